@@ -1,0 +1,32 @@
+# kolta_shared_library(NAME EXPORT_DEFINE SOURCES...)
+# A shared library with hidden visibility; EXPORT_DEFINE is set while building it
+# so that its export macro marks the symbols it exports.
+function(kolta_shared_library name export_define)
+  add_library(${name} SHARED ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_definitions(${name} PRIVATE ${export_define})
+endfunction()
+
+# kolta_tests(LIBRARY [LIBS...])
+# Every tests/*.cpp beside the calling CMakeLists becomes one test program
+# linked against LIBRARY (and LIBS); tests/fixtures is passed as KOLTA_FIXTURES.
+function(kolta_tests library)
+  if(NOT KOLTA_TESTS)
+    return()
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  file(GLOB test_support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  foreach(src ${test_sources})
+    get_filename_component(stem ${src} NAME_WE)
+    set(target ${library}_${stem})
+    add_executable(${target} ${src} ${test_support})
+    target_link_libraries(${target} PRIVATE ${library} ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_compile_definitions(${target} PRIVATE
+      KOLTA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endforeach()
+endfunction()

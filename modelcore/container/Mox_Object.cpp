@@ -1,0 +1,3 @@
+#include "Mox_Object.h"
+
+Mox_Entity::~Mox_Entity() = default;

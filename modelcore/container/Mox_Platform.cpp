@@ -1,0 +1,130 @@
+#include "Mox_Platform.h"
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsScalar(char32_t c) { return c < 0x110000 && (c < 0xD800 || c > 0xDFFF); }
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (!IsScalar(c)) c = kReplacement;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+void AppendUtf16(std::u16string& out, char32_t c) {
+    if (!IsScalar(c)) c = kReplacement;
+    if (c < 0x10000) {
+        out.push_back(static_cast<char16_t>(c));
+    } else {
+        c -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 | (c >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+    }
+}
+
+// Decodes the UTF-16 unit sequence [units, units+n) into code points.
+template <typename UnitAt>
+std::wstring DecodeUtf16(std::size_t n, UnitAt unitAt) {
+    std::wstring out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        char32_t u = unitAt(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
+            char32_t low = unitAt(i + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00)));
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(static_cast<wchar_t>((u >= 0xD800 && u <= 0xDFFF) ? kReplacement : u));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Mox_Platform::WStringToString(const std::wstring& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t w : text) AppendUtf8(out, static_cast<char32_t>(w));
+    return out;
+}
+
+std::wstring Mox_Platform::StringToWString(const std::string& text) {
+    static const char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+    std::wstring out;
+    out.reserve(text.size());
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        char32_t cp = extra <= 0 ? c : (c & (0x3F >> extra));
+        bool ok = extra >= 0;
+        for (int k = 1; ok && k <= extra; ++k) {
+            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) {
+                ok = false;
+            } else {
+                cp = (cp << 6) | (s[i + k] & 0x3F);
+            }
+        }
+        if (!ok || cp < kMin[extra] || !IsScalar(cp)) {
+            out.push_back(static_cast<wchar_t>(kReplacement));
+            ++i;
+            continue;
+        }
+        out.push_back(static_cast<wchar_t>(cp));
+        i += extra + 1;
+    }
+    return out;
+}
+
+std::u16string Mox_Platform::WStringToUtf16(const std::wstring& text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (wchar_t w : text) AppendUtf16(out, static_cast<char32_t>(w));
+    return out;
+}
+
+std::wstring Mox_Platform::Utf16ToWString(const std::u16string& units) {
+    return DecodeUtf16(units.size(), [&](std::size_t i) { return static_cast<char32_t>(units[i]); });
+}
+
+std::wstring Mox_Platform::ReadUtf16Field(const void* bytes, std::size_t maxUnits) {
+    const unsigned char* b = static_cast<const unsigned char*>(bytes);
+    std::size_t n = 0;
+    while (n < maxUnits && MoxBytes::GetU16(b + 2 * n) != 0) ++n;
+    return DecodeUtf16(n, [&](std::size_t i) { return static_cast<char32_t>(MoxBytes::GetU16(b + 2 * i)); });
+}
+
+void Mox_Platform::WriteUtf16Field(const std::wstring& text, void* bytes, std::size_t units) {
+    unsigned char* b = static_cast<unsigned char*>(bytes);
+    if (units == 0) return;
+    std::memset(b, 0, 2 * units);
+    std::u16string u = WStringToUtf16(text);
+    std::size_t n = u.size() < units ? u.size() : units - 1;
+    // Never leave half a surrogate pair at the cut.
+    if (n > 0 && n < u.size() && u[n - 1] >= 0xD800 && u[n - 1] <= 0xDBFF) --n;
+    for (std::size_t i = 0; i < n; ++i) MoxBytes::PutU16(b + 2 * i, u[i]);
+}
+
+std::size_t Mox_Platform::Utf16Length(const std::wstring& text) {
+    std::size_t n = 0;
+    for (wchar_t w : text) n += (static_cast<char32_t>(w) >= 0x10000 && IsScalar(static_cast<char32_t>(w))) ? 2 : 1;
+    return n;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "ModelCoreExport.h"
+
+// Text conversions of the model library. Narrow text is UTF-8; wide text in memory is
+// std::wstring; texts in KAF records are UTF-16LE, converted only at the record boundary.
+class MODELCORE_API Mox_Platform {
+public:
+    // Unpaired surrogates and invalid code points become U+FFFD.
+    static std::string WStringToString(const std::wstring& text);
+    // Invalid UTF-8 sequences become U+FFFD.
+    static std::wstring StringToWString(const std::string& text);
+
+    // Encodes as UTF-16 units (characters outside the BMP become surrogate pairs).
+    static std::u16string WStringToUtf16(const std::wstring& text);
+    static std::wstring Utf16ToWString(const std::u16string& units);
+
+    // Reads UTF-16LE units from bytes up to the first zero unit, never past maxUnits.
+    static std::wstring ReadUtf16Field(const void* bytes, std::size_t maxUnits);
+    // Writes text into a fixed field of `units` UTF-16LE units: cut on a character
+    // boundary so that a zero unit always fits, the rest zero-filled.
+    static void WriteUtf16Field(const std::wstring& text, void* bytes, std::size_t units);
+    // Number of UTF-16 units of text.
+    static std::size_t Utf16Length(const std::wstring& text);
+};
+
+// Little-endian access to record payloads at any alignment.
+namespace MoxBytes {
+inline std::uint32_t GetU32(const void* p) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+           (std::uint32_t(b[3]) << 24);
+}
+inline std::int32_t GetI32(const void* p) { return static_cast<std::int32_t>(GetU32(p)); }
+inline std::uint16_t GetU16(const void* p) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    return std::uint16_t(b[0] | (b[1] << 8));
+}
+inline std::uint64_t GetU64(const void* p) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    return std::uint64_t(GetU32(b)) | (std::uint64_t(GetU32(b + 4)) << 32);
+}
+inline std::int64_t GetI64(const void* p) { return static_cast<std::int64_t>(GetU64(p)); }
+inline float GetF32(const void* p) {
+    std::uint32_t u = GetU32(p);
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+inline double GetF64(const void* p) {
+    std::uint64_t u = GetU64(p);
+    double d;
+    std::memcpy(&d, &u, 8);
+    return d;
+}
+inline void PutU32(void* p, std::uint32_t v) {
+    unsigned char* b = static_cast<unsigned char*>(p);
+    b[0] = static_cast<unsigned char>(v);
+    b[1] = static_cast<unsigned char>(v >> 8);
+    b[2] = static_cast<unsigned char>(v >> 16);
+    b[3] = static_cast<unsigned char>(v >> 24);
+}
+inline void PutI32(void* p, std::int32_t v) { PutU32(p, static_cast<std::uint32_t>(v)); }
+inline void PutU16(void* p, std::uint16_t v) {
+    unsigned char* b = static_cast<unsigned char*>(p);
+    b[0] = static_cast<unsigned char>(v);
+    b[1] = static_cast<unsigned char>(v >> 8);
+}
+inline void PutU64(void* p, std::uint64_t v) {
+    unsigned char* b = static_cast<unsigned char*>(p);
+    PutU32(b, static_cast<std::uint32_t>(v));
+    PutU32(b + 4, static_cast<std::uint32_t>(v >> 32));
+}
+inline void PutI64(void* p, std::int64_t v) { PutU64(p, static_cast<std::uint64_t>(v)); }
+inline void PutF32(void* p, float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    PutU32(p, u);
+}
+inline void PutF64(void* p, double d) {
+    std::uint64_t u;
+    std::memcpy(&u, &d, 8);
+    PutU64(p, u);
+}
+}  // namespace MoxBytes
