@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
-  liblz4-dev lzma-dev
-  libtinyxml-dev
+  liblz4-dev lzma-dev liblzma-dev
+  libtinyxml-dev libgl-dev
   libcoin-dev libsimage-dev
   libcgal-dev libgmp-dev libmpfr-dev
   xvfb xauth

@@ -1,0 +1,471 @@
+#include "CSealsManager.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+
+#include "KoltaCodePage.h"
+#include "Mox_Platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr char kSealsFile[] = "SealsData.xml";
+constexpr int kFirstUserSealID = 50;
+constexpr std::size_t kMaxTextUnits = 259;           // per text read from the file
+constexpr std::size_t kMaxTextBytes = 259;           // per text written to the file
+constexpr std::uintmax_t kMaxFileBytes = 32u << 20;  // a seal list is a few kilobytes
+constexpr int kMaxXmlDepth = 256;                    // the parser recurses per level
+const wchar_t kCopyFailed[] = L"复制图片失败!";
+
+std::mutex g_messageMutex;
+std::function<void(const std::wstring&)> g_messageHandler;
+
+void ShowMessage(const std::wstring& text) {
+    std::function<void(const std::wstring&)> handler;
+    {
+        std::lock_guard<std::mutex> lock(g_messageMutex);
+        handler = g_messageHandler;
+    }
+    if (handler)
+        handler(text);
+    else
+        std::cerr << Mox_Platform::WStringToString(text) << std::endl;
+}
+
+fs::path ToPath(const std::wstring& text) {
+    return fs::path(Mox_Platform::WStringToString(text));
+}
+std::wstring FromPath(const fs::path& path) {
+    return Mox_Platform::StringToWString(path.string());
+}
+
+// The user's documents folder, created when missing; empty when there is no home.
+fs::path DocumentsFolder() {
+    fs::path docs;
+    const char* xdg = std::getenv("XDG_DOCUMENTS_DIR");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) {
+        docs = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        std::string homeDir = home && *home ? home : "";
+        if (homeDir.empty()) {
+            if (const passwd* pw = getpwuid(getuid())) homeDir = pw->pw_dir ? pw->pw_dir : "";
+        }
+        if (homeDir.empty()) return {};
+        docs = fs::path(homeDir) / "Documents";
+    }
+    std::error_code ec;
+    fs::create_directories(docs, ec);
+    return fs::is_directory(docs, ec) ? docs : fs::path();
+}
+
+fs::path ProgramFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
+int ParseInt(const char* text) {
+    if (!text) return 0;
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
+    if (*text == '+') ++text;
+    std::int32_t value = 0;
+    const char* end = text + std::char_traits<char>::length(text);
+    const auto result = std::from_chars(text, end, value);
+    return result.ec == std::errc() ? value : 0;
+}
+
+// A Path attribute must be a bare file name inside the seal folder.
+bool IsBareFileName(const std::wstring& name) {
+    if (name.empty() || name == L"." || name == L"..") return false;
+    for (wchar_t c : name)
+        if (c == L'/' || c == L'\\' || c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+// Deepest element nesting of an XML text, or kMaxXmlDepth + 1 once that is passed.
+int NestingDepth(const std::string& xml) {
+    int depth = 0, deepest = 0;
+    const std::size_t n = xml.size();
+    auto skipPast = [&](std::size_t from, const char* marker) {
+        const std::size_t at = xml.find(marker, from);
+        return at == std::string::npos ? n : at + std::char_traits<char>::length(marker);
+    };
+    for (std::size_t i = 0; i < n;) {
+        if (xml[i] != '<') {
+            ++i;
+            continue;
+        }
+        if (xml.compare(i, 4, "<!--") == 0) {
+            i = skipPast(i + 4, "-->");
+        } else if (xml.compare(i, 9, "<![CDATA[") == 0) {
+            i = skipPast(i + 9, "]]>");
+        } else if (xml.compare(i, 2, "<?") == 0) {
+            i = skipPast(i + 2, "?>");
+        } else if (xml.compare(i, 2, "<!") == 0 || xml.compare(i, 2, "</") == 0) {
+            if (xml[i + 1] == '/') --depth;
+            i = skipPast(i + 2, ">");
+        } else {
+            char quote = 0;
+            std::size_t j = i + 1;
+            for (; j < n; ++j) {
+                if (quote) {
+                    if (xml[j] == quote) quote = 0;
+                } else if (xml[j] == '"' || xml[j] == '\'') {
+                    quote = xml[j];
+                } else if (xml[j] == '>') {
+                    break;
+                }
+            }
+            if (j >= n || xml[j - 1] != '/') ++depth;
+            deepest = std::max(deepest, depth);
+            if (deepest > kMaxXmlDepth) return deepest;
+            i = j + 1;
+        }
+    }
+    return deepest;
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& bytes) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > kMaxFileBytes) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    in.read(&bytes[0], static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return !in.bad();
+}
+
+bool IsUtf8Encoding(const TiXmlDocument& doc, const std::string& bytes) {
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return true;
+    for (const TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling()) {
+        if (const TiXmlDeclaration* decl = node->ToDeclaration()) {
+            std::string enc = decl->Encoding();
+            for (char& c : enc) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return enc.empty() || enc == "UTF-8" || enc == "UTF8";
+        }
+        if (node->ToElement()) break;
+    }
+    return true;  // no declaration: XML's default
+}
+
+std::wstring AttributeText(const TiXmlElement& e, const char* name, bool utf8) {
+    const char* value = e.Attribute(name);
+    if (!value) return std::wstring();
+    const std::wstring text =
+        utf8 ? Mox_Platform::StringToWString(value) : KoltaCodePage::Gbk936ToWide(value);
+    return KoltaCodePage::CutUtf16Units(text, kMaxTextUnits);
+}
+
+// The part of a picture path after its last separator.
+std::wstring PictureFileName(const std::wstring& path) {
+    const std::size_t at = path.find_last_of(L"/\\");
+    return at == std::wstring::npos ? path : path.substr(at + 1);
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal()) return true;
+    return fs::equivalent(a, b, ec) && !ec;
+}
+
+bool SameContent(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (!fs::is_regular_file(a, ec) || !fs::is_regular_file(b, ec)) return false;
+    if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    if (!fa || !fb) return false;
+    char ba[1 << 14], bb[1 << 14];
+    while (fa && fb) {
+        fa.read(ba, sizeof ba);
+        fb.read(bb, sizeof bb);
+        if (fa.gcount() != fb.gcount() || std::char_traits<char>::compare(ba, bb, fa.gcount()) != 0)
+            return false;
+    }
+    return fa.eof() && fb.eof();
+}
+
+// Copies a picture to a new file; a half-written copy is removed.
+bool CopyPicture(const fs::path& source, const fs::path& target) {
+    std::error_code ec;
+    if (!fs::is_regular_file(source, ec)) return false;
+    if (fs::copy_file(source, target, fs::copy_options::none, ec) && !ec) return true;
+    if (ec != std::errc::file_exists) fs::remove(target, ec);
+    return false;
+}
+
+// Puts the seal's picture into the folder and gives its file name there. A different
+// picture that already has the name is kept, and this one gets a numbered name.
+bool PlacePicture(const CSeal& seal, const fs::path& folder, std::wstring& fileName) {
+    const std::wstring name = PictureFileName(seal.Path);
+    if (name.empty()) return false;
+    const fs::path source = ToPath(seal.Path);
+    const fs::path place = folder / ToPath(name);
+    if (SameFile(source, place)) {
+        fileName = name;
+        return true;
+    }
+    const std::string stem = place.stem().string(), ext = place.extension().string();
+    for (int i = 1; i < 10000; ++i) {
+        const fs::path candidate = i == 1 ? place : folder / (stem + " (" + std::to_string(i) + ")" + ext);
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(candidate, ec))) {
+            if (SameContent(source, candidate)) {
+                fileName = FromPath(candidate.filename());
+                return true;
+            }
+            continue;
+        }
+        if (!CopyPicture(source, candidate)) return false;
+        fileName = FromPath(candidate.filename());
+        return true;
+    }
+    return false;
+}
+
+std::string LocalTimeText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return std::string(text, n);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes a temporary file beside the target and renames it over the target, so the
+// old file stays whole when anything fails.
+bool SaveReplacing(const fs::path& target, const std::string& bytes) {
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(&pattern[0]);
+    if (fd < 0) return false;
+    struct stat st;
+    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && std::rename(pattern.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(pattern.c_str());
+    return ok;
+}
+
+struct SealTexts {
+    const CSeal* seal;
+    std::wstring fileName;
+};
+
+std::string EncodeText(const std::wstring& text, bool gb2312) {
+    bool complete = true;
+    return gb2312 ? KoltaCodePage::WideToGb2312(text, kMaxTextBytes, complete)
+                  : KoltaCodePage::WideToUtf8(text, kMaxTextBytes);
+}
+
+bool FitsGb2312(const std::wstring& text) {
+    bool complete = true;
+    KoltaCodePage::WideToGb2312(text, std::string::npos, complete);
+    return complete;
+}
+}  // namespace
+
+CSealsManager::CSealsManager() : m_programFolder(FromPath(ProgramFolder())) {
+    SetUpSealFolder(FromPath(DocumentsFolder()));
+}
+
+CSealsManager::CSealsManager(const std::wstring& documentsFolder, const std::wstring& programFolder)
+    : m_programFolder(programFolder) {
+    SetUpSealFolder(documentsFolder);
+}
+
+CSealsManager::~CSealsManager() {
+    ClearData();
+}
+
+void CSealsManager::SetUpSealFolder(const std::wstring& documentsFolder) {
+    m_nMaxSealID = 0;
+    if (documentsFolder.empty()) return;
+    std::error_code ec;
+    fs::path folder = ToPath(documentsFolder);
+    for (const char* part : {"QuorixSoft", "Kolta", "32"}) {
+        folder /= part;
+        fs::create_directory(folder, ec);
+    }
+    folder /= "Seals";
+    const bool seed = !fs::exists(folder, ec);
+    m_strSealFolder = FromPath(folder) + L"/";
+    if (seed) {
+        fs::create_directory(folder, ec);
+        CopyDirectory();
+    }
+}
+
+CSeal* CSealsManager::AddSeal(int ID, std::wstring path, std::wstring name, std::wstring type, int width,
+                              int height, int defaultPicture) {
+    CSeal* seal = new CSeal;
+    seal->ID = ID;
+    seal->Path = path;
+    seal->Name = name;
+    seal->Type = std::move(type);
+    seal->Width = width;
+    seal->Height = height;
+    seal->DefaultPicture = defaultPicture;
+    m_SealArray.push_back(seal);
+    m_PathList.push_back(std::move(path));
+    m_NameList.push_back(std::move(name));
+    return seal;
+}
+
+void CSealsManager::RenameSeal(int index, std::wstring name) {
+    if (CSeal* seal = FindSealByIndex(index)) seal->Name = std::move(name);
+}
+
+void CSealsManager::RemoveSeal(int index) {
+    if (!FindSealByIndex(index)) return;
+    delete m_SealArray[static_cast<std::size_t>(index)];
+    m_SealArray.erase(m_SealArray.begin() + index);
+}
+
+CSeal* CSealsManager::FindSealByIndex(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_SealArray.size()) return nullptr;
+    return m_SealArray[static_cast<std::size_t>(index)];
+}
+
+int CSealsManager::GetSealArrayCount() const {
+    return static_cast<int>(m_SealArray.size());
+}
+
+int CSealsManager::GetMaxSealID() const {
+    return m_nMaxSealID;
+}
+
+void CSealsManager::ClearData() {
+    for (CSeal* seal : m_SealArray) delete seal;
+    m_SealArray.clear();
+    m_PathList.clear();
+    m_NameList.clear();
+}
+
+void CSealsManager::CopyDirectory() {
+    if (m_programFolder.empty() || m_strSealFolder.empty()) return;
+    const fs::path source = ToPath(m_programFolder) / "DefaultSeals";
+    const fs::path target = ToPath(m_strSealFolder);
+    std::error_code ec;
+    for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code copyError;
+        if (!it->is_regular_file(copyError)) continue;
+        fs::copy_file(it->path(), target / it->path().filename(), fs::copy_options::skip_existing, copyError);
+    }
+}
+
+void CSealsManager::ReadFromXML() {
+    m_nMaxSealID = kFirstUserSealID;
+    if (m_strSealFolder.empty()) return;
+    ClearData();
+    const fs::path file = ToPath(m_strSealFolder) / kSealsFile;
+    std::string bytes;
+    std::error_code ec;
+    if (!fs::exists(file, ec) || !ReadWholeFile(file, bytes)) return;
+    if (NestingDepth(bytes) > kMaxXmlDepth) return;
+
+    TiXmlDocument doc;
+    doc.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    if (doc.Error()) return;
+    const TiXmlElement* root = doc.RootElement();
+    const TiXmlElement* list = root ? root->FirstChildElement("SealsList") : nullptr;
+    if (!list) return;
+    const bool utf8 = IsUtf8Encoding(doc, bytes);
+
+    for (const TiXmlElement* e = list->FirstChildElement("Seal"); e; e = e->NextSiblingElement("Seal")) {
+        const int id = ParseInt(e->Attribute("ID"));
+        const int width = ParseInt(e->Attribute("Width"));
+        const int height = ParseInt(e->Attribute("Height"));
+        const int defaultPicture = ParseInt(e->Attribute("DefaultPicture"));
+        const std::wstring name = AttributeText(*e, "Name", utf8);
+        const std::wstring path = AttributeText(*e, "Path", utf8);
+        const std::wstring type = AttributeText(*e, "Type", utf8);
+        // The writer stores bare file names; anything else would point outside the folder.
+        if (!IsBareFileName(path)) continue;
+        AddSeal(id, m_strSealFolder + path, name, type, width, height, defaultPicture);
+        if (defaultPicture == 0 && id > m_nMaxSealID) m_nMaxSealID = id;
+    }
+}
+
+int CSealsManager::WriteToXML() {
+    if (m_strSealFolder.empty()) return 0;
+    const fs::path folder = ToPath(m_strSealFolder);
+
+    std::vector<SealTexts> seals;
+    for (const CSeal* seal : m_SealArray) {
+        if (!seal) continue;
+        SealTexts entry{seal, std::wstring()};
+        if (!PlacePicture(*seal, folder, entry.fileName)) {
+            ShowMessage(kCopyFailed);
+            return 0;
+        }
+        seals.push_back(std::move(entry));
+    }
+
+    // GB2312 as the format declares; a text outside it makes the whole file UTF-8,
+    // declared so, rather than losing characters.
+    bool gb2312 = true;
+    for (const SealTexts& s : seals)
+        gb2312 = gb2312 && FitsGb2312(s.seal->Type) && FitsGb2312(s.seal->Name) && FitsGb2312(s.fileName);
+
+    TiXmlDocument doc;
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", gb2312 ? "GB2312" : "UTF-8", "no"));
+    TiXmlElement* root = new TiXmlElement("SealsData");
+    doc.LinkEndChild(root);
+    root->SetAttribute("Version", "1.0");
+    root->SetAttribute("Date", LocalTimeText());
+    TiXmlElement* list = new TiXmlElement("SealsList");
+    root->LinkEndChild(list);
+    for (const SealTexts& s : seals) {
+        TiXmlElement* e = new TiXmlElement("Seal");
+        list->LinkEndChild(e);
+        e->SetAttribute("ID", s.seal->ID);
+        e->SetAttribute("Type", EncodeText(s.seal->Type, gb2312));
+        e->SetAttribute("Name", EncodeText(s.seal->Name, gb2312));
+        e->SetAttribute("Path", EncodeText(s.fileName, gb2312));
+        e->SetAttribute("Width", s.seal->Width);
+        e->SetAttribute("Height", s.seal->Height);
+        e->SetAttribute("DefaultPicture", s.seal->DefaultPicture);
+    }
+
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    return SaveReplacing(folder / kSealsFile, printer.Str()) ? 1 : 0;
+}
+
+void CSealsManager::SetMessageHandler(std::function<void(const std::wstring& text)> handler) {
+    std::lock_guard<std::mutex> lock(g_messageMutex);
+    g_messageHandler = std::move(handler);
+}

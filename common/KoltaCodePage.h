@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Text in the legacy Chinese code page, through glibc iconv with fixed code pages and
+// never the process locale. Internal to KoltaCommon.
+namespace KoltaCodePage {
+
+// Encodes text as GB2312, whole characters only, at most maxBytes bytes. complete is
+// false when a character cannot be encoded (the result then stops before it).
+std::string WideToGb2312(const std::wstring& text, std::size_t maxBytes, bool& complete);
+
+// Decodes GB2312 or GBK bytes (code page 936); a byte that starts no valid sequence
+// becomes U+FFFD.
+std::wstring Gbk936ToWide(const std::string& bytes);
+
+// UTF-8 of text, whole characters only, at most maxBytes bytes.
+std::string WideToUtf8(const std::wstring& text, std::size_t maxBytes);
+
+// Keeps at most maxUnits UTF-16 units of text, never splitting a surrogate pair.
+std::wstring CutUtf16Units(const std::wstring& text, std::size_t maxUnits);
+
+}  // namespace KoltaCodePage
