@@ -18,6 +18,8 @@ public:
 class MODELCORE_API Mox_Entity : public Mox_Object {
 public:
     Mox_Entity() = default;
+    // Derived entities hand their owning prototype to the root.
+    explicit Mox_Entity(Mox_ProtoType* protoType) : m_protoType(protoType) {}
     virtual ~Mox_Entity();
 
     std::uint32_t GetID() const { return m_id; }

@@ -1,5 +1,7 @@
 #include "Mox_Platform.h"
 
+#include <atomic>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -128,3 +130,16 @@ std::size_t Mox_Platform::Utf16Length(const std::wstring& text) {
     for (wchar_t w : text) n += (static_cast<char32_t>(w) >= 0x10000 && IsScalar(static_cast<char32_t>(w))) ? 2 : 1;
     return n;
 }
+
+namespace {
+std::atomic<Mox_Platform::ClockFn> g_clock{nullptr};
+}  // namespace
+
+bool Mox_Platform::LocalTime(std::tm& out) {
+    if (ClockFn clock = g_clock.load()) return clock(out);
+    const std::time_t now = std::time(nullptr);
+    if (now == static_cast<std::time_t>(-1)) return false;
+    return localtime_r(&now, &out) != nullptr;
+}
+
+void Mox_Platform::SetClock(ClockFn clock) { g_clock.store(clock); }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "ModelCoreExport.h"
@@ -27,6 +28,12 @@ public:
     static void WriteUtf16Field(const std::wstring& text, void* bytes, std::size_t units);
     // Number of UTF-16 units of text.
     static std::size_t Utf16Length(const std::wstring& text);
+
+    // Local time for the model library (KAF time stamps, log lines). Tests may fix the clock;
+    // a null clock restores the system's. False when the time cannot be obtained.
+    using ClockFn = bool (*)(std::tm& out);
+    static bool LocalTime(std::tm& out);
+    static void SetClock(ClockFn clock);
 };
 
 // Little-endian access to record payloads at any alignment.

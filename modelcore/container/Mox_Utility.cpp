@@ -1,0 +1,222 @@
+#include "Mox_Utility.h"
+
+#include <lz4.h>
+#include <lz4hc.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+
+#include "Mox_Platform.h"
+
+extern "C" {
+#include "LzmaDec.h"
+#include "LzmaEnc.h"
+}
+
+namespace {
+
+void* LzmaAlloc(void*, size_t size) {
+    return std::malloc(size);
+}
+void LzmaFree(void*, void* address) {
+    std::free(address);
+}
+ISzAlloc g_lzmaAlloc = {LzmaAlloc, LzmaFree};
+
+// lc 3, lp 0, pb 2, dictionary 16 MiB: the properties every KAF reader assumes.
+const unsigned char kLzmaProps[LZMA_PROPS_SIZE] = {0x5D, 0x00, 0x00, 0x00, 0x01};
+constexpr std::uint32_t kLzmaDictSize = 1u << 24;
+
+// One LZ4 input byte yields at most 255 output bytes, so a raw size beyond this cannot
+// come from the packed data and is refused before anything is allocated.
+constexpr std::uint64_t kLz4MaxRatio = 255;
+
+}  // namespace
+
+int Mox_Utility::LZ4_CompressRecord(const unsigned char* input, std::uint32_t inputSize, int level,
+                                    unsigned char*& output) {
+    if (level == 4 || level > 16) return 0;
+    if (inputSize > static_cast<std::uint32_t>(LZ4_MAX_INPUT_SIZE) || (!input && inputSize)) return -1;
+    const int bound = LZ4_compressBound(static_cast<int>(inputSize));
+    if (bound <= 0) return -1;
+    unsigned char* out = static_cast<unsigned char*>(std::calloc(1, static_cast<std::size_t>(bound)));
+    if (!out) return -1;
+    const char* src = reinterpret_cast<const char*>(input);
+    char* dst = reinterpret_cast<char*>(out);
+    const int packed = level <= 3 ? LZ4_compress_default(src, dst, static_cast<int>(inputSize), bound)
+                                  : LZ4_compress_HC(src, dst, static_cast<int>(inputSize), bound, level);
+    if (packed <= 0) {
+        std::free(out);
+        return packed;
+    }
+    output = out;
+    return packed;
+}
+
+int Mox_Utility::LZ4_DeCompressRecord(const unsigned char* packed, std::uint32_t packedSize,
+                                      std::uint32_t rawSize, unsigned char*& output) {
+    if (!packed || packedSize > static_cast<std::uint32_t>(INT_MAX)) return -1;
+    if (rawSize > static_cast<std::uint32_t>(LZ4_MAX_INPUT_SIZE) ||
+        std::uint64_t(rawSize) > std::uint64_t(packedSize) * kLz4MaxRatio + 64)
+        return -1;
+    const int bound = LZ4_compressBound(static_cast<int>(rawSize));
+    if (bound <= 0) return -1;
+    unsigned char* out = static_cast<unsigned char*>(std::calloc(1, static_cast<std::size_t>(bound)));
+    if (!out) return -1;
+    const int got = LZ4_decompress_safe(reinterpret_cast<const char*>(packed), reinterpret_cast<char*>(out),
+                                        static_cast<int>(packedSize), bound);
+    if (got <= 0) {
+        std::free(out);
+        return got;
+    }
+    output = out;
+    return got;
+}
+
+int Mox_Utility::Zip7_CompressRecord(const unsigned char* input, std::uint32_t inputSize, int level,
+                                     unsigned char*& output) {
+    if (!input && inputSize) return -1;
+    // Room for data that does not shrink: the LZMA SDK's own bound for incompressible input.
+    const std::uint64_t capacity = std::uint64_t(inputSize) + inputSize / 3 + 128;
+    if (capacity > static_cast<std::uint64_t>(INT_MAX)) return -1;
+    unsigned char* out = static_cast<unsigned char*>(std::calloc(1, static_cast<std::size_t>(capacity)));
+    if (!out) return -1;
+
+    CLzmaEncProps props;
+    LzmaEncProps_Init(&props);
+    props.level = level;
+    props.dictSize = kLzmaDictSize;
+    props.reduceSize = inputSize;  // no larger dictionary than the data needs
+    props.lc = 3;
+    props.lp = 0;
+    props.pb = 2;
+    props.fb = 32;
+    props.numThreads = 2;
+
+    SizeT packedSize = static_cast<SizeT>(capacity);
+    Byte encodedProps[LZMA_PROPS_SIZE];
+    SizeT propsSize = LZMA_PROPS_SIZE;
+    const SRes res = LzmaEncode(out, &packedSize, input, inputSize, &props, encodedProps, &propsSize, 0,
+                                nullptr, &g_lzmaAlloc, &g_lzmaAlloc);
+    if (res != SZ_OK) {
+        std::free(out);
+        return -1;
+    }
+    if (packedSize > 0) {
+        output = out;
+    } else {
+        std::free(out);
+    }
+    return static_cast<int>(packedSize);
+}
+
+int Mox_Utility::Zip7_DeCompressRecord(const unsigned char* packed, std::uint32_t packedSize,
+                                       std::uint32_t rawSize, unsigned char*& output) {
+    if (!packed || rawSize > static_cast<std::uint32_t>(INT_MAX)) return -1;
+    CLzmaDec dec;
+    LzmaDec_Construct(&dec);
+    if (LzmaDec_AllocateProbs(&dec, kLzmaProps, LZMA_PROPS_SIZE, &g_lzmaAlloc) != SZ_OK) return -1;
+    LzmaDec_Init(&dec);
+
+    // The output grows with what the stream really yields, up to rawSize, so a forged
+    // raw size costs no more memory than the data behind it.
+    std::size_t capacity =
+        std::min<std::uint64_t>(rawSize, std::max<std::uint64_t>(65536, std::uint64_t(packedSize) * 8));
+    unsigned char* out = static_cast<unsigned char*>(std::malloc(capacity ? capacity : 1));
+    SizeT inPos = 0;
+    SRes res = out ? SZ_OK : SZ_ERROR_MEM;
+    ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
+    dec.dic = out;
+    dec.dicBufSize = capacity;
+    while (res == SZ_OK) {
+        SizeT inLen = packedSize - inPos;
+        // The last stretch must end the stream: data beyond rawSize is a wrong raw size.
+        const ELzmaFinishMode finish = capacity == rawSize ? LZMA_FINISH_END : LZMA_FINISH_ANY;
+        res = LzmaDec_DecodeToDic(&dec, capacity, packed + inPos, &inLen, finish, &status);
+        inPos += inLen;
+        if (res != SZ_OK || dec.dicPos < capacity || capacity == rawSize) break;
+        const std::size_t grown =
+            static_cast<std::size_t>(std::min<std::uint64_t>(rawSize, std::uint64_t(capacity) * 2));
+        unsigned char* bigger = static_cast<unsigned char*>(std::realloc(out, grown));
+        if (!bigger) {
+            res = SZ_ERROR_MEM;
+            break;
+        }
+        out = bigger;
+        capacity = grown;
+        dec.dic = out;
+        dec.dicBufSize = capacity;
+    }
+    const std::size_t produced = dec.dicPos;
+    dec.dic = nullptr;
+    LzmaDec_FreeProbs(&dec, &g_lzmaAlloc);
+    // Input that ends before the output is complete is a broken stream; a stream that ends with
+    // or without its end marker is whole.
+    const bool ended =
+        status == LZMA_STATUS_FINISHED_WITH_MARK || status == LZMA_STATUS_MAYBE_FINISHED_WITHOUT_MARK;
+    if (res != SZ_OK || (produced == rawSize && !ended) ||
+        (status == LZMA_STATUS_NEEDS_MORE_INPUT && produced < rawSize)) {
+        std::free(out);
+        return -1;
+    }
+    output = out;
+    return static_cast<int>(produced);
+}
+
+MOX_STATUS Mox_Utility::TransMatrixToUV(const double matrix[4][4], MOX_DIR32& u, MOX_DIR32& v) {
+    u = {static_cast<float>(matrix[1][0]), static_cast<float>(matrix[1][1]),
+         static_cast<float>(matrix[1][2])};
+    v = {static_cast<float>(-matrix[2][0]), static_cast<float>(-matrix[2][1]),
+         static_cast<float>(-matrix[2][2])};
+    return MOX_SUCCESS;
+}
+
+std::wstring Mox_Utility::ReplaceImproperCode(const std::wstring& text) {
+    std::wstring out = text;
+    for (wchar_t& c : out) {
+        switch (c) {
+            case L'<':
+            case L'>':
+            case L':':
+            case L'*':
+            case L'?':
+            case L'"':
+            case L'/':
+            case L'\\':
+            case L'|':
+                c = L'_';
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+double Mox_Utility::VersionValue(const std::wstring& version) {
+    const std::string narrow = Mox_Platform::WStringToString(version);
+    const char* begin = narrow.data();
+    const char* end = begin + narrow.size();
+    while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+    if (begin < end && *begin == '+') ++begin;
+    double value = 0;
+    const auto result = std::from_chars(begin, end, value, std::chars_format::fixed);
+    return result.ec == std::errc() ? value : 0.0;
+}
+
+bool Mox_Utility::IsOldVersion(const std::wstring& version) {
+    return static_cast<float>(VersionValue(version)) < 2.2f;
+}
+
+std::wstring Mox_Utility::SafeBaseName(const std::wstring& name) {
+    std::wstring out;
+    out.reserve(name.size());
+    for (wchar_t c : name) {
+        const bool control = c < 0x20 || c == 0x7F;
+        out.push_back(control || c == L'/' || c == L'\\' ? L'_' : c);
+    }
+    if (out.empty() || out == L"." || out == L"..") return L"_";
+    return out;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Mox_Types.h"
+
+// Static helpers of the file block and the model classes. The compression calls return
+// plain sizes, not MOX_STATUS; their output buffers come from malloc and are freed with free().
+class MODELCORE_API Mox_Utility {
+public:
+    // Levels up to 3 use the fast compressor, 5 to 16 the high-compression one; level 4 and
+    // levels above 16 give 0 and no output. -1 when memory is short.
+    static int LZ4_CompressRecord(const unsigned char* input, std::uint32_t inputSize, int level,
+                                  unsigned char*& output);
+    // The unpacked size, 0 or negative on failure.
+    static int LZ4_DeCompressRecord(const unsigned char* packed, std::uint32_t packedSize,
+                                    std::uint32_t rawSize, unsigned char*& output);
+    // Raw LZMA without header or properties. -1 on a compressor error; otherwise the packed size,
+    // the output set whenever it is above 0.
+    static int Zip7_CompressRecord(const unsigned char* input, std::uint32_t inputSize, int level,
+                                   unsigned char*& output);
+    // Unpacks a raw LZMA stream (with or without end marker) of at most rawSize bytes with the
+    // properties 5D 00 00 00 01; -1 on error, else the unpacked size.
+    static int Zip7_DeCompressRecord(const unsigned char* packed, std::uint32_t packedSize,
+                                     std::uint32_t rawSize, unsigned char*& output);
+
+    // U = row 1, V = negated row 2 (columns 0 to 2); always 0.
+    static MOX_STATUS TransMatrixToUV(const double matrix[4][4], MOX_DIR32& u, MOX_DIR32& v);
+    // Each of < > : * ? " / \ | becomes "_".
+    static std::wstring ReplaceImproperCode(const std::wstring& text);
+    // True when the version, as a number (0 when it is none), is below 2.2.
+    static bool IsOldVersion(const std::wstring& version);
+
+    // The decimal value of a version text, read locale-free from its start (0 when none).
+    static double VersionValue(const std::wstring& version);
+    // A name from model data reduced to a safe file base name: no separator, no control
+    // character, not "." or "..", never empty ("_" then).
+    static std::wstring SafeBaseName(const std::wstring& name);
+};

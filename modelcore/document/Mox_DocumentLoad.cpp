@@ -1,0 +1,295 @@
+// Loading a document: a KAF file and, breadth first, every KAF file its assemblies refer to.
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "Mox_DocumentManager.h"
+#include "Mox_File.h"
+#include "Mox_GlobalIDManager.h"
+#include "Mox_Instance.h"
+#include "Mox_ProtoType.h"
+#include "Mox_Utility.h"
+
+namespace {
+
+// Marks the document as loading for the life of one read, so that the prototypes read
+// per block are known should the block fail.
+class LoadingScope {
+public:
+    LoadingScope(bool& flag, std::map<Mox_File*, std::vector<Mox_ProtoType*>>& read)
+        : m_flag(flag), m_read(read) {
+        m_flag = true;
+    }
+    ~LoadingScope() {
+        m_flag = false;
+        m_read.clear();
+    }
+
+private:
+    bool& m_flag;
+    std::map<Mox_File*, std::vector<Mox_ProtoType*>>& m_read;
+};
+
+}  // namespace
+
+MOX_STATUS Mox_DocumentManager::LoadDocument(const std::wstring& kafPath) {
+    const MOX_STATUS r = LoadCADSubFile(kafPath, m_tops);
+    m_loadPath = kafPath;
+    return r;
+}
+
+MOX_STATUS Mox_DocumentManager::LoadDocumentOfSingleCADFile(const std::wstring& kafPath) {
+    const MOX_STATUS r = LoadSingleCADFile(kafPath, m_tops);
+    m_loadPath = kafPath;
+    return r;
+}
+
+// Takes back what a block that failed to read has made: its prototypes are deleted without
+// releasing the prototypes their children place, so that nothing already loaded goes.
+void Mox_DocumentManager::DiscardBlock(Mox_File* file) {
+    const auto it = m_readProtos.find(file);
+    if (it != m_readProtos.end()) {
+        for (Mox_ProtoType* proto : it->second) {
+            for (std::uint64_t i = 0; i < proto->GetChildInsNum(); ++i) {
+                if (Mox_Instance* child = proto->GetChildIns(i)) child->SetProtoID(0);
+            }
+        }
+        for (Mox_ProtoType* proto : it->second) {
+            m_loadedProtos.erase(std::remove(m_loadedProtos.begin(), m_loadedProtos.end(), proto),
+                                 m_loadedProtos.end());
+            if (file->DelTopProtoTypeFromFile(proto) != MOX_SUCCESS) delete proto;
+        }
+        m_readProtos.erase(it);
+    }
+    delete file;
+}
+
+MOX_STATUS Mox_DocumentManager::ReadBlocksOf(const std::wstring& kafPath, bool oldFormat, bool queueChildren,
+                                             std::set<Mox_File*>& roots, bool enterRoots) {
+    LoadingScope loading(m_loading, m_readProtos);
+    std::FILE* handle = nullptr;
+    std::uint32_t counter = 1;
+    std::vector<std::wstring> childPaths;
+    Mox_File* first = nullptr;
+    std::uint32_t blocks = 0;
+    do {
+        Mox_File* file = new (std::nothrow) Mox_File(this);
+        if (!file) {
+            if (handle) std::fclose(handle);
+            return MOX_ERR_NO_MEMORY;
+        }
+        ++blocks;
+        MOX_STATUS r;
+        if (oldFormat) {
+            file->SetOldVersion(true);
+            r = file->OpenFile(kafPath, handle, counter, childPaths);
+            if (r == MOX_SUCCESS && m_fileSaveType == MoxFileSaveOneFile && blocks > 1) {
+                ConvertTitleToCADFileTitle(file, first);
+                ConvertOptionToCADFileOption(file, first);
+            }
+        } else {
+            r = file->OpenCADFile(kafPath, handle, childPaths);
+        }
+        if (r != MOX_SUCCESS) {
+            if (handle) std::fclose(handle);
+            DiscardBlock(file);
+            return r;
+        }
+        m_readProtos.erase(file);
+        std::uint32_t cadID = 0;
+        m_idManager->RegCADFilePath(file->GetCADFilePath(), cadID);
+        file->RegisterID(0);
+        m_files.push_back(file);
+        for (const std::wstring& child : childPaths) {
+            if (!queueChildren) continue;
+            m_loadQueue.push_back(child);
+            m_childPaths.emplace(child, file);
+        }
+        childPaths.clear();
+        if (enterRoots) roots.insert(file);
+        AddToKAFLoadList(kafPath, file);
+        if (!first) first = file;
+    } while (handle != nullptr);
+    return MOX_SUCCESS;
+}
+
+// Cuts every child instance that would place a prototype inside itself, so that a damaged
+// file can neither make the walks below recurse without end nor keep prototypes alive
+// through a ring of references. True when something was cut.
+bool Mox_DocumentManager::CutAssemblyCycles() {
+    enum { kOpen = 1, kDone = 2 };
+    std::map<Mox_ProtoType*, int> state;
+    bool cut = false;
+    struct Frame {
+        Mox_ProtoType* proto;
+        std::uint64_t next;
+    };
+    for (Mox_File* file : m_files) {
+        for (std::uint32_t t = 0; file && t < file->GetTopProtoTypeNum(); ++t) {
+            Mox_ProtoType* start = file->GetTopProtoTypeByIndex(t);
+            if (!start || state[start] != 0) continue;
+            std::vector<Frame> stack{{start, 0}};
+            state[start] = kOpen;
+            while (!stack.empty()) {
+                Frame& frame = stack.back();
+                if (frame.next >= frame.proto->GetChildInsNum()) {
+                    state[frame.proto] = kDone;
+                    stack.pop_back();
+                    continue;
+                }
+                Mox_ProtoType* parent = frame.proto;
+                Mox_Instance* child = parent->GetChildIns(frame.next++);
+                Mox_ProtoType* placed = child ? child->GetProtoType() : nullptr;
+                if (!placed) continue;
+                int& seen = state[placed];
+                if (seen == kOpen) {
+                    parent->RemoveChild(child);
+                    --stack.back().next;
+                    const auto ref = m_protoRefs.find(child->GetProtoID());
+                    if (ref != m_protoRefs.end() && ref->second > 0) --ref->second;
+                    child->SetProtoID(0);
+                    delete child;
+                    cut = true;
+                } else if (seen == 0) {
+                    seen = kOpen;
+                    stack.push_back({placed, 0});
+                }
+            }
+        }
+    }
+    return cut;
+}
+
+MOX_STATUS Mox_DocumentManager::FinishLoad(std::set<Mox_File*>& roots, std::vector<Mox_ProtoType*>& tops) {
+    const bool cut = CutAssemblyCycles();
+    const MOX_STATUS r = ComputeTopProtos(roots, tops);
+    if (r != MOX_SUCCESS) return r;
+    for (Mox_ProtoType* top : tops) top->AddRef();
+    // Counts add to what a prototype already holds: an earlier load of this document may
+    // have placed it already, and setting the count would drop those holders.
+    for (const auto& ref : m_protoRefs) {
+        if (Mox_ProtoType* proto = GetProtoTypeByID(ref.first))
+            proto->SetRef(static_cast<std::int32_t>(proto->GetRefCount()) + ref.second);
+    }
+    m_protoRefs.clear();
+    DropOrphans();
+    return cut ? MOX_ERR_SELF_CONTAIN : MOX_SUCCESS;
+}
+
+// A prototype read in this load that is neither a top of its block nor placed by any
+// instance can never be reached or released; it goes now, with what it places.
+void Mox_DocumentManager::DropOrphans() {
+    const std::vector<Mox_ProtoType*> loaded = std::move(m_loadedProtos);
+    m_loadedProtos.clear();
+    std::vector<std::pair<std::uint32_t, Mox_ProtoType*>> orphans;
+    for (Mox_ProtoType* proto : loaded) {
+        if (GetProtoTypeByID(proto->GetID()) != proto || proto->GetRefCount() != 0) continue;
+        Mox_File* file = proto->GetFile();
+        bool blockTop = false;
+        for (std::uint32_t t = 0; file && t < file->GetTopProtoTypeNum(); ++t)
+            blockTop = blockTop || file->GetTopProtoTypeByIndex(t) == proto;
+        if (!blockTop) orphans.emplace_back(proto->GetID(), proto);
+    }
+    for (const auto& orphan : orphans) {
+        // Deleting one orphan may release others' children, never another orphan.
+        if (GetProtoTypeByID(orphan.first) == orphan.second && orphan.second->GetRefCount() == 0)
+            delete orphan.second;
+    }
+}
+
+MOX_STATUS Mox_DocumentManager::LoadCADSubFile(const std::wstring& kafPath,
+                                               std::vector<Mox_ProtoType*>& tops) {
+    m_loadQueue.push_back(kafPath);
+    std::set<Mox_File*> roots;
+    bool rootFlag = true;
+    while (!m_loadQueue.empty()) {
+        const std::wstring path = m_loadQueue.front();
+        if (Mox_File* loaded = InqTopFileFromKAFLoadList(path)) {
+            if (rootFlag) roots.insert(loaded);
+            m_loadQueue.pop_front();
+            continue;
+        }
+        bool oldFormat = false;
+        {
+            Mox_File probe(this);
+            const MOX_STATUS r = probe.PreOpenFile(path);
+            if (r != MOX_SUCCESS) return r;
+            oldFormat = Mox_Utility::IsOldVersion(probe.GetKAFVersion());
+            if (!probe.GetPassword().empty()) {
+                const auto user = m_userPasswords.find(path);
+                if (user == m_userPasswords.end()) return MOX_NEED_PASSWORD;
+                std::wstring plain;
+                DePassword(probe.GetPassword(), plain);
+                if (user->second != plain) return MOX_ERR_PASSWORD;
+            }
+        }
+        m_loadQueue.pop_front();
+        const MOX_STATUS r = ReadBlocksOf(path, oldFormat, true, roots, rootFlag);
+        if (r != MOX_SUCCESS) return r;
+        rootFlag = false;
+    }
+    const MOX_STATUS r = FinishLoad(roots, tops);
+    if (r != MOX_SUCCESS && r != MOX_ERR_SELF_CONTAIN) return r;
+    m_userPasswords.clear();
+    return r;
+}
+
+MOX_STATUS Mox_DocumentManager::LoadSingleCADFile(const std::wstring& kafPath,
+                                                  std::vector<Mox_ProtoType*>& tops) {
+    bool oldFormat = false;
+    {
+        Mox_File probe(this);
+        const MOX_STATUS r = probe.PreOpenFile(kafPath);
+        if (r != MOX_SUCCESS) return r;
+        oldFormat = Mox_Utility::IsOldVersion(probe.GetKAFVersion());
+    }
+    std::set<Mox_File*> roots;
+    const MOX_STATUS r = ReadBlocksOf(kafPath, oldFormat, false, roots, true);
+    if (r != MOX_SUCCESS) return r;
+    return FinishLoad(roots, tops);
+}
+
+MOX_STATUS Mox_DocumentManager::ComputeTopProtos(const std::set<Mox_File*>& files,
+                                                 std::vector<Mox_ProtoType*>& tops) {
+    tops.clear();
+    std::set<std::uint32_t> candidates, referenced;
+    std::set<Mox_ProtoType*> seen;
+    for (Mox_File* file : files) {
+        for (std::uint32_t i = 0; file && i < file->GetTopProtoTypeNum(); ++i) {
+            Mox_ProtoType* top = file->GetTopProtoTypeByIndex(i);
+            if (!top) continue;
+            candidates.insert(top->GetID());
+            if (referenced.count(top->GetID())) continue;
+            const MOX_STATUS r = SearchBelow(top, referenced, seen);
+            if (r != MOX_SUCCESS) return r;
+        }
+    }
+    for (std::uint32_t id : referenced) candidates.erase(id);
+    if (candidates.empty()) return MOX_FAILURE;
+    for (std::uint32_t id : candidates) {
+        if (Mox_ProtoType* proto = GetProtoTypeByID(id)) tops.push_back(proto);
+    }
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_DocumentManager::SearchChildInsProtoType(Mox_ProtoType* proto, std::set<std::uint32_t>& ids) {
+    std::set<Mox_ProtoType*> seen;
+    return SearchBelow(proto, ids, seen);
+}
+
+// A prototype placed several times is searched once: what lies below it does not change.
+MOX_STATUS Mox_DocumentManager::SearchBelow(Mox_ProtoType* proto, std::set<std::uint32_t>& ids,
+                                            std::set<Mox_ProtoType*>& seen) {
+    if (!proto || !seen.insert(proto).second) return MOX_SUCCESS;
+    for (std::uint64_t i = 0; i < proto->GetChildInsNum(); ++i) {
+        Mox_Instance* child = proto->GetChildIns(i);
+        if (!child) return MOX_FAILURE;
+        ids.insert(child->GetProtoID());
+        Mox_ProtoType* placed = child->GetProtoType();
+        if (!placed) return MOX_SUCCESS;
+        const MOX_STATUS r = SearchBelow(placed, ids, seen);
+        if (r != MOX_SUCCESS) return r;
+    }
+    return MOX_SUCCESS;
+}

@@ -1,0 +1,330 @@
+// Saving a document: every block to its own KAF path, or under a new target by save type.
+// Each target is written to a temporary file beside it and renamed over it only when every
+// block of the save has been written, so a failed save leaves the old files whole.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "Mox_DocumentManager.h"
+#include "Mox_File.h"
+#include "Mox_GlobalIDManager.h"
+#include "Mox_Instance.h"
+#include "Mox_KAFLog.h"
+#include "Mox_Platform.h"
+#include "Mox_ProtoType.h"
+#include "Mox_Utility.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Folder of a target path, separator included; empty without one.
+std::wstring TargetFolder(const std::wstring& path) {
+    const std::size_t sep = path.find_last_of(L"\\/");
+    return sep == std::wstring::npos ? std::wstring() : path.substr(0, sep + 1);
+}
+
+std::wstring NamePart(const std::wstring& path) {
+    const std::size_t sep = path.find_last_of(L"\\/");
+    return sep == std::wstring::npos ? path : path.substr(sep + 1);
+}
+
+// One target of a save and the temporary file written in its place.
+struct TempTarget {
+    std::string target;
+    std::string temp;
+    bool used = false;
+};
+
+// The process's file-creation mask, read without changing it (umask() would, for a moment,
+// for every thread).
+mode_t CurrentUmask() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    unsigned mask = 022;
+    if (status) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+        }
+        std::fclose(status);
+    }
+    return static_cast<mode_t>(mask);
+}
+
+// mkstemp makes private files; the saved file gets the mode of the file it replaces, or
+// that of a newly created file.
+mode_t NewFileMode(const std::string& target) {
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    return 0666 & ~CurrentUmask();
+}
+
+// A temporary file in the target's folder, taken with an unpredictable name.
+bool MakeTemp(TempTarget& t) {
+    const fs::path target(t.target);
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    ::fchmod(fd, NewFileMode(t.target));
+    ::close(fd);
+    t.temp = pattern;
+    return true;
+}
+
+bool SyncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void RemoveTemps(std::vector<TempTarget>& temps) {
+    for (TempTarget& t : temps) {
+        if (!t.temp.empty()) ::unlink(t.temp.c_str());
+        t.temp.clear();
+    }
+}
+
+}  // namespace
+
+MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks,
+                                            MoxFileSaveTypeEnum saveType, bool toSaveAsPath) {
+    m_saveList.clear();
+    m_idManager->SetModifiedFlag(true);
+
+    // One temporary file per distinct target, in the order the targets are first met.
+    std::vector<TempTarget> temps;
+    std::map<std::wstring, std::size_t> tempOf;
+    std::vector<std::wstring> keptSaveAs;
+    for (Mox_File* block : blocks) {
+        if (!block) return MOX_FAILURE;
+        keptSaveAs.push_back(block->GetKAFSaveAsPath());
+        const std::wstring target = toSaveAsPath ? block->GetKAFSaveAsPath() : block->GetKAFPath();
+        if (tempOf.count(target)) continue;
+        TempTarget t;
+        t.target = Mox_Platform::WStringToString(target);
+        // A linked target is replaced where the link points, and the link stays.
+        std::error_code ec;
+        if (!t.target.empty() && fs::is_symlink(t.target, ec)) {
+            const fs::path real = fs::canonical(t.target, ec);
+            if (!ec) t.target = real.string();
+        }
+        if (target.empty() || !MakeTemp(t)) {
+            RemoveTemps(temps);
+            return MOX_ERR_OUTPUT_OPEN;
+        }
+        tempOf[target] = temps.size();
+        temps.push_back(t);
+    }
+
+    MOX_STATUS status = MOX_SUCCESS;
+    m_writingTemp = true;
+    for (Mox_File* block : blocks) {
+        const std::wstring target = toSaveAsPath ? block->GetKAFSaveAsPath() : block->GetKAFPath();
+        const bool append = AddToKAFSaveList(target) == MOX_ALREADY_PRESENT;
+        TempTarget& t = temps[tempOf[target]];
+        block->SetKAFSaveAsPath(Mox_Platform::StringToWString(t.temp));
+        status = block->WriteCADFile(saveType, append);
+        block->SetKAFSaveAsPath(target);
+        if (status != MOX_SUCCESS) break;
+        t.used = true;
+    }
+    m_writingTemp = false;
+    if (!toSaveAsPath) {
+        // A save in place leaves the blocks' save-as paths as they were.
+        for (std::size_t i = 0; i < blocks.size(); ++i) blocks[i]->SetKAFSaveAsPath(keptSaveAs[i]);
+    }
+    if (status != MOX_SUCCESS) {
+        RemoveTemps(temps);
+        return status;
+    }
+
+    // Every temporary file is checked before the first rename, so that a target that cannot
+    // be replaced fails the save while all targets still hold their old content.
+    for (const TempTarget& t : temps) {
+        struct stat st;
+        const bool replaceable = ::lstat(t.target.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+        if (!replaceable || !SyncFile(t.temp)) {
+            RemoveTemps(temps);
+            return MOX_ERR_OUTPUT_OPEN;
+        }
+    }
+    for (TempTarget& t : temps) {
+        if (std::rename(t.temp.c_str(), t.target.c_str()) != 0) {
+            RemoveTemps(temps);
+            return MOX_ERR_OUTPUT_OPEN;
+        }
+        t.temp.clear();
+    }
+    m_saveList.clear();
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_DocumentManager::SaveDocument() {
+    m_docSaveType = MoxDocSaveInPlace;
+    m_savePath = m_loadPath;
+    if (m_tops.empty()) return MOX_ERR_NOTHING_TO_SAVE;
+    InitKAFLog(1, 2, m_savePath, m_tops.front());
+    return WriteBlocks(m_files, MoxFileSavePerBlock, false);
+}
+
+MOX_STATUS Mox_DocumentManager::SaveDocumentAs(const std::wstring& targetPath, MoxFileSaveTypeEnum saveType) {
+    m_fileSaveType = saveType;
+    m_savePath = targetPath;
+    m_docSaveType = MoxDocSaveAs;
+    if (m_tops.empty()) return MOX_ERR_NOTHING_TO_SAVE;
+    InitKAFLog(1, 2, targetPath, m_tops.front());
+    SetAllKAFFilePath(targetPath, saveType);
+    // Old targets are replaced by the rename at the end, never deleted before the write.
+    return WriteBlocks(m_files, saveType, true);
+}
+
+MOX_STATUS Mox_DocumentManager::SaveSingleFileAs(const std::wstring& targetPath, Mox_File* file,
+                                                 MoxFileSaveTypeEnum saveType) {
+    m_docSaveType = MoxDocSaveAs;
+    if (!file) return MOX_FAILURE;
+    std::set<Mox_File*> seen;
+    std::vector<Mox_File*> blocks{file};
+    CollectAssemblyFiles(file, seen, blocks);
+    SetGivenFilePath(targetPath, saveType, blocks);
+    return WriteBlocks(blocks, saveType, true);
+}
+
+MOX_STATUS Mox_DocumentManager::SetFileSaveType(MoxFileSaveTypeEnum saveType) {
+    m_fileSaveType = saveType;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_DocumentManager::SetAllFilesCompressType(MoxCompressTypeEnum type) {
+    for (Mox_File* file : m_files) {
+        if (file) file->SetCompressType(type);
+    }
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_DocumentManager::SetPassword(const std::wstring& password) {
+    std::wstring cipherText;
+    const MOX_STATUS r = Password(password, cipherText);
+    if (r != MOX_SUCCESS) return r;
+    for (Mox_File* file : m_files) {
+        if (file) file->SetPassword(cipherText);
+    }
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_DocumentManager::SetAllKAFFilePath(const std::wstring& targetPath,
+                                                  MoxFileSaveTypeEnum saveType) {
+    SetSaveAsPaths(targetPath, saveType, m_files);
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_DocumentManager::SetGivenFilePath(const std::wstring& targetPath, MoxFileSaveTypeEnum saveType,
+                                                 const std::vector<Mox_File*>& files) {
+    SetSaveAsPaths(targetPath, saveType, files);
+    return MOX_SUCCESS;
+}
+
+// Names taken from the blocks (CAD file names come from the files read) are reduced to safe
+// base names, so every block lands inside the chosen folder.
+void Mox_DocumentManager::SetSaveAsPaths(const std::wstring& targetPath, MoxFileSaveTypeEnum saveType,
+                                         const std::vector<Mox_File*>& files) {
+    const std::wstring folder = TargetFolder(targetPath);
+    for (Mox_File* file : files) {
+        if (!file) continue;
+        switch (saveType) {
+            case MoxFileSaveOneFile:
+                file->SetKAFSaveAsPath(targetPath);
+                break;
+            case MoxFileSavePerCADFile:
+                file->SetKAFSaveAsPath(
+                    file->IsTopFile() ? targetPath
+                                      : folder + Mox_Utility::SafeBaseName(file->GetCADFileName()) + L".kaf");
+                break;
+            case MoxFileSavePerBlock:
+                file->SetKAFSaveAsPath(
+                    file->IsTopFile() ? targetPath
+                                      : folder + Mox_Utility::SafeBaseName(NamePart(file->GetKAFPath())));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+MOX_STATUS Mox_DocumentManager::DeleteKAFFile() {
+    return DeleteGivenKAFFile(m_files);
+}
+
+MOX_STATUS Mox_DocumentManager::DeleteGivenKAFFile(const std::vector<Mox_File*>& files) {
+    for (Mox_File* file : files) {
+        if (!file || file->GetKAFSaveAsPath().empty()) continue;
+        std::error_code ec;
+        std::filesystem::remove(Mox_Platform::WStringToString(file->GetKAFSaveAsPath()), ec);
+    }
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_DocumentManager::AddToKAFSaveList(const std::wstring& targetPath) {
+    return m_saveList.insert(targetPath).second ? MOX_SUCCESS : MOX_ALREADY_PRESENT;
+}
+
+MOX_STATUS Mox_DocumentManager::ClearKAFSaveList() {
+    m_saveList.clear();
+    return MOX_SUCCESS;
+}
+
+MoxFileSaveTypeEnum Mox_DocumentManager::ComputeFileSaveType(Mox_ProtoType* proto) {
+    m_fileSaveType = MoxFileSaveOneFile;
+    if (!proto) return m_fileSaveType;
+    const std::wstring own = proto->GetFile() ? proto->GetFile()->GetKAFPath() : std::wstring();
+    for (std::uint64_t i = 0; i < proto->GetChildInsNum(); ++i) {
+        Mox_Instance* child = proto->GetChildIns(i);
+        if (child && child->GetFilePath() != own) {
+            m_fileSaveType = MoxFileSavePerCADFile;
+            break;
+        }
+    }
+    return m_fileSaveType;
+}
+
+MOX_STATUS Mox_DocumentManager::SearchFilesOfAssembly(Mox_File* file, std::set<Mox_File*>& files) {
+    if (!file) return MOX_FAILURE;
+    const bool listed = files.count(file) != 0;
+    std::vector<Mox_File*> order;
+    CollectAssemblyFiles(file, files, order);
+    if (!listed) files.erase(file);
+    return MOX_SUCCESS;
+}
+
+// Depth first over the blocks that the top prototypes' children live in; each block once,
+// so blocks that refer to each other in a ring end the walk.
+void Mox_DocumentManager::CollectAssemblyFiles(Mox_File* file, std::set<Mox_File*>& seen,
+                                               std::vector<Mox_File*>& order) {
+    seen.insert(file);
+    for (std::uint32_t t = 0; t < file->GetTopProtoTypeNum(); ++t) {
+        Mox_ProtoType* top = file->GetTopProtoTypeByIndex(t);
+        for (std::uint64_t i = 0; top && i < top->GetChildInsNum(); ++i) {
+            Mox_Instance* child = top->GetChildIns(i);
+            Mox_ProtoType* placed = child ? child->GetProtoType() : nullptr;
+            Mox_File* block = placed ? placed->GetFile() : nullptr;
+            if (!block || block == file || seen.count(block)) continue;
+            order.push_back(block);
+            CollectAssemblyFiles(block, seen, order);
+        }
+    }
+}
+
+void Mox_DocumentManager::InitKAFLog(int printType, int printLevel, const std::wstring& targetPath,
+                                     Mox_ProtoType* proto) {
+    const Mox_File* block = !m_files.empty() && proto ? proto->GetFile() : nullptr;
+    m_kafLog->InitKAFLog(printType, printLevel, targetPath, block);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Mox_DocumentTypes.h"
+#include "Mox_Types.h"
+
+class Mox_File;
+class Mox_Node;
+class Mox_ProtoType;
+struct MoxSegmentHead;
+
+// How nodes read, write, attach, name and delete the payloads and features whose classes
+// live with the entities. Each entity class registers one handler from its own .cpp:
+//
+//   static const bool registered = MoxNodePayloads::Register(MoxNodePayloadHandler{...});
+//
+// A payload is passed as a pointer to its own class (Mox_Body*, Mox_View*, ...) cast to
+// void*. A node meets segment kinds without a handler by passing over their records.
+struct MODELCORE_API MoxNodePayloadHandler {
+    // Node type that carries the payload; MoxNodeTypeNone for the node's feature.
+    MoxNodeTypeEnum nodeType = MoxNodeTypeNone;
+    // Segment kind that stores it (2 body, 3 mesh, 4 PMI, 5 view, 12 metadata, 15 layer-info
+    // set, 17 feature); 0 when it is not stored (camera).
+    std::uint32_t segmentKind = 0;
+    // A new object of the prototype that reads the segment whose head has been read. On
+    // failure it deletes what it made, sets the status and answers null.
+    void* (*read)(Mox_ProtoType* protoType, Mox_File* file, MoxSegmentHead* head,
+                  MOX_STATUS& status) = nullptr;
+    // Writes the object's segments; 0 or a failure status.
+    MOX_STATUS (*write)(void* object, Mox_File* file) = nullptr;
+    // The object's SetNode; null when the object keeps no node.
+    void (*attach)(void* object, Mox_Node* node) = nullptr;
+    // The object's GetName and ChangeName; null when the node does not share its name.
+    std::wstring (*getName)(void* object) = nullptr;
+    void (*changeName)(void* object, const std::wstring& name) = nullptr;
+    // Deletes the object.
+    void (*destroy)(void* object) = nullptr;
+};
+
+namespace MoxNodePayloads {
+// Registers or replaces the handler of its node type (or of the feature). Returns true,
+// so that it can initialise a static.
+MODELCORE_API bool Register(const MoxNodePayloadHandler& handler);
+// The payload handler of a node type, null when none.
+MODELCORE_API const MoxNodePayloadHandler* ForNodeType(MoxNodeTypeEnum nodeType);
+// The payload or feature handler of a segment kind, null when none.
+MODELCORE_API const MoxNodePayloadHandler* ForSegmentKind(std::uint32_t kind);
+// The feature handler, null when none.
+MODELCORE_API const MoxNodePayloadHandler* ForFeature();
+}  // namespace MoxNodePayloads

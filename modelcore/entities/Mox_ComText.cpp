@@ -1,0 +1,68 @@
+#include "Mox_ComText.h"
+
+#include <algorithm>
+
+#include "Mox_EntityLog.h"
+#include "Mox_Envelope.h"
+#include "Mox_File.h"
+#include "Mox_RecordCodec.h"
+#include "Mox_Text.h"
+
+namespace {
+constexpr std::uint32_t kComTextRecord = 16;
+}
+
+Mox_ComText::Mox_ComText() = default;
+
+Mox_ComText::~Mox_ComText() {
+    for (Mox_Text* text : m_texts) delete text;
+    delete m_envelope;
+}
+
+MOX_STATUS Mox_ComText::SetTexts(const std::vector<Mox_Text*>& texts) {
+    for (Mox_Text* old : m_texts)
+        if (std::find(texts.begin(), texts.end(), old) == texts.end()) delete old;
+    m_texts = texts;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_ComText::SetOuterBox(const MOX_BOX32& box) {
+    m_outerBox = box;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_ComText::SetFrameType(MoxFrameTypeEnum type) {
+    m_frameType = type;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_ComText::SetEnvelope(Mox_Envelope* envelope) {
+    if (m_envelope != envelope) delete m_envelope;
+    m_envelope = envelope;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_ComText::WriteComText(MoxSegmentHead* head, Mox_File* file) const {
+    if (!head || !file) return MOX_FAILURE;
+    MoxRecord::Builder rec(kComTextRecord, 4, 32);
+    if (!rec.Ok()) return MOX_FAILURE;
+    rec.U32(12, static_cast<std::uint32_t>(m_texts.size()));
+    rec.Box(16, m_outerBox);
+    rec.U32(40, m_frameType);
+    if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) {
+        if (MoxEntityLog::On(file, MoxEntityLog::PMIAndView))
+            MoxEntityLog::Line(file, " ■ERROR：ComText记录写入失败！");
+        return MOX_FAILURE;
+    }
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_ComText::ReadRecord(const MoxControl* record) {
+    MoxRecord::View rec(record);
+    if (!rec.Valid() || rec.Type() != kComTextRecord) return MOX_FAILURE;
+    if (rec.Version() < 1 || rec.Version() > 4) return MOX_FAILURE;
+    if (!rec.Has(0, rec.Version() == 1 ? 40 : 44)) return MOX_ERR_RECORD_READ;
+    m_outerBox = rec.Box(16);
+    if (rec.Version() >= 2) m_frameType = rec.U32(40);
+    return MOX_SUCCESS;
+}

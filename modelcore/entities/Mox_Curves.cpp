@@ -1,0 +1,169 @@
+// Constructors, accessors and record writers of the six curve classes.
+#include "Mox_CurveEntity.h"
+#include "Mox_CurveIO.h"
+#include "Mox_CurveWrite.h"
+#include "Mox_Ellipse.h"
+#include "Mox_Hyperbola.h"
+#include "Mox_Line.h"
+#include "Mox_NurbsCurve.h"
+#include "Mox_Parabola.h"
+#include "Mox_PolyLine.h"
+
+Mox_CurveEntity::Mox_CurveEntity(Mox_ProtoType* proto, MoxCurveTypeEnum type) : m_curveType(type) {
+    m_protoType = proto;
+}
+
+Mox_CurveEntity::~Mox_CurveEntity() = default;
+
+Mox_Line::Mox_Line() : Mox_CurveEntity(nullptr, MoxCurveLine) {}
+Mox_Line::Mox_Line(Mox_ProtoType* proto) : Mox_CurveEntity(proto, MoxCurveLine) {}
+Mox_Line::~Mox_Line() = default;
+
+Mox_PolyLine::Mox_PolyLine() : Mox_CurveEntity(nullptr, MoxCurvePolyLine) {}
+Mox_PolyLine::Mox_PolyLine(Mox_ProtoType* proto) : Mox_CurveEntity(proto, MoxCurvePolyLine) {}
+Mox_PolyLine::~Mox_PolyLine() = default;
+
+Mox_Ellipse::Mox_Ellipse() : Mox_CurveEntity(nullptr, MoxCurveEllipse) {}
+Mox_Ellipse::Mox_Ellipse(Mox_ProtoType* proto) : Mox_CurveEntity(proto, MoxCurveEllipse) {}
+Mox_Ellipse::~Mox_Ellipse() = default;
+
+Mox_NurbsCurve::Mox_NurbsCurve() : Mox_CurveEntity(nullptr, MoxCurveNurbs) {}
+Mox_NurbsCurve::Mox_NurbsCurve(Mox_ProtoType* proto) : Mox_CurveEntity(proto, MoxCurveNurbs) {}
+Mox_NurbsCurve::~Mox_NurbsCurve() = default;
+
+Mox_Hyperbola::Mox_Hyperbola() : Mox_CurveEntity(nullptr, MoxCurveHyperbola) {}
+Mox_Hyperbola::Mox_Hyperbola(Mox_ProtoType* proto) : Mox_CurveEntity(proto, MoxCurveHyperbola) {}
+Mox_Hyperbola::~Mox_Hyperbola() = default;
+
+Mox_Parabola::Mox_Parabola() : Mox_CurveEntity(nullptr, MoxCurveParabola) {}
+Mox_Parabola::Mox_Parabola(Mox_ProtoType* proto) : Mox_CurveEntity(proto, MoxCurveParabola) {}
+Mox_Parabola::~Mox_Parabola() = default;
+
+namespace {
+MOX_STATUS PutVertex(float* out, const MOX_PNT32& p) {
+    if (!out) return MOX_FAILURE;
+    out[0] = p.x;
+    out[1] = p.y;
+    out[2] = p.z;
+    return MOX_SUCCESS;
+}
+}  // namespace
+
+MOX_STATUS Mox_PolyLine::WriteVertex(float* out, const MOX_PNT32& point) const { return PutVertex(out, point); }
+MOX_STATUS Mox_NurbsCurve::WriteVertex(float* out, const MOX_PNT32& point) const { return PutVertex(out, point); }
+
+using MoxCurveWrite::Append;
+using MoxCurveWrite::Prefix;
+using MoxRecord::Builder;
+
+MOX_STATUS Mox_Line::WriteLine(MoxSegmentHead* head, Mox_File* file) const {
+    if (!head || !file) return MOX_FAILURE;
+    Builder r(Mox_CurveIO::RecordLine, 3, 60);
+    if (!r.Ok()) return MOX_FAILURE;
+    Prefix(r, *this);
+    r.Pnt(48, m_start);
+    r.Pnt(60, m_end);
+    return Append(head, file, r, "■ERROR：Line记录写入失败！");
+}
+
+MOX_STATUS Mox_PolyLine::WritePolyline(MoxSegmentHead* head, Mox_File* file) const {
+    if (!head || !file) return MOX_FAILURE;
+    const std::size_t n = m_points.size();
+    if (n > (0xFFFFFFFFu - 48) / 12) return MOX_FAILURE;
+    Builder r(Mox_CurveIO::RecordPolyLine, 3, 48 + 12 * n);
+    if (!r.Ok()) return MOX_FAILURE;
+    Prefix(r, *this);
+    r.F32(48, m_domainMin);
+    r.F32(52, m_domainMax);
+    r.U32(56, static_cast<std::uint32_t>(n));
+    static_assert(sizeof(MOX_PNT32) == 12, "points are three packed floats");
+    r.Words(60, m_points.data(), 3 * n);
+    return Append(head, file, r, "■ERROR：PolyLine记录写入失败！");
+}
+
+MOX_STATUS Mox_Ellipse::WriteEllipse(MoxSegmentHead* head, Mox_File* file) const {
+    if (!head || !file) return MOX_FAILURE;
+    Builder r(Mox_CurveIO::RecordEllipse, 4, 156);
+    if (!r.Ok()) return MOX_FAILURE;
+    Prefix(r, *this);
+    r.F32(48, m_domainMin);
+    r.F32(52, m_domainMax);
+    r.Pnt(56, m_center);
+    r.Dir(68, m_xDir);
+    r.Dir(80, m_yDir);
+    r.Dir(92, m_zDir);
+    r.Dir(104, m_normal);
+    r.Dir(116, m_originDir);
+    r.F32(128, m_majorRadius);
+    r.F32(132, m_minorRadius);
+    r.Pnt(136, m_startPoint);
+    r.Pnt(148, m_endPoint);
+    r.F32(160, m_startParam);
+    r.F32(164, m_endParam);
+    return Append(head, file, r, " ■ERROR：Ellipse记录写入失败！");
+}
+
+MOX_STATUS Mox_NurbsCurve::WriteNurbsCurve(MoxSegmentHead* head, Mox_File* file) const {
+    if (!head || !file) return MOX_FAILURE;
+    const std::uint64_t m = m_knotMultiplicities.size(), k = m_knots.size(), p = m_points.size(),
+                        w = m_weights.size();
+    const std::uint64_t payload = 64 + 4 * (m + k + 3 * p + w);
+    if (payload > 0xFFFFFFFFu - MoxRecord::kHeadBytes) return MOX_ERR_RECORD_ALLOC;
+    Builder r(Mox_CurveIO::RecordNurbs, 1, static_cast<std::size_t>(payload));
+    if (!r.Ok()) return MOX_ERR_RECORD_ALLOC;
+    Prefix(r, *this);
+    r.F32(48, m_domainMin);
+    r.F32(52, m_domainMax);
+    r.U32(56, m_degree);
+    r.U32(60, static_cast<std::uint32_t>(m));
+    r.U32(64, static_cast<std::uint32_t>(k));
+    r.U32(68, static_cast<std::uint32_t>(p));
+    r.U32(72, static_cast<std::uint32_t>(w));
+    std::size_t at = 76;
+    // Multiplicities are stored as floats holding the integer value.
+    for (std::uint32_t v : m_knotMultiplicities) {
+        r.F32(at, static_cast<float>(v));
+        at += 4;
+    }
+    r.Words(at, m_knots.data(), k);
+    at += 4 * k;
+    r.Words(at, m_points.data(), 3 * p);
+    at += 12 * p;
+    r.Words(at, m_weights.data(), w);
+    return Append(head, file, r, "■ERROR：Nurbs曲线记录写入失败！");
+}
+
+MOX_STATUS Mox_Hyperbola::WriteHyperbola(MoxSegmentHead* head, Mox_File* file) const {
+    if (!head || !file) return MOX_FAILURE;
+    Builder r(Mox_CurveIO::RecordHyperbola, 1, 124);
+    if (!r.Ok()) return MOX_FAILURE;
+    Prefix(r, *this);
+    r.F32(48, m_domainMin);
+    r.F32(52, m_domainMax);
+    r.Pnt(56, m_center);
+    r.Dir(68, m_xDir);
+    r.Dir(80, m_yDir);
+    r.Dir(92, m_zDir);
+    r.F32(104, m_semiAxis);
+    r.F32(108, m_semiImgAxis);
+    r.Pnt(112, m_start);
+    r.Pnt(124, m_end);
+    return Append(head, file, r, "■ERROR：双曲线数据记录写入失败！");
+}
+
+MOX_STATUS Mox_Parabola::WriteParabola(MoxSegmentHead* head, Mox_File* file) const {
+    if (!head || !file) return MOX_FAILURE;
+    Builder r(Mox_CurveIO::RecordParabola, 1, 120);
+    if (!r.Ok()) return MOX_FAILURE;
+    Prefix(r, *this);
+    r.F32(48, m_domainMin);
+    r.F32(52, m_domainMax);
+    r.Pnt(56, m_start);
+    r.Pnt(68, m_end);
+    r.Pnt(80, m_center);
+    r.Dir(92, m_xDir);
+    r.Dir(104, m_yDir);
+    r.Dir(116, m_zDir);
+    r.F32(128, m_focalDistance);
+    return Append(head, file, r, "■ERROR：抛物线记录写入失败！");
+}

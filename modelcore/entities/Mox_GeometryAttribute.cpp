@@ -1,0 +1,200 @@
+#include "Mox_GeometryAttribute.h"
+
+#include <memory>
+
+#include "Mox_Ellipse.h"
+#include "Mox_EntityLog.h"
+#include "Mox_File.h"
+#include "Mox_Line.h"
+#include "Mox_RecordCodec.h"
+
+Mox_GeometryAttribute::~Mox_GeometryAttribute() = default;
+
+Mox_Line* Mox_LineAttribute::ConvertToLine() const {
+    Mox_Line* line = new (std::nothrow) Mox_Line();
+    if (!line) return nullptr;
+    line->SetStartPoint(m_start);
+    line->SetEndPoint(m_end);
+    return line;
+}
+
+Mox_Ellipse* Mox_EllipseAttribute::ConvertToEllipse() const {
+    Mox_Ellipse* e = new (std::nothrow) Mox_Ellipse();
+    if (!e) return nullptr;
+    e->SetCenterPoint(m_center);
+    e->SetRadius(m_majorRadius, m_minorRadius);
+    e->SetCoordiantePnt(m_start, m_end);
+    return e;
+}
+
+namespace {
+
+struct KindRecord {
+    MoxGeoAttrTypeEnum kind;
+    std::uint32_t type;
+    std::uint32_t payload;
+    const char* errorLine;
+};
+
+const KindRecord kRecords[] = {
+    {MoxGeoAttrPlane, Mox_GeometryAttribute::RecordPlane, 32, "■ERROR：PLANEFACE ATTRIBUTE记录写入失败！"},
+    {MoxGeoAttrCylinder, Mox_GeometryAttribute::RecordCylinder, 44, "■ERROR：CYLINDERFACE ATTRIBUTE记录写入失败！"},
+    {MoxGeoAttrCone, Mox_GeometryAttribute::RecordCone, 44, "■ERROR：CONICALFACE ATTRIBUTE记录写入失败！"},
+    {MoxGeoAttrSphere, Mox_GeometryAttribute::RecordSphere, 44, "■ERROR：SPHEREFACE ATTRIBUTE记录写入失败！"},
+    {MoxGeoAttrRevolution, Mox_GeometryAttribute::RecordRevolution, 44,
+     "■ERROR：REVOLUTIONFACE ATTRIBUTE记录写入失败！"},
+    {MoxGeoAttrTorus, Mox_GeometryAttribute::RecordTorus, 52, "■ERROR：TOROIDALFACE ATTRIBUTE记录写入失败！"},
+    {MoxGeoAttrLine, Mox_GeometryAttribute::RecordLine, 60, "■ERROR：MeshEdge LINE ATTRIBUTE记录写入失败！"},
+    {MoxGeoAttrEllipse, Mox_GeometryAttribute::RecordEllipse, 88, "■ERROR：MeshEdge ELLIPSE ATTRIBUTE记录写入失败！"},
+};
+
+const KindRecord* ByKind(std::uint32_t kind) {
+    for (const KindRecord& k : kRecords)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
+void PutRevolution(MoxRecord::Builder& r, const Mox_RevolutionFaceAttribute& a) {
+    // Bytes 20 to 23 stay zero so that the double starts on offset 24.
+    r.F64(24, a.GetRadius());
+    r.Dir(32, a.GetRevoAxis());
+    r.Pnt(44, a.GetAxisOrigin());
+}
+
+void TakeRevolution(const MoxRecord::View& v, Mox_RevolutionFaceAttribute& a) {
+    a.SetRadius(v.F64(24));
+    a.SetRevoAxis(v.Dir(32));
+    a.SetAxisOrigin(v.Pnt(44));
+}
+
+}  // namespace
+
+MOX_STATUS Mox_GeometryAttribute::WriteRecord(MoxSegmentHead* head, Mox_File* file,
+                                               const Mox_GeometryAttribute* attr, bool forEdge) {
+    if (!attr) return MOX_SUCCESS;
+    if (!head || !file) return MOX_FAILURE;
+    const std::uint32_t kind = attr->GetGeoAttrType();
+    const bool edgeKind = kind == MoxGeoAttrLine || kind == MoxGeoAttrEllipse;
+    const KindRecord* k = ByKind(kind);
+    if (!k || edgeKind != forEdge) return MOX_SUCCESS;
+    MoxRecord::Builder r(k->type, 1, k->payload);
+    if (!r.Ok()) return MOX_FAILURE;
+    r.U32(12, kind);
+    r.U32(16, attr->GetID());
+    // The kind picks the layout; a read attribute whose stored kind belongs to another
+    // class family has no fields for that layout and is not written.
+    if (kind == MoxGeoAttrPlane) {
+        auto* a = dynamic_cast<const Mox_PlaneFaceAttribute*>(attr);
+        if (!a) return MOX_SUCCESS;
+        r.Dir(20, a->GetNormal());
+        r.Pnt(32, a->GetOrigin());
+    } else if (kind == MoxGeoAttrLine) {
+        auto* a = dynamic_cast<const Mox_LineAttribute*>(attr);
+        if (!a) return MOX_SUCCESS;
+        r.Pnt(20, a->GetStartPoint());
+        r.Pnt(32, a->GetEndPoint());
+        r.Pnt(44, a->GetCenterPoint());
+        r.F32(56, a->GetLength());
+        r.Dir(60, a->GetDirection());
+    } else if (kind == MoxGeoAttrEllipse) {
+        auto* a = dynamic_cast<const Mox_EllipseAttribute*>(attr);
+        if (!a) return MOX_SUCCESS;
+        MOX_DIR32 x, y, z;
+        a->GetXYZDir(x, y, z);
+        r.Pnt(20, a->GetStartPoint());
+        r.Pnt(32, a->GetEndPoint());
+        r.Pnt(44, a->GetCenterPoint());
+        r.F32(56, a->GetMajorRadius());
+        r.F32(60, a->GetMinorRadius());
+        r.Dir(64, x);
+        r.Dir(76, y);
+        r.Dir(88, z);
+    } else {
+        auto* a = dynamic_cast<const Mox_RevolutionFaceAttribute*>(attr);
+        if (!a) return MOX_SUCCESS;
+        PutRevolution(r, *a);
+        if (kind == MoxGeoAttrTorus) {
+            auto* t = dynamic_cast<const Mox_ToroidalFaceAttribute*>(attr);
+            r.F32(56, t ? t->GetMajorRadius() : 0.0f);
+            r.F32(60, t ? t->GetMinorRadius() : 0.0f);
+        }
+    }
+    if (file->WriteSegmentRecordData(*head, r.Record()) < 0) {
+        if (MoxEntityLog::On(file, MoxEntityLog::Mesh)) MoxEntityLog::Line(file, "%s", k->errorLine);
+        return MOX_FAILURE;
+    }
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_GeometryAttribute::ReadRecord(const MoxControl* record, Mox_GeometryAttribute*& attr) {
+    attr = nullptr;
+    MoxRecord::View v(record);
+    if (!v.Valid() || v.Version() != 1) return MOX_SUCCESS;
+    const std::uint32_t type = v.Type();
+    if (!IsFaceRecord(type) && !IsEdgeRecord(type)) return MOX_SUCCESS;
+    // Record 60 is laid out as 59.
+    const std::uint32_t layout = type == RecordEllipseAlt ? RecordEllipse : type;
+    std::uint32_t payload = 0;
+    for (const KindRecord& k : kRecords)
+        if (k.type == layout) payload = k.payload;
+    if (payload == 0) return MOX_SUCCESS;  // 57 is no attribute record
+    if (v.Size() < MoxRecord::kHeadBytes + payload) return MOX_ERR_RECORD_READ;
+
+    std::unique_ptr<Mox_GeometryAttribute> out;
+    switch (layout) {
+    case RecordPlane: {
+        auto a = std::make_unique<Mox_PlaneFaceAttribute>();
+        a->SetNormal(v.Dir(20));
+        a->SetOrigin(v.Pnt(32));
+        out = std::move(a);
+        break;
+    }
+    case RecordCylinder:
+    case RecordCone:
+    case RecordSphere:
+    case RecordRevolution: {
+        std::unique_ptr<Mox_RevolutionFaceAttribute> a;
+        if (layout == RecordCylinder) a = std::make_unique<Mox_CylinderFaceAttribute>();
+        else if (layout == RecordCone) a = std::make_unique<Mox_ConicalFaceAttribute>();
+        else if (layout == RecordSphere) a = std::make_unique<Mox_SphereFaceAttribute>();
+        else a = std::make_unique<Mox_RevolutionFaceAttribute>();
+        TakeRevolution(v, *a);
+        out = std::move(a);
+        break;
+    }
+    case RecordTorus: {
+        auto a = std::make_unique<Mox_ToroidalFaceAttribute>();
+        TakeRevolution(v, *a);
+        a->SetMajorRaius(v.F32(56));
+        a->SetMinorRadius(v.F32(60));
+        out = std::move(a);
+        break;
+    }
+    case RecordLine: {
+        auto a = std::make_unique<Mox_LineAttribute>();
+        a->SetStartPoint(v.Pnt(20));
+        a->SetEndPoint(v.Pnt(32));
+        a->SetCenterPoint(v.Pnt(44));
+        a->SetLength(v.F32(56));
+        a->SetDirection(v.Dir(60));
+        out = std::move(a);
+        break;
+    }
+    default: {
+        auto a = std::make_unique<Mox_EllipseAttribute>();
+        a->SetStartPoint(v.Pnt(20));
+        a->SetEndPoint(v.Pnt(32));
+        a->SetCenterPoint(v.Pnt(44));
+        a->SetMajorRadius(v.F32(56));
+        a->SetMinorRadius(v.F32(60));
+        a->SetXYZDir(v.Dir(64), v.Dir(76), v.Dir(88));
+        out = std::move(a);
+        break;
+    }
+    }
+    // The stored kind word wins over the class, as the readers of other deliverables expect.
+    out->SetGeoAttrType(static_cast<MoxGeoAttrTypeEnum>(v.U32(12)));
+    out->SetID(v.U32(16));
+    attr = out.release();
+    return MOX_SUCCESS;
+}

@@ -1,0 +1,162 @@
+// Line sets and spatial points of bodies, with their segments and records.
+#include "Mox_LineSet.h"
+
+#include <memory>
+
+#include "Mox_CurveIO.h"
+#include "Mox_EntityIDs.h"
+#include "Mox_EntityLog.h"
+#include "Mox_File.h"
+#include "Mox_NameRecord.h"
+#include "Mox_RecordCodec.h"
+#include "Mox_SpacialPointEntity.h"
+
+namespace {
+constexpr std::uint32_t kRecordLineSetBase = 63;
+constexpr std::uint32_t kRecordSpacialPoint = 73;
+}  // namespace
+
+Mox_LineSet::Mox_LineSet(Mox_ProtoType* proto) : Mox_Entity(proto) {}
+
+Mox_LineSet::~Mox_LineSet() {
+    for (Mox_CurveEntity* c : m_lines) delete c;
+    MoxEntityIDs::Withdraw<Mox_LineSet>(m_protoType, m_id, this, &Mox_ProtoIDManager::GetLineSetByID,
+                                        &Mox_ProtoIDManager::DelLineSetByID);
+}
+
+MOX_STATUS Mox_LineSet::RegisterID(std::uint32_t id) {
+    Mox_ProtoIDManager* m = MoxEntityIDs::Manager(m_protoType);
+    if (!m) return MOX_FAILURE;
+    std::uint32_t settled = id;
+    if (m->RegLineSetID(this, settled) != MOX_SUCCESS) return MOX_FAILURE;
+    m_id = settled;
+    return MOX_SUCCESS;
+}
+
+std::uint32_t Mox_LineSet::GetProtoTypeID() const { return m_protoType ? m_protoType->GetID() : 0; }
+
+MOX_STATUS Mox_LineSet::AddLine(Mox_CurveEntity* curve) {
+    if (curve) m_lines.push_back(curve);
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_LineSet::WriteLineSet(Mox_File* file) {
+    if (!file) return MOX_FAILURE;
+    if (m_lines.empty()) return MOX_SUCCESS;
+    const bool log = MoxEntityLog::On(file, MoxEntityLog::Body);
+    if (log) MoxEntityLog::Line(file, "【LineSet段】输出 LineSet ID：%u", m_id);
+    MoxSegmentHead head;
+    head.id = m_id;
+    head.kind = MoxSegLineSet;
+    if (file->WriteSegmentHeadData(head) != MOX_SUCCESS) {
+        if (log) MoxEntityLog::Line(file, "%s", "■ERROR：LineSet段-头记录写入失败！");
+        return MOX_FAILURE;
+    }
+    bool failed = false;
+    MoxRecord::Builder base(kRecordLineSetBase, 4, 36);
+    if (!base.Ok()) return MOX_FAILURE;
+    base.U32(12, static_cast<std::uint32_t>(m_lines.size()));
+    base.U32(16, m_display ? 1u : 0u);
+    base.Rgba(20, m_color);
+    base.U32(36, static_cast<std::uint32_t>(m_type));
+    if (file->WriteSegmentRecordData(head, base.Record()) != MOX_SUCCESS) failed = true;
+    if (MoxNameRecord::Write(head, file, m_name) != MOX_SUCCESS) return MOX_FAILURE;
+    for (const Mox_CurveEntity* c : m_lines)
+        if (Mox_CurveIO::WriteCurve(&head, file, c) != MOX_SUCCESS) failed = true;
+    if (file->WriteSegmentFinishData(head) != MOX_SUCCESS) {
+        if (log) MoxEntityLog::Line(file, "%s", "■ERROR：LineSet段Finish时失败！");
+        return MOX_FAILURE;
+    }
+    return failed ? MOX_FAILURE : MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_LineSet::ReadFile(Mox_File* file, MoxSegmentHead* head) {
+    if (!file || !head) return MOX_FAILURE;
+    RegisterID(head->id);  // a refusal leaves the set with ID 0
+    MoxRecordList records;
+    MOX_STATUS st = records.Read(file, *head);
+    for (std::size_t i = 0; st == MOX_SUCCESS && i < records.Count(); ++i) {
+        const MoxRecord::View v(records[i]);
+        if (!v.Valid()) continue;
+        if (v.Type() == MoxNameRecord::kType) {
+            MoxNameRecord::Read(records[i], m_name);
+        } else if (v.Type() == kRecordLineSetBase && v.Version() >= 1 && v.Version() <= 4) {
+            // Display state and colour lie at the same place in every version.
+            static const std::uint64_t needed[] = {0, 36, 168, 552, 40};
+            if (v.Size() < needed[v.Version()]) {
+                st = MOX_ERR_RECORD_READ;
+                break;
+            }
+            m_display = v.U32(16) != 0;
+            m_color = v.Rgba(20);
+            switch (v.Version()) {
+            case 1:
+                m_name = v.Text(36);
+                break;
+            case 2:
+                m_name = Mox_Platform::ReadUtf16Field(v.Bytes() + 36, 64);
+                m_type = static_cast<MoxLineSetTypeEnum>(v.U32(164));
+                break;
+            case 3:
+                m_name = Mox_Platform::ReadUtf16Field(v.Bytes() + 36, 256);
+                m_type = static_cast<MoxLineSetTypeEnum>(v.U32(548));
+                break;
+            default:
+                m_type = static_cast<MoxLineSetTypeEnum>(v.U32(36));
+                break;
+            }
+        } else if (Mox_CurveIO::IsCurveRecord(v.Type())) {
+            Mox_CurveEntity* curve = nullptr;
+            st = Mox_CurveIO::ReadCurve(records[i], MoxCurveReadScope::Geometry, curve);
+            if (curve) m_lines.push_back(curve);
+        }
+    }
+    const MOX_STATUS finish = records.Release();
+    return st != MOX_SUCCESS ? st : finish;
+}
+
+// ---- spatial points ----
+
+Mox_SpacialPointEntity::~Mox_SpacialPointEntity() = default;
+
+std::uint32_t Mox_SpacialPointEntity::GetProtoTypeID() const { return m_pointProto ? m_pointProto->GetID() : 0; }
+
+MOX_STATUS Mox_SpacialPointEntity::WriteSpacialPoint(MoxSegmentHead* head, Mox_File* file) const {
+    if (!head || !file) return MOX_FAILURE;
+    const std::u16string name = Mox_Platform::WStringToUtf16(m_name);
+    MoxRecord::Builder r(kRecordSpacialPoint, 1, 46 + 2 * (name.size() + 1));
+    if (!r.Ok()) return MOX_FAILURE;
+    r.U32(12, m_pointID);
+    r.U32(16, m_display ? 1u : 0u);
+    r.U32(20, static_cast<std::uint32_t>(m_type));
+    r.Rgba(24, m_color);
+    r.Pnt(40, m_position);
+    r.CountedText(52, name);
+    return file->WriteSegmentRecordData(*head, r.Record()) != MOX_SUCCESS ? MOX_FAILURE : MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_SpacialPointEntity::TakeRecord(const MoxControl* record) {
+    const MoxRecord::View v(record);
+    if (!v.Valid() || v.Type() != kRecordSpacialPoint || v.Version() != 1) return 1;
+    std::wstring name;
+    if (v.Size() < 56 || !v.CountedText(52, name)) return MOX_ERR_RECORD_READ;
+    m_pointID = v.U32(12);
+    m_display = v.U32(16) != 0;
+    m_type = static_cast<MoxSpacialPointTypeEnum>(v.U32(20));
+    m_color = v.Rgba(24);
+    m_position = v.Pnt(40);
+    m_name = std::move(name);
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_SpacialPointEntity::ReadSpacialPoint(Mox_File* file, MoxSegmentHead* head) {
+    if (!file || !head) return MOX_FAILURE;
+    MoxRecordList records;
+    MOX_STATUS st = records.Read(file, *head);
+    for (std::size_t i = 0; st == MOX_SUCCESS && i < records.Count(); ++i) {
+        const MOX_STATUS taken = TakeRecord(records[i]);
+        if (taken < 0) st = taken;
+    }
+    const MOX_STATUS finish = records.Release();
+    return st != MOX_SUCCESS ? st : finish;
+}

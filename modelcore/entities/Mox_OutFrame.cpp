@@ -1,0 +1,62 @@
+#include "Mox_OutFrame.h"
+
+#include "Mox_CurveEntity.h"
+#include "Mox_EntityLog.h"
+#include "Mox_File.h"
+#include "Mox_PMICurves.h"
+#include "Mox_RecordCodec.h"
+
+namespace {
+constexpr std::uint32_t kFrameRecord = 18;
+}
+
+Mox_OutFrame::Mox_OutFrame() = default;
+
+Mox_OutFrame::~Mox_OutFrame() {
+    MoxPMICurves::DeleteCurves(m_curves);
+}
+
+MOX_STATUS Mox_OutFrame::SetFrameType(MoxOutFrameUsageEnum type) {
+    m_frameType = type;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_OutFrame::SetDefineType(MoxOutFrameDefEnum type) {
+    m_defineType = type;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_OutFrame::SetFrameData(Mox_CurveEntity* curve) {
+    if (!curve) return MOX_FAILURE;
+    m_curves.push_back(curve);
+    return MOX_SUCCESS;
+}
+
+Mox_CurveEntity* Mox_OutFrame::GetCurveByIndex(std::size_t index) const {
+    return index < m_curves.size() ? m_curves[index] : nullptr;
+}
+
+MOX_STATUS Mox_OutFrame::WriteFrame(MoxSegmentHead* head, Mox_File* file) const {
+    if (!head || !file) return MOX_FAILURE;
+    MoxRecord::Builder rec(kFrameRecord, 2, 12);
+    if (!rec.Ok()) return MOX_FAILURE;
+    rec.U32(12, m_frameType);
+    rec.U32(16, m_defineType);
+    rec.U32(20, static_cast<std::uint32_t>(m_curves.size()));
+    if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) {
+        if (MoxEntityLog::On(file, MoxEntityLog::PMIAndView))
+            MoxEntityLog::Line(file, "■ERROR：OutFrame记录写入失败！");
+        return MOX_FAILURE;
+    }
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_OutFrame::ReadRecord(const MoxControl* record) {
+    MoxRecord::View rec(record);
+    if (!rec.Valid() || rec.Type() != kFrameRecord) return MOX_FAILURE;
+    if (rec.Version() != 1 && rec.Version() != 2) return MOX_FAILURE;
+    if (!rec.Has(0, rec.Version() == 2 ? 20 : 16)) return MOX_ERR_RECORD_READ;
+    m_frameType = rec.U32(12);
+    if (rec.Version() == 2) m_defineType = static_cast<MoxOutFrameDefEnum>(rec.U32(16));
+    return MOX_SUCCESS;
+}

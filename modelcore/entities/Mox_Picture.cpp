@@ -1,0 +1,154 @@
+#include "Mox_Picture.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "Mox_File.h"
+#include "Mox_Platform.h"
+#include "Mox_RecordCodec.h"
+
+namespace {
+
+constexpr std::uint32_t kPictureRecord = 120;
+constexpr std::size_t kPathUnits = 512;
+
+// Offsets of the fields of record 120 by version; 0 where a version lacks the field.
+struct PictureLayout {
+    std::size_t actualSize, scale, nc, saveStyle, path, count;
+};
+
+const PictureLayout* LayoutOf(std::uint32_t version) {
+    static const PictureLayout layouts[] = {
+        {0, 0, 0, 36, 40, 1064},
+        {36, 0, 44, 48, 52, 1076},
+        {36, 44, 52, 56, 60, 1084},
+    };
+    if (version < 1 || version > 3) return nullptr;
+    return &layouts[version - 1];
+}
+
+}  // namespace
+
+Mox_Picture::Mox_Picture() = default;
+Mox_Picture::~Mox_Picture() = default;
+
+MOX_STATUS Mox_Picture::SetType(MoxPictureTypeEnum type) {
+    m_type = type;
+    return MOX_SUCCESS;
+}
+MOX_STATUS Mox_Picture::SetLocation(const MOX_PNT32& location) {
+    m_location = location;
+    return MOX_SUCCESS;
+}
+MOX_STATUS Mox_Picture::SetDisplayWidth(float width) {
+    m_displayWidth = width;
+    return MOX_SUCCESS;
+}
+MOX_STATUS Mox_Picture::SetDisplayHeight(float height) {
+    m_displayHeight = height;
+    return MOX_SUCCESS;
+}
+MOX_STATUS Mox_Picture::SetActualWidth(float width) {
+    m_actualWidth = width;
+    return MOX_SUCCESS;
+}
+MOX_STATUS Mox_Picture::SetActualHeight(float height) {
+    m_actualHeight = height;
+    return MOX_SUCCESS;
+}
+MOX_STATUS Mox_Picture::SetScaleX(float scale) {
+    m_scaleX = scale;
+    return MOX_SUCCESS;
+}
+MOX_STATUS Mox_Picture::SetScaleY(float scale) {
+    m_scaleY = scale;
+    return MOX_SUCCESS;
+}
+MOX_STATUS Mox_Picture::SetNC(std::int32_t components) {
+    m_nc = components;
+    return MOX_SUCCESS;
+}
+MOX_STATUS Mox_Picture::SetPictureSaveStyle(MoxPicSaveStyleEnum style) {
+    m_saveStyle = style;
+    return MOX_SUCCESS;
+}
+MOX_STATUS Mox_Picture::SetPictureSavePath(const std::wstring& path) {
+    m_savePath = path;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_Picture::SetData(std::uint32_t count, const unsigned char* bytes) {
+    if ((count == 0) != (bytes == nullptr)) return MOX_FAILURE;
+    if (count == 0) {
+        std::vector<unsigned char>().swap(m_bytes);
+        return MOX_SUCCESS;
+    }
+    try {
+        m_bytes.assign(bytes, bytes + count);
+    } catch (const std::bad_alloc&) {
+        return MOX_FAILURE;
+    }
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_Picture::GetData(std::uint32_t& count, unsigned char*& bytes) const {
+    count = static_cast<std::uint32_t>(m_bytes.size());
+    if (count == 0) return MOX_SUCCESS;
+    unsigned char* copy = static_cast<unsigned char*>(std::malloc(count));
+    if (!copy) return MOX_FAILURE;
+    std::memcpy(copy, m_bytes.data(), count);
+    bytes = copy;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_Picture::WriteFile(MoxSegmentHead* head, Mox_File* file) const {
+    if (!head || !file) return MOX_FAILURE;
+    const std::size_t count = m_bytes.size();
+    MoxRecord::Builder rec(kPictureRecord, 3, count + 1079);
+    if (!rec.Ok()) return MOX_FAILURE;
+    rec.U32(12, m_type);
+    rec.Pnt(16, m_location);
+    rec.F32(28, m_displayWidth);
+    rec.F32(32, m_displayHeight);
+    rec.F32(36, m_actualWidth);
+    rec.F32(40, m_actualHeight);
+    rec.F32(44, m_scaleX);
+    rec.F32(48, m_scaleY);
+    rec.U32(52, static_cast<std::uint32_t>(m_nc));
+    rec.U32(56, m_saveStyle);
+    // A path too long for the field is cut on a character boundary.
+    Mox_Platform::WriteUtf16Field(m_savePath, rec.Bytes() + 60, kPathUnits);
+    rec.U32(1084, static_cast<std::uint32_t>(count));
+    if (count) std::memcpy(rec.Bytes() + 1088, m_bytes.data(), count);
+    if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) return MOX_FAILURE;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_Picture::ReadRecord(const MoxControl* record) {
+    MoxRecord::View rec(record);
+    if (!rec.Valid() || rec.Type() != kPictureRecord) return MOX_FAILURE;
+    const PictureLayout* layout = LayoutOf(rec.Version());
+    if (!layout) return MOX_FAILURE;
+    if (!rec.Has(0, layout->count + 4)) return MOX_ERR_RECORD_READ;
+    const std::uint32_t count = rec.U32(layout->count);
+    // The byte count comes from the file: it must lie within the record.
+    if (!rec.Has(layout->count + 4, count)) return MOX_ERR_RECORD_READ;
+
+    m_type = rec.U32(12);
+    m_location = rec.Pnt(16);
+    m_displayWidth = rec.F32(28);
+    m_displayHeight = rec.F32(32);
+    if (layout->actualSize) {
+        m_actualWidth = rec.F32(layout->actualSize);
+        m_actualHeight = rec.F32(layout->actualSize + 4);
+    }
+    if (layout->scale) {
+        m_scaleX = rec.F32(layout->scale);
+        m_scaleY = rec.F32(layout->scale + 4);
+    }
+    if (layout->nc) m_nc = static_cast<std::int32_t>(rec.U32(layout->nc));
+    m_saveStyle = static_cast<MoxPicSaveStyleEnum>(rec.U32(layout->saveStyle));
+    m_savePath = Mox_Platform::ReadUtf16Field(rec.Bytes() + layout->path, kPathUnits);
+    return SetData(count, count ? rec.Bytes() + layout->count + 4 : nullptr);
+}

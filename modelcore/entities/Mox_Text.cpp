@@ -1,0 +1,200 @@
+#include "Mox_Text.h"
+
+#include "Mox_EntityLog.h"
+#include "Mox_File.h"
+#include "Mox_OutFrame.h"
+#include "Mox_PMICurves.h"
+#include "Mox_Platform.h"
+#include "Mox_RecordCodec.h"
+
+namespace {
+
+constexpr std::uint32_t kTextRecord = 17;
+
+// Offsets of the fields of record 17 by version; 0 where a version lacks the field.
+struct TextLayout {
+    std::size_t rotation, charSize, usage, box, font, style, text;
+};
+
+const TextLayout* LayoutOf(std::uint32_t version) {
+    static const TextLayout layouts[] = {
+        {0, 48, 0, 0, 60, 0, 192},    {0, 48, 60, 0, 64, 0, 196},     {0, 48, 60, 64, 88, 0, 220},
+        {48, 56, 68, 72, 96, 0, 228}, {48, 56, 68, 72, 96, 224, 240},
+    };
+    if (version < 1 || version > 5) return nullptr;
+    return &layouts[version - 1];
+}
+
+// The first 63 UTF-16 units of a font name, never splitting a surrogate pair.
+std::u16string CutFontName(const std::wstring& font) {
+    std::u16string units = Mox_Platform::WStringToUtf16(font);
+    const std::size_t limit = Mox_Text::kFontUnits - 1;
+    if (units.size() > limit) {
+        std::size_t cut = limit;
+        if (units[cut - 1] >= 0xD800 && units[cut - 1] <= 0xDBFF) --cut;
+        units.resize(cut);
+    }
+    return units;
+}
+
+}  // namespace
+
+Mox_Text::Mox_Text() = default;
+
+Mox_Text::~Mox_Text() {
+    for (Mox_OutFrame* frame : m_frames) delete frame;
+}
+
+MOX_STATUS Mox_Text::SetInnerLoc(const MOX_PNT32& location) {
+    m_location = location;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_Text::SetInnerXYAxis(const MOX_DIR32& xAxis, const MOX_DIR32& yAxis) {
+    m_xAxis = xAxis;
+    m_yAxis = yAxis;
+    return MOX_SUCCESS;
+}
+
+void Mox_Text::GetInnerXYAxis(MOX_DIR32& xAxis, MOX_DIR32& yAxis) const {
+    xAxis = m_xAxis;
+    yAxis = m_yAxis;
+}
+
+MOX_STATUS Mox_Text::SetCharWidthHeight(float width, float height) {
+    m_charWidth = width;
+    m_charHeight = height;
+    return MOX_SUCCESS;
+}
+
+void Mox_Text::GetCharWidthHeight(float& width, float& height) const {
+    width = m_charWidth;
+    height = m_charHeight;
+}
+
+MOX_STATUS Mox_Text::SetCharSpacing(float spacing) {
+    m_charSpacing = spacing;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_Text::SetText(const std::wstring& text) {
+    m_text = text;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_Text::SetOuterBox(const MOX_BOX32& box) {
+    m_outerBox = box;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_Text::SetRotationAngle(double angle) {
+    m_rotation = angle;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_Text::SetFontStyle(MoxFontStyleTypeEnum style) {
+    m_fontStyle = style;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_Text::SetFontType(MoxFontTypeEnum type) {
+    m_fontType = type;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_Text::SetAttributeType(MoxTextAttributeTypeEnum type) {
+    m_attributeType = type;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_Text::SetFont(const wchar_t* font) {
+    if (!font) return MOX_FAILURE;
+    SetFonts(std::wstring(font));
+    return MOX_SUCCESS;
+}
+
+void Mox_Text::SetFonts(const std::wstring& font) {
+    m_fontName = CutFontName(font);
+    m_fonts = Mox_Platform::Utf16ToWString(m_fontName);
+}
+
+MOX_STATUS Mox_Text::GetFont(wchar_t* buffer) const {
+    if (!buffer) return MOX_FAILURE;
+    // A UTF-16 name of at most 63 units is at most 63 characters.
+    const std::wstring name = Mox_Platform::Utf16ToWString(m_fontName);
+    name.copy(buffer, name.size());
+    buffer[name.size()] = L'\0';
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_Text::AddOutFrame(Mox_OutFrame* frame) {
+    if (!frame) return MOX_FAILURE;
+    frame->SetDefineType(MoxOutFrameOfText);
+    m_frames.push_back(frame);
+    return MOX_SUCCESS;
+}
+
+Mox_OutFrame* Mox_Text::GetOutFrameByIndex(std::size_t index) const {
+    return index < m_frames.size() ? m_frames[index] : nullptr;
+}
+
+MOX_STATUS Mox_Text::WriteText(MoxSegmentHead* head, Mox_File* file) const {
+    if (!head || !file) return MOX_FAILURE;
+    const std::u16string text = Mox_Platform::WStringToUtf16(m_text);
+    const std::size_t units = text.size() + 1;
+    MoxRecord::Builder rec(kTextRecord, 5, 2 * units + 234);
+    if (!rec.Ok()) return MOX_FAILURE;
+    rec.Pnt(12, m_location);
+    rec.Dir(24, m_xAxis);
+    rec.Dir(36, m_yAxis);
+    rec.F64(48, m_rotation);
+    rec.F32(56, m_charWidth);
+    rec.F32(60, m_charHeight);
+    rec.F32(64, m_charSpacing);
+    rec.U32(68, m_usage);
+    rec.Box(72, m_outerBox);
+    for (std::size_t i = 0; i < m_fontName.size(); ++i)
+        MoxBytes::PutU16(rec.Bytes() + 96 + 2 * i, m_fontName[i]);
+    rec.U32(224, m_fontStyle);
+    rec.U32(228, m_fontType);
+    rec.U32(232, m_attributeType);
+    rec.U32(236, static_cast<std::uint32_t>(units));
+    for (std::size_t i = 0; i < text.size(); ++i) MoxBytes::PutU16(rec.Bytes() + 240 + 2 * i, text[i]);
+    if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) {
+        if (MoxEntityLog::On(file, MoxEntityLog::PMIAndView))
+            MoxEntityLog::Line(file, "■ERROR：Text记录写入失败！");
+        return MOX_FAILURE;
+    }
+    for (const Mox_OutFrame* frame : m_frames) {
+        if (!frame) continue;
+        frame->WriteFrame(head, file);
+        MoxPMICurves::WriteCurves(head, file, frame->GetFrameData());
+    }
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_Text::ReadRecord(const MoxControl* record) {
+    MoxRecord::View rec(record);
+    if (!rec.Valid() || rec.Type() != kTextRecord) return MOX_FAILURE;
+    const TextLayout* layout = LayoutOf(rec.Version());
+    if (!layout) return MOX_FAILURE;
+    if (!rec.Has(0, layout->text)) return MOX_ERR_RECORD_READ;
+    m_location = rec.Pnt(12);
+    m_xAxis = rec.Dir(24);
+    m_yAxis = rec.Dir(36);
+    if (layout->rotation) m_rotation = rec.F64(layout->rotation);
+    m_charWidth = rec.F32(layout->charSize);
+    m_charHeight = rec.F32(layout->charSize + 4);
+    m_charSpacing = rec.F32(layout->charSize + 8);
+    if (layout->usage) m_usage = static_cast<MoxTextTypeEnum>(rec.U32(layout->usage));
+    if (layout->box) m_outerBox = rec.Box(layout->box);
+    SetFonts(Mox_Platform::ReadUtf16Field(rec.Bytes() + layout->font, kFontUnits));
+    if (layout->style) {
+        m_fontStyle = rec.U32(layout->style);
+        m_fontType = rec.U32(layout->style + 4);
+        m_attributeType = rec.U32(layout->style + 8);
+    }
+    // The stored count is not trusted: the text ends at its zero unit or at the record's end.
+    m_text = rec.Text(layout->text);
+    return MOX_SUCCESS;
+}

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+#include <lzma.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "Mox_File.h"
+#include "Mox_Platform.h"
+#include "Mox_Utility.h"
+#include "support/KafTestBytes.h"
+
+using namespace kaftest;
+
+namespace {
+
+Bytes Repetitive(std::size_t n) {
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>("KAF mesh data "[i % 14]);
+    return b;
+}
+
+Bytes Random(std::size_t n, unsigned seed = 7) {
+    std::mt19937 gen(seed);
+    Bytes b(n);
+    for (auto& c : b) c = static_cast<unsigned char>(gen());
+    return b;
+}
+
+// A raw LZMA stream with an end marker, made by another encoder (liblzma's LZMA1 raw
+// encoder always ends its stream with the marker).
+Bytes LzmaWithEndMarker(const Bytes& raw) {
+    lzma_options_lzma opt;
+    lzma_lzma_preset(&opt, 5);
+    opt.dict_size = 1u << 24;
+    opt.lc = 3;
+    opt.lp = 0;
+    opt.pb = 2;
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
+    Bytes out(raw.size() + raw.size() / 2 + 1024);
+    size_t pos = 0;
+    if (lzma_raw_buffer_encode(filters, nullptr, raw.data(), raw.size(), out.data(), &pos, out.size()) !=
+        LZMA_OK)
+        return {};
+    out.resize(pos);
+    return out;
+}
+
+struct Packed {
+    unsigned char* bytes = nullptr;
+    int size = 0;
+    ~Packed() { std::free(bytes); }
+};
+
+}  // namespace
+
+TEST(ContainerCompress, UtilityRoundTrips) {
+    const Bytes inputs[] = {Bytes{'x'}, Repetitive(200000), Random(70000)};
+    for (const Bytes& in : inputs) {
+        for (int level : {1, 3, 5, 9, 16}) {
+            Packed p;
+            p.size = Mox_Utility::LZ4_CompressRecord(in.data(), static_cast<std::uint32_t>(in.size()), level,
+                                                     p.bytes);
+            ASSERT_GT(p.size, 0) << level;
+            Packed back;
+            back.size = Mox_Utility::LZ4_DeCompressRecord(p.bytes, p.size,
+                                                          static_cast<std::uint32_t>(in.size()), back.bytes);
+            ASSERT_EQ(back.size, static_cast<int>(in.size()));
+            EXPECT_EQ(std::memcmp(back.bytes, in.data(), in.size()), 0);
+        }
+        Packed z;
+        z.size =
+            Mox_Utility::Zip7_CompressRecord(in.data(), static_cast<std::uint32_t>(in.size()), 5, z.bytes);
+        ASSERT_GT(z.size, 0);
+        ASSERT_NE(z.bytes, nullptr);  // also when the data did not shrink
+        Packed back;
+        back.size = Mox_Utility::Zip7_DeCompressRecord(z.bytes, z.size, static_cast<std::uint32_t>(in.size()),
+                                                       back.bytes);
+        ASSERT_EQ(back.size, static_cast<int>(in.size()));
+        EXPECT_EQ(std::memcmp(back.bytes, in.data(), in.size()), 0);
+    }
+}
+
+TEST(ContainerCompress, Lz4LevelsWithoutCompressor) {
+    const Bytes in = Repetitive(100);
+    for (int level : {4, 17, 40}) {
+        unsigned char* out = nullptr;
+        EXPECT_EQ(Mox_Utility::LZ4_CompressRecord(in.data(), 100, level, out), 0);
+        EXPECT_EQ(out, nullptr);
+    }
+}
+
+TEST(ContainerCompress, LzmaReadsStreamsWithAndWithoutEndMarker) {
+    const Bytes raw = Repetitive(50000);
+    const Bytes marked = LzmaWithEndMarker(raw);
+    ASSERT_FALSE(marked.empty());
+    Packed back;
+    back.size = Mox_Utility::Zip7_DeCompressRecord(marked.data(), static_cast<std::uint32_t>(marked.size()),
+                                                   static_cast<std::uint32_t>(raw.size()), back.bytes);
+    ASSERT_EQ(back.size, static_cast<int>(raw.size()));
+    EXPECT_EQ(std::memcmp(back.bytes, raw.data(), raw.size()), 0);
+}
+
+TEST(ContainerCompress, BrokenStreamsFail) {
+    const Bytes raw = Random(30000);
+    Packed z;
+    z.size = Mox_Utility::Zip7_CompressRecord(raw.data(), 30000, 5, z.bytes);
+    ASSERT_GT(z.size, 100);
+    unsigned char* out = nullptr;
+    EXPECT_EQ(Mox_Utility::Zip7_DeCompressRecord(z.bytes, z.size / 2, 30000, out), -1);  // cut short
+    EXPECT_EQ(out, nullptr);
+    // A forged raw size costs only what the stream yields.
+    Packed big;
+    big.size = Mox_Utility::Zip7_DeCompressRecord(z.bytes, z.size, 0x7FFFFFF0u, big.bytes);
+    EXPECT_NE(big.size, 0x7FFFFFF0);
+    Packed l;
+    l.size = Mox_Utility::LZ4_CompressRecord(raw.data(), 30000, 9, l.bytes);
+    EXPECT_EQ(Mox_Utility::LZ4_DeCompressRecord(l.bytes, 10, 0x7FFFFFF0u, out),
+              -1);  // refused before allocating
+    EXPECT_LE(Mox_Utility::LZ4_DeCompressRecord(l.bytes, l.size / 2, 30000, out), 0);
+    EXPECT_EQ(out, nullptr);
+}
+
+namespace {
+
+struct WrittenBlock {
+    std::string path;
+    Bytes bytes;
+};
+
+// Writes a block with two options and two prototypes, compressed by `type`.
+WrittenBlock WriteSampleBlock(TestDoc& doc, MoxCompressTypeEnum type, std::vector<TestProto>& protos) {
+    WrittenBlock w;
+    w.path = TempDir() + "/c.kaf";
+    Mox_File f(AsDoc(&doc));
+    f.SetKAFPath(Mox_Platform::StringToWString(w.path));
+    f.SetCompressType(type);
+    f.AddOption(L"KAF_PMI_MODE", L"POLY");
+    f.AddOption(L"Z", L"26");
+    for (TestProto& p : protos) f.AddTopProtoType(AsProto(&p));
+    EXPECT_EQ(f.WriteCADFile(MoxFileSaveOneFile, false), MOX_SUCCESS);
+    w.bytes = ReadFile(w.path);
+    return w;
+}
+
+}  // namespace
+
+TEST(ContainerCompress, CompressedBlocksRoundTrip) {
+    HookScope hooks;
+    ClockScope clock(2024, 3, 7, 9, 5, 30);
+    struct Case {
+        MoxCompressTypeEnum type;
+        const wchar_t* name;
+        std::int32_t level;
+    } cases[] = {{MoxCompressLZ4, L"LZ4", 9}, {MoxCompressLZMA, L"7Z", 5}};
+    for (const Case& c : cases) {
+        TestDoc doc;
+        std::vector<TestProto> protos = {{3, L"Top", MoxProtoAssembly, true, {L"sub.kaf"}, 3},
+                                         {8, L"Pin", MoxProtoPart, true, {}, 1}};
+        const WrittenBlock w = WriteSampleBlock(doc, c.type, protos);
+
+        // The uncompressed form of the same block: option segment and prototype segments.
+        Bytes plain = Segment(0, 9, {Record(35, 1, OptionPayload({L"KAF_PMI_MODE=POLY", L"Z=26"}))});
+        Append(plain, ProtoSegments(protos[0]));
+        Append(plain, ProtoSegments(protos[1]));
+        const std::uint32_t heads = 1 + (1 + 3 * 2 + 1) + (1 + 1 * 2 + 1);
+
+        Title t;
+        t.time = L"2024年3月7日9时5分30秒";
+        t.compressName = c.name;
+        t.level = c.level;
+        const Bytes title = TitleSegment(t);
+        ASSERT_GT(w.bytes.size(), title.size() + 28 + 12 + 12 + 28);
+        EXPECT_TRUE(std::equal(title.begin(), title.end(), w.bytes.begin()));
+        const std::size_t seg = title.size();
+        EXPECT_EQ(GetU32(w.bytes, seg + 16), 36u);  // compress segment
+        EXPECT_EQ(GetU32(w.bytes, seg + 20), 1u);
+        const std::size_t rec = seg + 28;
+        EXPECT_EQ(GetU32(w.bytes, rec), 119u);
+        const std::uint32_t packed = GetU32(w.bytes, rec + 20);
+        EXPECT_EQ(GetU32(w.bytes, rec + 4), packed + 15);
+        EXPECT_EQ(GetU32(w.bytes, rec + 12), heads);
+        EXPECT_EQ(GetU32(w.bytes, rec + 16), plain.size());
+        EXPECT_EQ(w.bytes.size(), rec + 12 + packed + 15 + 28);
+        EXPECT_EQ(GetU32(w.bytes, w.bytes.size() - 12), 1005u);
+
+        Mox_File back(AsDoc(&doc));
+        std::FILE* handle = nullptr;
+        std::vector<std::wstring> children;
+        ASSERT_EQ(back.OpenCADFile(Mox_Platform::StringToWString(w.path), handle, children), MOX_SUCCESS);
+        EXPECT_EQ(handle, nullptr);
+        EXPECT_EQ(back.GetCompressType(), c.type);
+        EXPECT_EQ(back.GetOptionOfPmiMode(), MoxPMIModePoly);
+        ASSERT_EQ(back.GetTopProtoTypeNum(), 2u);
+        EXPECT_EQ(FromProto(back.GetTopProtoTypeByIndex(0))->nestedBodies, 3u);
+        EXPECT_EQ(FromProto(back.GetTopProtoTypeByIndex(1))->name, L"Pin");
+        EXPECT_EQ(children, std::vector<std::wstring>{L"sub.kaf"});
+        EXPECT_EQ(back.GetSegBuffer(), nullptr);  // freed when the block is done
+    }
+}
+
+TEST(ContainerCompress, EmptyCompressedBlockHasNoCompressSegment) {
+    HookScope hooks;
+    TestDoc doc;
+    std::vector<TestProto> none;
+    const std::string path = TempDir() + "/e.kaf";
+    Mox_File f(AsDoc(&doc));
+    f.SetKAFPath(Mox_Platform::StringToWString(path));
+    f.SetCompressType(MoxCompressLZ4);
+    ASSERT_EQ(f.WriteCADFile(MoxFileSaveOneFile, false), MOX_SUCCESS);
+    const Bytes b = ReadFile(path);
+    ASSERT_EQ(b.size(), 28u + 12 + 3876 + 28);
+    EXPECT_EQ(GetU32(b, b.size() - 12), 1005u);
+    EXPECT_EQ(b[28 + 12 + 640], 'L');          // the title still names the compression
+    EXPECT_EQ(GetU32(b, 28 + 12 + 3860), 9u);  // and its level
+}
+
+TEST(ContainerCompress, DataThatDoesNotShrinkStillSaves) {
+    for (MoxCompressTypeEnum type : {MoxCompressLZ4, MoxCompressLZMA}) {
+        const std::string path = TempDir() + "/r.kaf";
+        const Bytes noise = Random(65536, 11);
+        {
+            std::FILE* out = std::fopen(path.c_str(), "wb");
+            Mox_File f(nullptr);
+            f.SetCompressType(type);
+            f.SetFileHandle(out);
+            MoxSegmentHead head;
+            head.kind = MoxSegUserData;
+            ASSERT_EQ(f.WriteSegmentHeadData(head), MOX_SUCCESS);
+            MoxRecordPtr r = MoxMakeRecord(74, static_cast<std::uint32_t>(noise.size()), 2);
+            std::memcpy(MoxPayload(r.get()), noise.data(), noise.size());
+            ASSERT_EQ(f.WriteSegmentRecordData(head, r.get()), MOX_SUCCESS);
+            ASSERT_EQ(f.WriteSegmentFinishData(head), MOX_SUCCESS);
+            EXPECT_EQ(f.WriteCompress(), MOX_SUCCESS);
+            f.SetFileHandle(nullptr);
+            std::fclose(out);
+        }
+        std::FILE* in = std::fopen(path.c_str(), "rb");
+        Mox_File f(nullptr);
+        f.SetCompressType(type);
+        f.SetFileHandle(in);
+        MoxSegmentHead head;
+        ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS);
+        ASSERT_EQ(f.ReadCompress(head), MOX_SUCCESS);
+        ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS);
+        EXPECT_EQ(head.kind, 20u);
+        MoxRecordList records;
+        ASSERT_EQ(records.Read(&f, head), MOX_SUCCESS);
+        ASSERT_EQ(records[0]->length, noise.size());
+        EXPECT_EQ(std::memcmp(MoxPayload(records[0]), noise.data(), noise.size()), 0);
+        records.Release();
+        f.ClearSegBuffer();
+        f.SetFileHandle(nullptr);
+        std::fclose(in);
+    }
+}
+
+TEST(ContainerCompress, RawSizeMismatchFailsTheBlock) {
+    const Bytes raw = Segment(0, 9, {Record(35, 1, OptionPayload({L"A=1"}))});
+    for (MoxCompressTypeEnum type : {MoxCompressLZ4, MoxCompressLZMA}) {
+        Packed p;
+        p.size = type == MoxCompressLZ4 ? Mox_Utility::LZ4_CompressRecord(
+                                              raw.data(), static_cast<std::uint32_t>(raw.size()), 9, p.bytes)
+                                        : Mox_Utility::Zip7_CompressRecord(
+                                              raw.data(), static_cast<std::uint32_t>(raw.size()), 5, p.bytes);
+        ASSERT_GT(p.size, 0);
+        for (std::uint32_t claimed :
+             {static_cast<std::uint32_t>(raw.size() - 1), static_cast<std::uint32_t>(raw.size() + 9)}) {
+            Title t;
+            t.compressName = type == MoxCompressLZ4 ? L"LZ4" : L"7Z";
+            Bytes file = TitleSegment(t);
+            Bytes payload;
+            PutU32(payload, 1);
+            PutU32(payload, claimed);
+            PutU32(payload, static_cast<std::uint32_t>(p.size));
+            payload.insert(payload.end(), p.bytes, p.bytes + p.size);
+            PutZeros(payload, 3);
+            Append(file, Segment(0, 36, {Record(119, 1, payload)}));
+            Append(file, Head(0, 1005));
+            const std::string path = TempDir() + "/m.kaf";
+            WriteFile(path, file);
+            Mox_File f(nullptr);
+            std::FILE* handle = nullptr;
+            std::vector<std::wstring> children;
+            EXPECT_EQ(f.OpenCADFile(Mox_Platform::StringToWString(path), handle, children), MOX_FAILURE);
+            if (handle) std::fclose(handle);
+        }
+    }
+}
+
+TEST(ContainerCompress, UtilityHelpers) {
+    struct Case {
+        const wchar_t* version;
+        bool old;
+    } cases[] = {{L"2.1", true}, {L"2.2", false}, {L"2.354", false},
+                 {L"", true},    {L"abc", true},  {L"2.19", true}};
+    for (const auto& c : cases) EXPECT_EQ(Mox_Utility::IsOldVersion(c.version), c.old) << c.version;
+    EXPECT_DOUBLE_EQ(Mox_Utility::VersionValue(L"2.354"), 2.354);
+    EXPECT_EQ(Mox_Utility::ReplaceImproperCode(L"a?b*c"), L"a_b_c");
+    EXPECT_EQ(Mox_Utility::ReplaceImproperCode(L"<>:\"/\\|ok"), L"_______ok");
+    EXPECT_EQ(Mox_Utility::SafeBaseName(L".."), L"_");
+    EXPECT_EQ(Mox_Utility::SafeBaseName(L"../a\nb"), L".._a_b");
+    const double m[4][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {0, 0, 0, 1}};
+    MOX_DIR32 u{}, v{};
+    EXPECT_EQ(Mox_Utility::TransMatrixToUV(m, u, v), MOX_SUCCESS);
+    EXPECT_EQ(u.x, 5.0f);
+    EXPECT_EQ(u.z, 7.0f);
+    EXPECT_EQ(v.x, -9.0f);
+    EXPECT_EQ(v.z, -11.0f);
+}

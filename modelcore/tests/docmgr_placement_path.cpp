@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "Mox_PlacementPath.h"
+
+TEST(PlacementPath, FormatsDecimalForm) {
+    EXPECT_EQ(Mox_PlacementPath().ToDecimalText(), L"PATH|0");
+    EXPECT_EQ(Mox_PlacementPath({2, 4}).ToDecimalText(), L"PATH|0|2|4");
+    // IDs are shown as signed 32-bit numbers.
+    EXPECT_EQ(Mox_PlacementPath({0xFFFFFFFFu}).ToDecimalText(), L"PATH|0|-1");
+    EXPECT_EQ(Mox_PlacementPath::AppendDecimal(L"", 5), L"PATH|0|5");
+    EXPECT_EQ(Mox_PlacementPath::AppendDecimal(L"PATH|0|2", 5), L"PATH|0|2|5");
+    EXPECT_EQ(Mox_PlacementPath({2, 4}).Parent(), Mox_PlacementPath({2}));
+    EXPECT_EQ(Mox_PlacementPath().Parent(), Mox_PlacementPath());
+}
+
+TEST(PlacementPath, ResolverLevelsFollowLooseRules) {
+    struct Case {
+        std::wstring text;
+        std::vector<std::int64_t> levels;
+    } cases[] = {
+        {L"", {}},
+        {L"PATH|0", {}},
+        {L"PATH|0|2|4", {2, 4}},
+        {L"PATH||0|2", {2}},  // empty pieces do not count
+        {L"|PATH|0|2|", {2}},
+        {L"X|Y|5", {5}},  // the first two pieces are not examined
+        {L"PATH|0| 7x|-3|abc", {7, -3, 0}},
+        {L"PATH|0|+12", {12}},
+        {L"PATH|0|99999999999", {2147483649LL}},  // past any placement ID
+        {L"PATH|0|-99999999999", {-2147483649LL}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Mox_PlacementPath::ParseDecimalLevels(c.text), c.levels)
+            << std::string(c.text.begin(), c.text.end());
+    }
+    EXPECT_TRUE(Mox_PlacementPath::LevelMatches(-1, 0xFFFFFFFFu));
+    EXPECT_TRUE(Mox_PlacementPath::LevelMatches(-2147483648LL, 0x80000000u));
+    EXPECT_FALSE(Mox_PlacementPath::LevelMatches(-2147483649LL, 0x7FFFFFFFu));
+    EXPECT_FALSE(Mox_PlacementPath::LevelMatches(2147483649LL, 1u));
+}
+
+TEST(PlacementPath, StrictParseAcceptsOnlyBuiltForm) {
+    Mox_PlacementPath path;
+    ASSERT_TRUE(Mox_PlacementPath::FromDecimalText(L"PATH|0|2|-1", path));
+    EXPECT_EQ(path, Mox_PlacementPath({2, 0xFFFFFFFFu}));
+    ASSERT_TRUE(Mox_PlacementPath::FromDecimalText(L"PATH|0", path));
+    EXPECT_TRUE(path.IsTop());
+    for (const wchar_t* bad : {L"", L"PATH|1|2", L"PATH|0|", L"PATH|0||2", L"PATH|0|2x", L"PATH|0|4294967296",
+                               L"PATH|0|-", L"path|0|1"}) {
+        EXPECT_FALSE(Mox_PlacementPath::FromDecimalText(bad, path)) << std::wstring(bad).size();
+    }
+}
+
+TEST(PlacementPath, TextHelpers) {
+    EXPECT_TRUE(Mox_PlacementPath::IsDecimalTop(L""));
+    EXPECT_TRUE(Mox_PlacementPath::IsDecimalTop(L"PATH|0"));
+    EXPECT_FALSE(Mox_PlacementPath::IsDecimalTop(L"PATH|0|1"));
+    EXPECT_EQ(Mox_PlacementPath::ParentText(L"PATH|0|2|4"), L"PATH|0|2");
+    EXPECT_EQ(Mox_PlacementPath::ParentText(L"PATH|0|2"), L"PATH|0");
+    EXPECT_EQ(Mox_PlacementPath::ParentText(L"PATH"), L"");
+}

@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "Mox_DocumentManager.h"
+#include "Mox_File.h"
+#include "Mox_Instance.h"
+#include "Mox_KAFLog.h"
+#include "Mox_MetaData.h"
+#include "Mox_Platform.h"
+#include "Mox_ProtoType.h"
+#include "Mox_UserData.h"
+#include "support/docmgr_kaf_builder.h"
+
+using namespace docmgr;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool FixedClock(std::tm& out) {
+    out = std::tm{};
+    out.tm_year = 124;
+    out.tm_mon = 2;
+    out.tm_mday = 7;
+    out.tm_hour = 9;
+    out.tm_min = 5;
+    out.tm_sec = 30;
+    return true;
+}
+
+struct ClockGuard {
+    ClockGuard() { Mox_Platform::SetClock(FixedClock); }
+    ~ClockGuard() { Mox_Platform::SetClock(nullptr); }
+};
+
+struct Ref {
+    std::wstring name;
+    std::uint32_t type;
+    std::uint32_t placementID;
+    std::string file;
+};
+
+// A model file with one top prototype; `rich` adds a key, child attributes and metadata,
+// prototype metadata, user data and an override.
+void WriteModel(const TempDir& dir, const std::string& file, const std::wstring& name, std::uint32_t type,
+                const std::vector<Ref>& refs, bool rich = false) {
+    Proto p;
+    p.name = name;
+    p.type = type;
+    p.cadPath = L"D:\\cad\\" + name + (type == 1 ? L".asm" : L".prt");
+    p.flags |= rich ? 0x100000 | 0x10 : 0;
+    p.color[0] = 0.25f;
+    p.color[3] = 1.0f;
+    for (const Ref& r : refs) {
+        Child c;
+        c.protoType = r.type;
+        c.placementID = r.placementID;
+        c.number = static_cast<std::int32_t>(r.placementID * 10);
+        c.protoName = r.name;
+        c.insName = r.name + L"-" + std::to_wstring(r.placementID);
+        c.guid = L"{guid-" + std::to_wstring(r.placementID) + L"}";
+        c.link = r.name + L"|D:\\elsewhere\\" + std::wstring(r.file.begin(), r.file.end());
+        c.matrix[3] = static_cast<float>(r.placementID);
+        p.children.push_back(c);
+    }
+    std::vector<Rec> extra;
+    if (rich) {
+        extra = {CountedTextRecord(41, L"key-" + name),
+                 CountedTextRecord(7, L"PATH|0|1"),
+                 ColorRecord(1, 0, 0, 1),
+                 DisplayRecord(1),
+                 MaterialRecord(0.1f, 0.2f, 0.3f),
+                 MetaDataRecord(L"Mass", 3, L"2.5", L"kg"),
+                 CountedTextRecord(7, L"PATH|0|2"),
+                 MetaDataRecord(L"OnlyMeta", 4, L"x", L"")};
+    }
+    KafFile f;
+    f.Title(L"2.354", p.cadPath.substr(p.cadPath.rfind(L'\\') + 1), p.cadPath);
+    f.Segment(7, 1, [&] {
+        std::vector<Rec> r{BaseRecord(11, p)};
+        r.insert(r.end(), extra.begin(), extra.end());
+        return r;
+    }());
+    if (rich) {
+        f.Segment(0, 12,
+                  {MetaDataRecord(L"Material", 4, L"Steel", L""), MetaDataRecord(L"Count", 2, L"3", L"")});
+        f.Segment(0, 20,
+                  {UserDataRecord(2, L"Animation", 2, {1, 2, 3}, L"anim"),
+                   UserDataRecord(2, L"AnchorPoint", 1, {9}, L"")});
+        f.Segment(0, 35, {CountedTextRecord(7, L"PATH|0|1|2"), ColorRecord(0, 1, 0, 1), DisplayRecord(1)});
+    }
+    f.End(7, 1001).EndBlock();
+    ASSERT_TRUE(f.Save(dir.File(file)));
+}
+
+void WriteAssembly(const TempDir& dir) {
+    WriteModel(dir, "a.kaf", L"A", 1, {{L"B", 1, 1, "b.kaf"}, {L"C", 2, 2, "c.kaf"}}, true);
+    WriteModel(dir, "b.kaf", L"B", 1, {{L"C", 2, 1, "c.kaf"}, {L"D", 2, 2, "d.kaf"}});
+    WriteModel(dir, "c.kaf", L"C", 2, {});
+    WriteModel(dir, "d.kaf", L"D", 2, {});
+}
+
+void Describe(std::ostringstream& out, Mox_ProtoType* p, int depth) {
+    if (depth > 8) return;
+    out << std::string(depth * 2, ' ') << Mox_Platform::WStringToString(p->GetProtoName()) << " t"
+        << p->GetType() << " top" << p->IsCADFileTop() << " cat" << p->IsCatalog() << " disp"
+        << p->GetDisplayState() << " col" << p->HasColor() << ":" << p->GetColor().r
+        << " key=" << Mox_Platform::WStringToString(p->GetProtoKey()) << " lod" << p->GetLODCount()
+        << " scale" << p->GetConceptionUnitScale() << "\n";
+    for (Mox_MetaData* m : p->GetAllMetaDatas())
+        out << "  meta "
+            << Mox_Platform::WStringToString(m->GetTitle() + L"=" + m->GetValue() + m->GetUnits()) << " "
+            << m->GetType() << "\n";
+    for (const auto& group : p->GetAllUserDatas())
+        for (const auto& e : *group.second)
+            out << "  user " << Mox_Platform::WStringToString(e.second->GetName()) << "#" << e.first << " "
+                << e.second->GetSize() << " " << Mox_Platform::WStringToString(e.second->GetText()) << "\n";
+    for (const std::wstring& path : p->GetAllInsAttrPlcPath()) {
+        MOX_RGBA32 c{};
+        MoxDisplayStateEnum d{};
+        p->GetInsColorByPlcPath(path, c);
+        p->GetInsDisplayStateByPlcPath(path, d);
+        out << "  override " << Mox_Platform::WStringToString(path) << " " << c.g << " " << d << "\n";
+    }
+    for (std::uint64_t i = 0; i < p->GetChildInsNum(); ++i) {
+        Mox_Instance* c = p->GetChildIns(i);
+        std::uint32_t plc = 0;
+        MOX_MTX32 m{};
+        c->GetPlacement(plc, m);
+        out << std::string(depth * 2 + 1, ' ') << "#" << plc << " "
+            << Mox_Platform::WStringToString(c->GetInsName()) << " n" << c->GetNumber() << " "
+            << Mox_Platform::WStringToString(c->GetGUID()) << " m3=" << m.m[3] << " col" << c->HasColor()
+            << ":" << c->GetColor().r << " disp" << c->GetDisplayState() << " mat" << c->HasMaterial() << ":"
+            << c->GetMaterial().v[2] << " metas" << c->GetMetaDataNum() << "\n";
+        for (std::uint32_t k = 0; k < c->GetMetaDataNum(); ++k)
+            out << "   imeta " << Mox_Platform::WStringToString(c->GetMetaDataByIndex(k)->GetTitle()) << "\n";
+        if (c->GetProtoType())
+            Describe(out, c->GetProtoType(), depth + 1);
+        else
+            out << "   unbound\n";
+    }
+}
+
+std::string Describe(Mox_DocumentManager& doc) {
+    std::ostringstream out;
+    for (std::uint32_t i = 0; i < doc.GetTopProtoTypeNum(); ++i)
+        Describe(out, doc.GetTopProtoTypeByIndex(i), 0);
+    return out.str();
+}
+
+std::map<std::string, Bytes> Snapshot(const std::string& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        files[e.path().filename().string()] = ReadAll(e.path());
+    return files;
+}
+
+std::vector<std::string> Names(const std::map<std::string, Bytes>& files) {
+    std::vector<std::string> names;
+    for (const auto& f : files) names.push_back(f.first);
+    return names;
+}
+
+// Loads, makes the first top the default, and saves as `target` with the type and compression.
+MOX_STATUS LoadAndSave(const std::wstring& from, const std::wstring& target, MoxFileSaveTypeEnum type,
+                       MoxCompressTypeEnum compress, std::string* description = nullptr) {
+    Mox_DocumentManager doc;
+    const MOX_STATUS r = doc.LoadDocument(from);
+    if (r != MOX_SUCCESS) return r;
+    if (description) *description = Describe(doc);
+    doc.SetDefaultTopProto(doc.GetTopProtoTypeByIndex(0));
+    doc.SetAllFilesCompressType(compress);
+    return doc.SaveDocumentAs(target, type);
+}
+
+}  // namespace
+
+TEST(DocumentSave, RoundTripsEveryTypeAndCompressionByteForByte) {
+    ClockGuard clock;
+    TempDir src;
+    WriteAssembly(src);
+    std::string original;
+    {
+        Mox_DocumentManager doc;
+        ASSERT_EQ(doc.LoadDocument(src.WFile("a.kaf")), MOX_SUCCESS);
+        original = Describe(doc);
+    }
+    ASSERT_NE(original.find("override PATH|0|1|2"), std::string::npos) << original;
+    ASSERT_NE(original.find("imeta OnlyMeta"), std::string::npos) << original;
+
+    struct Case {
+        MoxFileSaveTypeEnum type;
+        std::vector<std::string> files;
+    } cases[] = {
+        {MoxFileSaveOneFile, {"a.kaf"}},
+        {MoxFileSavePerCADFile, {"B.asm.kaf", "C.prt.kaf", "D.prt.kaf", "a.kaf"}},
+        {MoxFileSavePerBlock, {"a.kaf", "b.kaf", "c.kaf", "d.kaf"}},
+    };
+    for (const Case& c : cases) {
+        for (MoxCompressTypeEnum compress : {MoxCompressNone, MoxCompressLZ4, MoxCompressLZMA}) {
+            SCOPED_TRACE("type " + std::to_string(c.type) + " compression " + std::to_string(compress));
+            TempDir out;
+            const std::wstring target = out.WFile("a.kaf");
+            ASSERT_EQ(LoadAndSave(src.WFile("a.kaf"), target, c.type, compress), MOX_SUCCESS);
+            EXPECT_EQ(Names(Snapshot(out.path())), c.files);
+
+            std::string reread;
+            ASSERT_EQ(LoadAndSave(target, target, c.type, compress, &reread), MOX_SUCCESS);
+            EXPECT_EQ(reread, original);
+            const auto second = Snapshot(out.path());
+            std::string third;
+            ASSERT_EQ(LoadAndSave(target, target, c.type, compress, &third), MOX_SUCCESS);
+            EXPECT_EQ(third, original);
+            EXPECT_TRUE(Snapshot(out.path()) == second) << "a second save of a saved file changed its bytes";
+        }
+    }
+}
+
+TEST(DocumentSave, SaveInPlaceWritesBlocksBackAndKeepsFileWhole) {
+    ClockGuard clock;
+    TempDir dir;
+    WriteAssembly(dir);
+    // A model log left beside the target by an earlier run goes with the save.
+    ASSERT_TRUE(WriteAll(dir.File("A.asm_KAF.log"), {1, 2, 3}));
+    ASSERT_EQ(::chmod(dir.File("a.kaf").c_str(), 0640), 0);
+    Mox_DocumentManager doc;
+    ASSERT_EQ(doc.LoadDocument(dir.WFile("a.kaf")), MOX_SUCCESS);
+    const std::string before = Describe(doc);
+    ASSERT_EQ(doc.SaveDocument(), MOX_SUCCESS);
+    // Without a switches file beside the program every switch is off and nothing is logged.
+    const KAFLog& s = doc.GetKAFLogIni();
+    EXPECT_EQ(s.LogOutput + s.Prototype + s.Body + s.PMIAndView + s.Mesh + s.MetaData, 0);
+    EXPECT_EQ(doc.GetDocumentSaveType(), MoxDocSaveInPlace);
+    EXPECT_EQ(doc.GetFileSavePath(), dir.WFile("a.kaf"));
+    Mox_DocumentManager again;
+    ASSERT_EQ(again.LoadDocument(dir.WFile("a.kaf")), MOX_SUCCESS);
+    EXPECT_EQ(Describe(again), before);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.File("a.kaf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file keeps its mode
+    // No temporary file is left beside the targets.
+    EXPECT_EQ(Names(Snapshot(dir.path())), (std::vector<std::string>{"a.kaf", "b.kaf", "c.kaf", "d.kaf"}));
+}
+
+TEST(DocumentSave, FailedSaveLeavesOriginalsWholeAndReportsFailure) {
+    TempDir dir;
+    WriteAssembly(dir);
+    const auto before = Snapshot(dir.path());
+    Mox_DocumentManager doc;
+    ASSERT_EQ(doc.LoadDocument(dir.WFile("a.kaf")), MOX_SUCCESS);
+    doc.SetDefaultTopProto(doc.GetTopProtoTypeByIndex(0));
+
+    // The target folder lies under a regular file.
+    EXPECT_EQ(doc.SaveDocumentAs(dir.WFile("a.kaf") + L"/sub/x.kaf", MoxFileSaveOneFile),
+              MOX_ERR_OUTPUT_OPEN);
+    // Type 2 over the originals' folder where one block's target is taken by a folder: the
+    // top block's original stays as it was.
+    ASSERT_TRUE(fs::create_directory(dir.File("C.prt.kaf")));
+    EXPECT_EQ(doc.SaveDocumentAs(dir.WFile("a.kaf"), MoxFileSavePerCADFile), MOX_ERR_OUTPUT_OPEN);
+    fs::remove(dir.File("C.prt.kaf"));
+    EXPECT_EQ(Names(Snapshot(dir.path())), Names(before));
+    EXPECT_TRUE(Snapshot(dir.path()) == before);
+
+    // A block made in memory has no KAF path: the in-place save fails before touching any file.
+    std::wstring newPath;
+    ASSERT_EQ(doc.AddNewProto(L"PATH|0|1", L"Fresh", MoxProtoPart, newPath), MOX_SUCCESS);
+    EXPECT_EQ(doc.SaveDocument(), MOX_ERR_OUTPUT_OPEN);
+    EXPECT_TRUE(Snapshot(dir.path()) == before);
+}
+
+TEST(DocumentSave, SaveAsPathsAreSafeNamesInTheChosenFolder) {
+    TempDir dir;
+    // The stored CAD file name tries to climb out of the folder.
+    Proto top, part;
+    top.name = L"Top";
+    top.type = 1;
+    top.cadPath = L"D:\\cad\\Top.asm";
+    Child c;
+    c.protoName = L"Part";
+    c.placementID = 1;
+    c.link = L"Part|D:\\x\\p.kaf";
+    top.children.push_back(c);
+    part.name = L"Part";
+    part.cadPath = L"D:\\cad\\Part.prt";
+    KafFile t, p;
+    t.Title(L"2.354", L"Top.asm", top.cadPath).ProtoType(1, 11, top).EndBlock();
+    p.Title(L"2.354", L"..", part.cadPath).ProtoType(1, 11, part).EndBlock();
+    ASSERT_TRUE(t.Save(dir.File("t.kaf")));
+    ASSERT_TRUE(p.Save(dir.File("p.kaf")));
+
+    Mox_DocumentManager doc;
+    ASSERT_EQ(doc.LoadDocument(dir.WFile("t.kaf")), MOX_SUCCESS);
+    ASSERT_EQ(doc.GetFileNum(), 2u);
+    doc.SetDefaultTopProto(doc.GetTopProtoTypeByIndex(0));
+    const std::wstring out = dir.WFile("out") + L"/";
+    fs::create_directory(dir.File("out"));
+    doc.SetAllKAFFilePath(out + L"top.kaf", MoxFileSavePerCADFile);
+    for (std::uint32_t i = 0; i < doc.GetFileNum(); ++i) {
+        const std::wstring path = doc.GetFileByIndex(i)->GetKAFSaveAsPath();
+        EXPECT_EQ(path.compare(0, out.size(), out), 0);
+        const std::wstring name = path.substr(out.size());
+        EXPECT_EQ(name.find(L'/'), std::wstring::npos);
+        EXPECT_NE(name.substr(0, 2), L"..");
+    }
+    EXPECT_EQ(doc.SaveDocumentAs(out + L"top.kaf", MoxFileSavePerCADFile), MOX_SUCCESS);
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_TRUE(e.path().filename() == "out" || e.path().extension() == ".kaf") << e.path();
+}
+
+TEST(DocumentSave, PasswordProtectsTheSavedFile) {
+    TempDir dir;
+    WriteAssembly(dir);
+    Mox_DocumentManager doc;
+    ASSERT_EQ(doc.LoadDocument(dir.WFile("a.kaf")), MOX_SUCCESS);
+    doc.SetDefaultTopProto(doc.GetTopProtoTypeByIndex(0));
+    const std::wstring before = doc.GetFileByIndex(0)->GetPassword();
+    EXPECT_EQ(doc.SetPassword(L"12345"), MOX_ERR_PASSWORD);
+    EXPECT_EQ(doc.GetFileByIndex(0)->GetPassword(), before);
+    ASSERT_EQ(doc.SetPassword(L"opensesame"), MOX_SUCCESS);
+    ASSERT_EQ(doc.SaveDocumentAs(dir.WFile("p.kaf"), MoxFileSaveOneFile), MOX_SUCCESS);
+
+    Mox_DocumentManager locked;
+    EXPECT_EQ(locked.LoadDocument(dir.WFile("p.kaf")), MOX_NEED_PASSWORD);
+    locked.SetUserDePassword(dir.WFile("p.kaf"), L"opensesame");
+    EXPECT_EQ(locked.LoadDocument(dir.WFile("p.kaf")), MOX_SUCCESS);
+    EXPECT_EQ(Describe(locked), Describe(doc));
+}
+
+TEST(DocumentSave, EmptyDocumentHasNothingToSave) {
+    Mox_DocumentManager doc;
+    EXPECT_EQ(doc.SaveDocument(), MOX_ERR_NOTHING_TO_SAVE);
+    EXPECT_EQ(doc.GetDocumentSaveType(), MoxDocSaveInPlace);
+    EXPECT_EQ(doc.SaveDocumentAs(L"/tmp/never.kaf", MoxFileSavePerBlock), MOX_ERR_NOTHING_TO_SAVE);
+    EXPECT_EQ(doc.GetFileSaveType(), MoxFileSavePerBlock);
+    EXPECT_EQ(doc.ComputeFileSaveType(nullptr), MoxFileSaveOneFile);
+}
+
+TEST(DocumentSave, SingleFileWithItsAssembly) {
+    TempDir src;
+    WriteAssembly(src);
+    Mox_DocumentManager doc;
+    ASSERT_EQ(doc.LoadDocument(src.WFile("a.kaf")), MOX_SUCCESS);
+    Mox_File* b = doc.GetFileByIndex(1);
+    ASSERT_EQ(b->GetTopProtoTypeByIndex(0)->GetProtoName(), L"B");
+    std::set<Mox_File*> files;
+    ASSERT_EQ(doc.SearchFilesOfAssembly(b, files), MOX_SUCCESS);
+    EXPECT_EQ(files, (std::set<Mox_File*>{doc.GetFileByIndex(2), doc.GetFileByIndex(3)}));
+
+    for (MoxFileSaveTypeEnum type : {MoxFileSaveOneFile, MoxFileSavePerBlock}) {
+        TempDir out;
+        ASSERT_EQ(doc.SaveSingleFileAs(out.WFile("b.kaf"), b, type), MOX_SUCCESS);
+        EXPECT_EQ(Names(Snapshot(out.path())).size(), type == MoxFileSaveOneFile ? 1u : 3u);
+        Mox_DocumentManager part;
+        ASSERT_EQ(part.LoadDocument(out.WFile("b.kaf")), MOX_SUCCESS);
+        ASSERT_EQ(part.GetTopProtoTypeNum(), 1u);
+        Mox_ProtoType* top = part.GetTopProtoTypeByIndex(0);
+        EXPECT_EQ(top->GetProtoName(), L"B");
+        ASSERT_EQ(top->GetChildInsNum(), 2u);
+        EXPECT_EQ(top->GetChildIns(1)->GetProtoType()->GetProtoName(), L"D");
+    }
+    EXPECT_EQ(doc.SaveSingleFileAs(L"/tmp/x.kaf", nullptr, MoxFileSaveOneFile), MOX_FAILURE);
+}
