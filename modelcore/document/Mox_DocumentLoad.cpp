@@ -216,13 +216,8 @@ MOX_STATUS Mox_DocumentManager::LoadCADSubFile(const std::wstring& kafPath,
             const MOX_STATUS r = probe.PreOpenFile(path);
             if (r != MOX_SUCCESS) return r;
             oldFormat = Mox_Utility::IsOldVersion(probe.GetKAFVersion());
-            if (!probe.GetPassword().empty()) {
-                const auto user = m_userPasswords.find(path);
-                if (user == m_userPasswords.end()) return MOX_NEED_PASSWORD;
-                std::wstring plain;
-                DePassword(probe.GetPassword(), plain);
-                if (user->second != plain) return MOX_ERR_PASSWORD;
-            }
+            const MOX_STATUS pw = CheckUserPassword(path, probe.GetPassword());
+            if (pw != MOX_SUCCESS) return pw;
         }
         m_loadQueue.pop_front();
         const MOX_STATUS r = ReadBlocksOf(path, oldFormat, true, roots, rootFlag);
@@ -243,6 +238,9 @@ MOX_STATUS Mox_DocumentManager::LoadSingleCADFile(const std::wstring& kafPath,
         const MOX_STATUS r = probe.PreOpenFile(kafPath);
         if (r != MOX_SUCCESS) return r;
         oldFormat = Mox_Utility::IsOldVersion(probe.GetKAFVersion());
+        // A protected file is not opened without its password on this road either.
+        const MOX_STATUS pw = CheckUserPassword(kafPath, probe.GetPassword());
+        if (pw != MOX_SUCCESS) return pw;
     }
     std::set<Mox_File*> roots;
     const MOX_STATUS r = ReadBlocksOf(kafPath, oldFormat, false, roots, true);

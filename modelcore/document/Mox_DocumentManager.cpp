@@ -194,6 +194,26 @@ MOX_STATUS Mox_DocumentManager::Password(const std::wstring& plain, std::wstring
     return m_cipher->aesEncrypt(plain, cipherText);
 }
 
+// 0 when the file has no password or the one supplied for its path matches; 1002 when none
+// was supplied, -1023 when it is wrong. The supplied password is also compared in its stored
+// form, because the cipher keeps only the first 16 bytes of a long password.
+MOX_STATUS Mox_DocumentManager::CheckUserPassword(const std::wstring& kafPath, const std::wstring& stored) {
+    if (stored.empty()) return MOX_SUCCESS;
+    const auto user = m_userPasswords.find(kafPath);
+    if (user == m_userPasswords.end()) return MOX_NEED_PASSWORD;
+    std::wstring plain;
+    if (DePassword(stored, plain) == MOX_SUCCESS && plain == user->second) return MOX_SUCCESS;
+    std::wstring cipherText;
+    if (Password(user->second, cipherText) == MOX_SUCCESS && !cipherText.empty()) {
+        auto lower = [](std::wstring t) {
+            for (wchar_t& c : t) c = (c >= L'A' && c <= L'F') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+            return t;
+        };
+        if (lower(cipherText) == lower(stored)) return MOX_SUCCESS;
+    }
+    return MOX_ERR_PASSWORD;
+}
+
 MOX_STATUS Mox_DocumentManager::SetDefaultTopProto(Mox_ProtoType* proto) {
     if (!proto) return MOX_FAILURE;
     const bool isTop = std::find(m_tops.begin(), m_tops.end(), proto) != m_tops.end();

@@ -88,6 +88,7 @@ public:
     MOX_STATUS SetAllFilesCompressType(MoxCompressTypeEnum type);
     MOX_STATUS SetPassword(const std::wstring& password);
     MOX_STATUS Password(const std::wstring& plain, std::wstring& cipherText);
+    MOX_STATUS CheckUserPassword(const std::wstring& kafPath, const std::wstring& stored);
     MOX_STATUS SetAllKAFFilePath(const std::wstring& targetPath, MoxFileSaveTypeEnum saveType);
     MOX_STATUS SetGivenFilePath(const std::wstring& targetPath, MoxFileSaveTypeEnum saveType,
                                 const std::vector<Mox_File*>& files);

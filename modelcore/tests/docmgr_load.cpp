@@ -130,6 +130,41 @@ TEST(DocumentLoad, PasswordIsAskedCheckedAndResumed) {
     EXPECT_EQ(doc.GetTopProtoTypeByIndex(0)->GetChildIns(0)->GetProtoType(), ProtoNamed(doc, L"B"));
 }
 
+TEST(DocumentLoad, SingleFileLoadAlsoChecksThePassword) {
+    TempDir dir;
+    Mox_DocumentManager cipher;
+    std::wstring stored;
+    ASSERT_EQ(cipher.Password(L"secret12", stored), MOX_SUCCESS);
+    WriteModel(dir, "a.kaf", L"A", 1, {}, stored);
+    const std::wstring a = dir.WFile("a.kaf");
+
+    Mox_DocumentManager doc;
+    EXPECT_EQ(doc.LoadDocumentOfSingleCADFile(a), MOX_NEED_PASSWORD);
+    EXPECT_EQ(doc.GetFileNum(), 0u);
+    doc.SetUserDePassword(a, L"wrong-one");
+    EXPECT_EQ(doc.LoadDocumentOfSingleCADFile(a), MOX_ERR_PASSWORD);
+    doc.SetUserDePassword(a, L"secret12");
+    EXPECT_EQ(doc.LoadDocumentOfSingleCADFile(a), MOX_SUCCESS);
+}
+
+TEST(DocumentLoad, PasswordLongerThanTheCipherKeepsStillOpensItsFile) {
+    // Six Chinese characters are 18 UTF-8 bytes; the stored form keeps 16 of them.
+    const std::wstring password = L"\u96f6\u4ef6\u88c5\u914d\u6a21\u578b";
+    TempDir dir;
+    Mox_DocumentManager cipher;
+    std::wstring stored;
+    ASSERT_EQ(cipher.Password(password, stored), MOX_SUCCESS);
+    WriteModel(dir, "a.kaf", L"A", 1, {}, stored);
+    const std::wstring a = dir.WFile("a.kaf");
+
+    Mox_DocumentManager doc;
+    doc.SetUserDePassword(a, password);
+    EXPECT_EQ(doc.LoadDocument(a), MOX_SUCCESS);
+    Mox_DocumentManager other;
+    other.SetUserDePassword(a, password.substr(0, 5) + L"x");
+    EXPECT_EQ(other.LoadDocument(a), MOX_ERR_PASSWORD);
+}
+
 TEST(DocumentLoad, TopsAreOrderedByIdAndPlacedOnesAreNotTops) {
     TempDir dir;
     // One block with three top prototypes: Q places P, R stands alone.
