@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "Mox_DocumentTypes.h"
@@ -49,4 +50,53 @@ MODELCORE_API const MoxNodePayloadHandler* ForNodeType(MoxNodeTypeEnum nodeType)
 MODELCORE_API const MoxNodePayloadHandler* ForSegmentKind(std::uint32_t kind);
 // The feature handler, null when none.
 MODELCORE_API const MoxNodePayloadHandler* ForFeature();
+
+// Handler pieces for a payload class T that reads itself with ReadFile(file, head), writes
+// itself with WriteFile(file) and, where used, keeps its node (SetNode) and name.
+template <typename T>
+void* ReadAs(Mox_ProtoType* protoType, Mox_File* file, MoxSegmentHead* head, MOX_STATUS& status) {
+    T* object = new (std::nothrow) T(protoType);
+    if (!object) {
+        status = MOX_ERR_NO_MEMORY;
+        return nullptr;
+    }
+    status = object->ReadFile(file, head);
+    if (status != MOX_SUCCESS) {
+        delete object;
+        return nullptr;
+    }
+    return object;
+}
+template <typename T>
+MOX_STATUS WriteAs(void* object, Mox_File* file) {
+    return static_cast<T*>(object)->WriteFile(file);
+}
+template <typename T>
+void AttachAs(void* object, Mox_Node* node) {
+    static_cast<T*>(object)->SetNode(node);
+}
+template <typename T>
+std::wstring NameOf(void* object) {
+    return static_cast<T*>(object)->GetName();
+}
+template <typename T>
+void RenameAs(void* object, const std::wstring& name) {
+    static_cast<T*>(object)->ChangeName(name);
+}
+template <typename T>
+void DestroyAs(void* object) {
+    delete static_cast<T*>(object);
+}
+
+// The handler of a stored payload of class T; attach and names are added by the caller.
+template <typename T>
+MoxNodePayloadHandler StoredHandler(MoxNodeTypeEnum nodeType, std::uint32_t segmentKind) {
+    MoxNodePayloadHandler handler;
+    handler.nodeType = nodeType;
+    handler.segmentKind = segmentKind;
+    handler.read = &ReadAs<T>;
+    handler.write = &WriteAs<T>;
+    handler.destroy = &DestroyAs<T>;
+    return handler;
+}
 }  // namespace MoxNodePayloads

@@ -435,28 +435,11 @@ namespace {
 
 // A body is a node payload of node type 2, stored as segment kind 2 and closed by END 1002.
 const bool kBodyPayloadRegistered = MoxNodePayloads::Register([] {
-    MoxNodePayloadHandler h;
-    h.nodeType = MoxNodeTypeBody;
-    h.segmentKind = MoxSegBody;
-    h.read = [](Mox_ProtoType* proto, Mox_File* file, MoxSegmentHead* head, MOX_STATUS& status) -> void* {
-        Mox_Body* body = new (std::nothrow) Mox_Body(proto);
-        if (!body) {
-            status = MOX_ERR_NO_MEMORY;
-            return nullptr;
-        }
-        status = body->ReadFile(file, head);
-        if (status != MOX_SUCCESS) {
-            delete body;
-            return nullptr;
-        }
-        return body;
-    };
-    h.write = [](void* object, Mox_File* file) { return static_cast<Mox_Body*>(object)->WriteFile(file); };
-    h.attach = [](void* object, Mox_Node* node) { static_cast<Mox_Body*>(object)->SetNode(node); };
-    h.getName = [](void* object) { return static_cast<Mox_Body*>(object)->GetName(); };
-    h.changeName = [](void* object, const std::wstring& name) { static_cast<Mox_Body*>(object)->ChangeName(name); };
-    h.destroy = [](void* object) { delete static_cast<Mox_Body*>(object); };
-    return h;
+    auto handler = MoxNodePayloads::StoredHandler<Mox_Body>(MoxNodeTypeBody, MoxSegBody);
+    handler.attach = &MoxNodePayloads::AttachAs<Mox_Body>;
+    handler.getName = &MoxNodePayloads::NameOf<Mox_Body>;
+    handler.changeName = &MoxNodePayloads::RenameAs<Mox_Body>;
+    return handler;
 }());
 
 }  // namespace

@@ -20,25 +20,8 @@ constexpr std::uint32_t kFeatRecord = 71;
 
 // The feature a node carries is stored as segment kind 17.
 const bool kFeatRegistered = MoxNodePayloads::Register([] {
-    MoxNodePayloadHandler h;
-    h.nodeType = MoxNodeTypeNone;
-    h.segmentKind = MoxSegFeature;
-    h.read = [](Mox_ProtoType* proto, Mox_File* file, MoxSegmentHead* head, MOX_STATUS& status) -> void* {
-        auto* feat = new (std::nothrow) Mox_Feat(proto);
-        if (!feat) {
-            status = MOX_ERR_NO_MEMORY;
-            return nullptr;
-        }
-        status = feat->ReadFile(file, head);
-        if (status != MOX_SUCCESS) {
-            delete feat;
-            return nullptr;
-        }
-        return feat;
-    };
-    h.write = [](void* object, Mox_File* file) { return static_cast<Mox_Feat*>(object)->WriteFile(file); };
-    h.destroy = [](void* object) { delete static_cast<Mox_Feat*>(object); };
-    return h;
+    auto handler = MoxNodePayloads::StoredHandler<Mox_Feat>(MoxNodeTypeNone, MoxSegFeature);
+    return handler;
 }());
 
 // The feature type that a payload segment kind belongs to; 0 for other kinds.

@@ -19,28 +19,9 @@ constexpr std::uint32_t kFilterRecord = 67;
 
 // A layer-info set is the payload of a node of type 9, stored as segment kind 15.
 const bool kLayerInfosRegistered = MoxNodePayloads::Register([] {
-    MoxNodePayloadHandler h;
-    h.nodeType = MoxNodeTypeLayerInfosSet;
-    h.segmentKind = MoxSegLayerInfosSet;
-    h.read = [](Mox_ProtoType* proto, Mox_File* file, MoxSegmentHead* head, MOX_STATUS& status) -> void* {
-        auto* set = new (std::nothrow) Mox_LayerInfosSet(proto);
-        if (!set) {
-            status = MOX_ERR_NO_MEMORY;
-            return nullptr;
-        }
-        status = set->ReadFile(file, head);
-        if (status != MOX_SUCCESS) {
-            delete set;
-            return nullptr;
-        }
-        return set;
-    };
-    h.write = [](void* object, Mox_File* file) {
-        return static_cast<Mox_LayerInfosSet*>(object)->WriteFile(file);
-    };
-    h.attach = [](void* object, Mox_Node* node) { static_cast<Mox_LayerInfosSet*>(object)->SetNode(node); };
-    h.destroy = [](void* object) { delete static_cast<Mox_LayerInfosSet*>(object); };
-    return h;
+    auto handler = MoxNodePayloads::StoredHandler<Mox_LayerInfosSet>(MoxNodeTypeLayerInfosSet, MoxSegLayerInfosSet);
+    handler.attach = &MoxNodePayloads::AttachAs<Mox_LayerInfosSet>;
+    return handler;
 }());
 
 }  // namespace

@@ -300,26 +300,9 @@ namespace {
 
 // A mesh is a node payload of node type 3, stored as segment kind 3.
 const bool kMeshPayloadRegistered = MoxNodePayloads::Register([] {
-    MoxNodePayloadHandler h;
-    h.nodeType = MoxNodeTypeMesh;
-    h.segmentKind = MoxSegMesh;
-    h.read = [](Mox_ProtoType* proto, Mox_File* file, MoxSegmentHead* head, MOX_STATUS& status) -> void* {
-        Mox_Mesh_Com* mesh = new (std::nothrow) Mox_Mesh_Com(proto);
-        if (!mesh) {
-            status = MOX_ERR_NO_MEMORY;
-            return nullptr;
-        }
-        status = mesh->ReadFile(file, head);
-        if (status != MOX_SUCCESS) {
-            delete mesh;
-            return nullptr;
-        }
-        return mesh;
-    };
-    h.write = [](void* object, Mox_File* file) { return static_cast<Mox_Mesh_Com*>(object)->WriteFile(file); };
-    h.attach = [](void* object, Mox_Node* node) { static_cast<Mox_Mesh_Com*>(object)->SetNode(node); };
-    h.destroy = [](void* object) { delete static_cast<Mox_Mesh_Com*>(object); };
-    return h;
+    auto handler = MoxNodePayloads::StoredHandler<Mox_Mesh_Com>(MoxNodeTypeMesh, MoxSegMesh);
+    handler.attach = &MoxNodePayloads::AttachAs<Mox_Mesh_Com>;
+    return handler;
 }());
 
 }  // namespace

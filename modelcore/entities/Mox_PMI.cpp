@@ -91,32 +91,10 @@ namespace {
 
 // A PMI is the payload of a node of type 4, stored as its PMI segment.
 const bool kPMIPayloadRegistered = MoxNodePayloads::Register([] {
-    MoxNodePayloadHandler handler;
-    handler.nodeType = MoxNodeTypePMI;
-    handler.segmentKind = MoxSegPMI;
-    handler.read = [](Mox_ProtoType* protoType, Mox_File* file, MoxSegmentHead* head,
-                      MOX_STATUS& status) -> void* {
-        Mox_PMI* pmi = new (std::nothrow) Mox_PMI(protoType);
-        if (!pmi) {
-            status = MOX_ERR_NO_MEMORY;
-            return nullptr;
-        }
-        status = pmi->ReadFile(file, head);
-        if (status != MOX_SUCCESS) {
-            delete pmi;
-            return nullptr;
-        }
-        return pmi;
-    };
-    handler.write = [](void* object, Mox_File* file) {
-        return static_cast<Mox_PMI*>(object)->WriteFile(file);
-    };
-    handler.attach = [](void* object, Mox_Node* node) { static_cast<Mox_PMI*>(object)->SetNode(node); };
-    handler.getName = [](void* object) { return static_cast<Mox_PMI*>(object)->GetName(); };
-    handler.changeName = [](void* object, const std::wstring& name) {
-        static_cast<Mox_PMI*>(object)->ChangeName(name);
-    };
-    handler.destroy = [](void* object) { delete static_cast<Mox_PMI*>(object); };
+    auto handler = MoxNodePayloads::StoredHandler<Mox_PMI>(MoxNodeTypePMI, MoxSegPMI);
+    handler.attach = &MoxNodePayloads::AttachAs<Mox_PMI>;
+    handler.getName = &MoxNodePayloads::NameOf<Mox_PMI>;
+    handler.changeName = &MoxNodePayloads::RenameAs<Mox_PMI>;
     return handler;
 }());
 

@@ -70,32 +70,10 @@ namespace {
 
 // A view is the payload of a node of type 5, stored as its view segment.
 const bool kViewPayloadRegistered = MoxNodePayloads::Register([] {
-    MoxNodePayloadHandler handler;
-    handler.nodeType = MoxNodeTypeView;
-    handler.segmentKind = MoxSegView;
-    handler.read = [](Mox_ProtoType* protoType, Mox_File* file, MoxSegmentHead* head,
-                      MOX_STATUS& status) -> void* {
-        Mox_View* view = new (std::nothrow) Mox_View(protoType);
-        if (!view) {
-            status = MOX_ERR_NO_MEMORY;
-            return nullptr;
-        }
-        status = view->ReadFile(file, head);
-        if (status != MOX_SUCCESS) {
-            delete view;
-            return nullptr;
-        }
-        return view;
-    };
-    handler.write = [](void* object, Mox_File* file) {
-        return static_cast<Mox_View*>(object)->WriteFile(file);
-    };
-    handler.attach = [](void* object, Mox_Node* node) { static_cast<Mox_View*>(object)->SetNode(node); };
-    handler.getName = [](void* object) { return static_cast<Mox_View*>(object)->GetName(); };
-    handler.changeName = [](void* object, const std::wstring& name) {
-        static_cast<Mox_View*>(object)->ChangeName(name);
-    };
-    handler.destroy = [](void* object) { delete static_cast<Mox_View*>(object); };
+    auto handler = MoxNodePayloads::StoredHandler<Mox_View>(MoxNodeTypeView, MoxSegView);
+    handler.attach = &MoxNodePayloads::AttachAs<Mox_View>;
+    handler.getName = &MoxNodePayloads::NameOf<Mox_View>;
+    handler.changeName = &MoxNodePayloads::RenameAs<Mox_View>;
     return handler;
 }());
 
