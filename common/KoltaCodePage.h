@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "KoltaCommonExport.h"
+
 // Text in the legacy Chinese code page, through glibc iconv with fixed code pages and
 // never the process locale. Internal to KoltaCommon.
 namespace KoltaCodePage {
@@ -12,8 +14,8 @@ namespace KoltaCodePage {
 std::string WideToGb2312(const std::wstring& text, std::size_t maxBytes, bool& complete);
 
 // Decodes GB2312 or GBK bytes (code page 936); a byte that starts no valid sequence
-// becomes U+FFFD.
-std::wstring Gbk936ToWide(const std::string& bytes);
+// becomes U+FFFD. Exported: PmiMath's narrow value texts are in this code page.
+KOLTACOMMON_API std::wstring Gbk936ToWide(const std::string& bytes);
 
 // UTF-8 of text, whole characters only, at most maxBytes bytes.
 std::string WideToUtf8(const std::wstring& text, std::size_t maxBytes);
