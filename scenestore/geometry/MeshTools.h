@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "SceneStoreExport.h"
+
+// Mesh records shared with the clash engine and the mesh kits.
+
+// One point or vector.
+struct _vtx {
+    double x;
+    double y;
+    double z;
+};
+
+// One triangle as three vertex numbers, first, second and third corner.
+struct _tri {
+    int v1;
+    int v2;
+    int v3;
+};
+
+// Lexicographic on the three vertex numbers in stored order.
+inline bool operator<(const _tri& a, const _tri& b) {
+    if (a.v1 != b.v1) return a.v1 < b.v1;
+    if (a.v2 != b.v2) return a.v2 < b.v2;
+    return a.v3 < b.v3;
+}
+inline bool operator==(const _tri& a, const _tri& b) {
+    return a.v1 == b.v1 && a.v2 == b.v2 && a.v3 == b.v3;
+}
+
+// One triangle as its three corner points.
+struct _triVtx {
+    _vtx p1;
+    _vtx p2;
+    _vtx p3;
+};
+
+// One facet of a welded mesh as three vertex numbers.
+struct _fac {
+    std::int32_t v1;
+    std::int32_t v2;
+    std::int32_t v3;
+};
+
+// A plane through `point`; the tolerances of the tools are distances when `normal` is a unit vector.
+struct _plane {
+    _vtx point;
+    _vtx normal;
+};
+
+// A welded mesh: each vertex once, three indices per triangle.
+struct _stlMesh {
+    std::vector<_vtx> vertices;
+    std::vector<std::int32_t> indices;
+};
+
+// Edge of a mesh: two vertex numbers, the smaller first.
+typedef std::pair<int, int> MeshEdge;
+
+// Static operations on triangle meshes held as plain arrays; no state, no instances.
+// Safe to call from any thread.
+class SCENESTORE_API MeshTools {
+public:
+    // Results of ReadSTL and STLToMesh.
+    enum {
+        STL_OK = 0,
+        STL_ERR_OPEN = -1,  // the file cannot be opened or read, or the mesh does not fit in memory
+        // the corners do not form whole facets, or a binary file is shorter than its count
+        STL_ERR_FACETS = -2,
+        STL_ERR_VALUE = -3,  // a coordinate is not a finite number, or a corner line cannot be read
+    };
+
+    // --- STL reading and vertex welding ---
+
+    // Reads an ASCII or binary STL file (UTF-8 path) into a welded mesh. Both lists are emptied
+    // first, except when the file cannot be opened.
+    static int ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices);
+    // Welds a facet-corner list (three corners per facet) into vertices and indices; corners
+    // closer than 1e-5 share the vertex of the first of them. Appends to the outputs.
+    static int STLToMesh(const std::vector<_vtx>& corners, std::vector<_vtx>& vertices,
+                         std::vector<int>& indices);
+
+    // --- Sections by a plane ---
+
+    // Cuts the triangles of `triIndices` with the plane: section points, the polylines that join
+    // them (point numbers) and the boundary loops of the triangles lying in the plane (vertex numbers).
+    static void CalculateSections(const std::vector<_vtx>& vertices, const std::vector<int>& triIndices,
+                                  const _vtx& planePoint, const _vtx& planeNormal,
+                                  std::vector<_vtx>& sectionPoints, std::vector<std::vector<int>>& polylines,
+                                  std::vector<std::vector<int>>& inPlaneLoops);
+    // Appends +1 (opposite the normal), 0 (within 1e-8) or -1 per vertex.
+    static void CalculateDisToPlane(const std::vector<_vtx>& vertices, const _plane& plane,
+                                    std::vector<int>& sideCodes);
+    static bool PointIsOnPlane(const _vtx& point, const _plane& plane);
+    static void CalculateCrossPoint(const std::vector<_vtx>& vertices, const MeshEdge& edge,
+                                    const _plane& plane, _vtx& crossPoint, bool& parallel, bool& valid);
+    // Appends the boundary loops of the triangle set; a closed loop repeats its first vertex.
+    static void FindFreeLoops(const std::vector<_tri>& tris, std::vector<std::vector<int>>& loops);
+
+    // --- Intersection tools ---
+
+    static void CalculateTriWithPlane(const _vtx tri[3], const _plane& plane, std::vector<_vtx>& points,
+                                      bool& coplanar);
+    static int SegIntersTri(const _vtx tri[3], _vtx p, _vtx q, _vtx out[2]);
+    static int FindIntersection2Inter(double a0, double a1, double b0, double b1, double out[2]);
+    static int FindIntersection2Seg(_vtx p0, _vtx p1, _vtx q0, _vtx q1, _vtx out[2]);
+    // Appends the two ends of the segment where triangle b crosses triangle a; `coplanar` is always false.
+    static void GetTowTrisCrossLine(const _vtx a[3], const _vtx b[3], std::vector<_vtx>& points,
+                                    bool& coplanar);
+    static bool isIntersTri2OnPlane(const _vtx a[3], const _vtx b[3]);
+    static bool PointInTriangle(const _vtx tri[3], const _vtx& point);
+    // point = p1 + t * (p2 - p1) + s * (p3 - p1)
+    static bool PointInTriangle3dTo2d(_triVtx tri, const _vtx& point, double& s, double& t);
+    static bool CheckTriNormal(_triVtx a, _triVtx b);
+    // Moeller-Trumbore; u and v are the weights of the second and third corner.
+    static bool RayIntersctTriangle(const _vtx tri[3], const _vtx& origin, const _vtx& dir, double& t,
+                                    double& u, double& v);
+    static void GetTriEdge(const _tri& tri, MeshEdge& e1, MeshEdge& e2, MeshEdge& e3);
+    // Unit normal of the triangle, counter-clockwise seen from its front; zero when degenerate.
+    static _vtx GetNormal(const _vtx& a, const _vtx& b, const _vtx& c);
+
+    // --- Splitting, containment and volume ---
+
+    static void MapEdgeWithTri(const std::vector<_tri>& tris, std::map<MeshEdge, std::vector<_tri>>& edgeMap);
+    // Chains segments (pairs of vertex numbers) into loops; a closed loop repeats its first number.
+    static void FindSegsLoop(std::vector<int> segments, std::vector<std::vector<int>>& loops);
+    // Cuts the triangles into pieces bounded by the cut lines (pairs of vertex numbers).
+    static void DivideMeshWithCrossLine(std::vector<int> cutLines, std::vector<_tri> tris,
+                                        std::vector<std::vector<_tri>>& pieces);
+    // Outline of coplanar triangles given as corners (rounded to single precision in place).
+    static void CalculateTrisBoundaryOnPlane(std::vector<_vtx>& corners, std::vector<_vtx>& boundary,
+                                             std::vector<_vtx>& welded, std::vector<std::vector<int>>& loops);
+    // True when the point lies strictly inside the closed mesh; false outside and on the surface.
+    static bool PointInPolyhedron(const std::vector<_vtx>& vertices, const std::vector<_tri>& tris,
+                                  const _vtx& point);
+    // Area of the triangle and the signed volume of the prism between it and the plane z = 0.
+    static void CalculateAirVol(const _vtx& a, const _vtx& b, const _vtx& c, double& area, double& volume);
+    // Total area and enclosed signed volume; returns volume / area, or 0.
+    static double Compacity(const std::vector<_vtx>& vertices, const std::vector<_fac>& facets, double& area,
+                            double& volume);
+    // Enclosed signed volume; -1 for an empty index list.
+    static double CaculateMeshVolume(std::vector<_vtx> vertices, std::vector<int> indices);
+
+private:
+    MeshTools() = delete;
+};

@@ -1,0 +1,419 @@
+// STL reading and vertex welding.
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "MeshTools.h"
+#include "Mox_Platform.h"
+
+namespace {
+
+// Corners closer than this (squared distance) share one vertex.
+constexpr double kWeldDist2 = 1e-10;
+// Reach of the weld along one axis, with room for the rounding of the cell bounds.
+constexpr double kWeldReach = 1.01e-5;
+// Hash cells are 2^-10 wide: a power of two keeps the quantisation exact and monotone, and
+// it is far wider than the reach, so a corner rarely needs a neighbouring cell.
+constexpr double kCellScale = 1024.0;
+constexpr double kCellClamp = 4.0e18;
+
+// floor(v * 2^10), clamped; written out because std::floor is a library call on baseline x86-64.
+inline std::int64_t CellOf(double v) {
+    double s = v * kCellScale;
+    if (!(s < kCellClamp)) s = kCellClamp;
+    if (!(s > -kCellClamp)) s = -kCellClamp;
+    const std::int64_t t = static_cast<std::int64_t>(s);
+    return t - (s < static_cast<double>(t) ? 1 : 0);
+}
+
+// A 32-bit key per cell; its low bits also place the cell in the table, so the table can grow
+// from the keys alone.
+inline std::uint32_t CellKey(std::int64_t cx, std::int64_t cy, std::int64_t cz) {
+    std::uint64_t h = static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(cy) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(cz) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return static_cast<std::uint32_t>(h >> 32) | 1u;  // 0 marks an empty slot
+}
+
+// Welds corners one at a time. A corner takes the vertex of the earliest earlier corner within
+// reach that is itself a vertex; otherwise it becomes a new vertex. Vertices are numbered in
+// order of first appearance, from 0. Cells of a hash grid hold chains of their vertices; a
+// key collision only merges two chains, the distance test still decides.
+class StlWelder {
+public:
+    StlWelder(std::vector<_vtx>& vertices, std::vector<int>& indices, std::size_t expectedCorners)
+        : m_vertices(vertices), m_indices(indices), m_base(vertices.size()) {
+        // A closed mesh has about half as many vertices as facets.
+        const std::size_t expectedVertices = expectedCorners / 6 + expectedCorners / 100 + 16;
+        std::size_t cap = 64;
+        while (cap * 7 < expectedVertices * 10) cap <<= 1;
+        m_slots.Reset(cap);
+        m_mask = cap - 1;
+        m_vertices.reserve(m_base + expectedVertices);
+        m_next.reserve(expectedVertices);
+        m_indices.reserve(m_indices.size() + expectedCorners);
+    }
+
+    // False for a coordinate that is not finite; nothing is added then.
+    bool Add(double x, double y, double z) {
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
+        // A corner bit-identical to a vertex takes that vertex: no earlier vertex can be within
+        // reach of it, or the vertex would have been merged itself. Exporters repeat shared
+        // corners exactly and soon, so a small table of recent vertices answers most corners.
+        const std::size_t recent = RecentSlot(x, y, z);
+        const std::int32_t r = m_recent[recent];
+        if (r >= 0) {
+            const _vtx& p = m_vertices[m_base + r];
+            if (p.x == x && p.y == y && p.z == z) {
+                m_indices.push_back(r);
+                return true;
+            }
+        }
+        const std::int64_t x0 = CellOf(x - (kWeldReach + std::fabs(x) * 1e-15));
+        const std::int64_t x1 = CellOf(x + (kWeldReach + std::fabs(x) * 1e-15));
+        const std::int64_t y0 = CellOf(y - (kWeldReach + std::fabs(y) * 1e-15));
+        const std::int64_t y1 = CellOf(y + (kWeldReach + std::fabs(y) * 1e-15));
+        const std::int64_t z0 = CellOf(z - (kWeldReach + std::fabs(z) * 1e-15));
+        const std::int64_t z1 = CellOf(z + (kWeldReach + std::fabs(z) * 1e-15));
+        std::int32_t best = -1;
+        std::uint32_t own;
+        if (x0 == x1 && y0 == y1 && z0 == z1) {
+            own = CellKey(x0, y0, z0);  // the corner's own cell lies between the two bounds
+            best = Search(own, x, y, z, -1);
+        } else {
+            own = CellKey(CellOf(x), CellOf(y), CellOf(z));
+            for (std::int64_t i = x0; i <= x1; ++i)
+                for (std::int64_t j = y0; j <= y1; ++j)
+                    for (std::int64_t k = z0; k <= z1; ++k) best = Search(CellKey(i, j, k), x, y, z, best);
+        }
+        if (best < 0) {
+            best = NewVertex(own, x, y, z);
+            m_recent[recent] = best;
+        } else {
+            const _vtx& p = m_vertices[m_base + best];
+            if (p.x == x && p.y == y && p.z == z) m_recent[recent] = best;
+        }
+        m_indices.push_back(best);
+        return true;
+    }
+
+    // Reading ahead for a corner that comes soon, so that its cache misses overlap the work:
+    // first its entry among the recent vertices, later that vertex and its cell.
+    void PrefetchRecent(double x, double y, double z) const {
+        __builtin_prefetch(&m_recent[RecentSlot(x, y, z)]);
+    }
+    void Prefetch(double x, double y, double z) const {
+        const std::int32_t r = m_recent[RecentSlot(x, y, z)];
+        if (r >= 0) __builtin_prefetch(&m_vertices[m_base + r]);
+        __builtin_prefetch(&m_slots[CellKey(CellOf(x), CellOf(y), CellOf(z)) & m_mask]);
+    }
+
+private:
+    static constexpr std::size_t kRecent = 1 << 16;
+
+    static std::size_t RecentSlot(double x, double y, double z) {
+        std::uint64_t a, b, c;
+        std::memcpy(&a, &x, 8);
+        std::memcpy(&b, &y, 8);
+        std::memcpy(&c, &z, 8);
+        // Mixed in turn, so that sign flips (mirror images on a symmetric part) do not cancel.
+        std::uint64_t h = a * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 29) ^ b) * 0xC2B2AE3D27D4EB4Full;
+        h = (h ^ (h >> 29) ^ c) * 0x165667B19E3779F9ull;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h & (kRecent - 1));
+    }
+
+    struct Slot {
+        std::uint32_t key;
+        std::int32_t head;
+    };
+
+    // The cell table, on huge pages when it is large: its look-ups are random, and TLB misses
+    // would cost as much as the cache misses.
+    class SlotTable {
+    public:
+        void Reset(std::size_t count) {
+            const std::size_t huge = std::size_t(2) << 20;
+            std::size_t bytes = count * sizeof(Slot);
+            const std::size_t align = bytes >= huge ? huge : 64;
+            bytes = (bytes + align - 1) / align * align;
+            Slot* p = static_cast<Slot*>(std::aligned_alloc(align, bytes));
+            if (!p) throw std::bad_alloc();
+            if (align == huge) ::madvise(p, bytes, MADV_HUGEPAGE);
+            std::fill(p, p + count, Slot{0, -1});
+            m_data.reset(p);
+            m_size = count;
+        }
+        void Swap(SlotTable& other) {
+            m_data.swap(other.m_data);
+            std::swap(m_size, other.m_size);
+        }
+        std::size_t Size() const { return m_size; }
+        Slot& operator[](std::size_t i) { return m_data.get()[i]; }
+        const Slot& operator[](std::size_t i) const { return m_data.get()[i]; }
+
+    private:
+        struct Free {
+            void operator()(Slot* p) const { std::free(p); }
+        };
+        std::unique_ptr<Slot, Free> m_data;
+        std::size_t m_size = 0;
+    };
+
+    std::int32_t Search(std::uint32_t key, double x, double y, double z, std::int32_t best) const {
+        std::size_t s = key & m_mask;
+        while (m_slots[s].key != 0) {
+            if (m_slots[s].key == key) {
+                for (std::int32_t v = m_slots[s].head; v >= 0; v = m_next[v]) {
+                    if (best >= 0 && v >= best) continue;
+                    const _vtx& p = m_vertices[m_base + v];
+                    const double dx = p.x - x, dy = p.y - y, dz = p.z - z;
+                    if (dx * dx + dy * dy + dz * dz < kWeldDist2) best = v;
+                }
+                return best;
+            }
+            s = (s + 1) & m_mask;
+        }
+        return best;
+    }
+
+    std::int32_t NewVertex(std::uint32_t key, double x, double y, double z) {
+        const std::int32_t v = static_cast<std::int32_t>(m_next.size());
+        m_vertices.push_back(_vtx{x, y, z});
+        std::size_t s = key & m_mask;
+        while (m_slots[s].key != 0 && m_slots[s].key != key) s = (s + 1) & m_mask;
+        if (m_slots[s].key == 0) {
+            m_slots[s] = Slot{key, -1};
+            ++m_used;
+        }
+        m_next.push_back(m_slots[s].head);
+        m_slots[s].head = v;
+        if (m_used * 10 > m_slots.Size() * 7) Grow();
+        return v;
+    }
+
+    void Grow() {
+        SlotTable old;
+        old.Reset(m_slots.Size() * 2);
+        old.Swap(m_slots);
+        m_mask = m_slots.Size() - 1;
+        for (std::size_t i = 0; i < old.Size(); ++i) {
+            const Slot& o = old[i];
+            if (o.key == 0) continue;
+            std::size_t s = o.key & m_mask;
+            while (m_slots[s].key != 0) s = (s + 1) & m_mask;
+            m_slots[s] = o;
+        }
+    }
+
+    std::vector<_vtx>& m_vertices;
+    std::vector<int>& m_indices;
+    std::size_t m_base;
+    SlotTable m_slots;
+    std::size_t m_mask = 0;
+    std::size_t m_used = 0;
+    std::vector<std::int32_t> m_next;  // next vertex of the same cell, -1 at the end
+    std::vector<std::int32_t> m_recent = std::vector<std::int32_t>(kRecent, -1);
+};
+
+// The whole file in memory: mapped when possible, read otherwise.
+class FileBytes {
+public:
+    bool Open(const char* path) {
+        int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st;
+        bool ok = ::fstat(fd, &st) == 0;
+        if (ok && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                m_map = p;
+                m_size = static_cast<std::size_t>(st.st_size);
+                ::madvise(p, m_size, MADV_SEQUENTIAL);
+            }
+        }
+        if (ok && !m_map) ok = ReadAll(fd);
+        ::close(fd);
+        return ok;
+    }
+    ~FileBytes() {
+        if (m_map) ::munmap(m_map, m_size);
+    }
+    const unsigned char* Data() const {
+        return m_map ? static_cast<const unsigned char*>(m_map) : m_buffer.data();
+    }
+    std::size_t Size() const { return m_map ? m_size : m_buffer.size(); }
+    // Gives back the mapped pages before `offset` once they are read, so that a large file
+    // does not stay resident beside the mesh made from it.
+    void Release(std::size_t offset) {
+        if (!m_map) return;
+        const std::size_t page = 1 << 16;
+        const std::size_t end = offset / page * page;
+        if (end < m_released + (std::size_t(16) << 20)) return;
+        ::madvise(static_cast<char*>(m_map) + m_released, end - m_released, MADV_DONTNEED);
+        m_released = end;
+    }
+
+private:
+    bool ReadAll(int fd) {
+        unsigned char chunk[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n == 0) return true;
+            if (n < 0) return false;
+            m_buffer.insert(m_buffer.end(), chunk, chunk + n);
+        }
+    }
+    void* m_map = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_released = 0;
+    std::vector<unsigned char> m_buffer;
+};
+
+bool IsBinary(const unsigned char* bytes, std::size_t size) {
+    if (size < 84) return false;
+    const std::uint64_t count = MoxBytes::GetU32(bytes + 80);
+    if (static_cast<std::uint64_t>(size) == 84 + 50 * count) return true;
+    const std::size_t end = size < 212 ? size : 212;
+    for (std::size_t i = 84; i < end; ++i)
+        if (bytes[i] > 0x7F) return true;
+    return false;
+}
+
+int read_stl_binary(const unsigned char* bytes, std::size_t size, StlWelder& welder, FileBytes& file) {
+    const std::int32_t count = MoxBytes::GetI32(bytes + 80);
+    if (count <= 0) return MeshTools::STL_ERR_FACETS;
+    // A count that claims more facets than the file holds is a damaged file, not a short mesh.
+    if (static_cast<std::uint64_t>(count) > (size - 84) / 50) return MeshTools::STL_ERR_FACETS;
+    const unsigned char* p = bytes + 84;
+    constexpr std::int32_t kAhead = 8;  // facets
+    for (std::int32_t f = 0; f < count; ++f, p += 50) {
+        if (f + 2 * kAhead < count) {
+            const unsigned char* a = p + 50 * 2 * kAhead + 12;
+            for (int c = 0; c < 3; ++c, a += 12)
+                welder.PrefetchRecent(MoxBytes::GetF32(a), MoxBytes::GetF32(a + 4), MoxBytes::GetF32(a + 8));
+        }
+        if (f + kAhead < count) {
+            const unsigned char* a = p + 50 * kAhead + 12;
+            for (int c = 0; c < 3; ++c, a += 12)
+                welder.Prefetch(MoxBytes::GetF32(a), MoxBytes::GetF32(a + 4), MoxBytes::GetF32(a + 8));
+        }
+        if ((f & 0xFFFF) == 0) file.Release(std::size_t(p - bytes));
+        for (int c = 0; c < 3; ++c) {
+            const unsigned char* q = p + 12 + 12 * c;
+            if (!welder.Add(MoxBytes::GetF32(q), MoxBytes::GetF32(q + 4), MoxBytes::GetF32(q + 8)))
+                return MeshTools::STL_ERR_VALUE;
+        }
+    }
+    return MeshTools::STL_OK;
+}
+
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// One decimal number after blanks, within the line; false when there is none.
+bool ParseNumber(const char*& p, const char* end, double& value) {
+    while (p < end && IsBlank(*p)) ++p;
+    if (p < end && *p == '+') ++p;
+    std::from_chars_result r = std::from_chars(p, end, value);
+    if (r.ec != std::errc() || r.ptr == p) return false;
+    p = r.ptr;
+    return true;
+}
+
+// Corner lines are the lines whose first word is "vertex" (or "VERTEX"); every three corners
+// in file order make one facet. Other lines, a solid name included, are skipped.
+int read_stl(const char* text, std::size_t size, StlWelder& welder, std::size_t& corners, FileBytes& file) {
+    const char* p = text;
+    const char* const end = text + size;
+    while (p < end) {
+        if ((corners & 0xFFFF) == 0) file.Release(std::size_t(p - text));
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!eol) eol = end;
+        while (p < eol && IsBlank(*p)) ++p;
+        if (eol - p > 6 && (std::memcmp(p, "vertex", 6) == 0 || std::memcmp(p, "VERTEX", 6) == 0) &&
+            IsBlank(p[6])) {
+            p += 6;
+            double x, y, z;
+            if (!ParseNumber(p, eol, x) || !ParseNumber(p, eol, y) || !ParseNumber(p, eol, z))
+                return MeshTools::STL_ERR_VALUE;
+            if (!welder.Add(x, y, z)) return MeshTools::STL_ERR_VALUE;
+            ++corners;
+        }
+        p = eol + 1;
+    }
+    return MeshTools::STL_OK;
+}
+
+}  // namespace
+
+int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices) {
+    if (!path) return STL_ERR_OPEN;
+    FileBytes file;
+    if (!file.Open(path)) return STL_ERR_OPEN;
+    vertices.clear();
+    indices.clear();
+    const unsigned char* bytes = file.Data();
+    const std::size_t size = file.Size();
+
+    int result;
+    std::size_t corners = 0;
+    try {
+        if (IsBinary(bytes, size)) {
+            const std::size_t facets = (size - 84) / 50;
+            const std::size_t stored = MoxBytes::GetU32(bytes + 80);
+            StlWelder welder(vertices, indices, 3 * (stored < facets ? stored : facets));
+            result = read_stl_binary(bytes, size, welder, file);
+            corners = indices.size();
+        } else {
+            // About 250 bytes of text per facet in the usual layout.
+            StlWelder welder(vertices, indices, size / 80);
+            result = read_stl(reinterpret_cast<const char*>(bytes), size, welder, corners, file);
+        }
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "ReadSTL() failed: not enough memory for \"%s\".\n", path);
+        result = STL_ERR_OPEN;
+    }
+    if (result == STL_OK && (corners < 3 || corners % 3 != 0)) result = STL_ERR_FACETS;
+    if (result != STL_OK) {
+        std::vector<_vtx>().swap(vertices);
+        std::vector<int>().swap(indices);
+    }
+    return result;
+}
+
+int MeshTools::STLToMesh(const std::vector<_vtx>& corners, std::vector<_vtx>& vertices,
+                         std::vector<int>& indices) {
+    const std::size_t n = corners.size();
+    if (n < 3 || n % 3 != 0) return STL_ERR_FACETS;
+    for (const _vtx& c : corners)
+        if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return STL_ERR_VALUE;
+    const std::size_t vertexCount = vertices.size(), indexCount = indices.size();
+    try {
+        StlWelder welder(vertices, indices, n);
+        for (const _vtx& c : corners) welder.Add(c.x, c.y, c.z);
+    } catch (const std::bad_alloc&) {
+        vertices.resize(vertexCount);
+        indices.resize(indexCount);
+        return STL_ERR_OPEN;
+    }
+    return STL_OK;
+}

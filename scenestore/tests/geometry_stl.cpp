@@ -1,0 +1,348 @@
+// STL reading (kind detection, both readers, bad files) and vertex welding.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "MeshTools.h"
+#include "support/MeshFixtures.h"
+
+using fixtures::AsciiStl;
+using fixtures::BinaryStl;
+using fixtures::WriteTemp;
+
+namespace {
+
+std::vector<_vtx> TwoFacets() {
+    // Two facets sharing the edge (1,0,0)-(0,1,0).
+    return {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+}
+
+// The weld rule written out plainly: a corner takes the earliest earlier vertex closer than 1e-5.
+void OracleWeld(const std::vector<_vtx>& corners, std::vector<_vtx>& vertices, std::vector<int>& indices) {
+    std::vector<int> cornerOfVertex;
+    for (const _vtx& c : corners) {
+        int found = -1;
+        for (std::size_t v = 0; v < vertices.size() && found < 0; ++v) {
+            const double dx = vertices[v].x - c.x, dy = vertices[v].y - c.y, dz = vertices[v].z - c.z;
+            if (dx * dx + dy * dy + dz * dz < 1e-10) found = static_cast<int>(v);
+        }
+        if (found < 0) {
+            found = static_cast<int>(vertices.size());
+            vertices.push_back(c);
+        }
+        indices.push_back(found);
+    }
+}
+
+int Read(const std::string& path, std::vector<_vtx>& v, std::vector<int>& i) {
+    return MeshTools::ReadSTL(path.c_str(), v, i);
+}
+
+}  // namespace
+
+TEST(GeometryStl, BinaryBoxIsWeldedToEightVertices) {
+    const fixtures::Mesh box = fixtures::Box({0, 0, 0}, {1, 2, 3});
+    std::vector<_vtx> v;
+    std::vector<int> idx;
+    ASSERT_EQ(0, Read(WriteTemp("box.stl", BinaryStl(box.Corners())), v, idx));
+    ASSERT_EQ(8u, v.size());
+    ASSERT_EQ(36u, idx.size());
+    // Vertices in order of first appearance, coordinates unchanged.
+    const std::vector<_vtx> corners = box.Corners();
+    for (std::size_t c = 0; c < corners.size(); ++c) {
+        EXPECT_EQ(corners[c].x, v[idx[c]].x);
+        EXPECT_EQ(corners[c].y, v[idx[c]].y);
+        EXPECT_EQ(corners[c].z, v[idx[c]].z);
+    }
+    EXPECT_EQ(0, idx[0]);
+    EXPECT_EQ(1, idx[1]);
+    EXPECT_EQ(2, idx[2]);
+}
+
+TEST(GeometryStl, AsciiAndBinaryGiveTheSameMesh) {
+    const fixtures::Mesh sphere = fixtures::Sphere(10.0, 8, 12);
+    // Coordinates that survive the single-precision binary form unchanged.
+    std::vector<_vtx> corners = sphere.Corners();
+    for (_vtx& c : corners) c = _vtx{float(c.x), float(c.y), float(c.z)};
+    std::vector<_vtx> vb, va;
+    std::vector<int> ib, ia;
+    ASSERT_EQ(0, Read(WriteTemp("s.stl", BinaryStl(corners)), vb, ib));
+    ASSERT_EQ(0, Read(WriteTemp("s.txt.stl", AsciiStl(corners)), va, ia));
+    EXPECT_EQ(sphere.vertices.size(), vb.size());
+    EXPECT_EQ(ib, ia);
+    ASSERT_EQ(vb.size(), va.size());
+    for (std::size_t i = 0; i < vb.size(); ++i) EXPECT_EQ(vb[i].z, va[i].z);
+}
+
+TEST(GeometryStl, KindDetection) {
+    // An exact-size binary file whose facet bytes are plain ASCII is still binary.
+    std::vector<unsigned char> plain = BinaryStl({}, 1);
+    const char* body = "vertex 1 2 3 vertex 4 5 6 vertex 7 8 9 abcdefghijklm";
+    plain.insert(plain.end(), body, body + 50);
+    std::memset(plain.data() + 84, '@', 50);  // '@' bytes are the float 3.0039215
+    std::vector<_vtx> v;
+    std::vector<int> idx;
+    ASSERT_EQ(0, Read(WriteTemp("plain.stl", plain), v, idx));
+    EXPECT_EQ(1u, v.size());  // all three corners are (3.0039215, 3.0039215, 3.0039215)
+    EXPECT_NEAR(3.0039215, v[0].x, 1e-6);
+
+    // A byte above 0x7F in bytes 84..211 marks binary: here the text reads as a bogus count.
+    std::string text = AsciiStl(TwoFacets(), "part");
+    text.insert(120, "\xC3\xA9");
+    EXPECT_EQ(MeshTools::STL_ERR_FACETS, Read(WriteTemp("utf8.stl", text), v, idx));
+
+    // The same byte beyond offset 211 leaves the file ASCII.
+    std::string late = AsciiStl(TwoFacets(), "part");
+    late.insert(late.size() - 20, "\xC3\xA9");
+    EXPECT_EQ(0, Read(WriteTemp("late.stl", late), v, idx));
+    EXPECT_EQ(4u, v.size());
+
+    // A file shorter than 212 bytes: only the bytes after offset 84 are looked at.
+    const std::string small =
+        "solid s\nfacet\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+        "endloop endfacet\nendsolid s\n";
+    ASSERT_LT(small.size(), 212u);
+    EXPECT_EQ(0, Read(WriteTemp("small.stl", small), v, idx));
+    EXPECT_EQ(3u, v.size());
+}
+
+TEST(GeometryStl, AsciiReaderForms) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int result;
+        std::size_t vertices;
+    } cases[] = {
+        {"solid name holding the keyword", AsciiStl(TwoFacets(), "vertex_part"), 0, 4},
+        {"upper case", "SOLID A\nVERTEX 0 0 0\nVERTEX 1 0 0\nVERTEX 0 1 0\nENDSOLID\n", 0, 3},
+        {"crlf, tabs, signs, exponents",
+         "solid a\r\n\tvertex\t+1.0e+00 -0 0\r\n vertex 2E0 0 0\r\n vertex .5 1. 0\r\nendsolid\r\n", 0, 3},
+        {"mixed case is not a keyword", "solid a\nVertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n", -2, 0},
+        {"four corners", "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 1 1 0\n", -2, 0},
+        {"empty file", "", -2, 0},
+        {"no corner at all", "solid a\nendsolid a\n", -2, 0},
+        {"missing number", "vertex 0 0\nvertex 1 0 0\nvertex 0 1 0\n", -3, 0},
+        {"malformed number", "vertex 0 0 x\nvertex 1 0 0\nvertex 0 1 0\n", -3, 0},
+        {"not a number", "vertex 0 0 nan\nvertex 1 0 0\nvertex 0 1 0\n", -3, 0},
+        {"infinite", "vertex 0 0 inf\nvertex 1 0 0\nvertex 0 1 0\n", -3, 0},
+        {"overflowing number", "vertex 0 0 1e999\nvertex 1 0 0\nvertex 0 1 0\n", -3, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<_vtx> v{{9, 9, 9}};
+        std::vector<int> idx{7};
+        EXPECT_EQ(c.result, Read(WriteTemp("ascii.stl", c.text), v, idx)) << c.name;
+        EXPECT_EQ(c.vertices, v.size()) << c.name;
+        EXPECT_EQ(c.result == 0 ? 3 * (c.vertices == 4 ? 2u : 1u) : 0u, idx.size()) << c.name;
+    }
+}
+
+TEST(GeometryStl, BadBinaryFilesFailCleanly) {
+    const std::vector<_vtx> corners = fixtures::Box({0, 0, 0}, {1, 1, 1}).Corners();
+    std::vector<unsigned char> truncated = BinaryStl(corners);
+    truncated.resize(truncated.size() - 30);                             // the last facet is cut
+    std::vector<unsigned char> lying = BinaryStl(corners, 0xFFFFFFF0u);  // count far beyond the file
+    std::vector<unsigned char> huge = BinaryStl(corners, 0x7FFFFFFFu);
+    std::vector<unsigned char> zero = BinaryStl({}, 0);  // exactly 84 bytes: binary, no facets
+    std::vector<unsigned char> withNan = BinaryStl(corners);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(withNan.data() + 84 + 50 * 5 + 16, &nan, 4);
+    std::vector<unsigned char> withInf = BinaryStl(corners);
+    const float inf = -std::numeric_limits<float>::infinity();
+    std::memcpy(withInf.data() + 84 + 50 * 11 + 44, &inf, 4);
+    // The 32-bit product 50 * count wraps to the body size here; the count is not believed.
+    std::vector<unsigned char> wrapped = BinaryStl(corners, 0x8000000Cu);
+    struct Case {
+        const char* name;
+        const std::vector<unsigned char>& bytes;
+        int result;
+    } cases[] = {
+        {"truncated", truncated, -2},    {"count beyond the file", lying, -2},
+        {"huge count", huge, -2},        {"zero count", zero, -2},
+        {"NaN corner", withNan, -3},     {"infinite corner", withInf, -3},
+        {"wrapping count", wrapped, -2},
+    };
+    for (const Case& c : cases) {
+        std::vector<_vtx> v{{9, 9, 9}};
+        std::vector<int> idx{7};
+        EXPECT_EQ(c.result, Read(WriteTemp("bad.stl", c.bytes), v, idx)) << c.name;
+        EXPECT_TRUE(v.empty()) << c.name;
+        EXPECT_TRUE(idx.empty()) << c.name;
+    }
+
+    // Bytes after the last counted facet are not read.
+    std::vector<unsigned char> longer = BinaryStl(corners);
+    longer.insert(longer.end(), 37, 0xEE);
+    std::vector<_vtx> v;
+    std::vector<int> idx;
+    EXPECT_EQ(0, Read(WriteTemp("longer.stl", longer), v, idx));
+    EXPECT_EQ(36u, idx.size());
+}
+
+TEST(GeometryStl, MissingFileLeavesTheListsAlone) {
+    std::vector<_vtx> v{{1, 2, 3}};
+    std::vector<int> idx{5};
+    EXPECT_EQ(-1, MeshTools::ReadSTL("/nonexistent/kolta/none.stl", v, idx));
+    EXPECT_EQ(1u, v.size());
+    EXPECT_EQ(1u, idx.size());
+    EXPECT_EQ(-1, MeshTools::ReadSTL(nullptr, v, idx));
+}
+
+TEST(GeometryWeld, CornerCountsAndBadValues) {
+    std::vector<_vtx> v{{1, 1, 1}};
+    std::vector<int> idx{4};
+    EXPECT_EQ(-2, MeshTools::STLToMesh({}, v, idx));
+    EXPECT_EQ(-2, MeshTools::STLToMesh({{0, 0, 0}, {1, 0, 0}}, v, idx));
+    EXPECT_EQ(-2, MeshTools::STLToMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}}, v, idx));
+    const double nan = std::nan("");
+    EXPECT_EQ(-3, MeshTools::STLToMesh({{0, 0, 0}, {1, nan, 0}, {0, 1, 0}}, v, idx));
+    EXPECT_EQ(-3, MeshTools::STLToMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, HUGE_VAL}}, v, idx));
+    EXPECT_EQ(1u, v.size());  // untouched
+    EXPECT_EQ(1u, idx.size());
+}
+
+TEST(GeometryWeld, SingleFacetAndSharedEdge) {
+    std::vector<_vtx> v;
+    std::vector<int> idx;
+    ASSERT_EQ(0, MeshTools::STLToMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, v, idx));
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), idx);
+    v.clear();
+    idx.clear();
+    ASSERT_EQ(0, MeshTools::STLToMesh(TwoFacets(), v, idx));
+    EXPECT_EQ(4u, v.size());
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 2, 1, 3}), idx);
+}
+
+TEST(GeometryWeld, DegenerateFacetsAreKept) {
+    std::vector<_vtx> v;
+    std::vector<int> idx;
+    ASSERT_EQ(
+        0, MeshTools::STLToMesh({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, v, idx));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 2, 3}), idx);
+}
+
+TEST(GeometryWeld, Tolerance) {
+    struct Case {
+        const char* name;
+        _vtx a, b;
+        bool merged;
+    } cases[] = {
+        {"1e-6 apart", {5, 5, 5}, {5 + 1e-6, 5, 5}, true},
+        {"2e-5 apart", {5, 5, 5}, {5 + 2e-5, 5, 5}, false},
+        {"9e-6 apart diagonally", {1, 1, 1}, {1 + 5.1e-6, 1 + 5.1e-6, 1 + 5.1e-6}, true},
+        {"astride a hash cell bound", {1.0 / 1024 - 3e-6, 0, 0}, {1.0 / 1024 + 3e-6, 0, 0}, true},
+        {"astride the origin", {-2e-6, -2e-6, -2e-6}, {2e-6, 2e-6, 2e-6}, true},
+        {"far from the origin", {1e7, -1e7, 3e6}, {1e7, -1e7 + 2e-6, 3e6}, true},
+        {"bit-identical, huge", {3e30, 3e30, -3e30}, {3e30, 3e30, -3e30}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<_vtx> v;
+        std::vector<int> idx;
+        ASSERT_EQ(
+            0, MeshTools::STLToMesh({c.a, {100, 0, 0}, {0, 100, 0}, c.b, {0, 0, 100}, {0, 50, 50}}, v, idx))
+            << c.name;
+        EXPECT_EQ(c.merged ? 0 : 3, idx[3]) << c.name;
+        EXPECT_EQ(c.a.x, v[0].x) << c.name;  // the first corner's coordinates, not an average
+    }
+}
+
+TEST(GeometryWeld, MergesAreNotChained) {
+    // b is within reach of a and c of b, but c is not within reach of a.
+    std::vector<_vtx> v;
+    std::vector<int> idx;
+    ASSERT_EQ(0, MeshTools::STLToMesh({{0, 0, 0}, {7e-6, 0, 0}, {1.4e-5, 0, 0}}, v, idx));
+    EXPECT_EQ((std::vector<int>{0, 0, 1}), idx);
+    EXPECT_EQ(1.4e-5, v[1].x);
+}
+
+TEST(GeometryWeld, AgreesWithThePlainRuleOnClusters) {
+    // Clusters of corners at the scale of the tolerance, around and across hash cell bounds.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> jitter(-1.2e-5, 1.2e-5);
+    std::uniform_int_distribution<int> centre(0, 40);
+    std::vector<_vtx> corners;
+    for (int i = 0; i < 3 * 600; ++i) {
+        const double cx = centre(random) / 2048.0, cy = centre(random) % 3 / 1024.0;
+        corners.push_back(_vtx{cx + jitter(random), cy + jitter(random), jitter(random)});
+    }
+    std::vector<_vtx> v, ov;
+    std::vector<int> idx, oidx;
+    ASSERT_EQ(0, MeshTools::STLToMesh(corners, v, idx));
+    OracleWeld(corners, ov, oidx);
+    EXPECT_EQ(ov.size(), v.size());
+    EXPECT_EQ(oidx, idx);
+}
+
+TEST(GeometryWeld, FlatModelInOnePlane) {
+    // A grid in z = 0: every shared corner merges.
+    std::vector<_vtx> corners;
+    const int n = 20;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const _vtx a{i * 0.1, j * 0.1, 0}, b{(i + 1) * 0.1, j * 0.1, 0},
+                c{(i + 1) * 0.1, (j + 1) * 0.1, 0}, d{i * 0.1, (j + 1) * 0.1, 0};
+            corners.insert(corners.end(), {a, b, c, a, c, d});
+        }
+    std::vector<_vtx> v;
+    std::vector<int> idx;
+    ASSERT_EQ(0, MeshTools::STLToMesh(corners, v, idx));
+    EXPECT_EQ(std::size_t((n + 1) * (n + 1)), v.size());
+    EXPECT_EQ(corners.size(), idx.size());
+    for (int i : idx) EXPECT_LT(std::size_t(i), v.size());
+}
+
+TEST(GeometryStl, FixtureFileFromDisk) {
+    std::vector<_vtx> v;
+    std::vector<int> idx;
+    ASSERT_EQ(0, MeshTools::ReadSTL(KOLTA_FIXTURES "/tetra_ascii.stl", v, idx));
+    EXPECT_EQ(4u, v.size());
+    EXPECT_EQ(12u, idx.size());
+    EXPECT_NEAR(1.0 / 6.0, MeshTools::CaculateMeshVolume(v, idx), 1e-12);
+}
+
+TEST(GeometryStl, DamagedFilesNeverCrash) {
+    // Random byte damage and cuts of both kinds of file: a clean status every time.
+    const std::vector<_vtx> corners = fixtures::Sphere(3.0, 6, 8).Corners();
+    const std::vector<unsigned char> binary = BinaryStl(corners);
+    const std::string text = AsciiStl(corners);
+    std::mt19937 random(3);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = round % 2 ? std::string(binary.begin(), binary.end()) : text;
+        std::uniform_int_distribution<std::size_t> at(0, bytes.size() - 1);
+        const int damage = round % 7;
+        for (int d = 0; d < damage; ++d) bytes[at(random)] = static_cast<char>(random());
+        if (round % 3 == 0) bytes.resize(at(random));
+        std::vector<_vtx> v;
+        std::vector<int> idx;
+        const int r = Read(WriteTemp("damaged.stl", bytes), v, idx);
+        ASSERT_TRUE(r == 0 || r == -2 || r == -3) << round;
+        if (r != 0) {
+            EXPECT_TRUE(v.empty() && idx.empty()) << round;
+            continue;
+        }
+        EXPECT_EQ(0u, idx.size() % 3) << round;
+        for (int i : idx) ASSERT_LT(std::size_t(i), v.size()) << round;
+    }
+}
+
+TEST(GeometryWeld, DistinctCornersGrowTheTable) {
+    std::vector<_vtx> corners;
+    for (int i = 0; i < 30000; ++i) corners.push_back(_vtx{i * 0.37, (i % 97) * 1.5, (i % 13) * 2.25});
+    std::vector<_vtx> v;
+    std::vector<int> idx;
+    ASSERT_EQ(0, MeshTools::STLToMesh(corners, v, idx));
+    ASSERT_EQ(corners.size(), v.size());
+    for (std::size_t i = 0; i < idx.size(); ++i) ASSERT_EQ(int(i), idx[i]);
+    // Every corner again, in reverse: each finds its own vertex.
+    std::vector<_vtx> twice = corners;
+    twice.insert(twice.end(), corners.rbegin(), corners.rend());
+    v.clear();
+    idx.clear();
+    ASSERT_EQ(0, MeshTools::STLToMesh(twice, v, idx));
+    ASSERT_EQ(corners.size(), v.size());
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        ASSERT_EQ(int(corners.size() - 1 - i), idx[corners.size() + i]);
+}
