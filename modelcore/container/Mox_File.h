@@ -92,6 +92,10 @@ public:
 
     // Reads and releases the records of a segment that the caller does not handle.
     MOX_STATUS SkipSegmentData(MoxSegmentHead& head);
+    // Records read from the segment buffer may point into it: true for such a pointer.
+    bool InSegBuffer(const void* p) const;
+    // Frees a record block that was read, unless it lies in the segment buffer.
+    void ReleaseRecord(MoxControl* record) const;
     // Bytes left to read from where the next head or record comes from (buffer or file);
     // `remeasure` measures the file again first.
     std::uint64_t RemainingReadBytes(bool remeasure = false);
@@ -238,6 +242,9 @@ public:
 
 private:
     MOX_STATUS GrowSegBuffer(std::uint64_t needed, bool forHead);
+    MOX_STATUS ReadCompressLZ4FromFile(MoxSegmentHead& head);
+    MOX_STATUS UnpackSegments(std::uint32_t segmentCount, std::uint32_t rawSize, const unsigned char* packed,
+                              std::uint32_t packedSize);
     MOX_STATUS ReadBlockLoop(bool oldFormat, bool continuing, std::uint32_t& protoCounter,
                              std::vector<std::wstring>& childPaths);
     MOX_STATUS ReadProtoTypeSegment(MoxSegmentHead& head, Mox_ProtoType*& proto);

@@ -40,6 +40,19 @@ void CountRecord(MoxSegmentHead& head, const MoxControl* record) {
     head.recordBytes += record->length + static_cast<std::uint32_t>(kMoxRecordHeadSize);
 }
 
+// A block for a record being read. Its payload is filled whole before anyone sees it, so it is
+// not cleared first; freed with MoxFreeRecord like every record.
+MoxControl* NewReadRecord(std::uint32_t type, std::uint32_t length, std::uint32_t version) {
+    const std::uint64_t bytes = std::uint64_t(length) + kMoxRecordHeadSize;
+    if (bytes > SIZE_MAX) return nullptr;
+    MoxControl* record = static_cast<MoxControl*>(std::malloc(static_cast<std::size_t>(bytes)));
+    if (!record) return nullptr;
+    record->type = type;
+    record->length = length;
+    record->version = version;
+    return record;
+}
+
 }  // namespace
 
 void Mox_File::SetFileHandle(std::FILE* file) {
@@ -146,7 +159,7 @@ MOX_STATUS Mox_File::ReadSegmentAllRecord(MoxSegmentHead& head, MoxControl** rec
             RefreshFileSize();  // the file may have grown since it was measured
             if (length > RemainingReadBytes()) return MOX_ERR_RECORD_READ;
         }
-        MoxControl* record = MoxNewRecord(MoxBytes::GetU32(rh), length, MoxBytes::GetU32(rh + 8));
+        MoxControl* record = NewReadRecord(MoxBytes::GetU32(rh), length, MoxBytes::GetU32(rh + 8));
         if (!record) return MOX_ERR_RECORD_ALLOC;
         if (length > 0 && !ReadBytes(MoxPayload(record), length)) {
             MoxFreeRecord(record);
@@ -160,10 +173,20 @@ MOX_STATUS Mox_File::ReadSegmentAllRecord(MoxSegmentHead& head, MoxControl** rec
 MOX_STATUS Mox_File::ReadSegmentFinish(MoxSegmentHead& head, MoxControl** records) {
     if (head.recordCount != 0 && !records) return MOX_ERR_NO_RECORD_ARRAY;
     for (std::uint32_t i = 0; records && i < head.recordCount; ++i) {
-        MoxFreeRecord(records[i]);
+        ReleaseRecord(records[i]);
         records[i] = nullptr;
     }
     return MOX_SUCCESS;
+}
+
+bool Mox_File::InSegBuffer(const void* p) const {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(m_segBuffer);
+    return m_segBuffer && at >= begin && at - begin < m_bufCapacity;
+}
+
+void Mox_File::ReleaseRecord(MoxControl* record) const {
+    if (!InSegBuffer(record)) MoxFreeRecord(record);
 }
 
 // ---- segment buffer ----
@@ -172,7 +195,8 @@ MOX_STATUS Mox_File::GrowSegBuffer(std::uint64_t needed, bool forHead) {
     std::uint64_t capacity = m_bufCapacity;
     if (!m_segBuffer) {
         capacity = kBufferStep;
-        if (!forHead && needed > capacity) capacity += needed;
+        // A first record that does not fit grows the fresh block like any other record.
+        if (!forHead && needed > capacity) capacity += needed + kBufferStep;
     } else if (std::uint64_t(m_bufUsed) + needed > m_bufCapacity) {
         capacity = std::uint64_t(m_bufCapacity) + (forHead ? 0 : needed) + kBufferStep;
     } else {
@@ -229,15 +253,24 @@ MOX_STATUS Mox_File::ReadSegmentAllRecordBuffer(MoxSegmentHead& head, MoxControl
     if (head.recordCount != 0 && !records) return MOX_ERR_NO_RECORD_ARRAY;
     for (std::uint32_t i = 0; i < head.recordCount; ++i) {
         const std::uint64_t left = RemainingReadBytes();
-        const unsigned char* at = m_segBuffer ? m_segBuffer + m_readOffset : nullptr;
+        unsigned char* at = m_segBuffer ? m_segBuffer + m_readOffset : nullptr;
         if (!at || left < kMoxRecordHeadSize || MoxBytes::GetU32(at + 4) > left - kMoxRecordHeadSize) {
             m_bufferMode = false;
             return MOX_ERR_RECORD_READ;
         }
         const std::uint32_t length = MoxBytes::GetU32(at + 4);
-        MoxControl* record = MoxNewRecord(MoxBytes::GetU32(at), length, MoxBytes::GetU32(at + 8));
-        if (!record) return MOX_ERR_RECORD_ALLOC;
-        std::memcpy(MoxPayload(record), at + kMoxRecordHeadSize, length);
+        MoxControl* record = nullptr;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // The unpacked buffer outlives the records read from it, so a record that lies aligned
+        // is used in place; ReleaseRecord leaves it there.
+        if (reinterpret_cast<std::uintptr_t>(at) % alignof(MoxControl) == 0)
+            record = reinterpret_cast<MoxControl*>(at);
+#endif
+        if (!record) {
+            record = NewReadRecord(MoxBytes::GetU32(at), length, MoxBytes::GetU32(at + 8));
+            if (!record) return MOX_ERR_RECORD_ALLOC;
+            std::memcpy(MoxPayload(record), at + kMoxRecordHeadSize, length);
+        }
         m_readOffset += static_cast<std::uint32_t>(kMoxRecordHeadSize) + length;
         records[i] = record;
     }

@@ -332,7 +332,21 @@ bool MoxPayloadReader::Utf16FieldAt(std::uint64_t offset, std::size_t units, std
 // ---- record list ----
 
 MoxRecordList::~MoxRecordList() {
-    for (MoxControl* r : m_records) MoxFreeRecord(r);
+    for (MoxControl* r : m_records) Free(r);
+}
+
+void MoxRecordList::Free(MoxControl* record) const {
+    if (m_file) {
+        m_file->ReleaseRecord(record);
+    } else {
+        MoxFreeRecord(record);
+    }
+}
+
+void MoxRecordList::Drop(std::size_t i) {
+    if (i >= m_records.size()) return;
+    Free(m_records[i]);
+    m_records[i] = nullptr;
 }
 
 MOX_STATUS MoxRecordList::Read(Mox_File* file, MoxSegmentHead& head) {
@@ -356,7 +370,7 @@ MOX_STATUS MoxRecordList::Read(Mox_File* file, MoxSegmentHead& head) {
 MOX_STATUS MoxRecordList::Release() {
     MOX_STATUS status = MOX_SUCCESS;
     if (m_file && !m_records.empty()) status = m_file->ReadSegmentFinishData(m_head, Data());
-    for (MoxControl* r : m_records) MoxFreeRecord(r);
+    for (MoxControl* r : m_records) Free(r);
     m_records.clear();
     m_records.shrink_to_fit();
     return status;

@@ -231,8 +231,13 @@ public:
     // Null for an entry that was not read.
     MoxControl* operator[](std::size_t i) const { return m_records[i]; }
     MoxControl** Data() { return m_records.empty() ? nullptr : m_records.data(); }
+    // Releases entry i before the others, once it has been taken.
+    void Drop(std::size_t i);
 
 private:
+    // Records may lie in the file's segment buffer: only the file knows which to free.
+    void Free(MoxControl* record) const;
+
     Mox_File* m_file = nullptr;
     MoxSegmentHead m_head;
     std::vector<MoxControl*> m_records;

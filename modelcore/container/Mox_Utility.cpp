@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "Mox_Platform.h"
 
@@ -32,6 +33,11 @@ constexpr std::uint32_t kLzmaDictSize = 1u << 24;
 // One LZ4 input byte yields at most 255 output bytes, so a raw size beyond this cannot
 // come from the packed data and is refused before anything is allocated.
 constexpr std::uint64_t kLz4MaxRatio = 255;
+
+// LZMA can shrink data far more than LZ4, so its raw size is no bound at all; one up to this
+// many times the packed bytes is taken at its word and unpacked into one allocation, a larger
+// one has to be proved by the stream as the output grows.
+constexpr std::uint64_t kLzmaTrustedRatio = 128;
 
 }  // namespace
 
@@ -63,7 +69,8 @@ int Mox_Utility::LZ4_DeCompressRecord(const unsigned char* packed, std::uint32_t
         return -1;
     const int bound = LZ4_compressBound(static_cast<int>(rawSize));
     if (bound <= 0) return -1;
-    unsigned char* out = static_cast<unsigned char*>(std::calloc(1, static_cast<std::size_t>(bound)));
+    // Not cleared up front: the unpacked bytes overwrite it, and only the rest is zeroed after.
+    unsigned char* out = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(bound)));
     if (!out) return -1;
     const int got = LZ4_decompress_safe(reinterpret_cast<const char*>(packed), reinterpret_cast<char*>(out),
                                         static_cast<int>(packedSize), bound);
@@ -71,8 +78,27 @@ int Mox_Utility::LZ4_DeCompressRecord(const unsigned char* packed, std::uint32_t
         std::free(out);
         return got;
     }
+    std::memset(out + got, 0, static_cast<std::size_t>(bound - got));
     output = out;
     return got;
+}
+
+std::uint64_t Mox_Utility::LZ4_InPlaceBufferSize(std::uint32_t packedSize, std::uint32_t rawSize) {
+    if (packedSize == 0 || packedSize >= rawSize ||
+        rawSize > static_cast<std::uint32_t>(LZ4_MAX_INPUT_SIZE) ||
+        std::uint64_t(rawSize) > std::uint64_t(packedSize) * kLz4MaxRatio + 64)
+        return 0;
+    // The margin LZ4 needs so that the output never overtakes the input still to be read.
+    return std::uint64_t(rawSize) + (packedSize >> 8) + 32;
+}
+
+int Mox_Utility::LZ4_DeCompressInPlace(unsigned char* buffer, std::uint64_t bufferSize,
+                                       std::uint32_t packedSize, std::uint32_t rawSize) {
+    const std::uint64_t needed = LZ4_InPlaceBufferSize(packedSize, rawSize);
+    if (!buffer || needed == 0 || bufferSize < needed) return -1;
+    const unsigned char* packed = buffer + (bufferSize - packedSize);
+    return LZ4_decompress_safe(reinterpret_cast<const char*>(packed), reinterpret_cast<char*>(buffer),
+                               static_cast<int>(packedSize), static_cast<int>(rawSize));
 }
 
 int Mox_Utility::Zip7_CompressRecord(const unsigned char* input, std::uint32_t inputSize, int level,
@@ -120,10 +146,11 @@ int Mox_Utility::Zip7_DeCompressRecord(const unsigned char* packed, std::uint32_
     if (LzmaDec_AllocateProbs(&dec, kLzmaProps, LZMA_PROPS_SIZE, &g_lzmaAlloc) != SZ_OK) return -1;
     LzmaDec_Init(&dec);
 
-    // The output grows with what the stream really yields, up to rawSize, so a forged
-    // raw size costs no more memory than the data behind it.
-    std::size_t capacity =
-        std::min<std::uint64_t>(rawSize, std::max<std::uint64_t>(65536, std::uint64_t(packedSize) * 8));
+    // A plausible raw size gets its whole buffer at once; beyond that the output grows with what
+    // the stream really yields, up to rawSize, so a forged raw size costs no more memory than
+    // the data behind it.
+    std::size_t capacity = std::min<std::uint64_t>(
+        rawSize, std::max<std::uint64_t>(65536, std::uint64_t(packedSize) * kLzmaTrustedRatio));
     unsigned char* out = static_cast<unsigned char*>(std::malloc(capacity ? capacity : 1));
     SizeT inPos = 0;
     SRes res = out ? SZ_OK : SZ_ERROR_MEM;

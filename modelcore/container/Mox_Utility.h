@@ -16,6 +16,13 @@ public:
     // The unpacked size, 0 or negative on failure.
     static int LZ4_DeCompressRecord(const unsigned char* packed, std::uint32_t packedSize,
                                     std::uint32_t rawSize, unsigned char*& output);
+    // Bytes of a buffer in which LZ4 data that ends the buffer can be unpacked over itself from
+    // the front; 0 when the sizes cannot be right or the data does not shrink.
+    static std::uint64_t LZ4_InPlaceBufferSize(std::uint32_t packedSize, std::uint32_t rawSize);
+    // Unpacks the last packedSize bytes of such a buffer to its front; the unpacked size, 0 or
+    // negative on failure.
+    static int LZ4_DeCompressInPlace(unsigned char* buffer, std::uint64_t bufferSize,
+                                     std::uint32_t packedSize, std::uint32_t rawSize);
     // Raw LZMA without header or properties. -1 on a compressor error; otherwise the packed size,
     // the output set whenever it is above 0.
     static int Zip7_CompressRecord(const unsigned char* input, std::uint32_t inputSize, int level,

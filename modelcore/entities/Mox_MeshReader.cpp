@@ -253,14 +253,12 @@ MOX_STATUS Mox_Mesh_Com::ReadFile(Mox_File* file, MoxSegmentHead* head) {
     }
     Reader reader(*this);
     MOX_STATUS result = MOX_SUCCESS;
-    MoxControl** blocks = records.Data();
     for (std::size_t i = 0; i < records.Count() && result == MOX_SUCCESS; ++i) {
-        if (!blocks[i]) continue;
-        const View v(blocks[i]);
+        if (!records[i]) continue;
+        const View v(records[i]);
         result = reader.Take(v);
         // The bulk of a mesh is in its level and index records: free each once taken.
-        MoxFreeRecord(blocks[i]);
-        blocks[i] = nullptr;
+        records.Drop(i);
     }
     records.Release();
     return result;

@@ -8,6 +8,7 @@
 #include "Mox_Object.h"
 #include "Mox_PMITypes.h"
 #include "Mox_Types.h"
+#include "Mox_View.h"
 
 class Mox_ComText;
 class Mox_Extensionline;
@@ -149,7 +150,8 @@ private:
     MOX_DIR32 m_axisY{0, 0, 0};
     MOX_PNT32 m_symBasePoint{0, 0, 0};
     bool m_oldVersion = true;
-    std::map<std::wstring, UserDataGroup> m_userData;
+    // Names in UTF-16 code-unit order, the order in which the user-data segment stores them.
+    std::map<std::wstring, UserDataGroup, MoxUtf16PathLess> m_userData;
     std::size_t m_userDataCount = 0;
     bool m_front = false;
     std::vector<Mox_Picture*> m_pictures;

@@ -317,3 +317,169 @@ TEST(ContainerFraming, ReadsFromAMemoryStream) {
     f.SetFileHandle(nullptr);
     std::fclose(mem);
 }
+
+namespace {
+
+void PutU32At(Bytes& b, std::size_t offset, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[offset + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// A compress segment packing `raw` (which holds `segments` heads) with LZ4.
+Bytes CompressSegment(const Bytes& raw, std::uint32_t segments) {
+    unsigned char* packed = nullptr;
+    const int n =
+        Mox_Utility::LZ4_CompressRecord(raw.data(), static_cast<std::uint32_t>(raw.size()), 9, packed);
+    EXPECT_GT(n, 0);
+    Bytes payload;
+    PutU32(payload, segments);
+    PutU32(payload, static_cast<std::uint32_t>(raw.size()));
+    PutU32(payload, static_cast<std::uint32_t>(n > 0 ? n : 0));
+    if (n > 0) payload.insert(payload.end(), packed, packed + n);
+    PutZeros(payload, 3);
+    std::free(packed);
+    return Segment(0, 36, {Record(119, 1, payload)});
+}
+
+}  // namespace
+
+TEST(ContainerFraming, BufferedRecordsOutliveTheEndOfBufferMode) {
+    // The second record's 5-byte payload leaves the third off its alignment.
+    Bytes raw = Segment(42, 2, {Record(24, 1, {1, 2, 3, 4, 5, 6, 7, 8}), Record(25, 1, {1, 2, 3, 4, 5}),
+                                Record(26, 1, {9, 9, 9, 9})});
+    Append(raw, Head(42, 1002));
+    Bytes file = CompressSegment(raw, 2);
+    Append(file, Head(0, 1005));
+    const std::string path = TempDir() + "/kept.bin";
+    WriteFile(path, file);
+    OpenFile in(path, "rb");
+    Mox_File f(nullptr);
+    f.SetCompressType(MoxCompressLZ4);
+    f.SetFileHandle(in.f);
+    MoxSegmentHead head;
+    ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS);
+    ASSERT_EQ(f.ReadCompress(head), MOX_SUCCESS);
+    ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS);
+    ASSERT_EQ(head.kind, 2u);
+    MoxRecordList records;
+    ASSERT_EQ(records.Read(&f, head), MOX_SUCCESS);
+    ASSERT_EQ(records.Count(), 3u);
+    const std::uint32_t types[] = {24, 25, 26}, lengths[] = {8, 5, 4};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_NE(records[i], nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(records[i]) % alignof(MoxControl), 0u) << i;
+        EXPECT_EQ(records[i]->type, types[i]);
+        EXPECT_EQ(records[i]->length, lengths[i]);
+        EXPECT_EQ(records[i]->version, 1u);
+    }
+    EXPECT_EQ(MoxPayload(records[0])[7], 8);
+    EXPECT_EQ(MoxPayload(records[1])[4], 5);
+    EXPECT_EQ(MoxPayload(records[2])[3], 9);
+    records.Drop(0);
+    EXPECT_EQ(records[0], nullptr);
+    // The last buffered head, then the file again, while the list still holds records.
+    ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS);
+    EXPECT_EQ(head.kind, 1002u);
+    ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS);
+    EXPECT_EQ(head.kind, 1005u);
+    EXPECT_FALSE(f.IsBufferMode());
+    EXPECT_EQ(records.Release(), MOX_SUCCESS);
+    f.ClearSegBuffer();
+    f.SetFileHandle(nullptr);
+}
+
+TEST(ContainerFraming, CompressSegmentInsideCompressedData) {
+    Bytes inner = Segment(42, 2, {Record(24, 1, {1, 2, 3, 4})});
+    Append(inner, Head(42, 1002));
+    Bytes file = CompressSegment(CompressSegment(inner, 2), 1);
+    Append(file, Head(0, 1005));
+    const std::string path = TempDir() + "/nested.bin";
+    WriteFile(path, file);
+    OpenFile in(path, "rb");
+    Mox_File f(nullptr);
+    f.SetCompressType(MoxCompressLZ4);
+    f.SetFileHandle(in.f);
+    MoxSegmentHead head;
+    ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS);
+    ASSERT_EQ(f.ReadCompress(head), MOX_SUCCESS);
+    ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS);
+    ASSERT_EQ(head.kind, 36u);
+    // Unpacking replaces the buffer that the compress record was read from.
+    ASSERT_EQ(f.ReadCompress(head), MOX_SUCCESS);
+    EXPECT_TRUE(f.IsBufferMode());
+    ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS);
+    ASSERT_EQ(head.kind, 2u);
+    MoxRecordList records;
+    ASSERT_EQ(records.Read(&f, head), MOX_SUCCESS);
+    ASSERT_EQ(records.Count(), 1u);
+    EXPECT_EQ(records[0]->type, 24u);
+    EXPECT_EQ(MoxPayload(records[0])[3], 4);
+    EXPECT_EQ(records.Release(), MOX_SUCCESS);
+    ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS);
+    EXPECT_EQ(head.kind, 1002u);
+    ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS);
+    EXPECT_EQ(head.kind, 1005u);
+    f.ClearSegBuffer();
+    f.SetFileHandle(nullptr);
+}
+
+TEST(ContainerFraming, Lz4CompressSegmentUnpacksOverItsOwnInput) {
+    Bytes big;
+    for (int i = 0; i < 20000; ++i) big.push_back(static_cast<unsigned char>((i * 7) % 13));
+    Bytes raw = Segment(42, 2, {Record(24, 1, big), Record(25, 1, {1, 2, 3})});
+    Append(raw, Head(42, 1002));
+    const Bytes good = CompressSegment(raw, 2);
+    const std::size_t packedAt = 28 + 12 + 12;
+    ASSERT_LT(good.size(), raw.size() / 4);  // shrinks well, so it is unpacked over itself
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        MOX_STATUS expected;
+    };
+    Bytes shortRaw = good, longRaw = good, cutStream = good, cutFile = good;
+    PutU32At(shortRaw, packedAt - 8, static_cast<std::uint32_t>(raw.size() - 1));
+    PutU32At(longRaw, packedAt - 8, static_cast<std::uint32_t>(raw.size() + 1));
+    PutU32At(cutStream, packedAt - 4, GetU32(good, packedAt - 4) + 4);  // claims the 3 zeros and more
+    cutFile.resize(cutFile.size() - 2);
+    const Case cases[] = {
+        {"whole", good, MOX_SUCCESS},
+        {"raw size one short", shortRaw, MOX_FAILURE},
+        {"raw size one long", longRaw, MOX_FAILURE},
+        {"packed size past the record", cutStream, MOX_FAILURE},
+        {"file ends inside the record", cutFile, MOX_ERR_RECORD_READ},
+    };
+    for (const Case& c : cases) {
+        Bytes file = c.bytes;
+        if (c.expected != MOX_ERR_RECORD_READ) Append(file, Head(0, 1005));
+        const std::string path = TempDir() + "/inplace.bin";
+        WriteFile(path, file);
+        OpenFile in(path, "rb");
+        Mox_File f(nullptr);
+        f.SetCompressType(MoxCompressLZ4);
+        f.SetFileHandle(in.f);
+        MoxSegmentHead head;
+        ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS) << c.name;
+        ASSERT_EQ(f.ReadCompress(head), c.expected) << c.name;
+        EXPECT_EQ(f.IsBufferMode(), c.expected == MOX_SUCCESS) << c.name;
+        if (c.expected == MOX_SUCCESS) {
+            ASSERT_EQ(f.GetSegBufferUsed(), raw.size());
+            EXPECT_EQ(Bytes(f.GetSegBuffer(), f.GetSegBuffer() + raw.size()), raw);
+            ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS);
+            ASSERT_EQ(head.kind, 2u);
+            MoxRecordList records;
+            ASSERT_EQ(records.Read(&f, head), MOX_SUCCESS);
+            ASSERT_EQ(records.Count(), 2u);
+            EXPECT_EQ(Bytes(MoxPayload(records[0]), MoxPayload(records[0]) + records[0]->length), big);
+            EXPECT_EQ(records.Release(), MOX_SUCCESS);
+            ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS);
+            EXPECT_EQ(head.kind, 1002u);
+        }
+        if (c.expected != MOX_ERR_RECORD_READ) {
+            // The whole compress record is consumed, its trailing zeros included.
+            ASSERT_EQ(f.ReadSegmentHeadData(head), MOX_SUCCESS) << c.name;
+            EXPECT_EQ(head.kind, 1005u) << c.name;
+        }
+        f.ClearSegBuffer();
+        f.SetFileHandle(nullptr);
+    }
+}
