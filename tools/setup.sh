@@ -10,6 +10,8 @@ packages=(
   libcoin-dev libsimage-dev
   libcgal-dev libgmp-dev libmpfr-dev
   xvfb xauth
+  # The loader's fuzz test: clang with libFuzzer, and llvm-symbolizer for its reports.
+  clang libclang-rt-14-dev llvm
 )
 # Benchmarks compare against these readers.
 bench_packages=(libassimp-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev occt-misc)

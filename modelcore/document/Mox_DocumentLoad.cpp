@@ -125,36 +125,40 @@ bool Mox_DocumentManager::CutAssemblyCycles() {
         Mox_ProtoType* proto;
         std::uint64_t next;
     };
+    // Walks start at the block tops and at every prototype of this load: a ring that no top
+    // reaches would otherwise keep itself alive.
+    std::vector<Mox_ProtoType*> starts(m_loadedProtos.begin(), m_loadedProtos.end());
     for (Mox_File* file : m_files) {
-        for (std::uint32_t t = 0; file && t < file->GetTopProtoTypeNum(); ++t) {
-            Mox_ProtoType* start = file->GetTopProtoTypeByIndex(t);
-            if (!start || state[start] != 0) continue;
-            std::vector<Frame> stack{{start, 0}};
-            state[start] = kOpen;
-            while (!stack.empty()) {
-                Frame& frame = stack.back();
-                if (frame.next >= frame.proto->GetChildInsNum()) {
-                    state[frame.proto] = kDone;
-                    stack.pop_back();
-                    continue;
-                }
-                Mox_ProtoType* parent = frame.proto;
-                Mox_Instance* child = parent->GetChildIns(frame.next++);
-                Mox_ProtoType* placed = child ? child->GetProtoType() : nullptr;
-                if (!placed) continue;
-                int& seen = state[placed];
-                if (seen == kOpen) {
-                    parent->RemoveChild(child);
-                    --stack.back().next;
-                    const auto ref = m_protoRefs.find(child->GetProtoID());
-                    if (ref != m_protoRefs.end() && ref->second > 0) --ref->second;
-                    child->SetProtoID(0);
-                    delete child;
-                    cut = true;
-                } else if (seen == 0) {
-                    seen = kOpen;
-                    stack.push_back({placed, 0});
-                }
+        for (std::uint32_t t = 0; file && t < file->GetTopProtoTypeNum(); ++t)
+            starts.push_back(file->GetTopProtoTypeByIndex(t));
+    }
+    for (Mox_ProtoType* start : starts) {
+        if (!start || state[start] != 0) continue;
+        std::vector<Frame> stack{{start, 0}};
+        state[start] = kOpen;
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next >= frame.proto->GetChildInsNum()) {
+                state[frame.proto] = kDone;
+                stack.pop_back();
+                continue;
+            }
+            Mox_ProtoType* parent = frame.proto;
+            Mox_Instance* child = parent->GetChildIns(frame.next++);
+            Mox_ProtoType* placed = child ? child->GetProtoType() : nullptr;
+            if (!placed) continue;
+            int& seen = state[placed];
+            if (seen == kOpen) {
+                parent->RemoveChild(child);
+                --stack.back().next;
+                const auto ref = m_protoRefs.find(child->GetProtoID());
+                if (ref != m_protoRefs.end() && ref->second > 0) --ref->second;
+                child->SetProtoID(0);
+                delete child;
+                cut = true;
+            } else if (seen == 0) {
+                seen = kOpen;
+                stack.push_back({placed, 0});
             }
         }
     }
@@ -164,8 +168,9 @@ bool Mox_DocumentManager::CutAssemblyCycles() {
 MOX_STATUS Mox_DocumentManager::FinishLoad(std::set<Mox_File*>& roots, std::vector<Mox_ProtoType*>& tops) {
     const bool cut = CutAssemblyCycles();
     const MOX_STATUS r = ComputeTopProtos(roots, tops);
-    if (r != MOX_SUCCESS) return r;
-    for (Mox_ProtoType* top : tops) top->AddRef();
+    if (r == MOX_SUCCESS) {
+        for (Mox_ProtoType* top : tops) top->AddRef();
+    }
     // Counts add to what a prototype already holds: an earlier load of this document may
     // have placed it already, and setting the count would drop those holders.
     for (const auto& ref : m_protoRefs) {
@@ -173,7 +178,9 @@ MOX_STATUS Mox_DocumentManager::FinishLoad(std::set<Mox_File*>& roots, std::vect
             proto->SetRef(static_cast<std::int32_t>(proto->GetRefCount()) + ref.second);
     }
     m_protoRefs.clear();
+    // Also when no top was found: what this load read and nothing holds must go now.
     DropOrphans();
+    if (r != MOX_SUCCESS) return r;
     return cut ? MOX_ERR_SELF_CONTAIN : MOX_SUCCESS;
 }
 
@@ -182,19 +189,26 @@ MOX_STATUS Mox_DocumentManager::FinishLoad(std::set<Mox_File*>& roots, std::vect
 void Mox_DocumentManager::DropOrphans() {
     const std::vector<Mox_ProtoType*> loaded = std::move(m_loadedProtos);
     m_loadedProtos.clear();
-    std::vector<std::pair<std::uint32_t, Mox_ProtoType*>> orphans;
+    struct Orphan {
+        std::uint32_t id;
+        Mox_ProtoType* proto;
+        bool registered;
+    };
+    std::vector<Orphan> orphans;
     for (Mox_ProtoType* proto : loaded) {
-        if (GetProtoTypeByID(proto->GetID()) != proto || proto->GetRefCount() != 0) continue;
+        if (proto->GetRefCount() != 0) continue;
         Mox_File* file = proto->GetFile();
         bool blockTop = false;
         for (std::uint32_t t = 0; file && t < file->GetTopProtoTypeNum(); ++t)
             blockTop = blockTop || file->GetTopProtoTypeByIndex(t) == proto;
-        if (!blockTop) orphans.emplace_back(proto->GetID(), proto);
+        // A prototype whose ID another holds (or that has none) is reached by no instance.
+        if (!blockTop) orphans.push_back({proto->GetID(), proto, GetProtoTypeByID(proto->GetID()) == proto});
     }
-    for (const auto& orphan : orphans) {
-        // Deleting one orphan may release others' children, never another orphan.
-        if (GetProtoTypeByID(orphan.first) == orphan.second && orphan.second->GetRefCount() == 0)
-            delete orphan.second;
+    for (const Orphan& orphan : orphans) {
+        // Deleting one orphan may release the prototypes its children place; only a registered
+        // prototype can be among them, so it is looked up again first.
+        if (orphan.registered && GetProtoTypeByID(orphan.id) != orphan.proto) continue;
+        if (orphan.proto->GetRefCount() == 0) delete orphan.proto;
     }
 }
 

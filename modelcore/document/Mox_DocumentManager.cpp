@@ -136,6 +136,8 @@ Mox_DocumentManager::~Mox_DocumentManager() {
         m_idManager->DelFileID(file->GetFileID());
         m_idManager->DelCADFileIDByPath(file->GetCADFilePath());
     }
+    // Prototypes of a load that stopped early, placed by nothing and tops of no block.
+    DropOrphans();
     // Releasing a block's last top prototype deletes the block and takes it off m_files.
     const std::vector<Mox_ProtoType*> tops = m_tops;
     m_tops.clear();
@@ -162,7 +164,7 @@ void Mox_DocumentManager::ReleaseUnheldBlockTops() {
     for (bool released = true; released;) {
         released = false;
         for (Mox_File* file : m_files) {
-            for (std::uint32_t t = 0; file && t < file->GetTopProtoTypeNum() && !released; ++t) {
+            for (std::uint32_t t = 0; !released && file && t < file->GetTopProtoTypeNum(); ++t) {
                 Mox_ProtoType* top = file->GetTopProtoTypeByIndex(t);
                 if (top && static_cast<std::int32_t>(top->GetRefCount()) <= 0) {
                     top->Release();

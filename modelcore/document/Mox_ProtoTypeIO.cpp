@@ -118,10 +118,12 @@ const wchar_t* KindKey(std::uint32_t type) {
     }
 }
 
+// Only a regular file can be a referenced KAF file: a name that a file can carry may also
+// name a pipe or a terminal (/dev/tty), whose opening or reading would never end.
 bool PathExists(const std::wstring& path) {
     if (path.empty()) return false;
     struct stat st;
-    return ::stat(Mox_Platform::WStringToString(path).c_str(), &st) == 0;
+    return ::stat(Mox_Platform::WStringToString(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Existence answers of one base record: a big assembly names the same few files for

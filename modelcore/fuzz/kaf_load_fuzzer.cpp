@@ -1,5 +1,5 @@
-// Loads arbitrary bytes as a KAF model file: once without a password and once with the
-// password the seed files are protected with. Any crash, leak, hang or oversized
+// Loads arbitrary bytes as a KAF model file: without a password and, when the file asks for
+// one, with the password the seed files are protected with. Any crash, leak, hang or oversized
 // allocation on the way is a loader fault.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -52,11 +52,13 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MemoryFile file(data, size);
     if (!file.ok()) return 0;
+    MOX_STATUS plain;
     {
         Mox_DocumentManager doc;
-        doc.LoadDocument(file.path());
+        plain = doc.LoadDocument(file.path());
     }
-    {
+    // Without a stored password the second load would repeat the first.
+    if (plain == MOX_NEED_PASSWORD || plain == MOX_ERR_PASSWORD) {
         Mox_DocumentManager doc;
         doc.SetUserDePassword(file.path(), kSeedPassword);
         doc.LoadDocument(file.path());

@@ -105,7 +105,8 @@ Mox_Node* Root(Mox_DocumentManager& doc, Mox_ProtoType* proto) {
     return root;
 }
 
-Mox_Node* AddNode(Mox_DocumentManager& doc, Mox_ProtoType* proto, MoxNodeTypeEnum type, const std::wstring& name) {
+Mox_Node* AddNode(Mox_DocumentManager& doc, Mox_ProtoType* proto, MoxNodeTypeEnum type,
+                  const std::wstring& name) {
     auto* node = new Mox_Node(&doc, proto);
     node->RegisterID(0);
     node->SetNodeType(type);
@@ -309,7 +310,8 @@ void BuildAnnotation(Mox_DocumentManager& doc) {
     proto->AddRender(render);
 }
 
-Mox_Feat* Feature(Mox_DocumentManager& doc, Mox_ProtoType* proto, const std::wstring& name, MoxFeatTypeEnum type) {
+Mox_Feat* Feature(Mox_DocumentManager& doc, Mox_ProtoType* proto, const std::wstring& name,
+                  MoxFeatTypeEnum type) {
     Mox_Node* node = AddNode(doc, proto, MoxNodeTypeGroup, name);
     auto* feat = new Mox_Feat(proto);
     feat->RegisterID(0);
@@ -404,6 +406,22 @@ void BuildAssembly(Mox_DocumentManager& doc) {
     assembly->AddInsColor(L"PATH|0|1", {1, 0, 0, 1});
     assembly->AddMetaData(MetaData(assembly, L"Mass"));
     Root(doc, assembly);
+}
+
+// An assembly and the part it places, each the top of a block of its own CAD file: saved as
+// one KAF file, the file holds two blocks.
+void BuildTwoBlocks(Mox_DocumentManager& doc) {
+    Mox_ProtoType* assembly = NewTop(doc, L"Rig", MoxProtoAssembly);
+    Root(doc, assembly);
+    Mox_ProtoType* part = NewTop(doc, L"Pin", MoxProtoPart);
+    Root(doc, part);
+    part->AddMetaData(MetaData(part, L"Mass"));
+    auto* instance = new Mox_Instance(&doc);
+    instance->RegisterID(0);
+    instance->SetProtoID(part->GetID());
+    part->AddRef();
+    instance->SetPlacement(1, MOX_MTX32{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}});
+    assembly->AddChild(1, instance);
 }
 
 // ---- the hole feature ----
@@ -542,14 +560,13 @@ int main(int argc, char** argv) {
     fs::create_directories(work, ec);
 
     const std::vector<Model> models = {
-        {"geometry", BuildGeometry},
-        {"annotation", BuildAnnotation},
-        {"features", BuildFeatures},
-        {"assembly", BuildAssembly},
+        {"geometry", BuildGeometry}, {"annotation", BuildAnnotation}, {"features", BuildFeatures},
+        {"assembly", BuildAssembly}, {"blocks", BuildTwoBlocks},
     };
     const std::vector<Variant> variants = {
-        {"plain", MoxCompressNone, false}, {"lz4", MoxCompressLZ4, false}, {"lzma", MoxCompressLZMA, false},
-        {"plain-pw", MoxCompressNone, true}, {"lz4-pw", MoxCompressLZ4, true}, {"lzma-pw", MoxCompressLZMA, true},
+        {"plain", MoxCompressNone, false}, {"lz4", MoxCompressLZ4, false},
+        {"lzma", MoxCompressLZMA, false},  {"plain-pw", MoxCompressNone, true},
+        {"lz4-pw", MoxCompressLZ4, true},  {"lzma-pw", MoxCompressLZMA, true},
     };
     int written = 0;
     for (const Model& model : models) {
