@@ -41,6 +41,27 @@ bool IsShort(const MoxControl* record, std::uint32_t bytes) {
     return record->length < bytes;
 }
 
+// Reads the segments after a thread's or limit's own segment up to its END: connectors are
+// handed to keep (which takes ownership), anything else is passed over.
+template <typename Keep>
+MOX_STATUS ReadConnectorsUntil(Mox_File* file, std::uint32_t endKind, Keep keep) {
+    for (;;) {
+        MoxSegmentHead next;
+        if (file->ReadSegmentHeadData(next) != MOX_SUCCESS) return MOX_ERR_SEGMENT_HEAD;
+        if (next.kind == endKind) return MOX_SUCCESS;
+        MOX_STATUS status;
+        if (next.kind == MoxSegNodeConnector) {
+            auto connector = std::make_unique<Mox_NodeConnector>(nullptr);
+            status = connector->ReadFile(file, &next);
+            if (status != MOX_SUCCESS) return status;
+            keep(connector.release());
+            continue;
+        }
+        status = SkipNested(file, next);
+        if (status != MOX_SUCCESS) return status;
+    }
+}
+
 }  // namespace
 
 // ---- Mox_Feat_Axis ----
@@ -195,21 +216,9 @@ MOX_STATUS Mox_FeatInnerThread::ReadFile(Mox_File* file, MoxSegmentHead* head) {
     }
     if (records.Release() != MOX_SUCCESS) return MOX_ERR_SEGMENT_HEAD;
     if (corrupt) return MOX_ERR_RECORD_READ;
-    for (;;) {
-        MoxSegmentHead next;
-        if (file->ReadSegmentHeadData(next) != MOX_SUCCESS) return MOX_ERR_SEGMENT_HEAD;
-        if (next.kind == MoxSegEndHoleThread) return MOX_SUCCESS;
-        if (next.kind == MoxSegNodeConnector) {
-            auto connector = std::make_unique<Mox_NodeConnector>(nullptr);
-            status = connector->ReadFile(file, &next);
-            if (status != MOX_SUCCESS) return status;
-            // Whatever the limit type: what the file holds is kept.
-            ReplaceReference(connector.release());
-            continue;
-        }
-        status = SkipNested(file, next);
-        if (status != MOX_SUCCESS) return status;
-    }
+    // Whatever the limit type: what the file holds is kept.
+    return ReadConnectorsUntil(file, MoxSegEndHoleThread,
+                               [this](Mox_NodeConnector* connector) { ReplaceReference(connector); });
 }
 
 // ---- Mox_FeatLimit ----
@@ -278,21 +287,8 @@ MOX_STATUS Mox_FeatLimit::ReadFile(Mox_File* file, MoxSegmentHead* head) {
     }
     if (records.Release() != MOX_SUCCESS) return MOX_ERR_SEGMENT_HEAD;
     if (corrupt) return MOX_ERR_RECORD_READ;
-    for (;;) {
-        MoxSegmentHead next;
-        status = file->ReadSegmentHeadData(next);
-        if (status != MOX_SUCCESS) return status;
-        if (next.kind == MoxSegEndHoleLimit) return MOX_SUCCESS;
-        if (next.kind == MoxSegNodeConnector) {
-            auto connector = std::make_unique<Mox_NodeConnector>(nullptr);
-            status = connector->ReadFile(file, &next);
-            if (status != MOX_SUCCESS) return status;
-            SetReferenceObject(connector.release());
-            continue;
-        }
-        status = SkipNested(file, next);
-        if (status != MOX_SUCCESS) return status;
-    }
+    return ReadConnectorsUntil(file, MoxSegEndHoleLimit,
+                               [this](Mox_NodeConnector* connector) { SetReferenceObject(connector); });
 }
 
 // ---- Mox_Feat_Hole ----
