@@ -12,6 +12,9 @@ extern "C" {
 #include "LzmaDec.h"
 }
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,9 +25,6 @@ extern "C" {
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <malloc.h>
-#include <unistd.h>
 
 #include "Mox_Body.h"
 #include "Mox_DocumentManager.h"
@@ -40,7 +40,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 // Resident and peak resident memory of this process, in bytes.
 std::uint64_t StatusBytes(const char* key) {
@@ -51,8 +53,12 @@ std::uint64_t StatusBytes(const char* key) {
         if (line.compare(0, n, key) == 0) return std::strtoull(line.c_str() + n + 1, nullptr, 10) * 1024;
     return 0;
 }
-std::uint64_t Rss() { return StatusBytes("VmRSS"); }
-std::uint64_t PeakRss() { return StatusBytes("VmHWM"); }
+std::uint64_t Rss() {
+    return StatusBytes("VmRSS");
+}
+std::uint64_t PeakRss() {
+    return StatusBytes("VmHWM");
+}
 void ResetPeakRss() {
     std::ofstream out("/proc/self/clear_refs");
     out << "5";
@@ -64,7 +70,9 @@ std::uint64_t HeapInUse() {
     return m.uordblks + m.hblkhd;
 }
 
-double MB(std::uint64_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
+double MB(std::uint64_t bytes) {
+    return double(bytes) / (1024.0 * 1024.0);
+}
 
 // ---- the model ----
 
@@ -73,7 +81,8 @@ std::uint64_t MeshArrayBytes(const Mox_Mesh_Com& mesh) {
     for (const auto& level : mesh.GetAllMeshLOD())
         bytes += 12 * (level.second->vertices.size() + level.second->normals.size());
     for (std::size_t i = 0; i < mesh.GetMeshFaceNum(); ++i)
-        for (const auto& level : mesh.GetMeshFace(i)->GetAllFaceLOD()) bytes += 4 * level.second->indices.size();
+        for (const auto& level : mesh.GetMeshFace(i)->GetAllFaceLOD())
+            bytes += 4 * level.second->indices.size();
     return bytes;
 }
 
@@ -114,7 +123,8 @@ void AddGridLevel(Mox_Mesh_Com& mesh, std::vector<Mox_Mesh_Face*>& faces, std::u
         }
     mesh.SetMeshLODInfo(level, info);
     // Rows of the grid are shared out among the faces.
-    const std::uint32_t rowsPerFace = std::max<std::uint32_t>(1, (h + std::uint32_t(faces.size()) - 1) / std::uint32_t(faces.size()));
+    const std::uint32_t rowsPerFace =
+        std::max<std::uint32_t>(1, (h + std::uint32_t(faces.size()) - 1) / std::uint32_t(faces.size()));
     for (std::size_t f = 0; f < faces.size(); ++f) {
         auto* fl = new FaceLODInfo;
         const std::uint32_t y0 = std::uint32_t(f) * rowsPerFace, y1 = std::min(h, y0 + rowsPerFace);
@@ -197,7 +207,9 @@ FileBytes PlainRead(const std::string& path) {
     return b;
 }
 
-std::uint32_t U32(const unsigned char* p) { return MoxBytes::GetU32(p); }
+std::uint32_t U32(const unsigned char* p) {
+    return MoxBytes::GetU32(p);
+}
 
 // The packed bytes of the first compress segment of a KAF file: raw size and packed span.
 bool FindPacked(const FileBytes& file, std::uint32_t& rawSize, const unsigned char*& packed,
@@ -217,8 +229,12 @@ bool FindPacked(const FileBytes& file, std::uint32_t& rawSize, const unsigned ch
     return false;
 }
 
-void* LzmaAlloc(void*, size_t size) { return std::malloc(size); }
-void LzmaFree(void*, void* p) { std::free(p); }
+void* LzmaAlloc(void*, size_t size) {
+    return std::malloc(size);
+}
+void LzmaFree(void*, void* p) {
+    std::free(p);
+}
 
 bool PlainDecompress(MoxCompressTypeEnum type, const unsigned char* packed, std::uint32_t packedSize,
                      std::uint32_t rawSize) {
@@ -230,8 +246,8 @@ bool PlainDecompress(MoxCompressTypeEnum type, const unsigned char* packed, std:
     SizeT outLen = rawSize, inLen = packedSize;
     ELzmaStatus status;
     ISzAlloc alloc = {LzmaAlloc, LzmaFree};
-    return LzmaDecode(out.get(), &outLen, packed, &inLen, props, LZMA_PROPS_SIZE, LZMA_FINISH_END, &status, &alloc) ==
-               SZ_OK &&
+    return LzmaDecode(out.get(), &outLen, packed, &inLen, props, LZMA_PROPS_SIZE, LZMA_FINISH_END, &status,
+                      &alloc) == SZ_OK &&
            outLen == rawSize;
 }
 
@@ -253,9 +269,12 @@ int main(int argc, char** argv) {
     std::uint32_t parts = 8;
     if (argc > 1) {
         std::string a = argv[1];
-        if (a == "1m") triangles = 1000000;
-        else if (a == "10m") triangles = 10000000;
-        else triangles = std::strtoull(a.c_str(), nullptr, 10);
+        if (a == "1m")
+            triangles = 1000000;
+        else if (a == "10m")
+            triangles = 10000000;
+        else
+            triangles = std::strtoull(a.c_str(), nullptr, 10);
     }
     if (argc > 2) parts = std::max<std::uint32_t>(1, std::uint32_t(std::strtoul(argv[2], nullptr, 10)));
     if (triangles < parts) triangles = parts;
@@ -274,8 +293,10 @@ int main(int argc, char** argv) {
         const auto t0 = Clock::now();
         auto doc = BuildDocument(triangles, parts);
         arrayBytes = DocumentArrayBytes(*doc, &builtTriangles);
-        std::printf("model: %llu triangles at level 0 in %u parts, 2 levels of detail, mesh arrays %.1f MB (built in %.2f s)\n",
-                    static_cast<unsigned long long>(builtTriangles), parts, MB(arrayBytes), Seconds(t0));
+        std::printf(
+            "model: %llu triangles at level 0 in %u parts, 2 levels of detail, mesh arrays %.1f MB (built in "
+            "%.2f s)\n",
+            static_cast<unsigned long long>(builtTriangles), parts, MB(arrayBytes), Seconds(t0));
         for (Figures& r : runs) {
             if (only != "all" && only != r.name) {
                 r.ok = false;
@@ -284,7 +305,8 @@ int main(int argc, char** argv) {
             }
             doc->SetAllFilesCompressType(r.type);
             const auto t = Clock::now();
-            const MOX_STATUS st = doc->SaveDocumentAs(Mox_Platform::StringToWString(r.path), MoxFileSaveOneFile);
+            const MOX_STATUS st =
+                doc->SaveDocumentAs(Mox_Platform::StringToWString(r.path), MoxFileSaveOneFile);
             r.save = Seconds(t);
             r.ok = st == MOX_SUCCESS;
             r.fileBytes = std::filesystem::exists(r.path) ? std::filesystem::file_size(r.path) : 0;
@@ -347,28 +369,32 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("\n%-5s %9s %8s %8s %8s %8s %9s %9s %9s %9s %9s %9s\n", "mode", "file MB", "save s", "save MB/s",
-                "load s", "load MB/s", "read s", "decomp s", "peak MB", "RSS+ MB", "live MB", "arrays MB");
+    std::printf("\n%-5s %9s %8s %8s %8s %8s %9s %9s %9s %9s %9s %9s\n", "mode", "file MB", "save s",
+                "save MB/s", "load s", "load MB/s", "read s", "decomp s", "peak MB", "RSS+ MB", "live MB",
+                "arrays MB");
     for (const Figures& r : runs) {
         if (!r.ok) {
             std::printf("%-5s %s\n", r.name, r.skipped ? "skipped" : "failed");
             continue;
         }
         std::printf("%-5s %9.1f %8.3f %9.1f %8.3f %9.1f %9.3f %9.3f %9.1f %9.1f %9.1f %9.1f\n", r.name,
-                    MB(r.fileBytes), r.save, MB(r.fileBytes) / r.save, r.load, MB(r.fileBytes) / r.load, r.plainRead,
-                    r.type == MoxCompressNone ? 0.0 : r.plainDecompress, MB(r.loadPeak), MB(r.loadResident),
-                    MB(r.loadLive), MB(r.loadedArrays));
+                    MB(r.fileBytes), r.save, MB(r.fileBytes) / r.save, r.load, MB(r.fileBytes) / r.load,
+                    r.plainRead, r.type == MoxCompressNone ? 0.0 : r.plainDecompress, MB(r.loadPeak),
+                    MB(r.loadResident), MB(r.loadLive), MB(r.loadedArrays));
     }
-    std::printf("\nratios (goal: load / plain read <= 2, load / plain decompression <= 1.5, memory after load < 2 x arrays)\n");
+    std::printf(
+        "\nratios (goal: load / plain read <= 2, load / plain decompression <= 1.5, memory after load < 2 x "
+        "arrays)\n");
     for (const Figures& r : runs) {
         if (!r.ok) continue;
         const double vsRead = r.load / r.plainRead;
         std::printf("%-5s load/read %6.2f", r.name, vsRead);
         if (r.type != MoxCompressNone)
-            std::printf("  load/(read+decompress) %6.2f  load/decompress %6.2f", r.load / (r.plainRead + r.plainDecompress),
-                        r.load / r.plainDecompress);
-        std::printf("  live/arrays %5.2f  RSS+/arrays %5.2f  peak/arrays %5.2f\n", double(r.loadLive) / double(arrayBytes),
-                    double(r.loadResident) / double(arrayBytes), double(r.loadPeak) / double(arrayBytes));
+            std::printf("  load/(read+decompress) %6.2f  load/decompress %6.2f",
+                        r.load / (r.plainRead + r.plainDecompress), r.load / r.plainDecompress);
+        std::printf("  live/arrays %5.2f  RSS+/arrays %5.2f  peak/arrays %5.2f\n",
+                    double(r.loadLive) / double(arrayBytes), double(r.loadResident) / double(arrayBytes),
+                    double(r.loadPeak) / double(arrayBytes));
     }
     std::filesystem::remove_all(dir);
     bool allOk = true;

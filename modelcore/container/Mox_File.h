@@ -34,14 +34,14 @@ struct MoxFileHooks {
     const KAFLog* (*logSwitches)(Mox_DocumentManager* doc) = nullptr;
     Mox_LogFileEx* (*logFile)(Mox_DocumentManager* doc) = nullptr;
     // RegFileID of the global ID manager; the manager may choose the ID when 0 is given.
-    MOX_STATUS (*registerFile)
+    MOX_STATUS(*registerFile)
     (Mox_DocumentManager* doc, Mox_File* file, std::uint32_t id, std::uint32_t& chosenId) = nullptr;
     // Mox_ProtoType::WriteCADFile (0 and 1001 are success).
-    MOX_STATUS (*writeProtoType)
+    MOX_STATUS(*writeProtoType)
     (Mox_ProtoType* proto, Mox_File* file, MoxFileSaveTypeEnum saveType) = nullptr;
     // A new Mox_ProtoType (empty name, the document manager), SetFile(file), ReadCADFile for the
     // segment whose head was just read. On failure the hook deletes it and returns the code.
-    MOX_STATUS (*readProtoType)
+    MOX_STATUS(*readProtoType)
     (Mox_DocumentManager* doc, Mox_File* file, MoxSegmentHead& head, Mox_ProtoType*& proto) = nullptr;
     MOX_STATUS (*describeProtoType)(Mox_ProtoType* proto, MoxProtoTypeFacts& facts) = nullptr;
     // RegProtoLinkString + SetLinkString with the link text, then RegisterID(0).

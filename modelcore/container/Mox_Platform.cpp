@@ -6,7 +6,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsScalar(char32_t c) { return c < 0x110000 && (c < 0xD800 || c > 0xDFFF); }
+bool IsScalar(char32_t c) {
+    return c < 0x110000 && (c < 0xD800 || c > 0xDFFF);
+}
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (!IsScalar(c)) c = kReplacement;
@@ -75,7 +77,11 @@ std::wstring Mox_Platform::StringToWString(const std::string& text) {
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
         const unsigned char c = s[i];
-        const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        const int extra = c < 0x80             ? 0
+                          : (c & 0xE0) == 0xC0 ? 1
+                          : (c & 0xF0) == 0xE0 ? 2
+                          : (c & 0xF8) == 0xF0 ? 3
+                                               : -1;
         char32_t cp = extra <= 0 ? c : (c & (0x3F >> extra));
         bool ok = extra >= 0;
         for (int k = 1; ok && k <= extra; ++k) {
@@ -127,7 +133,8 @@ void Mox_Platform::WriteUtf16Field(const std::wstring& text, void* bytes, std::s
 
 std::size_t Mox_Platform::Utf16Length(const std::wstring& text) {
     std::size_t n = 0;
-    for (wchar_t w : text) n += (static_cast<char32_t>(w) >= 0x10000 && IsScalar(static_cast<char32_t>(w))) ? 2 : 1;
+    for (wchar_t w : text)
+        n += (static_cast<char32_t>(w) >= 0x10000 && IsScalar(static_cast<char32_t>(w))) ? 2 : 1;
     return n;
 }
 
@@ -142,4 +149,6 @@ bool Mox_Platform::LocalTime(std::tm& out) {
     return localtime_r(&now, &out) != nullptr;
 }
 
-void Mox_Platform::SetClock(ClockFn clock) { g_clock.store(clock); }
+void Mox_Platform::SetClock(ClockFn clock) {
+    g_clock.store(clock);
+}

@@ -43,7 +43,9 @@ inline std::uint32_t GetU32(const void* p) {
     return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
            (std::uint32_t(b[3]) << 24);
 }
-inline std::int32_t GetI32(const void* p) { return static_cast<std::int32_t>(GetU32(p)); }
+inline std::int32_t GetI32(const void* p) {
+    return static_cast<std::int32_t>(GetU32(p));
+}
 inline std::uint16_t GetU16(const void* p) {
     const unsigned char* b = static_cast<const unsigned char*>(p);
     return std::uint16_t(b[0] | (b[1] << 8));
@@ -52,7 +54,9 @@ inline std::uint64_t GetU64(const void* p) {
     const unsigned char* b = static_cast<const unsigned char*>(p);
     return std::uint64_t(GetU32(b)) | (std::uint64_t(GetU32(b + 4)) << 32);
 }
-inline std::int64_t GetI64(const void* p) { return static_cast<std::int64_t>(GetU64(p)); }
+inline std::int64_t GetI64(const void* p) {
+    return static_cast<std::int64_t>(GetU64(p));
+}
 inline float GetF32(const void* p) {
     std::uint32_t u = GetU32(p);
     float f;
@@ -72,7 +76,9 @@ inline void PutU32(void* p, std::uint32_t v) {
     b[2] = static_cast<unsigned char>(v >> 16);
     b[3] = static_cast<unsigned char>(v >> 24);
 }
-inline void PutI32(void* p, std::int32_t v) { PutU32(p, static_cast<std::uint32_t>(v)); }
+inline void PutI32(void* p, std::int32_t v) {
+    PutU32(p, static_cast<std::uint32_t>(v));
+}
 inline void PutU16(void* p, std::uint16_t v) {
     unsigned char* b = static_cast<unsigned char*>(p);
     b[0] = static_cast<unsigned char>(v);
@@ -83,7 +89,9 @@ inline void PutU64(void* p, std::uint64_t v) {
     PutU32(b, static_cast<std::uint32_t>(v));
     PutU32(b + 4, static_cast<std::uint32_t>(v >> 32));
 }
-inline void PutI64(void* p, std::int64_t v) { PutU64(p, static_cast<std::uint64_t>(v)); }
+inline void PutI64(void* p, std::int64_t v) {
+    PutU64(p, static_cast<std::uint64_t>(v));
+}
 inline void PutF32(void* p, float f) {
     std::uint32_t u;
     std::memcpy(&u, &f, 4);

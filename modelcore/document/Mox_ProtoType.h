@@ -135,7 +135,9 @@ public:
     const std::map<std::u16string, UserDataGroup*>& GetAllUserDatas() const { return m_userData; }
 
     // Component features and renders.
-    std::uint32_t GetComponentFeatureNum() const { return static_cast<std::uint32_t>(m_componentFeatures.size()); }
+    std::uint32_t GetComponentFeatureNum() const {
+        return static_cast<std::uint32_t>(m_componentFeatures.size());
+    }
     MOX_STATUS AddComponentFeature(Mox_ComponentFeature* feature);
     Mox_ComponentFeature* GetComponentFeatureByIndex(std::uint32_t index) const;
     std::uint32_t GetRenderNum() const { return static_cast<std::uint32_t>(m_renders.size()); }

@@ -55,7 +55,9 @@ MOX_STATUS Mox_Body::RegisterID(std::uint32_t id) {
     return MOX_SUCCESS;
 }
 
-std::uint32_t Mox_Body::GetProtoTypeID() const { return m_protoType ? m_protoType->GetID() : 0; }
+std::uint32_t Mox_Body::GetProtoTypeID() const {
+    return m_protoType ? m_protoType->GetID() : 0;
+}
 
 void Mox_Body::SetName(const std::wstring& name) {
     m_name = name;
@@ -95,8 +97,10 @@ MOX_STATUS Mox_Body::DeleteAllMeshComs() {
     meshes.erase(std::unique(meshes.begin(), meshes.end()), meshes.end());
     for (Mox_Mesh_Com* mesh : meshes) {
         if (!mesh) continue;
-        if (Mox_Node* node = mesh->GetNode()) delete node;
-        else delete mesh;
+        if (Mox_Node* node = mesh->GetNode())
+            delete node;
+        else
+            delete mesh;
     }
     return MOX_SUCCESS;
 }
@@ -273,41 +277,41 @@ MOX_STATUS Mox_Body::ReadFile(Mox_File* file, MoxSegmentHead* head) {
         MoxSegmentHead next;
         if (file->ReadSegmentHeadData(next) != MOX_SUCCESS) return MOX_ERR_SEGMENT_HEAD;
         switch (next.kind) {
-        case MoxSegEndBody:
-            return MOX_SUCCESS;
-        case MoxSegMesh: {
-            Mox_Mesh_Com* mesh = new (std::nothrow) Mox_Mesh_Com(m_protoType);
-            if (!mesh) return MOX_ERR_NO_MEMORY;
-            if (mesh->ReadFile(file, &next) != MOX_SUCCESS) {
-                delete mesh;
-                return MOX_ERR_SEGMENT_HEAD;
+            case MoxSegEndBody:
+                return MOX_SUCCESS;
+            case MoxSegMesh: {
+                Mox_Mesh_Com* mesh = new (std::nothrow) Mox_Mesh_Com(m_protoType);
+                if (!mesh) return MOX_ERR_NO_MEMORY;
+                if (mesh->ReadFile(file, &next) != MOX_SUCCESS) {
+                    delete mesh;
+                    return MOX_ERR_SEGMENT_HEAD;
+                }
+                m_meshes.push_back(mesh);
+                lastMesh = mesh;
+                break;
             }
-            m_meshes.push_back(mesh);
-            lastMesh = mesh;
-            break;
-        }
-        case MoxSegUserData:
-            if (lastMesh) {
-                if (lastMesh->ReadUserDatas(file, &next) != MOX_SUCCESS) return MOX_ERR_SEGMENT_HEAD;
-            } else if (file->SkipSegmentData(next) != MOX_SUCCESS) {
-                return MOX_ERR_SEGMENT_HEAD;
+            case MoxSegUserData:
+                if (lastMesh) {
+                    if (lastMesh->ReadUserDatas(file, &next) != MOX_SUCCESS) return MOX_ERR_SEGMENT_HEAD;
+                } else if (file->SkipSegmentData(next) != MOX_SUCCESS) {
+                    return MOX_ERR_SEGMENT_HEAD;
+                }
+                break;
+            case MoxSegBodySubLines:
+                if (ReadSubLines(file, &next) != MOX_SUCCESS) return MOX_ERR_SEGMENT_HEAD;
+                break;
+            case MoxSegLineSet:
+                if (ReadLineSets(file, &next) != MOX_SUCCESS) return MOX_ERR_SEGMENT_HEAD;
+                break;
+            case MoxSegBodySpacialPoints:
+                ReadSpacialPoints(file, &next);
+                break;
+            default: {
+                const MOX_STATUS skip = file->SkipSegmentData(next);
+                if (skip == MOX_ERR_NO_MEMORY) return MOX_ERR_NO_MEMORY;
+                if (skip != MOX_SUCCESS) return MOX_ERR_SEGMENT_HEAD;
+                break;
             }
-            break;
-        case MoxSegBodySubLines:
-            if (ReadSubLines(file, &next) != MOX_SUCCESS) return MOX_ERR_SEGMENT_HEAD;
-            break;
-        case MoxSegLineSet:
-            if (ReadLineSets(file, &next) != MOX_SUCCESS) return MOX_ERR_SEGMENT_HEAD;
-            break;
-        case MoxSegBodySpacialPoints:
-            ReadSpacialPoints(file, &next);
-            break;
-        default: {
-            const MOX_STATUS skip = file->SkipSegmentData(next);
-            if (skip == MOX_ERR_NO_MEMORY) return MOX_ERR_NO_MEMORY;
-            if (skip != MOX_SUCCESS) return MOX_ERR_SEGMENT_HEAD;
-            break;
-        }
         }
     }
 }
@@ -334,43 +338,43 @@ namespace {
 // none (an empty polyline or NURBS curve).
 bool CurveEnds(const Mox_CurveEntity* c, MOX_PNT32& start, MOX_PNT32& end) {
     switch (c->GetCurveType()) {
-    case MoxCurvePolyLine: {
-        const auto& pts = static_cast<const Mox_PolyLine*>(c)->GetPoints();
-        if (pts.empty()) return false;
-        start = pts.front();
-        end = pts.back();
-        return true;
-    }
-    case MoxCurveLine:
-        start = static_cast<const Mox_Line*>(c)->GetStartPoint();
-        end = static_cast<const Mox_Line*>(c)->GetEndPoint();
-        return true;
-    case MoxCurveEllipse:
-        static_cast<const Mox_Ellipse*>(c)->GetCoordinatePnt(start, end);
-        return true;
-    case MoxCurveHyperbola:
-        start = static_cast<const Mox_Hyperbola*>(c)->GetStartPoint();
-        end = static_cast<const Mox_Hyperbola*>(c)->GetEndPoint();
-        return true;
-    case MoxCurveParabola:
-        start = static_cast<const Mox_Parabola*>(c)->GetStartPoint();
-        end = static_cast<const Mox_Parabola*>(c)->GetEndPoint();
-        return true;
-    case MoxCurveNurbs: {
-        const auto pts = static_cast<const Mox_NurbsCurve*>(c)->GetPoints();
-        if (pts.empty()) return false;
-        start = pts.front();
-        end = pts.back();
-        return true;
-    }
-    default:
-        return false;
+        case MoxCurvePolyLine: {
+            const auto& pts = static_cast<const Mox_PolyLine*>(c)->GetPoints();
+            if (pts.empty()) return false;
+            start = pts.front();
+            end = pts.back();
+            return true;
+        }
+        case MoxCurveLine:
+            start = static_cast<const Mox_Line*>(c)->GetStartPoint();
+            end = static_cast<const Mox_Line*>(c)->GetEndPoint();
+            return true;
+        case MoxCurveEllipse:
+            static_cast<const Mox_Ellipse*>(c)->GetCoordinatePnt(start, end);
+            return true;
+        case MoxCurveHyperbola:
+            start = static_cast<const Mox_Hyperbola*>(c)->GetStartPoint();
+            end = static_cast<const Mox_Hyperbola*>(c)->GetEndPoint();
+            return true;
+        case MoxCurveParabola:
+            start = static_cast<const Mox_Parabola*>(c)->GetStartPoint();
+            end = static_cast<const Mox_Parabola*>(c)->GetEndPoint();
+            return true;
+        case MoxCurveNurbs: {
+            const auto pts = static_cast<const Mox_NurbsCurve*>(c)->GetPoints();
+            if (pts.empty()) return false;
+            start = pts.front();
+            end = pts.back();
+            return true;
+        }
+        default:
+            return false;
     }
 }
 
 bool Joins(const MOX_PNT32& previousEnd, const MOX_PNT32& start, float tolerance) {
-    return std::fabs(start.x - previousEnd.x) <= tolerance && std::fabs(start.y - previousEnd.y) <= tolerance &&
-           std::fabs(start.z - previousEnd.z) <= tolerance;
+    return std::fabs(start.x - previousEnd.x) <= tolerance &&
+           std::fabs(start.y - previousEnd.y) <= tolerance && std::fabs(start.z - previousEnd.z) <= tolerance;
 }
 
 }  // namespace
@@ -424,8 +428,10 @@ MOX_STATUS Mox_Body::ReadSpacialPoints(Mox_File* file, MoxSegmentHead* head) {
             break;
         }
         const MOX_STATUS taken = point->TakeRecord(records[i]);
-        if (taken == MOX_SUCCESS) m_points.push_back(point.release());
-        else if (taken < 0) st = taken;
+        if (taken == MOX_SUCCESS)
+            m_points.push_back(point.release());
+        else if (taken < 0)
+            st = taken;
     }
     const MOX_STATUS finish = records.Release();
     return st != MOX_SUCCESS ? st : finish;

@@ -60,7 +60,9 @@ public:
 
     MOX_STATUS AddMeshCom(Mox_Mesh_Com* mesh);
     std::uint64_t GetMeshComNum() const { return m_meshes.size(); }
-    Mox_Mesh_Com* GetMeshCom(std::uint32_t index) const { return index < m_meshes.size() ? m_meshes[index] : nullptr; }
+    Mox_Mesh_Com* GetMeshCom(std::uint32_t index) const {
+        return index < m_meshes.size() ? m_meshes[index] : nullptr;
+    }
     MOX_STATUS DeleteMeshComByID(std::uint32_t meshID);
     MOX_STATUS DeleteAllMeshComs();
 

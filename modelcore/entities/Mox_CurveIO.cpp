@@ -47,35 +47,35 @@ MOX_STATUS Append(MoxSegmentHead* head, Mox_File* file, MoxRecord::Builder& r, c
 
 bool Mox_CurveIO::IsCurveRecord(std::uint32_t recordType) {
     switch (recordType) {
-    case RecordPolyLine:
-    case RecordEllipse:
-    case RecordLine:
-    case RecordNurbs:
-    case RecordHyperbola:
-    case RecordParabola:
-        return true;
-    default:
-        return false;
+        case RecordPolyLine:
+        case RecordEllipse:
+        case RecordLine:
+        case RecordNurbs:
+        case RecordHyperbola:
+        case RecordParabola:
+            return true;
+        default:
+            return false;
     }
 }
 
 MOX_STATUS Mox_CurveIO::WriteCurve(MoxSegmentHead* head, Mox_File* file, const Mox_CurveEntity* curve) {
     if (!curve) return MOX_SUCCESS;
     switch (curve->GetCurveType()) {
-    case MoxCurvePolyLine:
-        return static_cast<const Mox_PolyLine*>(curve)->WritePolyline(head, file);
-    case MoxCurveEllipse:
-        return static_cast<const Mox_Ellipse*>(curve)->WriteEllipse(head, file);
-    case MoxCurveLine:
-        return static_cast<const Mox_Line*>(curve)->WriteLine(head, file);
-    case MoxCurveNurbs:
-        return static_cast<const Mox_NurbsCurve*>(curve)->WriteNurbsCurve(head, file);
-    case MoxCurveHyperbola:
-        return static_cast<const Mox_Hyperbola*>(curve)->WriteHyperbola(head, file);
-    case MoxCurveParabola:
-        return static_cast<const Mox_Parabola*>(curve)->WriteParabola(head, file);
-    default:
-        return MOX_SUCCESS;
+        case MoxCurvePolyLine:
+            return static_cast<const Mox_PolyLine*>(curve)->WritePolyline(head, file);
+        case MoxCurveEllipse:
+            return static_cast<const Mox_Ellipse*>(curve)->WriteEllipse(head, file);
+        case MoxCurveLine:
+            return static_cast<const Mox_Line*>(curve)->WriteLine(head, file);
+        case MoxCurveNurbs:
+            return static_cast<const Mox_NurbsCurve*>(curve)->WriteNurbsCurve(head, file);
+        case MoxCurveHyperbola:
+            return static_cast<const Mox_Hyperbola*>(curve)->WriteHyperbola(head, file);
+        case MoxCurveParabola:
+            return static_cast<const Mox_Parabola*>(curve)->WriteParabola(head, file);
+        default:
+            return MOX_SUCCESS;
     }
 }
 
@@ -113,22 +113,22 @@ MOX_STATUS ReadLine(const View& v, MoxCurveReadScope scope, std::unique_ptr<Mox_
     if (v.Size() < sizes[ver]) return MOX_ERR_RECORD_READ;
     auto line = std::make_unique<Mox_Line>();
     switch (ver) {
-    case 1:
-        TakeIdAndColor(v, *line);
-        line->SetStartPoint(v.Pnt(36));
-        line->SetEndPoint(v.Pnt(48));
-        break;
-    case 2:
-        TakeIdAndColor(v, *line);
-        line->SetUsageType(v.U32(36));
-        line->SetStartPoint(v.Pnt(40));
-        line->SetEndPoint(v.Pnt(52));
-        break;
-    default:
-        TakeNewestPrefix(v, *line, scope);
-        line->SetStartPoint(v.Pnt(48));
-        line->SetEndPoint(v.Pnt(60));
-        break;
+        case 1:
+            TakeIdAndColor(v, *line);
+            line->SetStartPoint(v.Pnt(36));
+            line->SetEndPoint(v.Pnt(48));
+            break;
+        case 2:
+            TakeIdAndColor(v, *line);
+            line->SetUsageType(v.U32(36));
+            line->SetStartPoint(v.Pnt(40));
+            line->SetEndPoint(v.Pnt(52));
+            break;
+        default:
+            TakeNewestPrefix(v, *line, scope);
+            line->SetStartPoint(v.Pnt(48));
+            line->SetEndPoint(v.Pnt(60));
+            break;
     }
     out = std::move(line);
     return MOX_SUCCESS;
@@ -191,7 +191,8 @@ MOX_STATUS ReadEllipse(const View& v, MoxCurveReadScope scope, std::unique_ptr<M
 }  // namespace
 
 // NURBS lists are filled in place: the class lets this reader reach them.
-MOX_STATUS Mox_CurveIO::ReadCurve(const MoxControl* record, MoxCurveReadScope scope, Mox_CurveEntity*& curve) {
+MOX_STATUS Mox_CurveIO::ReadCurve(const MoxControl* record, MoxCurveReadScope scope,
+                                  Mox_CurveEntity*& curve) {
     curve = nullptr;
     View v(record);
     if (!v.Valid()) return MOX_SUCCESS;
@@ -199,84 +200,84 @@ MOX_STATUS Mox_CurveIO::ReadCurve(const MoxControl* record, MoxCurveReadScope sc
     MOX_STATUS st = kSkip;
     try {
         switch (v.Type()) {
-        case RecordLine:
-            st = ReadLine(v, scope, out);
-            break;
-        case RecordPolyLine:
-            st = ReadPolyline(v, scope, out);
-            break;
-        case RecordEllipse:
-            st = ReadEllipse(v, scope, out);
-            break;
-        case RecordNurbs: {
-            if (scope == MoxCurveReadScope::PMI || v.Version() != 1) break;
-            if (v.Size() < 76) {
-                st = MOX_ERR_RECORD_READ;
+            case RecordLine:
+                st = ReadLine(v, scope, out);
+                break;
+            case RecordPolyLine:
+                st = ReadPolyline(v, scope, out);
+                break;
+            case RecordEllipse:
+                st = ReadEllipse(v, scope, out);
+                break;
+            case RecordNurbs: {
+                if (scope == MoxCurveReadScope::PMI || v.Version() != 1) break;
+                if (v.Size() < 76) {
+                    st = MOX_ERR_RECORD_READ;
+                    break;
+                }
+                const std::uint64_t m = v.U32(60), k = v.U32(64), p = v.U32(68), w = v.U32(72);
+                if (!v.Has(76, 4 * (m + k + 3 * p + w))) {
+                    st = MOX_ERR_RECORD_READ;
+                    break;
+                }
+                auto n = std::make_unique<Mox_NurbsCurve>();
+                TakeNewestPrefix(v, *n, scope);
+                n->SetDomain(v.F32(48), v.F32(52));
+                n->SetDegree(v.U32(56));
+                std::size_t at = 76;
+                n->m_knotMultiplicities.resize(m);
+                for (std::uint64_t i = 0; i < m; ++i, at += 4)
+                    n->m_knotMultiplicities[i] = static_cast<std::uint32_t>(v.F32(at));
+                n->m_knots.resize(k);
+                v.Words(at, n->m_knots.data(), k);
+                at += 4 * k;
+                n->m_points = TakePoints(v, at, static_cast<std::uint32_t>(p));
+                at += 12 * p;
+                n->m_weights.resize(w);
+                v.Words(at, n->m_weights.data(), w);
+                out = std::move(n);
+                st = MOX_SUCCESS;
                 break;
             }
-            const std::uint64_t m = v.U32(60), k = v.U32(64), p = v.U32(68), w = v.U32(72);
-            if (!v.Has(76, 4 * (m + k + 3 * p + w))) {
-                st = MOX_ERR_RECORD_READ;
+            case RecordHyperbola: {
+                if (scope == MoxCurveReadScope::PMI || v.Version() != 1) break;
+                if (v.Size() < 136) {
+                    st = MOX_ERR_RECORD_READ;
+                    break;
+                }
+                auto h = std::make_unique<Mox_Hyperbola>();
+                TakeNewestPrefix(v, *h, scope);
+                h->SetDomain(v.F32(48), v.F32(52));
+                h->SetCenterPoint(v.Pnt(56));
+                h->SetXYZDir(v.Dir(68), v.Dir(80), v.Dir(92));
+                h->SetSemiAxis(v.F32(104));
+                h->SetSemiImgAxis(v.F32(108));
+                h->SetStartPoint(v.Pnt(112));
+                h->SetEndPoint(v.Pnt(124));
+                out = std::move(h);
+                st = MOX_SUCCESS;
                 break;
             }
-            auto n = std::make_unique<Mox_NurbsCurve>();
-            TakeNewestPrefix(v, *n, scope);
-            n->SetDomain(v.F32(48), v.F32(52));
-            n->SetDegree(v.U32(56));
-            std::size_t at = 76;
-            n->m_knotMultiplicities.resize(m);
-            for (std::uint64_t i = 0; i < m; ++i, at += 4)
-                n->m_knotMultiplicities[i] = static_cast<std::uint32_t>(v.F32(at));
-            n->m_knots.resize(k);
-            v.Words(at, n->m_knots.data(), k);
-            at += 4 * k;
-            n->m_points = TakePoints(v, at, static_cast<std::uint32_t>(p));
-            at += 12 * p;
-            n->m_weights.resize(w);
-            v.Words(at, n->m_weights.data(), w);
-            out = std::move(n);
-            st = MOX_SUCCESS;
-            break;
-        }
-        case RecordHyperbola: {
-            if (scope == MoxCurveReadScope::PMI || v.Version() != 1) break;
-            if (v.Size() < 136) {
-                st = MOX_ERR_RECORD_READ;
+            case RecordParabola: {
+                if (scope == MoxCurveReadScope::PMI || v.Version() != 1) break;
+                if (v.Size() < 132) {
+                    st = MOX_ERR_RECORD_READ;
+                    break;
+                }
+                auto p = std::make_unique<Mox_Parabola>();
+                TakeNewestPrefix(v, *p, scope);
+                p->SetDomain(v.F32(48), v.F32(52));
+                p->SetStartPoint(v.Pnt(56));
+                p->SetEndPoint(v.Pnt(68));
+                p->SetCenterPoint(v.Pnt(80));
+                p->SetXYZDir(v.Dir(92), v.Dir(104), v.Dir(116));
+                p->SetFocalDistance(v.F32(128));
+                out = std::move(p);
+                st = MOX_SUCCESS;
                 break;
             }
-            auto h = std::make_unique<Mox_Hyperbola>();
-            TakeNewestPrefix(v, *h, scope);
-            h->SetDomain(v.F32(48), v.F32(52));
-            h->SetCenterPoint(v.Pnt(56));
-            h->SetXYZDir(v.Dir(68), v.Dir(80), v.Dir(92));
-            h->SetSemiAxis(v.F32(104));
-            h->SetSemiImgAxis(v.F32(108));
-            h->SetStartPoint(v.Pnt(112));
-            h->SetEndPoint(v.Pnt(124));
-            out = std::move(h);
-            st = MOX_SUCCESS;
-            break;
-        }
-        case RecordParabola: {
-            if (scope == MoxCurveReadScope::PMI || v.Version() != 1) break;
-            if (v.Size() < 132) {
-                st = MOX_ERR_RECORD_READ;
+            default:
                 break;
-            }
-            auto p = std::make_unique<Mox_Parabola>();
-            TakeNewestPrefix(v, *p, scope);
-            p->SetDomain(v.F32(48), v.F32(52));
-            p->SetStartPoint(v.Pnt(56));
-            p->SetEndPoint(v.Pnt(68));
-            p->SetCenterPoint(v.Pnt(80));
-            p->SetXYZDir(v.Dir(92), v.Dir(104), v.Dir(116));
-            p->SetFocalDistance(v.F32(128));
-            out = std::move(p);
-            st = MOX_SUCCESS;
-            break;
-        }
-        default:
-            break;
         }
     } catch (const std::bad_alloc&) {
         return MOX_FAILURE;

@@ -49,8 +49,12 @@ MOX_STATUS PutVertex(float* out, const MOX_PNT32& p) {
 }
 }  // namespace
 
-MOX_STATUS Mox_PolyLine::WriteVertex(float* out, const MOX_PNT32& point) const { return PutVertex(out, point); }
-MOX_STATUS Mox_NurbsCurve::WriteVertex(float* out, const MOX_PNT32& point) const { return PutVertex(out, point); }
+MOX_STATUS Mox_PolyLine::WriteVertex(float* out, const MOX_PNT32& point) const {
+    return PutVertex(out, point);
+}
+MOX_STATUS Mox_NurbsCurve::WriteVertex(float* out, const MOX_PNT32& point) const {
+    return PutVertex(out, point);
+}
 
 using MoxCurveWrite::Append;
 using MoxCurveWrite::Prefix;

@@ -8,7 +8,9 @@
 // Helpers of the entity classes for their registrations in the prototype's ID manager.
 namespace MoxEntityIDs {
 
-inline Mox_ProtoIDManager* Manager(Mox_ProtoType* proto) { return proto ? proto->GetProtoIDManager() : nullptr; }
+inline Mox_ProtoIDManager* Manager(Mox_ProtoType* proto) {
+    return proto ? proto->GetProtoIDManager() : nullptr;
+}
 
 // Withdraws `id` of one kind only while the manager holds `self` under it, so that an
 // object that never won its ID (a duplicate read from a file) leaves the holder registered.

@@ -16,16 +16,16 @@ constexpr std::size_t kLineUnits = 772;
 
 std::uint8_t Switch(const KAFLog& s, Family family) {
     switch (family) {
-    case Prototype:
-        return s.Prototype;
-    case Body:
-        return s.Body;
-    case PMIAndView:
-        return s.PMIAndView;
-    case Mesh:
-        return s.Mesh;
-    case MetaData:
-        return s.MetaData;
+        case Prototype:
+            return s.Prototype;
+        case Body:
+            return s.Body;
+        case PMIAndView:
+            return s.PMIAndView;
+        case Mesh:
+            return s.Mesh;
+        case MetaData:
+            return s.MetaData;
     }
     return 0;
 }
@@ -36,7 +36,9 @@ bool On(Mox_File* file, Family family) {
     return s && s->LogOutput && Switch(*s, family);
 }
 
-bool OnEither(Mox_File* file, Family a, Family b) { return On(file, a) || On(file, b); }
+bool OnEither(Mox_File* file, Family a, Family b) {
+    return On(file, a) || On(file, b);
+}
 
 void Line(Mox_File* file, const char* format, ...) {
     Mox_LogFileEx* log = file ? file->LogFile() : nullptr;

@@ -38,14 +38,16 @@ struct KindRecord {
 
 const KindRecord kRecords[] = {
     {MoxGeoAttrPlane, Mox_GeometryAttribute::RecordPlane, 32, "■ERROR：PLANEFACE ATTRIBUTE记录写入失败！"},
-    {MoxGeoAttrCylinder, Mox_GeometryAttribute::RecordCylinder, 44, "■ERROR：CYLINDERFACE ATTRIBUTE记录写入失败！"},
+    {MoxGeoAttrCylinder, Mox_GeometryAttribute::RecordCylinder, 44,
+     "■ERROR：CYLINDERFACE ATTRIBUTE记录写入失败！"},
     {MoxGeoAttrCone, Mox_GeometryAttribute::RecordCone, 44, "■ERROR：CONICALFACE ATTRIBUTE记录写入失败！"},
     {MoxGeoAttrSphere, Mox_GeometryAttribute::RecordSphere, 44, "■ERROR：SPHEREFACE ATTRIBUTE记录写入失败！"},
     {MoxGeoAttrRevolution, Mox_GeometryAttribute::RecordRevolution, 44,
      "■ERROR：REVOLUTIONFACE ATTRIBUTE记录写入失败！"},
     {MoxGeoAttrTorus, Mox_GeometryAttribute::RecordTorus, 52, "■ERROR：TOROIDALFACE ATTRIBUTE记录写入失败！"},
     {MoxGeoAttrLine, Mox_GeometryAttribute::RecordLine, 60, "■ERROR：MeshEdge LINE ATTRIBUTE记录写入失败！"},
-    {MoxGeoAttrEllipse, Mox_GeometryAttribute::RecordEllipse, 88, "■ERROR：MeshEdge ELLIPSE ATTRIBUTE记录写入失败！"},
+    {MoxGeoAttrEllipse, Mox_GeometryAttribute::RecordEllipse, 88,
+     "■ERROR：MeshEdge ELLIPSE ATTRIBUTE记录写入失败！"},
 };
 
 const KindRecord* ByKind(std::uint32_t kind) {
@@ -70,7 +72,7 @@ void TakeRevolution(const MoxRecord::View& v, Mox_RevolutionFaceAttribute& a) {
 }  // namespace
 
 MOX_STATUS Mox_GeometryAttribute::WriteRecord(MoxSegmentHead* head, Mox_File* file,
-                                               const Mox_GeometryAttribute* attr, bool forEdge) {
+                                              const Mox_GeometryAttribute* attr, bool forEdge) {
     if (!attr) return MOX_SUCCESS;
     if (!head || !file) return MOX_FAILURE;
     const std::uint32_t kind = attr->GetGeoAttrType();
@@ -142,55 +144,59 @@ MOX_STATUS Mox_GeometryAttribute::ReadRecord(const MoxControl* record, Mox_Geome
 
     std::unique_ptr<Mox_GeometryAttribute> out;
     switch (layout) {
-    case RecordPlane: {
-        auto a = std::make_unique<Mox_PlaneFaceAttribute>();
-        a->SetNormal(v.Dir(20));
-        a->SetOrigin(v.Pnt(32));
-        out = std::move(a);
-        break;
-    }
-    case RecordCylinder:
-    case RecordCone:
-    case RecordSphere:
-    case RecordRevolution: {
-        std::unique_ptr<Mox_RevolutionFaceAttribute> a;
-        if (layout == RecordCylinder) a = std::make_unique<Mox_CylinderFaceAttribute>();
-        else if (layout == RecordCone) a = std::make_unique<Mox_ConicalFaceAttribute>();
-        else if (layout == RecordSphere) a = std::make_unique<Mox_SphereFaceAttribute>();
-        else a = std::make_unique<Mox_RevolutionFaceAttribute>();
-        TakeRevolution(v, *a);
-        out = std::move(a);
-        break;
-    }
-    case RecordTorus: {
-        auto a = std::make_unique<Mox_ToroidalFaceAttribute>();
-        TakeRevolution(v, *a);
-        a->SetMajorRaius(v.F32(56));
-        a->SetMinorRadius(v.F32(60));
-        out = std::move(a);
-        break;
-    }
-    case RecordLine: {
-        auto a = std::make_unique<Mox_LineAttribute>();
-        a->SetStartPoint(v.Pnt(20));
-        a->SetEndPoint(v.Pnt(32));
-        a->SetCenterPoint(v.Pnt(44));
-        a->SetLength(v.F32(56));
-        a->SetDirection(v.Dir(60));
-        out = std::move(a);
-        break;
-    }
-    default: {
-        auto a = std::make_unique<Mox_EllipseAttribute>();
-        a->SetStartPoint(v.Pnt(20));
-        a->SetEndPoint(v.Pnt(32));
-        a->SetCenterPoint(v.Pnt(44));
-        a->SetMajorRadius(v.F32(56));
-        a->SetMinorRadius(v.F32(60));
-        a->SetXYZDir(v.Dir(64), v.Dir(76), v.Dir(88));
-        out = std::move(a);
-        break;
-    }
+        case RecordPlane: {
+            auto a = std::make_unique<Mox_PlaneFaceAttribute>();
+            a->SetNormal(v.Dir(20));
+            a->SetOrigin(v.Pnt(32));
+            out = std::move(a);
+            break;
+        }
+        case RecordCylinder:
+        case RecordCone:
+        case RecordSphere:
+        case RecordRevolution: {
+            std::unique_ptr<Mox_RevolutionFaceAttribute> a;
+            if (layout == RecordCylinder)
+                a = std::make_unique<Mox_CylinderFaceAttribute>();
+            else if (layout == RecordCone)
+                a = std::make_unique<Mox_ConicalFaceAttribute>();
+            else if (layout == RecordSphere)
+                a = std::make_unique<Mox_SphereFaceAttribute>();
+            else
+                a = std::make_unique<Mox_RevolutionFaceAttribute>();
+            TakeRevolution(v, *a);
+            out = std::move(a);
+            break;
+        }
+        case RecordTorus: {
+            auto a = std::make_unique<Mox_ToroidalFaceAttribute>();
+            TakeRevolution(v, *a);
+            a->SetMajorRaius(v.F32(56));
+            a->SetMinorRadius(v.F32(60));
+            out = std::move(a);
+            break;
+        }
+        case RecordLine: {
+            auto a = std::make_unique<Mox_LineAttribute>();
+            a->SetStartPoint(v.Pnt(20));
+            a->SetEndPoint(v.Pnt(32));
+            a->SetCenterPoint(v.Pnt(44));
+            a->SetLength(v.F32(56));
+            a->SetDirection(v.Dir(60));
+            out = std::move(a);
+            break;
+        }
+        default: {
+            auto a = std::make_unique<Mox_EllipseAttribute>();
+            a->SetStartPoint(v.Pnt(20));
+            a->SetEndPoint(v.Pnt(32));
+            a->SetCenterPoint(v.Pnt(44));
+            a->SetMajorRadius(v.F32(56));
+            a->SetMinorRadius(v.F32(60));
+            a->SetXYZDir(v.Dir(64), v.Dir(76), v.Dir(88));
+            out = std::move(a);
+            break;
+        }
     }
     // The stored kind word wins over the class, as the readers of other deliverables expect.
     out->SetGeoAttrType(static_cast<MoxGeoAttrTypeEnum>(v.U32(12)));

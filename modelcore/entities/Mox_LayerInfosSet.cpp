@@ -19,7 +19,8 @@ constexpr std::uint32_t kFilterRecord = 67;
 
 // A layer-info set is the payload of a node of type 9, stored as segment kind 15.
 const bool kLayerInfosRegistered = MoxNodePayloads::Register([] {
-    auto handler = MoxNodePayloads::StoredHandler<Mox_LayerInfosSet>(MoxNodeTypeLayerInfosSet, MoxSegLayerInfosSet);
+    auto handler =
+        MoxNodePayloads::StoredHandler<Mox_LayerInfosSet>(MoxNodeTypeLayerInfosSet, MoxSegLayerInfosSet);
     handler.attach = &MoxNodePayloads::AttachAs<Mox_LayerInfosSet>;
     return handler;
 }());

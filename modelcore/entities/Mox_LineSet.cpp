@@ -33,7 +33,9 @@ MOX_STATUS Mox_LineSet::RegisterID(std::uint32_t id) {
     return MOX_SUCCESS;
 }
 
-std::uint32_t Mox_LineSet::GetProtoTypeID() const { return m_protoType ? m_protoType->GetID() : 0; }
+std::uint32_t Mox_LineSet::GetProtoTypeID() const {
+    return m_protoType ? m_protoType->GetID() : 0;
+}
 
 MOX_STATUS Mox_LineSet::AddLine(Mox_CurveEntity* curve) {
     if (curve) m_lines.push_back(curve);
@@ -90,20 +92,20 @@ MOX_STATUS Mox_LineSet::ReadFile(Mox_File* file, MoxSegmentHead* head) {
             m_display = v.U32(16) != 0;
             m_color = v.Rgba(20);
             switch (v.Version()) {
-            case 1:
-                m_name = v.Text(36);
-                break;
-            case 2:
-                m_name = Mox_Platform::ReadUtf16Field(v.Bytes() + 36, 64);
-                m_type = static_cast<MoxLineSetTypeEnum>(v.U32(164));
-                break;
-            case 3:
-                m_name = Mox_Platform::ReadUtf16Field(v.Bytes() + 36, 256);
-                m_type = static_cast<MoxLineSetTypeEnum>(v.U32(548));
-                break;
-            default:
-                m_type = static_cast<MoxLineSetTypeEnum>(v.U32(36));
-                break;
+                case 1:
+                    m_name = v.Text(36);
+                    break;
+                case 2:
+                    m_name = Mox_Platform::ReadUtf16Field(v.Bytes() + 36, 64);
+                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32(164));
+                    break;
+                case 3:
+                    m_name = Mox_Platform::ReadUtf16Field(v.Bytes() + 36, 256);
+                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32(548));
+                    break;
+                default:
+                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32(36));
+                    break;
             }
         } else if (Mox_CurveIO::IsCurveRecord(v.Type())) {
             Mox_CurveEntity* curve = nullptr;
@@ -119,7 +121,9 @@ MOX_STATUS Mox_LineSet::ReadFile(Mox_File* file, MoxSegmentHead* head) {
 
 Mox_SpacialPointEntity::~Mox_SpacialPointEntity() = default;
 
-std::uint32_t Mox_SpacialPointEntity::GetProtoTypeID() const { return m_pointProto ? m_pointProto->GetID() : 0; }
+std::uint32_t Mox_SpacialPointEntity::GetProtoTypeID() const {
+    return m_pointProto ? m_pointProto->GetID() : 0;
+}
 
 MOX_STATUS Mox_SpacialPointEntity::WriteSpacialPoint(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;

@@ -6,9 +6,9 @@
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
 #include "Mox_GlobalIDManager.h"
+#include "Mox_MeshRecords.h"
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
-#include "Mox_MeshRecords.h"
 #include "Mox_RecordCodec.h"
 #include "Mox_Utility.h"
 
@@ -21,9 +21,13 @@ double MoxEntityIDs::FileVersion(Mox_ProtoType* proto) {
 
 // ---- Mox_MeshEntity ----
 
-Mox_MeshEntity::~Mox_MeshEntity() { delete m_geoAttr; }
+Mox_MeshEntity::~Mox_MeshEntity() {
+    delete m_geoAttr;
+}
 
-std::uint32_t Mox_MeshEntity::GetProtoTypeID() const { return m_protoType ? m_protoType->GetID() : 0; }
+std::uint32_t Mox_MeshEntity::GetProtoTypeID() const {
+    return m_protoType ? m_protoType->GetID() : 0;
+}
 
 MOX_STATUS Mox_MeshEntity::SetGeoAttr(Mox_GeometryAttribute* attr) {
     if (!attr) return MOX_FAILURE;
@@ -126,13 +130,15 @@ MOX_STATUS Mox_Mesh_Face::WriteFile(MoxSegmentHead* head, Mox_File* file, std::u
 
     const MOX_RGBA32 noColor{-1.0f, -1.0f, -1.0f, -1.0f};
     const MOX_MAT32 noMaterial{{-1.0f, -1.0f, -1.0f}};
-    if (edgeStoreType == MoxMeshRecords::EdgeStoreInFaces || edgeStoreType == MoxMeshRecords::EdgeStoreObjects) {
+    if (edgeStoreType == MoxMeshRecords::EdgeStoreInFaces ||
+        edgeStoreType == MoxMeshRecords::EdgeStoreObjects) {
         const bool v4 = edgeStoreType == MoxMeshRecords::EdgeStoreObjects;
         const std::size_t e = v4 ? m_edgeIDs.size() : 0;
         if (e > (0xFFFFFFFFu - 80) / 4) return MOX_FAILURE;
         Builder r(MoxMeshRecords::RecordFace, v4 ? 4 : 2, v4 ? 68 + 4 * e : 60);
         if (!r.Ok()) return MOX_FAILURE;
-        std::uint32_t presence = (m_hasColor ? 1u : 0u) | (HasBoundingBox() ? 2u : 0u) | (m_hasMaterial ? 4u : 0u);
+        std::uint32_t presence =
+            (m_hasColor ? 1u : 0u) | (HasBoundingBox() ? 2u : 0u) | (m_hasMaterial ? 4u : 0u);
         if (v4 && m_hasRender) presence |= 8u;
         r.U32(12, m_id);
         r.U32(16, presence);
@@ -165,8 +171,8 @@ MOX_STATUS Mox_Mesh_Face::WriteFile(MoxSegmentHead* head, Mox_File* file, std::u
         r.Words(28, info.indices.data(), t);
         if (log)
             for (std::size_t i = 0; i + 2 < t; i += 3)
-                MoxEntityLog::Line(file, "输出MeshLOD 面片顶点索引：%u %u %u", info.indices[i], info.indices[i + 1],
-                                   info.indices[i + 2]);
+                MoxEntityLog::Line(file, "输出MeshLOD 面片顶点索引：%u %u %u", info.indices[i],
+                                   info.indices[i + 1], info.indices[i + 2]);
         if (file->WriteSegmentRecordData(*head, r.Record()) < 0) {
             if (log) MoxEntityLog::Line(file, "%s", "■ERROR：MeshFace LOD记录写入失败！");
             return MOX_FAILURE;
@@ -174,7 +180,8 @@ MOX_STATUS Mox_Mesh_Face::WriteFile(MoxSegmentHead* head, Mox_File* file, std::u
         for (const auto& boundary : info.boundaries) {
             if (boundary.empty()) continue;
             bool noBuffer = false;
-            if (MoxMeshRecords::AppendPolyline(*head, file, 0, level.first, boundary, noBuffer) != MOX_SUCCESS) {
+            if (MoxMeshRecords::AppendPolyline(*head, file, 0, level.first, boundary, noBuffer) !=
+                MOX_SUCCESS) {
                 if (noBuffer) continue;
                 if (log) MoxEntityLog::Line(file, "%s", "■ERROR：MeshEdge LOD记录写入失败！");
                 return MOX_FAILURE;
@@ -239,7 +246,8 @@ MOX_STATUS Mox_Mesh_Edge::WriteFile(MoxSegmentHead* head, Mox_File* file) const 
     }
     for (const auto& level : m_levels) {
         bool noBuffer = false;
-        if (MoxMeshRecords::AppendPolyline(*head, file, m_id, level.first, *level.second, noBuffer) != MOX_SUCCESS) {
+        if (MoxMeshRecords::AppendPolyline(*head, file, m_id, level.first, *level.second, noBuffer) !=
+            MOX_SUCCESS) {
             if (noBuffer) continue;
             if (log) MoxEntityLog::Line(file, "%s", "■ERROR：MeshEdge LOD记录写入失败！");
             return MOX_FAILURE;

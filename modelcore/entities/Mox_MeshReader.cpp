@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "Mox_File.h"
+#include "Mox_MeshRecords.h"
 #include "Mox_Mesh_Com.h"
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
-#include "Mox_MeshRecords.h"
 #include "Mox_RecordCodec.h"
 
 using MoxRecord::View;
@@ -47,24 +47,25 @@ public:
     // 0, or the status that ends the reading.
     MOX_STATUS Take(const View& v) {
         switch (v.Type()) {
-        case MoxMeshRecords::RecordBase:
-            return Base(v);
-        case MoxMeshRecords::RecordLevel:
-            return v.Version() == 1 ? Level(v) : MOX_SUCCESS;
-        case MoxMeshRecords::RecordNormals:
-            return v.Version() == 1 ? Normals(v) : MOX_SUCCESS;
-        case MoxMeshRecords::RecordFace:
-            return Face(v);
-        case MoxMeshRecords::RecordFaceLevel:
-            return v.Version() == 1 ? FaceLevel(v) : MOX_SUCCESS;
-        case MoxMeshRecords::RecordPolyline:
-            return v.Version() == 1 ? Polyline(v) : MOX_SUCCESS;
-        case MoxMeshRecords::RecordEdge:
-            return Edge(v);
-        default:
-            if (Mox_GeometryAttribute::IsFaceRecord(v.Type()) || Mox_GeometryAttribute::IsEdgeRecord(v.Type()))
-                return Attribute(v);
-            return MOX_SUCCESS;
+            case MoxMeshRecords::RecordBase:
+                return Base(v);
+            case MoxMeshRecords::RecordLevel:
+                return v.Version() == 1 ? Level(v) : MOX_SUCCESS;
+            case MoxMeshRecords::RecordNormals:
+                return v.Version() == 1 ? Normals(v) : MOX_SUCCESS;
+            case MoxMeshRecords::RecordFace:
+                return Face(v);
+            case MoxMeshRecords::RecordFaceLevel:
+                return v.Version() == 1 ? FaceLevel(v) : MOX_SUCCESS;
+            case MoxMeshRecords::RecordPolyline:
+                return v.Version() == 1 ? Polyline(v) : MOX_SUCCESS;
+            case MoxMeshRecords::RecordEdge:
+                return Edge(v);
+            default:
+                if (Mox_GeometryAttribute::IsFaceRecord(v.Type()) ||
+                    Mox_GeometryAttribute::IsEdgeRecord(v.Type()))
+                    return Attribute(v);
+                return MOX_SUCCESS;
         }
     }
 
@@ -112,7 +113,8 @@ private:
         TakeWords(v, 32, static_cast<std::size_t>(floats / 3), info->vertices);
         m_level = level;
         // A level above 8 or one already present is not taken.
-        if (m_mesh.SetMeshLODInfo(level, info.get()) == MOX_SUCCESS && m_mesh.GetMeshLODInfo(level) == info.get())
+        if (m_mesh.SetMeshLODInfo(level, info.get()) == MOX_SUCCESS &&
+            m_mesh.GetMeshLODInfo(level) == info.get())
             info.release();
         return MOX_SUCCESS;
     }
@@ -174,7 +176,8 @@ private:
         m_orphanFaceLevel.reset();
         if (m_face) {
             m_face->RegisterID(faceID);
-            if (m_face->SetFaceLODInfo(level, info.get()) == MOX_SUCCESS && m_face->GetFaceLODInfo(level) == info.get())
+            if (m_face->SetFaceLODInfo(level, info.get()) == MOX_SUCCESS &&
+                m_face->GetFaceLODInfo(level) == info.get())
                 info.release();
         }
         // A level no face took still collects its polylines, and goes with the next one.
@@ -222,7 +225,8 @@ private:
 
     MOX_STATUS Attribute(const View& v) {
         Mox_GeometryAttribute* raw = nullptr;
-        const MOX_STATUS st = Mox_GeometryAttribute::ReadRecord(reinterpret_cast<const MoxControl*>(v.Bytes()), raw);
+        const MOX_STATUS st =
+            Mox_GeometryAttribute::ReadRecord(reinterpret_cast<const MoxControl*>(v.Bytes()), raw);
         if (st != MOX_SUCCESS) return st;
         std::unique_ptr<Mox_GeometryAttribute> attr(raw);
         if (!attr) return MOX_SUCCESS;

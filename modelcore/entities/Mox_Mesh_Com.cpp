@@ -7,9 +7,9 @@
 #include "Mox_EntityIDs.h"
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
+#include "Mox_MeshRecords.h"
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
-#include "Mox_MeshRecords.h"
 #include "Mox_Node.h"
 #include "Mox_NodePayload.h"
 #include "Mox_RecordCodec.h"
@@ -163,8 +163,8 @@ MOX_STATUS Mox_Mesh_Com::WriteBase(MoxSegmentHead& head, Mox_File* file) {
     if (!r.Ok()) return MOX_FAILURE;
     const std::uint32_t state =
         (m_closed ? 1u : 0u) | (m_uniColor ? 2u : 0u) | (m_displayOnTop ? 4u : 0u) | (m_display ? 0u : 8u);
-    const std::uint32_t presence =
-        (m_hasColor ? 1u : 0u) | (HasBoundingBox() ? 2u : 0u) | (m_hasMaterial ? 4u : 0u) | (m_hasRender ? 8u : 0u);
+    const std::uint32_t presence = (m_hasColor ? 1u : 0u) | (HasBoundingBox() ? 2u : 0u) |
+                                   (m_hasMaterial ? 4u : 0u) | (m_hasRender ? 8u : 0u);
     r.U32(12, state);
     r.U32(16, presence);
     r.U32(20, m_meshType);
@@ -192,8 +192,9 @@ MOX_STATUS Mox_Mesh_Com::WriteLevels(MoxSegmentHead& head, Mox_File* file) {
             MoxEntityLog::Line(file, "输出MeshLOD LOD等级：%u 三角形数：%u 弦高：%f 角度：%f", level.first,
                                info.triangleNum, info.chordHeight, info.angle);
             for (std::uint64_t j = 0; j < n; ++j)
-                MoxEntityLog::Line(file, "输出MeshLOD 面片顶点%llu：%f %f %f", static_cast<unsigned long long>(j),
-                                   info.vertices[j].x, info.vertices[j].y, info.vertices[j].z);
+                MoxEntityLog::Line(file, "输出MeshLOD 面片顶点%llu：%f %f %f",
+                                   static_cast<unsigned long long>(j), info.vertices[j].x, info.vertices[j].y,
+                                   info.vertices[j].z);
         }
         {
             Builder r(MoxMeshRecords::RecordLevel, 1, static_cast<std::size_t>(20 + 12 * n));
@@ -251,7 +252,8 @@ MOX_STATUS Mox_Mesh_Com::WriteFile(Mox_File* file) {
 
 MOX_STATUS Mox_Mesh_Com::WriteUserData(Mox_File* file) {
     if (!file) return MOX_FAILURE;
-    const bool log = MoxEntityLog::On(file, MoxEntityLog::Prototype) && MoxEntityLog::On(file, MoxEntityLog::MetaData);
+    const bool log =
+        MoxEntityLog::On(file, MoxEntityLog::Prototype) && MoxEntityLog::On(file, MoxEntityLog::MetaData);
     if (log) MoxEntityLog::Line(file, "%s", "【UserData段】输出 UserData");
     MoxSegmentHead head;
     head.kind = MoxSegUserData;

@@ -24,7 +24,8 @@ MOX_STATUS Mox_PlaneSurface::WriteClipPlane(MoxSegmentHead* head, Mox_File* file
 MOX_STATUS Mox_PlaneSurface::ReadClipPlane(const MoxControl* record, Mox_PlaneSurface*& plane) {
     plane = nullptr;
     MoxRecord::View v(record);
-    if (!v.Valid() || v.Type() != RecordClipPlane || (v.Version() != 1 && v.Version() != 2)) return MOX_SUCCESS;
+    if (!v.Valid() || v.Type() != RecordClipPlane || (v.Version() != 1 && v.Version() != 2))
+        return MOX_SUCCESS;
     if (v.Size() < (v.Version() == 2 ? 68u : 64u)) return MOX_ERR_RECORD_READ;
     Mox_PlaneSurface* p = new (std::nothrow) Mox_PlaneSurface();
     if (!p) return MOX_FAILURE;

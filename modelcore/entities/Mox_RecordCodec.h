@@ -68,7 +68,9 @@ public:
         for (std::size_t i = 0; i < units.size(); ++i)
             MoxBytes::PutU16(m_bytes.get() + at + 4 + 2 * i, units[i]);
     }
-    static std::size_t CountedTextBytes(const std::u16string& units) { return 4 + 2 * (units.size() + 1) + 2; }
+    static std::size_t CountedTextBytes(const std::u16string& units) {
+        return 4 + 2 * (units.size() + 1) + 2;
+    }
 
 private:
     std::size_t m_size;

@@ -344,8 +344,9 @@ Bytes CompressSegment(const Bytes& raw, std::uint32_t segments) {
 
 TEST(ContainerFraming, BufferedRecordsOutliveTheEndOfBufferMode) {
     // The second record's 5-byte payload leaves the third off its alignment.
-    Bytes raw = Segment(42, 2, {Record(24, 1, {1, 2, 3, 4, 5, 6, 7, 8}), Record(25, 1, {1, 2, 3, 4, 5}),
-                                Record(26, 1, {9, 9, 9, 9})});
+    Bytes raw = Segment(42, 2,
+                        {Record(24, 1, {1, 2, 3, 4, 5, 6, 7, 8}), Record(25, 1, {1, 2, 3, 4, 5}),
+                         Record(26, 1, {9, 9, 9, 9})});
     Append(raw, Head(42, 1002));
     Bytes file = CompressSegment(raw, 2);
     Append(file, Head(0, 1005));

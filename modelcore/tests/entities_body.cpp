@@ -84,7 +84,9 @@ Bytes LineRecord(std::uint32_t id, MOX_PNT32 a, MOX_PNT32 b) {
     return Record(33, 3, p);
 }
 
-Bytes End(std::uint32_t id = 0) { return kaftest::Head(id, 1002); }
+Bytes End(std::uint32_t id = 0) {
+    return kaftest::Head(id, 1002);
+}
 
 Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes all;
@@ -101,15 +103,15 @@ TEST(EntitiesBody, EmptyBodyIsItsSegmentAndEnd) {
     ASSERT_EQ(b.size(), 28u + 64 + 20 + 28);
     EXPECT_EQ(GetU32(b, 12), 5u);
     EXPECT_EQ(GetU32(b, 16), 2u);
-    EXPECT_EQ(GetU32(b, 20), 2u);     // two records
-    EXPECT_EQ(GetU32(b, 28), 24u);    // record 24 version 5, 52 bytes
+    EXPECT_EQ(GetU32(b, 20), 2u);   // two records
+    EXPECT_EQ(GetU32(b, 28), 24u);  // record 24 version 5, 52 bytes
     EXPECT_EQ(GetU32(b, 32), 52u);
     EXPECT_EQ(GetU32(b, 36), 5u);
-    EXPECT_EQ(GetU32(b, 40), 0u);     // flags
+    EXPECT_EQ(GetU32(b, 40), 0u);  // flags
     for (int i = 0; i < 7; ++i) EXPECT_EQ(GetF32(b, 44 + 4 * i), -1.0f);
-    EXPECT_EQ(GetU32(b, 72), 1u);     // shown
-    EXPECT_EQ(GetU32(b, 76), 0u);     // mesh count
-    EXPECT_EQ(GetU32(b, 92), 117u);   // name record, empty name: 8 bytes
+    EXPECT_EQ(GetU32(b, 72), 1u);    // shown
+    EXPECT_EQ(GetU32(b, 76), 0u);    // mesh count
+    EXPECT_EQ(GetU32(b, 92), 117u);  // name record, empty name: 8 bytes
     EXPECT_EQ(GetU32(b, 96), 8u);
     EXPECT_EQ(GetU32(b, 112 + 12), 5u);
     EXPECT_EQ(GetU32(b, 112 + 16), 1002u);
@@ -212,8 +214,8 @@ TEST(EntitiesBody, ChainedSubLinesBecomeLineSetsWhenAsked) {
     const Bytes seg = Join({Seg(1, 2, {BodyBase(5)}),
                             Seg(0, 10,
                                 {Record(46, 1, Bytes(4, 0)), LineRecord(1, {0, 0, 0}, {1, 0, 0}),
-                                 LineRecord(2, {1, 0.0005f, 0}, {2, 0, 0}), LineRecord(3, {2, 0.002f, 0}, {3, 0, 0}),
-                                 Record(46, 1, Bytes(4, 0))}),
+                                 LineRecord(2, {1, 0.0005f, 0}, {2, 0, 0}),
+                                 LineRecord(3, {2, 0.002f, 0}, {3, 0, 0}), Record(46, 1, Bytes(4, 0))}),
                             End(1)});
     Proto p;
     Mox_File reader(nullptr);
@@ -261,7 +263,8 @@ TEST(EntitiesBody, BrokenNestedContentEndsTheBodyWithAnError) {
     // Point the first face-level index past the level's vertices.
     std::size_t at = 0;
     for (std::size_t i = 112; i + 28 < b.size() && !at; ++i)
-        if (GetU32(b, i) == 22 && GetU32(b, i + 8) == 1 && GetU32(b, i + 4) == 16 + 4 * GetU32(b, i + 24)) at = i;
+        if (GetU32(b, i) == 22 && GetU32(b, i + 8) == 1 && GetU32(b, i + 4) == 16 + 4 * GetU32(b, i + 24))
+            at = i;
     ASSERT_NE(at, 0u);
     MoxBytes::PutU32(b.data() + at + 28, 1000);
     Proto q;
@@ -301,7 +304,9 @@ struct FailingFile {
         };
         io.seek = [](void* c, off64_t* off, int whence) -> int {
             auto* self = static_cast<FailingFile*>(c);
-            long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? self->position : long(self->data.size());
+            long base = whence == SEEK_SET   ? 0
+                        : whence == SEEK_CUR ? self->position
+                                             : long(self->data.size());
             self->position = base + long(*off);
             *off = self->position;
             return 0;

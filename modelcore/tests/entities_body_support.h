@@ -39,7 +39,8 @@ inline Mox_Mesh_Com* StripMesh(Mox_ProtoType* proto, std::uint32_t triangles, st
         info->chordHeight = 0.01f * (level + 1);
         info->vertices.resize(tris + 2);
         info->normals.resize(tris + 2, MOX_DIR32{0, 0, 1});
-        for (std::uint32_t i = 0; i < tris + 2; ++i) info->vertices[i] = {float(i / 2), float(i % 2), float(level)};
+        for (std::uint32_t i = 0; i < tris + 2; ++i)
+            info->vertices[i] = {float(i / 2), float(i % 2), float(level)};
         mesh->SetMeshLODInfo(level, info);
     }
     const std::uint32_t faces = (triangles + perFace - 1) / perFace;

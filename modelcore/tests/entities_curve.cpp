@@ -29,8 +29,10 @@ Bytes WriteOne(const Mox_CurveEntity& curve) {
     return Bytes(all.begin() + 28, all.end());
 }
 
-std::unique_ptr<Mox_CurveEntity> ReadOne(const Bytes& record, MoxCurveReadScope scope, MOX_STATUS expect = 0) {
-    MoxRecordPtr r = MakeRecord(GetU32(record, 0), GetU32(record, 8), Bytes(record.begin() + 12, record.end()));
+std::unique_ptr<Mox_CurveEntity> ReadOne(const Bytes& record, MoxCurveReadScope scope,
+                                         MOX_STATUS expect = 0) {
+    MoxRecordPtr r =
+        MakeRecord(GetU32(record, 0), GetU32(record, 8), Bytes(record.begin() + 12, record.end()));
     Mox_CurveEntity* c = nullptr;
     EXPECT_EQ(Mox_CurveIO::ReadCurve(r.get(), scope, c), expect);
     return std::unique_ptr<Mox_CurveEntity>(c);
@@ -64,8 +66,8 @@ TEST(EntitiesCurve, NewestRecordsHaveTheirSizesAndPrefix) {
         const Mox_CurveEntity* curve;
         std::uint32_t type, version, payload, curveType;
     } cases[] = {
-        {&line, 33, 3, 60, 3},      {&poly, 14, 3, 48, 1},       {&ellipse, 15, 4, 156, 2},
-        {&emptyNurbs, 42, 1, 64, 4}, {&nurbs, 42, 1, 144, 4},     {&hyperbola, 43, 1, 124, 5},
+        {&line, 33, 3, 60, 3},       {&poly, 14, 3, 48, 1},   {&ellipse, 15, 4, 156, 2},
+        {&emptyNurbs, 42, 1, 64, 4}, {&nurbs, 42, 1, 144, 4}, {&hyperbola, 43, 1, 124, 5},
         {&parabola, 44, 1, 120, 6},
     };
     for (const Case& c : cases) {
@@ -93,7 +95,7 @@ TEST(EntitiesCurve, NurbsArraysFollowTheirCounts) {
     EXPECT_EQ(GetF32(r, 84), 0.0f);  // knots
     EXPECT_EQ(GetF32(r, 88), 1.0f);
     EXPECT_EQ(GetF32(r, 92 + 12 + 4), 2.0f);  // second control point, y
-    EXPECT_EQ(GetF32(r, 140), 1.0f);         // weights
+    EXPECT_EQ(GetF32(r, 140), 1.0f);          // weights
     EXPECT_EQ(GetF32(r, 152), 4.0f);
 
     auto back = ReadOne(r, MoxCurveReadScope::Geometry);
@@ -213,11 +215,11 @@ namespace {
 // Old record versions, built by hand from their layouts.
 Bytes OldLineV2() {
     Bytes p;
-    PutU32(p, 5);                              // ID
-    PutFloats(p, {1, 0, 0, 1});                // colour
-    PutU32(p, 0);                              // ignored
-    PutU32(p, 3);                              // usage
-    PutFloats(p, {1, 2, 3, 4, 5, 6});          // start, end
+    PutU32(p, 5);                      // ID
+    PutFloats(p, {1, 0, 0, 1});        // colour
+    PutU32(p, 0);                      // ignored
+    PutU32(p, 3);                      // usage
+    PutFloats(p, {1, 2, 3, 4, 5, 6});  // start, end
     return Record(33, 2, p);
 }
 
@@ -226,8 +228,8 @@ Bytes OldEllipse(std::uint32_t version) {
     PutU32(p, 6);
     PutFloats(p, {-1, -1, -1, -1});
     PutU32(p, 0);
-    if (version == 3) PutU32(p, 8);             // usage
-    PutFloats(p, {0.5f, 1.5f});                 // domain
+    if (version == 3) PutU32(p, 8);                      // usage
+    PutFloats(p, {0.5f, 1.5f});                          // domain
     PutFloats(p, {1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1});  // centre, X, Y, Z
     if (version >= 2) PutFloats(p, {0, 0, 9, 9, 0, 0});  // normal, origin direction
     PutFloats(p, {4, 2, 5, 1, 1, 1, 3, 1, 0.1f, 0.9f});  // radii, start, end, parameters

@@ -50,7 +50,8 @@ TEST(EntitiesGeometry, ClipPlaneRecordHoldsEachDirectionInItsField) {
     EXPECT_EQ(plane.GetUVDir(u, v), MOX_SUCCESS);
     EXPECT_TRUE(SameDir(u, {1, 0, 0}));
     EXPECT_TRUE(SameDir(v, {0, 1, 0}));
-    const Bytes r = Records([&](MoxSegmentHead& h, Mox_File& f) { ASSERT_EQ(plane.WriteClipPlane(&h, &f), 0); });
+    const Bytes r =
+        Records([&](MoxSegmentHead& h, Mox_File& f) { ASSERT_EQ(plane.WriteClipPlane(&h, &f), 0); });
     ASSERT_EQ(r.size(), 68u);
     EXPECT_EQ(GetU32(r, 0), 27u);
     EXPECT_EQ(GetU32(r, 8), 2u);
@@ -100,8 +101,11 @@ TEST(EntitiesGeometry, AttributeRecordsHaveTheirLayouts) {
         const Mox_GeometryAttribute* attr;
         bool edge;
         std::uint32_t type, payload;
-    } cases[] = {{&planeAttr, false, 51, 32}, {&cyl, false, 52, 44},     {&torus, false, 56, 52},
-                 {&lineAttr, true, 58, 60},   {&ellAttr, true, 59, 88}};
+    } cases[] = {{&planeAttr, false, 51, 32},
+                 {&cyl, false, 52, 44},
+                 {&torus, false, 56, 52},
+                 {&lineAttr, true, 58, 60},
+                 {&ellAttr, true, 59, 88}};
     for (const Case& c : cases) {
         const Bytes r = Records([&](MoxSegmentHead& h, Mox_File& f) {
             ASSERT_EQ(Mox_GeometryAttribute::WriteRecord(&h, &f, c.attr, c.edge), 0);
@@ -115,9 +119,8 @@ TEST(EntitiesGeometry, AttributeRecordsHaveTheirLayouts) {
         EXPECT_EQ(back->GetGeoAttrType(), c.attr->GetGeoAttrType());
     }
 
-    const Bytes r = Records([&](MoxSegmentHead& h, Mox_File& f) {
-        Mox_GeometryAttribute::WriteRecord(&h, &f, &cyl, false);
-    });
+    const Bytes r = Records(
+        [&](MoxSegmentHead& h, Mox_File& f) { Mox_GeometryAttribute::WriteRecord(&h, &f, &cyl, false); });
     EXPECT_EQ(GetU32(r, 16), 11u);
     EXPECT_EQ(GetU32(r, 20), 0u);  // padding before the double
     EXPECT_EQ(MoxBytes::GetF64(r.data() + 24), 0.1);
@@ -127,14 +130,12 @@ TEST(EntitiesGeometry, AttributeRecordsHaveTheirLayouts) {
     EXPECT_EQ(rc->GetRadius(), 0.1);
     EXPECT_TRUE(SamePnt(rc->GetAxisOrigin(), {5, 6, 7}));
 
-    const Bytes t = Records([&](MoxSegmentHead& h, Mox_File& f) {
-        Mox_GeometryAttribute::WriteRecord(&h, &f, &torus, false);
-    });
+    const Bytes t = Records(
+        [&](MoxSegmentHead& h, Mox_File& f) { Mox_GeometryAttribute::WriteRecord(&h, &f, &torus, false); });
     EXPECT_EQ(GetF32(t, 56), 10.0f);
     EXPECT_EQ(GetF32(t, 60), 2.0f);
-    const Bytes l = Records([&](MoxSegmentHead& h, Mox_File& f) {
-        Mox_GeometryAttribute::WriteRecord(&h, &f, &lineAttr, true);
-    });
+    const Bytes l = Records(
+        [&](MoxSegmentHead& h, Mox_File& f) { Mox_GeometryAttribute::WriteRecord(&h, &f, &lineAttr, true); });
     EXPECT_EQ(GetF32(l, 56), 4.0f);
     EXPECT_EQ(GetF32(l, 60), 1.0f);
 }
@@ -173,7 +174,7 @@ TEST(EntitiesGeometry, ReaderKeepsTheStoredKindAndTakesRecord60) {
     EXPECT_EQ(ea->GetMajorRadius(), 5.0f);
     EXPECT_EQ(ea->GetID(), 3u);
 
-    EXPECT_FALSE(ReadAttr(Record(52, 2, p)));                       // other version: skipped
+    EXPECT_FALSE(ReadAttr(Record(52, 2, p)));                                  // other version: skipped
     EXPECT_FALSE(ReadAttr(Record(59, 1, Bytes(40, 0)), MOX_ERR_RECORD_READ));  // short
 }
 

@@ -28,7 +28,8 @@ MeshLODInfo* Level(std::uint32_t vertices, float shift) {
     return info;
 }
 
-FaceLODInfo* FaceLevel(std::vector<std::uint32_t> indices, std::vector<std::vector<std::uint32_t>> bounds = {}) {
+FaceLODInfo* FaceLevel(std::vector<std::uint32_t> indices,
+                       std::vector<std::vector<std::uint32_t>> bounds = {}) {
     auto* f = new FaceLODInfo;
     f->indices = std::move(indices);
     f->boundaries = std::move(bounds);
@@ -66,7 +67,9 @@ std::vector<std::size_t> RecordStarts(const Bytes& b) {
     return starts;
 }
 
-Bytes MeshSegment(const std::vector<Bytes>& records) { return Seg(1, 3, records); }
+Bytes MeshSegment(const std::vector<Bytes>& records) {
+    return Seg(1, 3, records);
+}
 
 Bytes LevelRecord(std::uint32_t level, std::uint32_t vertices) {
     Bytes p;
@@ -93,7 +96,8 @@ Bytes FaceRecordV2(std::uint32_t id) {
     return Record(3, 2, p);
 }
 
-Bytes FaceLevelRecord(std::uint32_t face, std::uint32_t level, std::vector<std::uint32_t> idx, std::uint32_t count) {
+Bytes FaceLevelRecord(std::uint32_t face, std::uint32_t level, std::vector<std::uint32_t> idx,
+                      std::uint32_t count) {
     Bytes p;
     PutU32(p, face);
     PutU32(p, level);
@@ -386,12 +390,12 @@ TEST(EntitiesMesh, OddRecordsAreIgnoredAsTheFormatSays) {
     PutFloats(baseV2, {0.25f, 0.5f, 0.75f, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     const Bytes seg = MeshSegment({
         Record(2, 2, baseV2),
-        NormalsRecord(2),               // before any level: ignored
-        PlaneAttrRecord(5),             // before any face: discarded
+        NormalsRecord(2),    // before any level: ignored
+        PlaneAttrRecord(5),  // before any face: discarded
         LevelRecord(0, 3),
         EdgeRecordV2(7, 3.0f),
         PolylineRecord(7, 0, {0, 1}),
-        EdgeRecordV2(7, 9.0f),          // same ID: dropped with what follows it
+        EdgeRecordV2(7, 9.0f),  // same ID: dropped with what follows it
         PolylineRecord(7, 1, {1, 2}),
         Record(58, 1, Bytes(60, 0)),
     });
@@ -415,22 +419,29 @@ TEST(EntitiesMesh, CorruptCountsAndIndicesAreRefused) {
         const char* what;
         std::vector<Bytes> records;
     } cases[] = {
-        {"triangle index past the vertices", {LevelRecord(0, 3), FaceRecordV2(1), FaceLevelRecord(1, 0, {0, 1, 3}, 3)}},
-        {"index count past the record", {LevelRecord(0, 3), FaceRecordV2(1), FaceLevelRecord(1, 0, {0, 1, 2}, 0x40000000)}},
-        {"face level of a missing level", {LevelRecord(0, 3), FaceRecordV2(1), FaceLevelRecord(1, 1, {0}, 1)}},
-        {"edge index past the vertices", {LevelRecord(0, 3), EdgeRecordV2(2, 1), PolylineRecord(2, 0, {0, 3})}},
+        {"triangle index past the vertices",
+         {LevelRecord(0, 3), FaceRecordV2(1), FaceLevelRecord(1, 0, {0, 1, 3}, 3)}},
+        {"index count past the record",
+         {LevelRecord(0, 3), FaceRecordV2(1), FaceLevelRecord(1, 0, {0, 1, 2}, 0x40000000)}},
+        {"face level of a missing level",
+         {LevelRecord(0, 3), FaceRecordV2(1), FaceLevelRecord(1, 1, {0}, 1)}},
+        {"edge index past the vertices",
+         {LevelRecord(0, 3), EdgeRecordV2(2, 1), PolylineRecord(2, 0, {0, 3})}},
         {"boundary index past the vertices",
-         {LevelRecord(0, 3), FaceRecordV2(1), FaceLevelRecord(1, 0, {0, 1, 2}, 3), PolylineRecord(0, 0, {5})}},
+         {LevelRecord(0, 3), FaceRecordV2(1), FaceLevelRecord(1, 0, {0, 1, 2}, 3),
+          PolylineRecord(0, 0, {5})}},
         {"vertex count past the record", {[] {
              Bytes r = LevelRecord(0, 3);
              MoxBytes::PutU32(r.data() + 28, 0xFFFFFFFFu);
              return r;
          }()}},
-        {"normals count past the record", {LevelRecord(0, 3), [] {
-             Bytes r = NormalsRecord(3);
-             MoxBytes::PutU32(r.data() + 12, 900);
-             return r;
-         }()}},
+        {"normals count past the record",
+         {LevelRecord(0, 3),
+          [] {
+              Bytes r = NormalsRecord(3);
+              MoxBytes::PutU32(r.data() + 12, 900);
+              return r;
+          }()}},
         {"short face record", {Record(3, 4, Bytes(20, 0))}},
     };
     for (const Case& c : cases) {

@@ -26,7 +26,8 @@ inline Bytes Capture(const std::function<void(Mox_File&)>& write) {
 }
 
 // Runs `read` on a Mox_File that reads `bytes` from a temporary file.
-inline void ReadBack(const Bytes& bytes, const std::function<void(Mox_File&)>& read, Mox_File* with = nullptr) {
+inline void ReadBack(const Bytes& bytes, const std::function<void(Mox_File&)>& read,
+                     Mox_File* with = nullptr) {
     const std::string path = kaftest::TempDir() + "/segments.bin";
     kaftest::WriteFile(path, bytes);
     std::FILE* in = std::fopen(path.c_str(), "rb");
@@ -54,16 +55,24 @@ inline void PutF32(Bytes& b, float v) {
 inline void PutFloats(Bytes& b, std::initializer_list<float> values) {
     for (float v : values) PutF32(b, v);
 }
-inline float GetF32(const Bytes& b, std::size_t at) { return MoxBytes::GetF32(b.data() + at); }
-inline std::uint32_t GetU32(const Bytes& b, std::size_t at) { return MoxBytes::GetU32(b.data() + at); }
+inline float GetF32(const Bytes& b, std::size_t at) {
+    return MoxBytes::GetF32(b.data() + at);
+}
+inline std::uint32_t GetU32(const Bytes& b, std::size_t at) {
+    return MoxBytes::GetU32(b.data() + at);
+}
 
 // A whole segment head (28 bytes) followed by the records given; counts filled in.
 inline Bytes Seg(std::uint32_t id, std::uint32_t kind, const std::vector<Bytes>& records) {
     return kaftest::Segment(id, kind, records);
 }
 
-inline bool SamePnt(const MOX_PNT32& a, const MOX_PNT32& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-inline bool SameDir(const MOX_DIR32& a, const MOX_DIR32& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool SamePnt(const MOX_PNT32& a, const MOX_PNT32& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+inline bool SameDir(const MOX_DIR32& a, const MOX_DIR32& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 inline bool SameRgba(const MOX_RGBA32& a, const MOX_RGBA32& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }

@@ -20,9 +20,11 @@ TEST(PlatformText, InvalidUtf8BecomesReplacement) {
         std::string in;
         std::wstring out;
     } cases[] = {
-        {"a\xFF" "b", L"a\uFFFDb"},
-        {"\xE4\xBB", L"\uFFFD\uFFFD"},        // truncated sequence
-        {"\xC0\xAF", L"\uFFFD\uFFFD"},        // overlong
+        {"a\xFF"
+         "b",
+         L"a\uFFFDb"},
+        {"\xE4\xBB", L"\uFFFD\uFFFD"},            // truncated sequence
+        {"\xC0\xAF", L"\uFFFD\uFFFD"},            // overlong
         {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},  // surrogate
     };
     for (const auto& c : cases) EXPECT_EQ(Mox_Platform::StringToWString(c.in), c.out) << c.in;

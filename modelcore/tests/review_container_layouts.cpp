@@ -92,7 +92,8 @@ TEST(ReviewContainerLayouts, TitleCountsAreReadAsFullSixtyFourBitFields) {
         std::uint32_t version;
         int polygons;
         int protos;
-    } cases[] = {{1, 2180, 2188}, {2, -1, 900}, {3, 2052, 2060}, {4, 2820, 2828}, {5, 2820, 2828}, {6, 3844, 3852}};
+    } cases[] = {{1, 2180, 2188}, {2, -1, 900},    {3, 2052, 2060},
+                 {4, 2820, 2828}, {5, 2820, 2828}, {6, 3844, 3852}};
     const std::uint64_t kPolygons = 0x0807060504030201ull;
     const std::uint64_t kProtos = 0x1112131415161718ull;
     for (const Case& c : cases) {
@@ -115,7 +116,8 @@ TEST(ReviewContainerLayouts, TitleCountsAreReadAsFullSixtyFourBitFields) {
         Mox_File f(nullptr);
         std::FILE* handle = nullptr;
         std::vector<std::wstring> children;
-        ASSERT_EQ(f.OpenCADFile(Mox_Platform::StringToWString(path), handle, children), MOX_SUCCESS) << c.version;
+        ASSERT_EQ(f.OpenCADFile(Mox_Platform::StringToWString(path), handle, children), MOX_SUCCESS)
+            << c.version;
         if (handle) std::fclose(handle);
         EXPECT_EQ(f.GetKAFVersion(), L"2.3") << c.version;
         EXPECT_EQ(f.GetPolygonNum(), c.polygons < 0 ? 0u : kPolygons) << c.version;

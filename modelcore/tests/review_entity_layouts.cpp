@@ -111,13 +111,15 @@ TEST(ReviewEntityLayouts, UserDataSegmentsOrderNamesByUtf16Units) {
         {"PMI",
          [&](Model& m) {
              Mox_PMI pmi(m.proto);
-             for (const std::wstring& n : names) EXPECT_EQ(pmi.AddUserData(NamedUserData(m.proto, n, 1)), MOX_SUCCESS);
+             for (const std::wstring& n : names)
+                 EXPECT_EQ(pmi.AddUserData(NamedUserData(m.proto, n, 1)), MOX_SUCCESS);
              return Written(m, [&](Mox_File* f) { EXPECT_EQ(pmi.WriteFile(f), MOX_SUCCESS); });
          }},
         {"mesh",
          [&](Model& m) {
              Mox_Mesh_Com mesh(m.proto);
-             for (const std::wstring& n : names) EXPECT_EQ(mesh.AddUserData(NamedUserData(m.proto, n, 1)), MOX_SUCCESS);
+             for (const std::wstring& n : names)
+                 EXPECT_EQ(mesh.AddUserData(NamedUserData(m.proto, n, 1)), MOX_SUCCESS);
              return Written(m, [&](Mox_File* f) { EXPECT_EQ(mesh.WriteFile(f), MOX_SUCCESS); });
          }},
     };
@@ -133,7 +135,8 @@ TEST(ReviewEntityLayouts, UserDataSegmentsOrderNamesByUtf16Units) {
             const Bytes& r = userData->records[i];
             EXPECT_EQ(U32(r, 0), 74u) << o.what;
             // The name field starts at payload offset 512.
-            EXPECT_EQ(std::uint16_t(r.at(524) | (r.at(525) << 8)), firstUnits[i]) << o.what << " record " << i;
+            EXPECT_EQ(std::uint16_t(r.at(524) | (r.at(525) << 8)), firstUnits[i])
+                << o.what << " record " << i;
         }
     }
 }
@@ -228,7 +231,14 @@ TEST(ReviewEntityLayouts, WrittenRecordsMatchTheirTables) {
              envelope.SetAnchorPoint(static_cast<MoxAnchorTypeEnum>(2), {4, 5, 6});
              return OneRecord(m, [&](MoxSegmentHead* h, Mox_File* f) { envelope.WriteFile(h, f); });
          },
-         P().u(0).f({0.25f, 0.5f, 0.75f, 1, 1, 0.5f, 0, 1}).u(2).u(2).f({4, 5, 6}).u(6).f({1, 2, 3}).rec(118, 1)},
+         P().u(0)
+             .f({0.25f, 0.5f, 0.75f, 1, 1, 0.5f, 0, 1})
+             .u(2)
+             .u(2)
+             .f({4, 5, 6})
+             .u(6)
+             .f({1, 2, 3})
+             .rec(118, 1)},
         {"PMI base 11 v8",
          [](Model& m) {
              Mox_PMI pmi(m.proto);
@@ -365,7 +375,8 @@ TEST(ReviewEntityLayouts, WrittenRecordsMatchTheirTables) {
     for (Case& c : cases) {
         Model model;
         const Bytes got = c.written(model);
-        EXPECT_EQ(got, c.expected) << c.what << "\n got      " << Hex(got) << "\n expected " << Hex(c.expected);
+        EXPECT_EQ(got, c.expected) << c.what << "\n got      " << Hex(got) << "\n expected "
+                                   << Hex(c.expected);
     }
 }
 
@@ -412,15 +423,24 @@ TEST(ReviewEntityLayouts, MeshSegmentRecordsMatchTheirTables) {
     ASSERT_EQ(edge->SetEdgeLODInfo(0, new Mox_Mesh_Edge::Polyline{0, 2}), MOX_SUCCESS);
     ASSERT_EQ(mesh.AddMeshEdge(edge), MOX_SUCCESS);
 
-    const std::vector<Segment> segments = Written(model, [&](Mox_File* f) { EXPECT_EQ(mesh.WriteFile(f), MOX_SUCCESS); });
+    const std::vector<Segment> segments =
+        Written(model, [&](Mox_File* f) { EXPECT_EQ(mesh.WriteFile(f), MOX_SUCCESS); });
     ASSERT_EQ(segments.size(), 1u);
     EXPECT_EQ(segments[0].kind, 3u);
     EXPECT_EQ(segments[0].id, 12u);
     const Bytes expected[] = {
         // base 2 v5: state closed | hidden, presence colour | box | material | render
-        P().u(1 | 8).u(1 | 2 | 4 | 8).u(3)
+        P().u(1 | 8)
+            .u(1 | 2 | 4 | 8)
+            .u(3)
             .f({0.25f, 0.5f, 0.75f, 1, 0.1f, 0.2f, 0.3f, 0, 0, 0, 1, 1, 1})
-            .u(1).u(0).u(0).u(5).u(2).u(0).u(0)
+            .u(1)
+            .u(0)
+            .u(0)
+            .u(5)
+            .u(2)
+            .u(0)
+            .u(0)
             .rec(2, 5),
         P().u(0).f({0.5f, 0.125f}).u(1).u(9).f({0, 0, 0, 1, 0, 0, 0, 1, 0}).rec(21, 1),
         P().u(9).f({0, 0, 1, 0, 0, 1, 0, 0, 1}).rec(127, 1),
@@ -436,13 +456,15 @@ TEST(ReviewEntityLayouts, MeshSegmentRecordsMatchTheirTables) {
     ASSERT_EQ(segments[0].records.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(segments[0].records[i], expected[i])
-            << "record " << i << "\n got      " << Hex(segments[0].records[i]) << "\n expected " << Hex(expected[i]);
+            << "record " << i << "\n got      " << Hex(segments[0].records[i]) << "\n expected "
+            << Hex(expected[i]);
 }
 
 namespace {
 
 // A stored segment of `kind`, closed by an END of `endKind` when that is not 0.
-Bytes StoredSegment(std::uint32_t id, std::uint32_t kind, const std::vector<Bytes>& records, std::uint32_t endKind) {
+Bytes StoredSegment(std::uint32_t id, std::uint32_t kind, const std::vector<Bytes>& records,
+                    std::uint32_t endKind) {
     Bytes bytes = kaftest::Segment(id, kind, records);
     if (endKind) kaftest::Append(bytes, kaftest::Head(id, endKind));
     return bytes;
@@ -464,12 +486,26 @@ TEST(ReviewEntityLayouts, PmiBaseRecordVersionsFiveAndEight) {
         // v5: flags at 96, 12 bytes, 64 name units at 112, source at 240; no axes, no old-version bit.
         {"v5",
          {P(plane).u(0x1 | 0x1000).u(1).u(0).u(0).field(L"Five", 64).u(2).rec(11, 5)},
-         true, false, true, true, 2, 2, L"Five", {0, 0, 0}},
+         true,
+         false,
+         true,
+         true,
+         2,
+         2,
+         L"Five",
+         {0, 0, 0}},
         // v8: source at 112, axes at 116 and 128, base point at 140; the name from record 117.
         {"v8",
          {P(plane).u(0x10 | 0x100).u(0).u(0).u(0).u(2).f({1, 0, 0, 0, 1, 0, 7, 8, 9}).u(0).u(0).rec(11, 8),
           P().u(6).field(L"Eight", 6).z(2).rec(117, 1)},
-         false, true, false, false, 3, 2, L"Eight", {1, 0, 0}},
+         false,
+         true,
+         false,
+         false,
+         3,
+         2,
+         L"Eight",
+         {1, 0, 0}},
     };
     for (const Case& c : cases) {
         Model model;
@@ -505,10 +541,20 @@ TEST(ReviewEntityLayouts, TextRecordVersionsTwoAndFour) {
         float boxEnd;
     } cases[] = {
         // v2: sizes at 48, usage 60, font 64, unread u32 192, text 196.
-        {"v2", P(axes).f({10, 11, 12}).u(6).field(L"Arial", 64).u(3).field(L"AB", 3).z(2).rec(17, 2), 0.0, 6, 0},
+        {"v2", P(axes).f({10, 11, 12}).u(6).field(L"Arial", 64).u(3).field(L"AB", 3).z(2).rec(17, 2), 0.0, 6,
+         0},
         // v4: rotation 48, sizes 56, usage 68, box 72, font 96, unread u32 224, text 228.
         {"v4",
-         P(axes).d(0.25).f({10, 11, 12}).u(5).f({1, 1, 1, 2, 2, 2}).field(L"Arial", 64).u(3).field(L"AB", 3).z(2).rec(17, 4),
+         P(axes)
+             .d(0.25)
+             .f({10, 11, 12})
+             .u(5)
+             .f({1, 1, 1, 2, 2, 2})
+             .field(L"Arial", 64)
+             .u(3)
+             .field(L"AB", 3)
+             .z(2)
+             .rec(17, 4),
          0.25, 5, 2},
     };
     for (const Case& c : cases) {
@@ -542,8 +588,10 @@ TEST(ReviewEntityLayouts, MeshBaseRecordVersionTwo) {
     };
     for (const Case& c : cases) {
         Model model;
-        const Bytes base =
-            P().u(c.state).u(c.presence).f({0.25f, 0.5f, 0.75f, 1, 0.1f, 0.2f, 0.3f, 0, 0, 0, 4, 5, 6}).rec(2, 2);
+        const Bytes base = P().u(c.state)
+                               .u(c.presence)
+                               .f({0.25f, 0.5f, 0.75f, 1, 0.1f, 0.2f, 0.3f, 0, 0, 0, 4, 5, 6})
+                               .rec(2, 2);
         SegmentFile file(&model.doc, StoredSegment(12, 3, {base}, 0));
         Mox_File* reader = file.Reader();
         MoxSegmentHead head = file.NextHead();

@@ -57,7 +57,11 @@ struct TestProto {
     TestProto() = default;
     TestProto(std::uint32_t id_, std::wstring name_, MoxProtoTypeEnum type_, bool top_,
               std::vector<std::wstring> children_, std::uint32_t nestedBodies_)
-        : id(id_), name(std::move(name_)), type(type_), top(top_), children(std::move(children_)),
+        : id(id_),
+          name(std::move(name_)),
+          type(type_),
+          top(top_),
+          children(std::move(children_)),
           nestedBodies(nestedBodies_) {}
 
     std::uint32_t id = 0;
