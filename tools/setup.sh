@@ -9,6 +9,7 @@ packages=(
   libtinyxml-dev libgl-dev
   libcoin-dev libsimage-dev
   libcgal-dev libgmp-dev libmpfr-dev
+  qtbase5-dev
   xvfb xauth
   # The loader's fuzz test: clang with libFuzzer, and llvm-symbolizer for its reports.
   clang libclang-rt-14-dev llvm
