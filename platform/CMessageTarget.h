@@ -131,7 +131,8 @@ private:
 KOLTAPLATFORM_API bool IsWindow(HWND handle);
 
 // Synchronous send. On the target's thread the handler runs at once and may read data the caller
-// points at. From another thread the caller waits until the message is handled or dropped.
+// points at. From another thread the caller waits until the message is handled or dropped, without a
+// limit: a worker whose owner thread may be waiting for it sends with SendMessageWait instead.
 // 0 when there is no target.
 KOLTAPLATFORM_API LRESULT SendMessage(HWND handle, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 

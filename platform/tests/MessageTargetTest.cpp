@@ -17,13 +17,13 @@ constexpr UINT kRecord = WM_USER + 8;
 
 // Counts how many payloads of its kind are alive, to see that dropped messages free theirs.
 struct Counted {
-    static int alive;
+    static std::atomic<int> alive;  // payloads are made on workers too
     int value = 0;
     explicit Counted(int v) : value(v) { ++alive; }
     Counted(const Counted& other) : value(other.value) { ++alive; }
     ~Counted() { --alive; }
 };
-int Counted::alive = 0;
+std::atomic<int> Counted::alive{0};
 
 class MessageTargetTest : public ::testing::Test {
 protected:
