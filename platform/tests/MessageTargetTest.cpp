@@ -270,6 +270,33 @@ TEST_F(MessageTargetTest, SendWithTimeOutNeverHangsAWorker) {
     EXPECT_EQ(missing, SendStatus::NoTarget);
 }
 
+TEST_F(MessageTargetTest, ASenderWhoseMessageIsBeingHandledWaitsPastItsTimeOut) {
+    CMessageTarget frame;
+    ASSERT_TRUE(frame.CreateTarget(nullptr, 0));
+    std::wstring shown;
+    frame.OnMessage(WM_FRAME_STATUS_TEXT, [&](WPARAM w, LPARAM) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a slow handler
+        shown = reinterpret_cast<const wchar_t*>(w);                   // still reads the sender's buffer
+        return LRESULT(3);
+    });
+    std::atomic<bool> done{false};
+    SendStatus status = SendStatus::NoTarget;
+    LRESULT result = 0;
+    std::thread worker([&] {
+        {
+            const std::wstring text = L"就绪";
+            status = SendMessageWait(frame.GetSafeHwnd(), WM_FRAME_STATUS_TEXT,
+                                     reinterpret_cast<WPARAM>(text.c_str()), 0, 1000, &result);
+        }  // the buffer ends here: the handler must be done with it
+        done = true;
+    });
+    ProcessUntil([&] { return done.load(); });
+    worker.join();
+    EXPECT_EQ(status, SendStatus::Handled);
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(shown, L"就绪");
+}
+
 TEST_F(MessageTargetTest, AWorkerWaitingOnADestroyedTargetIsReleased) {
     auto dialog = std::make_unique<CMessageTarget>();
     ASSERT_TRUE(dialog->CreateTarget(nullptr, 0));
