@@ -5,7 +5,8 @@
 // become known as soon as the plug-in is loaded (its static objects are built), and objects can be
 // created from a class name. A class declares its record with KOLTA_DECLARE_DYNAMIC or
 // KOLTA_DECLARE_DYNCREATE and defines it once with the matching IMPLEMENT macro; the record is the
-// static member class<Name> (classCBaseCmdObj for CBaseCmdObj).
+// static member class<Name> (classCBaseCmdObj for CBaseCmdObj). The DECLARE macros leave the access
+// at private.
 
 #include <string>
 #include <string_view>
