@@ -148,12 +148,49 @@ fs::path GetHomeFolder() {
     return fs::path();
 }
 
+static fs::path ConfigHome() {
+    const fs::path base = EnvPath("XDG_CONFIG_HOME");
+    if (!base.empty()) return base;
+    const fs::path home = GetHomeFolder();
+    return home.empty() ? home : home / ".config";
+}
+
+// The documents entry of the desktop's user-dirs.dirs: XDG_DOCUMENTS_DIR="$HOME/..." or
+// an absolute path; empty when there is none (or it names the home folder itself).
+static fs::path UserDirsDocuments(const fs::path& home) {
+    const fs::path base = ConfigHome();
+    if (base.empty()) return fs::path();
+    std::ifstream in(base / "user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    while (std::getline(in, line)) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+        std::string value = line.substr(start + key.size());
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+            value.pop_back();
+        if (value.size() < 2 || value.front() != '"' || value.back() != '"') return fs::path();
+        value = value.substr(1, value.size() - 2);
+        fs::path path;
+        if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
+            path = home / value.substr(value.size() > 5 ? 6 : 5);
+        else if (!value.empty() && value[0] == '/')
+            path = value;
+        else
+            return fs::path();
+        if ((path / "").lexically_normal() == (home / "").lexically_normal()) return fs::path();
+        return path;
+    }
+    return fs::path();
+}
+
 fs::path GetDocumentsFolder() {
     fs::path documents = EnvPath("XDG_DOCUMENTS_DIR");
     if (documents.empty()) {
         const fs::path home = GetHomeFolder();
         if (home.empty()) return home;
-        documents = home / "Documents";
+        documents = UserDirsDocuments(home);
+        if (documents.empty()) documents = home / "Documents";
     }
     MakeFolder(documents);
     return Exists(documents) ? documents : fs::path();
@@ -201,13 +238,8 @@ fs::path GetConvertConfigPath() {
 }
 
 fs::path GetConverterSettingsFile() {
-    fs::path base = EnvPath("XDG_CONFIG_HOME");
-    if (base.empty()) {
-        const fs::path home = GetHomeFolder();
-        if (home.empty()) return home;
-        base = home / ".config";
-    }
-    return base / "QuorixSoft" / "Trelonix.conf";
+    const fs::path base = ConfigHome();
+    return base.empty() ? base : base / "QuorixSoft" / "Trelonix.conf";
 }
 
 void ResolveConvertConfigPath(fs::path& out) {

@@ -35,7 +35,8 @@ KOLTACONFIG_API void SetTemplateFolder(const std::filesystem::path& folder);
 
 // The user's home folder ($HOME, else the password database); empty when unknown.
 KOLTACONFIG_API std::filesystem::path GetHomeFolder();
-// $XDG_DOCUMENTS_DIR, else ~/Documents (created when missing); empty when no home.
+// $XDG_DOCUMENTS_DIR, else the documents folder of the desktop's user-dirs.dirs, else
+// ~/Documents (created when missing); empty when there is no home folder.
 KOLTACONFIG_API std::filesystem::path GetDocumentsFolder();
 // The documents folder followed by QuorixSoft/Kolta, each level created when missing;
 // empty (and nothing created) when there is no documents folder.

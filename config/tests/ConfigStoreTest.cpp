@@ -338,3 +338,31 @@ TEST(ConfigText, CacheKeepsTheFirstLanguageUntilReloaded) {
     EXPECT_EQ(kolta::config::GetCachedText(4811), L"");
     EXPECT_EQ(kolta::config::GetCachedText(62936), L"");
 }
+
+TEST(ConfigStore, DesktopUserDirsNameTheDocumentsFolder) {
+    struct Case {
+        const char* name;
+        const char* line;      // null: no user-dirs.dirs
+        const char* expected;  // below HOME
+    } cases[] = {
+        {"no file", nullptr, "Documents"},
+        {"home relative", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"", "Dokumente"},
+        {"with blanks and other keys", "XDG_DESKTOP_DIR=\"$HOME/Desk\"\n  XDG_DOCUMENTS_DIR=\"$HOME/文档\"  ",
+         "文档"},
+        {"the home itself is no documents folder", "XDG_DOCUMENTS_DIR=\"$HOME/\"", "Documents"},
+        {"relative is refused", "XDG_DOCUMENTS_DIR=\"Docs\"", "Documents"},
+        {"unquoted is refused", "XDG_DOCUMENTS_DIR=$HOME/Docs", "Documents"},
+    };
+    for (const Case& k : cases) {
+        TempHome env;
+        if (k.line)
+            WriteFile(env.home() / ".config" / "user-dirs.dirs", std::string("# comment\n") + k.line + "\n");
+        EXPECT_EQ(kolta::config::GetDocumentsFolder(), env.home() / k.expected) << k.name;
+        EXPECT_TRUE(fs::is_directory(env.home() / k.expected)) << k.name;
+    }
+    TempHome env;
+    const fs::path elsewhere = env.home() / "elsewhere";
+    WriteFile(env.home() / ".config" / "user-dirs.dirs",
+              "XDG_DOCUMENTS_DIR=\"" + elsewhere.string() + "\"\n");
+    EXPECT_EQ(kolta::config::GetDocumentsFolder(), elsewhere);
+}
