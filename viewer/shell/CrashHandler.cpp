@@ -185,6 +185,8 @@ std::string CrashReportName(const std::tm& local, int milliseconds, int number) 
 bool InstallCrashHandler(const fs::path& folder) {
     const std::string text = folder.string() + "/";
     if (folder.empty() || text.size() >= sizeof g_folder - 64) return false;
+    std::error_code ec;
+    fs::create_directories(folder, ec);  // the handler itself creates nothing
     std::memcpy(g_folder, text.data(), text.size());
     g_folderLength = text.size();
 

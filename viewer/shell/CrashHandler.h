@@ -21,8 +21,9 @@ namespace shell {
 std::filesystem::path GetCrashFolder();
 
 // Installs the handler for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, writing into
-// folder (which must exist when a crash comes; it is not created then). False when the
-// folder path is too long or a handler cannot be installed.
+// folder, which is created now when missing (a folder gone by the time of a crash gets
+// no report; the process still ends). False when the folder path is too long or a
+// handler cannot be installed.
 bool InstallCrashHandler(const std::filesystem::path& folder);
 
 // The report file name for a local time, its milliseconds and a number 0..99.

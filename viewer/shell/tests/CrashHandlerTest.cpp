@@ -98,6 +98,7 @@ TEST(CrashHandler, AMissingFolderWritesNothingButStillEndsTheProcess) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         InstallCrashHandler(gone);
+        fs::remove_all(gone);
         ::raise(SIGFPE);
         ::_exit(4);
     }
