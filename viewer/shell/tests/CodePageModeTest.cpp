@@ -1,7 +1,11 @@
 // The character-code mode and the byte classes of double-byte names.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "CodePageMode.h"
+#include "KoltaConfigPaths.h"
+#include "ShellText.h"
 
 using namespace kolta::shell;
 
@@ -59,4 +63,26 @@ TEST(CodePageMode, NamesDecodeWithTheModesCodePage) {
     EXPECT_STREQ(CodePageName(kCodePageGbk), "CP936");
     EXPECT_STREQ(CodePageName(kCodePageBig5), "CP950");
     EXPECT_STREQ(CodePageName(kCodePageNotSet), "CP932");
+}
+
+TEST(CodePageMode, AnExplicitCodePageReadsWindowsTexts) {
+    struct Case {
+        const char* value;  // null: unset
+        const char* codePage;
+    } cases[] = {{"BIG5", "CP950"}, {"GBK", "CP936"}, {nullptr, "CP936"}, {"gbk", "CP936"}};
+    for (const Case& c : cases) {
+        kolta::config::SetLegacyCodePage(nullptr);
+        if (c.value)
+            setenv("PELVAR_CHAR_CODE", c.value, 1);
+        else
+            unsetenv("PELVAR_CHAR_CODE");
+        ApplyLegacyCodePage();
+        EXPECT_EQ(kolta::config::LegacyCodePage(), c.codePage) << (c.value ? c.value : "(unset)");
+    }
+    setenv("PELVAR_CHAR_CODE", "BIG5", 1);
+    ApplyLegacyCodePage();
+    EXPECT_EQ(AnsiToWide("\xB9\x73\xA5\xF3"), L"零件");
+    unsetenv("PELVAR_CHAR_CODE");
+    kolta::config::SetLegacyCodePage(nullptr);
+    EXPECT_EQ(AnsiToWide("\xC1\xE3\xBC\xFE"), L"零件");
 }
