@@ -124,51 +124,51 @@ namespace QUORIXSOFT {
 namespace KOLTA {
 namespace CONFIG {
 
-UserConfig* getUserParam(KoltaConfig& config, const char* name) {
-    return Find<UserConfig>(config, name);
+UserConfig* KoltaConfig::getUserParam(const char* name) {
+    return Find<UserConfig>(*this, name);
 }
-const UserConfig* getUserParam(const KoltaConfig& config, const char* name) {
-    return FindConst<UserConfig>(config, name);
-}
-
-UserConfig* setUserConfigParam(KoltaConfig& config, const char* name, const std::string& value) {
-    return Set<UserConfig>(config, name, value);
-}
-UserConfig* setUserConfigParam(KoltaConfig& config, const char* name, const char* value) {
-    return Set<UserConfig>(config, name, std::string(value ? value : ""));
-}
-UserConfig* setUserConfigParam(KoltaConfig& config, const char* name, bool value) {
-    return Set<UserConfig>(config, name, value);
-}
-UserConfig* setUserConfigParam(KoltaConfig& config, const char* name, double value) {
-    return Set<UserConfig>(config, name, value);
-}
-UserConfig* setUserConfigParam(KoltaConfig& config, const char* name, std::int32_t value) {
-    return Set<UserConfig>(config, name, value);
-}
-UserConfig* setUserConfigParam(KoltaConfig& config, const char* name, std::int64_t value) {
-    return Set<UserConfig>(config, name, value);
+const UserConfig* KoltaConfig::getUserParam(const char* name) const {
+    return FindConst<UserConfig>(*this, name);
 }
 
-bool getUserConfigParamValue(const KoltaConfig& config, const char* name, std::string& value) {
-    return Get<UserConfig>(config, name, value);
+UserConfig* KoltaConfig::setUserConfigParam(const char* name, const std::string& value) {
+    return Set<UserConfig>(*this, name, value);
 }
-bool getUserConfigParamValue(const KoltaConfig& config, const char* name, bool& value) {
-    return Get<UserConfig>(config, name, value);
+UserConfig* KoltaConfig::setUserConfigParam(const char* name, const char* value) {
+    return Set<UserConfig>(*this, name, std::string(value ? value : ""));
 }
-bool getUserConfigParamValue(const KoltaConfig& config, const char* name, double& value) {
-    return Get<UserConfig>(config, name, value);
+UserConfig* KoltaConfig::setUserConfigParam(const char* name, bool value) {
+    return Set<UserConfig>(*this, name, value);
 }
-bool getUserConfigParamValue(const KoltaConfig& config, const char* name, std::int64_t& value) {
-    return Get<UserConfig>(config, name, value);
+UserConfig* KoltaConfig::setUserConfigParam(const char* name, double value) {
+    return Set<UserConfig>(*this, name, value);
 }
-bool getUserConfigParamValue(const KoltaConfig& config, const char* name, std::int32_t& value) {
-    return Get<UserConfig>(config, name, value);
+UserConfig* KoltaConfig::setUserConfigParam(const char* name, std::int32_t value) {
+    return Set<UserConfig>(*this, name, value);
+}
+UserConfig* KoltaConfig::setUserConfigParam(const char* name, std::int64_t value) {
+    return Set<UserConfig>(*this, name, value);
+}
+
+bool KoltaConfig::getUserConfigParamValue(const char* name, std::string& value) const {
+    return Get<UserConfig>(*this, name, value);
+}
+bool KoltaConfig::getUserConfigParamValue(const char* name, bool& value) const {
+    return Get<UserConfig>(*this, name, value);
+}
+bool KoltaConfig::getUserConfigParamValue(const char* name, double& value) const {
+    return Get<UserConfig>(*this, name, value);
+}
+bool KoltaConfig::getUserConfigParamValue(const char* name, std::int64_t& value) const {
+    return Get<UserConfig>(*this, name, value);
+}
+bool KoltaConfig::getUserConfigParamValue(const char* name, std::int32_t& value) const {
+    return Get<UserConfig>(*this, name, value);
 }
 
 bool getUserConfigParamText(const KoltaConfig& config, const char* name, std::wstring& text) {
     std::string bytes;
-    if (!getUserConfigParamValue(config, name, bytes)) return false;
+    if (!config.getUserConfigParamValue(name, bytes)) return false;
     text = kolta::config::WindowsTextToWide(bytes);
     return true;
 }

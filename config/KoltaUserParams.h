@@ -19,25 +19,8 @@ namespace QUORIXSOFT {
 namespace KOLTA {
 namespace CONFIG {
 
-KOLTACONFIG_API UserConfig* getUserParam(KoltaConfig& config, const char* name);
-KOLTACONFIG_API const UserConfig* getUserParam(const KoltaConfig& config, const char* name);
-
-KOLTACONFIG_API UserConfig* setUserConfigParam(KoltaConfig& config, const char* name,
-                                               const std::string& value);
-// A text literal is a string value, not a bool.
-KOLTACONFIG_API UserConfig* setUserConfigParam(KoltaConfig& config, const char* name, const char* value);
-KOLTACONFIG_API UserConfig* setUserConfigParam(KoltaConfig& config, const char* name, bool value);
-KOLTACONFIG_API UserConfig* setUserConfigParam(KoltaConfig& config, const char* name, double value);
-KOLTACONFIG_API UserConfig* setUserConfigParam(KoltaConfig& config, const char* name, std::int32_t value);
-KOLTACONFIG_API UserConfig* setUserConfigParam(KoltaConfig& config, const char* name, std::int64_t value);
-
-KOLTACONFIG_API bool getUserConfigParamValue(const KoltaConfig& config, const char* name, std::string& value);
-KOLTACONFIG_API bool getUserConfigParamValue(const KoltaConfig& config, const char* name, bool& value);
-KOLTACONFIG_API bool getUserConfigParamValue(const KoltaConfig& config, const char* name, double& value);
-KOLTACONFIG_API bool getUserConfigParamValue(const KoltaConfig& config, const char* name,
-                                             std::int64_t& value);
-KOLTACONFIG_API bool getUserConfigParamValue(const KoltaConfig& config, const char* name,
-                                             std::int32_t& value);
+// The viewer configuration's parameters are members of KoltaConfig (getUserParam,
+// setUserConfigParam, getUserConfigParamValue), added to the generated class.
 
 // The string value as text: UTF-8 as it stands, and bytes that are not UTF-8 (files
 // written by the Windows viewer hold its ANSI code page) decoded from the legacy code

@@ -11,7 +11,7 @@ packages=(
   libcgal-dev libgmp-dev libmpfr-dev
   xvfb xauth
   # Configuration messages and the settings files.
-  libprotobuf-dev protobuf-compiler qtbase5-dev
+  libprotobuf-dev libprotoc-dev protobuf-compiler qtbase5-dev
   # The loader's fuzz test: clang with libFuzzer, and llvm-symbolizer for its reports.
   clang libclang-rt-14-dev llvm
 )

@@ -123,7 +123,7 @@ TEST(ConfigStore, WriteGoesThroughATemporaryFileAndARename) {
     struct stat before;
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
 
-    cfg::setUserConfigParam(*c, "strUpdate", std::int32_t(0));
+    c->setUserConfigParam("strUpdate", std::int32_t(0));
     EXPECT_TRUE(store.WriteToConfigFile(c));
     struct stat after;
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
@@ -201,7 +201,7 @@ TEST(ConfigStore, WindowsWrittenGbkTextReads) {
     EXPECT_TRUE(store.WriteToConfigFile(c));
     EXPECT_EQ(ReadFile(store.ConfigPath()), bytes);
     // UTF-8 text stays UTF-8.
-    cfg::setUserConfigParam(*c, "SuffixValue", std::string("\xE5\x8F\xB7"));
+    c->setUserConfigParam("SuffixValue", std::string("\xE5\x8F\xB7"));
     ASSERT_TRUE(cfg::getUserConfigParamText(*c, "SuffixValue", suffix));
     EXPECT_EQ(suffix, L"号");
 }

@@ -73,10 +73,10 @@ TEST(SchemaWire, OnlyPresentFieldsAreWritten) {
     collision.set_bcollision(true);
 
     cfg::KoltaConfig update;
-    cfg::setUserConfigParam(update, "strUpdate", std::int32_t(1));
+    update.setUserConfigParam("strUpdate", std::int32_t(1));
 
     cfg::KoltaConfig suffix;
-    cfg::setUserConfigParam(suffix, "a", "");
+    suffix.setUserConfigParam("a", "");
 
     task::ConvertConfig simplify;
     simplify.set_simplifytype(task::ConvertConfig::emOther);

@@ -8,7 +8,7 @@ namespace task = QUORIXSOFT::KA::TASK;
 
 TEST(UserParams, NewIntEntryAndAReadOfAnotherType) {
     cfg::KoltaConfig c;
-    cfg::UserConfig* e = cfg::setUserConfigParam(c, "CollisionDelay", std::int32_t(20));
+    cfg::UserConfig* e = c.setUserConfigParam("CollisionDelay", std::int32_t(20));
     ASSERT_EQ(c.userconfig_size(), 1);
     EXPECT_EQ(e, c.mutable_userconfig(0));
     EXPECT_EQ(e->configname(), "CollisionDelay");
@@ -16,24 +16,24 @@ TEST(UserParams, NewIntEntryAndAReadOfAnotherType) {
     EXPECT_EQ(e->int32value(), 20);
 
     bool flag = true;
-    EXPECT_FALSE(cfg::getUserConfigParamValue(c, "CollisionDelay", flag));
+    EXPECT_FALSE(c.getUserConfigParamValue("CollisionDelay", flag));
     EXPECT_TRUE(flag);
     std::int32_t delay = 10;
-    EXPECT_TRUE(cfg::getUserConfigParamValue(c, "CollisionDelay", delay));
+    EXPECT_TRUE(c.getUserConfigParamValue("CollisionDelay", delay));
     EXPECT_EQ(delay, 20);
 }
 
 TEST(UserParams, SecondTypeIsAddedBesideTheFirst) {
     cfg::KoltaConfig c;
-    cfg::setUserConfigParam(c, "SuffixValue", std::string("-A"));
-    cfg::setUserConfigParam(c, "SuffixValue", true);
+    c.setUserConfigParam("SuffixValue", std::string("-A"));
+    c.setUserConfigParam("SuffixValue", true);
     ASSERT_EQ(c.userconfig_size(), 1);
     EXPECT_EQ(c.userconfig(0).valuetype(), cfg::UserConfig::emString);
     EXPECT_EQ(c.userconfig(0).strvalue(), "-A");
     EXPECT_TRUE(c.userconfig(0).boolvalue());
 
     // A text literal goes to the string value, not the bool one.
-    cfg::setUserConfigParam(c, "SuffixValue", "-B");
+    c.setUserConfigParam("SuffixValue", "-B");
     EXPECT_EQ(c.userconfig(0).strvalue(), "-B");
 
     task::ConvertConfig t;
@@ -59,9 +59,9 @@ TEST(UserParams, OnlyTheFirstOfTwoEqualNamesIsSeen) {
         e->set_int32value(v);
     }
     std::int32_t level = 0;
-    EXPECT_TRUE(cfg::getUserConfigParamValue(c, "LogLevel", level));
+    EXPECT_TRUE(c.getUserConfigParamValue("LogLevel", level));
     EXPECT_EQ(level, 1);
-    cfg::setUserConfigParam(c, "LogLevel", std::int32_t(7));
+    c.setUserConfigParam("LogLevel", std::int32_t(7));
     EXPECT_EQ(c.userconfig(0).int32value(), 7);
     EXPECT_EQ(c.userconfig(1).int32value(), 2);
 }
@@ -71,7 +71,7 @@ TEST(UserParams, NamesAreComparedExactly) {
     c.add_userconfig()->set_int32value(5);  // no configName at all
     cfg::UserConfig* empty = c.add_userconfig();
     empty->set_configname("");
-    cfg::setUserConfigParam(c, "strLanguage", std::int32_t(1));
+    c.setUserConfigParam("strLanguage", std::int32_t(1));
 
     struct Case {
         const char* name;
@@ -81,7 +81,7 @@ TEST(UserParams, NamesAreComparedExactly) {
         {"strlanguage", nullptr}, {"strLanguage ", nullptr},
         {"strLang", nullptr},
     };
-    for (const Case& k : cases) EXPECT_EQ(cfg::getUserParam(c, k.name), k.expected) << '"' << k.name << '"';
+    for (const Case& k : cases) EXPECT_EQ(c.getUserParam(k.name), k.expected) << '"' << k.name << '"';
 }
 
 TEST(UserParams, EveryTypedValueHasItsOwnPresence) {

@@ -13,7 +13,7 @@ namespace shell {
 
 kolta::config::TextLanguage SetUILanguage(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config) {
     std::int32_t value = 0;
-    QUORIXSOFT::KOLTA::CONFIG::getUserConfigParamValue(config, "strLanguage", value);
+    config.getUserConfigParamValue("strLanguage", value);
     const auto language =
         value == 0 ? kolta::config::TextLanguage::Chinese : kolta::config::TextLanguage::English;
     g_language = static_cast<int>(language);

@@ -26,7 +26,7 @@ int RunUpdateCheck(int mode, const std::filesystem::path& folder) {
 bool StartUpdateCheck(const cfg::KoltaConfig& config, std::function<void(int)> done,
                       const std::filesystem::path& folder) {
     std::int32_t update = 0;
-    cfg::getUserConfigParamValue(config, "strUpdate", update);
+    config.getUserConfigParamValue("strUpdate", update);
     if (update != 1) return false;
     std::thread([done = std::move(done), folder] {
         const int result = RunUpdateCheck(1, folder);
@@ -37,7 +37,7 @@ bool StartUpdateCheck(const cfg::KoltaConfig& config, std::function<void(int)> d
 
 bool ApplyUpdateResult(cfg::KoltaConfig& config, CKoltaConfigOption& store, int result) {
     if (result != 1) return false;
-    cfg::setUserConfigParam(config, "strUpdate", std::int32_t(0));
+    config.setUserConfigParam("strUpdate", std::int32_t(0));
     return store.WriteToConfigFile(&config);
 }
 

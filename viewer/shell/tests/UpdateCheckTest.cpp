@@ -27,7 +27,7 @@ public:
         setenv("HOME", m_root.c_str(), 1);
         unsetenv("XDG_DOCUMENTS_DIR");
         cfg::KoltaConfig c;
-        cfg::setUserConfigParam(c, "strUpdate", std::int32_t(update));
+        c.setUserConfigParam("strUpdate", std::int32_t(update));
         const fs::path user = m_root / "Documents" / "QuorixSoft" / "Kolta";
         fs::create_directories(user);
         std::ofstream(user / "KoltaConfig.cfg", std::ios::binary) << c.SerializeAsString();
@@ -49,7 +49,7 @@ std::int32_t StoredUpdate(const CKoltaConfigOption& store) {
     std::ifstream in(store.ConfigPath(), std::ios::binary);
     EXPECT_TRUE(c.ParseFromIstream(&in));
     std::int32_t value = -1;
-    cfg::getUserConfigParamValue(c, "strUpdate", value);
+    c.getUserConfigParamValue("strUpdate", value);
     return value;
 }
 
@@ -109,7 +109,7 @@ TEST(UiLanguage, StrLanguageChoosesTheTexts) {
     };
     for (const Case& k : cases) {
         cfg::KoltaConfig c;
-        if (k.present) cfg::setUserConfigParam(c, "strLanguage", k.value);
+        if (k.present) c.setUserConfigParam("strLanguage", k.value);
         EXPECT_EQ(SetUILanguage(c), k.language) << k.name;
         EXPECT_EQ(GetUILanguage(), k.language) << k.name;
         EXPECT_EQ(kolta::config::GetCachedText(4809), k.text4809) << k.name;
