@@ -74,8 +74,12 @@ std::string WideToGb2312(const std::wstring& text, std::size_t maxBytes, bool& c
 }
 
 std::wstring Gbk936ToWide(const std::string& bytes) {
+    return LegacyToWide(bytes, "CP936");
+}
+
+std::wstring LegacyToWide(const std::string& bytes, const char* codePage) {
     std::wstring out;
-    Converter conv("UTF-32LE", "CP936");
+    Converter conv("UTF-32LE", codePage);
     if (!conv.ok()) return Mox_Platform::StringToWString(bytes);
     std::string buffer(bytes.size() * 4 + 4, '\0');
     char* inPtr = const_cast<char*>(bytes.data());

@@ -17,6 +17,10 @@ std::string WideToGb2312(const std::wstring& text, std::size_t maxBytes, bool& c
 // becomes U+FFFD. Exported: PmiMath's narrow value texts are in this code page.
 KOLTACOMMON_API std::wstring Gbk936ToWide(const std::string& bytes);
 
+// Decodes bytes in a legacy code page known to iconv ("CP936", "CP950", "CP932",
+// "CP949", ...) the same way; an unknown code page decodes as UTF-8.
+KOLTACOMMON_API std::wstring LegacyToWide(const std::string& bytes, const char* codePage);
+
 // UTF-8 of text, whole characters only, at most maxBytes bytes.
 std::string WideToUtf8(const std::wstring& text, std::size_t maxBytes);
 

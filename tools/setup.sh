@@ -11,6 +11,8 @@ packages=(
   libcgal-dev libgmp-dev libmpfr-dev
   qtbase5-dev
   xvfb xauth
+  # Configuration messages and the settings files.
+  libprotobuf-dev libprotoc-dev protobuf-compiler qtbase5-dev
   # The loader's fuzz test: clang with libFuzzer, and llvm-symbolizer for its reports.
   clang libclang-rt-14-dev llvm
 )

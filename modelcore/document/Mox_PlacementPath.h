@@ -59,6 +59,18 @@ public:
         return level == static_cast<std::int64_t>(static_cast<std::int32_t>(placementID));
     }
 
+    // ---- hexadecimal form ----
+    // The levels' IDs in lower-case hexadecimal joined with "|"; empty for the top.
+    std::string ToHexText() const;
+    // The levels of a hexadecimal text: "0" and the empty text name the top. Otherwise the
+    // text is cut at every "|" (a trailing empty piece left out, an inner one kept) and each
+    // piece read as hexadecimal digits up to the first other character (0 without digits,
+    // 0xffffffff past the 32-bit range).
+    static std::vector<std::uint32_t> ParseHexLevels(const std::wstring& text);
+    // A decimal level value (as DecimalPieceValue gives it) as the ID it stands for: values
+    // outside the signed 32-bit range are held at its ends.
+    static std::uint32_t DecimalLevelID(std::int64_t level);
+
 private:
     std::vector<std::uint32_t> m_levels;
 };

@@ -59,3 +59,39 @@ TEST(PlacementPath, TextHelpers) {
     EXPECT_EQ(Mox_PlacementPath::ParentText(L"PATH|0|2"), L"PATH|0");
     EXPECT_EQ(Mox_PlacementPath::ParentText(L"PATH"), L"");
 }
+
+TEST(PlacementPath, HexadecimalForm) {
+    struct Case {
+        std::vector<std::uint32_t> levels;
+        const char* hex;
+    } cases[] = {
+        {{}, ""},
+        {{12, 345}, "c|159"},
+        {{0, 0xABCDEF}, "0|abcdef"},
+        {{0xFFFFFFFFu}, "ffffffff"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Mox_PlacementPath(c.levels).ToHexText(), c.hex);
+        std::wstring wide(c.hex, c.hex + std::char_traits<char>::length(c.hex));
+        EXPECT_EQ(Mox_PlacementPath::ParseHexLevels(wide), c.levels) << c.hex;
+    }
+
+    struct Parse {
+        const wchar_t* text;
+        std::vector<std::uint32_t> levels;
+    } parses[] = {
+        {L"0", {}},
+        {L"0|0", {0, 0}},
+        {L"C|159", {12, 345}},
+        {L"c||159", {12, 0, 345}},
+        {L"c|159|", {12, 345}},
+        {L"c|zz|1g", {12, 0, 1}},
+        {L"123456789", {0xFFFFFFFFu}},
+    };
+    for (const Parse& p : parses) EXPECT_EQ(Mox_PlacementPath::ParseHexLevels(p.text), p.levels) << p.text;
+
+    EXPECT_EQ(Mox_PlacementPath::DecimalLevelID(12), 12u);
+    EXPECT_EQ(Mox_PlacementPath::DecimalLevelID(-1), 0xFFFFFFFFu);
+    EXPECT_EQ(Mox_PlacementPath::DecimalLevelID(std::int64_t(1) << 40), 0x7FFFFFFFu);
+    EXPECT_EQ(Mox_PlacementPath::DecimalLevelID(-(std::int64_t(1) << 40)), 0x80000000u);
+}

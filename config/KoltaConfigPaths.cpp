@@ -1,0 +1,262 @@
+#include "KoltaConfigPaths.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "KoltaCodePage.h"
+#include "Mox_Platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex g_mutex;
+std::string g_legacyCodePage = "CP936";
+fs::path g_templateFolder;
+
+const char* kConfigSeed = "KoltaConfig.cfg";
+const char* kConvertSeed = "KAFConvertConfig.cfg";
+
+fs::path EnvPath(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? fs::path(value) : fs::path();
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return !path.empty() && fs::exists(path, ec);
+}
+
+void MakeFolder(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) fs::create_directory(path, ec);
+}
+
+bool ReadAll(const fs::path& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace
+
+namespace kolta {
+namespace config {
+
+void WideToUtf8(const wchar_t* text, std::string& out) {
+    if (!text || !*text) return;
+    out = Mox_Platform::WStringToString(text);
+}
+
+void Utf8ToWide(std::wstring& out, const std::string& text) {
+    if (text.empty()) return;
+    out = Mox_Platform::StringToWString(text);
+}
+
+void SetLegacyCodePage(const char* codePage) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_legacyCodePage = codePage && *codePage ? codePage : "CP936";
+}
+
+std::string LegacyCodePage() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_legacyCodePage;
+}
+
+bool IsValidUtf8(const std::string& bytes) {
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        int extra;
+        char32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= n) return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        static const char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::wstring WindowsTextToWide(const std::string& bytes) {
+    if (IsValidUtf8(bytes)) return Mox_Platform::StringToWString(bytes);
+    return KoltaCodePage::LegacyToWide(bytes, LegacyCodePage().c_str());
+}
+
+fs::path GetProgramFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
+fs::path GetTemplateFolder() {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_templateFolder.empty()) return g_templateFolder;
+    }
+    const fs::path program = GetProgramFolder();
+    if (program.empty()) return program;
+    const fs::path shared = program.parent_path() / "share" / "kolta";
+    if (Exists(shared / kConfigSeed)) return shared;
+    return program;
+}
+
+void SetTemplateFolder(const fs::path& folder) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_templateFolder = folder;
+}
+
+fs::path GetHomeFolder() {
+    fs::path home = EnvPath("HOME");
+    if (!home.empty()) return home;
+    struct passwd pw;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+        return fs::path(found->pw_dir);
+    return fs::path();
+}
+
+static fs::path ConfigHome() {
+    const fs::path base = EnvPath("XDG_CONFIG_HOME");
+    if (!base.empty()) return base;
+    const fs::path home = GetHomeFolder();
+    return home.empty() ? home : home / ".config";
+}
+
+// The documents entry of the desktop's user-dirs.dirs: XDG_DOCUMENTS_DIR="$HOME/..." or
+// an absolute path; empty when there is none (or it names the home folder itself).
+static fs::path UserDirsDocuments(const fs::path& home) {
+    const fs::path base = ConfigHome();
+    if (base.empty()) return fs::path();
+    std::ifstream in(base / "user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    while (std::getline(in, line)) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+        std::string value = line.substr(start + key.size());
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+            value.pop_back();
+        if (value.size() < 2 || value.front() != '"' || value.back() != '"') return fs::path();
+        value = value.substr(1, value.size() - 2);
+        fs::path path;
+        if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
+            path = home / value.substr(value.size() > 5 ? 6 : 5);
+        else if (!value.empty() && value[0] == '/')
+            path = value;
+        else
+            return fs::path();
+        if ((path / "").lexically_normal() == (home / "").lexically_normal()) return fs::path();
+        return path;
+    }
+    return fs::path();
+}
+
+fs::path GetDocumentsFolder() {
+    fs::path documents = EnvPath("XDG_DOCUMENTS_DIR");
+    if (documents.empty()) {
+        const fs::path home = GetHomeFolder();
+        if (home.empty()) return home;
+        documents = UserDirsDocuments(home);
+        if (documents.empty()) documents = home / "Documents";
+    }
+    MakeFolder(documents);
+    return Exists(documents) ? documents : fs::path();
+}
+
+fs::path GetKoltaUserFolder() {
+    const fs::path documents = GetDocumentsFolder();
+    if (documents.empty()) return documents;
+    const fs::path company = documents / "QuorixSoft";
+    MakeFolder(company);
+    const fs::path user = company / "Kolta";
+    MakeFolder(user);
+    return user;
+}
+
+bool SeedFile(const fs::path& seed, const fs::path& target) {
+    if (Exists(target)) return true;
+    std::string bytes;
+    if (seed.empty() || !ReadAll(seed, bytes)) return false;
+    // Written under a private name first; link() then refuses an existing target, so a
+    // file that appeared meanwhile is never replaced.
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(&pattern[0]);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, 0644) == 0;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::link(pattern.c_str(), target.c_str()) == 0;
+    ::unlink(pattern.c_str());
+    return ok || Exists(target);
+}
+
+fs::path GetConvertConfigPath() {
+    const fs::path user = GetKoltaUserFolder();
+    if (user.empty()) return user;
+    const fs::path path = user / kConvertSeed;
+    SeedFile(GetTemplateFolder() / kConvertSeed, path);
+    return path;
+}
+
+fs::path GetConverterSettingsFile() {
+    const fs::path base = ConfigHome();
+    return base.empty() ? base : base / "QuorixSoft" / "Trelonix.conf";
+}
+
+void ResolveConvertConfigPath(fs::path& out) {
+    const fs::path settings = GetConverterSettingsFile();
+    if (Exists(settings)) {
+        QSettings store(QString::fromStdString(settings.string()), QSettings::IniFormat);
+        const QVariant value = store.value(QStringLiteral("DefaultConfig"));
+        // Only a text counts, used as stored (no expansion of references in it).
+        if (value.isValid() && value.type() == QVariant::String && !value.toString().isEmpty()) {
+            out = fs::path(value.toString().toStdString());
+            return;
+        }
+    }
+    const fs::path user = GetConvertConfigPath();
+    if (user.empty()) return;
+    out = Exists(user) ? user : GetTemplateFolder() / kConvertSeed;
+}
+
+}  // namespace config
+}  // namespace kolta

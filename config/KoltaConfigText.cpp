@@ -1,0 +1,103 @@
+#include "KoltaConfigText.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "Mox_Platform.h"
+
+namespace {
+
+struct TextEntry {
+    unsigned id;
+    const wchar_t* english;
+    const wchar_t* chinese;
+};
+
+const TextEntry kTexts[] = {
+    {4808, L"Write Configuration Error!", L"写入配置文件出错！"},
+    {4809, L"Read Configuration Error!", L"读取配置文件出错！"},
+    {4810, L"Please Generate Kolta Default Configuration First!", L"请先生成Kolta的默认配置文件！"},
+};
+
+constexpr unsigned kFirstId = 4800;
+constexpr unsigned kLastId = 5608;
+
+bool LocaleAsksChinese() {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return std::strncmp(value, "zh", 2) == 0;
+    }
+    return false;
+}
+
+std::mutex g_mutex;
+std::map<unsigned, std::wstring> g_cache;
+int g_language = -1;  // not chosen yet
+std::atomic<kolta::config::MessageHandler> g_handler{nullptr};
+
+kolta::config::TextLanguage LanguageLocked() {
+    if (g_language < 0)
+        g_language = static_cast<int>(LocaleAsksChinese() ? kolta::config::TextLanguage::Chinese
+                                                          : kolta::config::TextLanguage::English);
+    return static_cast<kolta::config::TextLanguage>(g_language);
+}
+
+void FillLocked() {
+    const bool chinese = LanguageLocked() == kolta::config::TextLanguage::Chinese;
+    for (const TextEntry& e : kTexts) {
+        if (e.id < kFirstId || e.id > kLastId) continue;
+        g_cache.emplace(e.id, chinese ? e.chinese : e.english);
+    }
+}
+
+}  // namespace
+
+namespace kolta {
+namespace config {
+
+void SetTextLanguage(TextLanguage language) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_language = static_cast<int>(language);
+}
+
+TextLanguage GetTextLanguage() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return LanguageLocked();
+}
+
+void LoadTextCache() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    FillLocked();
+}
+
+void ReloadTextCache() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_cache.clear();
+    FillLocked();
+}
+
+std::wstring GetCachedText(unsigned id) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const auto it = g_cache.find(id);
+    return it == g_cache.end() ? std::wstring() : it->second;
+}
+
+void SetMessageHandler(MessageHandler handler) {
+    g_handler.store(handler);
+}
+
+void ShowCachedText(unsigned id) {
+    const std::wstring text = GetCachedText(id);
+    if (MessageHandler handler = g_handler.load()) {
+        handler(id, text);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", Mox_Platform::WStringToString(text).c_str());
+}
+
+}  // namespace config
+}  // namespace kolta

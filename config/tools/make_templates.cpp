@@ -1,0 +1,33 @@
+// Writes the seed files "KoltaConfig.cfg" and "KAFConvertConfig.cfg" into a folder.
+#include <cstdio>
+#include <filesystem>
+
+#include "CKoltaConfigOption.h"
+#include "KoltaUserParams.h"
+
+namespace task = QUORIXSOFT::KA::TASK;
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    CKoltaConfigOption store;
+    if (!store.WriteToConfigFile(folder / "KoltaConfig.cfg")) return 1;
+
+    // A task that already carries every key its editors know, with their defaults.
+    task::ConvertConfig convert;
+    for (const char* key :
+         {"General_ConvertBorderline", "General_Body_ConvertGeoAttribute", "General_General_IsRelativeTol",
+          "General_Node_ConvertFeature", "General_PMI_ConvertAssembly", "Log_DebugInfoOutput"})
+        task::setUserParam(convert, key, std::int32_t(1));
+    for (const char* key :
+         {"General_Body_ConvertLineSet", "General_ConvertProperty", "General_Node_ConvertLayer",
+          "General_Node_OutputPointSet", "General_Node_OutputSnapshot", "General_Node_SavePreview",
+          "Log_ModelCompare", "Other_Body_CableTol", "Tol_EliminatingBody", "File_CompressType"})
+        task::setUserParam(convert, key, std::int32_t(0));
+    task::setUserParam(convert, "Other_PMI_MaxLeaderLength", 10.0);
+    task::setUserParam(convert, "Other_Tess_MaxBoxBoundingLength", 5000000.0);
+    return kolta::config::WriteMessageFile(folder / "KAFConvertConfig.cfg", convert) ? 0 : 1;
+}
