@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "CStringTable.h"
 #include "KoltaUserParams.h"
 
 namespace {
@@ -19,6 +20,8 @@ kolta::config::TextLanguage SetUILanguage(const QUORIXSOFT::KOLTA::CONFIG::Kolta
     g_language = static_cast<int>(language);
     kolta::config::SetTextLanguage(language);
     kolta::config::ReloadTextCache();
+    // The user-interface string table follows the same choice.
+    CStringTable::SetLanguage(CStringTable::LanguageFromSetting(value));
     return language;
 }
 

@@ -8,7 +8,7 @@ namespace shell {
 
 // Chooses the user-interface language from the user parameter "strLanguage" (0 or
 // absent: Chinese, any other value: English), makes it the configuration library's
-// text language and refills its text cache in it. Returns the choice.
+// text language and the string table's, and refills its text cache in it. Returns the choice.
 kolta::config::TextLanguage SetUILanguage(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config);
 // The language chosen last (Chinese before any choice).
 kolta::config::TextLanguage GetUILanguage();

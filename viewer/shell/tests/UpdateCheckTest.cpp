@@ -6,6 +6,7 @@
 #include <fstream>
 #include <future>
 
+#include "CStringTable.h"
 #include "KoltaUserParams.h"
 #include "UiLanguage.h"
 #include "UpdateCheck.h"
@@ -113,5 +114,8 @@ TEST(UiLanguage, StrLanguageChoosesTheTexts) {
         EXPECT_EQ(SetUILanguage(c), k.language) << k.name;
         EXPECT_EQ(GetUILanguage(), k.language) << k.name;
         EXPECT_EQ(kolta::config::GetCachedText(4809), k.text4809) << k.name;
+        const UiLanguage table =
+            k.language == kolta::config::TextLanguage::Chinese ? UiLanguage::Chinese : UiLanguage::English;
+        EXPECT_EQ(CStringTable::GetLanguage(), table) << k.name;
     }
 }
