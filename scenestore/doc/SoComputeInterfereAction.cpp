@@ -15,6 +15,7 @@
 
 #include "ComponentKitLookup.h"
 #include "KafActionDispatch.h"
+#include "KafPathAccess.h"
 #include "MeshTools.h"
 
 KAF_ACTION_SOURCE(SoComputeInterfereAction);
@@ -42,8 +43,9 @@ SoComputeInterfereAction::~SoComputeInterfereAction() = default;
 
 SoNode* SoComputeInterfereAction::GetNodeFromFullPathByType(SoFullPath* path, SoType& type) {
     if (!path) return nullptr;
-    for (int i = path->getLength() - 1; i >= 0; --i) {
-        SoNode* node = path->getNode(i);
+    const SoPath* whole = path;
+    for (int i = kafFullLength(whole) - 1; i >= 0; --i) {
+        SoNode* node = whole->getNode(i);
         if (!node) break;
         if (node->isOfType(type)) return node;
     }
@@ -63,10 +65,9 @@ void SoComputeInterfereAction::GetNodePlcPath(SoPath* path, std::string& text, b
     text.clear();
     if (!path) return;
     std::string buffer = withPrefix ? "PATH|0" : "";
-    SoFullPath* full = static_cast<SoFullPath*>(path);
-    for (int i = 0; i < full->getLength(); ++i) {
+    for (int i = 0; i < kafFullLength(path); ++i) {
         std::uint32_t plcId = 0;
-        if (!kafInstanceComponentPlcID(full->getNode(i), plcId)) continue;
+        if (!kafInstanceComponentPlcID(path->getNode(i), plcId)) continue;
         char hex[16];
         std::snprintf(hex, sizeof hex, "%x", plcId);
         if (!buffer.empty()) buffer += '|';

@@ -1,6 +1,6 @@
 #include "SoCreateClipLineAction.h"
 
-#include <Inventor/SoFullPath.h>
+#include <Inventor/SoPath.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/elements/SoClipPlaneElement.h>
 #include <Inventor/elements/SoCoordinateElement.h>
@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "KafActionDispatch.h"
+#include "KafPathAccess.h"
 #include "MeshTools.h"
 #include "Mox_Ellipse.h"
 #include "Mox_GeometryAttribute.h"
@@ -89,9 +90,9 @@ void SoCreateClipLineAction::beginTraversal(SoNode* node) {
         search.setType(docType, TRUE);
         search.setInterest(SoSearchAction::FIRST);
         search.apply(node);
-        SoFullPath* found = static_cast<SoFullPath*>(search.getPath());
-        if (found && found->getTail()->isOfType(SoKAF_BaseKit::getClassTypeId()))
-            SoKAF_StateElement::set(getState(), static_cast<SoKAF_BaseKit*>(found->getTail())->getKAFState());
+        SoNode* doc = kafFullTail(search.getPath());
+        if (doc && doc->isOfType(SoKAF_BaseKit::getClassTypeId()))
+            SoKAF_StateElement::set(getState(), static_cast<SoKAF_BaseKit*>(doc)->getKAFState());
     }
     SoCullElement::addPlane(getState(), m_p->plane);
     traverse(node);

@@ -9,7 +9,9 @@
 #include <Inventor/elements/SoModelMatrixElement.h>
 #include <Inventor/fields/SoSFEnum.h>
 #include <Inventor/fields/SoSFUInt32.h>
+#include <Inventor/misc/SoChildList.h>
 #include <Inventor/misc/SoState.h>
+#include <Inventor/nodes/SoSeparator.h>
 
 #include <functional>
 #include <memory>
@@ -217,6 +219,12 @@ inline void InitSceneForTests() {
 template <class T = SoNode>
 T* MakeByName(const char* typeName) {
     return static_cast<T*>(SoType::fromName(typeName).createInstance());
+}
+
+// The kit's top separator (its first child, made by the kit base), to put content into.
+inline SoSeparator* TopOf(SoNode* kit) {
+    SoChildList* children = kit->getChildren();
+    return children && children->getLength() > 0 ? static_cast<SoSeparator*>((*children)[0]) : nullptr;
 }
 
 // Sets a field of a node from its text form.
