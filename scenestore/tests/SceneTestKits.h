@@ -43,14 +43,14 @@ struct TestMeshData {
     type_global entityType = 0;
 };
 
-class TestMeshKit : public SoKAF_BaseKit {
+class SoKAF_TestMeshKit : public SoKAF_BaseKit {
     typedef SoKAF_BaseKit inherited;
-    KAF_KIT_HEADER(TestMeshKit);
+    KAF_KIT_HEADER(SoKAF_TestMeshKit);
 
 public:
-    static void initClass() { KAF_KIT_INIT_CLASS(TestMeshKit, SoKAF_BaseKit); }
-    explicit TestMeshKit(SoKAF_State* state = nullptr) : SoKAF_BaseKit(state) {
-        KAF_KIT_CONSTRUCTOR(TestMeshKit);
+    static void initClass() { KAF_KIT_INIT_CLASS(SoKAF_TestMeshKit, SoKAF_BaseKit); }
+    explicit SoKAF_TestMeshKit(SoKAF_State* state = nullptr) : SoKAF_BaseKit(state) {
+        KAF_KIT_CONSTRUCTOR(SoKAF_TestMeshKit);
         SO_KIT_INIT_INSTANCE();
     }
 
@@ -108,7 +108,7 @@ public:
     }
 
 protected:
-    ~TestMeshKit() override = default;
+    ~SoKAF_TestMeshKit() override = default;
 
 private:
     // A model-bound kit reads its model object, as the real kits do; it must never be null here.
@@ -119,14 +119,14 @@ private:
 };
 
 // Adds one instance per visit and traverses its parts.
-class TestInstanceKit : public SoKAF_BaseKit {
+class SoKAF_TestInstanceKit : public SoKAF_BaseKit {
     typedef SoKAF_BaseKit inherited;
-    KAF_KIT_HEADER(TestInstanceKit);
+    KAF_KIT_HEADER(SoKAF_TestInstanceKit);
 
 public:
-    static void initClass() { KAF_KIT_INIT_CLASS(TestInstanceKit, SoKAF_BaseKit); }
-    TestInstanceKit() {
-        KAF_KIT_CONSTRUCTOR(TestInstanceKit);
+    static void initClass() { KAF_KIT_INIT_CLASS(SoKAF_TestInstanceKit, SoKAF_BaseKit); }
+    SoKAF_TestInstanceKit() {
+        KAF_KIT_CONSTRUCTOR(SoKAF_TestInstanceKit);
         SO_KIT_INIT_INSTANCE();
     }
     void kafCountInfo(SoCountInfoAction* action) override {
@@ -135,7 +135,7 @@ public:
     }
 
 protected:
-    ~TestInstanceKit() override = default;
+    ~SoKAF_TestInstanceKit() override = default;
 };
 
 // Stand-in of the document root: a kit type named "KAF_MainDoc" holding its scene state.
@@ -209,8 +209,8 @@ inline void InitSceneForTests() {
     done = true;
     SoDB::init();
     initSceneStoreClass();
-    TestMeshKit::initClass();
-    TestInstanceKit::initClass();
+    SoKAF_TestMeshKit::initClass();
+    SoKAF_TestInstanceKit::initClass();
     if (SoType::fromName("KAF_MainDoc").isBad()) SoKAF_MainDocStandIn::initClass();
     if (SoType::fromName("KAF_ComponentKit").isBad()) SoKAF_ComponentStandIn::initClass();
 }
@@ -232,8 +232,8 @@ inline void SetField(SoNode* node, const char* field, const char* value) {
     node->getField(field)->set(value);
 }
 
-#define KAF_TEST_KIT_SOURCES              \
-    KAF_KIT_SOURCE(TestMeshKit);          \
-    KAF_KIT_SOURCE(TestInstanceKit);      \
-    KAF_KIT_SOURCE(SoKAF_MainDocStandIn); \
+#define KAF_TEST_KIT_SOURCES               \
+    KAF_KIT_SOURCE(SoKAF_TestMeshKit);     \
+    KAF_KIT_SOURCE(SoKAF_TestInstanceKit); \
+    KAF_KIT_SOURCE(SoKAF_MainDocStandIn);  \
     KAF_KIT_SOURCE(SoKAF_ComponentStandIn)

@@ -30,8 +30,8 @@ protected:
     }
     void TearDown() override { root->unref(); }
 
-    TestMeshKit* Mesh(std::uint64_t faces, double volume = 0.0) {
-        TestMeshKit* kit = new TestMeshKit;
+    SoKAF_TestMeshKit* Mesh(std::uint64_t faces, double volume = 0.0) {
+        SoKAF_TestMeshKit* kit = new SoKAF_TestMeshKit;
         kit->data.faceCount = faces;
         kit->data.volume = volume;
         return kit;
@@ -67,10 +67,10 @@ TEST_F(ActionTest, SearchFlagsFollowTheCriteria) {
 }
 
 TEST_F(ActionTest, EntitySearchFindsTheFirstMatchingKitAndStops) {
-    TestMeshKit* outer = Mesh(0);
-    TestMeshKit* target = Mesh(0);
-    TestMeshKit* twin = Mesh(0);
-    for (TestMeshKit* k : {target, twin}) {
+    SoKAF_TestMeshKit* outer = Mesh(0);
+    SoKAF_TestMeshKit* target = Mesh(0);
+    SoKAF_TestMeshKit* twin = Mesh(0);
+    for (SoKAF_TestMeshKit* k : {target, twin}) {
         k->data.entityID = 42;
         k->data.entityType = 1013;
     }
@@ -129,12 +129,12 @@ TEST_F(ActionTest, SearchInterestLastAndAllKeepPaths) {
 }
 
 TEST_F(ActionTest, CountTotalsAreTheSameEachTimeOverASharedSubGraph) {
-    TestMeshKit* shared = Mesh(6);
+    SoKAF_TestMeshKit* shared = Mesh(6);
     shared->data.edgeCount = 12;
     shared->data.lodTriangles[0] = 10;
     shared->data.lodTriangles[1] = 4;
     for (int i = 0; i < 2; ++i) {
-        TestInstanceKit* instance = new TestInstanceKit;
+        SoKAF_TestInstanceKit* instance = new SoKAF_TestInstanceKit;
         Nest(instance, shared);
         root->addChild(instance);
     }
@@ -153,7 +153,7 @@ TEST_F(ActionTest, CountTotalsAreTheSameEachTimeOverASharedSubGraph) {
 }
 
 TEST_F(ActionTest, VolumeSumsMeshKitsBelowGroupsAndKits) {
-    TestInstanceKit* holder = new TestInstanceKit;
+    SoKAF_TestInstanceKit* holder = new SoKAF_TestInstanceKit;
     Nest(holder, Mesh(0, 2.5));
     SoGroup* group = new SoGroup;
     group->addChild(Mesh(0, 1.0));
@@ -168,7 +168,7 @@ TEST_F(ActionTest, VolumeSumsMeshKitsBelowGroupsAndKits) {
 
     SoSeparator* empty = new SoSeparator;
     empty->ref();
-    empty->addChild(new TestInstanceKit);
+    empty->addChild(new SoKAF_TestInstanceKit);
     SoComputeVolumeAction none;
     none.apply(empty);
     EXPECT_DOUBLE_EQ(none.getTotalVolume(), 0.0);
@@ -177,15 +177,15 @@ TEST_F(ActionTest, VolumeSumsMeshKitsBelowGroupsAndKits) {
 
 // A kit built from a model object but still without one is skipped by every action.
 TEST_F(ActionTest, KitWithoutItsModelObjectIsSkipped) {
-    TestMeshKit* orphan = Mesh(100, 100.0);
+    SoKAF_TestMeshKit* orphan = Mesh(100, 100.0);
     orphan->modelBound = true;
     orphan->data.entityID = 1;
     orphan->data.entityType = 1013;
     Mox_Line model;
-    TestMeshKit* bound = Mesh(3, 1.0);
+    SoKAF_TestMeshKit* bound = Mesh(3, 1.0);
     bound->modelBound = true;
     bound->attach(&model);
-    TestMeshKit* inner = Mesh(5, 2.0);
+    SoKAF_TestMeshKit* inner = Mesh(5, 2.0);
     Nest(orphan, inner);
     root->addChild(orphan);
     root->addChild(bound);
@@ -210,8 +210,8 @@ TEST_F(ActionTest, KitWithoutItsModelObjectIsSkipped) {
 }
 
 TEST_F(ActionTest, TerminatedSearchIsNotCarriedIntoKits) {
-    TestMeshKit* kit = Mesh(0);
-    TestMeshKit* inner = Mesh(0);
+    SoKAF_TestMeshKit* kit = Mesh(0);
+    SoKAF_TestMeshKit* inner = Mesh(0);
     inner->data.entityID = 9;
     inner->data.entityType = 4001;
     Nest(kit, inner);
@@ -228,8 +228,8 @@ TEST_F(ActionTest, TerminatedSearchIsNotCarriedIntoKits) {
 }
 
 TEST_F(ActionTest, SerializeActionsReachKitsAndKeepTheirSettings) {
-    TestMeshKit* kit = Mesh(0);
-    TestMeshKit* inner = Mesh(0);
+    SoKAF_TestMeshKit* kit = Mesh(0);
+    SoKAF_TestMeshKit* inner = Mesh(0);
     Nest(kit, inner);
     root->addChild(kit);
 

@@ -211,8 +211,8 @@ TEST_F(StateTest, NotifyCallbacksHearDisplaySwitchChangesInOrder) {
 }
 
 TEST_F(StateTest, SettingsRefreshEveryPrototypeKitAsTheyShould) {
-    TestMeshKit* a = new TestMeshKit;
-    TestMeshKit* b = new TestMeshKit;
+    SoKAF_TestMeshKit* a = new SoKAF_TestMeshKit;
+    SoKAF_TestMeshKit* b = new SoKAF_TestMeshKit;
     a->ref();
     b->ref();
     state->insertPrototype(2, a);
@@ -253,7 +253,7 @@ TEST_F(StateTest, SettingsRefreshEveryPrototypeKitAsTheyShould) {
 
 TEST_F(StateTest, KitsHoldOneReferenceOnTheirState) {
     EXPECT_EQ(state->getRefCount(), 1);
-    TestMeshKit* kit = new TestMeshKit(state);
+    SoKAF_TestMeshKit* kit = new SoKAF_TestMeshKit(state);
     kit->ref();
     EXPECT_EQ(kit->getKAFState(), state);
     EXPECT_EQ(state->getRefCount(), 2);
@@ -266,7 +266,7 @@ TEST_F(StateTest, KitsHoldOneReferenceOnTheirState) {
     EXPECT_EQ(other->getRefCount(), 1);
     other->unref();
 
-    TestMeshKit* bare = new TestMeshKit;
+    SoKAF_TestMeshKit* bare = new SoKAF_TestMeshKit;
     bare->ref();
     EXPECT_EQ(bare->getKAFState(), nullptr);
     bare->unref();
