@@ -1,5 +1,7 @@
 #include "SoMoxMCSerializeAction.h"
 
+#include "Mox_ProtoType.h"
+
 class SoMoxMCSerializeActionP {
 public:
     explicit SoMoxMCSerializeActionP(SoMoxMCSerializeAction* o) : owner(o) {}
@@ -33,4 +35,9 @@ void SoMoxMCSerializeAction::setCurMoxObj(Mox_Object* object) {
 }
 Mox_Object* SoMoxMCSerializeAction::getCurMoxObj() const {
     return m_p->current;
+}
+
+Mox_ProtoType* SoMoxMCSerializeAction::getWriteTarget(SoAction* action) {
+    if (!action || !action->isOfType(getClassTypeId())) return nullptr;
+    return static_cast<Mox_ProtoType*>(static_cast<SoMoxMCSerializeAction*>(action)->getCurMoxObj());
 }

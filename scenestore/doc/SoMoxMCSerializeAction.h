@@ -4,6 +4,7 @@
 
 class Mox_DocumentManager;
 class Mox_Object;
+class Mox_ProtoType;
 class SoMoxMCSerializeActionP;
 
 // Writes the display state of the scene back into the model document before it is saved. The
@@ -22,6 +23,11 @@ public:
     Mox_DocumentManager* getMoxModelCore() const;
     void setCurMoxObj(Mox_Object* object);
     Mox_Object* getCurMoxObj() const;
+
+    // The prototype a kit writes display states into while action visits it: the current object
+    // of a model write-back action, which the document root sets to its default top prototype.
+    // Null for every other action and before that object is set, so kits then write nothing.
+    static Mox_ProtoType* getWriteTarget(SoAction* action);
 
 private:
     SoMoxMCSerializeActionP* m_p;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Mox_GeometryAttribute.h"
+#include "Mox_ProtoType.h"
 #include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
 #include "SoComputeVolumeAction.h"
@@ -57,6 +58,7 @@ public:
     TestMeshData data;
     bool modelBound = false;  // a kit built from a model object
     int serializeVisits = 0;
+    std::wstring displayPath;  // written as hidden by a model write-back when not empty
     int startNotifies = 0;
     SoKAF_State* seenState = nullptr;  // the state element's value at the last section cut
 
@@ -83,6 +85,10 @@ public:
     void kafSerialize(SoSerializeAction* action) override {
         touchModel();
         ++serializeVisits;
+        // Writes its display state as a component kit does, where the action allows it.
+        if (!displayPath.empty())
+            if (Mox_ProtoType* target = SoMoxMCSerializeAction::getWriteTarget(action))
+                target->AddInsDisplayState(displayPath, MoxDisplayHide);
         inherited::kafSerialize(action);
     }
     void kafSearch(SoKAF_SearchAction* action) override {

@@ -255,6 +255,41 @@ TEST_F(ActionTest, SerializeActionsReachKitsAndKeepTheirSettings) {
     EXPECT_TRUE(writeBack.isOfType(SoSerializeAction::getClassTypeId()));
 }
 
+TEST_F(ActionTest, OnlyAModelWriteBackWithItsPrototypeWritesIntoTheModel) {
+    Mox_DocumentManager manager;
+    Mox_ProtoType* proto = new Mox_ProtoType(L"", &manager);
+    proto->AddRef();
+    SoKAF_TestMeshKit* kit = Mesh(0);
+    kit->displayPath = L"1|1a";
+    root->addChild(kit);
+    auto written = [&] {
+        MoxDisplayStateEnum state = MoxDisplayShow;
+        return proto->GetInsDisplayStateByPlcPath(L"1|1a", state) == MOX_SUCCESS && state == MoxDisplayHide;
+    };
+
+    SoSerializeAction plain;
+    plain.setStoringFlg(1);
+    plain.apply(root);
+    EXPECT_EQ(kit->serializeVisits, 1);
+    EXPECT_FALSE(written());
+
+    SoMoxMCSerializeAction withoutTarget;  // no document root set a prototype
+    withoutTarget.setMoxModelCore(&manager);
+    withoutTarget.apply(root);
+    EXPECT_EQ(kit->serializeVisits, 2);
+    EXPECT_FALSE(written());
+
+    SoMoxMCSerializeAction writeBack;
+    writeBack.setMoxModelCore(&manager);
+    writeBack.setCurMoxObj(proto);
+    writeBack.apply(root);
+    EXPECT_TRUE(written());
+    EXPECT_EQ(SoMoxMCSerializeAction::getWriteTarget(&writeBack), proto);
+    EXPECT_EQ(SoMoxMCSerializeAction::getWriteTarget(&plain), nullptr);
+    EXPECT_EQ(SoMoxMCSerializeAction::getWriteTarget(nullptr), nullptr);
+    proto->Release();
+}
+
 TEST_F(ActionTest, MatrixActionCarriesTheUserMatrixFlag) {
     SoTransform* move = new SoTransform;
     move->translation.setValue(1, 2, 3);
