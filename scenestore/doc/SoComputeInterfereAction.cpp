@@ -7,8 +7,6 @@
 #include <Inventor/fields/SoSFEnum.h>
 #include <Inventor/fields/SoSFUInt32.h>
 #include <Inventor/lists/SoPathList.h>
-#include <Inventor/nodekits/SoNodeKitListPart.h>
-#include <Inventor/nodes/SoGroup.h>
 
 #include <cmath>
 #include <cstdio>
@@ -24,9 +22,7 @@ void SoComputeInterfereAction::initClass() {
     KAF_ACTION_INIT_CLASS(SoComputeInterfereAction, SoAction);
     SO_ENABLE(SoComputeInterfereAction, SoModelMatrixElement);
     SO_ENABLE(SoComputeInterfereAction, SoDrawStyleElement);
-    SO_ACTION_ADD_METHOD(SoNode, SoAction::nullAction);
-    SO_ACTION_ADD_METHOD(SoGroup, kafCallDoAction);
-    SO_ACTION_ADD_METHOD(SoNodeKitListPart, kafCallDoAction);
+    kafBindCommonMethods<SoComputeInterfereAction>();
 }
 
 SoComputeInterfereAction::SoComputeInterfereAction() {

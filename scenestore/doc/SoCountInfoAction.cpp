@@ -1,8 +1,5 @@
 #include "SoCountInfoAction.h"
 
-#include <Inventor/nodekits/SoNodeKitListPart.h>
-#include <Inventor/nodes/SoGroup.h>
-
 #include <map>
 
 #include "KafActionDispatch.h"
@@ -23,9 +20,7 @@ KAF_ACTION_SOURCE(SoCountInfoAction);
 
 void SoCountInfoAction::initClass() {
     KAF_ACTION_INIT_CLASS(SoCountInfoAction, SoAction);
-    SO_ACTION_ADD_METHOD(SoNode, SoAction::nullAction);
-    SO_ACTION_ADD_METHOD(SoGroup, kafCallDoAction);
-    SO_ACTION_ADD_METHOD(SoNodeKitListPart, kafCallDoAction);
+    kafBindCommonMethods<SoCountInfoAction>();
 }
 
 SoCountInfoAction::SoCountInfoAction() : m_p(new SoCountInfoActionP(this)) {

@@ -9,10 +9,6 @@
 #include <Inventor/elements/SoModelMatrixElement.h>
 #include <Inventor/elements/SoOverrideElement.h>
 #include <Inventor/elements/SoShapeHintsElement.h>
-#include <Inventor/nodekits/SoNodeKitListPart.h>
-#include <Inventor/nodes/SoGroup.h>
-#include <Inventor/nodes/SoMatrixTransform.h>
-#include <Inventor/nodes/SoTransform.h>
 
 #include <cmath>
 #include <memory>
@@ -51,11 +47,8 @@ void SoCreateClipLineAction::initClass() {
     SO_ENABLE(SoCreateClipLineAction, SoOverrideElement);
     SO_ENABLE(SoCreateClipLineAction, SoShapeHintsElement);
     SO_ENABLE(SoCreateClipLineAction, SoCoordinateElement);
-    SO_ACTION_ADD_METHOD(SoNode, SoAction::nullAction);
-    SO_ACTION_ADD_METHOD(SoGroup, kafCallDoAction);
-    SO_ACTION_ADD_METHOD(SoMatrixTransform, kafCallDoAction);
-    SO_ACTION_ADD_METHOD(SoTransform, kafCallDoAction);
-    SO_ACTION_ADD_METHOD(SoNodeKitListPart, kafCallDoAction);
+    kafBindCommonMethods<SoCreateClipLineAction>();
+    kafBindTransforms<SoCreateClipLineAction>();
 }
 
 SoCreateClipLineAction::SoCreateClipLineAction() : m_p(new SoCreateClipLineActionP(this)) {

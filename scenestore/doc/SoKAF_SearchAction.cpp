@@ -1,8 +1,6 @@
 #include "SoKAF_SearchAction.h"
 
 #include <Inventor/SoPath.h>
-#include <Inventor/nodekits/SoNodeKitListPart.h>
-#include <Inventor/nodes/SoGroup.h>
 
 #include "KafActionDispatch.h"
 
@@ -12,9 +10,7 @@ int SoKAF_SearchAction::duringSearchAll = 0;
 
 void SoKAF_SearchAction::initClass() {
     KAF_ACTION_INIT_CLASS(SoKAF_SearchAction, SoAction);
-    SO_ACTION_ADD_METHOD(SoNode, SoAction::nullAction);
-    SO_ACTION_ADD_METHOD(SoGroup, kafCallDoAction);
-    SO_ACTION_ADD_METHOD(SoNodeKitListPart, kafCallDoAction);
+    kafBindCommonMethods<SoKAF_SearchAction>();
 }
 
 SoKAF_SearchAction::SoKAF_SearchAction() : m_type(SoType::badType()) {
