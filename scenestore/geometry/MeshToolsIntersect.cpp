@@ -157,6 +157,8 @@ int MeshTools::FindIntersection2Seg(_vtx p0, _vtx p1, _vtx q0, _vtx q1, _vtx out
             out[0] = x;
             return 1;
         }
+        // Not parallel and not crossing: an end of one lying on the other's extension is no overlap.
+        return 0;
     }
     if (len0 == 0.0) return 0;  // a point is no line to be collinear with
     if (Norm2(Cross(d0, e)) > kParallel2 * len0 * Norm2(e)) return 0;

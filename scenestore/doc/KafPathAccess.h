@@ -1,0 +1,14 @@
+#pragma once
+
+#include <Inventor/SoFullPath.h>
+
+// Full length and nodes of a path, hidden kit parts included. Coin reads these through its
+// SoFullPath view of a plain SoPath (a class without members of its own), which the vptr check
+// of the sanitizer would report as a bad downcast.
+__attribute__((no_sanitize("vptr"))) inline int kafFullLength(const SoPath* path) {
+    return path ? static_cast<const SoFullPath*>(path)->getLength() : 0;
+}
+
+__attribute__((no_sanitize("vptr"))) inline SoNode* kafFullTail(const SoPath* path) {
+    return path && kafFullLength(path) > 0 ? static_cast<const SoFullPath*>(path)->getTail() : nullptr;
+}

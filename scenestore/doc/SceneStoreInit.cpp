@@ -1,0 +1,43 @@
+#include "SceneStoreInit.h"
+
+#include <Inventor/nodekits/SoNodeKit.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <cstdlib>
+
+#include "SoComputeInterfereAction.h"
+#include "SoComputeVolumeAction.h"
+#include "SoCountInfoAction.h"
+#include "SoCreateClipLineAction.h"
+#include "SoKAF_BaseKit.h"
+#include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_SearchAction.h"
+#include "SoKAF_State.h"
+#include "SoKAF_StateElement.h"
+#include "SoMoxMCSerializeAction.h"
+#include "SoSerializeAction.h"
+
+void initSceneStoreClass() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+
+    setenv("COIN_SEPARATE_DIFFUSE_TRANSPARENCY_OVERRIDE", "1", 1);
+    setenv("COIN_SMART_CACHING", "1", 1);
+    setenv("COIN_AUTOCACHE_VBO_LIMIT", "1000000", 1);
+    setenv("COIN_GLERROR_DEBUGGING", "1", 1);
+    SoSeparator::setNumRenderCaches(5);
+    SoNodeKit::init();  // the kit base derives from SoBaseKit; does nothing when done already
+
+    SoKAF_SearchAction::initClass();
+    SoCountInfoAction::initClass();
+    SoSerializeAction::initClass();
+    SoMoxMCSerializeAction::initClass();
+    SoKAF_GetMatrixAction::initClass();
+    SoComputeInterfereAction::initClass();
+    SoCreateClipLineAction::initClass();
+    SoComputeVolumeAction::initClass();
+    SoKAF_State::initClass();
+    SoKAF_BaseKit::initClass();
+    SoKAF_StateElement::initClass();
+}

@@ -1,0 +1,126 @@
+#include "ScnStoreTools.h"
+
+#include <Inventor/SbMatrix.h>
+
+#include <cmath>
+
+#include "Mox_Ellipse.h"
+#include "Mox_Line.h"
+#include "Mox_PolyLine.h"
+
+namespace {
+
+struct V3 {
+    double x, y, z;
+};
+V3 toV3(const MOX_PNT32& p) {
+    return {p.x, p.y, p.z};
+}
+V3 sub(V3 a, V3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 add(V3 a, V3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 scale(V3 a, double s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+double dot(V3 a, V3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double norm(V3 a) {
+    return std::sqrt(dot(a, a));
+}
+
+// Three points count as collinear when the sine of the angle between p1p2 and p1p3 is below
+// this; relative, so that small and shallow arcs keep their circle.
+constexpr double kCollinearSine = 1e-7;
+
+MOX_PNT32 point(const SbMatrix& m, const MOX_PNT32& p) {
+    SbVec3f out;
+    m.multVecMatrix(SbVec3f(p.x, p.y, p.z), out);
+    return {out[0], out[1], out[2]};
+}
+
+MOX_DIR32 direction(const SbMatrix& m, const MOX_DIR32& d) {
+    SbVec3f out;
+    m.multDirMatrix(SbVec3f(d.x, d.y, d.z), out);
+    return {out[0], out[1], out[2]};
+}
+
+}  // namespace
+
+int ScnStoreTools::Get2VecAngle(int n, const float* a, const float* b, float* angle) {
+    *angle = 0.0f;
+    if (n <= 0) return -1;
+    float d = 0.0f, la = 0.0f, lb = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        d += a[i] * b[i];
+        la += a[i] * a[i];
+        lb += b[i] * b[i];
+    }
+    la = std::sqrt(la);
+    lb = std::sqrt(lb);
+    if (la <= 1e-18f || lb <= 1e-18f || la * lb <= 1e-18f) return -2;
+    const float c = d / (la * lb);
+    *angle = c >= 1.0f ? 0.0f : (c <= -1.0f ? 3.1415927f : std::acos(c));
+    return 0;
+}
+
+bool ScnStoreTools::IsParallel(SbVec3f u, SbVec3f v) {
+    float angle = 0.0f;
+    Get2VecAngle(3, u.getValue(), v.getValue(), &angle);
+    return std::fabs(angle - 3.1415926f) <= 0.001f || angle < 1e-18f;
+}
+
+void ScnStoreTools::MakeCircle(MOX_PNT32 p1, MOX_PNT32 p2, MOX_PNT32 p3, double& radius, MOX_DIR32& normal,
+                               MOX_PNT32& centre) {
+    const V3 a = toV3(p1);
+    const V3 u = sub(toV3(p2), a), v = sub(toV3(p3), a);
+    const V3 n = cross(u, v);
+    const double nn = norm(n);
+    if (nn == 0.0 || nn <= kCollinearSine * norm(u) * norm(v)) return;
+    // Circumcentre: a + (|u|^2 (v x n) + |v|^2 (n x u)) / (2 |n|^2).
+    const V3 offset =
+        scale(add(scale(cross(v, n), dot(u, u)), scale(cross(n, u), dot(v, v))), 0.5 / (nn * nn));
+    const V3 c = add(a, offset);
+    normal = {static_cast<float>(n.x / nn), static_cast<float>(n.y / nn), static_cast<float>(n.z / nn)};
+    centre = {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)};
+    radius = norm(offset);
+}
+
+int ScnStoreTools::TransMox_Curve(const SbMatrix& matrix, Mox_CurveEntity* curve) {
+    if (!curve) return -1;
+    switch (curve->GetCurveType()) {
+        case MoxCurveLine: {
+            Mox_Line* line = static_cast<Mox_Line*>(curve);
+            line->SetStartPoint(point(matrix, line->GetStartPoint()));
+            line->SetEndPoint(point(matrix, line->GetEndPoint()));
+            return 0;
+        }
+        case MoxCurveEllipse: {
+            Mox_Ellipse* arc = static_cast<Mox_Ellipse*>(curve);
+            MOX_PNT32 s, e;
+            arc->GetCoordinatePnt(s, e);
+            arc->SetCoordiantePnt(point(matrix, s), point(matrix, e));
+            arc->SetCenterPoint(point(matrix, arc->GetCenterPoint()));
+            arc->SetNormal(direction(matrix, arc->GetNormal()));
+            MOX_DIR32 x, y, z;
+            arc->GetXYZDir(x, y, z);
+            arc->SetXYZDir(direction(matrix, x), direction(matrix, y), direction(matrix, z));
+            return 0;
+        }
+        case MoxCurvePolyLine: {
+            Mox_PolyLine* poly = static_cast<Mox_PolyLine*>(curve);
+            std::vector<MOX_PNT32> points = poly->GetPoints();
+            for (MOX_PNT32& p : points) p = point(matrix, p);
+            poly->SetPoints(std::move(points));
+            return 0;
+        }
+        default:
+            return -1;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// Class boilerplate for every node, node kit, element, detail and action of the scene library.
+//
+// Nodes and node kits register under their class name without the leading "So"
+// ("KAF_MainDoc" for SoKAF_MainDoc), the names the scene and its callers look types up by.
+// Coin's own SO_NODE_INIT_CLASS would register the full class name; Coin's SoType::fromName
+// still finds such a type by its full name as well, since it retries without the "So".
+// Elements, details and actions keep their full class names, as Coin's macros register them.
+
+#include <Inventor/SbName.h>
+#include <Inventor/SoType.h>
+#include <Inventor/actions/SoSubAction.h>
+#include <Inventor/details/SoSubDetail.h>
+#include <Inventor/elements/SoSubElement.h>
+#include <Inventor/nodekits/SoSubKit.h>
+#include <Inventor/nodes/SoSubNode.h>
+
+// The name a scene node or kit class registers under.
+inline const char* kafSceneTypeName(const char* className) {
+    return (className[0] == 'S' && className[1] == 'o' && className[2] != '\0') ? className + 2 : className;
+}
+
+// --- nodes ---
+#define KAF_NODE_HEADER(_class_) SO_NODE_HEADER(_class_)
+#define KAF_NODE_ABSTRACT_HEADER(_class_) SO_NODE_ABSTRACT_HEADER(_class_)
+#define KAF_NODE_SOURCE(_class_) SO_NODE_SOURCE(_class_)
+#define KAF_NODE_ABSTRACT_SOURCE(_class_) SO_NODE_ABSTRACT_SOURCE(_class_)
+#define KAF_NODE_INIT_CLASS(_class_, _parentclass_)                                                       \
+    do {                                                                                                  \
+        PRIVATE_COMMON_INIT_CODE(_class_, kafSceneTypeName(SO__QUOTE(_class_)), &_class_::createInstance, \
+                                 _parentclass_);                                                          \
+    } while (0)
+#define KAF_NODE_INIT_ABSTRACT_CLASS(_class_, _parentclass_)                                          \
+    do {                                                                                              \
+        PRIVATE_COMMON_INIT_CODE(_class_, kafSceneTypeName(SO__QUOTE(_class_)), NULL, _parentclass_); \
+    } while (0)
+#define KAF_NODE_CONSTRUCTOR(_class_) SO_NODE_CONSTRUCTOR(_class_)
+
+// --- node kits ---
+#define KAF_KIT_HEADER(_class_) SO_KIT_HEADER(_class_)
+#define KAF_KIT_SOURCE(_class_) SO_KIT_SOURCE(_class_)
+#define KAF_KIT_ABSTRACT_SOURCE(_class_) SO_KIT_ABSTRACT_SOURCE(_class_)
+#define KAF_KIT_INIT_CLASS(_class_, _parentclass_)                              \
+    do {                                                                        \
+        KAF_NODE_INIT_CLASS(_class_, _parentclass_);                            \
+        _class_::parentcatalogptr = _parentclass_::getClassNodekitCatalogPtr(); \
+    } while (0)
+#define KAF_KIT_CONSTRUCTOR(_class_) SO_KIT_CONSTRUCTOR(_class_)
+
+// --- elements, details, actions: full class names ---
+#define KAF_ELEMENT_HEADER(_class_) SO_ELEMENT_HEADER(_class_)
+#define KAF_ELEMENT_SOURCE(_class_) SO_ELEMENT_SOURCE(_class_)
+#define KAF_ELEMENT_INIT_CLASS(_class_, _parentclass_) SO_ELEMENT_INIT_CLASS(_class_, _parentclass_)
+#define KAF_DETAIL_HEADER(_class_) SO_DETAIL_HEADER(_class_)
+#define KAF_DETAIL_SOURCE(_class_) SO_DETAIL_SOURCE(_class_)
+#define KAF_DETAIL_INIT_CLASS(_class_, _parentclass_) SO_DETAIL_INIT_CLASS(_class_, _parentclass_)
+#define KAF_ACTION_HEADER(_class_) SO_ACTION_HEADER(_class_)
+#define KAF_ACTION_SOURCE(_class_) SO_ACTION_SOURCE(_class_)
+#define KAF_ACTION_INIT_CLASS(_class_, _parentclass_) SO_ACTION_INIT_CLASS(_class_, _parentclass_)
+#define KAF_ACTION_CONSTRUCTOR(_class_) SO_ACTION_CONSTRUCTOR(_class_)

@@ -1,0 +1,111 @@
+// Start-up of the scene library: the names the scene types register under, their parents,
+// the Coin settings, and what every kit starts with.
+
+#include <Inventor/actions/SoGetMatrixAction.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/elements/SoElement.h>
+#include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "SceneTestKits.h"
+#include "SoComputeInterfereAction.h"
+#include "SoKAF_GetMatrixAction.h"
+#include "SoSerializeAction.h"
+
+KAF_TEST_KIT_SOURCES;
+
+namespace {
+
+class RegistrationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("COIN_SMART_CACHING", "0", 1);  // overwritten by the start-up
+        InitSceneForTests();
+        initSceneStoreClass();  // a second call does nothing
+    }
+};
+
+TEST_F(RegistrationTest, TypesRegisterUnderTheirSceneNames) {
+    struct Case {
+        const char* name;
+        SoType type;
+        SoType parent;
+    };
+    const Case cases[] = {
+        {"KAF_State", SoKAF_State::getClassTypeId(), SoNode::getClassTypeId()},
+        {"KAF_BaseKit", SoKAF_BaseKit::getClassTypeId(), SoBaseKit::getClassTypeId()},
+        {"KAF_TestMeshKit", SoKAF_TestMeshKit::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"SoKAF_StateElement", SoKAF_StateElement::getClassTypeId(), SoElement::getClassTypeId()},
+        {"SoKAF_SearchAction", SoKAF_SearchAction::getClassTypeId(), SoAction::getClassTypeId()},
+        {"SoCountInfoAction", SoCountInfoAction::getClassTypeId(), SoAction::getClassTypeId()},
+        {"SoSerializeAction", SoSerializeAction::getClassTypeId(), SoAction::getClassTypeId()},
+        {"SoMoxMCSerializeAction", SoMoxMCSerializeAction::getClassTypeId(),
+         SoSerializeAction::getClassTypeId()},
+        {"SoKAF_GetMatrixAction", SoKAF_GetMatrixAction::getClassTypeId(),
+         SoGetMatrixAction::getClassTypeId()},
+        {"SoComputeInterfereAction", SoComputeInterfereAction::getClassTypeId(), SoAction::getClassTypeId()},
+        {"SoCreateClipLineAction", SoCreateClipLineAction::getClassTypeId(), SoAction::getClassTypeId()},
+        {"SoComputeVolumeAction", SoComputeVolumeAction::getClassTypeId(), SoAction::getClassTypeId()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.type.isBad());
+        EXPECT_STREQ(c.type.getName().getString(), c.name);
+        EXPECT_EQ(SoType::fromName(c.name), c.type);
+        EXPECT_EQ(c.type.getParent(), c.parent);
+    }
+    // Kits and nodes are found by their class names as well.
+    EXPECT_EQ(SoType::fromName("SoKAF_BaseKit"), SoKAF_BaseKit::getClassTypeId());
+    EXPECT_TRUE(SoType::fromName("KAF_TestMeshKit").isDerivedFrom(SoBaseKit::getClassTypeId()));
+    EXPECT_EQ(std::string(kafSceneTypeName("SoKAF_MainDoc")), "KAF_MainDoc");
+    EXPECT_EQ(std::string(kafSceneTypeName("So")), "So");
+}
+
+TEST_F(RegistrationTest, TypesMakeTheirObjects) {
+    SoNode* state = MakeByName("KAF_State");
+    ASSERT_NE(state, nullptr);
+    state->ref();
+    EXPECT_TRUE(state->isOfType(SoKAF_State::getClassTypeId()));
+    state->unref();
+    SoNode* kit = MakeByName("KAF_TestMeshKit");
+    ASSERT_NE(kit, nullptr);
+    kit->ref();
+    EXPECT_TRUE(kit->isOfType(SoKAF_BaseKit::getClassTypeId()));
+    kit->unref();
+}
+
+TEST_F(RegistrationTest, CoinSettingsOfTheStartUp) {
+    EXPECT_STREQ(std::getenv("COIN_SMART_CACHING"), "1");
+    EXPECT_STREQ(std::getenv("COIN_SEPARATE_DIFFUSE_TRANSPARENCY_OVERRIDE"), "1");
+    EXPECT_STREQ(std::getenv("COIN_AUTOCACHE_VBO_LIMIT"), "1000000");
+    EXPECT_STREQ(std::getenv("COIN_GLERROR_DEBUGGING"), "1");
+    EXPECT_EQ(SoSeparator::getNumRenderCaches(), 5);
+}
+
+TEST_F(RegistrationTest, EveryKitStartsWithAnUncachedTopSeparatorAndIsSearchable) {
+    SoKAF_TestMeshKit* kit = new SoKAF_TestMeshKit;
+    kit->ref();
+    SoSeparator* top = TopOf(kit);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->renderCaching.getValue(), SoSeparator::OFF);
+    EXPECT_EQ(top->boundingBoxCaching.getValue(), SoSeparator::OFF);
+    kit->setRenderCaching(SoKAF_BaseKit::AUTO);
+    kit->setRenderCulling(SoKAF_BaseKit::ON);
+    EXPECT_EQ(top->renderCaching.getValue(), SoSeparator::AUTO);
+    EXPECT_EQ(top->renderCulling.getValue(), SoSeparator::ON);
+    EXPECT_EQ(kit->clearData(), 0);
+    EXPECT_EQ(kit->getMoxObjCache(), nullptr);
+
+    SoCube* cube = new SoCube;
+    top->addChild(cube);
+    SoSearchAction search;
+    search.setNode(cube);
+    search.apply(kit);
+    EXPECT_NE(search.getPath(), nullptr);
+    kit->unref();
+}
+
+}  // namespace
