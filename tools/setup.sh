@@ -8,6 +8,8 @@ packages=(
   liblz4-dev lzma-dev liblzma-dev
   libtinyxml-dev libgl-dev
   libcoin-dev libsimage-dev
+  # Offscreen rendering in the drawing tests: a Qt OpenGL context.
+  qtbase5-dev
   libcgal-dev libgmp-dev libmpfr-dev
   xvfb xauth
   # The loader's fuzz test: clang with libFuzzer, and llvm-symbolizer for its reports.
