@@ -67,9 +67,11 @@ bool InsidePolygon(const SbVec2f& p, const std::vector<SbVec2f>& poly) {
     return inside;
 }
 
-// Pixel position of the pick ray in the view.
+// Pixel position of the pick ray in the view. Sets the action's object space.
 bool PickPixel(SoRayPickAction* action, const ScreenView& view, SbVec2f& pixel) {
-    const SbLine& ray = action->getLine();
+    action->setObjectSpace();
+    SbLine ray;
+    view.model.multLineMatrix(action->getLine(), ray);
     const SbPlane middle = view.volume.getPlane(view.volume.getNearDist() + 0.5f * view.volume.getDepth());
     SbVec3f hit;
     if (!middle.intersect(ray, hit)) return false;
@@ -253,7 +255,6 @@ void SoScreenSet::rayPick(SoRayPickAction* action) {
     }
     if (polyHit < 0) return;
 
-    action->setObjectSpace();
     SoPickedPoint* point =
         action->addIntersection(coinext::UnprojectPixel(layout.view, cursor, layout.distance));
     if (!point) return;

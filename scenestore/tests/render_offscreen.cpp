@@ -86,7 +86,7 @@ TEST(OffscreenRendering, RendersSceneWithCameraAndLight) {
     ASSERT_FALSE(image.isNull());
     rendertest::SavePng(image, "offscreen_cube");
     EXPECT_EQ(image.size(), QSize(80, 60));
-    EXPECT_GT(rendertest::CountColor(image, green, 60), 200);
+    EXPECT_GT(rendertest::CountColor(image, green, 8), 200);
     EXPECT_TRUE(rendertest::IsColor(image, 0, 0, SbColor(0, 0, 0), 0));  // background corner
 }
 

@@ -17,14 +17,15 @@ inline void InitCoin() {
     initCoinExtClass();
 }
 
-// A separator with a translation, a base colour and a cube of the given size.
+// A separator with a translation, an unlit colour (emissive only) and a cube of the given size.
 inline SoSeparator* ColouredCube(const SbVec3f& at, float size, const SbColor& colour) {
     auto* group = new SoSeparator;
     auto* move = new SoTranslation;
     move->translation = at;
     group->addChild(move);
     auto* material = new SoMaterial;
-    material->diffuseColor = colour;
+    material->diffuseColor = SbColor(0, 0, 0);
+    material->ambientColor = SbColor(0, 0, 0);
     material->emissiveColor = colour;
     group->addChild(material);
     auto* cube = new SoCube;
