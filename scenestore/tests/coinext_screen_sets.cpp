@@ -283,3 +283,36 @@ TEST(ScreenSetClip, ClippedAtItsAnchorAsAWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Depth: a set placed behind a cube is hidden by it unless it renders on top, even when the cube
+// is drawn after it.
+TEST(ScreenSetDepth, RenderOnTopDrawsOverLaterGeometry) {
+    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
+    fixtures::InitCoin();
+    for (bool onTop : {false, true}) {
+        auto* camera = new SoOrthographicCamera;
+        camera->position = SbVec3f(0, 0, 8);
+        camera->height = 6;
+        camera->nearDistance = 1;
+        camera->farDistance = 20;
+        auto* content = new SoSeparator;
+        auto* colour = new SoBaseColor;
+        colour->rgb = kYellow;
+        content->addChild(colour);
+        SoFace2DSet* rectangle = Rectangle(SbVec3f(0, 0, -2));  // behind the cube
+        rectangle->setRenderOnTopFlag(onTop);
+        content->addChild(rectangle);
+        content->addChild(fixtures::ColouredCube(SbVec3f(0.5f, 0.5f, 0), 3.0f, kGrey));
+        SoSeparator* root = rendertest::MakeViewRoot(content, camera);
+        root->ref();
+        const QImage image = rendertest::Render(root, kWidth, kHeight);
+        root->unref();
+        ASSERT_FALSE(image.isNull());
+        rendertest::SavePng(image, onTop ? "screen_set_on_top" : "screen_set_behind");
+        EXPECT_EQ(rendertest::CountColor(image, kYellow, 40), onTop ? 30 * 20 : 0) << "on top " << onTop;
+    }
+}
+
+}  // namespace
