@@ -1,6 +1,9 @@
 // The screen-space sets: placed at the screen position of a 3-D point, fixed pixel size while the
 // camera zooms, picked where they show.
 #include <Inventor/SoPickedPoint.h>
+#include <Inventor/SoPrimitiveVertex.h>
+#include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/actions/SoGetPrimitiveCountAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/details/SoFaceDetail.h>
 #include <Inventor/details/SoLineDetail.h>
@@ -313,6 +316,49 @@ TEST(ScreenSetDepth, RenderOnTopDrawsOverLaterGeometry) {
         rendertest::SavePng(image, onTop ? "screen_set_on_top" : "screen_set_behind");
         EXPECT_EQ(rendertest::CountColor(image, kYellow, 40), onTop ? 30 * 20 : 0) << "on top " << onTop;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Callback actions (section lines, counts) see a set where it shows: at the anchor's depth,
+// its pixel outline turned back into scene coordinates.
+TEST(ScreenSetPrimitives, TrianglesLieWhereTheSetShows) {
+    fixtures::InitCoin();
+    auto* camera = new SoOrthographicCamera;
+    camera->position = SbVec3f(0, 0, 8);
+    camera->height = 8;  // 160 pixels high: 20 pixels per unit
+    camera->nearDistance = 1;
+    camera->farDistance = 20;
+    SoFace2DSet* rectangle = Rectangle(SbVec3f(1, 1, -2));
+    SoSeparator* root = rendertest::MakeViewRoot(rectangle, camera);
+    root->ref();
+
+    SoGetPrimitiveCountAction count{SbViewportRegion(kWidth, kHeight)};
+    count.apply(root);
+    EXPECT_EQ(count.getTriangleCount(), 3);  // five points, the last closing the outline
+
+    struct Collected {
+        SbBox3f box;
+        int triangles = 0;
+    } collected;
+    SoCallbackAction callback{SbViewportRegion(kWidth, kHeight)};
+    callback.addTriangleCallback(
+        SoFace2DSet::getClassTypeId(),
+        [](void* data, SoCallbackAction*, const SoPrimitiveVertex* a, const SoPrimitiveVertex* b,
+           const SoPrimitiveVertex* c) {
+            auto* out = static_cast<Collected*>(data);
+            ++out->triangles;
+            for (const SoPrimitiveVertex* v : {a, b, c}) out->box.extendBy(v->getPoint());
+        },
+        &collected);
+    callback.apply(root);
+    root->unref();
+    EXPECT_GE(collected.triangles, 2);
+    // 30 x 20 pixels are 1.5 x 1 units from the anchor, at its depth.
+    EXPECT_TRUE(collected.box.getMin().equals(SbVec3f(1, 1, -2), 1e-3f));
+    EXPECT_TRUE(collected.box.getMax().equals(SbVec3f(2.5f, 2, -2), 1e-3f));
 }
 
 }  // namespace
