@@ -8,6 +8,8 @@ packages=(
   liblz4-dev lzma-dev liblzma-dev
   libtinyxml-dev libgl-dev
   libcoin-dev libsimage-dev
+  # Offscreen rendering in the drawing tests: a Qt OpenGL context.
+  qtbase5-dev
   libcgal-dev libgmp-dev libmpfr-dev
   qtbase5-dev
   xvfb xauth

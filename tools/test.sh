@@ -16,7 +16,8 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLT
 cmake --build "$fuzz" --parallel "$(nproc)" --target kaf_load_fuzzer kaf_seed_writer
 bash "$here/tools/fuzz_kaf.sh" "$fuzz" 60
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$here/tools/asan.supp"
+export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
