@@ -8,6 +8,8 @@ packages=(
   liblz4-dev lzma-dev liblzma-dev
   libtinyxml-dev libgl-dev
   libcoin-dev libsimage-dev
+  # The 3-D viewer: SoQt on Qt 5.
+  libsoqt520-dev qtbase5-dev
   libcgal-dev libgmp-dev libmpfr-dev
   xvfb xauth
   # The loader's fuzz test: clang with libFuzzer, and llvm-symbolizer for its reports.
