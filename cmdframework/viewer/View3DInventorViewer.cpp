@@ -788,15 +788,8 @@ void View3DInventorViewer::drawRectByOpenGL(int x0, int y0, int x1, int y1) {
         list.erase(found);
     else
         list.push_back(rect);
-    // Toggle the outline on the shown image at once; redraws draw the remaining list.
-    auto* gl = qobject_cast<QGLWidget*>(getGLWidget());
-    if (!gl || !gl->isValid() || !gl->isVisible()) return;
-    glLockNormal();
-    if (isDoubleBuffer()) glDrawBuffer(GL_FRONT);
-    d->drawRects({rect});
-    glFlush();
-    if (isDoubleBuffer()) glDrawBuffer(GL_BACK);
-    glUnlockNormal();
+    // One redraw at the next idle moment draws what is left, however many calls came first.
+    scheduleRedraw();
 }
 
 std::vector<SbVec2f> View3DInventorViewer::getGLPolygon(const std::vector<SbVec2s>& positions) const {

@@ -101,8 +101,9 @@ public:
     void stopAnimating();
 
     // Draws a rectangle outline over the image (client pixels of the drawing window, y
-    // down); drawing the same rectangle again removes it. Drawn rectangles stay over the
-    // image across redraws until removed.
+    // down) with inverted colours; drawing the same rectangle again removes it. The view
+    // shows the change at its next redraw, scheduled here, and keeps the rectangles drawn
+    // over every image until they are removed.
     void drawRectByOpenGL(int x0, int y0, int x1, int y1);
     // Viewport pixel positions (y up, as events give them) in the normalised screen
     // coordinates of SbViewVolume::projectToScreen, one point per position.

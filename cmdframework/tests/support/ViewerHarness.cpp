@@ -99,9 +99,9 @@ void ViewerWindow::Process(int ms) {
     } while (timer.elapsed() < ms);
 }
 
-QImage ViewerWindow::Grab() {
-    viewer_->render();
-    Process(50);
+QImage ViewerWindow::Grab(bool renderFirst) {
+    if (renderFirst) viewer_->render();
+    Process(60);
     QWidget* gl = glWidget();
     const QPoint origin = gl->mapToGlobal(QPoint(0, 0));
     return QGuiApplication::primaryScreen()

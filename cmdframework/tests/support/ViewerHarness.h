@@ -37,8 +37,9 @@ public:
 
     // Lets Qt and Coin's sensors run for about ms milliseconds.
     static void Process(int ms = 50);
-    // Renders now and captures the drawing window from the screen (QScreen::grabWindow(0)).
-    QImage Grab();
+    // Captures the drawing window from the screen (QScreen::grabWindow(0)) after the
+    // redraws that are due; by default after rendering it now.
+    QImage Grab(bool renderFirst = true);
     // Writes image beside the test program as name (PNG), for looking at it; returns the path.
     static std::string Save(const QImage& image, const char* name);
 
