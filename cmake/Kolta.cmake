@@ -13,6 +13,8 @@ endfunction()
 # kolta_tests(LIBRARY [LIBS...])
 # Every tests/*.cpp beside the calling CMakeLists becomes one test program
 # linked against LIBRARY (and LIBS); tests/fixtures is passed as KOLTA_FIXTURES.
+# With KOLTA_TEST_RESOURCE_LOCK set in the caller, the tests hold that ctest resource
+# lock (e.g. tests that capture the shared X screen run one at a time).
 function(kolta_tests library)
   if(NOT KOLTA_TESTS)
     return()
@@ -27,6 +29,10 @@ function(kolta_tests library)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_compile_definitions(${target} PRIVATE
       KOLTA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    set(lock)
+    if(KOLTA_TEST_RESOURCE_LOCK)
+      set(lock RESOURCE_LOCK ${KOLTA_TEST_RESOURCE_LOCK})
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${lock})
   endforeach()
 endfunction()

@@ -207,6 +207,33 @@ TEST(ViewerNavigation, LeftButtonStatusAndSceneFirst) {
     EXPECT_EQ(Name(Compare(before, CameraPose(v->getCamera()))), Name(Change::Rotated));
 }
 
+// The raw window-event callback sees events before the viewer: returning TRUE swallows
+// them; once removed, the viewer navigates again. Out of viewing mode nothing navigates.
+TEST(ViewerNavigation, RawEventCallbackAndViewingMode) {
+    ViewerWindow w;
+    View3DInventorViewer* v = w.viewer();
+    int seen = 0;
+    v->setEventCallback(
+        [](void* data, QEvent*) -> SbBool {
+            ++*static_cast<int*>(data);
+            return TRUE;
+        },
+        &seen);
+    const CameraPose before(v->getCamera());
+    w.Drag(Qt::MiddleButton, 300, 260, 380, 200);
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(Name(Compare(before, CameraPose(v->getCamera()))), "unchanged");
+    v->removeEventCallback();
+    seen = 0;
+    v->setViewing(FALSE);
+    w.Drag(Qt::MiddleButton, 300, 260, 380, 200);
+    EXPECT_EQ(Name(Compare(before, CameraPose(v->getCamera()))), "unchanged");
+    v->setViewing(TRUE);
+    w.Drag(Qt::MiddleButton, 300, 260, 380, 200);
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(Name(Compare(before, CameraPose(v->getCamera()))), "rotated");
+}
+
 // The wheel zooms at the cursor: the scene point under it stays under it. Forward zooms in.
 TEST(ViewerNavigation, WheelZoomsAtTheCursor) {
     for (bool perspective : {false, true}) {

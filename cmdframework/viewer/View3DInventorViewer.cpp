@@ -4,12 +4,14 @@
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/SbLine.h>
 #include <Inventor/SbPlane.h>
+#include <Inventor/SbSphere.h>
 #include <Inventor/SbTime.h>
 #include <Inventor/SbViewVolume.h>
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoOffscreenRenderer.h>
 #include <Inventor/SoSceneManager.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/events/SoLocation2Event.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/nodes/SoBaseColor.h>
@@ -34,6 +36,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QWidget>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -220,6 +223,11 @@ SbBool View3DInventorViewer::View3DInventorViewerP::handleEvent(const SoEvent* e
         if (!middle) catiaZoom = false;
     }
 
+    // Out of viewing mode everything goes to the scene.
+    if (!owner->isViewing()) {
+        if (dragging) endDrag();
+        return owner->SoQtRenderArea::processSoEvent(event);
+    }
     if (dragging) {
         if (!isMove && !isButton) return owner->SoQtRenderArea::processSoEvent(event);
         continueDrag(event);
@@ -640,9 +648,44 @@ View3DInventorViewer::~View3DInventorViewer() {
     if (d->spinSensor) d->spinSensor->unschedule();
 }
 
+void View3DInventorViewer::viewAll() {
+    SoQtExaminerViewer::viewAll();
+    SoCamera* camera = getCamera();
+    SoNode* scene = getSceneGraph();
+    if (!camera || !scene || !camera->isOfType(SoPerspectiveCamera::getClassTypeId())) return;
+    // The base fit uses the tangent of the half angle, which leaves the nearest parts of the
+    // sphere outside the view.
+    SoGetBoundingBoxAction bbox(getViewportRegion());
+    bbox.apply(scene);
+    const SbBox3f box = bbox.getBoundingBox();
+    if (box.isEmpty()) return;
+    SbSphere sphere;
+    sphere.circumscribe(box);
+    const float halfAngle = static_cast<SoPerspectiveCamera*>(camera)->heightAngle.getValue() / 2;
+    const float radius = sphere.getRadius();
+    if (!(halfAngle > 1e-4f) || !(radius > 0)) return;
+    const float distance = radius / std::sin(halfAngle);
+    camera->position = sphere.getCenter() - viewDirection(camera) * distance;
+    camera->focalDistance = distance;
+    camera->nearDistance = std::max(distance - radius, distance * 1e-4f);
+    camera->farDistance = distance + radius;
+}
+
 void View3DInventorViewer::sizeChanged(int width, int height) {
-    const auto clampSize = [](int v) { return short(std::clamp(v, 0, 32767)); };
-    setSize(SbVec2s(clampSize(width), clampSize(height)));
+    // Qt resizes the drawing window with it, which sets the viewport.
+    if (QWidget* widget = getWidget())
+        widget->resize(std::clamp(width, 1, 32767), std::clamp(height, 1, 32767));
+}
+
+SbViewVolume View3DInventorViewer::getViewVolume() const {
+    const SoCamera* camera = getCamera();
+    if (!camera) return SbViewVolume();
+    const float aspect = getViewportRegion().getViewportAspectRatio();
+    SbViewVolume volume = camera->getViewVolume(aspect);
+    // What the camera draws: a window taller than wide shows more than its height.
+    if (camera->viewportMapping.getValue() == SoCamera::ADJUST_CAMERA && aspect > 0 && aspect < 1)
+        volume.scale(1 / aspect);
+    return volume;
 }
 
 void View3DInventorViewer::sizeChanged(const SbVec2s& size) {

@@ -4,6 +4,7 @@
 #include <Inventor/SbVec2f.h>
 #include <Inventor/SbVec2s.h>
 #include <Inventor/SbVec3f.h>
+#include <Inventor/SbViewVolume.h>
 
 #include <memory>
 #include <vector>
@@ -48,9 +49,19 @@ public:
                          int buildFlag = 3, int type = 0);
     ~View3DInventorViewer() override;
 
+    // Fits the camera to the whole scene, keeping its orientation. A perspective camera
+    // stands far enough back for the scene's bounding sphere to fit in its view, so that near
+    // corners are not cut off.
+    void viewAll() override;
+
+    // The camera's view volume as drawn in the viewport: for a window taller than wide the
+    // camera's volume for the viewport's aspect, enlarged by 1 / aspect. Normalised viewport
+    // positions are projectToScreen coordinates of this volume.
+    SbViewVolume getViewVolume() const;
+
     // Window.
     using SoQtGLWidget::getGLSize;
-    // Resizes the viewer's window to width x height pixels.
+    // Resizes the viewer's window to width x height pixels; the viewport follows.
     void sizeChanged(int width, int height);
 
     // Look. Antialiasing with more than one pass draws through a multisampled buffer of
@@ -106,7 +117,7 @@ public:
     // over every image until they are removed.
     void drawRectByOpenGL(int x0, int y0, int x1, int y1);
     // Viewport pixel positions (y up, as events give them) in the normalised screen
-    // coordinates of SbViewVolume::projectToScreen, one point per position.
+    // coordinates of SbViewVolume::projectToScreen (of getViewVolume), one point each.
     std::vector<SbVec2f> getGLPolygon(const std::vector<SbVec2s>& positions) const;
     // Writes an image of the current view, the size of the drawing window, to path (UTF-8)
     // in format "jpg" (or "jpeg"), "bmp" or "png", case-insensitive. The file is replaced

@@ -39,6 +39,7 @@ void EnsureApplication() {
 }
 
 SoSeparator* MakeCubeScene(float x, float y, float z) {
+    EnsureApplication();
     auto* root = new SoSeparator;
     root->ref();
     auto* place = new SoTranslation;
