@@ -200,21 +200,13 @@ SbBool View3DInventorViewer::View3DInventorViewerP::handleEvent(const SoEvent* e
     const bool isMove = event->isOfType(SoLocation2Event::getClassTypeId());
     const bool isButton = event->isOfType(SoMouseButtonEvent::getClassTypeId());
     bool press = false;
+    int wheel = 0;  // +1 forward, -1 back
     if (isButton) {
         const auto* be = static_cast<const SoMouseButtonEvent*>(event);
         const SoMouseButtonEvent::Button button = be->getButton();
         press = be->getState() == SoButtonEvent::DOWN;
-        if (button == SoMouseButtonEvent::BUTTON4 || button == SoMouseButtonEvent::BUTTON5) {
-            if (owner->SoQtRenderArea::processSoEvent(event)) return TRUE;
-            if (!press) return FALSE;
-            const float factor = button == SoMouseButtonEvent::BUTTON4 ? kWheelStep : 1.0f / kWheelStep;
-            owner->stopAnimating();
-            const bool idle = mode == MODE_IDLE;
-            if (idle) setMode(MODE_ZOOMING);
-            zoom(factor, normalised(event->getPosition()));
-            if (idle) setMode(MODE_IDLE);
-            return TRUE;
-        }
+        if (button == SoMouseButtonEvent::BUTTON4) wheel = 1;
+        if (button == SoMouseButtonEvent::BUTTON5) wheel = -1;
         if (button == kLeftButton) left = press;
         if (button == kMiddleButton) middle = press;
         if (button == kRightButton) right = press;
@@ -227,6 +219,16 @@ SbBool View3DInventorViewer::View3DInventorViewerP::handleEvent(const SoEvent* e
     if (!owner->isViewing()) {
         if (dragging) endDrag();
         return owner->SoQtRenderArea::processSoEvent(event);
+    }
+    if (wheel != 0) {
+        if (owner->SoQtRenderArea::processSoEvent(event)) return TRUE;
+        if (!press) return FALSE;
+        owner->stopAnimating();
+        const bool idle = mode == MODE_IDLE;
+        if (idle) setMode(MODE_ZOOMING);
+        zoom(wheel > 0 ? kWheelStep : 1.0f / kWheelStep, normalised(event->getPosition()));
+        if (idle) setMode(MODE_IDLE);
+        return TRUE;
     }
     if (dragging) {
         if (!isMove && !isButton) return owner->SoQtRenderArea::processSoEvent(event);
