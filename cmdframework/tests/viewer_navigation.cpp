@@ -298,6 +298,28 @@ TEST(ViewerNavigation, RotationTurnsAboutTheRotationCentre) {
     v->enableCustomRotCenter(FALSE);
 }
 
+// The scene turns the way the mouse moves: its near side follows the drag.
+TEST(ViewerNavigation, RotationFollowsTheMouse) {
+    const struct {
+        const char* name;
+        int dx, dy;          // client pixels, y down
+        float wantX, wantY;  // sign of the front face centre's move on screen, y up
+    } cases[] = {
+        {"right", 40, 0, 1, 0}, {"left", -40, 0, -1, 0}, {"up", 0, -40, 0, 1}, {"down", 0, 40, 0, -1}};
+    ViewerWindow w;
+    View3DInventorViewer* v = w.viewer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        v->getCamera()->orientation = SbRotation::identity();
+        v->viewAll();
+        const SbVec2f before = OnScreen(v, SbVec3f(0, 0, 0.5f));
+        w.Drag(Qt::MiddleButton, 320, 240, 320 + c.dx, 240 + c.dy);
+        const SbVec2f move = OnScreen(v, SbVec3f(0, 0, 0.5f)) - before;
+        EXPECT_GT(move[0] * c.wantX + move[1] * c.wantY, 0.01f);
+        EXPECT_LT(std::abs(c.wantX == 0 ? move[0] : move[1]), 1e-3f) << "no sideways turn";
+    }
+}
+
 // With animation on, a rotation released while moving keeps spinning (mode 5) until
 // stopAnimating or the next press; with animation off it stops at the release.
 TEST(ViewerNavigation, SpinAnimation) {
