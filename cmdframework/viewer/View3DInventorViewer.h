@@ -132,6 +132,5 @@ protected:
 
 private:
     class View3DInventorViewerP;
-    friend class View3DInventorViewerP;
     std::unique_ptr<View3DInventorViewerP> d;
 };
