@@ -12,9 +12,6 @@
 #include "KoltaPrompt.h"
 #include "QtTestApp.h"
 
-// Fontconfig keeps its font cache to the end of the process; Qt's widgets load it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
 
 class PromptTest : public ::testing::Test {
