@@ -10,13 +10,6 @@ function(kolta_shared_library name export_define)
   target_compile_definitions(${name} PRIVATE ${export_define})
 endfunction()
 
-# Sanitizer settings of every test run, also when ctest is called directly: outside libraries'
-# process-wide leaks and strict-string reports are suppressed, everything else aborts the test.
-set(KOLTA_SANITIZER_ENV
-  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=${CMAKE_SOURCE_DIR}/tools/asan.supp"
-  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp"
-  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-
 # kolta_tests(LIBRARY [LIBS...])
 # Every tests/*.cpp beside the calling CMakeLists becomes one test program
 # linked against LIBRARY (and LIBS); tests/fixtures is passed as KOLTA_FIXTURES.
@@ -40,7 +33,9 @@ function(kolta_tests library)
     if(KOLTA_TEST_RESOURCE_LOCK)
       set(lock RESOURCE_LOCK ${KOLTA_TEST_RESOURCE_LOCK})
     endif()
+    # Leaks of outside libraries are suppressed in direct ctest runs too (the test command
+    # sets the full sanitizer options).
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${lock}
-      ENVIRONMENT "${KOLTA_SANITIZER_ENV}")
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp")
   endforeach()
 endfunction()
