@@ -10,6 +10,8 @@ packages=(
   libcoin-dev libsimage-dev
   libcgal-dev libgmp-dev libmpfr-dev
   xvfb xauth
+  # The animation library: its timer on Qt, video output through FFmpeg.
+  qtbase5-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   # The loader's fuzz test: clang with libFuzzer, and llvm-symbolizer for its reports.
   clang libclang-rt-14-dev llvm
 )
