@@ -19,7 +19,9 @@ struct FormCase {
 void CheckParse(bool (*parse)(const std::wstring&, Mox_PlacementPath&), const FormCase& c) {
     Mox_PlacementPath path({99});
     EXPECT_EQ(parse(c.text, path), c.ok) << std::string(c.text.begin(), c.text.end());
-    if (c.ok) EXPECT_EQ(path.Levels(), c.levels) << std::string(c.text.begin(), c.text.end());
+    if (c.ok) {
+        EXPECT_EQ(path.Levels(), c.levels) << std::string(c.text.begin(), c.text.end());
+    }
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "HBhvAnimation.h"
+#include "HBhvBehaviorManager.h"
+#include "HBhvTimeline.h"
+
+using namespace NS_AnimEngine;
+
+namespace {
+
+HKeyframe Key(std::initializer_list<float> values) {
+    HKeyframe key;
+    int i = 0;
+    for (float v : values) key.v[i++] = v;
+    return key;
+}
+
+void ExpectValues(const HKeyframe& key, std::initializer_list<float> expected, const std::string& what) {
+    int i = 0;
+    for (float v : expected) {
+        EXPECT_NEAR(key.v[i], v, 1e-5f) << what << " value " << i;
+        ++i;
+    }
+}
+
+}  // namespace
+
+TEST(AnimTimeline, RangeAroundTick) {
+    HBhvTimeline timeline;
+    ASSERT_TRUE(timeline.SetTicks({0, 10, 30}));
+    struct Case {
+        float tick;
+        int begin, end;
+    } cases[] = {{-5, 0, 0}, {0, 0, 0}, {4, 0, 1}, {10, 1, 1}, {10.5f, 1, 2}, {30, 2, 2}, {99, 2, 2}};
+    for (const Case& c : cases) {
+        const CTimeLineRange r = timeline.GetTLRangeByCurFrame(c.tick);
+        EXPECT_EQ(r.begin, c.begin) << c.tick;
+        EXPECT_EQ(r.end, c.end) << c.tick;
+    }
+    EXPECT_EQ(timeline.CheckKeyframe(10), 1);
+    EXPECT_EQ(timeline.CheckKeyframe(11), -1);
+    bool replaced = true;
+    EXPECT_EQ(timeline.AddKeyframe(20, replaced), 2);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(timeline.AddKeyframe(20, replaced), 2);
+    EXPECT_TRUE(replaced);
+    EXPECT_FALSE(timeline.SetTicks({5, 5}));
+    EXPECT_FALSE(timeline.SetTicks({-1}));
+    EXPECT_EQ(timeline.GetTimelineArrayLength(), 4);  // a refused set changes nothing
+    EXPECT_EQ(HBhvTimeline().GetTLRangeByCurFrame(3).begin, -1);
+}
+
+TEST(AnimInterpolation, ValuesAtAndBetweenKeys) {
+    HBhvAnimation a("a", HBhvTargetObject("PLCID", "1"));
+    a.AddHKeyFrame(0, "Pos", Key({0, 0, 0}));
+    a.AddHKeyFrame(10, "Pos", Key({10, -20, 4}));
+    a.AddHKeyFrame(0, "QuatRot", Key({0, 0, 0, 1}));
+    a.AddHKeyFrame(10, "QuatRot", Key({0, 0, 1, 0}));  // half a turn about z
+    a.AddHKeyFrame(0, "Visible", Key({1, 0}));
+    a.AddHKeyFrame(10, "Visible", Key({0, 1}));
+    a.AddHKeyFrame(0, "ClipPlane", Key({0, 0, 0, 1, 0, 0, 1}));
+    a.AddHKeyFrame(10, "ClipPlane", Key({0, 0, 8, 0, 1, 0, 0}));
+    ASSERT_TRUE(a.IsConsistent());
+    const float s = std::sqrt(0.5f);
+    struct Case {
+        const char* type;
+        float tick;
+        std::initializer_list<float> expected;
+    } cases[] = {
+        {"Pos", 0, {0, 0, 0}},         {"Pos", 10, {10, -20, 4}},
+        {"Pos", 2.5f, {2.5f, -5, 1}},  {"Pos", -3, {0, 0, 0}},        // before the first key: the first key
+        {"Pos", 50, {10, -20, 4}},     {"QuatRot", 5, {0, 0, s, s}},  // a quarter turn halfway
+        {"QuatRot", 10, {0, 0, 1, 0}}, {"Visible", 5, {1, 0.5f}},     // shown held, transparency blended
+        {"Visible", 10, {0, 1}},       {"ClipPlane", 5, {0, 0, 4, s, s, 0, 1}},  // normal renormalised
+    };
+    for (const Case& c : cases) {
+        HKeyframe out;
+        ASSERT_TRUE(a.GetInterpolator(c.type)->Evaluate(a.GetTimeline(), c.tick, out)) << c.type;
+        ExpectValues(out, c.expected, std::string(c.type) + " at " + std::to_string(c.tick));
+    }
+    // A constant key holds its value up to the next key.
+    HKeyframe held = Key({1, 1, 1});
+    held.constant = true;
+    a.AddHKeyFrame(0, "Color", held);
+    a.AddHKeyFrame(10, "Color", Key({0, 0, 0}));
+    HKeyframe out;
+    ASSERT_TRUE(a.GetInterpolator("Color")->Evaluate(a.GetTimeline(), 9.9f, out));
+    ExpectValues(out, {1, 1, 1}, "constant colour");
+}
+
+TEST(AnimInterpolation, NewKeysKeepEveryInterpolatorAligned) {
+    HBhvAnimation a("a", HBhvTargetObject("PLCID", "1"));
+    a.AddHKeyFrame(0, "Pos", Key({0, 0, 0}));
+    a.AddHKeyFrame(10, "Pos", Key({10, 0, 0}));
+    // A rotation key at 5: the position gets its own value there, not the rotation's.
+    a.AddHKeyFrame(5, "QuatRot", Key({0, 0, 0, 1}));
+    ASSERT_TRUE(a.IsConsistent());
+    EXPECT_EQ(a.GetTimeline().Ticks(), (std::vector<int>{0, 5, 10}));
+    ExpectValues(a.GetInterpolator("Pos")->GetArray()[1], {5, 0, 0}, "position at the new tick");
+    // Replacing a key changes only its own interpolator.
+    a.AddHKeyFrame(5, "Pos", Key({7, 0, 0}));
+    ExpectValues(a.GetInterpolator("Pos")->GetArray()[1], {7, 0, 0}, "replaced");
+    EXPECT_EQ(a.GetInterpolator("QuatRot")->GetArrayLength(), 3);
+    EXPECT_TRUE(a.DeleteKeyframe(5));
+    EXPECT_FALSE(a.DeleteKeyframe(5));
+    EXPECT_TRUE(a.IsConsistent());
+    // Folders take no keys.
+    HBhvAnimation folder("f", HBhvTargetObject("FOLDER", "f"));
+    EXPECT_FALSE(folder.AddHKeyFrame(0, "Pos", Key({})));
+    EXPECT_EQ(folder.GetInterpolator(), nullptr);
+}
+
+TEST(AnimInterpolation, QuaternionsAndWorldPosition) {
+    // Matrix and quaternion convert both ways (row-vector matrices).
+    const HQuat cases[] = {{0, 0, 0, 1},
+                           {0, 0, 1, 0},
+                           {1, 0, 0, 0},
+                           {0, 1, 0, 0},
+                           {0.5f, 0.5f, 0.5f, 0.5f},
+                           HQuat(0.1f, -0.7f, 0.2f, 0.6f).Normalized()};
+    for (const HQuat& q : cases) {
+        float m[16];
+        q.ToMatrix(m);
+        HQuat back = HQuat::FromMatrix(m);
+        const float sign = (back.w * q.w + back.x * q.x + back.y * q.y + back.z * q.z) < 0 ? -1.0f : 1.0f;
+        EXPECT_NEAR(back.x * sign, q.x, 1e-5f);
+        EXPECT_NEAR(back.y * sign, q.y, 1e-5f);
+        EXPECT_NEAR(back.z * sign, q.z, 1e-5f);
+        EXPECT_NEAR(back.w * sign, q.w, 1e-5f);
+    }
+    // A quarter turn about z takes x to y: row 0 is the image of the x axis.
+    const float s = std::sqrt(0.5f);
+    float m[16];
+    HQuat(0, 0, s, s).ToMatrix(m);
+    EXPECT_NEAR(m[0], 0, 1e-6f);
+    EXPECT_NEAR(m[1], 1, 1e-6f);
+    // Turned about the pivot (1, 0, 0) by a quarter turn and moved by (0, 0, 2): the origin
+    // lands at (1, -1, 2).
+    const HPoint p =
+        HBhvUtility::UniTanslationToMtxTanslation(HPoint(1, 0, 0), HQuat(0, 0, s, s), HPoint(0, 0, 2));
+    EXPECT_NEAR(p.x, 1, 1e-5f);
+    EXPECT_NEAR(p.y, -1, 1e-5f);
+    EXPECT_NEAR(p.z, 2, 1e-5f);
+    // Opposite quaternions are the same rotation: the blend takes the short way.
+    const HQuat half = HQuat::Slerp(HQuat(0, 0, 0, 1), HQuat(0, 0, -s, -s), 0.5f);
+    EXPECT_NEAR(std::fabs(half.z), std::sin(M_PI / 8), 1e-5);
+}
