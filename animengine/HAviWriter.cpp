@@ -114,9 +114,13 @@ HAviWriter::Status HAviWriter::Open(const std::string& path, int width, int heig
     impl->frame->width = width;
     impl->frame->height = height;
     if (av_frame_get_buffer(impl->frame, 0) < 0) return kEncodeFailed;
-    impl->scale = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, c->pix_fmt, SWS_BILINEAR,
-                                 nullptr, nullptr, nullptr);
+    // JPEG's full-range YUV has the layout of plain 4:2:0; ask the scaler for that with
+    // full range instead of the deprecated J format.
+    impl->scale = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
+                                 SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!impl->scale) return kEncodeFailed;
+    const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+    sws_setColorspaceDetails(impl->scale, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
     // The frames go into a temporary file beside the target; Close renames it over.
     const std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
