@@ -20,6 +20,7 @@
 
 #include "KoltaCodePage.h"
 #include "Mox_Platform.h"
+#include "Mox_SafeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -249,36 +250,6 @@ std::string LocalTimeText() {
     return std::string(text, n);
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes a temporary file beside the target and renames it over the target, so the
-// old file stays whole when anything fails.
-bool SaveReplacing(const fs::path& target, const std::string& bytes) {
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(&pattern[0]);
-    if (fd < 0) return false;
-    struct stat st;
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(pattern.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(pattern.c_str());
-    return ok;
-}
-
 struct SealTexts {
     const CSeal* seal;
     std::wstring fileName;
@@ -462,7 +433,8 @@ int CSealsManager::WriteToXML() {
 
     TiXmlPrinter printer;
     doc.Accept(&printer);
-    return SaveReplacing(folder / kSealsFile, printer.Str()) ? 1 : 0;
+    const std::string text = printer.Str();
+    return Mox_SafeFile::WriteReplacing((folder / kSealsFile).string(), text.data(), text.size()) ? 1 : 0;
 }
 
 void CSealsManager::SetMessageHandler(std::function<void(const std::wstring& text)> handler) {

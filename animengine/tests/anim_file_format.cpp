@@ -11,7 +11,6 @@
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
 #include "anim_fixture.h"
-#include "support/docmgr_kaf_builder.h"
 
 using namespace NS_AnimEngine;
 
@@ -47,7 +46,7 @@ struct CapturedLog {
 }  // namespace
 
 TEST(AnimFile, RoundTripsThroughAnimationFile) {
-    animfx::TempFolder dir;
+    docmgr::TempDir dir;
     CAnimEngineManager manager;
     animfx::BuildSample(manager);
     ASSERT_EQ(manager.WriteToFile(dir.WFile("gearAE.xml")), 0);
@@ -62,7 +61,7 @@ TEST(AnimFile, RoundTripsThroughAnimationFile) {
 }
 
 TEST(AnimFile, RoundTripsThroughModelUserData) {
-    animfx::TempFolder dir;
+    docmgr::TempDir dir;
     docmgr::Proto top;
     top.name = L"gear";
     top.cadPath = L"D:\\cad\\gear.prt";
@@ -164,7 +163,7 @@ TEST(AnimFile, HostileDataFailsAndKeepsLoadedAnimations) {
 }
 
 TEST(AnimFile, ForeignFileReadsAsNoAnimation) {
-    animfx::TempFolder dir;
+    docmgr::TempDir dir;
     WriteText(dir.File("oldAE.xml"),
               "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<AEData><Ani Name=\"x\"/></AEData>");
     CapturedLog log;
@@ -181,7 +180,7 @@ TEST(AnimFile, ForeignFileReadsAsNoAnimation) {
 }
 
 TEST(AnimFile, WriteReplacesThroughTemporaryFileAndReportsFailure) {
-    animfx::TempFolder dir;
+    docmgr::TempDir dir;
     CAnimEngineManager manager;
     animfx::BuildSample(manager);
     WriteText(dir.File("AE.xml"), "old contents");

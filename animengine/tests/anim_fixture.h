@@ -9,8 +9,13 @@
 
 #include "CAnimEngineManager.h"
 #include "HBhvPlayback.h"
+#include "HBhvTypes.h"
+#include "support/docmgr_kaf_builder.h"
 
 namespace animfx {
+
+// A key with the values given, the rest 0.
+NS_AnimEngine::HKeyframe Key(std::initializer_list<float> values);
 
 // Fills the manager's current behaviour manager (made when missing).
 void BuildSample(NS_AnimEngine::CAnimEngineManager& manager);
@@ -39,19 +44,6 @@ public:
     void playBegin() override { calls.push_back("begin"); }
     void playEnd() override { calls.push_back("end"); }
     bool Collision(const char* path) override;
-};
-
-// A fresh folder under the temporary folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-    std::wstring WFile(const std::string& name) const;
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
 };
 
 }  // namespace animfx

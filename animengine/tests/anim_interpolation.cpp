@@ -5,17 +5,12 @@
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
 #include "HBhvTimeline.h"
+#include "anim_fixture.h"
 
 using namespace NS_AnimEngine;
+using animfx::Key;
 
 namespace {
-
-HKeyframe Key(std::initializer_list<float> values) {
-    HKeyframe key;
-    int i = 0;
-    for (float v : values) key.v[i++] = v;
-    return key;
-}
 
 void ExpectValues(const HKeyframe& key, std::initializer_list<float> expected, const std::string& what) {
     int i = 0;

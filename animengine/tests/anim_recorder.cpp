@@ -200,7 +200,7 @@ TEST_F(Recorder, NothingToRecordIntoIsRefused) {
 }
 
 TEST_F(Recorder, SavesReportWriteFailures) {
-    animfx::TempFolder dir;
+    docmgr::TempDir dir;
     api->RecVisible("PLCID:1", "v", true, nullptr);
     EXPECT_EQ(api->SaveAEFile(), -1);  // no path yet
     EXPECT_EQ(api->AutoSaveAEFile(), 1);

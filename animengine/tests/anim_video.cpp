@@ -53,7 +53,7 @@ TEST(AnimVideo, HandlersByExtension) {
 
 TEST(AnimVideo, WritesFramesOfTheRange) {
     if (!HAviWriter::IsAvailable()) GTEST_SKIP() << "video output not available in this build";
-    animfx::TempFolder dir;
+    docmgr::TempDir dir;
     auto* avi = static_cast<HIOUtilityAVI*>(HIOManager::GetCurrentHIOManager()->GetOutputHandler("avi"));
     Frames frames;
     frames.handler = avi;

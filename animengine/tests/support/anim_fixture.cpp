@@ -14,14 +14,14 @@ using namespace NS_AnimEngine;
 
 namespace animfx {
 
-namespace {
-
 HKeyframe Key(std::initializer_list<float> values) {
     HKeyframe key;
     int i = 0;
     for (float v : values) key.v[i++] = v;
     return key;
 }
+
+namespace {
 
 std::string Floats(const float* v, int n) {
     std::ostringstream out;
@@ -164,20 +164,6 @@ void RecordingPlayback::updateView(void* behaviorManager) {
 bool RecordingPlayback::Collision(const char* path) {
     calls.push_back(std::string("collision ") + path);
     return clash;
-}
-
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "animengine_XXXXXX").string();
-    if (::mkdtemp(pattern.data())) m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-}
-
-std::wstring TempFolder::WFile(const std::string& name) const {
-    return Mox_Platform::StringToWString(File(name));
 }
 
 }  // namespace animfx
