@@ -98,6 +98,122 @@ bool HBhvAnimation::DeleteKeyframe(int tick) {
     return true;
 }
 
+namespace {
+
+// The keys of every interpolator at one index, in interpolator order.
+std::vector<HKeyframe> KeysAt(const std::vector<std::unique_ptr<HBhvInterpolator>>& interpolators,
+                              int index) {
+    std::vector<HKeyframe> keys;
+    for (const auto& interpolator : interpolators) keys.push_back(interpolator->GetArray()[index]);
+    return keys;
+}
+
+}  // namespace
+
+bool HBhvAnimation::DuplicateNextOrPrevious(int tick, bool next) {
+    if (IsFolder() || tick < 0 || m_timeline.CheckKeyframe(tick) >= 0 || !IsConsistent()) return false;
+    const std::vector<int>& ticks = m_timeline.Ticks();
+    int source = -1;
+    for (int i = 0; i < int(ticks.size()); ++i) {
+        if (next && ticks[i] > tick) {
+            source = i;
+            break;
+        }
+        if (!next && ticks[i] < tick) source = i;
+    }
+    if (source < 0) return false;
+    const std::vector<HKeyframe> keys = KeysAt(m_interpolators, source);
+    bool replaced = false;
+    const int index = m_timeline.AddKeyframe(tick, replaced);
+    for (std::size_t i = 0; i < m_interpolators.size(); ++i) m_interpolators[i]->Insert(index, keys[i]);
+    return true;
+}
+
+int HBhvAnimation::MirrorImageSingle(int start) {
+    const int n = m_timeline.GetTimelineArrayLength();
+    if (n > kMaxMirrorKeys) return -1;
+    if (n == 0 || IsFolder() || !IsConsistent()) return 0;
+    const int last = m_timeline.GetLastTick();
+    if (start <= last) return -1;
+    // Walking the keys from the last one down gives ascending new ticks.
+    for (int i = n - 1; i >= 0; --i) {
+        const std::vector<HKeyframe> keys = KeysAt(m_interpolators, i);
+        bool replaced = false;
+        const int index = m_timeline.AddKeyframe(start + (last - m_timeline.Ticks()[i]), replaced);
+        for (std::size_t k = 0; k < m_interpolators.size(); ++k) m_interpolators[k]->Insert(index, keys[k]);
+    }
+    return 0;
+}
+
+int HBhvAnimation::MirrorImageSelect(const CTimeLineRange& range) {
+    const int n = m_timeline.GetTimelineArrayLength();
+    if (n > kMaxMirrorKeys) return -1;
+    if (IsFolder() || !IsConsistent() || range.begin < 0 || range.end < range.begin || range.end >= n)
+        return 0;
+    const std::vector<int> ticks = m_timeline.Ticks();
+    const int end = ticks[range.end];
+    const int span = end - ticks[range.begin] + 1;
+    // Make room after the range, then put the mirrored keys there.
+    std::vector<int> moved = ticks;
+    for (int i = range.end + 1; i < n; ++i) moved[i] += span;
+    std::vector<std::vector<HKeyframe>> copies;
+    for (int i = range.end; i >= range.begin; --i) copies.push_back(KeysAt(m_interpolators, i));
+    m_timeline.SetTicks(moved);
+    for (int k = 0; k < int(copies.size()); ++k) {
+        const int source = range.end - k;
+        bool replaced = false;
+        const int index = m_timeline.AddKeyframe(end + 1 + (end - ticks[source]), replaced);
+        for (std::size_t i = 0; i < m_interpolators.size(); ++i)
+            m_interpolators[i]->Insert(index, copies[k][i]);
+    }
+    return 0;
+}
+
+bool HBhvAnimation::ReversionTimeLineRange(const std::vector<int>& indexes) {
+    const int n = m_timeline.GetTimelineArrayLength();
+    if (IsFolder() || !IsConsistent() || indexes.empty()) return false;
+    for (std::size_t i = 0; i < indexes.size(); ++i)
+        if (indexes[i] < 0 || indexes[i] >= n || (i > 0 && indexes[i] <= indexes[i - 1])) return false;
+    const std::vector<int>& ticks = m_timeline.Ticks();
+    const int first = ticks[indexes.front()], last = ticks[indexes.back()];
+    // Mirrored ticks of the chosen keys, with the values of the key they came from.
+    std::vector<std::pair<int, std::vector<HKeyframe>>> mirrored;
+    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
+        mirrored.emplace_back(first + last - ticks[*it], KeysAt(m_interpolators, *it));
+    // Between the first and the last chosen key only chosen keys may lie, or they would collide.
+    for (int i = indexes.front(); i <= indexes.back(); ++i)
+        if (!std::binary_search(indexes.begin(), indexes.end(), i)) return false;
+    std::vector<int> newTicks = ticks;
+    for (std::size_t k = 0; k < indexes.size(); ++k) newTicks[indexes[k]] = mirrored[k].first;
+    if (!m_timeline.SetTicks(newTicks)) return false;
+    for (std::size_t k = 0; k < indexes.size(); ++k)
+        for (std::size_t i = 0; i < m_interpolators.size(); ++i)
+            m_interpolators[i]->Replace(indexes[k], mirrored[k].second[i]);
+    return true;
+}
+
+bool HBhvAnimation::Reversion() {
+    const int n = m_timeline.GetTimelineArrayLength();
+    if (n == 0) return !IsFolder();
+    std::vector<int> all(n);
+    for (int i = 0; i < n; ++i) all[i] = i;
+    return ReversionTimeLineRange(all);
+}
+
+bool HBhvAnimation::AdjustKeyframe(int tick, int shift, bool including, bool onlyOne) {
+    std::vector<int> ticks = m_timeline.Ticks();
+    bool moved = false;
+    for (int& t : ticks) {
+        if (including ? t < tick : t <= tick) continue;
+        const long long shifted = static_cast<long long>(t) + shift;
+        if (shifted < 0 || shifted > INT_MAX) return false;
+        t = static_cast<int>(shifted);
+        moved = true;
+        if (onlyOne) break;
+    }
+    return moved ? m_timeline.SetTicks(std::move(ticks)) : true;
+}
+
 bool HBhvAnimation::HasKeys() const {
     if (m_timeline.GetTimelineArrayLength() > 0) return true;
     for (const auto& child : m_children)

@@ -91,6 +91,27 @@ public:
     // True when the tick lies between the first and the last key tick.
     bool IsAnimationInterval(float tick) const;
 
+    // ---- key editing; every one answers false (or -1) and changes nothing when refused ----
+    // Copies the keys of the nearest key after (next) or before the tick to the tick; false
+    // when there is no such key or a key already sits at the tick.
+    bool DuplicateNextOrPrevious(int tick, bool next);
+    // Appends the keys mirrored in time so that the animation plays back to its start: key
+    // i goes to start + (last tick - tick i). -1 above kMaxMirrorKeys keys, else 0.
+    int MirrorImageSingle(int start);
+    // Mirrors the keys begin to end of the range the same way, right after the range's end
+    // key; later keys move on by the span added. -1 above kMaxMirrorKeys keys, else 0.
+    int MirrorImageSelect(const CTimeLineRange& range);
+    static constexpr int kMaxMirrorKeys = 100;
+    // Plays the keys backwards over the same span: the key ticks are mirrored about the span's
+    // middle and each key keeps its values.
+    bool Reversion();
+    // The same for the keys at these indexes only (ascending, in range); the others stay.
+    bool ReversionTimeLineRange(const std::vector<int>& indexes);
+    // Moves every key at or after the tick (after it when including is false) by shift
+    // ticks; with onlyOne just the first such key. False when a tick would fall below 0 or
+    // onto or past a neighbouring key.
+    bool AdjustKeyframe(int tick, int shift, bool including, bool onlyOne);
+
     // True when every interpolator has one key per time-line tick (children included).
     bool IsConsistent() const;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
@@ -141,4 +142,83 @@ TEST(AnimInterpolation, QuaternionsAndWorldPosition) {
     // Opposite quaternions are the same rotation: the blend takes the short way.
     const HQuat half = HQuat::Slerp(HQuat(0, 0, 0, 1), HQuat(0, 0, -s, -s), 0.5f);
     EXPECT_NEAR(std::fabs(half.z), std::sin(M_PI / 8), 1e-5);
+}
+
+namespace {
+
+// "tick:x" for every key of the animation's position track.
+std::string Track(const HBhvAnimation& a) {
+    std::string out;
+    const auto& keys = a.GetInterpolator("Pos")->GetArray();
+    for (int i = 0; i < a.GetTimeline().GetTimelineArrayLength(); ++i)
+        out += (out.empty() ? "" : " ") + std::to_string(a.GetTimeline().Ticks()[i]) + ":" +
+               std::to_string(int(keys[i].v[0]));
+    return out;
+}
+
+std::unique_ptr<HBhvAnimation> Track3() {
+    auto a = std::make_unique<HBhvAnimation>("a", HBhvTargetObject("PLCID", "1"));
+    a->AddHKeyFrame(0, "Pos", Key({1}));
+    a->AddHKeyFrame(4, "Pos", Key({2}));
+    a->AddHKeyFrame(10, "Pos", Key({3}));
+    return a;
+}
+
+}  // namespace
+
+TEST(AnimKeyEditing, DuplicateMirrorReverseAndShift) {
+    struct Case {
+        const char* what;
+        std::function<bool(HBhvAnimation&)> edit;
+        std::string track;  // after the edit; unchanged when refused
+    } cases[] = {
+        {"duplicate next", [](HBhvAnimation& a) { return a.DuplicateNextOrPrevious(6, true); },
+         "0:1 4:2 6:3 10:3"},
+        {"duplicate previous", [](HBhvAnimation& a) { return a.DuplicateNextOrPrevious(6, false); },
+         "0:1 4:2 6:2 10:3"},
+        {"duplicate onto a key", [](HBhvAnimation& a) { return !a.DuplicateNextOrPrevious(4, true); },
+         "0:1 4:2 10:3"},
+        {"duplicate past the end", [](HBhvAnimation& a) { return !a.DuplicateNextOrPrevious(12, true); },
+         "0:1 4:2 10:3"},
+        {"mirror", [](HBhvAnimation& a) { return a.MirrorImageSingle(11) == 0; },
+         "0:1 4:2 10:3 11:3 17:2 21:1"},
+        {"mirror into itself", [](HBhvAnimation& a) { return a.MirrorImageSingle(10) == -1; },
+         "0:1 4:2 10:3"},
+        {"mirror a range",
+         [](HBhvAnimation& a) {
+             return a.MirrorImageSelect({0, 1}) == 0;
+         },
+         "0:1 4:2 5:2 9:1 15:3"},
+        {"reverse", [](HBhvAnimation& a) { return a.Reversion(); }, "0:3 6:2 10:1"},
+        {"reverse a range",
+         [](HBhvAnimation& a) {
+             return a.ReversionTimeLineRange({1, 2});
+         },
+         "0:1 4:3 10:2"},
+        {"reverse a broken range",
+         [](HBhvAnimation& a) {
+             return !a.ReversionTimeLineRange({0, 2});
+         },
+         "0:1 4:2 10:3"},
+        {"shift from a key", [](HBhvAnimation& a) { return a.AdjustKeyframe(4, 3, true, false); },
+         "0:1 7:2 13:3"},
+        {"shift one key", [](HBhvAnimation& a) { return a.AdjustKeyframe(4, 3, true, true); },
+         "0:1 7:2 10:3"},
+        {"shift onto a neighbour", [](HBhvAnimation& a) { return !a.AdjustKeyframe(4, 6, true, true); },
+         "0:1 4:2 10:3"},
+        {"shift below zero", [](HBhvAnimation& a) { return !a.AdjustKeyframe(0, -1, true, false); },
+         "0:1 4:2 10:3"},
+    };
+    for (const Case& c : cases) {
+        auto a = Track3();
+        EXPECT_TRUE(c.edit(*a)) << c.what;
+        EXPECT_EQ(Track(*a), c.track) << c.what;
+        EXPECT_TRUE(a->IsConsistent()) << c.what;
+    }
+    // More than a hundred keys are not mirrored.
+    HBhvAnimation big("b", HBhvTargetObject("PLCID", "1"));
+    for (int t = 0; t <= 100; ++t) big.AddHKeyFrame(t, "Pos", Key({float(t)}));
+    EXPECT_EQ(big.MirrorImageSingle(200), -1);
+    EXPECT_EQ(big.MirrorImageSelect({0, 1}), -1);
+    EXPECT_EQ(big.GetTimeline().GetTimelineArrayLength(), 101);
 }
