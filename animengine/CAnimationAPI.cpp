@@ -302,6 +302,17 @@ bool CAnimationAPI::RecColor(const std::vector<std::string>& targets, const std:
     return ok;
 }
 
+bool CAnimationAPI::RecordPlacement(HBhvBehaviorManager& manager, const std::string& target,
+                                    const std::string& name, int tick, const HPoint& position,
+                                    const HQuat& rotation, const HPoint& pivot) {
+    if (!Finite(position) || !Finite(pivot)) return false;
+    HBhvAnimation* animation = AnimationFor(manager, target, name, "Pos");
+    const HQuat q = rotation.Normalized();
+    bool ok = Record(manager, animation, tick, "Pivot", Values({pivot.x, pivot.y, pivot.z}));
+    ok = Record(manager, animation, tick, "Pos", Values({position.x, position.y, position.z})) && ok;
+    return Record(manager, animation, tick, "QuatRot", Values({q.x, q.y, q.z, q.w})) && ok;
+}
+
 bool CAnimationAPI::RecInsPosRot(const std::vector<std::string>& targets,
                                  const std::vector<std::string>& names, const std::vector<HPoint>& positions,
                                  const std::vector<HQuat>& rotations, const std::vector<HPoint>& pivots,
@@ -313,17 +324,97 @@ bool CAnimationAPI::RecInsPosRot(const std::vector<std::string>& targets,
         return false;
     const int tick = RecordTick(*manager, newKey || m_bKeyFlag);
     bool ok = true;
-    for (std::size_t i = 0; i < n; ++i) {
-        HBhvAnimation* animation = AnimationFor(*manager, targets[i], names[i], "Pos");
-        const HQuat q = rotations[i].Normalized();
-        ok =
-            Record(*manager, animation, tick, "Pivot", Values({pivots[i].x, pivots[i].y, pivots[i].z})) && ok;
-        ok = Record(*manager, animation, tick, "Pos",
-                    Values({positions[i].x, positions[i].y, positions[i].z})) &&
+    for (std::size_t i = 0; i < n; ++i)
+        ok = RecordPlacement(*manager, targets[i], names[i], tick, positions[i], rotations[i], pivots[i]) &&
              ok;
-        ok = Record(*manager, animation, tick, "QuatRot", Values({q.x, q.y, q.z, q.w})) && ok;
-    }
     Finish(*manager, tick);
+    return ok;
+}
+
+bool CAnimationAPI::RecInsPosRot(const std::vector<std::string>& targets,
+                                 const std::vector<std::string>& names,
+                                 const std::vector<HPoint>& startPositions,
+                                 const std::vector<HPoint>& endPositions,
+                                 const std::vector<HQuat>& startRotations,
+                                 const std::vector<HQuat>& endRotations, const std::vector<HPoint>& pivots,
+                                 bool newKey, bool, HBhvBehaviorManager* manager) {
+    manager = Target(manager);
+    const std::size_t n = targets.size();
+    if (!manager || n == 0 || names.size() != n || startPositions.size() != n || endPositions.size() != n ||
+        startRotations.size() != n || endRotations.size() != n || pivots.size() != n)
+        return false;
+    const int start = RecordTick(*manager, newKey || m_bKeyFlag);
+    const int end = start + std::max(1, m_iAutoKeyFrameLength);
+    bool ok = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        ok = RecordPlacement(*manager, targets[i], names[i], start, startPositions[i], startRotations[i],
+                             pivots[i]) &&
+             ok;
+        ok = RecordPlacement(*manager, targets[i], names[i], end, endPositions[i], endRotations[i],
+                             pivots[i]) &&
+             ok;
+    }
+    Finish(*manager, end);
+    return ok;
+}
+
+bool CAnimationAPI::RecInsPosRotFollowPath(
+    const std::vector<std::string>& targets, const std::vector<std::string>& names,
+    const std::vector<HPoint>& startPositions, const std::vector<HQuat>& startRotations,
+    const std::vector<HPoint>& pivots, const std::vector<HPoint>& track, const std::vector<int>& segmentEnds,
+    const std::vector<HQuat>& parentRotations, HBhvBehaviorManager* manager) {
+    manager = Target(manager);
+    const std::size_t n = targets.size();
+    if (!manager || n == 0 || names.size() != n || startPositions.size() != n || startRotations.size() != n ||
+        pivots.size() != n || parentRotations.size() != n || track.size() < 2)
+        return false;
+    for (std::size_t i = 0; i < segmentEnds.size(); ++i)
+        if (segmentEnds[i] < 0 || segmentEnds[i] >= int(track.size()) ||
+            (i > 0 && segmentEnds[i] <= segmentEnds[i - 1]))
+            return false;
+    for (const HPoint& p : track)
+        if (!Finite(p)) return false;
+    const int first = RecordTick(*manager, true);
+    const int spacing = std::max(1, m_iAutoKeyFrameLength);
+    bool ok = true;
+    int tick = first;
+    for (std::size_t k = 0; k < track.size(); ++k, tick += spacing) {
+        const HPoint offset(track[k].x - track[0].x, track[k].y - track[0].y, track[k].z - track[0].z);
+        for (std::size_t i = 0; i < n; ++i) {
+            // World offsets become offsets in the parent's frame: turned back by its rotation.
+            const HQuat& parent = parentRotations[i];
+            const HPoint local = HQuat(-parent.x, -parent.y, -parent.z, parent.w).Normalized().Rotate(offset);
+            const HPoint position(startPositions[i].x + local.x, startPositions[i].y + local.y,
+                                  startPositions[i].z + local.z);
+            ok = RecordPlacement(*manager, targets[i], names[i], tick, position, startRotations[i],
+                                 pivots[i]) &&
+                 ok;
+        }
+    }
+    Finish(*manager, tick - spacing);
+    return ok;
+}
+
+bool CAnimationAPI::RecColorWink(const std::vector<std::string>& targets,
+                                 const std::vector<std::string>& names, const std::vector<HPoint>& starts,
+                                 HPoint flash, int count, int duration) {
+    HBhvBehaviorManager* manager = Target(nullptr);
+    if (!manager || targets.empty() || names.size() != targets.size() || starts.size() != targets.size() ||
+        count < 1 || count > RecColorWinkMaxTimes(duration))
+        return false;
+    const int first = RecordTick(*manager, m_bKeyFlag);
+    const int steps = 2 * count;
+    bool ok = true;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        HBhvAnimation* animation = AnimationFor(*manager, targets[i], names[i], "Color");
+        for (int k = 0; k <= steps; ++k) {
+            const HPoint& colour = (k % 2 == 0 && k < steps) ? flash : starts[i];
+            HKeyframe key = Values({colour.x, colour.y, colour.z});
+            key.constant = true;
+            ok = Record(*manager, animation, first + k * duration / steps, "Color", key) && ok;
+        }
+    }
+    Finish(*manager, first + duration);
     return ok;
 }
 

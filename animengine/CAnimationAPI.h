@@ -110,6 +110,27 @@ public:
                       const std::vector<HPoint>& positions, const std::vector<HQuat>& rotations,
                       const std::vector<HPoint>& pivots, bool newKey, bool keepPivot,
                       HBhvBehaviorManager* manager);
+    // Start and end placements as two keys one spacing apart.
+    bool RecInsPosRot(const std::vector<std::string>& targets, const std::vector<std::string>& names,
+                      const std::vector<HPoint>& startPositions, const std::vector<HPoint>& endPositions,
+                      const std::vector<HQuat>& startRotations, const std::vector<HQuat>& endRotations,
+                      const std::vector<HPoint>& pivots, bool newKey, bool keepPivot,
+                      HBhvBehaviorManager* manager);
+    // Keys along a track, one spacing apart: the k-th key moves each part from its start by
+    // the track's offset from its first point, turned into the part's parent frame (parent
+    // rotations, one per part). segmentEnds must be ascending indexes into the track.
+    bool RecInsPosRotFollowPath(const std::vector<std::string>& targets,
+                                const std::vector<std::string>& names,
+                                const std::vector<HPoint>& startPositions,
+                                const std::vector<HQuat>& startRotations, const std::vector<HPoint>& pivots,
+                                const std::vector<HPoint>& track, const std::vector<int>& segmentEnds,
+                                const std::vector<HQuat>& parentRotations, HBhvBehaviorManager* manager);
+    // The most flashes that fit a duration in ticks (one tick on, one off).
+    int RecColorWinkMaxTimes(int duration) const { return duration > 0 ? duration / 2 : 0; }
+    // count flashes over duration ticks: the flash colour and the start colour alternate,
+    // held, ending on the start colour. False for a count outside 1 to the maximum.
+    bool RecColorWink(const std::vector<std::string>& targets, const std::vector<std::string>& names,
+                      const std::vector<HPoint>& starts, HPoint flash, int count, int duration);
     // Sound and picture file names must stay inside the model's resource folder
     // (HBhvUtility::IsSafeResourcePath).
     bool RecSound(const std::string& target, const std::string& file, const std::string& source);
@@ -129,6 +150,8 @@ private:
     bool Record(HBhvBehaviorManager& manager, HBhvAnimation* animation, int tick, const std::string& type,
                 const HKeyframe& key);
     void Finish(HBhvBehaviorManager& manager, int tick);
+    bool RecordPlacement(HBhvBehaviorManager& manager, const std::string& target, const std::string& name,
+                         int tick, const HPoint& position, const HQuat& rotation, const HPoint& pivot);
 };
 
 }  // namespace NS_AnimEngine

@@ -12,6 +12,20 @@ bool HBhvTargetObject::FromText(const std::string& text, HBhvTargetObject& out) 
     return true;
 }
 
+void HBhvTargetObject::GetInsPathAndPMIIdByResolvedPath(std::string& instancePath, std::string& pmiID) const {
+    instancePath = m_path;
+    pmiID.clear();
+    if (m_type != "PMI") return;
+    const std::size_t colon = m_path.rfind(':');
+    if (colon == std::string::npos) {
+        instancePath.clear();
+        pmiID = m_path;
+    } else {
+        instancePath = m_path.substr(0, colon);
+        pmiID = m_path.substr(colon + 1);
+    }
+}
+
 HBhvAnimation::HBhvAnimation(std::string name, HBhvTargetObject target)
     : m_name(std::move(name)), m_target(std::move(target)) {}
 

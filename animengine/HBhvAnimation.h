@@ -26,6 +26,9 @@ public:
 
     bool GetCollision() const { return m_collision; }
     void SetCollision(bool check) { m_collision = check; }
+    // A PMI target's path "<instance path>:<PMI id>" split in its parts; for other targets the
+    // whole path is the instance path and the id is empty.
+    void GetInsPathAndPMIIdByResolvedPath(std::string& instancePath, std::string& pmiID) const;
     bool IsEqual(const HBhvTargetObject& other) const {
         return m_type == other.m_type && m_path == other.m_path;
     }

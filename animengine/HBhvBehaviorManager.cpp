@@ -62,11 +62,11 @@ HBhvAnimation* FindIn(const std::vector<std::unique_ptr<HBhvAnimation>>& list, c
     return nullptr;
 }
 
-// A PMI target's path is "<instance path>:<PMI id>"; a path without ":" is the id alone.
-void SplitPmiPath(const std::string& path, std::string& instance, std::string& pmi) {
-    const std::size_t colon = path.rfind(':');
-    instance = colon == std::string::npos ? std::string() : path.substr(0, colon);
-    pmi = "PMI:" + (colon == std::string::npos ? path : path.substr(colon + 1));
+// The instance path and "PMI:<id>" of a PMI target.
+void SplitPmiPath(const HBhvTargetObject& target, std::string& instance, std::string& pmi) {
+    std::string id;
+    target.GetInsPathAndPMIIdByResolvedPath(instance, id);
+    pmi = "PMI:" + id;
 }
 
 }  // namespace
@@ -78,6 +78,10 @@ HBhvBehaviorManager::HBhvBehaviorManager(int ticksPerSecond, const std::string& 
 
 HBhvBehaviorManager::~HBhvBehaviorManager() {
     if (CTDriver* driver = CTDriver::GetDriver()) driver->RemoveManager(this);
+}
+
+void HBhvBehaviorManager::Release() {
+    if (--m_references <= 0) delete this;
 }
 
 HBhvAnimation* HBhvBehaviorManager::AddAnimation(std::unique_ptr<HBhvAnimation> animation) {
@@ -291,7 +295,7 @@ void HBhvBehaviorManager::ExecuteAnimation(const HBhvAnimation& animation, float
     float m[4][4];
     if (type == "PLCID" || type == "PMI") {
         std::string instance = path, pmi;
-        if (type == "PMI") SplitPmiPath(path, instance, pmi);
+        if (type == "PMI") SplitPmiPath(animation.GetTarget(), instance, pmi);
         if (type == "PLCID" && m_bPlayPosRot) {
             HKeyframe pivot;
             Evaluate(animation, "Pivot", tick, pivot);
@@ -376,13 +380,52 @@ HPoint HBhvUtility::UniTanslationToMtxTanslation(const HPoint& pivot, const HQua
                   pivot.z - turned.z + position.z);
 }
 
-void HBhvUtility::GetTailChildAnimationList(HBhvAnimation* animation, std::vector<HBhvAnimation*>& leaves) {
+void HBhvUtility::GetTailChildAnimationList(HBhvAnimation* animation, std::vector<HBhvAnimation*>& leaves,
+                                            bool folders) {
     if (!animation) return;
     if (animation->GetChildren().empty()) {
-        leaves.push_back(animation);
+        if (folders || !animation->IsFolder()) leaves.push_back(animation);
         return;
     }
-    for (const auto& child : animation->GetChildren()) GetTailChildAnimationList(child.get(), leaves);
+    for (const auto& child : animation->GetChildren())
+        GetTailChildAnimationList(child.get(), leaves, folders);
+}
+
+bool HBhvUtility::IsTargetObjectTypeFolder(const HBhvAnimation* animation) {
+    return animation && animation->IsFolder() && !animation->GetTarget().GetPath().empty() &&
+           animation->GetTarget().GetPath()[0] == '@';
+}
+
+bool HBhvUtility::IsTargetMainAmimation(const HBhvAnimation* animation) {
+    return animation && !animation->IsFolder() && !animation->GetChildren().empty();
+}
+
+HBhvAnimation* HBhvUtility::GetTopAmimationFolder(HBhvAnimation* animation) {
+    HBhvAnimation* top = nullptr;
+    for (HBhvAnimation* a = animation; a; a = a->GetParent())
+        if (a->IsFolder()) top = a;
+    return top;
+}
+
+void HBhvUtility::GetChildAmimationFolder(HBhvAnimation* folder, std::vector<HBhvAnimation*>& folders) {
+    if (!folder) return;
+    for (const auto& child : folder->GetChildren())
+        if (child->IsFolder()) folders.push_back(child.get());
+}
+
+namespace {
+void CollectFolders(const std::vector<std::unique_ptr<HBhvAnimation>>& list,
+                    std::vector<HBhvAnimation*>& out) {
+    for (const auto& a : list) {
+        if (a->IsFolder()) out.push_back(a.get());
+        CollectFolders(a->GetChildren(), out);
+    }
+}
+}  // namespace
+
+void HBhvUtility::GetAllAmimationFolder(const HBhvBehaviorManager* manager,
+                                        std::vector<HBhvAnimation*>& folders) {
+    if (manager) CollectFolders(manager->GetAnimationList(), folders);
 }
 
 bool HBhvUtility::IsSafeResourcePath(const std::string& name) {

@@ -19,6 +19,11 @@ public:
     explicit HBhvBehaviorManager(int ticksPerSecond = 10, const std::string& name = std::string());
     ~HBhvBehaviorManager();
     HBhvBehaviorManager(const HBhvBehaviorManager&) = delete;
+
+    // Shared use of a manager made with new and owned by no animation manager (previews):
+    // each user references it, and the last Release deletes it.
+    void Reference() { ++m_references; }
+    void Release();
     HBhvBehaviorManager& operator=(const HBhvBehaviorManager&) = delete;
 
     // ---- state the frames read and write ----
@@ -134,6 +139,7 @@ private:
     std::unique_ptr<HBhvPlayback> m_playback;
     // Key index of sound and picture animations last sent, so each key is sent once.
     std::map<const HBhvAnimation*, int> m_sentKeys;
+    int m_references = 0;
 };
 
 // The world position of a part moved by a key: turned by the rotation about the pivot, then
@@ -145,8 +151,21 @@ public:
     static bool IsAmimationFolder(const HBhvAnimation* animation) {
         return animation && animation->IsFolder();
     }
-    // The animations without children below (and including) the given one.
-    static void GetTailChildAnimationList(HBhvAnimation* animation, std::vector<HBhvAnimation*>& leaves);
+    // The animations without children below (and including) the given one; with folders
+    // true empty folders are listed too, otherwise only animations that are not folders.
+    static void GetTailChildAnimationList(HBhvAnimation* animation, std::vector<HBhvAnimation*>& leaves,
+                                          bool folders = false);
+    // A folder that groups recordings by target type: its target path is "@" and the type.
+    static bool IsTargetObjectTypeFolder(const HBhvAnimation* animation);
+    // An animation of a target that holds further animations of it (not a folder).
+    static bool IsTargetMainAmimation(const HBhvAnimation* animation);
+    // The outermost folder above (or at) the animation; null when there is none.
+    static HBhvAnimation* GetTopAmimationFolder(HBhvAnimation* animation);
+    // The folders directly below a folder.
+    static void GetChildAmimationFolder(HBhvAnimation* folder, std::vector<HBhvAnimation*>& folders);
+    // Every folder of the manager, depth first.
+    static void GetAllAmimationFolder(const HBhvBehaviorManager* manager,
+                                      std::vector<HBhvAnimation*>& folders);
     // A folder animation named name, added to parent (or to the manager's top level).
     static HBhvAnimation* CreateAmimationFolder(HBhvBehaviorManager* manager, HBhvAnimation* parent,
                                                 const std::string& name);

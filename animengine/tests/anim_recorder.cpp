@@ -216,3 +216,87 @@ TEST_F(Recorder, SavesReportWriteFailures) {
     api->m_bAutoSave = false;
     EXPECT_EQ(api->AutoSaveAEFile(), 1);
 }
+
+TEST_F(Recorder, MovesAlongTracksAndFlashes) {
+    // Start and end in one call: two keys one spacing apart.
+    ASSERT_TRUE(api->RecInsPosRot({"PLCID:1"}, {"m"}, {HPoint(0, 0, 0)}, {HPoint(4, 0, 0)}, {HQuat()},
+                                  {HQuat()}, {HPoint()}, false, true, nullptr));
+    HBhvAnimation* move = bm->FindAnimation("PLCID:1", "Pos");
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->GetTimeline().Ticks(), (std::vector<int>{0, 10}));
+
+    // Along a track: one key per point after the last tick; offsets turned into the parent's
+    // frame (a parent turned a quarter about z sees a world x offset as its -y).
+    const float s = std::sqrt(0.5f);
+    ASSERT_TRUE(api->RecInsPosRotFollowPath({"PLCID:2"}, {"t"}, {HPoint(1, 1, 1)}, {HQuat()}, {HPoint()},
+                                            {HPoint(0, 0, 0), HPoint(2, 0, 0), HPoint(2, 0, 3)}, {2},
+                                            {HQuat(0, 0, s, s)}, nullptr));
+    HBhvAnimation* track = bm->FindAnimation("PLCID:2", "Pos");
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->GetTimeline().Ticks(), (std::vector<int>{20, 30, 40}));
+    const HKeyframe& second = track->GetInterpolator("Pos")->GetArray()[1];
+    EXPECT_NEAR(second.v[0], 1, 1e-5f);
+    EXPECT_NEAR(second.v[1], -1, 1e-5f);
+    EXPECT_NEAR(second.v[2], 1, 1e-5f);
+    EXPECT_FALSE(api->RecInsPosRotFollowPath({"PLCID:2"}, {"t"}, {HPoint()}, {HQuat()}, {HPoint()},
+                                             {HPoint(), HPoint()}, {5}, {HQuat()}, nullptr));
+
+    // Flashing: at most one flash per two ticks; colours alternate and end on the start.
+    EXPECT_EQ(api->RecColorWinkMaxTimes(10), 5);
+    bm->SetCurrentTick(0);
+    EXPECT_FALSE(api->RecColorWink({"PLCID:3"}, {"w"}, {HPoint(0, 0, 0)}, HPoint(1, 0, 0), 6, 10));
+    ASSERT_TRUE(api->RecColorWink({"PLCID:3"}, {"w"}, {HPoint(0, 0, 0)}, HPoint(1, 0, 0), 2, 8));
+    HBhvAnimation* wink = bm->FindAnimation("PLCID:3", "Color");
+    EXPECT_EQ(wink->GetTimeline().Ticks(), (std::vector<int>{0, 2, 4, 6, 8}));
+    std::string reds;
+    for (const HKeyframe& k : wink->GetInterpolator("Color")->GetArray()) reds += k.v[0] > 0.5f ? 'R' : '-';
+    EXPECT_EQ(reds, "R-R--");
+}
+
+TEST(AnimFolders, FolderHelpersAndSharedManagers) {
+    HBhvBehaviorManager bm;
+    HBhvAnimation* top = HBhvUtility::CreateAmimationFolder(&bm, nullptr, "top");
+    HBhvAnimation* byType = HBhvUtility::CreateAmimationFolder(&bm, top, "parts");
+    byType->GetTarget() = HBhvTargetObject("FOLDER", "@PLCID");
+    HBhvAnimation* empty = HBhvUtility::CreateAmimationFolder(&bm, top, "empty");
+    HBhvAnimation* part =
+        byType->AddChildAnimation(std::make_unique<HBhvAnimation>("p", HBhvTargetObject("PLCID", "1")));
+    EXPECT_TRUE(HBhvUtility::IsTargetObjectTypeFolder(byType));
+    EXPECT_FALSE(HBhvUtility::IsTargetObjectTypeFolder(empty));
+    EXPECT_EQ(HBhvUtility::GetTopAmimationFolder(part), top);
+    std::vector<HBhvAnimation*> list;
+    HBhvUtility::GetTailChildAnimationList(top, list);
+    EXPECT_EQ(list, (std::vector<HBhvAnimation*>{part}));
+    list.clear();
+    HBhvUtility::GetTailChildAnimationList(top, list, true);
+    EXPECT_EQ(list, (std::vector<HBhvAnimation*>{part, empty}));
+    list.clear();
+    HBhvUtility::GetAllAmimationFolder(&bm, list);
+    EXPECT_EQ(list, (std::vector<HBhvAnimation*>{top, byType, empty}));
+    EXPECT_TRUE(bm.DeleteAnimation(part));
+    EXPECT_FALSE(bm.DeleteAnimation(nullptr));
+
+    // A preview manager lives while referenced.
+    auto* preview = new HBhvBehaviorManager(10);
+    preview->Reference();
+    preview->Reference();
+    preview->Release();
+    preview->AddAnimation(std::make_unique<HBhvAnimation>("x", HBhvTargetObject("PLCID", "1")));
+    preview->Release();  // deleted here; the sanitizer build sees a leak or a double free
+}
+
+TEST(AnimTargets, PmiTargetsSplitIntoInstanceAndId) {
+    struct Case {
+        const char* text;
+        const char* instance;
+        const char* id;
+    } cases[] = {{"PMI:12\\34:100", "12\\34", "100"}, {"PMI:100", "", "100"}, {"PLCID:12\\34", "12\\34", ""}};
+    for (const Case& c : cases) {
+        HBhvTargetObject target;
+        ASSERT_TRUE(HBhvTargetObject::FromText(c.text, target));
+        std::string instance, id;
+        target.GetInsPathAndPMIIdByResolvedPath(instance, id);
+        EXPECT_EQ(instance, c.instance) << c.text;
+        EXPECT_EQ(id, c.id) << c.text;
+    }
+}
