@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,8 @@ public:
     // false; text of another format counts as no animation.
     bool ProcessXMLData(const char* bytes, std::size_t size);
     bool ProcessXMLData(const std::string& text) { return ProcessXMLData(text.data(), text.size()); }
+    // Text up to its terminating zero.
+    bool ProcessXMLData(const char* text) { return ProcessXMLData(text, text ? std::strlen(text) : 0); }
     // Reads an animation file as ProcessXMLData does; on success the path becomes the
     // animation file path.
     bool ReadFromFile(const std::wstring& path);

@@ -1,7 +1,6 @@
 #include "HBhvTimeline.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace NS_AnimEngine {
 
@@ -37,6 +36,16 @@ bool HBhvTimeline::DeleteKeyframe(int index) {
     if (index < 0 || index >= GetTimelineArrayLength()) return false;
     m_ticks.erase(m_ticks.begin() + index);
     return true;
+}
+
+void HBhvTimeline::AddTLRange() {
+    m_ranges.clear();
+    for (int i = 0; i + 1 < GetTimelineArrayLength(); ++i) {
+        auto range = std::make_unique<CTimeLineRange>();
+        range->begin = i;
+        range->end = i + 1;
+        m_ranges.push_back(std::move(range));
+    }
 }
 
 bool HBhvTimeline::SetTicks(std::vector<int> ticks) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "AnimEngineExport.h"
@@ -34,11 +35,17 @@ public:
     // and none is negative.
     bool SetTicks(std::vector<int> ticks);
 
+    // The ranges between neighbouring keys ({0, 1}, {1, 2}, ...), owned by the time line and
+    // valid until the next AddTLRange, which rebuilds them from the ticks.
+    void AddTLRange();
+    const std::vector<std::unique_ptr<CTimeLineRange>>& GetTLRanges() const { return m_ranges; }
+
     int GetFirstTick() const { return m_ticks.empty() ? 0 : m_ticks.front(); }
     int GetLastTick() const { return m_ticks.empty() ? 0 : m_ticks.back(); }
 
 private:
     std::vector<int> m_ticks;
+    std::vector<std::unique_ptr<CTimeLineRange>> m_ranges;
 };
 
 }  // namespace NS_AnimEngine

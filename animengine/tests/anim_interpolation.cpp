@@ -6,6 +6,7 @@
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
 #include "HBhvTimeline.h"
+#include "VArray.h"
 #include "anim_fixture.h"
 
 using namespace NS_AnimEngine;
@@ -221,4 +222,29 @@ TEST(AnimKeyEditing, DuplicateMirrorReverseAndShift) {
     EXPECT_EQ(big.MirrorImageSingle(200), -1);
     EXPECT_EQ(big.MirrorImageSelect({0, 1}), -1);
     EXPECT_EQ(big.GetTimeline().GetTimelineArrayLength(), 101);
+}
+
+TEST(AnimVArray, GrowsByTheCallersRule) {
+    VArray<int> list;
+    EXPECT_EQ(list.Capacity(), 5u);
+    std::vector<std::size_t> capacities;
+    for (int i = 0; i < 20; ++i) {
+        list.Append(i);
+        capacities.push_back(list.Capacity());
+    }
+    // Full at 5: (5 + 1) * 1.5 + 4 = 13; full at 13: 14 * 1.5 + 4 = 25.
+    EXPECT_EQ(capacities[4], 5u);
+    EXPECT_EQ(capacities[5], 13u);
+    EXPECT_EQ(capacities[13], 25u);
+    EXPECT_EQ(list.Count(), 20u);
+    EXPECT_EQ(list[19], 19);
+    list.RemoveAt(0);
+    EXPECT_EQ(list.ToVector().front(), 1);
+
+    HBhvTimeline timeline;
+    timeline.SetTicks({0, 5, 9});
+    timeline.AddTLRange();
+    ASSERT_EQ(timeline.GetTLRanges().size(), 2u);
+    EXPECT_EQ(timeline.GetTLRanges()[1]->begin, 1);
+    EXPECT_EQ(timeline.GetTLRanges()[1]->end, 2);
 }
