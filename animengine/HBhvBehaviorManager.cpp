@@ -280,14 +280,52 @@ void HBhvBehaviorManager::Advance(double seconds) {
 bool HBhvBehaviorManager::ExecuteAnimations(float tick, int) {
     bool clashed = false;
     if (!m_playback) return false;
+    // Per track (target and its interpolator types) the animations that span the tick play.
+    // When none does, the one nearest in time holds its end (or start) value, so that moving
+    // the tick back before an animation puts its target where the animation starts. Sounds
+    // and pictures play only inside their spans.
+    struct Track {
+        std::vector<const HBhvAnimation*> spanning;
+        const HBhvAnimation* before = nullptr;  // ended last before the tick
+        const HBhvAnimation* after = nullptr;   // starts first after it
+    };
+    std::map<std::string, Track> tracks;
+    std::vector<std::string> order;
     for (const HBhvAnimation* animation : GetLeafAnimations()) {
-        if (!EnabledWithParents(*animation) || !animation->IsAnimationInterval(tick)) continue;
-        ExecuteAnimation(*animation, tick, clashed);
+        if (!EnabledWithParents(*animation) || !animation->HasKeys()) continue;
+        const std::string& type = animation->GetTarget().GetType();
+        const bool spanOnly = type == "SOUND" || type == "IMAGE";
+        if (spanOnly && !animation->IsAnimationInterval(tick)) continue;
+        std::string key = animation->GetTarget().GetTargetText();
+        for (const auto& interpolator : animation->GetInterpolators()) key += "\n" + interpolator->GetType();
+        auto found = tracks.find(key);
+        if (found == tracks.end()) {
+            order.push_back(key);
+            found = tracks.emplace(key, Track()).first;
+        }
+        Track& track = found->second;
+        if (animation->IsAnimationInterval(tick)) {
+            track.spanning.push_back(animation);
+        } else if (float(animation->GetLastTick()) < tick) {
+            if (!track.before || animation->GetLastTick() > track.before->GetLastTick())
+                track.before = animation;
+        } else if (!track.after || animation->GetFirstTick() < track.after->GetFirstTick()) {
+            track.after = animation;
+        }
+    }
+    for (const std::string& key : order) {
+        const Track& track = tracks[key];
+        if (!track.spanning.empty()) {
+            for (const HBhvAnimation* animation : track.spanning)
+                ExecuteAnimation(*animation, tick, &clashed);
+        } else if (const HBhvAnimation* nearest = track.before ? track.before : track.after) {
+            ExecuteAnimation(*nearest, tick, nullptr);  // a held value is no move: no clash check
+        }
     }
     return clashed;
 }
 
-void HBhvBehaviorManager::ExecuteAnimation(const HBhvAnimation& animation, float tick, bool& clashed) {
+void HBhvBehaviorManager::ExecuteAnimation(const HBhvAnimation& animation, float tick, bool* clashed) {
     HBhvPlayback& play = *m_playback;
     const std::string& type = animation.GetTarget().GetType();
     const std::string& path = animation.GetTarget().GetPath();
@@ -312,9 +350,9 @@ void HBhvBehaviorManager::ExecuteAnimation(const HBhvAnimation& animation, float
             play.PlayVisible(instance.c_str(), pmi.c_str(), key.v[0] > 0.5f, key.v[1]);
         if (m_bPlayColor && Evaluate(animation, "Color", tick, key))
             play.PlayColor(instance.c_str(), pmi.c_str(), key.v);
-        if (type == "PLCID" && m_bPlayCollision && animation.GetTarget().GetCollision() &&
+        if (clashed && type == "PLCID" && m_bPlayCollision && animation.GetTarget().GetCollision() &&
             play.Collision(instance.c_str()))
-            clashed = true;
+            *clashed = true;
     } else if (type == "CAMERA") {
         const float none[3] = {0, 0, 0};
         if (Evaluate(animation, "Pos", tick, key)) {

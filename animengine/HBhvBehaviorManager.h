@@ -131,7 +131,8 @@ public:
     static void SetPlaybackFactory(PlaybackFactory factory);
 
 private:
-    void ExecuteAnimation(const HBhvAnimation& animation, float tick, bool& clashed);
+    // Without clashed no clash check is made.
+    void ExecuteAnimation(const HBhvAnimation& animation, float tick, bool* clashed);
     void StartPlaying(bool reverse);
 
     std::string m_name;

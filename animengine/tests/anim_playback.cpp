@@ -241,3 +241,18 @@ TEST(PlaybackBridge, FactoryMakesPlaybackForTheRecord) {
     EXPECT_NE(bm.GetPlayback(), nullptr);
     HBhvBehaviorManager::SetPlaybackFactory(nullptr);
 }
+
+TEST_F(Playback, TracksOutsideTheirSpanHoldTheNearestKey) {
+    bm->m_bPlayCollision = true;
+    // The fade spans 5 to 15: before it the part shows its first key, after it its last.
+    bm->ExecuteAnimations(2, 0);
+    EXPECT_EQ(Count("visible 12\\35 '' 1 0"), 1);
+    EXPECT_EQ(Count("collision"), 1);  // the moving part spans 2
+    play->calls.clear();
+    bm->ExecuteAnimations(18, 0);
+    EXPECT_EQ(Count("visible 12\\35 '' 0 1"), 1);
+    // The move ended at 10: it holds its end placement without a clash check.
+    EXPECT_EQ(Count("play 0 12\\34 v 1 0 0 m 1 0 0 0 0 1 0 0 0 0 1 0 5 0 0 1"), 1);
+    EXPECT_EQ(Count("collision"), 0);
+    EXPECT_EQ(Count("image"), 0);  // pictures play only inside their span
+}
