@@ -21,6 +21,7 @@ constexpr int kMaxDepth = 64;        // nested animations
 constexpr int kMaxTick = 100000000;  // about four months at 10 ticks a second
 constexpr int kMaxTicksPerSecond = 100000;
 constexpr std::size_t kMaxKeys = 1000000;
+constexpr std::size_t kMaxTextBytes = 64u << 20;  // the parsed tree takes several times that
 
 // The behaviour manager's flags as they are written, in this order.
 struct FlagField {
@@ -314,9 +315,15 @@ ParseResult Parse(const char* bytes, std::size_t size,
                   std::string& error) {
     managers.clear();
     current = 0;
+    // Text stored with its terminating zero reads as the text.
+    while (bytes && size > 0 && bytes[size - 1] == '\0') --size;
     if (!bytes || size == 0) {
         error = "no animation data";
         return ParseResult::NotAnimation;
+    }
+    if (size > kMaxTextBytes) {
+        error = "animation data of " + std::to_string(size) + " bytes is too large";
+        return ParseResult::Bad;
     }
     const std::string text(bytes, size);
     if (text.find('\0') != std::string::npos) {

@@ -79,7 +79,7 @@ public:
     static void SetLogSink(LogSink sink);
 
     // Files larger than this are refused before they are read.
-    static constexpr std::size_t kMaxFileBytes = 256u << 20;
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 private:
     bool Fail(ReadStatus status, const std::string& reason);

@@ -164,14 +164,10 @@ HBhvAnimation* CAnimationAPI::AnimationFor(HBhvBehaviorManager& manager, const s
     HBhvTargetObject object;
     if (!HBhvTargetObject::FromText(target, object)) return nullptr;
     auto animation = std::make_unique<HBhvAnimation>(name.empty() ? target : name, object);
-    // The recording folder is used only when it belongs to this manager.
-    if (m_pCurRecFolder && m_pCurRecFolder->IsFolder()) {
-        for (HBhvAnimation* a = m_pCurRecFolder; a; a = a->GetParent()) {
-            if (a->GetParent()) continue;
-            for (const auto& top : manager.GetAnimationList())
-                if (top.get() == a) return m_pCurRecFolder->AddChildAnimation(std::move(animation));
-        }
-    }
+    // The recording folder is used only while it is a folder of this manager (a reload
+    // may have deleted it).
+    if (m_pCurRecFolder && manager.Contains(m_pCurRecFolder) && m_pCurRecFolder->IsFolder())
+        return m_pCurRecFolder->AddChildAnimation(std::move(animation));
     return manager.AddAnimation(std::move(animation));
 }
 

@@ -120,6 +120,10 @@ HBhvAnimation* HBhvBehaviorManager::FindAnimationByName(const std::string& name)
     return FindIn(m_animations, [&](const HBhvAnimation& a) { return a.GetName() == name; });
 }
 
+bool HBhvBehaviorManager::Contains(const HBhvAnimation* animation) const {
+    return animation && FindIn(m_animations, [animation](const HBhvAnimation& a) { return &a == animation; });
+}
+
 bool HBhvBehaviorManager::RenameAnimation(HBhvAnimation* animation, const std::string& name) {
     if (!animation) return false;
     animation->SetName(name);

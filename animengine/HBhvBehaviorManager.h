@@ -80,6 +80,8 @@ public:
                                  bool folders = false) const;
     HBhvAnimation* FindAnimationByName(const std::string& name) const;
     bool RenameAnimation(HBhvAnimation* animation, const std::string& name);
+    // True when the animation is anywhere in this manager's tree (compared by address only).
+    bool Contains(const HBhvAnimation* animation) const;
     // True when there are animations and every one is locked.
     bool IsAllAnimationsLocked() const;
     // Every animation with keys and no children, depth first.

@@ -158,8 +158,9 @@ TEST(AnimFile, HostileDataFailsAndKeepsLoadedAnimations) {
         EXPECT_EQ(animfx::Describe(manager), before) << c.what;
     }
     EXPECT_EQ(log.lines.size(), std::size(cases));
-    // The untouched text still reads.
+    // The untouched text still reads, also when stored with its terminating zero.
     EXPECT_TRUE(manager.ProcessXMLData(good)) << manager.GetLastError();
+    EXPECT_TRUE(manager.ProcessXMLData(good.c_str(), good.size() + 1)) << manager.GetLastError();
 }
 
 TEST(AnimFile, ForeignFileReadsAsNoAnimation) {

@@ -6,6 +6,7 @@
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
 #include "HBhvBehaviorManager.h"
+#include "HUtilityXMLGenerator.h"
 #include "anim_fixture.h"
 
 using namespace NS_AnimEngine;
@@ -299,4 +300,20 @@ TEST(AnimTargets, PmiTargetsSplitIntoInstanceAndId) {
         EXPECT_EQ(instance, c.instance) << c.text;
         EXPECT_EQ(id, c.id) << c.text;
     }
+}
+
+TEST_F(Recorder, RecordingFolderGoneAfterReloadIsNotUsed) {
+    HBhvAnimation* folder = HBhvUtility::CreateAmimationFolder(bm, nullptr, "group");
+    api->m_pCurRecFolder = folder;
+    ASSERT_TRUE(api->RecVisible("PLCID:1", "a", true, nullptr));
+    EXPECT_EQ(folder->GetChildren().size(), 1u);
+    // Reading other animations deletes the folder; the next recording goes to the top level.
+    CAnimEngineManager other;
+    other.AddAniq(0, 10, 0, "other", nullptr, nullptr);
+    HUtilityXMLGenerator text;
+    other.Serialize(&text);
+    ASSERT_TRUE(manager.ProcessXMLData(text.GetText()));
+    ASSERT_TRUE(api->RecVisible("PLCID:2", "b", true, nullptr));
+    ASSERT_EQ(manager.GetCurrentAE()->GetAnimationList().size(), 1u);
+    EXPECT_EQ(manager.GetCurrentAE()->GetAnimationList()[0]->GetName(), "b");
 }
