@@ -44,6 +44,12 @@ public:
     // Walks the behaviour managers: Start, then Next until it answers false.
     void StartListAniqQuery() { m_cursor = 0; }
     bool GetNextListAniq(HBhvBehaviorManager*& manager);
+    // The same, null after the last.
+    HBhvBehaviorManager* GetNextListAniq() {
+        HBhvBehaviorManager* manager = nullptr;
+        GetNextListAniq(manager);
+        return manager;
+    }
     void StartListAnimEngQuery() { StartListAniqQuery(); }
     bool GetNextListAnimEng(HBhvBehaviorManager*& manager) { return GetNextListAniq(manager); }
 
