@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "CTDriver.h"
 
@@ -281,6 +283,24 @@ void HBhvBehaviorManager::Advance(double seconds) {
     if (finished || (clashed && m_bStopPlayAfterCollision)) Stop(false);
 }
 
+namespace {
+
+// One track: a target with its interpolator types; the texts are the animations' own.
+struct TrackKey {
+    std::string_view type, path;
+    std::vector<std::string_view> types;
+    bool operator==(const TrackKey& o) const { return type == o.type && path == o.path && types == o.types; }
+};
+struct TrackKeyHash {
+    std::size_t operator()(const TrackKey& k) const {
+        std::size_t h = std::hash<std::string_view>()(k.path) * 31 + std::hash<std::string_view>()(k.type);
+        for (std::string_view t : k.types) h = h * 31 + std::hash<std::string_view>()(t);
+        return h;
+    }
+};
+
+}  // namespace
+
 bool HBhvBehaviorManager::ExecuteAnimations(float tick, int) {
     bool clashed = false;
     if (!m_playback) return false;
@@ -293,19 +313,21 @@ bool HBhvBehaviorManager::ExecuteAnimations(float tick, int) {
         const HBhvAnimation* before = nullptr;  // ended last before the tick
         const HBhvAnimation* after = nullptr;   // starts first after it
     };
-    std::map<std::string, Track> tracks;
-    std::vector<std::string> order;
+    std::unordered_map<TrackKey, Track, TrackKeyHash> tracks;
+    std::vector<Track*> order;
+    tracks.reserve(m_animations.size() * 2);
     for (const HBhvAnimation* animation : GetLeafAnimations()) {
         if (!EnabledWithParents(*animation) || !animation->HasKeys()) continue;
         const std::string& type = animation->GetTarget().GetType();
         const bool spanOnly = type == "SOUND" || type == "IMAGE";
         if (spanOnly && !animation->IsAnimationInterval(tick)) continue;
-        std::string key = animation->GetTarget().GetTargetText();
-        for (const auto& interpolator : animation->GetInterpolators()) key += "\n" + interpolator->GetType();
+        TrackKey key{type, animation->GetTarget().GetPath(), {}};
+        for (const auto& interpolator : animation->GetInterpolators())
+            key.types.push_back(interpolator->GetType());
         auto found = tracks.find(key);
         if (found == tracks.end()) {
-            order.push_back(key);
-            found = tracks.emplace(key, Track()).first;
+            found = tracks.emplace(std::move(key), Track()).first;
+            order.push_back(&found->second);
         }
         Track& track = found->second;
         if (animation->IsAnimationInterval(tick)) {
@@ -317,8 +339,8 @@ bool HBhvBehaviorManager::ExecuteAnimations(float tick, int) {
             track.after = animation;
         }
     }
-    for (const std::string& key : order) {
-        const Track& track = tracks[key];
+    for (const Track* track_ : order) {
+        const Track& track = *track_;
         if (!track.spanning.empty()) {
             for (const HBhvAnimation* animation : track.spanning)
                 ExecuteAnimation(*animation, tick, &clashed);

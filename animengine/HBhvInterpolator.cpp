@@ -16,33 +16,51 @@ void LerpValues(const HKeyframe& a, const HKeyframe& b, float t, int first, int 
     for (int i = first; i < first + count; ++i) out.v[i] = Lerp(a.v[i], b.v[i], t);
 }
 
-void Blend(const std::string& type, const HKeyframe& a, const HKeyframe& b, float t, HKeyframe& out) {
+void BlendKeys(HBhvInterpolator::Blend blend, const HKeyframe& a, const HKeyframe& b, float t,
+               HKeyframe& out) {
     out = a;  // held values and text come from the key before
     if (a.constant) return;
-    if (type == "Pos" || type == "Pivot" || type == "Scale" || type == "Color") {
-        LerpValues(a, b, t, 0, 3, out);
-    } else if (type == "QuatRot") {
-        const HQuat q =
-            HQuat::Slerp(HQuat(a.v[0], a.v[1], a.v[2], a.v[3]), HQuat(b.v[0], b.v[1], b.v[2], b.v[3]), t);
-        out.v[0] = q.x;
-        out.v[1] = q.y;
-        out.v[2] = q.z;
-        out.v[3] = q.w;
-    } else if (type == "Visible") {
-        out.v[1] = Lerp(a.v[1], b.v[1], t);
-    } else if (type == "ClipPlane") {
-        LerpValues(a, b, t, 0, 6, out);
-        const double n = std::sqrt(double(out.v[3]) * out.v[3] + double(out.v[4]) * out.v[4] +
-                                   double(out.v[5]) * out.v[5]);
-        if (n > 0) {
-            for (int i = 3; i < 6; ++i) out.v[i] = float(out.v[i] / n);
-        } else {
-            for (int i = 3; i < 6; ++i) out.v[i] = a.v[i];  // opposite normals: keep the first
+    switch (blend) {
+        case HBhvInterpolator::Blend::Linear3:
+            LerpValues(a, b, t, 0, 3, out);
+            break;
+        case HBhvInterpolator::Blend::Rotation: {
+            const HQuat q =
+                HQuat::Slerp(HQuat(a.v[0], a.v[1], a.v[2], a.v[3]), HQuat(b.v[0], b.v[1], b.v[2], b.v[3]), t);
+            out.v[0] = q.x;
+            out.v[1] = q.y;
+            out.v[2] = q.z;
+            out.v[3] = q.w;
+            break;
         }
+        case HBhvInterpolator::Blend::Visible:
+            out.v[1] = Lerp(a.v[1], b.v[1], t);
+            break;
+        case HBhvInterpolator::Blend::ClipPlane: {
+            LerpValues(a, b, t, 0, 6, out);
+            const double n = std::sqrt(double(out.v[3]) * out.v[3] + double(out.v[4]) * out.v[4] +
+                                       double(out.v[5]) * out.v[5]);
+            for (int i = 3; i < 6; ++i)
+                out.v[i] = n > 0 ? float(out.v[i] / n) : a.v[i];  // opposite normals: the first
+            break;
+        }
+        case HBhvInterpolator::Blend::Held:
+            break;
     }
 }
 
+HBhvInterpolator::Blend BlendOf(const std::string& type) {
+    if (type == "Pos" || type == "Pivot" || type == "Scale" || type == "Color")
+        return HBhvInterpolator::Blend::Linear3;
+    if (type == "QuatRot") return HBhvInterpolator::Blend::Rotation;
+    if (type == "Visible") return HBhvInterpolator::Blend::Visible;
+    if (type == "ClipPlane") return HBhvInterpolator::Blend::ClipPlane;
+    return HBhvInterpolator::Blend::Held;
+}
+
 }  // namespace
+
+HBhvInterpolator::HBhvInterpolator(std::string type) : m_type(std::move(type)), m_blend(BlendOf(m_type)) {}
 
 bool HBhvInterpolator::IsKnownType(const std::string& type) {
     static const char* const kTypes[] = {"Pos",     "Pivot",     "Scale", "Color", "QuatRot",
@@ -80,7 +98,7 @@ bool HBhvInterpolator::Evaluate(const HBhvTimeline& timeline, float tick, HKeyfr
     }
     const int* ticks = timeline.GetTimelineArray();
     const float t = (tick - float(ticks[range.begin])) / float(ticks[range.end] - ticks[range.begin]);
-    Blend(m_type, m_keys[range.begin], m_keys[range.end], t, out);
+    BlendKeys(m_blend, m_keys[range.begin], m_keys[range.end], t, out);
     return true;
 }
 

@@ -22,7 +22,7 @@ class HBhvTimeline;
 //   "Image": text the picture file, v[0..1] position, v[2..4] size, v[5] shown (all held).
 class ANIMENGINE_API HBhvInterpolator {
 public:
-    explicit HBhvInterpolator(std::string type) : m_type(std::move(type)) {}
+    explicit HBhvInterpolator(std::string type);
 
     const std::string& GetType() const { return m_type; }
     // True for the type texts listed above.
@@ -42,8 +42,12 @@ public:
     // match the time line or there are no keys.
     bool Evaluate(const HBhvTimeline& timeline, float tick, HKeyframe& out) const;
 
+    // How keys blend, from the type text.
+    enum class Blend { Linear3, Rotation, Visible, ClipPlane, Held };
+
 private:
     std::string m_type;
+    Blend m_blend;
     std::vector<HKeyframe> m_keys;
 };
 
