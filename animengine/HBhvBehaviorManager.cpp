@@ -380,15 +380,29 @@ void HBhvBehaviorManager::ExecuteAnimation(const HBhvAnimation& animation, float
             play.Collision(instance.c_str()))
             *clashed = true;
     } else if (type == "CAMERA") {
+        // A camera key is its orientation R (rows the camera's axes) and its target point t.
+        // The playback assembles the steps into a matrix and inverts it before it applies the
+        // zoom, so the steps carry the inverse of [R; t]: rows R transposed, row 3 -t R^T.
         const float none[3] = {0, 0, 0};
-        if (Evaluate(animation, "Pos", tick, key)) {
-            RowThree(m, key.v);
+        HKeyframe target, turn;
+        const bool hasTarget = Evaluate(animation, "Pos", tick, target);
+        const bool hasTurn = Evaluate(animation, "QuatRot", tick, turn);
+        float r[4][4];
+        if (hasTurn)
+            Rotation(r, turn);
+        else
+            Identity(r);
+        float view[4][4];
+        Identity(view);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) view[i][j] = r[j][i];
+        for (int j = 0; j < 3; ++j)
+            view[3][j] = -(target.v[0] * view[0][j] + target.v[1] * view[1][j] + target.v[2] * view[2][j]);
+        if (hasTarget) {
+            RowThree(m, view[3]);
             play.PlayCamera(path.c_str(), 0, none, m, 1);
         }
-        if (Evaluate(animation, "QuatRot", tick, key)) {
-            Rotation(m, key);
-            play.PlayCamera(path.c_str(), 1, none, m, 1);
-        }
+        if (hasTurn) play.PlayCamera(path.c_str(), 1, none, view, 1);
         if (Evaluate(animation, "Scale", tick, key)) {
             RowThree(m, key.v);
             play.PlayCamera(path.c_str(), 2, none, m, 1);

@@ -21,9 +21,10 @@ public:
     virtual bool Play(int kind, const char* path, const float vector[3], const float matrix[4][4]) {
         return false;
     }
-    // kind 0 the camera's target point (row 3), kind 1 its orientation (rows 0 to 2),
-    // kind 2 its three zoom values in row 3, which applies the camera; mode 1 says that
-    // row 3 of the translation step held the target point.
+    // Camera keys in three steps that build the inverse of the camera matrix [R; t] (R the
+    // orientation rows, t the target point): kind 0 its row 3 (-t R^T), kind 1 its rows 0 to
+    // 2 (R^T), kind 2 the three zoom values in row 3, which applies the camera (the receiver
+    // inverts what it assembled); mode 1 says that row 3 of the result is the target point.
     virtual bool PlayCamera(const char* name, int kind, const float vector[3], const float matrix[4][4],
                             int mode) {
         return false;

@@ -29,6 +29,7 @@ public:
     std::vector<std::string> calls;
     std::vector<float> updates;  // current tick at each view update
     bool clash = false;
+    float camera[3][16] = {};  // the matrix of the last camera step of each kind
 
     bool Play(int kind, const char* path, const float vector[3], const float matrix[4][4]) override;
     bool PlayCamera(const char* name, int kind, const float vector[3], const float matrix[4][4],

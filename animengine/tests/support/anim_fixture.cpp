@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -122,6 +123,7 @@ bool RecordingPlayback::Play(int kind, const char* path, const float v[3], const
 
 bool RecordingPlayback::PlayCamera(const char* name, int kind, const float[3], const float m[4][4],
                                    int mode) {
+    if (kind >= 0 && kind < 3) std::copy(&m[0][0], &m[0][0] + 16, camera[kind]);
     calls.push_back("camera " + std::to_string(kind) + " '" + name + "' m " + Floats(&m[0][0], 16) +
                     " mode " + std::to_string(mode));
     return true;
