@@ -51,7 +51,6 @@ int ValueCount(const std::string& type) {
     if (type == "QuatRot") return 4;
     if (type == "Visible" || type == "Sound") return 2;
     if (type == "ClipPlane") return 7;
-    if (type == "Image") return 6;
     return 3;  // Pos, Pivot, Scale, Color
 }
 
@@ -210,7 +209,7 @@ struct Reader {
             if (!Floats(k, "v", key.v, count) || !Text(k, "text", key.text, false) ||
                 !Bool(k, "constant", key.constant))
                 return false;
-            if ((type == "Sound" || type == "Image") && !HBhvUtility::IsSafeResourcePath(key.text))
+            if (!key.text.empty() && !HBhvUtility::IsSafeResourcePath(key.text))
                 return Fail(k, "resource name leaves the resource folder: " + key.text);
             keys.push_back(std::move(key));
         }
@@ -228,6 +227,9 @@ struct Reader {
         HBhvTargetObject target;
         if (!HBhvTargetObject::FromText(targetText, target))
             return Fail(e, "bad target " + targetText), nullptr;
+        if ((target.GetType() == "SOUND" || target.GetType() == "IMAGE") &&
+            !HBhvUtility::IsSafeResourcePath(target.GetPath()))
+            return Fail(e, "resource name leaves the resource folder: " + target.GetPath()), nullptr;
         bool collision = false, locked = false;
         auto animation = std::make_unique<HBhvAnimation>(name, target);
         if (!Bool(e, "enabled", animation->enabled) || !Bool(e, "loop", animation->loop) ||

@@ -433,11 +433,20 @@ bool CAnimationAPI::RecImageVisible(const std::string& target, const std::string
     if (!manager || !position || !size || target.compare(0, 6, "IMAGE:") != 0 ||
         !HBhvUtility::IsSafeResourcePath(target.substr(6)))
         return false;
-    if (!animation) animation = AnimationFor(*manager, target, name, "Image");
+    // The file name given, else the target's last piece.
+    std::string file = name;
+    if (file.empty() || !HBhvUtility::IsSafeResourcePath(file)) {
+        const std::size_t cut = target.find_last_of("\\/");
+        file = target.substr(cut == std::string::npos || cut < 6 ? 6 : cut + 1);
+    }
+    if (!animation) animation = AnimationFor(*manager, target, name, "Pos");
     const int tick = RecordTick(*manager, m_bKeyFlag);
-    HKeyframe key = Values({position[0], position[1], size[0], size[1], size[2], visible ? 1.0f : 0.0f});
-    key.text = target.substr(6);
-    const bool ok = Record(*manager, animation, tick, "Image", key);
+    HKeyframe shown = Values({visible ? 1.0f : 0.0f, 0.0f});
+    shown.constant = true;
+    shown.text = file;
+    bool ok = Record(*manager, animation, tick, "Pos", Values({position[0], position[1], 0.0f}));
+    ok = Record(*manager, animation, tick, "Scale", Values({size[0], size[1], size[2]})) && ok;
+    ok = Record(*manager, animation, tick, "Visible", shown) && ok;
     Finish(*manager, tick);
     return ok;
 }
@@ -452,7 +461,7 @@ bool CAnimationAPI::RecImageVisible(const std::vector<std::string>& names,
         const float position[2] = {positions[i].x, positions[i].y};
         const float size[3] = {scales[i].x, scales[i].y, scales[i].z};
         const std::string target = names[i].compare(0, 6, "IMAGE:") == 0 ? names[i] : "IMAGE:" + files[i];
-        ok = RecImageVisible(target, names[i], position, size, false, nullptr) && ok;
+        ok = RecImageVisible(target, files[i], position, size, false, nullptr) && ok;
     }
     return ok;
 }
@@ -460,7 +469,7 @@ bool CAnimationAPI::RecImageVisible(const std::vector<std::string>& names,
 bool CAnimationAPI::RecImagePosScale(const std::string& name, const HPoint& position, const HPoint& scale) {
     const float pos[2] = {position.x, position.y};
     const float size[3] = {scale.x, scale.y, scale.z};
-    return RecImageVisible(name, name, pos, size, true, nullptr);
+    return RecImageVisible(name, "", pos, size, true, nullptr);
 }
 
 }  // namespace NS_AnimEngine

@@ -422,15 +422,26 @@ void HBhvBehaviorManager::ExecuteAnimation(const HBhvAnimation& animation, float
     } else if (type == "SOUND" || type == "IMAGE") {
         const bool sound = type == "SOUND";
         if (!(sound ? m_bPlaySound : m_bPlayPic)) return;
-        if (!Evaluate(animation, sound ? "Sound" : "Image", tick, key)) return;
+        HKeyframe place, size, shown;
+        if (sound ? !Evaluate(animation, "Sound", tick, key)
+                  : !(Evaluate(animation, "Pos", tick, place) && Evaluate(animation, "Scale", tick, size)))
+            return;
+        if (!sound && !Evaluate(animation, "Visible", tick, shown)) shown.v[0] = 1;
         const int index = animation.GetTimeline().GetTLRangeByCurFrame(tick).begin;
         const auto sent = m_sentKeys.find(&animation);
         if (sent != m_sentKeys.end() && sent->second == index) return;
         m_sentKeys[&animation] = index;
-        if (sound)
+        if (sound) {
             play.PlayAnimationSound(key.text.c_str(), key.v[0] > 0.5f, key.v[1]);
-        else
-            play.PlayAnimationImage(path.c_str(), key.text.c_str(), key.v, key.v + 2, key.v[5] > 0.5f);
+        } else {
+            // The file name rides on the visibility key; else it is the target's last piece.
+            std::string file = shown.text;
+            if (file.empty()) {
+                const std::size_t cut = path.find_last_of("\\/");
+                file = cut == std::string::npos ? path : path.substr(cut + 1);
+            }
+            play.PlayAnimationImage(path.c_str(), file.c_str(), place.v, size.v, shown.v[0] > 0.5f);
+        }
     }
 }
 

@@ -63,8 +63,8 @@ HBhvInterpolator::Blend BlendOf(const std::string& type) {
 HBhvInterpolator::HBhvInterpolator(std::string type) : m_type(std::move(type)), m_blend(BlendOf(m_type)) {}
 
 bool HBhvInterpolator::IsKnownType(const std::string& type) {
-    static const char* const kTypes[] = {"Pos",     "Pivot",     "Scale", "Color", "QuatRot",
-                                         "Visible", "ClipPlane", "Sound", "Image"};
+    static const char* const kTypes[] = {"Pos",     "Pivot",   "Scale",     "Color",
+                                         "QuatRot", "Visible", "ClipPlane", "Sound"};
     for (const char* known : kTypes)
         if (type == known) return true;
     return false;

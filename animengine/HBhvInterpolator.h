@@ -19,7 +19,8 @@ class HBhvTimeline;
 //   "ClipPlane": v[0..2] a point of the plane, v[3..5] its normal (both blended, the normal
 //       renormalised), v[6] shown (held);
 //   "Sound": text the sound file, v[0] on (held), v[1] volume (held);
-//   "Image": text the picture file, v[0..1] position, v[2..4] size, v[5] shown (all held).
+// A picture (an "IMAGE" target) is animated by "Pos" (v[0..1] its place in the view),
+// "Scale" (its three size values) and "Visible" (text its file name).
 class ANIMENGINE_API HBhvInterpolator {
 public:
     explicit HBhvInterpolator(std::string type);

@@ -141,9 +141,11 @@ TEST(AnimFile, HostileDataFailsAndKeepsLoadedAnimations) {
          CAnimEngineManager::kReadBadData},
         {"target without type", replace("target=\"CLIP:77\"", "target=\"77\""),
          CAnimEngineManager::kReadBadData},
-        {"resource outside folder", replace("text=\"pics\\logo.png\"", "text=\"..\\..\\etc\\passwd\""),
+        {"resource outside folder", replace("text=\"logo.png\"", "text=\"..\\..\\etc\\passwd\""),
          CAnimEngineManager::kReadBadData},
-        {"absolute resource", replace("text=\"pics\\logo.png\"", "text=\"/etc/passwd\""),
+        {"absolute resource", replace("text=\"logo.png\"", "text=\"/etc/passwd\""),
+         CAnimEngineManager::kReadBadData},
+        {"picture target outside folder", replace("IMAGE:pics", "IMAGE:..\\pics"),
          CAnimEngineManager::kReadBadData},
         {"deep nesting", deep, CAnimEngineManager::kReadBadData},
     };

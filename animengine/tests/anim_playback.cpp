@@ -200,9 +200,9 @@ TEST_F(Playback, ExecutionSendsEveryTrackThroughThePlayback) {
     play->calls.clear();
     bm->ExecuteAnimations(3, 0);
     ASSERT_EQ(Count("image"), 1);
-    EXPECT_NE(std::find(play->calls.begin(), play->calls.end(),
-                        "image pics\\logo.png pics\\logo.png 10 20 2 1.5 1 1"),
-              play->calls.end());
+    EXPECT_NE(
+        std::find(play->calls.begin(), play->calls.end(), "image pics\\logo.png logo.png 10 20 2 1.5 1 1"),
+        play->calls.end());
     bm->ExecuteAnimations(3, 0);
     EXPECT_EQ(Count("image"), 1);
     bm->ScheduleAllAnimations(true);

@@ -182,7 +182,7 @@ TEST_F(Recorder, ResourcesStayInTheResourceFolder) {
     EXPECT_FALSE(api->RecImageVisible("IMAGE:..\\logo.png", "logo", position, size, true, nullptr));
     EXPECT_TRUE(api->RecImagePosScale("IMAGE:pics\\logo.png", HPoint(3, 4, 0), HPoint(2, 1, 1)));
     EXPECT_TRUE(api->RecImageVisible({"IMAGE:pics\\logo.png"}, {"logo.png"}, {HPoint()}, {HPoint(1, 1, 1)}));
-    EXPECT_EQ(bm->FindAnimation("IMAGE:pics\\logo.png", "Image")->GetTimeline().GetTimelineArrayLength(), 1);
+    EXPECT_EQ(bm->FindAnimation("IMAGE:pics\\logo.png", "Pos")->GetTimeline().GetTimelineArrayLength(), 1);
 }
 
 TEST_F(Recorder, NothingToRecordIntoIsRefused) {

@@ -92,9 +92,12 @@ void BuildSample(CAnimEngineManager& manager) {
     bm->AddAnimation(std::move(clip));
 
     auto image = std::make_unique<HBhvAnimation>("pic", HBhvTargetObject("IMAGE", "pics\\logo.png"));
-    HKeyframe shown = Key({10, 20, 2, 1.5f, 1, 1});
-    shown.text = "pics\\logo.png";
-    image->AddHKeyFrame(3, "Image", shown);
+    HKeyframe shown = Key({1, 0});
+    shown.text = "logo.png";
+    shown.constant = true;
+    image->AddHKeyFrame(3, "Pos", Key({10, 20, 0}));
+    image->AddHKeyFrame(3, "Scale", Key({2, 1.5f, 1}));
+    image->AddHKeyFrame(3, "Visible", shown);
     bm->AddAnimation(std::move(image));
 }
 
