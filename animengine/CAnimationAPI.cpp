@@ -418,6 +418,7 @@ bool CAnimationAPI::RecSound(const std::string& target, const std::string& file,
     HBhvBehaviorManager* manager = Target(nullptr);
     if (!manager || !HBhvUtility::IsSafeResourcePath(file)) return false;
     const std::string text = target.compare(0, 6, "SOUND:") == 0 ? target : "SOUND:" + file;
+    if (!HBhvUtility::IsSafeResourcePath(text.substr(6))) return false;
     const int tick = RecordTick(*manager, m_bKeyFlag);
     HKeyframe key = Values({1.0f, 1.0f});
     key.text = file;

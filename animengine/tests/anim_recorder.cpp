@@ -178,6 +178,8 @@ TEST_F(Recorder, ResourcesStayInTheResourceFolder) {
     } cases[] = {{"beep.wav", true}, {"../beep.wav", false}, {"/etc/passwd", false}, {"C:\\x.wav", false},
                  {"", false},        {"a\\..\\b.wav", false}};
     for (const Case& c : cases) EXPECT_EQ(api->RecSound("", c.name, "/tmp/src.wav"), c.ok) << c.name;
+    EXPECT_TRUE(api->RecSound("SOUND:gear_aeres\\beep.wav", "beep.wav", "/tmp/beep.wav"));
+    EXPECT_FALSE(api->RecSound("SOUND:..\\beep.wav", "beep.wav", "/tmp/beep.wav"));
     EXPECT_TRUE(api->RecImageVisible("IMAGE:pics\\logo.png", "logo", position, size, true, nullptr));
     EXPECT_FALSE(api->RecImageVisible("IMAGE:..\\logo.png", "logo", position, size, true, nullptr));
     EXPECT_TRUE(api->RecImagePosScale("IMAGE:pics\\logo.png", HPoint(3, 4, 0), HPoint(2, 1, 1)));
