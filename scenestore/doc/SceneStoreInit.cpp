@@ -1,5 +1,6 @@
 #include "SceneStoreInit.h"
 
+#include <Inventor/SoInteraction.h>
 #include <Inventor/nodekits/SoNodeKit.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -9,6 +10,7 @@
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
 #include "SoCreateClipLineAction.h"
+#include "SoHighlight.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_SearchAction.h"
@@ -27,7 +29,8 @@ void initSceneStoreClass() {
     setenv("COIN_AUTOCACHE_VBO_LIMIT", "1000000", 1);
     setenv("COIN_GLERROR_DEBUGGING", "1", 1);
     SoSeparator::setNumRenderCaches(5);
-    SoNodeKit::init();  // the kit base derives from SoBaseKit; does nothing when done already
+    SoNodeKit::init();      // the kit base derives from SoBaseKit; does nothing when done already
+    SoInteraction::init();  // the highlight node derives from SoSelection
 
     SoKAF_SearchAction::initClass();
     SoCountInfoAction::initClass();
@@ -39,5 +42,6 @@ void initSceneStoreClass() {
     SoComputeVolumeAction::initClass();
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
+    SoHighlight::initClass();
     SoKAF_StateElement::initClass();
 }
