@@ -14,6 +14,7 @@
 #include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/misc/SoCallbackList.h>
 #include <Inventor/misc/SoState.h>
+#include <Inventor/nodes/SoSeparator.h>
 
 #include <algorithm>
 
@@ -257,8 +258,13 @@ SoPath* SoHighlight::getHighlightPath(SoHandleEventAction* action, int& matched,
 }
 
 void SoHighlight::handleEvent(SoHandleEventAction* action) {
-    inherited::handleEvent(action);
     const SoEvent* event = action->getEvent();
+    // Selection happens on the press; SoSelection's release handling would select the path
+    // under the release again, so a release reaches the children only.
+    if (SO_MOUSE_RELEASE_EVENT(event, BUTTON1))
+        SoSeparator::handleEvent(action);
+    else
+        inherited::handleEvent(action);
 
     if (event->isOfType(SoLocation2Event::getClassTypeId())) {
         if (buttonPressed || action->isHandled()) return;
