@@ -9,6 +9,9 @@
 #include <Inventor/nodes/SoNode.h>
 
 #include <cstdint>
+#include <vector>
+
+#include "KafPathAccess.h"
 
 // Kinds of component kit (its typeEnum).
 enum KafComponentKind { kKafInstanceKit = 0, kKafPrototypeKit = 1 };
@@ -35,4 +38,14 @@ inline bool kafInstanceComponentPlcID(SoNode* node, std::uint32_t& plcId) {
     if (!id || !id->isOfType(SoSFUInt32::getClassTypeId())) return false;
     plcId = static_cast<SoSFUInt32*>(id)->getValue();
     return true;
+}
+
+// The placement IDs of the instance kits on the path from node index `from` to its tail.
+inline std::vector<std::uint32_t> kafInstanceLevels(const SoPath* path, int from) {
+    std::vector<std::uint32_t> levels;
+    for (int i = from; i < kafFullLength(path); ++i) {
+        std::uint32_t plcId = 0;
+        if (kafInstanceComponentPlcID(path->getNode(i), plcId)) levels.push_back(plcId);
+    }
+    return levels;
 }

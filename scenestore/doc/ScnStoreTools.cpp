@@ -227,12 +227,7 @@ int ScnStoreTools::StrPathToSoPath(SoNode* root, const std::string& text, SoPath
 int ScnStoreTools::SoPathToStrPath(const SoPath* path, std::string& text) {
     const int first = firstComponentKit(path);
     if (first < 0) return -1;
-    std::vector<std::uint32_t> levels;
-    for (int i = first + 1; i < kafFullLength(path); ++i) {
-        std::uint32_t plcId = 0;
-        if (kafInstanceComponentPlcID(path->getNode(i), plcId)) levels.push_back(plcId);
-    }
-    text = Mox_PlacementPath(std::move(levels)).ToHexText();
+    text = Mox_PlacementPath(kafInstanceLevels(path, first + 1)).ToHexText();
     return 0;
 }
 
