@@ -10,6 +10,7 @@
 #include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTranslation.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "KafPathAccess.h"
+#include "RenderTest.h"
 #include "SceneTestKits.h"
 #include "SoHighlight.h"
 
@@ -358,6 +360,44 @@ TEST_F(Highlight, EveryPickStartsFreshClipRecords) {
     pick.apply(scene.root);
     ASSERT_NE(pick.getPickedPoint(), nullptr);
     EXPECT_EQ(probe.planesSeen, 0);
+    std::vector<SbPlane> planes;
+    EXPECT_EQ(probe.state->getDelayedClipPlane(stale, planes), -1);
+    stale->unref();
+    probe.state->unref();
+}
+
+// Drawn as a separator: both parts show, and the stale clip record of the last frame is gone.
+TEST_F(Highlight, RendersItsPartsAndRenewsClipRecords) {
+    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
+    const SbColor green(0, 1, 0), blue(0, 0, 1);
+    for (auto [part, colour] : {std::pair{scene.partA, green}, std::pair{scene.partB, blue}}) {
+        auto* material = new SoMaterial;
+        material->diffuseColor = SbColor(0, 0, 0);
+        material->emissiveColor = colour;
+        part->insertChild(material, 1);
+    }
+    ClipProbe probe;
+    probe.state = new SoKAF_State;
+    probe.state->ref();
+    auto* carry = new SoCallback;
+    carry->setCallback(&CarryState, &probe);
+    scene.root->insertChild(carry, 0);
+    SoPath* stale = new SoPath(scene.root);
+    stale->ref();
+    stale->append(scene.highlight);
+    probe.state->addDelayedClipPlane(stale, SbPlane(SbVec3f(1, 0, 0), 0));
+    scene.highlight->highlight(scene.partA);  // highlighting alone draws nothing different
+
+    const QImage image = rendertest::Render(scene.root, kViewport.getViewportSizePixels()[0],
+                                            kViewport.getViewportSizePixels()[1]);
+    ASSERT_FALSE(image.isNull());
+    rendertest::SavePng(image, "highlight_two_parts");
+    const QPoint a = rendertest::FromViewport(image, kOverA[0], kOverA[1]);
+    const QPoint b = rendertest::FromViewport(image, kOverB[0], kOverB[1]);
+    const QPoint empty = rendertest::FromViewport(image, kEmpty[0], kEmpty[1]);
+    EXPECT_TRUE(rendertest::IsColor(image, a.x(), a.y(), green));
+    EXPECT_TRUE(rendertest::IsColor(image, b.x(), b.y(), blue));
+    EXPECT_TRUE(rendertest::IsColor(image, empty.x(), empty.y(), SbColor(0, 0, 0)));
     std::vector<SbPlane> planes;
     EXPECT_EQ(probe.state->getDelayedClipPlane(stale, planes), -1);
     stale->unref();
