@@ -137,6 +137,10 @@ std::wstring Mox_File::ComputeCADFileName(const std::wstring& path) {
     return cut == std::wstring::npos ? path : path.substr(cut + 1);
 }
 
+std::wstring Mox_File::GetCADFileSaveName() const {
+    return Mox_Utility::SafeBaseName(m_cadFileName) + L".kaf";
+}
+
 MOX_STATUS Mox_File::SetCADFilePath(const std::wstring& path) {
     const std::wstring name = ComputeCADFileName(path);
     m_cadFileName = Mox_Utility::ReplaceImproperCode(name);

@@ -128,6 +128,9 @@ public:
     const std::wstring& GetCADFilePath() const { return m_cadFilePath; }
     MOX_STATUS SetCADFilePath(const std::wstring& path);
     static std::wstring ComputeCADFileName(const std::wstring& path);
+    // The file name this block is saved under when each CAD file gets a file of its own; the
+    // links of its parents name it too.
+    std::wstring GetCADFileSaveName() const;
     const std::wstring& GetDataSource() const { return m_dataSource; }
     MOX_STATUS SetDataSource(const std::wstring& v) {
         m_dataSource = v;

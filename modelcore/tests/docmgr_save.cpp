@@ -311,6 +311,37 @@ TEST(DocumentSave, SaveAsPathsAreSafeNamesInTheChosenFolder) {
         EXPECT_TRUE(e.path().filename() == "out" || e.path().extension() == ".kaf") << e.path();
 }
 
+// Saved one file per CAD file, a child's file is named after its block's CAD file name, and
+// the parent's link to it must use that same name, also where the child prototype's own CAD
+// path names another file.
+TEST(DocumentSave, PerCADFileLinksNameTheFilesSaved) {
+    TempDir dir;
+    WriteModel(dir, "a.kaf", L"A", 1, {{L"B", 2, 1, "b.kaf"}, {L"C", 2, 2, "c.kaf"}});
+    WriteModel(dir, "b.kaf", L"B", 2, {});
+    Proto c;
+    c.name = L"C";
+    c.type = 2;
+    c.cadPath = L"D:\\cad\\C-renamed.prt";  // not the block's CAD file name
+    KafFile f;
+    f.Title(L"2.354", L"C.prt", L"D:\\cad\\C.prt").ProtoType(1, 11, c).EndBlock();
+    ASSERT_TRUE(f.Save(dir.File("c.kaf")));
+
+    std::string original;
+    {
+        Mox_DocumentManager doc;
+        ASSERT_EQ(doc.LoadDocument(dir.WFile("a.kaf")), MOX_SUCCESS);
+        original = Describe(doc);
+    }
+    ASSERT_EQ(original.find("unbound"), std::string::npos) << original;
+    TempDir out;
+    ASSERT_EQ(LoadAndSave(dir.WFile("a.kaf"), out.WFile("a.kaf"), MoxFileSavePerCADFile, MoxCompressNone),
+              MOX_SUCCESS);
+    EXPECT_EQ(Names(Snapshot(out.path())), (std::vector<std::string>{"B.prt.kaf", "C.prt.kaf", "a.kaf"}));
+    Mox_DocumentManager doc;
+    ASSERT_EQ(doc.LoadDocument(out.WFile("a.kaf")), MOX_SUCCESS);
+    EXPECT_EQ(Describe(doc), original);
+}
+
 TEST(DocumentSave, PasswordProtectsTheSavedFile) {
     TempDir dir;
     WriteAssembly(dir);
