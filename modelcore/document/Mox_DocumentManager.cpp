@@ -146,11 +146,13 @@ Mox_DocumentManager::~Mox_DocumentManager() {
         if (top) top->Release();
     }
     ReleaseUnheldBlockTops();
-    // Blocks left without any top prototype belong to nobody else.
-    for (Mox_File* file : m_files) {
-        if (file && file->GetTopProtoTypeNum() == 0) delete file;
-    }
+    // Blocks left without any top prototype belong to nobody else; each goes once, after the
+    // last prototype of it.
+    const std::set<Mox_File*> blocks(m_files.begin(), m_files.end());
     m_files.clear();
+    for (Mox_File* file : blocks) {
+        if (file && file->GetTopProtoTypeNum() == 0) Mox_File::LetGo(file);
+    }
     m_loadList.clear();
     m_kafLog->GetKAFLogFile()->Close();
     delete m_kafLog;
