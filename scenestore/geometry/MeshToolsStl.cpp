@@ -99,28 +99,16 @@ public:
                 return true;
             }
         }
-        std::int64_t x0 = CellOf(x - (kWeldReach + std::fabs(x) * 1e-15));
-        std::int64_t x1 = CellOf(x + (kWeldReach + std::fabs(x) * 1e-15));
-        std::int64_t y0 = CellOf(y - (kWeldReach + std::fabs(y) * 1e-15));
-        std::int64_t y1 = CellOf(y + (kWeldReach + std::fabs(y) * 1e-15));
-        std::int64_t z0 = CellOf(z - (kWeldReach + std::fabs(z) * 1e-15));
-        std::int64_t z1 = CellOf(z + (kWeldReach + std::fabs(z) * 1e-15));
+        const Reach box(x, y, z);
         std::int32_t best = -1;
-        std::uint32_t own;
-        if (x0 == x1 && y0 == y1 && z0 == z1) {
-            own = CellKey(x0, y0, z0);  // the corner's own cell lies between the two bounds
+        const std::uint32_t own = CellKey(box.c[0], box.c[1], box.c[2]);
+        if (box.Single()) {
             best = Search(own, x, y, z, -1);
         } else {
-            // Far from the origin the rounding allowance spans many cells; a vertex within
-            // reach still lies at most one cell away.
-            const std::int64_t cx = CellOf(x), cy = CellOf(y), cz = CellOf(z);
-            x0 = std::max(x0, cx - 1), x1 = std::min(x1, cx + 1);
-            y0 = std::max(y0, cy - 1), y1 = std::min(y1, cy + 1);
-            z0 = std::max(z0, cz - 1), z1 = std::min(z1, cz + 1);
-            own = CellKey(cx, cy, cz);
-            for (std::int64_t i = x0; i <= x1; ++i)
-                for (std::int64_t j = y0; j <= y1; ++j)
-                    for (std::int64_t k = z0; k <= z1; ++k) best = Search(CellKey(i, j, k), x, y, z, best);
+            for (std::int64_t i = box.lo[0]; i <= box.hi[0]; ++i)
+                for (std::int64_t j = box.lo[1]; j <= box.hi[1]; ++j)
+                    for (std::int64_t k = box.lo[2]; k <= box.hi[2]; ++k)
+                        best = Search(CellKey(i, j, k), x, y, z, best);
         }
         if (best < 0) {
             best = NewVertex(own, x, y, z);
@@ -140,12 +128,37 @@ public:
     }
     void Prefetch(double x, double y, double z) const {
         const std::int32_t r = m_recent[RecentSlot(x, y, z)];
-        if (r >= 0) __builtin_prefetch(&m_vertices[m_base + r]);
-        __builtin_prefetch(&m_slots[CellKey(CellOf(x), CellOf(y), CellOf(z)) & m_mask]);
+        if (r >= 0) {
+            const _vtx& p = m_vertices[m_base + r];
+            __builtin_prefetch(&p);
+            if (p.x == x && p.y == y && p.z == z) return;  // a repeat: the cells are not needed
+        }
+        const Reach box(x, y, z);
+        for (std::int64_t i = box.lo[0]; i <= box.hi[0]; ++i)
+            for (std::int64_t j = box.lo[1]; j <= box.hi[1]; ++j)
+                for (std::int64_t k = box.lo[2]; k <= box.hi[2]; ++k)
+                    __builtin_prefetch(&m_slots[CellKey(i, j, k) & m_mask]);
     }
 
 private:
     static constexpr std::size_t kRecent = 1 << 16;
+
+    // The cells a corner's reach touches along each axis, with room for the rounding of the
+    // bounds. Far from the origin that room spans many cells, but a vertex within reach still
+    // lies at most one cell away from the corner's own cell c.
+    struct Reach {
+        std::int64_t lo[3], hi[3], c[3];
+        Reach(double x, double y, double z) {
+            const double v[3] = {x, y, z};
+            for (int a = 0; a < 3; ++a) {
+                const double room = kWeldReach + std::fabs(v[a]) * 1e-15;
+                c[a] = CellOf(v[a]);
+                lo[a] = std::max(CellOf(v[a] - room), c[a] - 1);
+                hi[a] = std::min(CellOf(v[a] + room), c[a] + 1);
+            }
+        }
+        bool Single() const { return lo[0] == hi[0] && lo[1] == hi[1] && lo[2] == hi[2]; }
+    };
 
     static std::size_t RecentSlot(double x, double y, double z) {
         std::uint64_t a, b, c;
