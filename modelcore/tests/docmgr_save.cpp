@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "Mox_AesHelper.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
 #include "Mox_Instance.h"
@@ -359,6 +360,46 @@ TEST(DocumentSave, PasswordProtectsTheSavedFile) {
     locked.SetUserDePassword(dir.WFile("p.kaf"), L"opensesame");
     EXPECT_EQ(locked.LoadDocument(dir.WFile("p.kaf")), MOX_SUCCESS);
     EXPECT_EQ(Describe(locked), Describe(doc));
+}
+
+// Windows writers in the Chinese code page cipher the password's GBK bytes, not its UTF-8.
+TEST(DocumentSave, PasswordWrittenInGbkOpens) {
+    TempDir dir;
+    WriteAssembly(dir);
+    std::string original;
+    {
+        Mox_DocumentManager doc;
+        ASSERT_EQ(doc.LoadDocument(dir.WFile("a.kaf")), MOX_SUCCESS);
+        original = Describe(doc);
+        doc.SetDefaultTopProto(doc.GetTopProtoTypeByIndex(0));
+        std::wstring cipherText;
+        // "\u5BC6\u7801" in GBK is C3 DC C2 EB.
+        ASSERT_EQ(Mox_AesHelper().aesEncryptNarrow("\xC3\xDC\xC2\xEB"
+                                                   "2024ab",
+                                                   cipherText),
+                  MOX_SUCCESS);
+        for (std::uint32_t i = 0; i < doc.GetFileNum(); ++i) doc.GetFileByIndex(i)->SetPassword(cipherText);
+        ASSERT_EQ(doc.SaveDocumentAs(dir.WFile("gbk.kaf"), MoxFileSaveOneFile), MOX_SUCCESS);
+    }
+    struct Case {
+        const wchar_t* password;
+        MOX_STATUS status;
+    };
+    const Case cases[] = {
+        {L"\u5BC6\u78012024ab", MOX_SUCCESS},
+        {L"\u5BC6\u78012024ac", MOX_ERR_PASSWORD},
+        {L"2024ab\u5BC6\u7801", MOX_ERR_PASSWORD},
+        {L"\u00C3\u00DC\u00C2\u00EB2024ab", MOX_ERR_PASSWORD},  // the bytes taken as Latin-1
+    };
+    for (const Case& c : cases) {
+        Mox_DocumentManager doc;
+        doc.SetUserDePassword(dir.WFile("gbk.kaf"), c.password);
+        EXPECT_EQ(doc.LoadDocument(dir.WFile("gbk.kaf")), c.status)
+            << Mox_Platform::WStringToString(c.password);
+        if (c.status == MOX_SUCCESS) {
+            EXPECT_EQ(Describe(doc), original);
+        }
+    }
 }
 
 TEST(DocumentSave, EmptyDocumentHasNothingToSave) {
