@@ -1,5 +1,15 @@
-# Shared by the fuzz scripts (sourced): runs one libFuzzer program for a bounded time and
-# reports its figures.
+# Shared by the fuzz scripts, sourced with their own arguments, BUILD_DIR SECONDS [more
+# libFuzzer options]: sets here, build and seconds, leaves the libFuzzer options as the
+# arguments, and makes an empty corpus folder, removed on exit.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "$1" && pwd)
+seconds=$2
+shift 2
+corpus=$(mktemp -d "${TMPDIR:-/tmp}/fuzz-corpus.XXXXXX")
+trap 'rm -rf "$corpus"' EXIT
+
+# Runs one libFuzzer program for a bounded time and reports its figures.
 #   fuzz_run BUILD_DIR NAME SECONDS CORPUS [libFuzzer options]
 # The run's log and artifacts live in a fresh temporary folder; the function fails when the
 # fuzzer reports anything, and keeps the inputs it found in BUILD_DIR/fuzz-artifacts/NAME.

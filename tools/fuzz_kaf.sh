@@ -5,15 +5,7 @@
 # and kaf_seed_writer. The corpus starts from the seeds the project writes itself and the
 # test fixtures, in a fresh temporary folder. Fails when the fuzzer reports anything; the
 # inputs it found are kept in BUILD_DIR/fuzz-artifacts/kaf_load_fuzzer.
-set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "$1" && pwd)
-seconds=$2
-shift 2
-source "$here/tools/fuzz_common.sh"
-
-corpus=$(mktemp -d "${TMPDIR:-/tmp}/kaf-corpus.XXXXXX")
-trap 'rm -rf "$corpus"' EXIT
+source "$(dirname "$0")/fuzz_common.sh"
 "$build/bin/kaf_seed_writer" "$corpus" >/dev/null
 find "$here/modelcore/tests/fixtures" -type f -size -16k -exec cp -t "$corpus" {} + 2>/dev/null || true
 

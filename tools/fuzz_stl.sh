@@ -3,15 +3,7 @@
 #   tools/fuzz_stl.sh BUILD_DIR SECONDS [more libFuzzer options]
 # BUILD_DIR is a clang build configured with -DKOLTA_FUZZ=ON that has built stl_read_fuzzer.
 # The corpus starts from a few small meshes of both kinds and the STL test fixtures.
-set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "$1" && pwd)
-seconds=$2
-shift 2
-source "$here/tools/fuzz_common.sh"
-
-corpus=$(mktemp -d "${TMPDIR:-/tmp}/stl-corpus.XXXXXX")
-trap 'rm -rf "$corpus"' EXIT
+source "$(dirname "$0")/fuzz_common.sh"
 cp "$here"/scenestore/tests/fixtures/*.stl "$here"/scenestore/tests/fixtures/fuzz/*.stl "$corpus/"
 # A tetrahedron as text and as a binary file.
 python3 - "$corpus" <<'PY'

@@ -7,7 +7,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/setup.sh"
-jobs=$(nproc)
+jobs=${KOLTA_JOBS:-$(nproc)}  # KOLTA_JOBS caps the parallel jobs on a shared machine
 
 debug="$here/build-test"
 release="$here/build-rel"
