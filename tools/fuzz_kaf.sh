@@ -6,6 +6,7 @@
 # test fixtures, in a fresh temporary folder. Fails when the fuzzer reports anything; the
 # inputs it found are kept in BUILD_DIR/fuzz-artifacts/kaf_load_fuzzer.
 source "$(dirname "$0")/fuzz_common.sh"
+
 "$build/bin/kaf_seed_writer" "$corpus" >/dev/null
 find "$here/modelcore/tests/fixtures" -type f -size -16k -exec cp -t "$corpus" {} + 2>/dev/null || true
 

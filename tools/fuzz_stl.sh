@@ -4,26 +4,50 @@
 # BUILD_DIR is a clang build configured with -DKOLTA_FUZZ=ON that has built stl_read_fuzzer.
 # The corpus starts from a few small meshes of both kinds and the STL test fixtures.
 source "$(dirname "$0")/fuzz_common.sh"
+
 cp "$here"/scenestore/tests/fixtures/*.stl "$here"/scenestore/tests/fixtures/fuzz/*.stl "$corpus/"
-# A tetrahedron as text and as a binary file.
-python3 - "$corpus" <<'PY'
-import struct, sys
-c = [(0, 0, 0), (1, 0, 0), (0, 1, 0), (0, 0, 1)]
-facets = [(0, 2, 1), (0, 1, 3), (0, 3, 2), (1, 2, 3)]
-text = "solid tetra\n"
-binary = bytearray(b"tetra".ljust(80, b" ")) + struct.pack("<I", len(facets))
-for f in facets:
-    text += " facet normal 0 0 0\n  outer loop\n"
-    binary += struct.pack("<3f", 0, 0, 0)
-    for i in f:
-        text += "   vertex %g %g %g\n" % c[i]
-        binary += struct.pack("<3f", *c[i])
-    text += "  endloop\n endfacet\n"
-    binary += b"\0\0"
-text += "endsolid tetra\n"
-open(sys.argv[1] + "/tetra.stl", "w").write(text)
-open(sys.argv[1] + "/tetra-binary.stl", "wb").write(binary)
-PY
+# A tetrahedron as text and as a binary file (little-endian floats: 0 and 1 are 00000000 and
+# 0000803f).
+cat >"$corpus/tetra.stl" <<'STL'
+solid tetra
+ facet normal 0 0 0
+  outer loop
+   vertex 0 0 0
+   vertex 0 1 0
+   vertex 1 0 0
+  endloop
+ endfacet
+ facet normal 0 0 0
+  outer loop
+   vertex 0 0 0
+   vertex 1 0 0
+   vertex 0 0 1
+  endloop
+ endfacet
+ facet normal 0 0 0
+  outer loop
+   vertex 0 0 0
+   vertex 0 0 1
+   vertex 0 1 0
+  endloop
+ endfacet
+ facet normal 0 0 0
+  outer loop
+   vertex 1 0 0
+   vertex 0 1 0
+   vertex 0 0 1
+  endloop
+ endfacet
+endsolid tetra
+STL
+{
+  printf 'tetra%75s' ''
+  printf '\x04\x00\x00\x00'
+  o='\x00\x00\x00\x00' l='\x00\x00\x80\x3f'
+  for corners in "$o$o$o $o$l$o $l$o$o" "$o$o$o $l$o$o $o$o$l" "$o$o$o $o$o$l $o$l$o" "$l$o$o $o$l$o $o$o$l"; do
+    printf "$o$o$o${corners// /}"'\x00\x00'
+  done
+} >"$corpus/tetra-binary.stl"
 
 # Inputs are capped at 16 KiB; the reader allocates in proportion to the file (its facet
 # tables) plus a fixed table of recent vertices, far below the limit. A hang in the welder
