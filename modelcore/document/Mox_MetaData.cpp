@@ -2,6 +2,7 @@
 
 #include "Mox_DocumentLog.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_Node.h"
 #include "Mox_NodePayload.h"
 #include "Mox_Platform.h"
@@ -86,7 +87,7 @@ MOX_STATUS Mox_MetaData::SetNode(Mox_Node* node) {
 
 MOX_STATUS Mox_MetaData::WriteMetaData(MoxSegmentHead* head, Mox_File* file) {
     if (head == nullptr || file == nullptr) return MOX_FAILURE;
-    const bool logOn = MoxDocumentLog::On(file, &KAFLog::MetaData);
+    const bool logOn = MoxLogOn(file, &KAFLog::MetaData);
     if (logOn)
         MoxDocumentLog::Line(
             file,

@@ -6,6 +6,7 @@
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
 #include "Mox_Information.h"
+#include "Mox_NameRecord.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_NodePayload.h"
 #include "Mox_Platform.h"
@@ -16,9 +17,7 @@
 namespace {
 
 constexpr std::uint32_t kRecordNode = 64;
-constexpr std::uint32_t kRecordName = 117;
 constexpr std::uint32_t kNodeRecordVersion = 5;
-constexpr std::uint32_t kNewID = 0xFFFFFFFFu;
 
 // Deeper trees than this are taken as a corrupt file: reading, writing and tearing down a
 // tree recurse once per level.
@@ -356,13 +355,7 @@ MOX_STATUS Mox_Node::WriteNodeSegment(Mox_File* file, const std::vector<ChildLin
     }
     if (!out.Ok() || file->WriteSegmentRecordData(head, record.get()) != MOX_SUCCESS) return MOX_FAILURE;
 
-    const std::uint64_t units = Mox_Platform::Utf16Length(m_name) + 1;
-    if (units > (0xFFFFFFFFull - kMoxRecordHeadSize - 6) / 2) return MOX_FAILURE;
-    MoxRecordPtr name = MoxMakeRecord(kRecordName, static_cast<std::uint32_t>(2 * units + 6), 1);
-    if (!name) return MOX_FAILURE;
-    MoxPayloadWriter nameOut(name.get());
-    nameOut.CountedText(m_name, true);
-    if (!nameOut.Ok() || file->WriteSegmentRecordData(head, name.get()) != MOX_SUCCESS) return MOX_FAILURE;
+    if (MoxNameRecord::Write(head, file, m_name) != MOX_SUCCESS) return MOX_FAILURE;
 
     return file->WriteSegmentFinishData(head) == MOX_SUCCESS ? MOX_SUCCESS : MOX_FAILURE;
 }
@@ -505,16 +498,11 @@ MOX_STATUS Mox_Node::ReadOwnSegments(Mox_File* file, MoxSegmentHead* head) {
         if (record == nullptr) continue;
         if (record->type == kRecordNode) {
             status = ReadNodeRecord(record);
-        } else if (record->type == kRecordName && record->version == 1) {
-            MoxPayloadReader in(record);
-            std::uint32_t units = 0;
-            if (!in.U32(units)) {
+        } else if (record->type == MoxNameRecord::kType && record->version == 1) {
+            if (!MoxNameRecord::Read(record, m_name)) {
                 status = MOX_ERR_RECORD_READ;
                 break;
             }
-            // Up to the first zero unit, never past the record.
-            const std::uint64_t fit = std::min<std::uint64_t>(units, in.Remaining() / 2);
-            m_name = Mox_Platform::ReadUtf16Field(MoxPayload(record) + 4, static_cast<std::size_t>(fit));
         }
     }
     MOX_STATUS released = records.Release();

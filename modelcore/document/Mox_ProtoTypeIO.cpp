@@ -142,25 +142,14 @@ private:
     std::map<std::wstring, bool> m_known;
 };
 
-std::size_t LastSeparator(const std::wstring& path) {
-    const std::size_t back = path.rfind(L'\\');
-    return back != std::wstring::npos ? back : path.rfind(L'/');
-}
-
-// Folder of a path of this machine, separator included; empty without one.
-std::wstring FolderOf(const std::wstring& path) {
-    const std::size_t sep = LastSeparator(path);
-    return sep == std::wstring::npos ? std::wstring() : path.substr(0, sep + 1);
-}
-
 // The file of a stored path's name beside the reading file. Empty when the stored text has
 // no usable name: a bare folder would otherwise pass the existence check.
 std::wstring BesideReadingFile(const std::wstring& stored, const std::wstring& readingPath) {
-    const std::size_t sep = LastSeparator(stored);
+    const std::size_t sep = Mox_Platform::LastPathSeparator(stored);
     if (sep == std::wstring::npos) return std::wstring();
     const std::wstring name = stored.substr(sep + 1);
     if (name.empty() || name == L"." || name == L"..") return std::wstring();
-    return FolderOf(readingPath) + name;
+    return Mox_Platform::PathFolder(readingPath) + name;
 }
 
 // Target of a link text: beside the reading file, else the stored path, else nothing.
@@ -185,9 +174,9 @@ public:
         if (!doc) return;
         const KAFLog& s = doc->GetKAFLogIni();
         m_log = doc->GetKAFLogFile();
-        m_on = s.LogOutput == 1 &&
-               (s.Prototype == 1 || s.Body == 1 || s.PMIAndView == 1 || s.Mesh == 1 || s.MetaData == 1);
-        m_metaOn = s.LogOutput == 1 && s.Prototype == 1 && s.MetaData == 1;
+        m_on = s.On(&KAFLog::Prototype) || s.On(&KAFLog::Body) || s.On(&KAFLog::PMIAndView) ||
+               s.On(&KAFLog::Mesh) || s.On(&KAFLog::MetaData);
+        m_metaOn = s.On(&KAFLog::Prototype) && s.On(&KAFLog::MetaData);
     }
     void Line(const std::wstring& text) const {
         if (m_on && m_log) m_log->Log(text, 0);
@@ -287,7 +276,7 @@ std::wstring Mox_ProtoTypeIO::ChildLinkText(const Mox_ProtoType& parent, Mox_Pro
             break;
         case MoxFileSavePerCADFile:
             // The same name the save gives the child's block beside this one.
-            link += FolderOf(parent.m_file->GetKAFPath()) +
+            link += Mox_Platform::PathFolder(parent.m_file->GetKAFPath()) +
                     Mox_Utility::SafeBaseName(child->GetCADFileName()) + L".kaf";
             break;
         case MoxFileSaveOneFile:

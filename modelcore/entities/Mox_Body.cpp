@@ -12,6 +12,7 @@
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
 #include "Mox_Hyperbola.h"
+#include "Mox_KAFLog.h"
 #include "Mox_Line.h"
 #include "Mox_LineSet.h"
 #include "Mox_Mesh_Com.h"
@@ -160,7 +161,7 @@ MOX_STATUS Mox_Body::WriteBodySegment(Mox_File* file, bool log) {
 
 MOX_STATUS Mox_Body::WriteFile(Mox_File* file) {
     if (!file) return MOX_FAILURE;
-    const bool log = MoxEntityLog::OnEither(file, MoxEntityLog::Body, MoxEntityLog::Mesh);
+    const bool log = (MoxLogOn(file, &KAFLog::Body) || MoxLogOn(file, &KAFLog::Mesh));
     if (log) MoxEntityLog::Line(file, "【Body段】BodyID：%u", m_id);
     if (WriteBodySegment(file, log) != MOX_SUCCESS) return MOX_FAILURE;
 
@@ -186,7 +187,7 @@ MOX_STATUS Mox_Body::WriteFile(Mox_File* file) {
 
 MOX_STATUS Mox_Body::WriteSubLine(Mox_File* file) {
     if (!file) return MOX_FAILURE;
-    const bool log = MoxEntityLog::On(file, MoxEntityLog::Body);
+    const bool log = MoxLogOn(file, &KAFLog::Body);
     if (log) MoxEntityLog::Line(file, "%s", "【辅助线段】输出 辅助线");
     if (m_subLines.empty()) return MOX_SUCCESS;
     MoxSegmentHead head;

@@ -5,6 +5,7 @@
 #include "Mox_EntityLog.h"
 #include "Mox_Envelope.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_RecordCodec.h"
 #include "Mox_Text.h"
 
@@ -50,8 +51,7 @@ MOX_STATUS Mox_ComText::WriteComText(MoxSegmentHead* head, Mox_File* file) const
     rec.Box(16, m_outerBox);
     rec.U32(40, m_frameType);
     if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) {
-        if (MoxEntityLog::On(file, MoxEntityLog::PMIAndView))
-            MoxEntityLog::Line(file, " ■ERROR：ComText记录写入失败！");
+        if (MoxLogOn(file, &KAFLog::PMIAndView)) MoxEntityLog::Line(file, " ■ERROR：ComText记录写入失败！");
         return MOX_FAILURE;
     }
     return MOX_SUCCESS;

@@ -7,6 +7,7 @@
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
 #include "Mox_Hyperbola.h"
+#include "Mox_KAFLog.h"
 #include "Mox_Line.h"
 #include "Mox_NurbsCurve.h"
 #include "Mox_Parabola.h"
@@ -37,7 +38,7 @@ void Prefix(MoxRecord::Builder& r, const Mox_CurveEntity& curve) {
 
 MOX_STATUS Append(MoxSegmentHead* head, Mox_File* file, MoxRecord::Builder& r, const char* errorLine) {
     if (file->WriteSegmentRecordData(*head, r.Record()) < 0) {
-        if (MoxEntityLog::On(file, MoxEntityLog::PMIAndView)) MoxEntityLog::Line(file, "%s", errorLine);
+        if (MoxLogOn(file, &KAFLog::PMIAndView)) MoxEntityLog::Line(file, "%s", errorLine);
         return MOX_FAILURE;
     }
     return MOX_SUCCESS;

@@ -5,6 +5,7 @@
 #include "Mox_Ellipse.h"
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_Line.h"
 #include "Mox_RecordCodec.h"
 
@@ -122,7 +123,7 @@ MOX_STATUS Mox_GeometryAttribute::WriteRecord(MoxSegmentHead* head, Mox_File* fi
         }
     }
     if (file->WriteSegmentRecordData(*head, r.Record()) < 0) {
-        if (MoxEntityLog::On(file, MoxEntityLog::Mesh)) MoxEntityLog::Line(file, "%s", k->errorLine);
+        if (MoxLogOn(file, &KAFLog::Mesh)) MoxEntityLog::Line(file, "%s", k->errorLine);
         return MOX_FAILURE;
     }
     return MOX_SUCCESS;

@@ -7,6 +7,7 @@
 #include "Mox_EntityIDs.h"
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_NameRecord.h"
 #include "Mox_RecordCodec.h"
 #include "Mox_SpacialPointEntity.h"
@@ -45,7 +46,7 @@ MOX_STATUS Mox_LineSet::AddLine(Mox_CurveEntity* curve) {
 MOX_STATUS Mox_LineSet::WriteLineSet(Mox_File* file) {
     if (!file) return MOX_FAILURE;
     if (m_lines.empty()) return MOX_SUCCESS;
-    const bool log = MoxEntityLog::On(file, MoxEntityLog::Body);
+    const bool log = MoxLogOn(file, &KAFLog::Body);
     if (log) MoxEntityLog::Line(file, "【LineSet段】输出 LineSet ID：%u", m_id);
     MoxSegmentHead head;
     head.id = m_id;

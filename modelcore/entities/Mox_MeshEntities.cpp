@@ -6,6 +6,7 @@
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
 #include "Mox_GlobalIDManager.h"
+#include "Mox_KAFLog.h"
 #include "Mox_MeshRecords.h"
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
@@ -125,7 +126,7 @@ MOX_STATUS Mox_Mesh_Face::SetFaceLODInfo(std::uint32_t level, FaceLODInfo* info)
 
 MOX_STATUS Mox_Mesh_Face::WriteFile(MoxSegmentHead* head, Mox_File* file, std::uint32_t edgeStoreType) const {
     if (!head || !file) return MOX_FAILURE;
-    const bool log = MoxEntityLog::On(file, MoxEntityLog::Mesh);
+    const bool log = MoxLogOn(file, &KAFLog::Mesh);
     if (log) MoxEntityLog::Line(file, "MeshFace ID：%u", m_id);
 
     const MOX_RGBA32 noColor{-1.0f, -1.0f, -1.0f, -1.0f};
@@ -230,7 +231,7 @@ MOX_STATUS Mox_Mesh_Edge::SetEdgeLODInfo(std::uint32_t level, Polyline* polyline
 
 MOX_STATUS Mox_Mesh_Edge::WriteFile(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    const bool log = MoxEntityLog::On(file, MoxEntityLog::Mesh);
+    const bool log = MoxLogOn(file, &KAFLog::Mesh);
     if (log) MoxEntityLog::Line(file, "MeshEdge ID：%u", m_id);
 
     Builder r(MoxMeshRecords::RecordEdge, 2, 52);

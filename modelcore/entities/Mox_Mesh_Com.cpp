@@ -7,6 +7,7 @@
 #include "Mox_EntityIDs.h"
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_MeshRecords.h"
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
@@ -136,26 +137,6 @@ const Mox_Mesh_Com::UserDataByID* Mox_Mesh_Com::GetUserDataByName(const std::wst
     return group == m_userData.end() ? nullptr : &group->second;
 }
 
-namespace {
-// A character's place in UTF-16 order: characters beyond the BMP sort as their surrogates,
-// between U+D7FF and U+E000.
-std::uint64_t Utf16Weight(wchar_t c) {
-    const std::uint32_t cp = static_cast<std::uint32_t>(c);
-    if (cp < 0x10000) return std::uint64_t(cp) << 16;
-    const std::uint32_t v = cp - 0x10000;
-    return (std::uint64_t(0xD800 + (v >> 10)) << 16) | (0xDC00 + (v & 0x3FF));
-}
-}  // namespace
-
-bool Mox_Mesh_Com::Utf16Less::operator()(const std::wstring& a, const std::wstring& b) const {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t wa = Utf16Weight(a[i]), wb = Utf16Weight(b[i]);
-        if (wa != wb) return wa < wb;
-    }
-    return a.size() < b.size();
-}
-
 // ---- writing ----
 
 MOX_STATUS Mox_Mesh_Com::WriteBase(MoxSegmentHead& head, Mox_File* file) {
@@ -175,7 +156,7 @@ MOX_STATUS Mox_Mesh_Com::WriteBase(MoxSegmentHead& head, Mox_File* file) {
     r.U32(88, m_hasRender ? m_renderID : 0u);
     r.U32(92, m_edgeStoreType);
     if (file->WriteSegmentRecordData(head, r.Record()) < 0) {
-        if (MoxEntityLog::On(file, MoxEntityLog::Mesh))
+        if (MoxLogOn(file, &KAFLog::Mesh))
             MoxEntityLog::Line(file, "%s", "■ERROR：Mesh段-Base记录写入失败！");
         return MOX_FAILURE;
     }
@@ -183,7 +164,7 @@ MOX_STATUS Mox_Mesh_Com::WriteBase(MoxSegmentHead& head, Mox_File* file) {
 }
 
 MOX_STATUS Mox_Mesh_Com::WriteLevels(MoxSegmentHead& head, Mox_File* file) {
-    const bool log = MoxEntityLog::On(file, MoxEntityLog::Mesh);
+    const bool log = MoxLogOn(file, &KAFLog::Mesh);
     for (const auto& level : m_levels) {
         const MeshLODInfo& info = *level.second;
         const std::uint64_t n = info.vertices.size(), m = info.normals.size();
@@ -222,7 +203,7 @@ MOX_STATUS Mox_Mesh_Com::WriteLevels(MoxSegmentHead& head, Mox_File* file) {
 MOX_STATUS Mox_Mesh_Com::WriteFile(Mox_File* file) {
     if (!file) return MOX_FAILURE;
     m_edgeStoreType = MoxMeshEdgeObjects;
-    const bool log = MoxEntityLog::On(file, MoxEntityLog::Mesh);
+    const bool log = MoxLogOn(file, &KAFLog::Mesh);
     if (log) MoxEntityLog::Line(file, "【Mesh段】MeshID：%u 构成面数：%zu", m_id, m_faces.size());
 
     MoxSegmentHead head;
@@ -252,8 +233,7 @@ MOX_STATUS Mox_Mesh_Com::WriteFile(Mox_File* file) {
 
 MOX_STATUS Mox_Mesh_Com::WriteUserData(Mox_File* file) {
     if (!file) return MOX_FAILURE;
-    const bool log =
-        MoxEntityLog::On(file, MoxEntityLog::Prototype) && MoxEntityLog::On(file, MoxEntityLog::MetaData);
+    const bool log = MoxLogOn(file, &KAFLog::Prototype) && MoxLogOn(file, &KAFLog::MetaData);
     if (log) MoxEntityLog::Line(file, "%s", "【UserData段】输出 UserData");
     MoxSegmentHead head;
     head.kind = MoxSegUserData;

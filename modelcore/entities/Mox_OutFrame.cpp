@@ -3,6 +3,7 @@
 #include "Mox_CurveEntity.h"
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_PMICurves.h"
 #include "Mox_RecordCodec.h"
 
@@ -44,8 +45,7 @@ MOX_STATUS Mox_OutFrame::WriteFrame(MoxSegmentHead* head, Mox_File* file) const 
     rec.U32(16, m_defineType);
     rec.U32(20, static_cast<std::uint32_t>(m_curves.size()));
     if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) {
-        if (MoxEntityLog::On(file, MoxEntityLog::PMIAndView))
-            MoxEntityLog::Line(file, "■ERROR：OutFrame记录写入失败！");
+        if (MoxLogOn(file, &KAFLog::PMIAndView)) MoxEntityLog::Line(file, "■ERROR：OutFrame记录写入失败！");
         return MOX_FAILURE;
     }
     return MOX_SUCCESS;

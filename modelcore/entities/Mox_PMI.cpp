@@ -9,8 +9,10 @@
 #include "Mox_Envelope.h"
 #include "Mox_Extensionline.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_Leader.h"
 #include "Mox_MetaData.h"
+#include "Mox_NameRecord.h"
 #include "Mox_Node.h"
 #include "Mox_NodePayload.h"
 #include "Mox_OutFrame.h"
@@ -35,7 +37,6 @@ enum : std::uint32_t {
     kTextRecord = 17,
     kFrameRecord = 18,
     kSpecialLineRecord = 20,
-    kNameRecord = 117,
     kEnvelopeRecord = 118,
     kPictureRecord = 120,
     kUserDataRecord = 74,
@@ -76,7 +77,7 @@ const BaseLayout* BaseLayoutOf(std::uint32_t version) {
 }
 
 bool LogOn(Mox_File* file) {
-    return MoxEntityLog::On(file, MoxEntityLog::PMIAndView);
+    return MoxLogOn(file, &KAFLog::PMIAndView);
 }
 
 template <typename T>
@@ -300,13 +301,13 @@ Mox_PMI::UserDataGroup* Mox_PMI::GetUserDataByName(const std::wstring& name) {
 
 MOX_STATUS Mox_PMI::WriteUserData(Mox_File* file) const {
     if (!file) return MOX_FAILURE;
-    if (MoxEntityLog::On(file, MoxEntityLog::Prototype) && MoxEntityLog::On(file, MoxEntityLog::MetaData))
+    if (MoxLogOn(file, &KAFLog::Prototype) && MoxLogOn(file, &KAFLog::MetaData))
         MoxEntityLog::Line(file, "【UserData段】输出 UserData");
     MoxSegmentHead head;
     head.kind = MoxSegUserData;
     head.id = 0;
     if (file->WriteSegmentHeadData(head) != MOX_SUCCESS) {
-        if (MoxEntityLog::On(file, MoxEntityLog::Prototype) && MoxEntityLog::On(file, MoxEntityLog::MetaData))
+        if (MoxLogOn(file, &KAFLog::Prototype) && MoxLogOn(file, &KAFLog::MetaData))
             MoxEntityLog::Line(file, "■ERROR：UserData段-头记录写入失败！");
         return MOX_FAILURE;
     }
@@ -314,7 +315,7 @@ MOX_STATUS Mox_PMI::WriteUserData(Mox_File* file) const {
         for (const auto& entry : group.second)
             if (entry.second) entry.second->WriteUserData(file, &head);
     if (file->WriteSegmentFinishData(head) != MOX_SUCCESS) {
-        if (MoxEntityLog::On(file, MoxEntityLog::Prototype) && MoxEntityLog::On(file, MoxEntityLog::MetaData))
+        if (MoxLogOn(file, &KAFLog::Prototype) && MoxLogOn(file, &KAFLog::MetaData))
             MoxEntityLog::Line(file, "■ERROR：UserData段Finish时失败！");
         return MOX_FAILURE;
     }
@@ -482,11 +483,7 @@ MOX_STATUS Mox_PMI::WriteFile(Mox_File* file) const {
         return MOX_FAILURE;
     }
 
-    const std::u16string name = Mox_Platform::WStringToUtf16(m_name);
-    MoxRecord::Builder nameRecord(kNameRecord, 1, MoxRecord::Builder::CountedTextBytes(name));
-    if (!nameRecord.Ok()) return MOX_FAILURE;
-    nameRecord.CountedText(12, name);
-    if (file->WriteSegmentRecordData(head, nameRecord.Record()) != MOX_SUCCESS) return MOX_FAILURE;
+    if (MoxNameRecord::Write(head, file, m_name) != MOX_SUCCESS) return MOX_FAILURE;
 
     WriteChildren(&head, file);
 
@@ -599,8 +596,8 @@ MOX_STATUS Mox_PMI::ReadRecords(Mox_File* file, MoxSegmentHead* head) {
             case kBaseRecord:
                 result = ReadBaseRecord(record);
                 break;
-            case kNameRecord:
-                if (rec.Version() == 1) m_name = rec.Text(16);
+            case MoxNameRecord::kType:
+                MoxNameRecord::Read(record, m_name);
                 break;
             case kLeaderRecord: {
                 owner.Clear();

@@ -2,6 +2,7 @@
 
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_OutFrame.h"
 #include "Mox_PMICurves.h"
 #include "Mox_Platform.h"
@@ -161,8 +162,7 @@ MOX_STATUS Mox_Text::WriteText(MoxSegmentHead* head, Mox_File* file) const {
     rec.U32(236, static_cast<std::uint32_t>(units));
     for (std::size_t i = 0; i < text.size(); ++i) MoxBytes::PutU16(rec.Bytes() + 240 + 2 * i, text[i]);
     if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) {
-        if (MoxEntityLog::On(file, MoxEntityLog::PMIAndView))
-            MoxEntityLog::Line(file, "■ERROR：Text记录写入失败！");
+        if (MoxLogOn(file, &KAFLog::PMIAndView)) MoxEntityLog::Line(file, "■ERROR：Text记录写入失败！");
         return MOX_FAILURE;
     }
     for (const Mox_OutFrame* frame : m_frames) {

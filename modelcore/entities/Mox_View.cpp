@@ -7,6 +7,8 @@
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
 #include "Mox_InsAttribute.h"
+#include "Mox_KAFLog.h"
+#include "Mox_NameRecord.h"
 #include "Mox_Node.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_NodePayload.h"
@@ -23,7 +25,6 @@ enum : std::uint32_t {
     kCameraRecord = 26,
     kClipPlaneRecord = 27,
     kCameraMatrixRecord = 36,
-    kNameRecord = 117,
 };
 
 // Where a version of record 25 keeps its fields, counted from the record's start; 0 where
@@ -41,30 +42,14 @@ const BaseLayout* BaseLayoutOf(std::uint32_t version) {
     return &layouts[version - 1];
 }
 
-// UTF-16 order differs from code-point order only for U+E000..U+FFFF, which sort after
-// the characters that UTF-16 stores as surrogate pairs.
-std::uint32_t Utf16Rank(wchar_t c) {
-    const std::uint32_t u = static_cast<std::uint32_t>(c);
-    return (u >= 0xE000 && u <= 0xFFFF) ? u + 0x110000 : u;
-}
-
 bool LogOn(Mox_File* file) {
-    return MoxEntityLog::On(file, MoxEntityLog::PMIAndView);
+    return MoxLogOn(file, &KAFLog::PMIAndView);
 }
 
 constexpr std::uint32_t kOwnerView = MoxEntityTypeView;
 constexpr std::uint32_t kTargetPMI = MoxEntityTypePMI;
 
 }  // namespace
-
-bool MoxUtf16PathLess::operator()(const std::wstring& a, const std::wstring& b) const {
-    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t ra = Utf16Rank(a[i]), rb = Utf16Rank(b[i]);
-        if (ra != rb) return ra < rb;
-    }
-    return a.size() < b.size();
-}
 
 namespace {
 
@@ -321,11 +306,7 @@ MOX_STATUS Mox_View::WriteFile(Mox_File* file) {
         return MOX_FAILURE;
     }
 
-    const std::u16string name = Mox_Platform::WStringToUtf16(m_name);
-    MoxRecord::Builder nameRecord(kNameRecord, 1, MoxRecord::Builder::CountedTextBytes(name));
-    if (!nameRecord.Ok()) return MOX_FAILURE;
-    nameRecord.CountedText(12, name);
-    if (file->WriteSegmentRecordData(head, nameRecord.Record()) != MOX_SUCCESS) return MOX_FAILURE;
+    if (MoxNameRecord::Write(head, file, m_name) != MOX_SUCCESS) return MOX_FAILURE;
 
     if (m_camera) {
         const bool withMatrix = m_camera->GetMatrixFlag();
@@ -440,8 +421,8 @@ MOX_STATUS Mox_View::ReadViewRecords(Mox_File* file, MoxSegmentHead* head) {
             case kBaseRecord:
                 result = ReadBaseRecord(record);
                 break;
-            case kNameRecord:
-                if (rec.Version() == 1) m_name = rec.Text(16);
+            case MoxNameRecord::kType:
+                MoxNameRecord::Read(record, m_name);
                 break;
             case kCameraRecord:
             case kCameraMatrixRecord:
