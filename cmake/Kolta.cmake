@@ -10,6 +10,18 @@ function(kolta_shared_library name export_define)
   target_compile_definitions(${name} PRIVATE ${export_define})
 endfunction()
 
+# kolta_object_library(NAME EXPORT_DEFINE SOURCES...)
+# One layer of a shared library, compiled as the library is (hidden visibility, its export
+# define); the shared library links the layers it is made of.
+function(kolta_object_library name export_define)
+  add_library(${name} OBJECT ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_definitions(${name} PRIVATE ${export_define})
+endfunction()
+
 # kolta_tests(LIBRARY [LIBS...])
 # Every tests/*.cpp beside the calling CMakeLists becomes one test program
 # linked against LIBRARY (and LIBS); tests/fixtures is passed as KOLTA_FIXTURES.
