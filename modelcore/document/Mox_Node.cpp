@@ -3,16 +3,24 @@
 #include <algorithm>
 #include <set>
 
+#include "Mox_Body.h"
+#include "Mox_Camera.h"
 #include "Mox_DocumentManager.h"
+#include "Mox_Feat.h"
 #include "Mox_File.h"
 #include "Mox_Information.h"
+#include "Mox_LayerInfosSet.h"
+#include "Mox_Mesh_Com.h"
+#include "Mox_MetaData.h"
 #include "Mox_NameRecord.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_NodePayload.h"
+#include "Mox_PMI.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoIDManager.h"
 #include "Mox_ProtoType.h"
 #include "Mox_Record.h"
+#include "Mox_View.h"
 
 namespace {
 
@@ -96,11 +104,11 @@ Mox_Node* Mox_Node::FindNode(std::uint32_t nodeID) const {
 
 // ---- payload and feature ----
 
-void* Mox_Node::PayloadOf(MoxNodeTypeEnum type) const {
+Mox_Entity* Mox_Node::PayloadOf(MoxNodeTypeEnum type) const {
     return m_nodeType == type && m_payloadType == type ? m_payload : nullptr;
 }
 
-MOX_STATUS Mox_Node::SetPayload(MoxNodeTypeEnum type, void* payload) {
+MOX_STATUS Mox_Node::SetPayload(MoxNodeTypeEnum type, Mox_Entity* payload) {
     TreeChanged();
     if (m_nodeType != type) {
         // A payload detaching itself (null) lets go even when the node type has changed
@@ -119,7 +127,7 @@ MOX_STATUS Mox_Node::SetPayload(MoxNodeTypeEnum type, void* payload) {
 }
 
 void Mox_Node::DestroyPayload() {
-    void* payload = m_payload;
+    Mox_Entity* payload = m_payload;
     if (payload == nullptr) return;
     m_payload = nullptr;
     TreeChanged();
@@ -131,7 +139,7 @@ void Mox_Node::DestroyPayload() {
 }
 
 void Mox_Node::DestroyFeature() {
-    void* feat = m_feat;
+    Mox_Entity* feat = m_feat;
     if (feat == nullptr) return;
     m_feat = nullptr;
     const MoxNodePayloadHandler* handler = MoxNodePayloads::ForFeature();
@@ -179,6 +187,10 @@ Mox_LayerInfosSet* Mox_Node::GetLayerInfosSet() const {
 }
 MOX_STATUS Mox_Node::SetLayerInfosSet(Mox_LayerInfosSet* layerInfosSet) {
     return SetPayload(MoxNodeTypeLayerInfosSet, layerInfosSet);
+}
+
+Mox_Feat* Mox_Node::GetFeat() const {
+    return static_cast<Mox_Feat*>(m_feat);
 }
 
 MOX_STATUS Mox_Node::SetFeat(Mox_Feat* feat) {
@@ -470,7 +482,7 @@ MOX_STATUS Mox_Node::ReadSubSegment(Mox_File* file, MoxSegmentHead& head) {
     if (handler == nullptr || handler->read == nullptr) return file->SkipSegmentData(head);
 
     MOX_STATUS status = MOX_SUCCESS;
-    void* object = handler->read(m_protoType, file, &head, status);
+    Mox_Entity* object = handler->read(m_protoType, file, &head, status);
     if (object == nullptr) return status != MOX_SUCCESS ? status : MOX_FAILURE;
 
     if (handler->nodeType == MoxNodeTypeNone) {  // the feature
