@@ -1,7 +1,5 @@
 #include "Mox_NameRecord.h"
 
-#include <algorithm>
-
 #include "Mox_File.h"
 #include "Mox_Platform.h"
 #include "Mox_Record.h"
@@ -23,12 +21,11 @@ MOX_STATUS Write(MoxSegmentHead& head, Mox_File* file, const std::wstring& name)
 bool Read(const MoxControl* record, std::wstring& name) {
     if (!record || record->type != kType || record->version != 1) return false;
     MoxPayloadReader in(record);
-    std::uint32_t units = 0;
-    if (!in.U32(units)) return false;
-    // Take the units that lie within both the stated count and the record.
-    const std::uint64_t fit = std::min<std::uint64_t>(units, in.Remaining() / 2);
-    const unsigned char* text = in.Bytes(2 * fit);
-    name = Mox_Platform::ReadUtf16Field(text, static_cast<std::size_t>(fit));
+    std::uint32_t count = 0;
+    if (!in.U32(count)) return false;
+    // The name runs from payload offset 4 to its first zero unit, bounded by the record alone.
+    const std::size_t fit = in.Remaining() / 2;
+    name = Mox_Platform::ReadUtf16Field(in.Bytes(2 * std::uint64_t(fit)), fit);
     return true;
 }
 
