@@ -8,7 +8,7 @@
 #include <random>
 
 #include "MeshTools.h"
-#include "support/MeshFixtures.h"
+#include "support/mesh_fixtures.h"
 
 using fixtures::AsciiStl;
 using fixtures::BinaryStl;
