@@ -6,7 +6,7 @@
 #include "Mox_Envelope.h"
 #include "Mox_File.h"
 #include "Mox_KAFLog.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 #include "Mox_Text.h"
 
 namespace {
@@ -45,11 +45,11 @@ MOX_STATUS Mox_ComText::SetEnvelope(Mox_Envelope* envelope) {
 
 MOX_STATUS Mox_ComText::WriteComText(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    MoxRecord::Builder rec(kComTextRecord, 4, 32);
+    MoxRecordBuilder rec(kComTextRecord, 4, 32);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32(12, static_cast<std::uint32_t>(m_texts.size()));
-    rec.Box(16, m_outerBox);
-    rec.U32(40, m_frameType);
+    rec.U32At(0, static_cast<std::uint32_t>(m_texts.size()));
+    rec.BoxAt(4, m_outerBox);
+    rec.U32At(28, m_frameType);
     if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) {
         if (MoxLogOn(file, &KAFLog::PMIAndView)) MoxEntityLog::Line(file, " ■ERROR：ComText记录写入失败！");
         return MOX_FAILURE;
@@ -58,11 +58,11 @@ MOX_STATUS Mox_ComText::WriteComText(MoxSegmentHead* head, Mox_File* file) const
 }
 
 MOX_STATUS Mox_ComText::ReadRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     if (!rec.Valid() || rec.Type() != kComTextRecord) return MOX_FAILURE;
     if (rec.Version() < 1 || rec.Version() > 4) return MOX_FAILURE;
-    if (!rec.Has(0, rec.Version() == 1 ? 40 : 44)) return MOX_ERR_RECORD_READ;
-    m_outerBox = rec.Box(16);
-    if (rec.Version() >= 2) m_frameType = rec.U32(40);
+    if (!rec.Has(0, rec.Version() == 1 ? 28 : 32)) return MOX_ERR_RECORD_READ;
+    m_outerBox = rec.BoxAt(4);
+    if (rec.Version() >= 2) m_frameType = rec.U32At(28);
     return MOX_SUCCESS;
 }

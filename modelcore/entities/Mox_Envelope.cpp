@@ -1,7 +1,7 @@
 #include "Mox_Envelope.h"
 
 #include "Mox_File.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace {
 constexpr std::uint32_t kEnvelopeRecord = 118;
@@ -46,34 +46,34 @@ std::vector<MoxAnchorTypeEnum> Mox_Envelope::GetAllAnchorTypes() const {
 
 MOX_STATUS Mox_Envelope::WriteFile(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    MoxRecord::Builder rec(kEnvelopeRecord, 1, 16 * m_anchors.size() + 40);
+    MoxRecordBuilder rec(kEnvelopeRecord, 1, 16 * m_anchors.size() + 40);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32(12, m_hasFrame ? 1 : 0);
-    rec.Rgba(16, m_background);
-    rec.Rgba(32, m_frameColor);
-    rec.U32(48, static_cast<std::uint32_t>(m_anchors.size()));
-    std::size_t at = 52;
+    rec.U32At(0, m_hasFrame ? 1 : 0);
+    rec.RgbaAt(4, m_background);
+    rec.RgbaAt(20, m_frameColor);
+    rec.U32At(36, static_cast<std::uint32_t>(m_anchors.size()));
+    std::size_t at = 40;
     for (const auto& anchor : m_anchors) {
-        rec.U32(at, anchor.first);
-        rec.Pnt(at + 4, anchor.second);
+        rec.U32At(at, anchor.first);
+        rec.PntAt(at + 4, anchor.second);
         at += 16;
     }
     return file->WriteSegmentRecordData(*head, rec.Record()) == MOX_SUCCESS ? MOX_SUCCESS : MOX_FAILURE;
 }
 
 MOX_STATUS Mox_Envelope::ReadRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     if (!rec.Valid() || rec.Type() != kEnvelopeRecord || rec.Version() != 1) return MOX_FAILURE;
-    if (!rec.Has(0, 52)) return MOX_ERR_RECORD_READ;
-    const std::uint64_t count = rec.U32(48);
+    if (!rec.Has(0, 40)) return MOX_ERR_RECORD_READ;
+    const std::uint64_t count = rec.U32At(36);
     // The point count comes from the file: all of its points must lie within the record.
-    if (!rec.Has(52, count * 16)) return MOX_ERR_RECORD_READ;
-    m_hasFrame = (rec.U32(12) & 1) != 0;
-    m_background = rec.Rgba(16);
-    m_frameColor = rec.Rgba(32);
+    if (!rec.Has(40, count * 16)) return MOX_ERR_RECORD_READ;
+    m_hasFrame = (rec.U32At(0) & 1) != 0;
+    m_background = rec.RgbaAt(4);
+    m_frameColor = rec.RgbaAt(20);
     for (std::uint64_t i = 0; i < count; ++i) {
-        const std::size_t at = static_cast<std::size_t>(52 + 16 * i);
-        SetAnchorPoint(static_cast<MoxAnchorTypeEnum>(rec.U32(at)), rec.Pnt(at + 4));
+        const std::size_t at = static_cast<std::size_t>(40 + 16 * i);
+        SetAnchorPoint(static_cast<MoxAnchorTypeEnum>(rec.U32At(at)), rec.PntAt(at + 4));
     }
     return MOX_SUCCESS;
 }

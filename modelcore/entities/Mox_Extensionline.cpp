@@ -2,7 +2,7 @@
 
 #include "Mox_CurveEntity.h"
 #include "Mox_File.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace {
 constexpr std::uint32_t kExLineRecord = 13;
@@ -29,19 +29,19 @@ MOX_STATUS Mox_Extensionline::SetCurve(Mox_CurveEntity* curve) {
 
 MOX_STATUS Mox_Extensionline::WriteExLine(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    MoxRecord::Builder rec(kExLineRecord, 2, 8);
+    MoxRecordBuilder rec(kExLineRecord, 2, 8);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32(12, m_type);
-    rec.U32(16, m_display ? 1 : 0);
+    rec.U32At(0, m_type);
+    rec.U32At(4, m_display ? 1 : 0);
     return file->WriteSegmentRecordData(*head, rec.Record()) == MOX_SUCCESS ? MOX_SUCCESS : MOX_FAILURE;
 }
 
 MOX_STATUS Mox_Extensionline::ReadRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     if (!rec.Valid() || rec.Type() != kExLineRecord) return MOX_FAILURE;
     if (rec.Version() != 1 && rec.Version() != 2) return MOX_FAILURE;
-    if (!rec.Has(0, rec.Version() == 2 ? 20 : 16)) return MOX_ERR_RECORD_READ;
-    m_type = static_cast<MoxExtensTypeEnum>(rec.U32(12));
-    if (rec.Version() == 2 && (rec.U32(16) & 1) == 0) m_display = false;
+    if (!rec.Has(0, rec.Version() == 2 ? 8 : 4)) return MOX_ERR_RECORD_READ;
+    m_type = static_cast<MoxExtensTypeEnum>(rec.U32At(0));
+    if (rec.Version() == 2 && (rec.U32At(4) & 1) == 0) m_display = false;
     return MOX_SUCCESS;
 }

@@ -7,7 +7,7 @@
 #include "Mox_File.h"
 #include "Mox_KAFLog.h"
 #include "Mox_Line.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 Mox_GeometryAttribute::~Mox_GeometryAttribute() = default;
 
@@ -57,17 +57,17 @@ const KindRecord* ByKind(std::uint32_t kind) {
     return nullptr;
 }
 
-void PutRevolution(MoxRecord::Builder& r, const Mox_RevolutionFaceAttribute& a) {
+void PutRevolution(MoxRecordBuilder& r, const Mox_RevolutionFaceAttribute& a) {
     // Bytes 20 to 23 stay zero so that the double starts on offset 24.
-    r.F64(24, a.GetRadius());
-    r.Dir(32, a.GetRevoAxis());
-    r.Pnt(44, a.GetAxisOrigin());
+    r.F64At(12, a.GetRadius());
+    r.DirAt(20, a.GetRevoAxis());
+    r.PntAt(32, a.GetAxisOrigin());
 }
 
-void TakeRevolution(const MoxRecord::View& v, Mox_RevolutionFaceAttribute& a) {
-    a.SetRadius(v.F64(24));
-    a.SetRevoAxis(v.Dir(32));
-    a.SetAxisOrigin(v.Pnt(44));
+void TakeRevolution(const MoxPayloadReader& v, Mox_RevolutionFaceAttribute& a) {
+    a.SetRadius(v.F64At(12));
+    a.SetRevoAxis(v.DirAt(20));
+    a.SetAxisOrigin(v.PntAt(32));
 }
 
 }  // namespace
@@ -80,46 +80,46 @@ MOX_STATUS Mox_GeometryAttribute::WriteRecord(MoxSegmentHead* head, Mox_File* fi
     const bool edgeKind = kind == MoxGeoAttrLine || kind == MoxGeoAttrEllipse;
     const KindRecord* k = ByKind(kind);
     if (!k || edgeKind != forEdge) return MOX_SUCCESS;
-    MoxRecord::Builder r(k->type, 1, k->payload);
+    MoxRecordBuilder r(k->type, 1, k->payload);
     if (!r.Ok()) return MOX_FAILURE;
-    r.U32(12, kind);
-    r.U32(16, attr->GetID());
+    r.U32At(0, kind);
+    r.U32At(4, attr->GetID());
     // The kind picks the layout; a read attribute whose stored kind belongs to another
     // class family has no fields for that layout and is not written.
     if (kind == MoxGeoAttrPlane) {
         auto* a = dynamic_cast<const Mox_PlaneFaceAttribute*>(attr);
         if (!a) return MOX_SUCCESS;
-        r.Dir(20, a->GetNormal());
-        r.Pnt(32, a->GetOrigin());
+        r.DirAt(8, a->GetNormal());
+        r.PntAt(20, a->GetOrigin());
     } else if (kind == MoxGeoAttrLine) {
         auto* a = dynamic_cast<const Mox_LineAttribute*>(attr);
         if (!a) return MOX_SUCCESS;
-        r.Pnt(20, a->GetStartPoint());
-        r.Pnt(32, a->GetEndPoint());
-        r.Pnt(44, a->GetCenterPoint());
-        r.F32(56, a->GetLength());
-        r.Dir(60, a->GetDirection());
+        r.PntAt(8, a->GetStartPoint());
+        r.PntAt(20, a->GetEndPoint());
+        r.PntAt(32, a->GetCenterPoint());
+        r.F32At(44, a->GetLength());
+        r.DirAt(48, a->GetDirection());
     } else if (kind == MoxGeoAttrEllipse) {
         auto* a = dynamic_cast<const Mox_EllipseAttribute*>(attr);
         if (!a) return MOX_SUCCESS;
         MOX_DIR32 x, y, z;
         a->GetXYZDir(x, y, z);
-        r.Pnt(20, a->GetStartPoint());
-        r.Pnt(32, a->GetEndPoint());
-        r.Pnt(44, a->GetCenterPoint());
-        r.F32(56, a->GetMajorRadius());
-        r.F32(60, a->GetMinorRadius());
-        r.Dir(64, x);
-        r.Dir(76, y);
-        r.Dir(88, z);
+        r.PntAt(8, a->GetStartPoint());
+        r.PntAt(20, a->GetEndPoint());
+        r.PntAt(32, a->GetCenterPoint());
+        r.F32At(44, a->GetMajorRadius());
+        r.F32At(48, a->GetMinorRadius());
+        r.DirAt(52, x);
+        r.DirAt(64, y);
+        r.DirAt(76, z);
     } else {
         auto* a = dynamic_cast<const Mox_RevolutionFaceAttribute*>(attr);
         if (!a) return MOX_SUCCESS;
         PutRevolution(r, *a);
         if (kind == MoxGeoAttrTorus) {
             auto* t = dynamic_cast<const Mox_ToroidalFaceAttribute*>(attr);
-            r.F32(56, t ? t->GetMajorRadius() : 0.0f);
-            r.F32(60, t ? t->GetMinorRadius() : 0.0f);
+            r.F32At(44, t ? t->GetMajorRadius() : 0.0f);
+            r.F32At(48, t ? t->GetMinorRadius() : 0.0f);
         }
     }
     if (file->WriteSegmentRecordData(*head, r.Record()) < 0) {
@@ -131,7 +131,7 @@ MOX_STATUS Mox_GeometryAttribute::WriteRecord(MoxSegmentHead* head, Mox_File* fi
 
 MOX_STATUS Mox_GeometryAttribute::ReadRecord(const MoxControl* record, Mox_GeometryAttribute*& attr) {
     attr = nullptr;
-    MoxRecord::View v(record);
+    MoxPayloadReader v(record);
     if (!v.Valid() || v.Version() != 1) return MOX_SUCCESS;
     const std::uint32_t type = v.Type();
     if (!IsFaceRecord(type) && !IsEdgeRecord(type)) return MOX_SUCCESS;
@@ -141,14 +141,14 @@ MOX_STATUS Mox_GeometryAttribute::ReadRecord(const MoxControl* record, Mox_Geome
     for (const KindRecord& k : kRecords)
         if (k.type == layout) payload = k.payload;
     if (payload == 0) return MOX_SUCCESS;  // 57 is no attribute record
-    if (v.Size() < MoxRecord::kHeadBytes + payload) return MOX_ERR_RECORD_READ;
+    if (v.Size() < payload) return MOX_ERR_RECORD_READ;
 
     std::unique_ptr<Mox_GeometryAttribute> out;
     switch (layout) {
         case RecordPlane: {
             auto a = std::make_unique<Mox_PlaneFaceAttribute>();
-            a->SetNormal(v.Dir(20));
-            a->SetOrigin(v.Pnt(32));
+            a->SetNormal(v.DirAt(8));
+            a->SetOrigin(v.PntAt(20));
             out = std::move(a);
             break;
         }
@@ -172,36 +172,36 @@ MOX_STATUS Mox_GeometryAttribute::ReadRecord(const MoxControl* record, Mox_Geome
         case RecordTorus: {
             auto a = std::make_unique<Mox_ToroidalFaceAttribute>();
             TakeRevolution(v, *a);
-            a->SetMajorRaius(v.F32(56));
-            a->SetMinorRadius(v.F32(60));
+            a->SetMajorRaius(v.F32At(44));
+            a->SetMinorRadius(v.F32At(48));
             out = std::move(a);
             break;
         }
         case RecordLine: {
             auto a = std::make_unique<Mox_LineAttribute>();
-            a->SetStartPoint(v.Pnt(20));
-            a->SetEndPoint(v.Pnt(32));
-            a->SetCenterPoint(v.Pnt(44));
-            a->SetLength(v.F32(56));
-            a->SetDirection(v.Dir(60));
+            a->SetStartPoint(v.PntAt(8));
+            a->SetEndPoint(v.PntAt(20));
+            a->SetCenterPoint(v.PntAt(32));
+            a->SetLength(v.F32At(44));
+            a->SetDirection(v.DirAt(48));
             out = std::move(a);
             break;
         }
         default: {
             auto a = std::make_unique<Mox_EllipseAttribute>();
-            a->SetStartPoint(v.Pnt(20));
-            a->SetEndPoint(v.Pnt(32));
-            a->SetCenterPoint(v.Pnt(44));
-            a->SetMajorRadius(v.F32(56));
-            a->SetMinorRadius(v.F32(60));
-            a->SetXYZDir(v.Dir(64), v.Dir(76), v.Dir(88));
+            a->SetStartPoint(v.PntAt(8));
+            a->SetEndPoint(v.PntAt(20));
+            a->SetCenterPoint(v.PntAt(32));
+            a->SetMajorRadius(v.F32At(44));
+            a->SetMinorRadius(v.F32At(48));
+            a->SetXYZDir(v.DirAt(52), v.DirAt(64), v.DirAt(76));
             out = std::move(a);
             break;
         }
     }
     // The stored kind word wins over the class, as the readers of other deliverables expect.
-    out->SetGeoAttrType(static_cast<MoxGeoAttrTypeEnum>(v.U32(12)));
-    out->SetID(v.U32(16));
+    out->SetGeoAttrType(static_cast<MoxGeoAttrTypeEnum>(v.U32At(0)));
+    out->SetID(v.U32At(4));
     attr = out.release();
     return MOX_SUCCESS;
 }

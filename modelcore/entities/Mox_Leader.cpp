@@ -3,7 +3,7 @@
 #include "Mox_CurveEntity.h"
 #include "Mox_File.h"
 #include "Mox_PMICurves.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace {
 constexpr std::uint32_t kLeaderRecord = 12;
@@ -61,29 +61,29 @@ MOX_STATUS Mox_Leader::SetCurve(Mox_CurveEntity* curve) {
 
 MOX_STATUS Mox_Leader::WriteLeader(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    MoxRecord::Builder rec(kLeaderRecord, 2, 44);
+    MoxRecordBuilder rec(kLeaderRecord, 2, 44);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32(12, m_leaderType);
-    rec.U32(16, m_termType);
-    rec.F32(20, m_termWidth);
-    rec.F32(24, m_termHeight);
-    rec.Pnt(28, m_termPoint);
-    rec.Dir(40, m_termDirection);
-    rec.U32(52, m_stubDelta ? 1 : 0);
+    rec.U32At(0, m_leaderType);
+    rec.U32At(4, m_termType);
+    rec.F32At(8, m_termWidth);
+    rec.F32At(12, m_termHeight);
+    rec.PntAt(16, m_termPoint);
+    rec.DirAt(28, m_termDirection);
+    rec.U32At(40, m_stubDelta ? 1 : 0);
     return file->WriteSegmentRecordData(*head, rec.Record()) == MOX_SUCCESS ? MOX_SUCCESS : MOX_FAILURE;
 }
 
 MOX_STATUS Mox_Leader::ReadRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     if (!rec.Valid() || rec.Type() != kLeaderRecord) return MOX_FAILURE;
     if (rec.Version() != 1 && rec.Version() != 2) return MOX_FAILURE;
-    if (!rec.Has(0, rec.Version() == 2 ? 56 : 52)) return MOX_ERR_RECORD_READ;
-    m_leaderType = static_cast<MoxLeaderTypeEnum>(rec.U32(12));
-    m_termType = rec.U32(16);
-    m_termWidth = rec.F32(20);
-    m_termHeight = rec.F32(24);
-    m_termPoint = rec.Pnt(28);
-    m_termDirection = rec.Dir(40);
-    if (rec.Version() == 2 && rec.U32(52) != 0) m_stubDelta = true;
+    if (!rec.Has(0, rec.Version() == 2 ? 44 : 40)) return MOX_ERR_RECORD_READ;
+    m_leaderType = static_cast<MoxLeaderTypeEnum>(rec.U32At(0));
+    m_termType = rec.U32At(4);
+    m_termWidth = rec.F32At(8);
+    m_termHeight = rec.F32At(12);
+    m_termPoint = rec.PntAt(16);
+    m_termDirection = rec.DirAt(28);
+    if (rec.Version() == 2 && rec.U32At(40) != 0) m_stubDelta = true;
     return MOX_SUCCESS;
 }

@@ -13,10 +13,8 @@
 #include "Mox_Mesh_Face.h"
 #include "Mox_Node.h"
 #include "Mox_NodePayload.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 #include "Mox_UserData.h"
-
-using MoxRecord::Builder;
 
 Mox_Mesh_Com::Mox_Mesh_Com(Mox_ProtoType* proto) : Mox_MeshEntity(proto) {}
 
@@ -140,21 +138,21 @@ const Mox_Mesh_Com::UserDataByID* Mox_Mesh_Com::GetUserDataByName(const std::wst
 // ---- writing ----
 
 MOX_STATUS Mox_Mesh_Com::WriteBase(MoxSegmentHead& head, Mox_File* file) {
-    Builder r(MoxMeshRecords::RecordBase, 5, 92);
+    MoxRecordBuilder r(MoxMeshRecords::RecordBase, 5, 92);
     if (!r.Ok()) return MOX_FAILURE;
     const std::uint32_t state =
         (m_closed ? 1u : 0u) | (m_uniColor ? 2u : 0u) | (m_displayOnTop ? 4u : 0u) | (m_display ? 0u : 8u);
     const std::uint32_t presence = (m_hasColor ? 1u : 0u) | (HasBoundingBox() ? 2u : 0u) |
                                    (m_hasMaterial ? 4u : 0u) | (m_hasRender ? 8u : 0u);
-    r.U32(12, state);
-    r.U32(16, presence);
-    r.U32(20, m_meshType);
-    r.Rgba(24, m_hasColor ? m_color : MOX_RGBA32{-1.0f, -1.0f, -1.0f, -1.0f});
-    r.Mat(40, m_hasMaterial ? m_material : MOX_MAT32{{-1.0f, -1.0f, -1.0f}});
-    if (HasBoundingBox()) r.Box(52, GetBoundingBox());
-    r.U32(76, static_cast<std::uint32_t>(m_faces.size()));
-    r.U32(88, m_hasRender ? m_renderID : 0u);
-    r.U32(92, m_edgeStoreType);
+    r.U32At(0, state);
+    r.U32At(4, presence);
+    r.U32At(8, m_meshType);
+    r.RgbaAt(12, m_hasColor ? m_color : MOX_RGBA32{-1.0f, -1.0f, -1.0f, -1.0f});
+    r.MatAt(28, m_hasMaterial ? m_material : MOX_MAT32{{-1.0f, -1.0f, -1.0f}});
+    if (HasBoundingBox()) r.BoxAt(40, GetBoundingBox());
+    r.U32At(64, static_cast<std::uint32_t>(m_faces.size()));
+    r.U32At(76, m_hasRender ? m_renderID : 0u);
+    r.U32At(80, m_edgeStoreType);
     if (file->WriteSegmentRecordData(head, r.Record()) < 0) {
         if (MoxLogOn(file, &KAFLog::Mesh))
             MoxEntityLog::Line(file, "%s", "■ERROR：Mesh段-Base记录写入失败！");
@@ -178,23 +176,23 @@ MOX_STATUS Mox_Mesh_Com::WriteLevels(MoxSegmentHead& head, Mox_File* file) {
                                    info.vertices[j].z);
         }
         {
-            Builder r(MoxMeshRecords::RecordLevel, 1, static_cast<std::size_t>(20 + 12 * n));
+            MoxRecordBuilder r(MoxMeshRecords::RecordLevel, 1, static_cast<std::size_t>(20 + 12 * n));
             if (!r.Ok()) return MOX_FAILURE;
-            r.U32(12, level.first);
-            r.F32(16, info.angle);
-            r.F32(20, info.chordHeight);
-            r.U32(24, info.triangleNum);
-            r.U32(28, static_cast<std::uint32_t>(3 * n));
-            r.Words(32, info.vertices.data(), static_cast<std::size_t>(3 * n));
+            r.U32At(0, level.first);
+            r.F32At(4, info.angle);
+            r.F32At(8, info.chordHeight);
+            r.U32At(12, info.triangleNum);
+            r.U32At(16, static_cast<std::uint32_t>(3 * n));
+            r.WordsAt(20, info.vertices.data(), static_cast<std::size_t>(3 * n));
             if (file->WriteSegmentRecordData(head, r.Record()) < 0) {
                 if (log) MoxEntityLog::Line(file, "%s", "■ERROR：Mesh段-LOD记录写入失败！");
                 return MOX_FAILURE;
             }
         }
-        Builder r(MoxMeshRecords::RecordNormals, 1, static_cast<std::size_t>(4 + 12 * m));
+        MoxRecordBuilder r(MoxMeshRecords::RecordNormals, 1, static_cast<std::size_t>(4 + 12 * m));
         if (!r.Ok()) return MOX_FAILURE;
-        r.U32(12, static_cast<std::uint32_t>(3 * m));
-        r.Words(16, info.normals.data(), static_cast<std::size_t>(3 * m));
+        r.U32At(0, static_cast<std::uint32_t>(3 * m));
+        r.WordsAt(4, info.normals.data(), static_cast<std::size_t>(3 * m));
         if (file->WriteSegmentRecordData(head, r.Record()) < 0) return MOX_FAILURE;
     }
     return MOX_SUCCESS;
@@ -263,7 +261,7 @@ MOX_STATUS Mox_Mesh_Com::ReadUserDatas(Mox_File* file, MoxSegmentHead* head) {
         MOX_STATUS rs = MOX_SUCCESS;
         Mox_UserData* data =
             Mox_UserData::ReadRecord(m_protoType, reinterpret_cast<const unsigned char*>(rec),
-                                     MoxRecord::kHeadBytes + std::uint64_t(rec->length), rs);
+                                     kMoxRecordHeadSize + std::uint64_t(rec->length), rs);
         if (!data) {
             if (rs == MOX_SUCCESS) continue;  // a version that is not read
             records.Release();

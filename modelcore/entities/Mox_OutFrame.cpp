@@ -5,7 +5,7 @@
 #include "Mox_File.h"
 #include "Mox_KAFLog.h"
 #include "Mox_PMICurves.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace {
 constexpr std::uint32_t kFrameRecord = 18;
@@ -39,11 +39,11 @@ Mox_CurveEntity* Mox_OutFrame::GetCurveByIndex(std::size_t index) const {
 
 MOX_STATUS Mox_OutFrame::WriteFrame(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    MoxRecord::Builder rec(kFrameRecord, 2, 12);
+    MoxRecordBuilder rec(kFrameRecord, 2, 12);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32(12, m_frameType);
-    rec.U32(16, m_defineType);
-    rec.U32(20, static_cast<std::uint32_t>(m_curves.size()));
+    rec.U32At(0, m_frameType);
+    rec.U32At(4, m_defineType);
+    rec.U32At(8, static_cast<std::uint32_t>(m_curves.size()));
     if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) {
         if (MoxLogOn(file, &KAFLog::PMIAndView)) MoxEntityLog::Line(file, "■ERROR：OutFrame记录写入失败！");
         return MOX_FAILURE;
@@ -52,11 +52,11 @@ MOX_STATUS Mox_OutFrame::WriteFrame(MoxSegmentHead* head, Mox_File* file) const 
 }
 
 MOX_STATUS Mox_OutFrame::ReadRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     if (!rec.Valid() || rec.Type() != kFrameRecord) return MOX_FAILURE;
     if (rec.Version() != 1 && rec.Version() != 2) return MOX_FAILURE;
-    if (!rec.Has(0, rec.Version() == 2 ? 20 : 16)) return MOX_ERR_RECORD_READ;
-    m_frameType = rec.U32(12);
-    if (rec.Version() == 2) m_defineType = static_cast<MoxOutFrameDefEnum>(rec.U32(16));
+    if (!rec.Has(0, rec.Version() == 2 ? 8 : 4)) return MOX_ERR_RECORD_READ;
+    m_frameType = rec.U32At(0);
+    if (rec.Version() == 2) m_defineType = static_cast<MoxOutFrameDefEnum>(rec.U32At(4));
     return MOX_SUCCESS;
 }

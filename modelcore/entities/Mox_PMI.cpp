@@ -21,7 +21,7 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoIDManager.h"
 #include "Mox_ProtoType.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 #include "Mox_SpecialLine.h"
 #include "Mox_Text.h"
 #include "Mox_UserData.h"
@@ -52,7 +52,8 @@ enum : std::uint32_t {
     kFlagFront = 0x1000000,
 };
 
-// Where a version of record 11 keeps its later fields; 0 where it has none. nameUnits 0
+// Where a version of record 11 keeps its later fields, counted from the payload's start; 0
+// where it has none. nameUnits 0
 // with name set means a text up to its zero unit; name 0 means no name.
 struct BaseLayout {
     std::uint32_t flags;  // the flag bits this version knows
@@ -61,16 +62,16 @@ struct BaseLayout {
 
 const BaseLayout* BaseLayoutOf(std::uint32_t version) {
     static const BaseLayout layouts[] = {
-        {0, 0, 0, 0, 0, 96},
-        {kFlagDisplay, 0, 0, 0, 0, 100},
-        {kFlagDisplay | kFlagDim3 | kFlagParallel, 0, 0, 0, 0, 100},
-        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix, 112, 0, 0, 0, 112},
-        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix, 112, 64, 240, 0, 244},
-        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix | kFlagOldVersion, 112, 64, 240, 244, 280},
-        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix | kFlagOldVersion | kFlagAdjusted, 112, 256, 624,
-         628, 664},
+        {0, 0, 0, 0, 0, 84},
+        {kFlagDisplay, 0, 0, 0, 0, 88},
+        {kFlagDisplay | kFlagDim3 | kFlagParallel, 0, 0, 0, 0, 88},
+        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix, 100, 0, 0, 0, 100},
+        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix, 100, 64, 228, 0, 232},
+        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix | kFlagOldVersion, 100, 64, 228, 232, 268},
+        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix | kFlagOldVersion | kFlagAdjusted, 100, 256, 612,
+         616, 652},
         {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix | kFlagOldVersion | kFlagAdjusted | kFlagFront,
-         0, 0, 112, 116, 152},
+         0, 0, 100, 104, 140},
     };
     if (version < 1 || version > 8) return nullptr;
     return &layouts[version - 1];
@@ -329,10 +330,12 @@ MOX_STATUS Mox_PMI::ReadUserDatas(Mox_File* file, MoxSegmentHead* head) {
     if (status != MOX_SUCCESS) return status;
     MOX_STATUS result = MOX_SUCCESS;
     for (std::size_t i = 0; i < records.Count() && result == MOX_SUCCESS; ++i) {
-        MoxRecord::View rec(records[i]);
+        MoxPayloadReader rec(records[i]);
         if (!rec.Valid() || rec.Type() != kUserDataRecord) continue;
         MOX_STATUS readStatus = MOX_SUCCESS;
-        Mox_UserData* userData = Mox_UserData::ReadRecord(m_protoType, rec.Bytes(), rec.Size(), readStatus);
+        Mox_UserData* userData =
+            Mox_UserData::ReadRecord(m_protoType, reinterpret_cast<const unsigned char*>(records[i]),
+                                     kMoxRecordHeadSize + std::uint64_t(records[i]->length), readStatus);
         if (!userData) {
             result = readStatus;
             continue;
@@ -458,11 +461,11 @@ MOX_STATUS Mox_PMI::WriteFile(Mox_File* file) const {
         return MOX_FAILURE;
     }
 
-    MoxRecord::Builder base(kBaseRecord, 8, 148);
+    MoxRecordBuilder base(kBaseRecord, 8, 148);
     if (!base.Ok()) return MOX_FAILURE;
-    base.Floats(12, m_defPlane.m, 16);
-    base.U32(76, m_type);
-    base.Rgba(80, m_color);
+    base.FloatsAt(0, m_defPlane.m, 16);
+    base.U32At(64, m_type);
+    base.RgbaAt(68, m_color);
     std::uint32_t flags = 0;
     if (m_display) flags |= kFlagDisplay;
     if (m_dim == 3) flags |= kFlagDim3;
@@ -471,13 +474,13 @@ MOX_STATUS Mox_PMI::WriteFile(Mox_File* file) const {
     if (m_oldVersion) flags |= kFlagOldVersion;
     if (m_adjusted) flags |= kFlagAdjusted;
     if (m_front) flags |= kFlagFront;
-    base.U32(96, flags);
-    base.U32(100, static_cast<std::uint32_t>(m_leaders.size()));
-    base.U32(104, static_cast<std::uint32_t>(m_exLines.size()));
-    base.U32(112, m_source);
-    base.Dir(116, m_axisX);
-    base.Dir(128, m_axisY);
-    base.Pnt(140, m_symBasePoint);
+    base.U32At(84, flags);
+    base.U32At(88, static_cast<std::uint32_t>(m_leaders.size()));
+    base.U32At(92, static_cast<std::uint32_t>(m_exLines.size()));
+    base.U32At(100, m_source);
+    base.DirAt(104, m_axisX);
+    base.DirAt(116, m_axisY);
+    base.PntAt(128, m_symBasePoint);
     if (file->WriteSegmentRecordData(head, base.Record()) != MOX_SUCCESS) {
         if (log) MoxEntityLog::Line(file, "■ERROR：PMI段 Base记录写入失败！");
         return MOX_FAILURE;
@@ -507,17 +510,17 @@ MOX_STATUS Mox_PMI::WriteFile(Mox_File* file) const {
 // ---- reading ----
 
 MOX_STATUS Mox_PMI::ReadBaseRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     const BaseLayout* layout = BaseLayoutOf(rec.Version());
     if (!layout) return MOX_SUCCESS;  // a version this reader does not know is skipped
     if (!rec.Has(0, layout->minSize)) return MOX_ERR_RECORD_READ;
-    for (int i = 0; i < 16; ++i) m_defPlane.m[i] = rec.F32(12 + 4 * i);
-    m_type = static_cast<MoxPMITypeEnum>(rec.U32(76));
-    m_color = rec.Rgba(80);
+    for (int i = 0; i < 16; ++i) m_defPlane.m[i] = rec.F32At(4 * i);
+    m_type = static_cast<MoxPMITypeEnum>(rec.U32At(64));
+    m_color = rec.RgbaAt(68);
     if (rec.Version() == 1) {
         m_display = true;
     } else {
-        const std::uint32_t flags = rec.U32(96);
+        const std::uint32_t flags = rec.U32At(84);
         const std::uint32_t known = layout->flags;
         if ((known & kFlagDisplay) && !(flags & kFlagDisplay)) m_display = false;
         if ((known & kFlagDim3) && !(flags & kFlagDim3)) m_dim = 2;
@@ -530,14 +533,14 @@ MOX_STATUS Mox_PMI::ReadBaseRecord(const MoxControl* record) {
     if (layout->name) {
         // A name without its zero unit ends at its field (or at the record's end).
         m_name = layout->nameUnits
-                     ? Mox_Platform::ReadUtf16Field(rec.Bytes() + layout->name, layout->nameUnits)
-                     : rec.Text(layout->name);
+                     ? Mox_Platform::ReadUtf16Field(rec.Payload() + layout->name, layout->nameUnits)
+                     : rec.TextAt(layout->name);
     }
-    if (layout->source) m_source = static_cast<MoxPMISourceEnum>(rec.U32(layout->source));
+    if (layout->source) m_source = static_cast<MoxPMISourceEnum>(rec.U32At(layout->source));
     if (layout->axes) {
-        m_axisX = rec.Dir(layout->axes);
-        m_axisY = rec.Dir(layout->axes + 12);
-        m_symBasePoint = rec.Pnt(layout->axes + 24);
+        m_axisX = rec.DirAt(layout->axes);
+        m_axisY = rec.DirAt(layout->axes + 12);
+        m_symBasePoint = rec.PntAt(layout->axes + 24);
     }
     return MOX_SUCCESS;
 }
@@ -590,7 +593,7 @@ MOX_STATUS Mox_PMI::ReadRecords(Mox_File* file, MoxSegmentHead* head) {
     MOX_STATUS result = MOX_SUCCESS;
     for (std::size_t i = 0; i < records.Count() && result == MOX_SUCCESS; ++i) {
         const MoxControl* record = records[i];
-        MoxRecord::View rec(record);
+        MoxPayloadReader rec(record);
         if (!rec.Valid()) continue;
         switch (rec.Type()) {
             case kBaseRecord:

@@ -6,21 +6,22 @@
 #include "Mox_OutFrame.h"
 #include "Mox_PMICurves.h"
 #include "Mox_Platform.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace {
 
 constexpr std::uint32_t kTextRecord = 17;
 
-// Offsets of the fields of record 17 by version; 0 where a version lacks the field.
+// Offsets of the fields of record 17 by version, counted from the payload; 0 where a version
+// lacks the field (no optional field lies at 0).
 struct TextLayout {
     std::size_t rotation, charSize, usage, box, font, style, text;
 };
 
 const TextLayout* LayoutOf(std::uint32_t version) {
     static const TextLayout layouts[] = {
-        {0, 48, 0, 0, 60, 0, 192},    {0, 48, 60, 0, 64, 0, 196},     {0, 48, 60, 64, 88, 0, 220},
-        {48, 56, 68, 72, 96, 0, 228}, {48, 56, 68, 72, 96, 224, 240},
+        {0, 36, 0, 0, 48, 0, 180},    {0, 36, 48, 0, 52, 0, 184},     {0, 36, 48, 52, 76, 0, 208},
+        {36, 44, 56, 60, 84, 0, 216}, {36, 44, 56, 60, 84, 212, 228},
     };
     if (version < 1 || version > 5) return nullptr;
     return &layouts[version - 1];
@@ -143,24 +144,23 @@ MOX_STATUS Mox_Text::WriteText(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
     const std::u16string text = Mox_Platform::WStringToUtf16(m_text);
     const std::size_t units = text.size() + 1;
-    MoxRecord::Builder rec(kTextRecord, 5, 2 * units + 234);
+    MoxRecordBuilder rec(kTextRecord, 5, 2 * units + 234);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.Pnt(12, m_location);
-    rec.Dir(24, m_xAxis);
-    rec.Dir(36, m_yAxis);
-    rec.F64(48, m_rotation);
-    rec.F32(56, m_charWidth);
-    rec.F32(60, m_charHeight);
-    rec.F32(64, m_charSpacing);
-    rec.U32(68, m_usage);
-    rec.Box(72, m_outerBox);
-    for (std::size_t i = 0; i < m_fontName.size(); ++i)
-        MoxBytes::PutU16(rec.Bytes() + 96 + 2 * i, m_fontName[i]);
-    rec.U32(224, m_fontStyle);
-    rec.U32(228, m_fontType);
-    rec.U32(232, m_attributeType);
-    rec.U32(236, static_cast<std::uint32_t>(units));
-    for (std::size_t i = 0; i < text.size(); ++i) MoxBytes::PutU16(rec.Bytes() + 240 + 2 * i, text[i]);
+    rec.PntAt(0, m_location);
+    rec.DirAt(12, m_xAxis);
+    rec.DirAt(24, m_yAxis);
+    rec.F64At(36, m_rotation);
+    rec.F32At(44, m_charWidth);
+    rec.F32At(48, m_charHeight);
+    rec.F32At(52, m_charSpacing);
+    rec.U32At(56, m_usage);
+    rec.BoxAt(60, m_outerBox);
+    rec.UnitsAt(84, m_fontName);
+    rec.U32At(212, m_fontStyle);
+    rec.U32At(216, m_fontType);
+    rec.U32At(220, m_attributeType);
+    rec.U32At(224, static_cast<std::uint32_t>(units));
+    rec.UnitsAt(228, text);
     if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) {
         if (MoxLogOn(file, &KAFLog::PMIAndView)) MoxEntityLog::Line(file, "■ERROR：Text记录写入失败！");
         return MOX_FAILURE;
@@ -174,27 +174,27 @@ MOX_STATUS Mox_Text::WriteText(MoxSegmentHead* head, Mox_File* file) const {
 }
 
 MOX_STATUS Mox_Text::ReadRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     if (!rec.Valid() || rec.Type() != kTextRecord) return MOX_FAILURE;
     const TextLayout* layout = LayoutOf(rec.Version());
     if (!layout) return MOX_FAILURE;
     if (!rec.Has(0, layout->text)) return MOX_ERR_RECORD_READ;
-    m_location = rec.Pnt(12);
-    m_xAxis = rec.Dir(24);
-    m_yAxis = rec.Dir(36);
-    if (layout->rotation) m_rotation = rec.F64(layout->rotation);
-    m_charWidth = rec.F32(layout->charSize);
-    m_charHeight = rec.F32(layout->charSize + 4);
-    m_charSpacing = rec.F32(layout->charSize + 8);
-    if (layout->usage) m_usage = static_cast<MoxTextTypeEnum>(rec.U32(layout->usage));
-    if (layout->box) m_outerBox = rec.Box(layout->box);
-    SetFonts(Mox_Platform::ReadUtf16Field(rec.Bytes() + layout->font, kFontUnits));
+    m_location = rec.PntAt(0);
+    m_xAxis = rec.DirAt(12);
+    m_yAxis = rec.DirAt(24);
+    if (layout->rotation) m_rotation = rec.F64At(layout->rotation);
+    m_charWidth = rec.F32At(layout->charSize);
+    m_charHeight = rec.F32At(layout->charSize + 4);
+    m_charSpacing = rec.F32At(layout->charSize + 8);
+    if (layout->usage) m_usage = static_cast<MoxTextTypeEnum>(rec.U32At(layout->usage));
+    if (layout->box) m_outerBox = rec.BoxAt(layout->box);
+    SetFonts(Mox_Platform::ReadUtf16Field(rec.Payload() + layout->font, kFontUnits));
     if (layout->style) {
-        m_fontStyle = rec.U32(layout->style);
-        m_fontType = rec.U32(layout->style + 4);
-        m_attributeType = rec.U32(layout->style + 8);
+        m_fontStyle = rec.U32At(layout->style);
+        m_fontType = rec.U32At(layout->style + 4);
+        m_attributeType = rec.U32At(layout->style + 8);
     }
     // The stored count is not trusted: the text ends at its zero unit or at the record's end.
-    m_text = rec.Text(layout->text);
+    m_text = rec.TextAt(layout->text);
     return MOX_SUCCESS;
 }

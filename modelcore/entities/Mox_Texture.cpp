@@ -4,7 +4,7 @@
 
 #include "Mox_File.h"
 #include "Mox_Picture.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace {
 constexpr std::uint32_t kTextureRecord = 125;
@@ -57,15 +57,15 @@ MOX_STATUS Mox_Texture::WriteFile(Mox_File* file) const {
     head.kind = MoxSegTexture;
     head.id = 0;
     if (file->WriteSegmentHeadData(head) != MOX_SUCCESS) return MOX_FAILURE;
-    MoxRecord::Builder rec(kTextureRecord, 1, 28);
+    MoxRecordBuilder rec(kTextureRecord, 1, 28);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32(12, m_type);
-    rec.F32(16, m_rotation);
-    rec.F32(20, m_uOffset);
-    rec.F32(24, m_vOffset);
-    rec.F32(28, m_uScale);
-    rec.F32(32, m_vScale);
-    rec.U32(36, (m_uFlipped ? 1u : 0u) | (m_vFlipped ? 2u : 0u));
+    rec.U32At(0, m_type);
+    rec.F32At(4, m_rotation);
+    rec.F32At(8, m_uOffset);
+    rec.F32At(12, m_vOffset);
+    rec.F32At(16, m_uScale);
+    rec.F32At(20, m_vScale);
+    rec.U32At(24, (m_uFlipped ? 1u : 0u) | (m_vFlipped ? 2u : 0u));
     if (file->WriteSegmentRecordData(head, rec.Record()) != MOX_SUCCESS) return MOX_FAILURE;
     if (m_image && m_image->WriteFile(&head, file) != MOX_SUCCESS) return MOX_FAILURE;
     if (file->WriteSegmentFinishData(head) != MOX_SUCCESS) return MOX_FAILURE;
@@ -79,20 +79,20 @@ MOX_STATUS Mox_Texture::ReadFile(Mox_File* file, MoxSegmentHead* head) {
     if (status != MOX_SUCCESS) return status;
     MOX_STATUS recordStatus = MOX_SUCCESS;
     for (std::size_t i = 0; i < records.Count() && recordStatus == MOX_SUCCESS; ++i) {
-        MoxRecord::View rec(records[i]);
+        MoxPayloadReader rec(records[i]);
         if (!rec.Valid() || rec.Version() != (rec.Type() == kPictureRecord ? 3u : 1u)) continue;
         if (rec.Type() == kTextureRecord) {
-            if (!rec.Has(0, 40)) {
+            if (!rec.Has(0, 28)) {
                 recordStatus = MOX_ERR_RECORD_READ;
                 break;
             }
-            m_type = rec.U32(12);
-            m_rotation = rec.F32(16);
-            m_uOffset = rec.F32(20);
-            m_vOffset = rec.F32(24);
-            m_uScale = rec.F32(28);
-            m_vScale = rec.F32(32);
-            const std::uint32_t flags = rec.U32(36);
+            m_type = rec.U32At(0);
+            m_rotation = rec.F32At(4);
+            m_uOffset = rec.F32At(8);
+            m_vOffset = rec.F32At(12);
+            m_uScale = rec.F32At(16);
+            m_vScale = rec.F32At(20);
+            const std::uint32_t flags = rec.U32At(24);
             if (flags & 1) m_uFlipped = true;
             if (flags & 2) m_vFlipped = true;
         } else if (rec.Type() == kPictureRecord) {

@@ -16,7 +16,7 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoIDManager.h"
 #include "Mox_ProtoType.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace {
 
@@ -27,16 +27,16 @@ enum : std::uint32_t {
     kCameraMatrixRecord = 36,
 };
 
-// Where a version of record 25 keeps its fields, counted from the record's start; 0 where
-// a version does not store the field.
+// Where a version of record 25 keeps its fields, counted from the payload's start; 0 where
+// a version does not store the field (no optional field lies at 0).
 struct BaseLayout {
     std::size_t nameUnits, flags, usage, transparency, minSize;
 };
 
 const BaseLayout* BaseLayoutOf(std::uint32_t version) {
     static const BaseLayout layouts[] = {
-        {64, 140, 0, 0, 144},     {64, 140, 0, 0, 144},      {64, 140, 148, 0, 152},
-        {64, 140, 152, 156, 160}, {256, 524, 536, 540, 544}, {0, 12, 24, 28, 32},
+        {64, 128, 0, 0, 132},     {64, 128, 0, 0, 132},      {64, 128, 136, 0, 140},
+        {64, 128, 140, 144, 148}, {256, 512, 524, 528, 532}, {0, 0, 12, 16, 20},
     };
     if (version < 1 || version > 6) return nullptr;
     return &layouts[version - 1];
@@ -295,12 +295,12 @@ MOX_STATUS Mox_View::WriteFile(Mox_File* file) {
         return MOX_FAILURE;
     }
 
-    MoxRecord::Builder base(kBaseRecord, 6, 28);
+    MoxRecordBuilder base(kBaseRecord, 6, 28);
     if (!base.Ok()) return MOX_FAILURE;
-    base.U32(12, m_activated ? 1 : 0);
-    base.U32(16, m_hasClipping ? 1 : 0);
-    base.U32(24, m_usage);
-    base.F32(28, m_transparency);
+    base.U32At(0, m_activated ? 1 : 0);
+    base.U32At(4, m_hasClipping ? 1 : 0);
+    base.U32At(12, m_usage);
+    base.F32At(16, m_transparency);
     if (file->WriteSegmentRecordData(head, base.Record()) != MOX_SUCCESS) {
         if (log) MoxEntityLog::Line(file, "■ERROR：View Base记录写入失败！");
         return MOX_FAILURE;
@@ -310,22 +310,22 @@ MOX_STATUS Mox_View::WriteFile(Mox_File* file) {
 
     if (m_camera) {
         const bool withMatrix = m_camera->GetMatrixFlag();
-        MoxRecord::Builder camera(withMatrix ? kCameraMatrixRecord : kCameraRecord, 1, withMatrix ? 88 : 56);
+        MoxRecordBuilder camera(withMatrix ? kCameraMatrixRecord : kCameraRecord, 1, withMatrix ? 88 : 56);
         if (!camera.Ok()) return MOX_FAILURE;
-        camera.U32(12, m_camera->GetID());
-        camera.Pnt(16, m_camera->GetOriginPoint());
+        camera.U32At(0, m_camera->GetID());
+        camera.PntAt(4, m_camera->GetOriginPoint());
         if (withMatrix) {
-            camera.F32(28, m_camera->GetZoomFactor());
-            camera.U32(32, m_camera->GetProjectType());
+            camera.F32At(16, m_camera->GetZoomFactor());
+            camera.U32At(20, m_camera->GetProjectType());
             const MOX_MTX32 matrix = m_camera->GetMatrix();
-            camera.Floats(36, matrix.m, 16);
+            camera.FloatsAt(24, matrix.m, 16);
         } else {
-            camera.Dir(28, m_camera->GetTargetVector());
-            camera.Dir(40, m_camera->GetUpVector());
-            camera.F32(52, m_camera->GetAngle());
-            camera.F32(56, m_camera->GetFocus());
-            camera.F32(60, m_camera->GetZoomFactor());
-            camera.U32(64, m_camera->GetProjectType());
+            camera.DirAt(16, m_camera->GetTargetVector());
+            camera.DirAt(28, m_camera->GetUpVector());
+            camera.F32At(40, m_camera->GetAngle());
+            camera.F32At(44, m_camera->GetFocus());
+            camera.F32At(48, m_camera->GetZoomFactor());
+            camera.U32At(52, m_camera->GetProjectType());
         }
         if (file->WriteSegmentRecordData(head, camera.Record()) != MOX_SUCCESS) {
             if (log) MoxEntityLog::Line(file, "■ERROR：Camera记录写入失败！");
@@ -366,41 +366,41 @@ MOX_STATUS Mox_View::WriteFile(Mox_File* file) {
 // ---- reading ----
 
 MOX_STATUS Mox_View::ReadBaseRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     const BaseLayout* layout = BaseLayoutOf(rec.Version());
     if (!layout) return MOX_SUCCESS;
     if (!rec.Has(0, layout->minSize)) return MOX_ERR_RECORD_READ;
-    if (layout->nameUnits) m_name = Mox_Platform::ReadUtf16Field(rec.Bytes() + 12, layout->nameUnits);
+    if (layout->nameUnits) m_name = Mox_Platform::ReadUtf16Field(rec.Payload(), layout->nameUnits);
     // Bit 0 of the flags word is the activated flag that the writer stores; it is read
     // back both ways, so that a deactivated view stays deactivated.
-    m_activated = (rec.U32(layout->flags) & 1) != 0;
-    if (layout->usage) m_usage = static_cast<MoxViewUsageEnum>(rec.U32(layout->usage));
-    if (layout->transparency) m_transparency = rec.F32(layout->transparency);
+    m_activated = (rec.U32At(layout->flags) & 1) != 0;
+    if (layout->usage) m_usage = static_cast<MoxViewUsageEnum>(rec.U32At(layout->usage));
+    if (layout->transparency) m_transparency = rec.F32At(layout->transparency);
     return MOX_SUCCESS;
 }
 
 MOX_STATUS Mox_View::ReadCamera(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     if (rec.Version() != 1) return MOX_SUCCESS;
     const bool withMatrix = rec.Type() == kCameraMatrixRecord;
-    if (!rec.Has(0, withMatrix ? 100 : 68)) return MOX_ERR_RECORD_READ;
+    if (!rec.Has(0, withMatrix ? 88 : 56)) return MOX_ERR_RECORD_READ;
     Mox_Camera* camera = new (std::nothrow) Mox_Camera(m_protoType);
     if (!camera) return MOX_ERR_NO_MEMORY;
-    camera->SetID(rec.U32(12));
-    camera->SetOriginPoint(rec.Pnt(16));
+    camera->SetID(rec.U32At(0));
+    camera->SetOriginPoint(rec.PntAt(4));
     if (withMatrix) {
-        camera->SetZoomFactor(rec.F32(28));
-        camera->SetProjectType(rec.U32(32));
+        camera->SetZoomFactor(rec.F32At(16));
+        camera->SetProjectType(rec.U32At(20));
         double matrix[4][4];
-        for (int i = 0; i < 16; ++i) matrix[i / 4][i % 4] = rec.F32(36 + 4 * i);
+        for (int i = 0; i < 16; ++i) matrix[i / 4][i % 4] = rec.F32At(24 + 4 * i);
         camera->SetMatrix(matrix);
     } else {
-        camera->SetTargetVector(rec.Dir(28));
-        camera->SetUpVector(rec.Dir(40));
-        camera->SetAngle(rec.F32(52));
-        camera->SetFocus(rec.F32(56));
-        camera->SetZoomFactor(rec.F32(60));
-        camera->SetProjectType(rec.U32(64));
+        camera->SetTargetVector(rec.DirAt(16));
+        camera->SetUpVector(rec.DirAt(28));
+        camera->SetAngle(rec.F32At(40));
+        camera->SetFocus(rec.F32At(44));
+        camera->SetZoomFactor(rec.F32At(48));
+        camera->SetProjectType(rec.U32At(52));
     }
     // A second camera record replaces one this reader made itself.
     delete m_camera;
@@ -415,7 +415,7 @@ MOX_STATUS Mox_View::ReadViewRecords(Mox_File* file, MoxSegmentHead* head) {
     MOX_STATUS result = MOX_SUCCESS;
     for (std::size_t i = 0; i < records.Count() && result == MOX_SUCCESS; ++i) {
         const MoxControl* record = records[i];
-        MoxRecord::View rec(record);
+        MoxPayloadReader rec(record);
         if (!rec.Valid()) continue;
         switch (rec.Type()) {
             case kBaseRecord:
