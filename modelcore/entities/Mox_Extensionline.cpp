@@ -6,7 +6,11 @@
 
 namespace {
 constexpr std::uint32_t kExLineRecord = 13;
-}
+// Payload offsets of the extension-line record; version 1 has no display word.
+namespace ExLineField {
+constexpr std::size_t kType = 0, kDisplay = 4, kSizeV1 = 4, kSizeV2 = 8;
+}  // namespace ExLineField
+}  // namespace
 
 Mox_Extensionline::Mox_Extensionline() = default;
 
@@ -29,10 +33,10 @@ MOX_STATUS Mox_Extensionline::SetCurve(Mox_CurveEntity* curve) {
 
 MOX_STATUS Mox_Extensionline::WriteExLine(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    MoxRecordBuilder rec(kExLineRecord, 2, 8);
+    MoxRecordBuilder rec(kExLineRecord, 2, ExLineField::kSizeV2);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32At(0, m_type);
-    rec.U32At(4, m_display ? 1 : 0);
+    rec.U32At(ExLineField::kType, m_type);
+    rec.U32At(ExLineField::kDisplay, m_display ? 1 : 0);
     return file->WriteSegmentRecordData(*head, rec.Record()) == MOX_SUCCESS ? MOX_SUCCESS : MOX_FAILURE;
 }
 
@@ -40,8 +44,9 @@ MOX_STATUS Mox_Extensionline::ReadRecord(const MoxControl* record) {
     MoxPayloadReader rec(record);
     if (!rec.Valid() || rec.Type() != kExLineRecord) return MOX_FAILURE;
     if (rec.Version() != 1 && rec.Version() != 2) return MOX_FAILURE;
-    if (!rec.Has(0, rec.Version() == 2 ? 8 : 4)) return MOX_ERR_RECORD_READ;
-    m_type = static_cast<MoxExtensTypeEnum>(rec.U32At(0));
-    if (rec.Version() == 2 && (rec.U32At(4) & 1) == 0) m_display = false;
+    if (!rec.Has(0, rec.Version() == 2 ? ExLineField::kSizeV2 : ExLineField::kSizeV1))
+        return MOX_ERR_RECORD_READ;
+    m_type = static_cast<MoxExtensTypeEnum>(rec.U32At(ExLineField::kType));
+    if (rec.Version() == 2 && (rec.U32At(ExLineField::kDisplay) & 1) == 0) m_display = false;
     return MOX_SUCCESS;
 }

@@ -8,6 +8,11 @@
 
 namespace {
 constexpr std::uint32_t kTextureRecord = 125;
+// Payload offsets of the texture record.
+namespace TextureField {
+constexpr std::size_t kType = 0, kRotation = 4, kUOffset = 8, kVOffset = 12, kUScale = 16, kVScale = 20,
+                      kFlips = 24, kSize = 28;
+}  // namespace TextureField
 constexpr std::uint32_t kPictureRecord = 120;
 }  // namespace
 
@@ -57,15 +62,15 @@ MOX_STATUS Mox_Texture::WriteFile(Mox_File* file) const {
     head.kind = MoxSegTexture;
     head.id = 0;
     if (file->WriteSegmentHeadData(head) != MOX_SUCCESS) return MOX_FAILURE;
-    MoxRecordBuilder rec(kTextureRecord, 1, 28);
+    MoxRecordBuilder rec(kTextureRecord, 1, TextureField::kSize);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32At(0, m_type);
-    rec.F32At(4, m_rotation);
-    rec.F32At(8, m_uOffset);
-    rec.F32At(12, m_vOffset);
-    rec.F32At(16, m_uScale);
-    rec.F32At(20, m_vScale);
-    rec.U32At(24, (m_uFlipped ? 1u : 0u) | (m_vFlipped ? 2u : 0u));
+    rec.U32At(TextureField::kType, m_type);
+    rec.F32At(TextureField::kRotation, m_rotation);
+    rec.F32At(TextureField::kUOffset, m_uOffset);
+    rec.F32At(TextureField::kVOffset, m_vOffset);
+    rec.F32At(TextureField::kUScale, m_uScale);
+    rec.F32At(TextureField::kVScale, m_vScale);
+    rec.U32At(TextureField::kFlips, (m_uFlipped ? 1u : 0u) | (m_vFlipped ? 2u : 0u));
     if (file->WriteSegmentRecordData(head, rec.Record()) != MOX_SUCCESS) return MOX_FAILURE;
     if (m_image && m_image->WriteFile(&head, file) != MOX_SUCCESS) return MOX_FAILURE;
     if (file->WriteSegmentFinishData(head) != MOX_SUCCESS) return MOX_FAILURE;
@@ -82,17 +87,17 @@ MOX_STATUS Mox_Texture::ReadFile(Mox_File* file, MoxSegmentHead* head) {
         MoxPayloadReader rec(records[i]);
         if (!rec.Valid() || rec.Version() != (rec.Type() == kPictureRecord ? 3u : 1u)) continue;
         if (rec.Type() == kTextureRecord) {
-            if (!rec.Has(0, 28)) {
+            if (!rec.Has(0, TextureField::kSize)) {
                 recordStatus = MOX_ERR_RECORD_READ;
                 break;
             }
-            m_type = rec.U32At(0);
-            m_rotation = rec.F32At(4);
-            m_uOffset = rec.F32At(8);
-            m_vOffset = rec.F32At(12);
-            m_uScale = rec.F32At(16);
-            m_vScale = rec.F32At(20);
-            const std::uint32_t flags = rec.U32At(24);
+            m_type = rec.U32At(TextureField::kType);
+            m_rotation = rec.F32At(TextureField::kRotation);
+            m_uOffset = rec.F32At(TextureField::kUOffset);
+            m_vOffset = rec.F32At(TextureField::kVOffset);
+            m_uScale = rec.F32At(TextureField::kUScale);
+            m_vScale = rec.F32At(TextureField::kVScale);
+            const std::uint32_t flags = rec.U32At(TextureField::kFlips);
             if (flags & 1) m_uFlipped = true;
             if (flags & 2) m_vFlipped = true;
         } else if (rec.Type() == kPictureRecord) {
