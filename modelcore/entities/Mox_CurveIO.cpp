@@ -26,12 +26,12 @@ MOX_STATUS Mox_CurveEntity::RegisterID(std::uint32_t id) {
 namespace MoxCurveWrite {
 
 void Prefix(MoxRecordBuilder& r, const Mox_CurveEntity& curve) {
-    r.U32At(0, curve.GetID());
-    r.RgbaAt(4, curve.GetColor());
-    r.U32At(20, curve.GetCurveType());
-    r.U32At(24, curve.GetUsageType());
-    r.U32At(28, curve.GetCurveDispStat() ? 1u : 0u);
-    r.U32At(32, curve.GetCurveDispType());
+    r.U32At(MoxCurveField::kId, curve.GetID());
+    r.RgbaAt(MoxCurveField::kColor, curve.GetColor());
+    r.U32At(MoxCurveField::kCurveType, curve.GetCurveType());
+    r.U32At(MoxCurveField::kUsage, curve.GetUsageType());
+    r.U32At(MoxCurveField::kDispStat, curve.GetCurveDispStat() ? 1u : 0u);
+    r.U32At(MoxCurveField::kDispType, curve.GetCurveDispType());
 }
 
 MOX_STATUS Append(MoxSegmentHead* head, Mox_File* file, MoxRecordBuilder& r, const char* errorLine) {
@@ -82,17 +82,17 @@ namespace {
 
 // Fields every accepted version carries: the ID and the colour.
 void TakeIdAndColor(const MoxPayloadReader& v, Mox_CurveEntity& c) {
-    c.SetID(v.U32At(0));
-    c.SetColor(v.RgbaAt(4));
+    c.SetID(v.U32At(MoxCurveField::kId));
+    c.SetColor(v.RgbaAt(MoxCurveField::kColor));
 }
 
 // The newest prefix: usage, and display state and type outside PMI segments.
 void TakeNewestPrefix(const MoxPayloadReader& v, Mox_CurveEntity& c, MoxCurveReadScope scope) {
     TakeIdAndColor(v, c);
-    c.SetUsageType(v.U32At(24));
+    c.SetUsageType(v.U32At(MoxCurveField::kUsage));
     if (scope != MoxCurveReadScope::PMI) {
-        c.SetCurveDispStat(v.U32At(28) != 0);
-        c.SetCurveDispType(static_cast<MoxCurveDispTypeEnum>(v.U32At(32)));
+        c.SetCurveDispStat(v.U32At(MoxCurveField::kDispStat) != 0);
+        c.SetCurveDispType(static_cast<MoxCurveDispTypeEnum>(v.U32At(MoxCurveField::kDispType)));
     }
 }
 
@@ -126,8 +126,8 @@ MOX_STATUS ReadLine(const MoxPayloadReader& v, MoxCurveReadScope scope,
             break;
         default:
             TakeNewestPrefix(v, *line, scope);
-            line->SetStartPoint(v.PntAt(36));
-            line->SetEndPoint(v.PntAt(48));
+            line->SetStartPoint(v.PntAt(MoxCurveField::Line::kStart));
+            line->SetEndPoint(v.PntAt(MoxCurveField::Line::kEnd));
             break;
     }
     out = std::move(line);
@@ -213,20 +213,23 @@ MOX_STATUS Mox_CurveIO::ReadCurve(const MoxControl* record, MoxCurveReadScope sc
                 break;
             case RecordNurbs: {
                 if (scope == MoxCurveReadScope::PMI || v.Version() != 1) break;
-                if (v.Size() < 64) {
+                if (v.Size() < MoxCurveField::Nurbs::kArrays) {
                     st = MOX_ERR_RECORD_READ;
                     break;
                 }
-                const std::uint64_t m = v.U32At(48), k = v.U32At(52), p = v.U32At(56), w = v.U32At(60);
-                if (!v.Has(64, 4 * (m + k + 3 * p + w))) {
+                const std::uint64_t m = v.U32At(MoxCurveField::Nurbs::kMultiplicityCount),
+                                    k = v.U32At(MoxCurveField::Nurbs::kKnotCount),
+                                    p = v.U32At(MoxCurveField::Nurbs::kPointCount),
+                                    w = v.U32At(MoxCurveField::Nurbs::kWeightCount);
+                if (!v.Has(MoxCurveField::Nurbs::kArrays, 4 * (m + k + 3 * p + w))) {
                     st = MOX_ERR_RECORD_READ;
                     break;
                 }
                 auto n = std::make_unique<Mox_NurbsCurve>();
                 TakeNewestPrefix(v, *n, scope);
-                n->SetDomain(v.F32At(36), v.F32At(40));
-                n->SetDegree(v.U32At(44));
-                std::size_t at = 64;
+                n->SetDomain(v.F32At(MoxCurveField::kDomainMin), v.F32At(MoxCurveField::kDomainMax));
+                n->SetDegree(v.U32At(MoxCurveField::Nurbs::kDegree));
+                std::size_t at = MoxCurveField::Nurbs::kArrays;
                 n->m_knotMultiplicities.resize(m);
                 for (std::uint64_t i = 0; i < m; ++i, at += 4)
                     n->m_knotMultiplicities[i] = static_cast<std::uint32_t>(v.F32At(at));
@@ -243,37 +246,40 @@ MOX_STATUS Mox_CurveIO::ReadCurve(const MoxControl* record, MoxCurveReadScope sc
             }
             case RecordHyperbola: {
                 if (scope == MoxCurveReadScope::PMI || v.Version() != 1) break;
-                if (v.Size() < 124) {
+                if (v.Size() < MoxCurveField::Hyperbola::kSize) {
                     st = MOX_ERR_RECORD_READ;
                     break;
                 }
                 auto h = std::make_unique<Mox_Hyperbola>();
                 TakeNewestPrefix(v, *h, scope);
-                h->SetDomain(v.F32At(36), v.F32At(40));
-                h->SetCenterPoint(v.PntAt(44));
-                h->SetXYZDir(v.DirAt(56), v.DirAt(68), v.DirAt(80));
-                h->SetSemiAxis(v.F32At(92));
-                h->SetSemiImgAxis(v.F32At(96));
-                h->SetStartPoint(v.PntAt(100));
-                h->SetEndPoint(v.PntAt(112));
+                h->SetDomain(v.F32At(MoxCurveField::kDomainMin), v.F32At(MoxCurveField::kDomainMax));
+                h->SetCenterPoint(v.PntAt(MoxCurveField::Hyperbola::kCenter));
+                h->SetXYZDir(v.DirAt(MoxCurveField::Hyperbola::kXDir),
+                             v.DirAt(MoxCurveField::Hyperbola::kYDir),
+                             v.DirAt(MoxCurveField::Hyperbola::kZDir));
+                h->SetSemiAxis(v.F32At(MoxCurveField::Hyperbola::kSemiAxis));
+                h->SetSemiImgAxis(v.F32At(MoxCurveField::Hyperbola::kSemiImgAxis));
+                h->SetStartPoint(v.PntAt(MoxCurveField::Hyperbola::kStart));
+                h->SetEndPoint(v.PntAt(MoxCurveField::Hyperbola::kEnd));
                 out = std::move(h);
                 st = MOX_SUCCESS;
                 break;
             }
             case RecordParabola: {
                 if (scope == MoxCurveReadScope::PMI || v.Version() != 1) break;
-                if (v.Size() < 120) {
+                if (v.Size() < MoxCurveField::Parabola::kSize) {
                     st = MOX_ERR_RECORD_READ;
                     break;
                 }
                 auto p = std::make_unique<Mox_Parabola>();
                 TakeNewestPrefix(v, *p, scope);
-                p->SetDomain(v.F32At(36), v.F32At(40));
-                p->SetStartPoint(v.PntAt(44));
-                p->SetEndPoint(v.PntAt(56));
-                p->SetCenterPoint(v.PntAt(68));
-                p->SetXYZDir(v.DirAt(80), v.DirAt(92), v.DirAt(104));
-                p->SetFocalDistance(v.F32At(116));
+                p->SetDomain(v.F32At(MoxCurveField::kDomainMin), v.F32At(MoxCurveField::kDomainMax));
+                p->SetStartPoint(v.PntAt(MoxCurveField::Parabola::kStart));
+                p->SetEndPoint(v.PntAt(MoxCurveField::Parabola::kEnd));
+                p->SetCenterPoint(v.PntAt(MoxCurveField::Parabola::kCenter));
+                p->SetXYZDir(v.DirAt(MoxCurveField::Parabola::kXDir), v.DirAt(MoxCurveField::Parabola::kYDir),
+                             v.DirAt(MoxCurveField::Parabola::kZDir));
+                p->SetFocalDistance(v.F32At(MoxCurveField::Parabola::kFocalDistance));
                 out = std::move(p);
                 st = MOX_SUCCESS;
                 break;
