@@ -83,18 +83,21 @@ private:
         if (ver < 2 || ver > 5) return MOX_SUCCESS;
         static const std::uint64_t needed[] = {0, 0, 60, 64, 64, 80};
         if (v.Size() < needed[ver]) return MOX_ERR_RECORD_READ;
-        const std::uint32_t state = v.U32At(0), presence = v.U32At(4);
+        const std::uint32_t state = v.U32At(MoxMeshRecords::BaseField::kState),
+                            presence = v.U32At(MoxMeshRecords::BaseField::kPresence);
         if (ver == 2) {
-            if (presence & 1u) m_mesh.SetColor(v.RgbaAt(8));
-            if (presence & 2u) m_mesh.SetBoundingBox(v.BoxAt(36));
-            if (presence & 4u) m_mesh.SetMaterial(v.MatAt(24));
+            if (presence & 1u) m_mesh.SetColor(v.RgbaAt(MoxMeshRecords::BaseField::kColorV2));
+            if (presence & 2u) m_mesh.SetBoundingBox(v.BoxAt(MoxMeshRecords::BaseField::kBoxV2));
+            if (presence & 4u) m_mesh.SetMaterial(v.MatAt(MoxMeshRecords::BaseField::kMaterialV2));
             m_mesh.SetMeshType(2);
         } else {
-            if (presence & 1u) m_mesh.SetColor(v.RgbaAt(12));
-            if (presence & 2u) m_mesh.SetBoundingBox(v.BoxAt(40));
-            if (ver == 5 && (presence & 4u)) m_mesh.SetMaterial(v.MatAt(28));
-            if (ver == 5 && (presence & 8u)) m_mesh.SetRenderID(v.U32At(76));
-            m_mesh.SetMeshType(v.U32At(8));
+            if (presence & 1u) m_mesh.SetColor(v.RgbaAt(MoxMeshRecords::BaseField::kColor));
+            if (presence & 2u) m_mesh.SetBoundingBox(v.BoxAt(MoxMeshRecords::BaseField::kBox));
+            if (ver == 5 && (presence & 4u))
+                m_mesh.SetMaterial(v.MatAt(MoxMeshRecords::BaseField::kMaterial));
+            if (ver == 5 && (presence & 8u))
+                m_mesh.SetRenderID(v.U32At(MoxMeshRecords::BaseField::kRenderID));
+            m_mesh.SetMeshType(v.U32At(MoxMeshRecords::BaseField::kMeshType));
         }
         if (state & 1u) m_mesh.SetClosed(true);
         if (state & 2u) m_mesh.SetUniColor(true);
@@ -104,16 +107,17 @@ private:
     }
 
     MOX_STATUS Level(const MoxPayloadReader& v) {
-        if (v.Size() < 20) return MOX_ERR_RECORD_READ;
-        const std::uint64_t floats = v.U32At(16);
-        if (!v.Has(20, 4 * floats)) return MOX_ERR_RECORD_READ;
+        if (v.Size() < MoxMeshRecords::LevelField::kVertices) return MOX_ERR_RECORD_READ;
+        const std::uint64_t floats = v.U32At(MoxMeshRecords::LevelField::kFloatCount);
+        if (!v.Has(MoxMeshRecords::LevelField::kVertices, 4 * floats)) return MOX_ERR_RECORD_READ;
         std::unique_ptr<MeshLODInfo> info(new (std::nothrow) MeshLODInfo);
         if (!info) return MOX_FAILURE;
-        const std::uint32_t level = v.U32At(0);
-        info->angle = v.F32At(4);
-        info->chordHeight = v.F32At(8);
-        info->triangleNum = v.U32At(12);
-        TakeWords(v, 20, static_cast<std::size_t>(floats / 3), info->vertices);
+        const std::uint32_t level = v.U32At(MoxMeshRecords::LevelField::kLevel);
+        info->angle = v.F32At(MoxMeshRecords::LevelField::kAngle);
+        info->chordHeight = v.F32At(MoxMeshRecords::LevelField::kChordHeight);
+        info->triangleNum = v.U32At(MoxMeshRecords::LevelField::kTriangles);
+        TakeWords(v, MoxMeshRecords::LevelField::kVertices, static_cast<std::size_t>(floats / 3),
+                  info->vertices);
         m_level = level;
         // A level above 8 or one already present is not taken.
         if (m_mesh.SetMeshLODInfo(level, info.get()) == MOX_SUCCESS &&
@@ -123,18 +127,18 @@ private:
     }
 
     MOX_STATUS Normals(const MoxPayloadReader& v) {
-        if (v.Size() < 4) return MOX_ERR_RECORD_READ;
-        const std::uint64_t floats = v.U32At(0);
-        if (!v.Has(4, 4 * floats)) return MOX_ERR_RECORD_READ;
+        if (v.Size() < MoxMeshRecords::NormalsField::kNormals) return MOX_ERR_RECORD_READ;
+        const std::uint64_t floats = v.U32At(MoxMeshRecords::NormalsField::kFloatCount);
+        if (!v.Has(MoxMeshRecords::NormalsField::kNormals, 4 * floats)) return MOX_ERR_RECORD_READ;
         MeshLODInfo* info = m_mesh.GetMeshLODInfo(m_level);
         if (!info) return MOX_SUCCESS;  // before any level, or a level not taken
         const std::size_t n = static_cast<std::size_t>(floats / 3);
         if (info->normals.empty()) {
-            TakeWords(v, 4, n, info->normals);
+            TakeWords(v, MoxMeshRecords::NormalsField::kNormals, n, info->normals);
         } else {
             const std::size_t old = info->normals.size();
             info->normals.resize(old + n);
-            v.WordsAt(4, info->normals.data() + old, 3 * n);
+            v.WordsAt(MoxMeshRecords::NormalsField::kNormals, info->normals.data() + old, 3 * n);
         }
         return MOX_SUCCESS;
     }
@@ -153,12 +157,12 @@ private:
         }
         std::unique_ptr<Mox_Mesh_Face> face(new (std::nothrow) Mox_Mesh_Face(m_mesh.GetProtoType()));
         if (!face) return MOX_FAILURE;
-        face->RegisterID(v.U32At(0));
-        const std::uint32_t presence = v.U32At(4);
-        if (presence & 1u) face->SetColor(v.RgbaAt(8));
-        if (presence & 2u) face->SetBoundingBox(v.BoxAt(36));
-        if (presence & 4u) face->SetMaterial(v.MatAt(24));
-        if (ver == 4 && (presence & 8u)) face->SetRenderID(v.U32At(60));
+        face->RegisterID(v.U32At(MoxMeshRecords::FaceField::kID));
+        const std::uint32_t presence = v.U32At(MoxMeshRecords::FaceField::kPresence);
+        if (presence & 1u) face->SetColor(v.RgbaAt(MoxMeshRecords::FaceField::kColor));
+        if (presence & 2u) face->SetBoundingBox(v.BoxAt(MoxMeshRecords::FaceField::kBox));
+        if (presence & 4u) face->SetMaterial(v.MatAt(MoxMeshRecords::FaceField::kMaterial));
+        if (ver == 4 && (presence & 8u)) face->SetRenderID(v.U32At(MoxMeshRecords::FaceField::kRenderID));
         if (edgeCount) TakeWords(v, edgesAt, static_cast<std::size_t>(edgeCount), face->m_edgeIDs);
         m_face = face.get();
         m_mesh.AddMeshFace(face.release());
@@ -166,13 +170,14 @@ private:
     }
 
     MOX_STATUS FaceLevel(const MoxPayloadReader& v) {
-        if (v.Size() < 16) return MOX_ERR_RECORD_READ;
-        const std::uint64_t t = v.U32At(12);
-        if (!v.Has(16, 4 * t)) return MOX_ERR_RECORD_READ;
-        const std::uint32_t faceID = v.U32At(0), level = v.U32At(4);
+        if (v.Size() < MoxMeshRecords::FaceLevelField::kIndices) return MOX_ERR_RECORD_READ;
+        const std::uint64_t t = v.U32At(MoxMeshRecords::FaceLevelField::kCount);
+        if (!v.Has(MoxMeshRecords::FaceLevelField::kIndices, 4 * t)) return MOX_ERR_RECORD_READ;
+        const std::uint32_t faceID = v.U32At(MoxMeshRecords::FaceLevelField::kFaceID),
+                            level = v.U32At(MoxMeshRecords::FaceLevelField::kLevel);
         std::unique_ptr<FaceLODInfo> info(new (std::nothrow) FaceLODInfo);
         if (!info) return MOX_FAILURE;
-        TakeWords(v, 16, static_cast<std::size_t>(t), info->indices);
+        TakeWords(v, MoxMeshRecords::FaceLevelField::kIndices, static_cast<std::size_t>(t), info->indices);
         if (!IndicesBelow(info->indices, VertexCount(level))) return MOX_ERR_RECORD_READ;
         m_faceLevel = info.get();
         m_faceLevelNo = level;
@@ -189,15 +194,15 @@ private:
     }
 
     MOX_STATUS Polyline(const MoxPayloadReader& v) {
-        if (v.Size() < 12) return MOX_ERR_RECORD_READ;
-        const std::uint64_t m = v.U32At(8);
-        if (!v.Has(12, 4 * m)) return MOX_ERR_RECORD_READ;
-        const std::uint32_t level = v.U32At(4);
+        if (v.Size() < MoxMeshRecords::PolylineField::kIndices) return MOX_ERR_RECORD_READ;
+        const std::uint64_t m = v.U32At(MoxMeshRecords::PolylineField::kCount);
+        if (!v.Has(MoxMeshRecords::PolylineField::kIndices, 4 * m)) return MOX_ERR_RECORD_READ;
+        const std::uint32_t level = v.U32At(MoxMeshRecords::PolylineField::kLevel);
         const bool forEdge = m_mesh.GetMeshEdgeType() == MoxMeshEdgeObjects;
         if (forEdge ? !m_edge : !m_faceLevel) return MOX_SUCCESS;
         std::unique_ptr<Mox_Mesh_Edge::Polyline> line(new (std::nothrow) Mox_Mesh_Edge::Polyline);
         if (!line) return MOX_FAILURE;
-        TakeWords(v, 12, static_cast<std::size_t>(m), *line);
+        TakeWords(v, MoxMeshRecords::PolylineField::kIndices, static_cast<std::size_t>(m), *line);
         if (!IndicesBelow(*line, VertexCount(forEdge ? level : m_faceLevelNo))) return MOX_ERR_RECORD_READ;
         if (forEdge) {
             if (m_edge->SetEdgeLODInfo(level, line.get()) == MOX_SUCCESS) line.release();
@@ -210,17 +215,18 @@ private:
     MOX_STATUS Edge(const MoxPayloadReader& v) {
         const std::uint32_t ver = v.Version();
         if (ver != 1 && ver != 2) return MOX_SUCCESS;
-        if (v.Size() < (ver == 2 ? 52u : 48u)) return MOX_ERR_RECORD_READ;
+        if (v.Size() < (ver == 2 ? MoxMeshRecords::EdgeField::kSizeV2 : MoxMeshRecords::EdgeField::kSizeV1))
+            return MOX_ERR_RECORD_READ;
         m_mesh.m_edgeStoreType = MoxMeshEdgeObjects;
         m_edge = nullptr;
         std::unique_ptr<Mox_Mesh_Edge> edge(new (std::nothrow) Mox_Mesh_Edge(m_mesh.GetProtoType()));
         if (!edge) return MOX_FAILURE;
-        const MOX_STATUS reg = edge->RegisterID(v.U32At(0));
+        const MOX_STATUS reg = edge->RegisterID(v.U32At(MoxMeshRecords::EdgeField::kID));
         if (reg != MOX_SUCCESS && reg != MOX_ALREADY_PRESENT) return MOX_FAILURE;
-        const std::uint32_t presence = v.U32At(4);
-        if (presence & 1u) edge->SetColor(v.RgbaAt(8));
-        if (presence & 2u) edge->SetBoundingBox(v.BoxAt(24));
-        if (ver == 2) edge->SetWidth(v.F32At(48));
+        const std::uint32_t presence = v.U32At(MoxMeshRecords::EdgeField::kPresence);
+        if (presence & 1u) edge->SetColor(v.RgbaAt(MoxMeshRecords::EdgeField::kColor));
+        if (presence & 2u) edge->SetBoundingBox(v.BoxAt(MoxMeshRecords::EdgeField::kBox));
+        if (ver == 2) edge->SetWidth(v.F32At(MoxMeshRecords::EdgeField::kWidth));
         if (m_mesh.AddMeshEdge(edge.get()) != MOX_SUCCESS) return MOX_SUCCESS;  // duplicate: dropped
         m_edge = edge.release();
         return MOX_SUCCESS;

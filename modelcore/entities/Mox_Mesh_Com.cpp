@@ -138,21 +138,23 @@ const Mox_Mesh_Com::UserDataByID* Mox_Mesh_Com::GetUserDataByName(const std::wst
 // ---- writing ----
 
 MOX_STATUS Mox_Mesh_Com::WriteBase(MoxSegmentHead& head, Mox_File* file) {
-    MoxRecordBuilder r(MoxMeshRecords::RecordBase, 5, 92);
+    MoxRecordBuilder r(MoxMeshRecords::RecordBase, 5, MoxMeshRecords::BaseField::kSize);
     if (!r.Ok()) return MOX_FAILURE;
     const std::uint32_t state =
         (m_closed ? 1u : 0u) | (m_uniColor ? 2u : 0u) | (m_displayOnTop ? 4u : 0u) | (m_display ? 0u : 8u);
     const std::uint32_t presence = (m_hasColor ? 1u : 0u) | (HasBoundingBox() ? 2u : 0u) |
                                    (m_hasMaterial ? 4u : 0u) | (m_hasRender ? 8u : 0u);
-    r.U32At(0, state);
-    r.U32At(4, presence);
-    r.U32At(8, m_meshType);
-    r.RgbaAt(12, m_hasColor ? m_color : MOX_RGBA32{-1.0f, -1.0f, -1.0f, -1.0f});
-    r.MatAt(28, m_hasMaterial ? m_material : MOX_MAT32{{-1.0f, -1.0f, -1.0f}});
-    if (HasBoundingBox()) r.BoxAt(40, GetBoundingBox());
-    r.U32At(64, static_cast<std::uint32_t>(m_faces.size()));
-    r.U32At(76, m_hasRender ? m_renderID : 0u);
-    r.U32At(80, m_edgeStoreType);
+    r.U32At(MoxMeshRecords::BaseField::kState, state);
+    r.U32At(MoxMeshRecords::BaseField::kPresence, presence);
+    r.U32At(MoxMeshRecords::BaseField::kMeshType, m_meshType);
+    r.RgbaAt(MoxMeshRecords::BaseField::kColor,
+             m_hasColor ? m_color : MOX_RGBA32{-1.0f, -1.0f, -1.0f, -1.0f});
+    r.MatAt(MoxMeshRecords::BaseField::kMaterial,
+            m_hasMaterial ? m_material : MOX_MAT32{{-1.0f, -1.0f, -1.0f}});
+    if (HasBoundingBox()) r.BoxAt(MoxMeshRecords::BaseField::kBox, GetBoundingBox());
+    r.U32At(MoxMeshRecords::BaseField::kFaceCount, static_cast<std::uint32_t>(m_faces.size()));
+    r.U32At(MoxMeshRecords::BaseField::kRenderID, m_hasRender ? m_renderID : 0u);
+    r.U32At(MoxMeshRecords::BaseField::kEdgeStore, m_edgeStoreType);
     if (file->WriteSegmentRecordData(head, r.Record()) < 0) {
         if (MoxLogOn(file, &KAFLog::Mesh))
             MoxEntityLog::Line(file, "%s", "■ERROR：Mesh段-Base记录写入失败！");
@@ -176,23 +178,27 @@ MOX_STATUS Mox_Mesh_Com::WriteLevels(MoxSegmentHead& head, Mox_File* file) {
                                    info.vertices[j].z);
         }
         {
-            MoxRecordBuilder r(MoxMeshRecords::RecordLevel, 1, static_cast<std::size_t>(20 + 12 * n));
+            MoxRecordBuilder r(MoxMeshRecords::RecordLevel, 1,
+                               static_cast<std::size_t>(MoxMeshRecords::LevelField::kVertices + 12 * n));
             if (!r.Ok()) return MOX_FAILURE;
-            r.U32At(0, level.first);
-            r.F32At(4, info.angle);
-            r.F32At(8, info.chordHeight);
-            r.U32At(12, info.triangleNum);
-            r.U32At(16, static_cast<std::uint32_t>(3 * n));
-            r.WordsAt(20, info.vertices.data(), static_cast<std::size_t>(3 * n));
+            r.U32At(MoxMeshRecords::LevelField::kLevel, level.first);
+            r.F32At(MoxMeshRecords::LevelField::kAngle, info.angle);
+            r.F32At(MoxMeshRecords::LevelField::kChordHeight, info.chordHeight);
+            r.U32At(MoxMeshRecords::LevelField::kTriangles, info.triangleNum);
+            r.U32At(MoxMeshRecords::LevelField::kFloatCount, static_cast<std::uint32_t>(3 * n));
+            r.WordsAt(MoxMeshRecords::LevelField::kVertices, info.vertices.data(),
+                      static_cast<std::size_t>(3 * n));
             if (file->WriteSegmentRecordData(head, r.Record()) < 0) {
                 if (log) MoxEntityLog::Line(file, "%s", "■ERROR：Mesh段-LOD记录写入失败！");
                 return MOX_FAILURE;
             }
         }
-        MoxRecordBuilder r(MoxMeshRecords::RecordNormals, 1, static_cast<std::size_t>(4 + 12 * m));
+        MoxRecordBuilder r(MoxMeshRecords::RecordNormals, 1,
+                           static_cast<std::size_t>(MoxMeshRecords::NormalsField::kNormals + 12 * m));
         if (!r.Ok()) return MOX_FAILURE;
-        r.U32At(0, static_cast<std::uint32_t>(3 * m));
-        r.WordsAt(4, info.normals.data(), static_cast<std::size_t>(3 * m));
+        r.U32At(MoxMeshRecords::NormalsField::kFloatCount, static_cast<std::uint32_t>(3 * m));
+        r.WordsAt(MoxMeshRecords::NormalsField::kNormals, info.normals.data(),
+                  static_cast<std::size_t>(3 * m));
         if (file->WriteSegmentRecordData(head, r.Record()) < 0) return MOX_FAILURE;
     }
     return MOX_SUCCESS;
