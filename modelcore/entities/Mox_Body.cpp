@@ -27,6 +27,11 @@
 
 namespace {
 constexpr std::uint32_t kRecordBodyBase = 24;
+// Payload offsets of the body base record; versions 3 and 4 carry a name text at 44.
+namespace BodyBaseField {
+constexpr std::size_t kFlags = 0, kColor = 4, kMaterial = 20, kDisplay = 32, kMeshCount = 36, kNameV3 = 44,
+                      kSizeV5 = 52;
+}  // namespace BodyBaseField
 constexpr std::uint32_t kRecordSubLineCount = 46;
 }  // namespace
 
@@ -140,13 +145,13 @@ MOX_STATUS Mox_Body::WriteBodySegment(Mox_File* file, bool log) {
         if (log) MoxEntityLog::Line(file, "%s", "■ERROR：Body段-头记录写入失败！");
         return MOX_FAILURE;
     }
-    MoxRecordBuilder r(kRecordBodyBase, 5, 52);
+    MoxRecordBuilder r(kRecordBodyBase, 5, BodyBaseField::kSizeV5);
     if (!r.Ok()) return MOX_FAILURE;
-    r.U32At(0, (m_hasColor ? 1u : 0u) | (m_hasMaterial ? 4u : 0u));
-    r.RgbaAt(4, m_hasColor ? m_color : MOX_RGBA32{-1.0f, -1.0f, -1.0f, -1.0f});
-    r.MatAt(20, m_hasMaterial ? m_material : MOX_MAT32{{-1.0f, -1.0f, -1.0f}});
-    r.U32At(32, m_display ? 1u : 0u);
-    r.U32At(36, static_cast<std::uint32_t>(m_meshes.size()));
+    r.U32At(BodyBaseField::kFlags, (m_hasColor ? 1u : 0u) | (m_hasMaterial ? 4u : 0u));
+    r.RgbaAt(BodyBaseField::kColor, m_hasColor ? m_color : MOX_RGBA32{-1.0f, -1.0f, -1.0f, -1.0f});
+    r.MatAt(BodyBaseField::kMaterial, m_hasMaterial ? m_material : MOX_MAT32{{-1.0f, -1.0f, -1.0f}});
+    r.U32At(BodyBaseField::kDisplay, m_display ? 1u : 0u);
+    r.U32At(BodyBaseField::kMeshCount, static_cast<std::uint32_t>(m_meshes.size()));
     if (file->WriteSegmentRecordData(head, r.Record()) != MOX_SUCCESS) {
         if (log) MoxEntityLog::Line(file, "%s", "■ERROR：Body段-Base记录写入失败！");
         return MOX_FAILURE;
@@ -255,15 +260,15 @@ MOX_STATUS Mox_Body::ReadBodyRecords(Mox_File* file, MoxSegmentHead* head) {
             continue;
         }
         if (v.Type() != kRecordBodyBase || v.Version() < 1 || v.Version() > 5) continue;
-        if (v.Size() < 36) {
+        if (v.Size() < BodyBaseField::kMeshCount) {
             records.Release();
             return MOX_ERR_RECORD_READ;
         }
-        const std::uint32_t flags = v.U32At(0);
-        if (flags & 1u) SetColor(v.RgbaAt(4));
-        if (flags & 4u) SetMaterial(v.MatAt(20));
-        m_display = v.U32At(32) != 0;
-        if (v.Version() == 3 || v.Version() == 4) m_name = v.TextAt(44);
+        const std::uint32_t flags = v.U32At(BodyBaseField::kFlags);
+        if (flags & 1u) SetColor(v.RgbaAt(BodyBaseField::kColor));
+        if (flags & 4u) SetMaterial(v.MatAt(BodyBaseField::kMaterial));
+        m_display = v.U32At(BodyBaseField::kDisplay) != 0;
+        if (v.Version() == 3 || v.Version() == 4) m_name = v.TextAt(BodyBaseField::kNameV3);
     }
     return records.Release();
 }

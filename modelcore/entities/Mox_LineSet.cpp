@@ -14,6 +14,17 @@
 
 namespace {
 constexpr std::uint32_t kRecordLineSetBase = 63;
+// Payload offsets of the line-set base record as written (version 4); the display word and the colour stand
+// where they do in every version.
+namespace LineSetField {
+constexpr std::size_t kLineCount = 0, kDisplay = 4, kColor = 8, kType = 24, kSizeV4 = 36;
+// Versions 1 to 3 keep the name at 24 (a text, 64 and 256 units), versions 2 and 3 the type after it.
+constexpr std::size_t kNameOld = 24, kTypeV2 = 152, kTypeV3 = 536;
+}  // namespace LineSetField
+// Payload offsets of the spacial-point record; the name is a counted text.
+namespace SpacialPointField {
+constexpr std::size_t kId = 0, kDisplay = 4, kType = 8, kColor = 12, kPosition = 28, kName = 40;
+}  // namespace SpacialPointField
 constexpr std::uint32_t kRecordSpacialPoint = 73;
 }  // namespace
 
@@ -56,12 +67,12 @@ MOX_STATUS Mox_LineSet::WriteLineSet(Mox_File* file) {
         return MOX_FAILURE;
     }
     bool failed = false;
-    MoxRecordBuilder base(kRecordLineSetBase, 4, 36);
+    MoxRecordBuilder base(kRecordLineSetBase, 4, LineSetField::kSizeV4);
     if (!base.Ok()) return MOX_FAILURE;
-    base.U32At(0, static_cast<std::uint32_t>(m_lines.size()));
-    base.U32At(4, m_display ? 1u : 0u);
-    base.RgbaAt(8, m_color);
-    base.U32At(24, static_cast<std::uint32_t>(m_type));
+    base.U32At(LineSetField::kLineCount, static_cast<std::uint32_t>(m_lines.size()));
+    base.U32At(LineSetField::kDisplay, m_display ? 1u : 0u);
+    base.RgbaAt(LineSetField::kColor, m_color);
+    base.U32At(LineSetField::kType, static_cast<std::uint32_t>(m_type));
     if (file->WriteSegmentRecordData(head, base.Record()) != MOX_SUCCESS) failed = true;
     if (MoxNameRecord::Write(head, file, m_name) != MOX_SUCCESS) return MOX_FAILURE;
     for (const Mox_CurveEntity* c : m_lines)
@@ -90,22 +101,22 @@ MOX_STATUS Mox_LineSet::ReadFile(Mox_File* file, MoxSegmentHead* head) {
                 st = MOX_ERR_RECORD_READ;
                 break;
             }
-            m_display = v.U32At(4) != 0;
-            m_color = v.RgbaAt(8);
+            m_display = v.U32At(LineSetField::kDisplay) != 0;
+            m_color = v.RgbaAt(LineSetField::kColor);
             switch (v.Version()) {
                 case 1:
-                    m_name = v.TextAt(24);
+                    m_name = v.TextAt(LineSetField::kNameOld);
                     break;
                 case 2:
-                    m_name = Mox_Platform::ReadUtf16Field(v.Payload() + 24, 64);
-                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32At(152));
+                    m_name = Mox_Platform::ReadUtf16Field(v.Payload() + LineSetField::kNameOld, 64);
+                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32At(LineSetField::kTypeV2));
                     break;
                 case 3:
-                    m_name = Mox_Platform::ReadUtf16Field(v.Payload() + 24, 256);
-                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32At(536));
+                    m_name = Mox_Platform::ReadUtf16Field(v.Payload() + LineSetField::kNameOld, 256);
+                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32At(LineSetField::kTypeV3));
                     break;
                 default:
-                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32At(24));
+                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32At(LineSetField::kType));
                     break;
             }
         } else if (Mox_CurveIO::IsCurveRecord(v.Type())) {
@@ -129,14 +140,14 @@ std::uint32_t Mox_SpacialPointEntity::GetProtoTypeID() const {
 MOX_STATUS Mox_SpacialPointEntity::WriteSpacialPoint(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
     const std::u16string name = Mox_Platform::WStringToUtf16(m_name);
-    MoxRecordBuilder r(kRecordSpacialPoint, 1, 46 + 2 * (name.size() + 1));
+    MoxRecordBuilder r(kRecordSpacialPoint, 1, SpacialPointField::kName + 6 + 2 * (name.size() + 1));
     if (!r.Ok()) return MOX_FAILURE;
-    r.U32At(0, m_pointID);
-    r.U32At(4, m_display ? 1u : 0u);
-    r.U32At(8, static_cast<std::uint32_t>(m_type));
-    r.RgbaAt(12, m_color);
-    r.PntAt(28, m_position);
-    r.CountedTextAt(40, name);
+    r.U32At(SpacialPointField::kId, m_pointID);
+    r.U32At(SpacialPointField::kDisplay, m_display ? 1u : 0u);
+    r.U32At(SpacialPointField::kType, static_cast<std::uint32_t>(m_type));
+    r.RgbaAt(SpacialPointField::kColor, m_color);
+    r.PntAt(SpacialPointField::kPosition, m_position);
+    r.CountedTextAt(SpacialPointField::kName, name);
     return file->WriteSegmentRecordData(*head, r.Record()) != MOX_SUCCESS ? MOX_FAILURE : MOX_SUCCESS;
 }
 
@@ -144,12 +155,13 @@ MOX_STATUS Mox_SpacialPointEntity::TakeRecord(const MoxControl* record) {
     const MoxPayloadReader v(record);
     if (!v.Valid() || v.Type() != kRecordSpacialPoint || v.Version() != 1) return 1;
     std::wstring name;
-    if (v.Size() < 44 || !v.CountedTextAt(40, name)) return MOX_ERR_RECORD_READ;
-    m_pointID = v.U32At(0);
-    m_display = v.U32At(4) != 0;
-    m_type = static_cast<MoxSpacialPointTypeEnum>(v.U32At(8));
-    m_color = v.RgbaAt(12);
-    m_position = v.PntAt(28);
+    if (v.Size() < SpacialPointField::kName + 4 || !v.CountedTextAt(SpacialPointField::kName, name))
+        return MOX_ERR_RECORD_READ;
+    m_pointID = v.U32At(SpacialPointField::kId);
+    m_display = v.U32At(SpacialPointField::kDisplay) != 0;
+    m_type = static_cast<MoxSpacialPointTypeEnum>(v.U32At(SpacialPointField::kType));
+    m_color = v.RgbaAt(SpacialPointField::kColor);
+    m_position = v.PntAt(SpacialPointField::kPosition);
     m_name = std::move(name);
     return MOX_SUCCESS;
 }

@@ -27,6 +27,19 @@ enum : std::uint32_t {
     kCameraMatrixRecord = 36,
 };
 
+// Payload offsets of the view base record as written (version 6).
+namespace ViewBaseField {
+constexpr std::size_t kActivated = 0, kClipping = 4, kUsage = 12, kTransparency = 16, kSizeV6 = 28;
+}  // namespace ViewBaseField
+// Payload offsets of the camera records: without and with a matrix.
+namespace CameraField {
+constexpr std::size_t kId = 0, kOrigin = 4, kTarget = 16, kUp = 28, kAngle = 40, kFocus = 44, kZoom = 48,
+                      kProjection = 52, kSize = 56;
+}  // namespace CameraField
+namespace CameraMatrixField {
+constexpr std::size_t kId = 0, kOrigin = 4, kZoom = 16, kProjection = 20, kMatrix = 24, kSize = 88;
+}  // namespace CameraMatrixField
+
 // Where a version of record 25 keeps its fields, counted from the payload's start; 0 where
 // a version does not store the field (no optional field lies at 0).
 struct BaseLayout {
@@ -295,12 +308,12 @@ MOX_STATUS Mox_View::WriteFile(Mox_File* file) {
         return MOX_FAILURE;
     }
 
-    MoxRecordBuilder base(kBaseRecord, 6, 28);
+    MoxRecordBuilder base(kBaseRecord, 6, ViewBaseField::kSizeV6);
     if (!base.Ok()) return MOX_FAILURE;
-    base.U32At(0, m_activated ? 1 : 0);
-    base.U32At(4, m_hasClipping ? 1 : 0);
-    base.U32At(12, m_usage);
-    base.F32At(16, m_transparency);
+    base.U32At(ViewBaseField::kActivated, m_activated ? 1 : 0);
+    base.U32At(ViewBaseField::kClipping, m_hasClipping ? 1 : 0);
+    base.U32At(ViewBaseField::kUsage, m_usage);
+    base.F32At(ViewBaseField::kTransparency, m_transparency);
     if (file->WriteSegmentRecordData(head, base.Record()) != MOX_SUCCESS) {
         if (log) MoxEntityLog::Line(file, "■ERROR：View Base记录写入失败！");
         return MOX_FAILURE;
@@ -310,22 +323,23 @@ MOX_STATUS Mox_View::WriteFile(Mox_File* file) {
 
     if (m_camera) {
         const bool withMatrix = m_camera->GetMatrixFlag();
-        MoxRecordBuilder camera(withMatrix ? kCameraMatrixRecord : kCameraRecord, 1, withMatrix ? 88 : 56);
+        MoxRecordBuilder camera(withMatrix ? kCameraMatrixRecord : kCameraRecord, 1,
+                                withMatrix ? CameraMatrixField::kSize : CameraField::kSize);
         if (!camera.Ok()) return MOX_FAILURE;
-        camera.U32At(0, m_camera->GetID());
-        camera.PntAt(4, m_camera->GetOriginPoint());
+        camera.U32At(CameraMatrixField::kId, m_camera->GetID());
+        camera.PntAt(CameraMatrixField::kOrigin, m_camera->GetOriginPoint());
         if (withMatrix) {
-            camera.F32At(16, m_camera->GetZoomFactor());
-            camera.U32At(20, m_camera->GetProjectType());
+            camera.F32At(CameraMatrixField::kZoom, m_camera->GetZoomFactor());
+            camera.U32At(CameraMatrixField::kProjection, m_camera->GetProjectType());
             const MOX_MTX32 matrix = m_camera->GetMatrix();
-            camera.FloatsAt(24, matrix.m, 16);
+            camera.FloatsAt(CameraMatrixField::kMatrix, matrix.m, 16);
         } else {
-            camera.DirAt(16, m_camera->GetTargetVector());
-            camera.DirAt(28, m_camera->GetUpVector());
-            camera.F32At(40, m_camera->GetAngle());
-            camera.F32At(44, m_camera->GetFocus());
-            camera.F32At(48, m_camera->GetZoomFactor());
-            camera.U32At(52, m_camera->GetProjectType());
+            camera.DirAt(CameraField::kTarget, m_camera->GetTargetVector());
+            camera.DirAt(CameraField::kUp, m_camera->GetUpVector());
+            camera.F32At(CameraField::kAngle, m_camera->GetAngle());
+            camera.F32At(CameraField::kFocus, m_camera->GetFocus());
+            camera.F32At(CameraField::kZoom, m_camera->GetZoomFactor());
+            camera.U32At(CameraField::kProjection, m_camera->GetProjectType());
         }
         if (file->WriteSegmentRecordData(head, camera.Record()) != MOX_SUCCESS) {
             if (log) MoxEntityLog::Line(file, "■ERROR：Camera记录写入失败！");
@@ -383,24 +397,24 @@ MOX_STATUS Mox_View::ReadCamera(const MoxControl* record) {
     MoxPayloadReader rec(record);
     if (rec.Version() != 1) return MOX_SUCCESS;
     const bool withMatrix = rec.Type() == kCameraMatrixRecord;
-    if (!rec.Has(0, withMatrix ? 88 : 56)) return MOX_ERR_RECORD_READ;
+    if (!rec.Has(0, withMatrix ? CameraMatrixField::kSize : CameraField::kSize)) return MOX_ERR_RECORD_READ;
     Mox_Camera* camera = new (std::nothrow) Mox_Camera(m_protoType);
     if (!camera) return MOX_ERR_NO_MEMORY;
-    camera->SetID(rec.U32At(0));
-    camera->SetOriginPoint(rec.PntAt(4));
+    camera->SetID(rec.U32At(CameraMatrixField::kId));
+    camera->SetOriginPoint(rec.PntAt(CameraMatrixField::kOrigin));
     if (withMatrix) {
-        camera->SetZoomFactor(rec.F32At(16));
-        camera->SetProjectType(rec.U32At(20));
+        camera->SetZoomFactor(rec.F32At(CameraMatrixField::kZoom));
+        camera->SetProjectType(rec.U32At(CameraMatrixField::kProjection));
         double matrix[4][4];
-        for (int i = 0; i < 16; ++i) matrix[i / 4][i % 4] = rec.F32At(24 + 4 * i);
+        for (int i = 0; i < 16; ++i) matrix[i / 4][i % 4] = rec.F32At(CameraMatrixField::kMatrix + 4 * i);
         camera->SetMatrix(matrix);
     } else {
-        camera->SetTargetVector(rec.DirAt(16));
-        camera->SetUpVector(rec.DirAt(28));
-        camera->SetAngle(rec.F32At(40));
-        camera->SetFocus(rec.F32At(44));
-        camera->SetZoomFactor(rec.F32At(48));
-        camera->SetProjectType(rec.U32At(52));
+        camera->SetTargetVector(rec.DirAt(CameraField::kTarget));
+        camera->SetUpVector(rec.DirAt(CameraField::kUp));
+        camera->SetAngle(rec.F32At(CameraField::kAngle));
+        camera->SetFocus(rec.F32At(CameraField::kFocus));
+        camera->SetZoomFactor(rec.F32At(CameraField::kZoom));
+        camera->SetProjectType(rec.U32At(CameraField::kProjection));
     }
     // A second camera record replaces one this reader made itself.
     delete m_camera;
