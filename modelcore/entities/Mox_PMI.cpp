@@ -52,9 +52,15 @@ enum : std::uint32_t {
     kFlagFront = 0x1000000,
 };
 
+// Fields every version of record 11 keeps in place, and the size version 8 is written with.
+namespace PMIBaseField {
+constexpr std::size_t kDefPlane = 0, kType = 64, kColor = 68, kFlags = 84, kLeaderCount = 88,
+                      kExLineCount = 92, kSizeV8 = 148;
+}  // namespace PMIBaseField
+
 // Where a version of record 11 keeps its later fields, counted from the payload's start; 0
-// where it has none. nameUnits 0
-// with name set means a text up to its zero unit; name 0 means no name.
+// where it has none. nameUnits 0 with name set means a text up to its zero unit; name 0 means
+// no name.
 struct BaseLayout {
     std::uint32_t flags;  // the flag bits this version knows
     std::size_t name, nameUnits, source, axes, minSize;
@@ -461,11 +467,12 @@ MOX_STATUS Mox_PMI::WriteFile(Mox_File* file) const {
         return MOX_FAILURE;
     }
 
-    MoxRecordBuilder base(kBaseRecord, 8, 148);
+    const BaseLayout& at = *BaseLayoutOf(8);
+    MoxRecordBuilder base(kBaseRecord, 8, PMIBaseField::kSizeV8);
     if (!base.Ok()) return MOX_FAILURE;
-    base.FloatsAt(0, m_defPlane.m, 16);
-    base.U32At(64, m_type);
-    base.RgbaAt(68, m_color);
+    base.FloatsAt(PMIBaseField::kDefPlane, m_defPlane.m, 16);
+    base.U32At(PMIBaseField::kType, m_type);
+    base.RgbaAt(PMIBaseField::kColor, m_color);
     std::uint32_t flags = 0;
     if (m_display) flags |= kFlagDisplay;
     if (m_dim == 3) flags |= kFlagDim3;
@@ -474,13 +481,13 @@ MOX_STATUS Mox_PMI::WriteFile(Mox_File* file) const {
     if (m_oldVersion) flags |= kFlagOldVersion;
     if (m_adjusted) flags |= kFlagAdjusted;
     if (m_front) flags |= kFlagFront;
-    base.U32At(84, flags);
-    base.U32At(88, static_cast<std::uint32_t>(m_leaders.size()));
-    base.U32At(92, static_cast<std::uint32_t>(m_exLines.size()));
-    base.U32At(100, m_source);
-    base.DirAt(104, m_axisX);
-    base.DirAt(116, m_axisY);
-    base.PntAt(128, m_symBasePoint);
+    base.U32At(PMIBaseField::kFlags, flags);
+    base.U32At(PMIBaseField::kLeaderCount, static_cast<std::uint32_t>(m_leaders.size()));
+    base.U32At(PMIBaseField::kExLineCount, static_cast<std::uint32_t>(m_exLines.size()));
+    base.U32At(at.source, m_source);
+    base.DirAt(at.axes, m_axisX);
+    base.DirAt(at.axes + 12, m_axisY);
+    base.PntAt(at.axes + 24, m_symBasePoint);
     if (file->WriteSegmentRecordData(head, base.Record()) != MOX_SUCCESS) {
         if (log) MoxEntityLog::Line(file, "■ERROR：PMI段 Base记录写入失败！");
         return MOX_FAILURE;
@@ -514,13 +521,13 @@ MOX_STATUS Mox_PMI::ReadBaseRecord(const MoxControl* record) {
     const BaseLayout* layout = BaseLayoutOf(rec.Version());
     if (!layout) return MOX_SUCCESS;  // a version this reader does not know is skipped
     if (!rec.Has(0, layout->minSize)) return MOX_ERR_RECORD_READ;
-    for (int i = 0; i < 16; ++i) m_defPlane.m[i] = rec.F32At(4 * i);
-    m_type = static_cast<MoxPMITypeEnum>(rec.U32At(64));
-    m_color = rec.RgbaAt(68);
+    for (int i = 0; i < 16; ++i) m_defPlane.m[i] = rec.F32At(PMIBaseField::kDefPlane + 4 * i);
+    m_type = static_cast<MoxPMITypeEnum>(rec.U32At(PMIBaseField::kType));
+    m_color = rec.RgbaAt(PMIBaseField::kColor);
     if (rec.Version() == 1) {
         m_display = true;
     } else {
-        const std::uint32_t flags = rec.U32At(84);
+        const std::uint32_t flags = rec.U32At(PMIBaseField::kFlags);
         const std::uint32_t known = layout->flags;
         if ((known & kFlagDisplay) && !(flags & kFlagDisplay)) m_display = false;
         if ((known & kFlagDim3) && !(flags & kFlagDim3)) m_dim = 2;

@@ -13,6 +13,11 @@ namespace {
 constexpr std::uint32_t kPictureRecord = 120;
 constexpr std::size_t kPathUnits = 512;
 
+// Fields every version of record 120 keeps in place; the picture bytes follow their count.
+namespace PictureField {
+constexpr std::size_t kType = 0, kLocation = 4, kDisplaySize = 16;
+}  // namespace PictureField
+
 // Offsets of the fields of record 120 by version, counted from the payload; 0 where a version
 // lacks the field (no optional field lies at 0).
 struct PictureLayout {
@@ -106,22 +111,23 @@ MOX_STATUS Mox_Picture::GetData(std::uint32_t& count, unsigned char*& bytes) con
 MOX_STATUS Mox_Picture::WriteFile(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
     const std::size_t count = m_bytes.size();
-    MoxRecordBuilder rec(kPictureRecord, 3, count + 1079);
+    const PictureLayout& at = *LayoutOf(3);
+    MoxRecordBuilder rec(kPictureRecord, 3, at.count + 7 + count);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32At(0, m_type);
-    rec.PntAt(4, m_location);
-    rec.F32At(16, m_displayWidth);
-    rec.F32At(20, m_displayHeight);
-    rec.F32At(24, m_actualWidth);
-    rec.F32At(28, m_actualHeight);
-    rec.F32At(32, m_scaleX);
-    rec.F32At(36, m_scaleY);
-    rec.U32At(40, static_cast<std::uint32_t>(m_nc));
-    rec.U32At(44, m_saveStyle);
+    rec.U32At(PictureField::kType, m_type);
+    rec.PntAt(PictureField::kLocation, m_location);
+    rec.F32At(PictureField::kDisplaySize, m_displayWidth);
+    rec.F32At(PictureField::kDisplaySize + 4, m_displayHeight);
+    rec.F32At(at.actualSize, m_actualWidth);
+    rec.F32At(at.actualSize + 4, m_actualHeight);
+    rec.F32At(at.scale, m_scaleX);
+    rec.F32At(at.scale + 4, m_scaleY);
+    rec.U32At(at.nc, static_cast<std::uint32_t>(m_nc));
+    rec.U32At(at.saveStyle, m_saveStyle);
     // A path too long for the field is cut on a character boundary.
-    rec.Utf16FieldAt(48, m_savePath, kPathUnits);
-    rec.U32At(1072, static_cast<std::uint32_t>(count));
-    rec.BytesAt(1076, m_bytes.data(), count);
+    rec.Utf16FieldAt(at.path, m_savePath, kPathUnits);
+    rec.U32At(at.count, static_cast<std::uint32_t>(count));
+    rec.BytesAt(at.count + 4, m_bytes.data(), count);
     if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) return MOX_FAILURE;
     return MOX_SUCCESS;
 }
@@ -136,10 +142,10 @@ MOX_STATUS Mox_Picture::ReadRecord(const MoxControl* record) {
     // The byte count comes from the file: it must lie within the record.
     if (!rec.Has(layout->count + 4, count)) return MOX_ERR_RECORD_READ;
 
-    m_type = rec.U32At(0);
-    m_location = rec.PntAt(4);
-    m_displayWidth = rec.F32At(16);
-    m_displayHeight = rec.F32At(20);
+    m_type = rec.U32At(PictureField::kType);
+    m_location = rec.PntAt(PictureField::kLocation);
+    m_displayWidth = rec.F32At(PictureField::kDisplaySize);
+    m_displayHeight = rec.F32At(PictureField::kDisplaySize + 4);
     if (layout->actualSize) {
         m_actualWidth = rec.F32At(layout->actualSize);
         m_actualHeight = rec.F32At(layout->actualSize + 4);

@@ -12,6 +12,11 @@ namespace {
 
 constexpr std::uint32_t kTextRecord = 17;
 
+// Fields every version of record 17 keeps in place; the text's count stands just before it.
+namespace TextField {
+constexpr std::size_t kLocation = 0, kXAxis = 12, kYAxis = 24;
+}  // namespace TextField
+
 // Offsets of the fields of record 17 by version, counted from the payload; 0 where a version
 // lacks the field (no optional field lies at 0).
 struct TextLayout {
@@ -144,23 +149,24 @@ MOX_STATUS Mox_Text::WriteText(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
     const std::u16string text = Mox_Platform::WStringToUtf16(m_text);
     const std::size_t units = text.size() + 1;
-    MoxRecordBuilder rec(kTextRecord, 5, 2 * units + 234);
+    const TextLayout& at = *LayoutOf(5);
+    MoxRecordBuilder rec(kTextRecord, 5, at.text + 6 + 2 * units);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.PntAt(0, m_location);
-    rec.DirAt(12, m_xAxis);
-    rec.DirAt(24, m_yAxis);
-    rec.F64At(36, m_rotation);
-    rec.F32At(44, m_charWidth);
-    rec.F32At(48, m_charHeight);
-    rec.F32At(52, m_charSpacing);
-    rec.U32At(56, m_usage);
-    rec.BoxAt(60, m_outerBox);
-    rec.UnitsAt(84, m_fontName);
-    rec.U32At(212, m_fontStyle);
-    rec.U32At(216, m_fontType);
-    rec.U32At(220, m_attributeType);
-    rec.U32At(224, static_cast<std::uint32_t>(units));
-    rec.UnitsAt(228, text);
+    rec.PntAt(TextField::kLocation, m_location);
+    rec.DirAt(TextField::kXAxis, m_xAxis);
+    rec.DirAt(TextField::kYAxis, m_yAxis);
+    rec.F64At(at.rotation, m_rotation);
+    rec.F32At(at.charSize, m_charWidth);
+    rec.F32At(at.charSize + 4, m_charHeight);
+    rec.F32At(at.charSize + 8, m_charSpacing);
+    rec.U32At(at.usage, m_usage);
+    rec.BoxAt(at.box, m_outerBox);
+    rec.UnitsAt(at.font, m_fontName);
+    rec.U32At(at.style, m_fontStyle);
+    rec.U32At(at.style + 4, m_fontType);
+    rec.U32At(at.style + 8, m_attributeType);
+    rec.U32At(at.text - 4, static_cast<std::uint32_t>(units));
+    rec.UnitsAt(at.text, text);
     if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) {
         if (MoxLogOn(file, &KAFLog::PMIAndView)) MoxEntityLog::Line(file, "■ERROR：Text记录写入失败！");
         return MOX_FAILURE;
@@ -179,9 +185,9 @@ MOX_STATUS Mox_Text::ReadRecord(const MoxControl* record) {
     const TextLayout* layout = LayoutOf(rec.Version());
     if (!layout) return MOX_FAILURE;
     if (!rec.Has(0, layout->text)) return MOX_ERR_RECORD_READ;
-    m_location = rec.PntAt(0);
-    m_xAxis = rec.DirAt(12);
-    m_yAxis = rec.DirAt(24);
+    m_location = rec.PntAt(TextField::kLocation);
+    m_xAxis = rec.DirAt(TextField::kXAxis);
+    m_yAxis = rec.DirAt(TextField::kYAxis);
     if (layout->rotation) m_rotation = rec.F64At(layout->rotation);
     m_charWidth = rec.F32At(layout->charSize);
     m_charHeight = rec.F32At(layout->charSize + 4);
