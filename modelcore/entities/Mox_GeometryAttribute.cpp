@@ -30,6 +30,29 @@ Mox_Ellipse* Mox_EllipseAttribute::ConvertToEllipse() const {
 
 namespace {
 
+// Payload offsets of the attribute records: kind and ID, then the fields of the layout.
+namespace GeoAttrField {
+namespace Common {
+constexpr std::size_t kKind = 0, kId = 4;
+}  // namespace Common
+namespace Plane {
+constexpr std::size_t kNormal = 8, kOrigin = 20;
+}  // namespace Plane
+namespace Revolution {
+constexpr std::size_t kRadius = 12, kAxis = 20, kAxisOrigin = 32;
+}  // namespace Revolution
+namespace Torus {
+constexpr std::size_t kMajorRadius = 44, kMinorRadius = 48;
+}  // namespace Torus
+namespace Line {
+constexpr std::size_t kStart = 8, kEnd = 20, kCenter = 32, kLength = 44, kDirection = 48;
+}  // namespace Line
+namespace Ellipse {
+constexpr std::size_t kStart = 8, kEnd = 20, kCenter = 32, kMajorRadius = 44, kMinorRadius = 48, kXDir = 52,
+                      kYDir = 64, kZDir = 76;
+}  // namespace Ellipse
+}  // namespace GeoAttrField
+
 struct KindRecord {
     MoxGeoAttrTypeEnum kind;
     std::uint32_t type;
@@ -59,15 +82,15 @@ const KindRecord* ByKind(std::uint32_t kind) {
 
 void PutRevolution(MoxRecordBuilder& r, const Mox_RevolutionFaceAttribute& a) {
     // Bytes 20 to 23 stay zero so that the double starts on offset 24.
-    r.F64At(12, a.GetRadius());
-    r.DirAt(20, a.GetRevoAxis());
-    r.PntAt(32, a.GetAxisOrigin());
+    r.F64At(GeoAttrField::Revolution::kRadius, a.GetRadius());
+    r.DirAt(GeoAttrField::Revolution::kAxis, a.GetRevoAxis());
+    r.PntAt(GeoAttrField::Revolution::kAxisOrigin, a.GetAxisOrigin());
 }
 
 void TakeRevolution(const MoxPayloadReader& v, Mox_RevolutionFaceAttribute& a) {
-    a.SetRadius(v.F64At(12));
-    a.SetRevoAxis(v.DirAt(20));
-    a.SetAxisOrigin(v.PntAt(32));
+    a.SetRadius(v.F64At(GeoAttrField::Revolution::kRadius));
+    a.SetRevoAxis(v.DirAt(GeoAttrField::Revolution::kAxis));
+    a.SetAxisOrigin(v.PntAt(GeoAttrField::Revolution::kAxisOrigin));
 }
 
 }  // namespace
@@ -82,44 +105,44 @@ MOX_STATUS Mox_GeometryAttribute::WriteRecord(MoxSegmentHead* head, Mox_File* fi
     if (!k || edgeKind != forEdge) return MOX_SUCCESS;
     MoxRecordBuilder r(k->type, 1, k->payload);
     if (!r.Ok()) return MOX_FAILURE;
-    r.U32At(0, kind);
-    r.U32At(4, attr->GetID());
+    r.U32At(GeoAttrField::Common::kKind, kind);
+    r.U32At(GeoAttrField::Common::kId, attr->GetID());
     // The kind picks the layout; a read attribute whose stored kind belongs to another
     // class family has no fields for that layout and is not written.
     if (kind == MoxGeoAttrPlane) {
         auto* a = dynamic_cast<const Mox_PlaneFaceAttribute*>(attr);
         if (!a) return MOX_SUCCESS;
-        r.DirAt(8, a->GetNormal());
-        r.PntAt(20, a->GetOrigin());
+        r.DirAt(GeoAttrField::Plane::kNormal, a->GetNormal());
+        r.PntAt(GeoAttrField::Plane::kOrigin, a->GetOrigin());
     } else if (kind == MoxGeoAttrLine) {
         auto* a = dynamic_cast<const Mox_LineAttribute*>(attr);
         if (!a) return MOX_SUCCESS;
-        r.PntAt(8, a->GetStartPoint());
-        r.PntAt(20, a->GetEndPoint());
-        r.PntAt(32, a->GetCenterPoint());
-        r.F32At(44, a->GetLength());
-        r.DirAt(48, a->GetDirection());
+        r.PntAt(GeoAttrField::Line::kStart, a->GetStartPoint());
+        r.PntAt(GeoAttrField::Line::kEnd, a->GetEndPoint());
+        r.PntAt(GeoAttrField::Line::kCenter, a->GetCenterPoint());
+        r.F32At(GeoAttrField::Line::kLength, a->GetLength());
+        r.DirAt(GeoAttrField::Line::kDirection, a->GetDirection());
     } else if (kind == MoxGeoAttrEllipse) {
         auto* a = dynamic_cast<const Mox_EllipseAttribute*>(attr);
         if (!a) return MOX_SUCCESS;
         MOX_DIR32 x, y, z;
         a->GetXYZDir(x, y, z);
-        r.PntAt(8, a->GetStartPoint());
-        r.PntAt(20, a->GetEndPoint());
-        r.PntAt(32, a->GetCenterPoint());
-        r.F32At(44, a->GetMajorRadius());
-        r.F32At(48, a->GetMinorRadius());
-        r.DirAt(52, x);
-        r.DirAt(64, y);
-        r.DirAt(76, z);
+        r.PntAt(GeoAttrField::Ellipse::kStart, a->GetStartPoint());
+        r.PntAt(GeoAttrField::Ellipse::kEnd, a->GetEndPoint());
+        r.PntAt(GeoAttrField::Ellipse::kCenter, a->GetCenterPoint());
+        r.F32At(GeoAttrField::Ellipse::kMajorRadius, a->GetMajorRadius());
+        r.F32At(GeoAttrField::Ellipse::kMinorRadius, a->GetMinorRadius());
+        r.DirAt(GeoAttrField::Ellipse::kXDir, x);
+        r.DirAt(GeoAttrField::Ellipse::kYDir, y);
+        r.DirAt(GeoAttrField::Ellipse::kZDir, z);
     } else {
         auto* a = dynamic_cast<const Mox_RevolutionFaceAttribute*>(attr);
         if (!a) return MOX_SUCCESS;
         PutRevolution(r, *a);
         if (kind == MoxGeoAttrTorus) {
             auto* t = dynamic_cast<const Mox_ToroidalFaceAttribute*>(attr);
-            r.F32At(44, t ? t->GetMajorRadius() : 0.0f);
-            r.F32At(48, t ? t->GetMinorRadius() : 0.0f);
+            r.F32At(GeoAttrField::Torus::kMajorRadius, t ? t->GetMajorRadius() : 0.0f);
+            r.F32At(GeoAttrField::Torus::kMinorRadius, t ? t->GetMinorRadius() : 0.0f);
         }
     }
     if (file->WriteSegmentRecordData(*head, r.Record()) < 0) {
@@ -147,8 +170,8 @@ MOX_STATUS Mox_GeometryAttribute::ReadRecord(const MoxControl* record, Mox_Geome
     switch (layout) {
         case RecordPlane: {
             auto a = std::make_unique<Mox_PlaneFaceAttribute>();
-            a->SetNormal(v.DirAt(8));
-            a->SetOrigin(v.PntAt(20));
+            a->SetNormal(v.DirAt(GeoAttrField::Plane::kNormal));
+            a->SetOrigin(v.PntAt(GeoAttrField::Plane::kOrigin));
             out = std::move(a);
             break;
         }
@@ -172,36 +195,37 @@ MOX_STATUS Mox_GeometryAttribute::ReadRecord(const MoxControl* record, Mox_Geome
         case RecordTorus: {
             auto a = std::make_unique<Mox_ToroidalFaceAttribute>();
             TakeRevolution(v, *a);
-            a->SetMajorRaius(v.F32At(44));
-            a->SetMinorRadius(v.F32At(48));
+            a->SetMajorRaius(v.F32At(GeoAttrField::Torus::kMajorRadius));
+            a->SetMinorRadius(v.F32At(GeoAttrField::Torus::kMinorRadius));
             out = std::move(a);
             break;
         }
         case RecordLine: {
             auto a = std::make_unique<Mox_LineAttribute>();
-            a->SetStartPoint(v.PntAt(8));
-            a->SetEndPoint(v.PntAt(20));
-            a->SetCenterPoint(v.PntAt(32));
-            a->SetLength(v.F32At(44));
-            a->SetDirection(v.DirAt(48));
+            a->SetStartPoint(v.PntAt(GeoAttrField::Line::kStart));
+            a->SetEndPoint(v.PntAt(GeoAttrField::Line::kEnd));
+            a->SetCenterPoint(v.PntAt(GeoAttrField::Line::kCenter));
+            a->SetLength(v.F32At(GeoAttrField::Line::kLength));
+            a->SetDirection(v.DirAt(GeoAttrField::Line::kDirection));
             out = std::move(a);
             break;
         }
         default: {
             auto a = std::make_unique<Mox_EllipseAttribute>();
-            a->SetStartPoint(v.PntAt(8));
-            a->SetEndPoint(v.PntAt(20));
-            a->SetCenterPoint(v.PntAt(32));
-            a->SetMajorRadius(v.F32At(44));
-            a->SetMinorRadius(v.F32At(48));
-            a->SetXYZDir(v.DirAt(52), v.DirAt(64), v.DirAt(76));
+            a->SetStartPoint(v.PntAt(GeoAttrField::Ellipse::kStart));
+            a->SetEndPoint(v.PntAt(GeoAttrField::Ellipse::kEnd));
+            a->SetCenterPoint(v.PntAt(GeoAttrField::Ellipse::kCenter));
+            a->SetMajorRadius(v.F32At(GeoAttrField::Ellipse::kMajorRadius));
+            a->SetMinorRadius(v.F32At(GeoAttrField::Ellipse::kMinorRadius));
+            a->SetXYZDir(v.DirAt(GeoAttrField::Ellipse::kXDir), v.DirAt(GeoAttrField::Ellipse::kYDir),
+                         v.DirAt(GeoAttrField::Ellipse::kZDir));
             out = std::move(a);
             break;
         }
     }
     // The stored kind word wins over the class, as the readers of other deliverables expect.
-    out->SetGeoAttrType(static_cast<MoxGeoAttrTypeEnum>(v.U32At(0)));
-    out->SetID(v.U32At(4));
+    out->SetGeoAttrType(static_cast<MoxGeoAttrTypeEnum>(v.U32At(GeoAttrField::Common::kKind)));
+    out->SetID(v.U32At(GeoAttrField::Common::kId));
     attr = out.release();
     return MOX_SUCCESS;
 }

@@ -2,6 +2,7 @@
 
 #include "Mox_CurveEntity.h"
 #include "Mox_CurveIO.h"
+#include "Mox_CurveWrite.h"
 #include "Mox_File.h"
 #include "Mox_Record.h"
 
@@ -25,8 +26,8 @@ MOX_STATUS ReadCurve(const MoxControl* record, Mox_CurveEntity*& curve) {
                         (rec.Type() == Mox_CurveIO::RecordPolyLine && rec.Version() == 3) ||
                         (rec.Type() == Mox_CurveIO::RecordEllipse && rec.Version() == 4);
     if (newest && rec.Has(28, 8)) {
-        curve->SetCurveDispStat(rec.U32At(28) != 0);
-        curve->SetCurveDispType(static_cast<MoxCurveDispTypeEnum>(rec.U32At(32)));
+        curve->SetCurveDispStat(rec.U32At(MoxCurveField::kDispStat) != 0);
+        curve->SetCurveDispType(static_cast<MoxCurveDispTypeEnum>(rec.U32At(MoxCurveField::kDispType)));
     }
     return MOX_SUCCESS;
 }
