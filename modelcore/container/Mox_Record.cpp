@@ -174,7 +174,11 @@ bool MoxPayloadWriter::UnitsAt(std::size_t offset, const std::u16string& units) 
 }
 
 bool MoxPayloadWriter::CountedTextAt(std::size_t offset, const std::u16string& units) {
-    return U32At(offset, static_cast<std::uint32_t>(units.size() + 1)) && UnitsAt(offset + 4, units);
+    // The count and the units fit together or nothing is written.
+    unsigned char* p = units.size() < m_size / 2 ? At(offset, 4 + 2 * units.size()) : At(offset, m_size + 1);
+    if (!p) return false;
+    MoxBytes::PutU32(p, static_cast<std::uint32_t>(units.size() + 1));
+    return UnitsAt(offset + 4, units);
 }
 
 // ---- reader ----

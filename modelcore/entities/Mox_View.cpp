@@ -31,13 +31,15 @@ enum : std::uint32_t {
 namespace ViewBaseField {
 constexpr std::size_t kActivated = 0, kClipping = 4, kUsage = 12, kTransparency = 16, kSizeV6 = 28;
 }  // namespace ViewBaseField
-// Payload offsets of the camera records: without and with a matrix.
+
+// Payload offsets of the camera records without and with a matrix; both start with the ID
+// and the origin.
 namespace CameraField {
 constexpr std::size_t kId = 0, kOrigin = 4, kTarget = 16, kUp = 28, kAngle = 40, kFocus = 44, kZoom = 48,
                       kProjection = 52, kSize = 56;
 }  // namespace CameraField
 namespace CameraMatrixField {
-constexpr std::size_t kId = 0, kOrigin = 4, kZoom = 16, kProjection = 20, kMatrix = 24, kSize = 88;
+constexpr std::size_t kZoom = 16, kProjection = 20, kMatrix = 24, kSize = 88;
 }  // namespace CameraMatrixField
 
 // Where a version of record 25 keeps its fields, counted from the payload's start; 0 where
@@ -326,8 +328,8 @@ MOX_STATUS Mox_View::WriteFile(Mox_File* file) {
         MoxRecordBuilder camera(withMatrix ? kCameraMatrixRecord : kCameraRecord, 1,
                                 withMatrix ? CameraMatrixField::kSize : CameraField::kSize);
         if (!camera.Ok()) return MOX_FAILURE;
-        camera.U32At(CameraMatrixField::kId, m_camera->GetID());
-        camera.PntAt(CameraMatrixField::kOrigin, m_camera->GetOriginPoint());
+        camera.U32At(CameraField::kId, m_camera->GetID());
+        camera.PntAt(CameraField::kOrigin, m_camera->GetOriginPoint());
         if (withMatrix) {
             camera.F32At(CameraMatrixField::kZoom, m_camera->GetZoomFactor());
             camera.U32At(CameraMatrixField::kProjection, m_camera->GetProjectType());
@@ -400,8 +402,8 @@ MOX_STATUS Mox_View::ReadCamera(const MoxControl* record) {
     if (!rec.Has(0, withMatrix ? CameraMatrixField::kSize : CameraField::kSize)) return MOX_ERR_RECORD_READ;
     Mox_Camera* camera = new (std::nothrow) Mox_Camera(m_protoType);
     if (!camera) return MOX_ERR_NO_MEMORY;
-    camera->SetID(rec.U32At(CameraMatrixField::kId));
-    camera->SetOriginPoint(rec.PntAt(CameraMatrixField::kOrigin));
+    camera->SetID(rec.U32At(CameraField::kId));
+    camera->SetOriginPoint(rec.PntAt(CameraField::kOrigin));
     if (withMatrix) {
         camera->SetZoomFactor(rec.F32At(CameraMatrixField::kZoom));
         camera->SetProjectType(rec.U32At(CameraMatrixField::kProjection));
