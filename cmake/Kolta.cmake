@@ -1,8 +1,8 @@
-# kolta_shared_library(NAME EXPORT_DEFINE SOURCES...)
-# A shared library with hidden visibility; EXPORT_DEFINE is set while building it
-# so that its export macro marks the symbols it exports.
-function(kolta_shared_library name export_define)
-  add_library(${name} SHARED ${ARGN})
+# kolta_library_target(NAME TYPE EXPORT_DEFINE SOURCES...)
+# A library of TYPE (SHARED or OBJECT) with hidden visibility; EXPORT_DEFINE is set while
+# building it so that its export macro marks the symbols it exports.
+function(kolta_library_target name type export_define)
+  add_library(${name} ${type} ${ARGN})
   set_target_properties(${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     C_VISIBILITY_PRESET hidden
@@ -10,16 +10,17 @@ function(kolta_shared_library name export_define)
   target_compile_definitions(${name} PRIVATE ${export_define})
 endfunction()
 
+# kolta_shared_library(NAME EXPORT_DEFINE SOURCES...)
+# A shared library with hidden visibility and its export define.
+function(kolta_shared_library name export_define)
+  kolta_library_target(${name} SHARED ${export_define} ${ARGN})
+endfunction()
+
 # kolta_object_library(NAME EXPORT_DEFINE SOURCES...)
 # One layer of a shared library, compiled as the library is (hidden visibility, its export
 # define); the shared library links the layers it is made of.
 function(kolta_object_library name export_define)
-  add_library(${name} OBJECT ${ARGN})
-  set_target_properties(${name} PROPERTIES
-    CXX_VISIBILITY_PRESET hidden
-    C_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
-  target_compile_definitions(${name} PRIVATE ${export_define})
+  kolta_library_target(${name} OBJECT ${export_define} ${ARGN})
 endfunction()
 
 # kolta_tests(LIBRARY [LIBS...])
