@@ -80,19 +80,6 @@ std::FILE* OpenNarrow(const std::wstring& path, const char* mode) {
     return std::fopen(narrow.c_str(), mode);
 }
 
-const wchar_t* ProtoTypeTag(MoxProtoTypeEnum type) {
-    switch (type) {
-        case MoxProtoAssembly:
-            return L"*ASM";
-        case MoxProtoPart:
-        case MoxProtoPart3:
-            return L"*PRT";
-        case MoxProtoSheet:
-            return L"*SHT";
-    }
-    return L"";
-}
-
 }  // namespace
 
 Mox_File::Mox_File(Mox_DocumentManager* doc) : m_doc(doc) {}
@@ -128,6 +115,20 @@ bool MoxLogOn(const Mox_File* file, std::uint8_t KAFLog::*family) {
 }
 
 // ---- fields ----
+
+const wchar_t* Mox_File::ProtoTypeKey(std::uint32_t type) {
+    switch (type) {
+        case MoxProtoAssembly:
+            return L"*ASM";
+        case MoxProtoPart:
+        case MoxProtoPart3:
+            return L"*PRT";
+        case MoxProtoSheet:
+            return L"*SHT";
+        default:
+            return L"";
+    }
+}
 
 std::wstring Mox_File::ComputeCADFileName(const std::wstring& path) {
     return Mox_Platform::PathName(path);
@@ -487,7 +488,7 @@ MOX_STATUS Mox_File::OpenCADFile(const std::wstring& kafPath, std::FILE*& handle
             }
             MoxProtoTypeFacts facts;
             if (g_hooks.describeProtoType) g_hooks.describeProtoType(proto, facts);
-            const std::wstring link = facts.name + ProtoTypeTag(facts.type) + L"|" + m_kafPath;
+            const std::wstring link = facts.name + ProtoTypeKey(facts.type) + L"|" + m_kafPath;
             AdoptProtoType(proto, link, childPaths, nullptr);
         } else if (head.kind == MoxSegEndFile) {
             status = MOX_SUCCESS;

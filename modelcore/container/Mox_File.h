@@ -128,6 +128,9 @@ public:
     const std::wstring& GetCADFilePath() const { return m_cadFilePath; }
     MOX_STATUS SetCADFilePath(const std::wstring& path);
     static std::wstring ComputeCADFileName(const std::wstring& path);
+    // The key a link text carries for a prototype type: "*ASM", "*PRT" (types 2 and 3), "*SHT",
+    // empty for any other type.
+    static const wchar_t* ProtoTypeKey(std::uint32_t type);
     const std::wstring& GetDataSource() const { return m_dataSource; }
     MOX_STATUS SetDataSource(const std::wstring& v) {
         m_dataSource = v;

@@ -104,20 +104,6 @@ const EntryLayout& EntryLayoutOf(char layout) {
     }
 }
 
-const wchar_t* KindKey(std::uint32_t type) {
-    switch (type) {
-        case 1:
-            return L"*ASM";
-        case 2:
-        case 3:
-            return L"*PRT";
-        case 4:
-            return L"*SHT";
-        default:
-            return L"";
-    }
-}
-
 // Only a regular file can be a referenced KAF file: a name that a file can carry may also
 // name a pipe or a terminal (/dev/tty), whose opening or reading would never end.
 bool PathExists(const std::wstring& path) {
@@ -605,7 +591,7 @@ void Mox_ProtoTypeIO::ReadChildEntry(Mox_ProtoType& p, Mox_File* file, std::uint
         in.Utf16FieldAt(at + layout.protoName, 256, protoName);
         target = stored.find(L"|Local") != std::wstring::npos ? reading
                                                               : ResolveLinkTarget(stored, reading, exists);
-        link = protoName + KindKey(protoType) + L"|" + target;
+        link = protoName + Mox_File::ProtoTypeKey(protoType) + L"|" + target;
     }
     if (version != 5 && !exists(target)) return;
 
