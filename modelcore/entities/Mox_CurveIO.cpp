@@ -115,14 +115,14 @@ MOX_STATUS ReadLine(const MoxPayloadReader& v, MoxCurveReadScope scope,
     switch (ver) {
         case 1:
             TakeIdAndColor(v, *line);
-            line->SetStartPoint(v.PntAt(24));
-            line->SetEndPoint(v.PntAt(36));
+            line->SetStartPoint(v.PntAt(MoxCurveField::LineV1::kStart));
+            line->SetEndPoint(v.PntAt(MoxCurveField::LineV1::kEnd));
             break;
         case 2:
             TakeIdAndColor(v, *line);
-            line->SetUsageType(v.U32At(24));
-            line->SetStartPoint(v.PntAt(28));
-            line->SetEndPoint(v.PntAt(40));
+            line->SetUsageType(v.U32At(MoxCurveField::kUsage));
+            line->SetStartPoint(v.PntAt(MoxCurveField::LineV2::kStart));
+            line->SetEndPoint(v.PntAt(MoxCurveField::LineV2::kEnd));
             break;
         default:
             TakeNewestPrefix(v, *line, scope);
@@ -149,7 +149,7 @@ MOX_STATUS ReadPolyline(const MoxPayloadReader& v, MoxCurveReadScope scope,
         TakeNewestPrefix(v, *poly, scope);
     } else {
         TakeIdAndColor(v, *poly);
-        if (ver == 2) poly->SetUsageType(v.U32At(24));
+        if (ver == 2) poly->SetUsageType(v.U32At(MoxCurveField::kUsage));
     }
     // A read polyline keeps the domain 0 and 0 in every version.
     poly->SetPoints(TakePoints(v, at + 4, n));
@@ -171,7 +171,7 @@ MOX_STATUS ReadEllipse(const MoxPayloadReader& v, MoxCurveReadScope scope,
         at = 36;
     } else {
         TakeIdAndColor(v, *e);
-        if (ver == 3) e->SetUsageType(v.U32At(24));
+        if (ver == 3) e->SetUsageType(v.U32At(MoxCurveField::kUsage));
         at = ver == 3 ? 28 : 24;
     }
     e->SetDomain(v.F32At(at), v.F32At(at + 4));

@@ -34,6 +34,13 @@ namespace Parabola {
 constexpr std::size_t kStart = 44, kEnd = 56, kCenter = 68, kXDir = 80, kYDir = 92, kZDir = 104,
                       kFocalDistance = 116, kSize = 120;
 }  // namespace Parabola
+// Older versions: ID and colour, then (from version 2) the usage at the newest place.
+namespace LineV1 {
+constexpr std::size_t kStart = 24, kEnd = 36;
+}  // namespace LineV1
+namespace LineV2 {
+constexpr std::size_t kStart = 28, kEnd = 40;
+}  // namespace LineV2
 }  // namespace MoxCurveField
 
 namespace MoxCurveWrite {
