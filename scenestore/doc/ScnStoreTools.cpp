@@ -181,10 +181,13 @@ int ScnStoreTools::StrPathToSoPath(SoNode* root, const std::string& text, SoPath
     if (!root) return -1;
     SoNode* start = nullptr;
     SoSearchAction search;
-    search.setType(SoType::fromName("KAF_MainDoc"), TRUE);
-    search.setInterest(SoSearchAction::FIRST);
-    search.setSearchingAll(TRUE);
-    search.apply(root);
+    const SoType docType = SoType::fromName("KAF_MainDoc");
+    if (!docType.isBad()) {
+        search.setType(docType, TRUE);
+        search.setInterest(SoSearchAction::FIRST);
+        search.setSearchingAll(TRUE);
+        search.apply(root);
+    }
     SoPath* toDoc = search.getPath();
     if (toDoc && kafFullTail(toDoc)->isOfType(SoBaseKit::getClassTypeId())) {
         SoNode* top = static_cast<SoBaseKit*>(kafFullTail(toDoc))->getPart("topProto", FALSE);
