@@ -324,9 +324,32 @@ TEST_F(Highlight, ListOperationsKeepOneEntryPerPath) {
 
 // ---- clip records of the scene state ----
 
+void CarryState(void* data, SoAction* action);
+
+// A scene state carried into the traversal above the highlight node, holding a clip record of
+// the last frame for the path to the highlight node.
 struct ClipProbe {
-    SoKAF_State* state = nullptr;
+    SoKAF_State* state = new SoKAF_State;
+    SoPath* stale;
     int planesSeen = -1;
+
+    explicit ClipProbe(HighlightScene& scene) : stale(new SoPath(scene.root)) {
+        state->ref();
+        auto* carry = new SoCallback;
+        carry->setCallback(&CarryState, this);
+        scene.root->insertChild(carry, 0);
+        stale->ref();
+        stale->append(scene.highlight);
+        state->addDelayedClipPlane(stale, SbPlane(SbVec3f(1, 0, 0), 0));
+    }
+    ~ClipProbe() {
+        stale->unref();
+        state->unref();
+    }
+    bool StaleRecordGone() const {
+        std::vector<SbPlane> planes;
+        return state->getDelayedClipPlane(stale, planes) == -1;
+    }
 };
 
 void CarryState(void* data, SoAction* action) {
@@ -340,30 +363,17 @@ void CountPlanes(void* data, SoAction* action) {
 }
 
 TEST_F(Highlight, EveryPickStartsFreshClipRecords) {
-    ClipProbe probe;
-    probe.state = new SoKAF_State;
-    probe.state->ref();
-    auto* carry = new SoCallback;
-    carry->setCallback(&CarryState, &probe);
-    scene.root->insertChild(carry, 0);
+    ClipProbe probe(scene);
     auto* count = new SoCallback;
     count->setCallback(&CountPlanes, &probe);
     scene.partA->insertChild(count, 0);
-
-    SoPath* stale = new SoPath(scene.root);
-    stale->ref();
-    stale->append(scene.highlight);
-    probe.state->addDelayedClipPlane(stale, SbPlane(SbVec3f(1, 0, 0), 0));
 
     SoRayPickAction pick(kViewport);
     pick.setPoint(kOverA);
     pick.apply(scene.root);
     ASSERT_NE(pick.getPickedPoint(), nullptr);
     EXPECT_EQ(probe.planesSeen, 0);
-    std::vector<SbPlane> planes;
-    EXPECT_EQ(probe.state->getDelayedClipPlane(stale, planes), -1);
-    stale->unref();
-    probe.state->unref();
+    EXPECT_TRUE(probe.StaleRecordGone());
 }
 
 // Drawn as a separator: both parts show, and the stale clip record of the last frame is gone.
@@ -376,16 +386,7 @@ TEST_F(Highlight, RendersItsPartsAndRenewsClipRecords) {
         material->emissiveColor = colour;
         part->insertChild(material, 1);
     }
-    ClipProbe probe;
-    probe.state = new SoKAF_State;
-    probe.state->ref();
-    auto* carry = new SoCallback;
-    carry->setCallback(&CarryState, &probe);
-    scene.root->insertChild(carry, 0);
-    SoPath* stale = new SoPath(scene.root);
-    stale->ref();
-    stale->append(scene.highlight);
-    probe.state->addDelayedClipPlane(stale, SbPlane(SbVec3f(1, 0, 0), 0));
+    ClipProbe probe(scene);
     scene.highlight->highlight(scene.partA);  // highlighting alone draws nothing different
 
     const QImage image = rendertest::Render(scene.root, kViewport.getViewportSizePixels()[0],
@@ -398,10 +399,7 @@ TEST_F(Highlight, RendersItsPartsAndRenewsClipRecords) {
     EXPECT_TRUE(rendertest::IsColor(image, a.x(), a.y(), green));
     EXPECT_TRUE(rendertest::IsColor(image, b.x(), b.y(), blue));
     EXPECT_TRUE(rendertest::IsColor(image, empty.x(), empty.y(), SbColor(0, 0, 0)));
-    std::vector<SbPlane> planes;
-    EXPECT_EQ(probe.state->getDelayedClipPlane(stale, planes), -1);
-    stale->unref();
-    probe.state->unref();
+    EXPECT_TRUE(probe.StaleRecordGone());
 }
 
 }  // namespace
