@@ -2,7 +2,6 @@
 
 #include <Inventor/C/threads/storage.h>
 #include <Inventor/SbXfBox3f.h>
-#include <Inventor/SoFullPath.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoSearchAction.h>
@@ -30,6 +29,8 @@
 #include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/system/gl.h>
+
+#include "KafPathAccess.h"
 
 SoKAF_HighlightSource::~SoKAF_HighlightSource() = default;
 
@@ -108,7 +109,7 @@ public:
 
     SoColorPacker* packer() { return *static_cast<SoColorPacker**>(cc_storage_get(packers)); }
 
-    void highlightPass(SoFullPath* selectionPath, const SoPathList& list, bool selectedMode);
+    void highlightPass(SoPath* selectionPath, const SoPathList& list, bool selectedMode);
     void drawPath(const SoPath* path, SoGLRenderAction::TransparencyType type, int prefixLength);
     void drawBox(int prefixLength);
     void setSelectedOverrides(SoState* state);
@@ -231,7 +232,7 @@ void SoFilledHighlightRenderAction::apply(SoNode* root) {
     // Kits that left the scene shrink their paths to an ancestor; those drop out here.
     SoPathList& late = m_p->variablePaths;
     for (int i = late.getLength() - 1; i >= 0; --i) {
-        if (!isLateDrawnKit(static_cast<SoFullPath*>(late[i])->getTail())) {
+        if (!isLateDrawnKit(kafFullTail(late[i]))) {
             late.remove(i);
             late.sort();
         }
@@ -260,9 +261,9 @@ void SoFilledHighlightRenderAction::apply(SoNode* root) {
     search->setInterest(SoSearchAction::FIRST);
     search->apply(root);
     if (SoPath* found = search->getPath()) {
-        SoFullPath* selectionPath = static_cast<SoFullPath*>(found);
+        SoPath* selectionPath = found;
         selectionPath->ref();
-        auto* selection = static_cast<SoSelection*>(selectionPath->getTail());
+        auto* selection = static_cast<SoSelection*>(kafFullTail(selectionPath));
         if (selection->getNumSelected() > 0) m_p->highlightPass(selectionPath, *selection->getList(), true);
         if (m_preview) {
             if (const auto* source = dynamic_cast<const SoKAF_HighlightSource*>(selection)) {
@@ -279,21 +280,21 @@ void SoFilledHighlightRenderAction::apply(SoNode* root) {
 
 void SoFilledHighlightRenderActionP::drawPath(const SoPath* path, SoGLRenderAction::TransparencyType type,
                                               int prefixLength) {
-    const SoFullPath* full = static_cast<const SoFullPath*>(path);
-    if (full->getLength() == 0) return;
-    workPath->append(full->getHead());
-    for (int i = 1; i < full->getLength(); ++i) workPath->append(full->getIndex(i));
+    const int length = kafFullLength(path);
+    if (length == 0) return;
+    workPath->append(path->getHead());
+    for (int i = 1; i < length; ++i) workPath->append(path->getIndex(i));
     owner->setTransparencyType(type);
     owner->SoAction::apply(workPath);
     workPath->truncate(prefixLength);
 }
 
-void SoFilledHighlightRenderActionP::highlightPass(SoFullPath* selectionPath, const SoPathList& list,
+void SoFilledHighlightRenderActionP::highlightPass(SoPath* selectionPath, const SoPathList& list,
                                                    bool selectedMode) {
     const SoGLRenderAction::TransparencyType savedType = owner->getTransparencyType();
     workPath->truncate(0);
     workPath->setHead(selectionPath->getHead());
-    for (int i = 1; i < selectionPath->getLength() - 1; ++i) workPath->append(selectionPath->getIndex(i));
+    for (int i = 1; i < kafFullLength(selectionPath) - 1; ++i) workPath->append(selectionPath->getIndex(i));
     const int prefix = workPath->getLength();
 
     const int savedPasses = owner->getNumPasses();
@@ -306,9 +307,9 @@ void SoFilledHighlightRenderActionP::highlightPass(SoFullPath* selectionPath, co
         stage = SoFilledHighlightRenderAction::STAGE_SELECTED;
         if (drawBoundingBoxes) {
             for (int i = 0; i < list.getLength(); ++i) {
-                const SoFullPath* q = static_cast<const SoFullPath*>(list[i]);
+                const SoPath* q = list[i];
                 workPath->append(q->getHead());
-                for (int j = 1; j < q->getLength(); ++j) workPath->append(q->getIndex(j));
+                for (int j = 1; j < kafFullLength(q); ++j) workPath->append(q->getIndex(j));
                 drawBox(prefix);
                 workPath->truncate(prefix);
             }
@@ -420,7 +421,7 @@ void SoFilledHighlightRenderActionP::drawBox(int) {
     cameraSearch->apply(workPath);
     bool cameraInserted = false;
     if (SoPath* found = cameraSearch->getPath()) {
-        boxRoot->insertChild(static_cast<SoFullPath*>(found)->getTail(), 0);
+        boxRoot->insertChild(kafFullTail(found), 0);
         cameraInserted = true;
     }
     cameraSearch->reset();
