@@ -3,11 +3,13 @@
 // late-drawn kits of the second pass, and the element kits' render caches.
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/lists/SoPathList.h>
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTransform.h>
 #include <gtest/gtest.h>
 
 #include "RenderTest.h"
@@ -330,6 +332,31 @@ TEST_F(HighlightRenderTest, ElementRenderCachesOnlyUnderTheOrdinaryPass) {
         else
             EXPECT_EQ(cube->renders, 3);
     }
+
+    // Culling works on the caching route only, from a valid box cache: an element out of view
+    // is skipped.
+    element->renderCaching = SoKAF_DocElementKit::ON;
+    element->boundingBoxCaching = SoKAF_DocElementKit::ON;
+    element->getTrans(true)->translation = SbVec3f(0, 50, 0);
+    SoGetBoundingBoxAction boxes(SbViewportRegion(kWidth, kHeight));
+    boxes.apply(element);
+    struct Cull {
+        SoKAF_DocElementKit::CacheEnabled culling;
+        bool culled;
+    };
+    for (const Cull& c : {Cull{SoKAF_DocElementKit::OFF, false}, Cull{SoKAF_DocElementKit::ON, true}}) {
+        SCOPED_TRACE(c.culling);
+        element->renderCulling = c.culling;
+        boxes.apply(element);  // the field change threw the box cache away
+        cube->renders = 0;
+        SoFilledHighlightRenderAction culling;
+        Draw(&culling, "highlight_cull");
+        if (c.culled)
+            EXPECT_EQ(cube->renders, 0);
+        else
+            EXPECT_GT(cube->renders, 0);
+    }
+    element->getTrans(true)->translation = SbVec3f(0, 0, 0);
 
     // Hidden without notification, a recorded cache would still replay: within a frame the
     // flag is read before any cache.
