@@ -136,6 +136,9 @@ public:
     int stage = 0;
     SoBaseColor* selColorNode;
     SoBaseColor* outlineColorNode;
+    // The lazy element keeps pointers to the values it is given: they live here.
+    const SbColor outlineColor{0.0f, 1.0f, 0.0f};
+    const float fillTransparency = 0.4f;
 };
 
 KAF_ACTION_SOURCE(SoFilledHighlightRenderAction);
@@ -367,8 +370,7 @@ void SoFilledHighlightRenderActionP::setSelectedOverrides(SoState* state) {
     SoOverrideElement::setLinePatternOverride(state, node, TRUE);
     SoOverrideElement::setDiffuseColorOverride(state, node, TRUE);
     SoOverrideElement::setLightModelOverride(state, node, TRUE);
-    const float transparency = 0.4f;
-    SoLazyElement::setTransparency(state, node, 1, &transparency, packer());
+    SoLazyElement::setTransparency(state, node, 1, &fillTransparency, packer());
     SoLazyElement::setTransparencyType(state, SoGLRenderAction::BLEND);
     SoOverrideElement::setTransparencyOverride(state, node, TRUE);
     SoOverrideElement::setTransparencyTypeOverride(state, node, TRUE);
@@ -386,8 +388,7 @@ void SoFilledHighlightRenderActionP::setOutlineOverrides(SoState* state) {
     SoTextureOverrideElement::setQualityOverride(state, TRUE);
     SoOverrideElement::setLinePatternOverride(state, node, TRUE);
     SoOverrideElement::setLightModelOverride(state, node, TRUE);
-    const SbColor green(0.0f, 1.0f, 0.0f);
-    SoLazyElement::setDiffuse(state, node, 1, &green, packer());
+    SoLazyElement::setDiffuse(state, node, 1, &outlineColor, packer());
     SoDrawStyleElement::set(state, node, SoDrawStyleElement::LINES);
     SoLineWidthElement::set(state, node, 6.0f);
     SoOverrideElement::setLineWidthOverride(state, node, TRUE);
@@ -399,8 +400,7 @@ void SoFilledHighlightRenderActionP::setFillOverrides(SoState* state) {
     SoNode* node = selColorNode;
     SoLazyElement::setDiffuse(state, node, 1, &selColor, packer());
     SoDrawStyleElement::set(state, node, SoDrawStyleElement::FILLED);
-    const float transparency = 0.4f;
-    SoLazyElement::setTransparency(state, node, 1, &transparency, packer());
+    SoLazyElement::setTransparency(state, node, 1, &fillTransparency, packer());
     SoLazyElement::setTransparencyType(state, SoGLRenderAction::SCREEN_DOOR);
     SoPolygonOffsetElement::set(state, node, -1.0f, -1.0f, SoPolygonOffsetElement::FILLED, TRUE);
     SoOverrideElement::setPolygonOffsetOverride(state, node, TRUE);
