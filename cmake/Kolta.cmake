@@ -10,13 +10,6 @@ function(kolta_shared_library name export_define)
   target_compile_definitions(${name} PRIVATE ${export_define})
 endfunction()
 
-# Sanitizer settings of every test run, also when ctest is called directly: outside libraries'
-# process-wide leaks and strict-string reports are suppressed, everything else aborts the test.
-set(KOLTA_SANITIZER_ENV
-  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=${CMAKE_SOURCE_DIR}/tools/asan.supp"
-  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp"
-  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-
 # kolta_tests(LIBRARY [LIBS...])
 # Every tests/*.cpp beside the calling CMakeLists becomes one test program
 # linked against LIBRARY (and LIBS); tests/fixtures is passed as KOLTA_FIXTURES.
@@ -40,7 +33,44 @@ function(kolta_tests library)
     if(KOLTA_TEST_RESOURCE_LOCK)
       set(lock RESOURCE_LOCK ${KOLTA_TEST_RESOURCE_LOCK})
     endif()
+    # Leaks of outside libraries are suppressed in direct ctest runs too (the test command
+    # sets the full sanitizer options).
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${lock}
-      ENVIRONMENT "${KOLTA_SANITIZER_ENV}")
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp")
   endforeach()
+endfunction()
+
+# kolta_check_vector_conversions()
+# GCC 12 vectorizes neighbouring statements at -O2 (SLP). It turns `v.x = float(v.x);
+# v.y = float(v.y);` on doubles into one two-lane double-to-float-to-double conversion, and
+# its RTL expansion on x86-64 drops that pair of conversions: the doubles are stored back
+# unrounded. Where the compiler of this build does so with the build's flags, SLP
+# vectorization is turned off for the whole tree, since any rounding to single precision
+# may be hit.
+function(kolta_check_vector_conversions)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  include(CheckCXXSourceRuns)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  set(CMAKE_REQUIRED_FLAGS "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_runs([[
+    struct V { double x, y, z; };
+    __attribute__((noinline)) void Round(V* v, int n) {
+      for (int i = 0; i < n; ++i) {
+        v[i].x = static_cast<float>(v[i].x);
+        v[i].y = static_cast<float>(v[i].y);
+        v[i].z = static_cast<float>(v[i].z);
+      }
+    }
+    int main() {
+      V v[2] = {{1.0 + 1e-12, 1.0 + 1e-12, 1.0 + 1e-12}, {2.0 + 1e-12, 2.0 + 1e-12, 2.0 + 1e-12}};
+      Round(v, 2);
+      return v[0].x == 1.0 && v[0].y == 1.0 && v[0].z == 1.0 && v[1].x == 2.0 && v[1].y == 2.0 ? 0 : 1;
+    }]] KOLTA_ROUNDS_IN_VECTORS_${config})
+  if(NOT KOLTA_ROUNDS_IN_VECTORS_${config})
+    message(STATUS "The compiler drops vectorized float round trips: building with -fno-tree-slp-vectorize")
+    add_compile_options(-fno-tree-slp-vectorize)
+  endif()
 endfunction()

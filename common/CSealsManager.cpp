@@ -19,8 +19,8 @@
 #include <mutex>
 
 #include "KoltaCodePage.h"
-#include "KoltaFileSave.h"
 #include "Mox_Platform.h"
+#include "Mox_SafeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -433,7 +433,8 @@ int CSealsManager::WriteToXML() {
 
     TiXmlPrinter printer;
     doc.Accept(&printer);
-    return KoltaFileSave::SaveReplacing(folder / kSealsFile, printer.Str()) ? 1 : 0;
+    const std::string text = printer.Str();
+    return Mox_SafeFile::WriteReplacing((folder / kSealsFile).string(), text.data(), text.size()) ? 1 : 0;
 }
 
 void CSealsManager::SetMessageHandler(std::function<void(const std::wstring& text)> handler) {

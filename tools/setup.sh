@@ -15,6 +15,8 @@ packages=(
   xvfb xauth
   # Configuration messages and the settings files.
   libprotobuf-dev libprotoc-dev protobuf-compiler
+  # The animation library: video output through FFmpeg.
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   # The loader's fuzz test: clang with libFuzzer, and llvm-symbolizer for its reports.
   clang libclang-rt-14-dev llvm
 )
