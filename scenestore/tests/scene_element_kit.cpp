@@ -260,6 +260,38 @@ TEST_F(ElementKitTest, PickCullingSkipsTheChildrenOfAMissedBox) {
     EXPECT_EQ(cube->picks, 2);
 }
 
+TEST_F(ElementKitTest, SectionsSeeTheTransformInsideTheElementOnly) {
+    // An upright unit square in the xz plane, as a mesh kit inside the element and another after it.
+    auto square = [](SoKAF_TestMeshKit* mesh) {
+        mesh->data.coords = {SbVec3f(0, 0, 0), SbVec3f(1, 0, 0), SbVec3f(1, 0, 1), SbVec3f(0, 0, 1)};
+        mesh->data.faces = {{0, 1, 2, 0, 2, 3}};
+        mesh->data.attributes = {nullptr};
+    };
+    auto* inside = new SoKAF_TestMeshKit;
+    auto* after = new SoKAF_TestMeshKit;
+    square(inside);
+    square(after);
+    element->removeEleChild(0);
+    static_cast<SoGroup*>(element->getPart("elementChildren", TRUE))->addChild(inside);
+    element->getTrans(true)->translation = SbVec3f(0, 0, 10);
+    auto* group = new SoGroup;  // no separator of its own between the two
+    group->ref();
+    group->addChild(element);
+    group->addChild(after);
+    struct Case {
+        float height;
+        int lines;
+    };
+    for (const Case& c : {Case{0.5f, 1}, Case{10.5f, 1}, Case{5.0f, 0}}) {
+        SCOPED_TRACE(c.height);
+        SoCreateClipLineAction action;
+        action.setClipPlane(SbPlane(SbVec3f(0, 0, 1), c.height));
+        action.apply(group);
+        EXPECT_EQ(action.getNumClipLine(), c.lines);
+    }
+    group->unref();
+}
+
 TEST_F(ElementKitTest, CopyKeepsTheFlags) {
     element->setVisible(false, false);
     element->enablePick(false);
