@@ -5,12 +5,18 @@
 
 #include <cstdlib>
 
+#include "CoinExt.h"
 #include "SoComputeInterfereAction.h"
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
 #include "SoCreateClipLineAction.h"
+#include "SoFilledHighlightRenderAction.h"
 #include "SoKAF_BaseKit.h"
+#include "SoKAF_DocElementKit.h"
+#include "SoKAF_EntityDetail.h"
+#include "SoKAF_EntityKit.h"
 #include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_InfoKit.h"
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
@@ -27,8 +33,10 @@ void initSceneStoreClass() {
     setenv("COIN_AUTOCACHE_VBO_LIMIT", "1000000", 1);
     setenv("COIN_GLERROR_DEBUGGING", "1", 1);
     SoSeparator::setNumRenderCaches(5);
-    SoNodeKit::init();  // the kit base derives from SoBaseKit; does nothing when done already
+    SoNodeKit::init();   // the kit base derives from SoBaseKit; does nothing when done already
+    initCoinExtClass();  // the elements and actions the kits read come first
 
+    SoFilledHighlightRenderAction::initClass();
     SoKAF_SearchAction::initClass();
     SoCountInfoAction::initClass();
     SoSerializeAction::initClass();
@@ -40,4 +48,8 @@ void initSceneStoreClass() {
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
     SoKAF_StateElement::initClass();
+    SoKAF_DocElementKit::initClass();
+    SoKAF_EntityKit::initClass();
+    SoKAF_InfoKit::initClass();
+    SoKAF_EntityDetail::initClass();
 }
