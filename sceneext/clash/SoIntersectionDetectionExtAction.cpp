@@ -10,11 +10,13 @@
 #include <Inventor/SoPrimitiveVertex.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoGetPrimitiveCountAction.h>
+#include <Inventor/elements/SoNormalBindingElement.h>
 #include <Inventor/errors/SoDebugError.h>
 #include <Inventor/lists/SoPathList.h>
 #include <Inventor/lists/SoTypeList.h>
 #include <Inventor/nodes/SoShape.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +28,10 @@
 #include "ClashMemory.h"
 #include "SbTri3f.h"
 #include "SoBrepFaceSet.h"
+#include "TriangleOctree.h"
 
 namespace {
 
-const double kTiny = 0.0001;
 const double kCacheMemoryLimit = 0.3;
 const char* const kApplySource = "SoIntersectionDetectionExtAction::apply";
 const char* const kTestSource = "SoIntersectionDetectionExtAction::PImpl::doIntersectionTesting";
@@ -64,28 +66,14 @@ SbBox3f ScaledAboutCentre(const SbBox3f& box, float factor) {
     return SbBox3f(c - half, c + half);
 }
 
-bool AllExtentsTiny(const SbBox3f& box) {
-    for (int k = 0; k < 3; ++k)
-        if (static_cast<double>(box.getMax()[k]) - box.getMin()[k] >= kTiny) return false;
-    return true;
-}
-
-// One triangle in a shape's octree, with its box.
-struct TriItem {
-    SbBox3f box;
-    SbTri3f* tri;
-};
-
-SbBool TriangleInBox(void* const item, const SbBox3f& box) {
-    const TriItem* t = static_cast<const TriItem*>(item);
-    if (AllExtentsTiny(box) || AllExtentsTiny(t->box)) return FALSE;
+// The box of three points (SbBox3f::extendBy, called per point, costs more at a million triangles).
+SbBox3f BoxOf(const SbVec3f& a, const SbVec3f& b, const SbVec3f& c) {
+    SbVec3f lo, hi;
     for (int k = 0; k < 3; ++k) {
-        if (static_cast<double>(box.getMax()[k]) < static_cast<double>(t->box.getMin()[k]) - kTiny)
-            return FALSE;
-        if (static_cast<double>(box.getMin()[k]) > static_cast<double>(t->box.getMax()[k]) + kTiny)
-            return FALSE;
+        lo[k] = std::min(a[k], std::min(b[k], c[k]));
+        hi[k] = std::max(a[k], std::max(b[k], c[k]));
     }
-    return TRUE;
+    return SbBox3f(lo, hi);
 }
 
 // The triangle soup of one shape, in world coordinates.
@@ -93,34 +81,28 @@ struct PrimitiveData {
     SbMatrix transform, invtransform;
     SoPath* path = nullptr;
     SbList<SbTri3f*> triangles;
-    std::vector<TriItem> items;
     SbBox3f bbox;
-    std::unique_ptr<SbOctTree> octtree;
+    std::unique_ptr<TriangleOctree> octtree;
 
     ~PrimitiveData() {
         for (int i = 0; i < triangles.getLength(); ++i) delete triangles[i];
     }
 
-    SbOctTree* getOctTree() {
+    TriangleOctree* getOctTree() {
         if (octtree) return octtree.get();
-        const SbBox3f box = IsEmpty(bbox) ? SbBox3f(0, 0, 0, 0, 0, 0) : ScaledAboutCentre(bbox, 1.01f);
-        SbOctTreeFuncs funcs = {nullptr, TriangleInBox, nullptr, nullptr};
-        octtree.reset(new SbOctTree(box, funcs, 64));
+        octtree.reset(new TriangleOctree);
         if (DebugOn())
             SoDebugError::postInfo("PrimitiveData::getOctTree", "made new octtree for PrimitiveData %p",
                                    static_cast<void*>(this));
-        if (IsEmpty(bbox) || AllExtentsTiny(box)) return octtree.get();
+        if (IsEmpty(bbox)) return octtree.get();
+        std::vector<TriangleOctree::Item> items;
         items.reserve(triangles.getLength());
         for (int i = 0; i < triangles.getLength(); ++i) {
             SbVec3f a, b, c;
             triangles[i]->getVertices(a, b, c);
-            SbBox3f tb(a, a);
-            tb.extendBy(b);
-            tb.extendBy(c);
-            items.push_back({tb, triangles[i]});
+            items.push_back({BoxOf(a, b, c), triangles[i]});
         }
-        for (TriItem& item : items)
-            if (!AllExtentsTiny(item.box)) octtree->addItem(&item);
+        octtree->build(ScaledAboutCentre(bbox, 1.01f), std::move(items));
         return octtree.get();
     }
 
@@ -132,9 +114,7 @@ struct PrimitiveData {
         for (int i = 0; i < 3; ++i) pd->transform.multVecMatrix(local[i], p[i]);
         if ((p[0] - p[1]).cross(p[0] - p[2]).length() > 0.0f) {
             pd->triangles.append(new SbTri3f(p[0], p[1], p[2]));
-            pd->bbox.extendBy(p[0]);
-            pd->bbox.extendBy(p[1]);
-            pd->bbox.extendBy(p[2]);
+            pd->bbox.extendBy(BoxOf(p[0], p[1], p[2]));
             return;
         }
         if (g_invalidTriangleWarned.exchange(true)) return;
@@ -159,6 +139,13 @@ struct ShapeData {
     ShapeData(SoPath* p, const SbXfBox3f& box) : path(p), xfbbox(box) { path->ref(); }
     ~ShapeData() { path->unref(); }
 
+    // The triangles need no normals; an overall binding spares the shape generating them.
+    static SoCallbackAction::Response skipNormals(void*, SoCallbackAction* action, const SoNode* node) {
+        SoNormalBindingElement::set(action->getState(), const_cast<SoNode*>(node),
+                                    SoNormalBindingElement::OVERALL);
+        return SoCallbackAction::CONTINUE;
+    }
+
     PrimitiveData* getPrimitives() {
         if (primitives) return primitives.get();
         primitives.reset(new PrimitiveData);
@@ -167,6 +154,7 @@ struct ShapeData {
         pd->transform = xfbbox.getTransform();
         pd->invtransform = pd->transform.inverse();
         SoCallbackAction triangles;
+        triangles.addPreCallback(SoBrepFaceSet::getClassTypeId(), skipNormals, nullptr);
         triangles.addTriangleCallback(SoBrepFaceSet::getClassTypeId(), PrimitiveData::triangleCB, pd);
         triangles.apply(path);
         return pd;
@@ -344,14 +332,10 @@ public:
         const bool swapped = p1->triangles.getLength() < p2->triangles.getLength();
         PrimitiveData* octSide = swapped ? p2 : p1;
         PrimitiveData* iterSide = swapped ? p1 : p2;
-        SbOctTree* tree = octSide->getOctTree();
+        TriangleOctree* tree = octSide->getOctTree();
         const float e = effectiveEpsilon();
-        // A query box that misses the octree side's box (with the item test's tolerance) finds
-        // nothing; such triangles are passed over without a query.
-        const SbBox3f reach = IsEmpty(octSide->bbox) ? SbBox3f() : Grown(octSide->bbox, 2.0f * float(kTiny));
-
         int checks = 0, hits = 0;
-        SbList<void*> found;
+        std::vector<const SbTri3f*> found;
         Outcome outcome = Outcome::Go;
         bool nextShape = false;
         const int count = iterSide->triangles.getLength();
@@ -359,15 +343,11 @@ public:
             const SbTri3f* t = iterSide->triangles[ti];
             SbVec3f a, b, c;
             t->getVertices(a, b, c);
-            SbBox3f query(a, a);
-            query.extendBy(b);
-            query.extendBy(c);
+            SbBox3f query = BoxOf(a, b, c);
             if (e > 0.0f) query = Grown(query, e);
-            if (IsEmpty(reach) || !reach.intersect(query)) continue;
-            found.truncate(0);
-            tree->findItems(query, found, TRUE);
-            for (int ui = 0; ui < found.getLength(); ++ui) {
-                const SbTri3f* u = static_cast<TriItem*>(found[ui])->tri;
+            found.clear();
+            tree->find(query, found);
+            for (const SbTri3f* u : found) {
                 ++checks;
                 float d = 0.0f;
                 bool hit;

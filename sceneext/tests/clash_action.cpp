@@ -7,6 +7,7 @@
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoIndexedFaceSet.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTransform.h>
 #include <Inventor/nodes/SoTranslation.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 #include <gtest/gtest.h>
@@ -61,6 +62,22 @@ SoBrepFaceSet* Fan(int n, float z) {
     std::vector<int> tris;
     for (int i = 0; i <= n; ++i) points.emplace_back(0.5f + 0.4f * i / n, 0.9f - 0.4f * i / n, z);
     for (int i = 0; i < n; ++i) tris.insert(tris.end(), {0, i + 1, i + 2});
+    return FaceSet(points, tris);
+}
+
+// An n x n grid of squares over the unit square, two triangles each, at height z + slope * x.
+SoBrepFaceSet* Grid(int n, float z, float slope) {
+    std::vector<SbVec3f> points;
+    std::vector<int> tris;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            points.emplace_back(float(i) / n, float(j) / n, z + slope * float(i) / n);
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+            tris.insert(tris.end(), {a, b, c, a, c, d});
+        }
+    }
     return FaceSet(points, tris);
 }
 
@@ -303,6 +320,66 @@ TEST_F(ClashAction, TwoSetOrderHoldsWhateverTheTriangleCounts) {
         ASSERT_EQ(filter.calls.size(), 1u);
         EXPECT_TRUE(*filter.calls[0].first == *p2);
         EXPECT_TRUE(*filter.calls[0].second == *p1);
+        p1->unref();
+        p2->unref();
+        scene->unref();
+    }
+}
+
+// Shapes far above 64 triangles, so that their octrees split (a fan crowds its centre): the
+// action reports exactly the pairs that testing every pair finds.
+TEST_F(ClashAction, OctreeFindsEveryPairThatTestingAllPairsFinds) {
+    struct Case {
+        const char* what;
+        SoBrepFaceSet* (*first)();
+        SoBrepFaceSet* (*second)();
+        float epsilon;
+    };
+    const Case cases[] = {
+        {"grids crossing", [] { return Grid(14, 0, 0); }, [] { return Grid(12, -0.05f, 0.1f); }, 0.0f},
+        {"grids within epsilon", [] { return Grid(14, 0, 0); }, [] { return Grid(12, 0.002f, 0.004f); },
+         0.004f},
+        {"fan through a grid", [] { return Grid(8, 0, 0); },
+         [] {
+             SoBrepFaceSet* fan = Fan(300, 0);
+             return fan;
+         },
+         0.001f},
+    };
+    for (const Case& c : cases) {
+        SoSeparator* scene = new SoSeparator;
+        scene->ref();
+        SoBrepFaceSet* one = c.first();
+        SoBrepFaceSet* two = c.second();
+        scene->addChild(Part(one));
+        // the fan is tilted through the grid
+        auto* sep = new SoSeparator;
+        auto* tilt = new SoTransform;
+        tilt->rotation = SbRotation(SbVec3f(1, 1, 0), 0.3f);
+        tilt->center = SbVec3f(0.5f, 0.5f, 0);
+        sep->addChild(tilt);
+        sep->addChild(two);
+        scene->addChild(sep);
+        SoPath* p1 = PathTo(scene, one);
+        SoPath* p2 = PathTo(scene, two);
+        Action action;
+        action.setIntersectionDetectionEpsilon(c.epsilon);
+        Recorder rec;
+        action.addIntersectionCallback(Recorder::Record, &rec);
+        action.apply1(p1);
+        action.apply2(p2);
+        SbList<SbTri3f*> t1, t2;
+        action.GetIns1Triangles(t1);
+        action.GetIns2Triangles(t2);
+        ASSERT_GT(t1.getLength(), 64) << c.what;
+        ASSERT_GT(t2.getLength(), 64) << c.what;
+        size_t expected = 0;
+        for (int i = 0; i < t1.getLength(); ++i)
+            for (int j = 0; j < t2.getLength(); ++j)
+                expected += c.epsilon > 0 ? t2[j]->distanceToTriangle(*t1[i]) <= c.epsilon
+                                          : bool(t2[j]->intersectsTriangle(*t1[i]));
+        EXPECT_GT(expected, 0u) << c.what;
+        EXPECT_EQ(rec.hits.size(), expected) << c.what;
         p1->unref();
         p2->unref();
         scene->unref();
