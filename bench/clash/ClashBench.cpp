@@ -169,22 +169,22 @@ void RunCase(int triangles, const char* name, float offset, float epsilon) {
     Scene scene = MakeScene(triangles, offset);
     std::printf("%s, %d triangles a mesh, epsilon %g\n", name, scene.triangles, epsilon);
     if (Runs("kolta")) {
-        Print("Kolta", "one set (apply)", InChild([&] {
-                  long pairs = 0;
-                  SoIntersectionDetectionExtAction action;
-                  action.setIntersectionDetectionEpsilon(epsilon);
-                  action.addIntersectionCallback(CountPair, &pairs);
-                  action.apply(scene.root);
-                  return pairs;
-              }));
-        Print("Kolta", "two sets (apply1/apply2)", InChild([&] {
-                  long pairs = 0;
-                  SoIntersectionDetectionExtAction action;
-                  action.setIntersectionDetectionEpsilon(epsilon);
-                  action.addIntersectionCallback(CountPair, &pairs);
-                  action.apply1(scene.first);
-                  action.apply2(scene.second);
-                  return pairs;
+        // A fresh action with the epsilon, counting the pairs that apply reports.
+        auto kolta = [&](const std::function<void(SoIntersectionDetectionExtAction&)>& apply) {
+            return InChild([&] {
+                long pairs = 0;
+                SoIntersectionDetectionExtAction action;
+                action.setIntersectionDetectionEpsilon(epsilon);
+                action.addIntersectionCallback(CountPair, &pairs);
+                apply(action);
+                return pairs;
+            });
+        };
+        Print("Kolta", "one set (apply)",
+              kolta([&](SoIntersectionDetectionExtAction& a) { a.apply(scene.root); }));
+        Print("Kolta", "two sets (apply1/apply2)", kolta([&](SoIntersectionDetectionExtAction& a) {
+                  a.apply1(scene.first);
+                  a.apply2(scene.second);
               }));
         Print("Kolta", "two sets in phases, cached", InChild([&] {
                   long pairs = 0;

@@ -99,6 +99,18 @@ SoPath* PathTo(SoNode* root, SoNode* node) {
     return path;
 }
 
+// Coin's debug messages go to messages until called without one.
+void CaptureMessages(std::vector<std::string>& messages) {
+    SoDebugError::setHandlerCallback(
+        [](const SoError* error, void* data) {
+            static_cast<std::vector<std::string>*>(data)->push_back(error->getDebugString().getString());
+        },
+        &messages);
+}
+void CaptureMessages() {
+    SoDebugError::setHandlerCallback(nullptr, nullptr);
+}
+
 struct Hit {
     SoPath* first;
     SoPath* second;
@@ -266,13 +278,9 @@ TEST_F(ClashAction, RemovedCallbacksAndNoCallbacksTestNothing) {
     action.addIntersectionCallback(Recorder::Record, &rec);
     action.removeIntersectionCallback(Recorder::Record, &rec);
     std::vector<std::string> warnings;
-    SoDebugError::setHandlerCallback(
-        [](const SoError* error, void* data) {
-            static_cast<std::vector<std::string>*>(data)->push_back(error->getDebugString().getString());
-        },
-        &warnings);
+    CaptureMessages(warnings);
     action.apply(root);
-    SoDebugError::setHandlerCallback(nullptr, nullptr);
+    CaptureMessages();
     EXPECT_TRUE(rec.hits.empty());
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("intersection testing invoked, but no callbacks set up"), std::string::npos);
@@ -577,18 +585,14 @@ TEST_F(ClashAction, TrianglesOfEmptyAndDegenerateSets) {
         FaceSet({SbVec3f(0, 0, 0), SbVec3f(1, 0, 0), SbVec3f(2, 0, 0), SbVec3f(0, 1, 0)}, {0, 1, 2, 0, 0, 3});
     root->addChild(Part(flat));
     std::vector<std::string> warnings;
-    SoDebugError::setHandlerCallback(
-        [](const SoError* error, void* data) {
-            static_cast<std::vector<std::string>*>(data)->push_back(error->getDebugString().getString());
-        },
-        &warnings);
+    CaptureMessages(warnings);
     for (int i = 0; i < 2; ++i) {
         Action fresh(FALSE);
         fresh.apply1(Path(flat));
         fresh.GetIns1Triangles(tris);
         EXPECT_EQ(tris.getLength(), 0);
     }
-    SoDebugError::setHandlerCallback(nullptr, nullptr);
+    CaptureMessages();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("Found an invalid triangle"), std::string::npos);
 }
