@@ -5,13 +5,17 @@
 #include <Inventor/actions/SoSubAction.h>
 #include <Inventor/lists/SbList.h>
 
+#include <cstdint>
+
 #include "SceneExtExport.h"
 
 class SoPath;
 class SoPathList;
 class SbTri3f;
 
-// One triangle of a reported pair: in the shape's local and in world coordinates.
+// One triangle of a reported pair: in the shape's local and in world coordinates. Coin's own
+// SoIntersectionDetectionAction.h declares a different record of this name, so the two headers
+// cannot meet in one source file.
 struct SoIntersectingPrimitive {
     SoPath* path;
     int32_t type;  // always 3, triangle
