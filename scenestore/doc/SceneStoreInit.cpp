@@ -6,13 +6,19 @@
 
 #include <cstdlib>
 
+#include "CoinExt.h"
 #include "SoComputeInterfereAction.h"
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
 #include "SoCreateClipLineAction.h"
+#include "SoFilledHighlightRenderAction.h"
 #include "SoHighlight.h"
 #include "SoKAF_BaseKit.h"
+#include "SoKAF_DocElementKit.h"
+#include "SoKAF_EntityDetail.h"
+#include "SoKAF_EntityKit.h"
 #include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_InfoKit.h"
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
@@ -31,7 +37,9 @@ void initSceneStoreClass() {
     SoSeparator::setNumRenderCaches(5);
     SoNodeKit::init();      // the kit base derives from SoBaseKit; does nothing when done already
     SoInteraction::init();  // the highlight node derives from SoSelection
+    initCoinExtClass();     // the elements and actions the kits read come first
 
+    SoFilledHighlightRenderAction::initClass();
     SoKAF_SearchAction::initClass();
     SoCountInfoAction::initClass();
     SoSerializeAction::initClass();
@@ -44,4 +52,8 @@ void initSceneStoreClass() {
     SoKAF_BaseKit::initClass();
     SoHighlight::initClass();
     SoKAF_StateElement::initClass();
+    SoKAF_DocElementKit::initClass();
+    SoKAF_EntityKit::initClass();
+    SoKAF_InfoKit::initClass();
+    SoKAF_EntityDetail::initClass();
 }
