@@ -47,8 +47,9 @@ bool isButton(const SoMouseButtonEvent* event, int first, int last) {
 
 // Whether the action is the filled-highlight render action in its pass over the paths that kits
 // collected for drawing late.
-bool isRedrawingCollectedPaths(SoGLRenderAction*) {
-    return false;
+bool isRedrawingCollectedPaths(SoGLRenderAction* action) {
+    return action->isOfType(SoFilledHighlightRenderAction::getClassTypeId()) &&
+           static_cast<SoFilledHighlightRenderAction*>(action)->isRenderingVariableEntPaths();
 }
 
 }  // namespace

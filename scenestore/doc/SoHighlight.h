@@ -9,6 +9,7 @@
 
 #include "SceneStoreExport.h"
 #include "SoEventFilterSelection.h"
+#include "SoFilledHighlightRenderAction.h"
 #include "SoKAF_Macros.h"
 
 class SoCallbackList;
@@ -18,7 +19,7 @@ class SoKAF_State;
 // The selection node at the top of a scene document. Beside the inherited selection list it
 // keeps a highlight list: the path under the mouse is pre-highlighted on every move, button 1
 // selects on the press. Rendering and picking below it apply the model's active clip planes.
-class SCENESTORE_API SoHighlight : public SoEventFilterSelection {
+class SCENESTORE_API SoHighlight : public SoEventFilterSelection, public SoKAF_HighlightSource {
     typedef SoEventFilterSelection inherited;
     KAF_NODE_HEADER(SoHighlight);
 
@@ -35,8 +36,8 @@ public:
     void deHighlightAll();
     SbBool isHighlighted(const SoPath* path) const;
     SbBool isHighlighted(SoNode* node) const;
-    int getNumHighlighted() const { return highlightList.getLength(); }
-    const SoPathList* getHighlightList() const { return &highlightList; }
+    int getNumHighlighted() const override { return highlightList.getLength(); }
+    const SoPathList* getHighlightList() const override { return &highlightList; }
     SoPath* getHighlightPath(int index) const { return highlightList[index]; }
 
     // Stored switch: a moved-over path counts only while it stays the path of the last move.

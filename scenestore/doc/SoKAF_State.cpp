@@ -18,6 +18,7 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "ScnStoreTools.h"
+#include "SoKAF_DocElementKit.h"
 #include "SoKAF_Value.h"
 
 namespace {
@@ -639,6 +640,12 @@ void SoKAF_State::setDocEleVisible(SoFullPath* path, int visibility, bool notify
     if (visibility != -1) {
         key->ref();
         entries.push_back({key, visibility == 1});
+    }
+    // A hidden element kit shows again once its override is gone or says visible.
+    SoNode* tail = kafFullTail(key);
+    if (visibility != 0 && tail && tail->isOfType(SoKAF_DocElementKit::getClassTypeId())) {
+        auto* element = static_cast<SoKAF_DocElementKit*>(tail);
+        if (!element->getVisibleFlg()) element->setVisible(true, false);
     }
     if (notify) {
         notifyTail(key);

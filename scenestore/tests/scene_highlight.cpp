@@ -22,6 +22,7 @@
 #include "KafPathAccess.h"
 #include "RenderTest.h"
 #include "SceneTestKits.h"
+#include "SoFilledHighlightRenderAction.h"
 #include "SoHighlight.h"
 
 KAF_TEST_KIT_SOURCES;
@@ -400,6 +401,58 @@ TEST_F(Highlight, RendersItsPartsAndRenewsClipRecords) {
     EXPECT_TRUE(rendertest::IsColor(image, b.x(), b.y(), blue));
     EXPECT_TRUE(rendertest::IsColor(image, empty.x(), empty.y(), SbColor(0, 0, 0)));
     EXPECT_TRUE(probe.StaleRecordGone());
+}
+
+// The viewer's render action, applied inside the offscreen renderer's one clear of the frame.
+struct InsideFrame {
+    SoGLRenderAction* action;
+    SoNode* root;
+    static void Apply(void* data, SoAction* outer) {
+        if (!outer->isOfType(SoGLRenderAction::getClassTypeId())) return;
+        auto* frame = static_cast<InsideFrame*>(data);
+        frame->action->setViewportRegion(static_cast<SoGLRenderAction*>(outer)->getViewportRegion());
+        frame->action->setCacheContext(static_cast<SoGLRenderAction*>(outer)->getCacheContext());
+        frame->action->apply(frame->root);
+    }
+};
+
+// A move over B pre-highlights it, and the view's render action outlines exactly that part.
+TEST_F(Highlight, MovedOverPartIsOutlinedByTheViewAction) {
+    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
+    const SbColor blue(0, 0, 1), green(0, 1, 0);
+    for (SoSeparator* part : {scene.partA, scene.partB}) {
+        auto* material = new SoMaterial;
+        material->diffuseColor = SbColor(0, 0, 0);
+        material->emissiveColor = blue;
+        part->insertChild(material, 1);
+    }
+    scene.Move(kOverB);
+    ASSERT_EQ(scene.Highlighted(), Names{"B"});
+
+    SoFilledHighlightRenderAction view(kViewport);
+    InsideFrame frame{&view, scene.root};
+    auto* outer = new SoSeparator;
+    outer->ref();
+    outer->addChild(new SoOrthographicCamera);
+    auto* hook = new SoCallback;
+    hook->setCallback(&InsideFrame::Apply, &frame);
+    outer->addChild(hook);
+    const QImage image =
+        rendertest::Render(outer, kViewport.getViewportSizePixels()[0], kViewport.getViewportSizePixels()[1]);
+    outer->unref();
+    ASSERT_FALSE(image.isNull());
+    rendertest::SavePng(image, "highlight_moved_over_b");
+
+    // A green rim just outside B's 20-pixel square, none around A.
+    const QPoint b = rendertest::FromViewport(image, kOverB[0], kOverB[1]);
+    const QRect rim = rendertest::ColorBounds(image, green, 40);
+    ASSERT_FALSE(rim.isEmpty());
+    EXPECT_NEAR(rim.center().x(), b.x(), 3);
+    EXPECT_NEAR(rim.center().y(), b.y(), 3);
+    EXPECT_LT(rim.width(), 30);
+    const QPoint a = rendertest::FromViewport(image, kOverA[0], kOverA[1]);
+    EXPECT_TRUE(rendertest::IsColor(image, a.x(), a.y(), blue));
+    EXPECT_EQ(rendertest::CountColor(image, green, 40, QRect(a - QPoint(15, 15), QSize(31, 31))), 0);
 }
 
 }  // namespace

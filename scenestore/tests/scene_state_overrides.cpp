@@ -26,6 +26,7 @@
 #include "Mox_ProtoType.h"
 #include "SceneTestKits.h"
 #include "ScnStoreTools.h"
+#include "SoKAF_DocElementKit.h"
 #include "SoKAF_Value.h"
 
 KAF_TEST_KIT_SOURCES;
@@ -265,6 +266,28 @@ TEST_F(StateOverrides, VisibilityPerPlacementOfASharedPrototype) {
     state->clearUserData();
     EXPECT_EQ(Visible(viaB), -1);
     state->removeNotifyCallback(&RecordNotify, &seen);
+}
+
+TEST_F(StateOverrides, HiddenElementKitShowsAgainWhenItsOverrideGoes) {
+    auto* element = new SoKAF_DocElementKit;
+    TopOf(scene.instA)->addChild(element);
+    struct Step {
+        int visibility;
+        bool flagBefore;
+        bool flagAfter;
+        int stored;
+    } steps[] = {
+        {0, false, false, 0},  // hiding leaves the kit's own flag alone
+        {-1, false, true, -1},
+        {1, false, true, 1},
+        {0, true, true, 0},
+    };
+    for (const Step& step : steps) {
+        element->setVisible(step.flagBefore, false);
+        state->setDocEleVisible(scene.PathTo(element), step.visibility, false);
+        EXPECT_EQ(element->getVisibleFlg(), step.flagAfter) << step.visibility;
+        EXPECT_EQ(state->getDocEleVisible(scene.PathTo(element)), step.stored) << step.visibility;
+    }
 }
 
 // ---- delayed clip planes ----
