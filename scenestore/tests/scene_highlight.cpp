@@ -403,19 +403,6 @@ TEST_F(Highlight, RendersItsPartsAndRenewsClipRecords) {
     EXPECT_TRUE(probe.StaleRecordGone());
 }
 
-// The viewer's render action, applied inside the offscreen renderer's one clear of the frame.
-struct InsideFrame {
-    SoGLRenderAction* action;
-    SoNode* root;
-    static void Apply(void* data, SoAction* outer) {
-        if (!outer->isOfType(SoGLRenderAction::getClassTypeId())) return;
-        auto* frame = static_cast<InsideFrame*>(data);
-        frame->action->setViewportRegion(static_cast<SoGLRenderAction*>(outer)->getViewportRegion());
-        frame->action->setCacheContext(static_cast<SoGLRenderAction*>(outer)->getCacheContext());
-        frame->action->apply(frame->root);
-    }
-};
-
 // A move over B pre-highlights it, and the view's render action outlines exactly that part.
 TEST_F(Highlight, MovedOverPartIsOutlinedByTheViewAction) {
     if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
@@ -430,16 +417,8 @@ TEST_F(Highlight, MovedOverPartIsOutlinedByTheViewAction) {
     ASSERT_EQ(scene.Highlighted(), Names{"B"});
 
     SoFilledHighlightRenderAction view(kViewport);
-    InsideFrame frame{&view, scene.root};
-    auto* outer = new SoSeparator;
-    outer->ref();
-    outer->addChild(new SoOrthographicCamera);
-    auto* hook = new SoCallback;
-    hook->setCallback(&InsideFrame::Apply, &frame);
-    outer->addChild(hook);
-    const QImage image =
-        rendertest::Render(outer, kViewport.getViewportSizePixels()[0], kViewport.getViewportSizePixels()[1]);
-    outer->unref();
+    const QImage image = rendertest::RenderInsideFrame(
+        &view, scene.root, kViewport.getViewportSizePixels()[0], kViewport.getViewportSizePixels()[1]);
     ASSERT_FALSE(image.isNull());
     rendertest::SavePng(image, "highlight_moved_over_b");
 
