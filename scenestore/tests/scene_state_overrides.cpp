@@ -8,13 +8,12 @@
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "KafPathAccess.h"
+#include "KoltaTestBytes.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
 #include "Mox_GlobalIDManager.h"
@@ -372,18 +371,6 @@ TEST_F(StateOverrides, ReadStateHidesOnlyInstancesStoredAsHidden) {
 
 // ---- through a saved document ----
 
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kolta-state-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
-
 // A prototype in a block of its own, as a converter makes it.
 Mox_ProtoType* NewPrototype(Mox_DocumentManager& doc, const std::wstring& name, MoxProtoTypeEnum type,
                             bool top) {
@@ -411,9 +398,9 @@ Mox_ProtoType* NewPrototype(Mox_DocumentManager& doc, const std::wstring& name, 
 }
 
 TEST_F(StateOverrides, DisplayStatesSurviveSaveAndReopen) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.path.empty());
-    const std::wstring file = Mox_Platform::StringToWString((folder.path / "states.kaf").string());
+    koltatest::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::wstring file = folder.WFile("states.kaf");
 
     // T places S twice; S places the part P.
     auto doc = std::make_unique<Mox_DocumentManager>();
