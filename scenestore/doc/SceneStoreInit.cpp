@@ -10,7 +10,9 @@
 #include "SoCountInfoAction.h"
 #include "SoCreateClipLineAction.h"
 #include "SoKAF_BaseKit.h"
+#include "SoKAF_EntityDetail.h"
 #include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_LOD.h"
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
@@ -40,4 +42,6 @@ void initSceneStoreClass() {
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
     SoKAF_StateElement::initClass();
+    SoKAF_LOD::initClass();
+    SoKAF_EntityDetail::initClass();
 }
