@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CArithmeticOfPMI.h"
+#include "CTessCircle.h"
+#include "Mox_Ellipse.h"
 #include "Mox_MeshLOD.h"
 #include "Mox_Mesh_Com.h"
 #include "Mox_Mesh_Edge.h"
@@ -235,6 +238,17 @@ int AppendPolyline(SoVertexProperty* vp, SoMFInt32& numVertices, const std::vect
     const int polyline = numVertices.getNum() == 1 && numVertices[0] == -1 ? 0 : numVertices.getNum();
     numVertices.set1Value(polyline, static_cast<std::int32_t>(points.size()));
     return start;
+}
+
+bool TessellateArc(Mox_Ellipse* arc, std::vector<SbVec3f>& points) {
+    double matrix[16] = {};
+    std::unique_ptr<Mox_CurveEntity> planar(CArithmeticOfPMI::Project3DTo2D(arc, matrix));
+    if (!planar) return false;
+    std::vector<MOX_PNT32> flat, lifted;
+    if (!CTessCircle::GetCircleDiscretization(static_cast<Mox_Ellipse*>(planar.get()), 0, flat)) return false;
+    CArithmeticOfPMI::Project2DTo3D(flat, matrix, lifted);
+    for (const MOX_PNT32& p : lifted) points.emplace_back(p.x, p.y, p.z);
+    return !lifted.empty();
 }
 
 }  // namespace KafMeshArrays

@@ -16,6 +16,7 @@
 #include "SceneStoreExport.h"
 #include "SoKAF_EntityDetail.h"
 
+class Mox_Ellipse;
 class Mox_Mesh_Com;
 class Mox_Mesh_Edge;
 class Mox_Mesh_Face;
@@ -107,5 +108,9 @@ SCENESTORE_API int MarkerIndexOfPointType(int type);
 // the single default entry -1 of numVertices. Returns the start index.
 SCENESTORE_API int AppendPolyline(SoVertexProperty* vp, SoMFInt32& numVertices,
                                   const std::vector<SbVec3f>& points);
+
+// The points of an elliptic arc, tessellated in its own plane (2-degree steps, at least four)
+// and lifted back into model space; false when the arc has no plane or no points.
+SCENESTORE_API bool TessellateArc(Mox_Ellipse* arc, std::vector<SbVec3f>& points);
 
 }  // namespace KafMeshArrays

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "KafMeshArrays.h"
+#include "Mox_Ellipse.h"
 #include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
 #include "support/ModelMeshFixtures.h"
@@ -292,6 +293,45 @@ TEST(CurvePolylines, FirstReplacesTheDefaultEntry) {
     EXPECT_EQ(numVertices[1], 2);
     EXPECT_EQ(h.vp->vertex.getNum(), 5);
     EXPECT_EQ(h.vp->vertex[3], SbVec3f(5, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CurveArcs, TessellatedInTheirOwnPlane) {
+    Init();
+    struct Case {
+        const char* name;
+        MOX_PNT32 start, end;
+        MOX_DIR32 normal;
+        std::size_t points;
+    };
+    // Quarter and half circles of radius 5 around (1, 2, 3) in the plane z = 3.
+    const Case cases[] = {
+        {"quarter, counter-clockwise", {6, 2, 3}, {1, 7, 3}, {0, 0, 1}, 46},
+        {"half, clockwise", {6, 2, 3}, {-4, 2, 3}, {0, 0, -1}, 91},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mox_Ellipse arc;
+        arc.SetCenterPoint({1, 2, 3});
+        arc.SetRadius(5, 5);
+        arc.SetCoordiantePnt(c.start, c.end);
+        arc.SetNormal(c.normal);
+        arc.SetXYZDir({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+        std::vector<SbVec3f> points;
+        ASSERT_TRUE(TessellateArc(&arc, points));
+        ASSERT_EQ(points.size(), c.points);
+        EXPECT_LT((points.front() - SbVec3f(c.start.x, c.start.y, c.start.z)).length(), 1e-3f);
+        EXPECT_LT((points.back() - SbVec3f(c.end.x, c.end.y, c.end.z)).length(), 1e-3f);
+        for (const SbVec3f& p : points) {
+            EXPECT_NEAR((p - SbVec3f(1, 2, 3)).length(), 5.0f, 1e-3f);
+            EXPECT_NEAR(p[2], 3.0f, 1e-4f);
+        }
+        // The sense follows the normal: the second point turns toward +y or -y.
+        EXPECT_GT(points[1][1] * c.normal.z, 2.0f * c.normal.z);
+    }
 }
 
 }  // namespace
