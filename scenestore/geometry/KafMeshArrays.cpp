@@ -9,10 +9,12 @@
 #include "CArithmeticOfPMI.h"
 #include "CTessCircle.h"
 #include "Mox_Ellipse.h"
+#include "Mox_Line.h"
 #include "Mox_MeshLOD.h"
 #include "Mox_Mesh_Com.h"
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
+#include "Mox_PolyLine.h"
 
 namespace KafMeshArrays {
 
@@ -101,6 +103,14 @@ int BuildFaceSet(const std::vector<Mox_Mesh_Face*>& faces, int levelCount,
     if (faces.empty()) return -1;
     levelCount = std::max(levelCount, 0);
     out.levels.assign(static_cast<std::size_t>(levelCount), FaceLevel());
+    // One allocation per level: growing per face would copy the level again for every face.
+    std::vector<std::size_t> room(out.levels.size(), 0);
+    for (const Mox_Mesh_Face* face : faces)
+        for (int l = 0; face && l < levelCount; ++l)
+            if (const FaceLODInfo* info = face->GetFaceLODInfo(static_cast<std::uint32_t>(l)))
+                room[std::size_t(l)] += info->indices.size() / 3 * 4;
+    for (std::size_t l = 0; l < room.size(); ++l) out.levels[l].coordIndex.reserve(room[l]);
+    out.details.reserve(faces.size() * out.levels.size());
     for (Mox_Mesh_Face* face : faces) {
         if (!face) continue;
         for (int l = 0; l < levelCount; ++l) {
@@ -130,7 +140,6 @@ int BuildFaceSet(const std::vector<Mox_Mesh_Face*>& faces, int levelCount,
             detail->setIndex(level.triangles);
             detail->setCount(t);
             out.details.push_back(std::move(detail));
-            level.coordIndex.reserve(level.coordIndex.size() + 4u * t);
             for (std::size_t k = 0; k < idx.size(); k += 3) {
                 level.coordIndex.push_back(offset + static_cast<std::int32_t>(idx[k]));
                 level.coordIndex.push_back(offset + static_cast<std::int32_t>(idx[k + 1]));
@@ -238,6 +247,20 @@ int AppendPolyline(SoVertexProperty* vp, SoMFInt32& numVertices, const std::vect
     const int polyline = numVertices.getNum() == 1 && numVertices[0] == -1 ? 0 : numVertices.getNum();
     numVertices.set1Value(polyline, static_cast<std::int32_t>(points.size()));
     return start;
+}
+
+Mox_CurveEntity* CopyCurve(const Mox_CurveEntity* curve) {
+    if (!curve) return nullptr;
+    switch (curve->GetCurveType()) {
+        case MoxCurvePolyLine:
+            return new Mox_PolyLine(static_cast<const Mox_PolyLine&>(*curve));
+        case MoxCurveEllipse:
+            return new Mox_Ellipse(static_cast<const Mox_Ellipse&>(*curve));
+        case MoxCurveLine:
+            return new Mox_Line(static_cast<const Mox_Line&>(*curve));
+        default:
+            return nullptr;
+    }
 }
 
 bool TessellateArc(Mox_Ellipse* arc, std::vector<SbVec3f>& points) {

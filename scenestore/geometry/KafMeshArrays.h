@@ -16,6 +16,7 @@
 #include "SceneStoreExport.h"
 #include "SoKAF_EntityDetail.h"
 
+class Mox_CurveEntity;
 class Mox_Ellipse;
 class Mox_Mesh_Com;
 class Mox_Mesh_Edge;
@@ -108,6 +109,10 @@ SCENESTORE_API int MarkerIndexOfPointType(int type);
 // the single default entry -1 of numVertices. Returns the start index.
 SCENESTORE_API int AppendPolyline(SoVertexProperty* vp, SoMFInt32& numVertices,
                                   const std::vector<SbVec3f>& points);
+
+// A copy of a line, polyline or ellipse (colour, display state and type, usage and ID kept);
+// null for other curves and for null. The caller owns it.
+SCENESTORE_API Mox_CurveEntity* CopyCurve(const Mox_CurveEntity* curve);
 
 // The points of an elliptic arc, tessellated in its own plane (2-degree steps, at least four)
 // and lifted back into model space; false when the arc has no plane or no points.

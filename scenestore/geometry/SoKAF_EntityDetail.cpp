@@ -2,11 +2,11 @@
 
 #include <Inventor/nodes/SoVertexProperty.h>
 
+#include "KafMeshArrays.h"
 #include "Mox_Ellipse.h"
 #include "Mox_GeometryAttribute.h"
 #include "Mox_Line.h"
 #include "Mox_MeshEntity.h"
-#include "Mox_PolyLine.h"
 
 KAF_DETAIL_SOURCE(SoKAF_EntityDetail);
 
@@ -14,20 +14,6 @@ namespace {
 
 bool IsMeshEntityType(type_global type) {
     return type == KAF_ENTITY_MESH_FACE || type == KAF_ENTITY_MESH_EDGE;
-}
-
-// A copy of a line, polyline or ellipse keeping the source's ID; null for other curves.
-Mox_CurveEntity* CopyCurve(const Mox_CurveEntity* curve) {
-    switch (curve->GetCurveType()) {
-        case MoxCurvePolyLine:
-            return new Mox_PolyLine(static_cast<const Mox_PolyLine&>(*curve));
-        case MoxCurveEllipse:
-            return new Mox_Ellipse(static_cast<const Mox_Ellipse&>(*curve));
-        case MoxCurveLine:
-            return new Mox_Line(static_cast<const Mox_Line&>(*curve));
-        default:
-            return nullptr;
-    }
 }
 
 Mox_CurveEntity* CurveOfAttribute(const Mox_GeometryAttribute* attr) {
@@ -119,7 +105,7 @@ Mox_CurveEntity* SoKAF_EntityDetail::getGeoCurve() const {
         return m_curve;
     }
     if (m_entityType == KAF_ENTITY_CURVE) {
-        m_curve = CopyCurve(static_cast<const Mox_CurveEntity*>(m_entity));
+        m_curve = KafMeshArrays::CopyCurve(static_cast<const Mox_CurveEntity*>(m_entity));
         m_curveMade = true;
         return m_curve;
     }
