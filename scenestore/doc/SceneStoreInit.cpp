@@ -11,6 +11,18 @@
 #include "SoCreateClipLineAction.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_EntityDetail.h"
+#if __has_include("SoKAF_EntityKit.h")
+#define KAF_GEOMETRY_KITS 1
+#include "SoKAF_BodyKit.h"
+#include "SoKAF_CurveKit.h"
+#include "SoKAF_EdgeKit.h"
+#include "SoKAF_EdgeSetKit.h"
+#include "SoKAF_EllipseKit.h"
+#include "SoKAF_FaceKit.h"
+#include "SoKAF_FaceSetKit.h"
+#include "SoKAF_MeshKit.h"
+#include "SoKAF_PntMarkerKit.h"
+#endif
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_LOD.h"
 #include "SoKAF_SearchAction.h"
@@ -42,6 +54,21 @@ void initSceneStoreClass() {
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
     SoKAF_StateElement::initClass();
+#ifdef KAF_GEOMETRY_KITS
+    SoKAF_MeshKit::initClass();
+    SoKAF_BodyKit::initClass();
+    SoKAF_CurveKit::initClass();
+#endif
     SoKAF_LOD::initClass();
+#ifdef KAF_GEOMETRY_KITS
+    SoKAF_FaceKit::initClass();
+    SoKAF_FaceSetKit::initClass();
+    SoKAF_EdgeKit::initClass();
+    SoKAF_EllipseKit::initClass();
+#endif
     SoKAF_EntityDetail::initClass();
+#ifdef KAF_GEOMETRY_KITS
+    SoKAF_EdgeSetKit::initClass();
+    SoKAF_PntMarkerKit::initClass();
+#endif
 }
