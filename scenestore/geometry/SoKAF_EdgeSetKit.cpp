@@ -113,11 +113,9 @@ void SoKAF_EdgeSetKit::rayPick(SoRayPickAction* action) {
     SoState* state = action->getState();
     state->push();
     inherited::rayPick(action);
-    SoKAF_State* kafState = getKAFState();
-    const int filter = kafState ? kafState->getSelectionFilterType() : 0;
-    const SoPickedPoint* point = (filter != 0 && (filter & 0x08)) ? action->getPickedPoint() : nullptr;
-    SoKAF_MeshKit* mesh = point ? SoKAF_MeshKit::findAbove(point->getPath(), this) : nullptr;
-    const SoDetail* hit = mesh ? point->getDetail(nullptr) : nullptr;  // the shape's own detail
+    SoPickedPoint* point = nullptr;
+    const SoDetail* hit = nullptr;
+    SoKAF_MeshKit* mesh = SoKAF_MeshKit::pickedMesh(action, this, getKAFState(), 0x08, point, hit);
     auto* lines = static_cast<SoIndexedLineSet*>(getAnyPart("edgeSet", FALSE, FALSE, FALSE));
     if (lines && hit && hit->isOfType(SoLineDetail::getClassTypeId())) {
         // A line without a detail of its own (never built so) keeps the plain line detail.
@@ -127,7 +125,7 @@ void SoKAF_EdgeSetKit::rayPick(SoRayPickAction* action) {
             SoKAF_EntityDetail* copy = KafMeshArrays::CopyWithIndexedGeometry(
                 *detail, lines->coordIndex.getValues(0), std::size_t(lines->coordIndex.getNum()),
                 detail->getIndex(), detail->getCount(), mesh->getMeshVertex());
-            const_cast<SoPickedPoint*>(point)->setDetail(copy, this);
+            point->setDetail(copy, this);
         }
     }
     state->pop();

@@ -152,11 +152,9 @@ void SoKAF_FaceSetKit::rayPick(SoRayPickAction* action) {
     SoState* state = action->getState();
     state->push();
     inherited::rayPick(action);
-    SoKAF_State* kafState = getKAFState();
-    const int filter = kafState ? kafState->getSelectionFilterType() : 0;
-    const SoPickedPoint* point = (filter != 0 && (filter & 0x10)) ? action->getPickedPoint() : nullptr;
-    SoKAF_MeshKit* mesh = point ? SoKAF_MeshKit::findAbove(point->getPath(), this) : nullptr;
-    const SoDetail* hit = mesh ? point->getDetail(nullptr) : nullptr;  // the shape's own detail
+    SoPickedPoint* point = nullptr;
+    const SoDetail* hit = nullptr;
+    SoKAF_MeshKit* mesh = SoKAF_MeshKit::pickedMesh(action, this, getKAFState(), 0x10, point, hit);
     if (hit && hit->isOfType(SoFaceDetail::getClassTypeId())) {
         const int face = static_cast<const SoFaceDetail*>(hit)->getFaceIndex();
         std::vector<SoKAF_EntityDetail*> details;
@@ -168,7 +166,7 @@ void SoKAF_FaceSetKit::rayPick(SoRayPickAction* action) {
             SoKAF_EntityDetail* copy = KafMeshArrays::CopyWithIndexedGeometry(
                 *detail, set->coordIndex.getValues(0), std::size_t(set->coordIndex.getNum()),
                 4u * detail->getIndex(), 4u * detail->getCount(), mesh->getMeshVertex());
-            const_cast<SoPickedPoint*>(point)->setDetail(copy, this);
+            point->setDetail(copy, this);
         }
     }
     state->pop();

@@ -2,6 +2,7 @@
 
 #include <Inventor/SbPlane.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
@@ -109,6 +110,15 @@ SoKAF_MeshKit* SoKAF_MeshKit::findAbove(const SoPath* path, const SoNode* node) 
         if (path->getNode(i)->isOfType(getClassTypeId()))
             return static_cast<SoKAF_MeshKit*>(path->getNode(i));
     return nullptr;
+}
+
+SoKAF_MeshKit* SoKAF_MeshKit::pickedMesh(SoRayPickAction* action, const SoNode* kit, SoKAF_State* state,
+                                         int filterBit, SoPickedPoint*& point, const SoDetail*& hit) {
+    const int filter = state ? state->getSelectionFilterType() : 0;
+    point = (filter & filterBit) ? action->getPickedPoint() : nullptr;
+    SoKAF_MeshKit* mesh = point ? findAbove(point->getPath(), kit) : nullptr;
+    hit = mesh ? point->getDetail(nullptr) : nullptr;  // the shape's own detail
+    return hit ? mesh : nullptr;
 }
 
 int SoKAF_MeshKit::getLevelCount() const {

@@ -14,6 +14,8 @@ class Mox_Mesh_Com;
 class SoSeparator;
 class SoVertexProperty;
 class SoKAF_MeshKitP;
+class SoPickedPoint;
+class SoDetail;
 struct MeshLODInfo;
 
 // One tessellated model mesh: the vertices and normals of its loaded levels in one shared vertex
@@ -58,6 +60,11 @@ public:
     SoSeparator* getMeshFaceByIndex(int) const { return nullptr; }
     // The mesh kit nearest above `node` on the path, or null.
     static SoKAF_MeshKit* findAbove(const SoPath* path, const SoNode* node);
+    // For a face or edge kit after its parts were picked: the mesh kit above it on the path of the
+    // first picked point, when the state's selection filter has the bit; point and the shape's own
+    // detail go to the out arguments. Null otherwise.
+    static SoKAF_MeshKit* pickedMesh(SoRayPickAction* action, const SoNode* kit, SoKAF_State* state,
+                                     int filterBit, SoPickedPoint*& point, const SoDetail*& hit);
     // Loaded levels (1, or 2 with level 1).
     int getLevelCount() const;
 
