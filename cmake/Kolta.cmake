@@ -1,8 +1,8 @@
-# kolta_shared_library(NAME EXPORT_DEFINE SOURCES...)
-# A shared library with hidden visibility; EXPORT_DEFINE is set while building it
-# so that its export macro marks the symbols it exports.
-function(kolta_shared_library name export_define)
-  add_library(${name} SHARED ${ARGN})
+# kolta_library_target(NAME TYPE EXPORT_DEFINE SOURCES...)
+# A library of TYPE (SHARED or OBJECT) with hidden visibility; EXPORT_DEFINE is set while
+# building it so that its export macro marks the symbols it exports.
+function(kolta_library_target name type export_define)
+  add_library(${name} ${type} ${ARGN})
   set_target_properties(${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     C_VISIBILITY_PRESET hidden
@@ -10,24 +10,92 @@ function(kolta_shared_library name export_define)
   target_compile_definitions(${name} PRIVATE ${export_define})
 endfunction()
 
+# kolta_shared_library(NAME EXPORT_DEFINE SOURCES...)
+# A shared library with hidden visibility and its export define.
+function(kolta_shared_library name export_define)
+  kolta_library_target(${name} SHARED ${export_define} ${ARGN})
+endfunction()
+
+# kolta_object_library(NAME EXPORT_DEFINE SOURCES...)
+# One layer of a shared library, compiled as the library is (hidden visibility, its export
+# define); the shared library links the layers it is made of.
+function(kolta_object_library name export_define)
+  kolta_library_target(${name} OBJECT ${export_define} ${ARGN})
+endfunction()
+
 # kolta_tests(LIBRARY [LIBS...])
-# Every tests/*.cpp beside the calling CMakeLists becomes one test program
-# linked against LIBRARY (and LIBS); tests/fixtures is passed as KOLTA_FIXTURES.
+# Every tests/*.cpp beside the calling CMakeLists becomes one test program linked against
+# LIBRARY (and LIBS) and KoltaTestSupport; tests/support/*.cpp are built once into the static
+# library LIBRARY_test_support that every program links; tests/fixtures is passed as
+# KOLTA_FIXTURES.
+# With KOLTA_TEST_RESOURCE_LOCK set in the caller, the tests hold that ctest resource
+# lock (e.g. tests that capture the shared X screen run one at a time).
 function(kolta_tests library)
   if(NOT KOLTA_TESTS)
     return()
   endif()
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   file(GLOB test_support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  set(support_libs KoltaTestSupport)
+  if(test_support)
+    add_library(${library}_test_support STATIC ${test_support})
+    target_link_libraries(${library}_test_support PUBLIC ${library} ${ARGN} KoltaTestSupport GTest::gtest)
+    target_include_directories(${library}_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_compile_definitions(${library}_test_support PRIVATE
+      KOLTA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+    set(support_libs ${library}_test_support)
+  endif()
   foreach(src ${test_sources})
     get_filename_component(stem ${src} NAME_WE)
     set(target ${library}_${stem})
-    add_executable(${target} ${src} ${test_support})
-    target_link_libraries(${target} PRIVATE ${library} ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${support_libs} ${library} ${ARGN} KoltaTestSupport
+                          GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_compile_definitions(${target} PRIVATE
       KOLTA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600
+    set(lock)
+    if(KOLTA_TEST_RESOURCE_LOCK)
+      set(lock RESOURCE_LOCK ${KOLTA_TEST_RESOURCE_LOCK})
+    endif()
+    # Leaks of outside libraries are suppressed in direct ctest runs too (the test command
+    # sets the full sanitizer options).
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${lock}
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp")
   endforeach()
+endfunction()
+
+# kolta_check_vector_conversions()
+# GCC 12 vectorizes neighbouring statements at -O2 (SLP). It turns `v.x = float(v.x);
+# v.y = float(v.y);` on doubles into one two-lane double-to-float-to-double conversion, and
+# its RTL expansion on x86-64 drops that pair of conversions: the doubles are stored back
+# unrounded. Where the compiler of this build does so with the build's flags, SLP
+# vectorization is turned off for the whole tree, since any rounding to single precision
+# may be hit.
+function(kolta_check_vector_conversions)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  include(CheckCXXSourceRuns)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  set(CMAKE_REQUIRED_FLAGS "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_runs([[
+    struct V { double x, y, z; };
+    __attribute__((noinline)) void Round(V* v, int n) {
+      for (int i = 0; i < n; ++i) {
+        v[i].x = static_cast<float>(v[i].x);
+        v[i].y = static_cast<float>(v[i].y);
+        v[i].z = static_cast<float>(v[i].z);
+      }
+    }
+    int main() {
+      V v[2] = {{1.0 + 1e-12, 1.0 + 1e-12, 1.0 + 1e-12}, {2.0 + 1e-12, 2.0 + 1e-12, 2.0 + 1e-12}};
+      Round(v, 2);
+      return v[0].x == 1.0 && v[0].y == 1.0 && v[0].z == 1.0 && v[1].x == 2.0 && v[1].y == 2.0 ? 0 : 1;
+    }]] KOLTA_ROUNDS_IN_VECTORS_${config})
+  if(NOT KOLTA_ROUNDS_IN_VECTORS_${config})
+    message(STATUS "The compiler drops vectorized float round trips: building with -fno-tree-slp-vectorize")
+    add_compile_options(-fno-tree-slp-vectorize)
+  endif()
 endfunction()

@@ -8,7 +8,7 @@
 
 #include "KoltaConfigPaths.h"
 #include "KoltaConfigText.h"
-#include "KoltaFileSave.h"
+#include "Mox_SafeFile.h"
 
 namespace fs = std::filesystem;
 using QUORIXSOFT::KOLTA::CONFIG::KoltaConfig;
@@ -60,7 +60,7 @@ bool ReadMessageFile(const fs::path& path, google::protobuf::Message& message) {
 bool WriteMessageFile(const fs::path& path, const google::protobuf::Message& message) {
     std::string bytes;
     if (path.empty() || !message.SerializeToString(&bytes)) return false;
-    return KoltaFileSave::SaveReplacing(path, bytes);
+    return Mox_SafeFile::WriteReplacing(path.string(), bytes.data(), bytes.size());
 }
 
 void SetConfigWritePath(const fs::path& path) {

@@ -8,15 +8,19 @@ packages=(
   liblz4-dev lzma-dev liblzma-dev
   libtinyxml-dev libgl-dev
   libcoin-dev libsimage-dev
-  # Offscreen rendering in the drawing tests: a Qt OpenGL context.
-  qtbase5-dev
+  # Qt 5 for the user interface, the message layer and the tests' offscreen GL context;
+  # SoQt for the 3-D viewer.
+  qtbase5-dev libsoqt520-dev
   libcgal-dev libgmp-dev libmpfr-dev
-  qtbase5-dev
   xvfb xauth
   # Configuration messages and the settings files.
-  libprotobuf-dev libprotoc-dev protobuf-compiler qtbase5-dev
+  libprotobuf-dev libprotoc-dev protobuf-compiler
+  # The animation library: video output through FFmpeg.
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   # The loader's fuzz test: clang with libFuzzer, and llvm-symbolizer for its reports.
   clang libclang-rt-14-dev llvm
+  # The format gate of the test command.
+  clang-format
 )
 # Benchmarks compare against these readers.
 bench_packages=(libassimp-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev occt-misc)

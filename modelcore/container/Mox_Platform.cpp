@@ -1,5 +1,8 @@
 #include "Mox_Platform.h"
 
+#include <iconv.h>
+
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -61,6 +64,31 @@ std::wstring DecodeUtf16(std::size_t n, UnitAt unitAt) {
 }
 
 }  // namespace
+
+bool Mox_Platform::WStringToGbk(const std::wstring& text, std::size_t maxBytes, std::string& out) {
+    out.clear();
+    const iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string utf8 = WStringToString(text);
+    std::string gbk(utf8.size() * 2 + 4, '\0');  // GBK needs at most two bytes a character
+    char* in = &utf8[0];
+    char* to = &gbk[0];
+    std::size_t inLeft = utf8.size(), outLeft = gbk.size();
+    const bool converted = iconv(cd, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    if (!converted) return false;
+    gbk.resize(gbk.size() - outLeft);
+    // A byte from 0x81 up leads a two-byte character.
+    std::size_t n = 0;
+    while (n < gbk.size()) {
+        const std::size_t next = n + (static_cast<unsigned char>(gbk[n]) >= 0x81 ? 2 : 1);
+        if (next > maxBytes || next > gbk.size()) break;
+        n = next;
+    }
+    gbk.resize(n);
+    out = std::move(gbk);
+    return true;
+}
 
 std::string Mox_Platform::WStringToString(const std::wstring& text) {
     std::string out;
@@ -151,4 +179,38 @@ bool Mox_Platform::LocalTime(std::tm& out) {
 
 void Mox_Platform::SetClock(ClockFn clock) {
     g_clock.store(clock);
+}
+
+std::size_t Mox_Platform::LastPathSeparator(const std::wstring& path) {
+    return path.find_last_of(L"\\/");
+}
+
+std::wstring Mox_Platform::PathFolder(const std::wstring& path) {
+    const std::size_t cut = LastPathSeparator(path);
+    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+}
+
+std::wstring Mox_Platform::PathName(const std::wstring& path) {
+    const std::size_t cut = LastPathSeparator(path);
+    return cut == std::wstring::npos ? path : path.substr(cut + 1);
+}
+
+namespace {
+// A character's place in UTF-16 order: characters beyond the BMP sort as their surrogates,
+// between U+D7FF and U+E000.
+std::uint64_t Utf16Weight(wchar_t c) {
+    const std::uint32_t cp = static_cast<std::uint32_t>(c);
+    if (cp < 0x10000) return std::uint64_t(cp) << 16;
+    const std::uint32_t v = cp - 0x10000;
+    return (std::uint64_t(0xD800 + (v >> 10)) << 16) | (0xDC00 + (v & 0x3FF));
+}
+}  // namespace
+
+bool Mox_Platform::Utf16Less(const std::wstring& a, const std::wstring& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t wa = Utf16Weight(a[i]), wb = Utf16Weight(b[i]);
+        if (wa != wb) return wa < wb;
+    }
+    return a.size() < b.size();
 }

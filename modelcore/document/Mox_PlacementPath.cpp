@@ -11,6 +11,41 @@ bool IsBlank(wchar_t c) {
     return c == L' ' || (c >= L'\t' && c <= L'\r');
 }
 
+// Cuts text at every separator, skipping empty pieces.
+std::vector<std::wstring> SplitPieces(const std::wstring& text, wchar_t separator) {
+    std::vector<std::wstring> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(separator, start);
+        if (end == std::wstring::npos) end = text.size();
+        if (end > start) pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+// An unsigned number below 2^32 in the given radix, digits only.
+bool ParseUnsigned(const std::wstring& piece, unsigned radix, std::uint32_t& out) {
+    if (piece.empty() || piece.size() > 10) return false;
+    std::uint64_t value = 0;
+    for (wchar_t c : piece) {
+        unsigned digit;
+        if (c >= L'0' && c <= L'9')
+            digit = static_cast<unsigned>(c - L'0');
+        else if (c >= L'a' && c <= L'f')
+            digit = static_cast<unsigned>(c - L'a' + 10);
+        else if (c >= L'A' && c <= L'F')
+            digit = static_cast<unsigned>(c - L'A' + 10);
+        else
+            return false;
+        if (digit >= radix) return false;
+        value = value * radix + digit;
+        if (value > 0xFFFFFFFFull) return false;
+    }
+    out = static_cast<std::uint32_t>(value);
+    return true;
+}
+
 }  // namespace
 
 Mox_PlacementPath Mox_PlacementPath::Child(std::uint32_t placementID) const {
@@ -106,6 +141,58 @@ bool Mox_PlacementPath::FromDecimalText(const std::wstring& text, Mox_PlacementP
             return false;
         levels.push_back(static_cast<std::uint32_t>(static_cast<std::int32_t>(value)));
         pos = end;
+    }
+    out = Mox_PlacementPath(std::move(levels));
+    return true;
+}
+
+std::wstring Mox_PlacementPath::ToEngineText() const {
+    if (m_levels.empty()) return L"0";
+    std::wstring text;
+    for (std::uint32_t id : m_levels) {
+        if (!text.empty()) text += L'\\';
+        text += std::to_wstring(id);
+    }
+    return text;
+}
+
+bool Mox_PlacementPath::FromEngineText(const std::wstring& text, Mox_PlacementPath& out) {
+    std::vector<std::uint32_t> levels;
+    const std::vector<std::wstring> pieces = SplitPieces(text, L'\\');
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::uint32_t id = 0;
+        if (!ParseUnsigned(pieces[i], 10, id)) return false;
+        if (i == 0 && id == 0) continue;  // the leading 0 stands for the top
+        levels.push_back(id);
+    }
+    out = Mox_PlacementPath(std::move(levels));
+    return true;
+}
+
+std::wstring Mox_PlacementPath::ToSceneHexText() const {
+    std::wstring text = DecimalTop();
+    if (!m_levels.empty()) {
+        const std::string hex = ToHexText();
+        text += L'|';
+        text.append(hex.begin(), hex.end());
+    }
+    return text;
+}
+
+bool Mox_PlacementPath::FromSceneHexText(const std::wstring& text, Mox_PlacementPath& out) {
+    std::vector<std::wstring> pieces = SplitPieces(text, L'|');
+    std::size_t first = 0;
+    if (!pieces.empty() && pieces[0] == L"PATH") {
+        if (pieces.size() < 2 || pieces[1] != L"0") return false;
+        first = 2;
+    } else if (pieces.size() == 1 && pieces[0] == L"0") {
+        first = 1;
+    }
+    std::vector<std::uint32_t> levels;
+    for (std::size_t i = first; i < pieces.size(); ++i) {
+        std::uint32_t id = 0;
+        if (!ParseUnsigned(pieces[i], 16, id)) return false;
+        levels.push_back(id);
     }
     out = Mox_PlacementPath(std::move(levels));
     return true;

@@ -71,6 +71,21 @@ public:
     // outside the signed 32-bit range are held at its ends.
     static std::uint32_t DecimalLevelID(std::int64_t level);
 
+    // ---- animation form ----
+    // The IDs in unsigned decimal joined by "\" ("12\34\5"); the top is "0". A first ID of 0
+    // stands for the top itself, so "0\12" and "12" name the same instance.
+    std::wstring ToEngineText() const;
+    // Strict parse of the animation form: empty pieces are skipped, every other piece is an
+    // unsigned decimal number below 2^32. False for anything else.
+    static bool FromEngineText(const std::wstring& text, Mox_PlacementPath& out);
+
+    // ---- scene form ----
+    // "PATH|0" followed by "|<id>" per level, the IDs in lower-case hexadecimal.
+    std::wstring ToSceneHexText() const;
+    // Accepts "PATH|0|c|22", the bare "c|22", and "", "0" or "PATH|0" for the top; every ID
+    // hexadecimal (either case) below 2^32. False for anything else.
+    static bool FromSceneHexText(const std::wstring& text, Mox_PlacementPath& out);
+
 private:
     std::vector<std::uint32_t> m_levels;
 };

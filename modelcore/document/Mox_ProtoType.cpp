@@ -33,20 +33,6 @@ MOX_MTX32 Identity() {
     return m;
 }
 
-// The part after the last backslash, else after the last slash; empty with neither.
-std::wstring FileNamePart(const std::wstring& path) {
-    std::size_t cut = path.rfind(L'\\');
-    if (cut == std::wstring::npos) cut = path.rfind(L'/');
-    return cut == std::wstring::npos ? std::wstring() : path.substr(cut + 1);
-}
-
-// The part up to and including the last backslash, else the last slash; empty with neither.
-std::wstring FolderPart(const std::wstring& path) {
-    std::size_t cut = path.rfind(L'\\');
-    if (cut == std::wstring::npos) cut = path.rfind(L'/');
-    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
-}
-
 bool PathExists(const std::wstring& path) {
     if (path.empty()) return false;
     std::error_code error;
@@ -90,6 +76,7 @@ Mox_ProtoType::~Mox_ProtoType() {
         if (ownsID) ids->DelProtoTypeID(m_id);
         if (linkKnown && (linkOwner == nullptr || linkOwner == this)) ids->DelProtoLinkString(m_linkString);
     }
+    SetFile(nullptr);  // the last prototype of a block let go of frees it
     m_deleting = false;
 }
 
@@ -128,16 +115,21 @@ MOX_STATUS Mox_ProtoType::Release() {
         delete this;
         return MOX_SUCCESS;
     }
-    Mox_DocumentManager* document = m_document;
-    const bool onlyTop = file->GetTopProtoTypeNum() == 1;
-    if (onlyTop && document != nullptr) {
-        document->DelKAFFileFromLoadList(file->GetKAFSaveTmpPath());
-        document->RemoveFile(file);
+    // With its last top prototype the document lets the block go; prototypes of it that are
+    // placed elsewhere still hold it, and the last of them frees it.
+    if (file->GetTopProtoTypeNum() == 1) {
+        if (m_document != nullptr) {
+            m_document->DelKAFFileFromLoadList(file->GetKAFSaveTmpPath());
+            m_document->RemoveFile(file);
+        }
+        Mox_File::AddMember(file);  // kept while this prototype goes
+        const MOX_STATUS status = file->DelTopProtoTypeFromFile(this);
+        Mox_File::LetGo(file);
+        Mox_File::DropMember(file);
+        return status;
     }
     // The block deletes this prototype; nothing of it may be touched after this call.
-    MOX_STATUS status = file->DelTopProtoTypeFromFile(this);
-    if (onlyTop) delete file;
-    return status;
+    return file->DelTopProtoTypeFromFile(this);
 }
 
 MOX_STATUS Mox_ProtoType::RegisterID(std::uint32_t id) {
@@ -172,7 +164,11 @@ MOX_STATUS Mox_ProtoType::SetType(MoxProtoTypeEnum type) {
 }
 
 MOX_STATUS Mox_ProtoType::SetFile(Mox_File* file) {
+    if (file == m_file) return MOX_SUCCESS;
+    Mox_File* old = m_file;
     m_file = file;
+    Mox_File::AddMember(file);
+    Mox_File::DropMember(old);  // may free a block let go of
     return MOX_SUCCESS;
 }
 
@@ -692,7 +688,7 @@ MOX_STATUS Mox_ProtoType::RegCADFile(const std::wstring& cadPath, Mox_File*& fil
         if (file == nullptr) return MOX_FAILURE;
         file->AddTopProtoType(this);
     }
-    m_file = file;
+    SetFile(file);
     return MOX_SUCCESS;
 }
 
@@ -703,7 +699,9 @@ std::wstring Mox_ProtoType::ConvertPathToDir(const std::wstring& path) {
 
 std::wstring Mox_ProtoType::ConvertChildInsLoadPath(const std::wstring& storedPath,
                                                     const std::wstring& kafPath) {
-    return FolderPart(kafPath) + FileNamePart(storedPath);
+    // A stored path without a separator names no file.
+    const bool named = Mox_Platform::LastPathSeparator(storedPath) != std::wstring::npos;
+    return Mox_Platform::PathFolder(kafPath) + (named ? Mox_Platform::PathName(storedPath) : std::wstring());
 }
 
 std::wstring Mox_ProtoType::AdjustChildInsLoadPath(const std::wstring& link, const std::wstring& kafPath) {

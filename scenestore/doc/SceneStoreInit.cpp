@@ -5,26 +5,28 @@
 
 #include <cstdlib>
 
+#include "CoinExt.h"
 #include "SoComputeInterfereAction.h"
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
 #include "SoCreateClipLineAction.h"
+#include "SoFilledHighlightRenderAction.h"
 #include "SoKAF_BaseKit.h"
-#include "SoKAF_EntityDetail.h"
-#if __has_include("SoKAF_EntityKit.h")
-#define KAF_GEOMETRY_KITS 1
 #include "SoKAF_BodyKit.h"
 #include "SoKAF_CurveKit.h"
+#include "SoKAF_DocElementKit.h"
 #include "SoKAF_EdgeKit.h"
 #include "SoKAF_EdgeSetKit.h"
 #include "SoKAF_EllipseKit.h"
+#include "SoKAF_EntityDetail.h"
+#include "SoKAF_EntityKit.h"
 #include "SoKAF_FaceKit.h"
 #include "SoKAF_FaceSetKit.h"
+#include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_InfoKit.h"
+#include "SoKAF_LOD.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_PntMarkerKit.h"
-#endif
-#include "SoKAF_GetMatrixAction.h"
-#include "SoKAF_LOD.h"
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
@@ -41,8 +43,10 @@ void initSceneStoreClass() {
     setenv("COIN_AUTOCACHE_VBO_LIMIT", "1000000", 1);
     setenv("COIN_GLERROR_DEBUGGING", "1", 1);
     SoSeparator::setNumRenderCaches(5);
-    SoNodeKit::init();  // the kit base derives from SoBaseKit; does nothing when done already
+    SoNodeKit::init();   // the kit base derives from SoBaseKit; does nothing when done already
+    initCoinExtClass();  // the elements and actions the kits read come first
 
+    SoFilledHighlightRenderAction::initClass();
     SoKAF_SearchAction::initClass();
     SoCountInfoAction::initClass();
     SoSerializeAction::initClass();
@@ -54,21 +58,18 @@ void initSceneStoreClass() {
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
     SoKAF_StateElement::initClass();
-#ifdef KAF_GEOMETRY_KITS
+    SoKAF_DocElementKit::initClass();
+    SoKAF_EntityKit::initClass();
+    SoKAF_InfoKit::initClass();
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
     SoKAF_CurveKit::initClass();
-#endif
     SoKAF_LOD::initClass();
-#ifdef KAF_GEOMETRY_KITS
     SoKAF_FaceKit::initClass();
     SoKAF_FaceSetKit::initClass();
     SoKAF_EdgeKit::initClass();
     SoKAF_EllipseKit::initClass();
-#endif
     SoKAF_EntityDetail::initClass();
-#ifdef KAF_GEOMETRY_KITS
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();
-#endif
 }

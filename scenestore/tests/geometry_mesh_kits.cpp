@@ -1,6 +1,5 @@
 // Body, mesh, face-set, edge-set, curve and spatial-point kits built from model bodies: their
 // arrays and colour groups field by field, picks without GL, and drawing under Xvfb.
-#if __has_include("SoKAF_EntityKit.h")  // the kits need the scene document's entity kit
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
@@ -612,4 +611,3 @@ TEST(BodyKitDrawing, ATransparentPartShowsThePartBehind) {
 }
 
 }  // namespace
-#endif

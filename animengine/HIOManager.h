@@ -1,0 +1,79 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AnimEngineExport.h"
+
+namespace NS_AnimEngine {
+
+// What to write: the frame size, the tick range with the frame rate, and the codec.
+struct ANIMENGINE_API HOutputRange {
+    int first = 0;
+    int last = 0;
+    float fps = 25;
+};
+struct ANIMENGINE_API HOutputCodec {
+    unsigned int fourcc = 0;  // informative; frames are written as Motion-JPEG
+    int quality = 90;         // 1 to 100
+    int flags = 0;
+};
+struct ANIMENGINE_API HOutputHandlerOptions {
+    int m_Width = 0;
+    int m_Height = 0;
+    HOutputRange* m_pRange = nullptr;
+    HOutputCodec m_Codec;
+    int m_iTicksPerSecond = 10;  // of the animation being written
+};
+
+// Writes output of one kind (file extension).
+class ANIMENGINE_API HOutputHandler {
+public:
+    virtual ~HOutputHandler() = default;
+    virtual const char* GetExtension() const = 0;
+    bool IsRunning() const { return m_bRunning; }
+    bool m_bRunning = false;
+};
+
+// The "avi" handler: asks the host for one RGB picture per frame and writes them.
+class ANIMENGINE_API HIOUtilityAVI : public HOutputHandler {
+public:
+    // Fills rgb (width * height * 3 bytes, rows top down) with the view at the tick; false
+    // stops the output.
+    using GetViewImageCB = bool (*)(void* data, float tick, unsigned char* rgb, int width, int height);
+    // 0 the file was written, -1 it could not be written, -2 video output is not available.
+    using OutputFinishCB = void (*)(void* data, int result);
+
+    const char* GetExtension() const override { return "avi"; }
+    void SetGetViewImageCB(GetViewImageCB callback, void* data);
+    void SetOutPutFinishCB(OutputFinishCB callback, void* data);
+    // Writes every frame of the range, synchronously; the result is the one handed to the
+    // finish callback. The sound flag is accepted and ignored (no audio track).
+    int StartOutput(const std::string& path, const HOutputHandlerOptions& options, bool sound);
+    // Ends a running output after the current frame (callable from the image callback).
+    void StopOutput() { m_stop = true; }
+
+private:
+    GetViewImageCB m_getImage = nullptr;
+    void* m_getImageData = nullptr;
+    OutputFinishCB m_finish = nullptr;
+    void* m_finishData = nullptr;
+    bool m_stop = false;
+};
+
+// Output handlers by file extension (compared without case).
+class ANIMENGINE_API HIOManager {
+public:
+    static HIOManager* GetCurrentHIOManager();
+    HOutputHandler* GetOutputHandler(const std::string& extension) const;
+    // Replaces the handler of its extension.
+    void RegisterOutputHandler(std::unique_ptr<HOutputHandler> handler);
+
+private:
+    HIOManager();
+    std::map<std::string, std::unique_ptr<HOutputHandler>> m_handlers;
+};
+
+}  // namespace NS_AnimEngine
