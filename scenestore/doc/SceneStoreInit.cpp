@@ -5,15 +5,19 @@
 
 #include <cstdlib>
 
+#include "CoinExt.h"
 #include "SoComputeInterfereAction.h"
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
 #include "SoCreateClipLineAction.h"
 #include "SoKAF_BaseKit.h"
+#include "SoKAF_CompositeTextKit.h"
+#include "SoKAF_EnvelopeKit.h"
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
+#include "SoKAF_TextKit.h"
 #include "SoMoxMCSerializeAction.h"
 #include "SoSerializeAction.h"
 
@@ -40,4 +44,9 @@ void initSceneStoreClass() {
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
     SoKAF_StateElement::initClass();
+    // PMI texts and their frames, made of the screen sets and texts of the Coin additions.
+    initCoinExtClass();
+    SoKAF_CompositeTextKit::initClass();
+    SoKAF_TextKit::initClass();
+    SoKAF_EnvelopeKit::initClass();
 }

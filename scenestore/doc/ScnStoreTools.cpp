@@ -1,6 +1,8 @@
 #include "ScnStoreTools.h"
 
 #include <Inventor/SbMatrix.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 
 #include <cmath>
 
@@ -123,4 +125,20 @@ int ScnStoreTools::TransMox_Curve(const SbMatrix& matrix, Mox_CurveEntity* curve
         default:
             return -1;
     }
+}
+
+SbBox2s ScnStoreTools::getText2DBoundingBoxToScreen(const SbViewportRegion& viewport, SoNode* node) {
+    SbBox2s result;
+    if (!node) return result;
+    SoGetBoundingBoxAction action(viewport);
+    action.apply(node);
+    const SbBox3f box = action.getBoundingBox();
+    if (box.isEmpty()) return result;
+    const SbVec2s size = viewport.getViewportSizePixels();
+    auto pixel = [](float v, short extent) { return static_cast<short>(extent * (v * 0.5f + 0.5f)); };
+    const SbVec3f& lo = box.getMin();
+    const SbVec3f& hi = box.getMax();
+    result.setBounds(pixel(lo[0], size[0]), pixel(lo[1], size[1]), pixel(hi[0], size[0]),
+                     pixel(hi[1], size[1]));
+    return result;
 }

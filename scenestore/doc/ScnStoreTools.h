@@ -1,11 +1,14 @@
 #pragma once
 
+#include <Inventor/SbBox2s.h>
 #include <Inventor/SbVec3f.h>
 
 #include "Mox_Types.h"
 #include "SceneStoreExport.h"
 
 class SbMatrix;
+class SbViewportRegion;
+class SoNode;
 class Mox_CurveEntity;
 
 // Static tools shared by the scene kits, the actions and the commands.
@@ -21,6 +24,9 @@ public:
                            MOX_PNT32& centre);
     // Moves a line, ellipse or polyline by the matrix; -1 for other curve types or null.
     static int TransMox_Curve(const SbMatrix& matrix, Mox_CurveEntity* curve);
+    // Screen box in pixels of the screen texts under node: their box in the default view volume
+    // holds normalised device coordinates. Minimum above maximum when the node has no extent.
+    static SbBox2s getText2DBoundingBoxToScreen(const SbViewportRegion& viewport, SoNode* node);
 
 private:
     ScnStoreTools() = delete;
