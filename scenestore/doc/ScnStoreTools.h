@@ -24,8 +24,9 @@ public:
                            MOX_PNT32& centre);
     // Moves a line, ellipse or polyline by the matrix; -1 for other curve types or null.
     static int TransMox_Curve(const SbMatrix& matrix, Mox_CurveEntity* curve);
-    // Screen box in pixels of the screen texts under node: their box in the default view volume
-    // holds normalised device coordinates. Minimum above maximum when the node has no extent.
+    // Screen box in pixels of the screen texts under node, measured in normalised device
+    // coordinates around the first text's origin (which maps to the viewport's centre). Minimum
+    // above maximum when the node has no extent.
     static SbBox2s getText2DBoundingBoxToScreen(const SbViewportRegion& viewport, SoNode* node);
 
 private:
