@@ -39,3 +39,38 @@ function(kolta_tests library)
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp")
   endforeach()
 endfunction()
+
+# kolta_check_vector_conversions()
+# GCC 12 vectorizes neighbouring statements at -O2 (SLP). It turns `v.x = float(v.x);
+# v.y = float(v.y);` on doubles into one two-lane double-to-float-to-double conversion, and
+# its RTL expansion on x86-64 drops that pair of conversions: the doubles are stored back
+# unrounded. Where the compiler of this build does so with the build's flags, SLP
+# vectorization is turned off for the whole tree, since any rounding to single precision
+# may be hit.
+function(kolta_check_vector_conversions)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  include(CheckCXXSourceRuns)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  set(CMAKE_REQUIRED_FLAGS "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_runs([[
+    struct V { double x, y, z; };
+    __attribute__((noinline)) void Round(V* v, int n) {
+      for (int i = 0; i < n; ++i) {
+        v[i].x = static_cast<float>(v[i].x);
+        v[i].y = static_cast<float>(v[i].y);
+        v[i].z = static_cast<float>(v[i].z);
+      }
+    }
+    int main() {
+      V v[2] = {{1.0 + 1e-12, 1.0 + 1e-12, 1.0 + 1e-12}, {2.0 + 1e-12, 2.0 + 1e-12, 2.0 + 1e-12}};
+      Round(v, 2);
+      return v[0].x == 1.0 && v[0].y == 1.0 && v[0].z == 1.0 && v[1].x == 2.0 && v[1].y == 2.0 ? 0 : 1;
+    }]] KOLTA_ROUNDS_IN_VECTORS_${config})
+  if(NOT KOLTA_ROUNDS_IN_VECTORS_${config})
+    message(STATUS "The compiler drops vectorized float round trips: building with -fno-tree-slp-vectorize")
+    add_compile_options(-fno-tree-slp-vectorize)
+  endif()
+endfunction()

@@ -111,7 +111,9 @@ bool CTessCircle::MakeArcDiscretization(MOX_PNT32 centre, float radius, double s
     const double steps = s / kTwoDegrees;
     if (!std::isfinite(steps) || !std::isfinite(startAngle) || !std::isfinite(endAngle) || steps > kMaxSteps)
         return true;
-    int n = static_cast<int>(steps);
+    // Angles far apart make a sweep far below zero; it is drawn in four steps like any other
+    // short or backward sweep, and never converted.
+    int n = steps >= 4 ? static_cast<int>(steps) : 0;
     double step = kTwoDegrees;
     if (n < 4) {
         n = 4;

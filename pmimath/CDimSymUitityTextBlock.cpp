@@ -1,5 +1,6 @@
 // Composite texts of dimension values: the texts, their size and their outer box.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "CDimSymUitity.h"
@@ -103,18 +104,20 @@ int CDimSymUitity::TxtLineWidth(const std::wstring& line, const double* size, co
                                 double* width) {
     const double c = size[0] * 0.5;
     const double f = (spacing ? *spacing : 0) * 0.25;
-    long long total = 0;
+    // Whole numbers at every step, truncated toward zero; in doubles, so that a size of any
+    // magnitude (it comes from the file) stays defined.
+    double total = 0;
     bool firstChar = true;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] == L'\\' && i + 1 < line.size()) {
             ++i;  // an escape pair adds nothing
             continue;
         }
-        total = firstChar ? static_cast<long long>(c + f) : static_cast<long long>(total + c + 2 * f);
+        total = std::trunc(firstChar ? c + f : total + c + 2 * f);
         firstChar = false;
     }
-    total = static_cast<long long>(total - f);
+    total = std::trunc(total - f);
     const auto dots = std::count(line.begin(), line.end(), L'.');
-    if (width) *width = static_cast<double>(static_cast<long long>(total - dots * c / 4));
+    if (width) *width = std::trunc(total - static_cast<double>(dots) * c / 4);
     return 0;
 }

@@ -1,4 +1,5 @@
 // Value texts of dimensions: lengths, angles and arc lengths.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,11 +14,15 @@ namespace {
 constexpr double kOffset = 0.00501;  // 0.501 divided by 10 twice: rounds at two decimals
 constexpr const char kAngleMark[] = "\xA9\x62";
 constexpr std::size_t kTextBuffer = 100;
-// Integer parts are ints; larger values are refused rather than overflowed.
-constexpr double kIntRange = 2147483647.0;
+// Whole parts are written as ints. A value is refused only when it is not finite or its whole
+// part, rounded as it is written, is past the int range: the truncation and the rounding are
+// done in long long, and the result is checked before it becomes an int.
+bool Truncatable(double v) {
+    return v > -2147483649.0 && v < 2147483648.0;  // false for NaN too
+}
 
-bool InIntRange(double v) {
-    return std::isfinite(v) && std::fabs(v) < kIntRange;
+bool FitsInt(long long v) {
+    return v >= INT_MIN && v <= INT_MAX;
 }
 
 void AppendZeros(char* text, int count) {
@@ -86,15 +91,16 @@ int CDimSymUitity::SeStrfrc(double fraction, int denominator, int flag, char* te
 }
 
 int CDimSymUitity::ValToStr(const double& value, int* length, char** text) {
-    if (value < 0 || !InIntRange(value + 1)) return -1;
-    int i = static_cast<int>(value);
-    double d = value + kOffset - i;
+    if (!(value >= 0) || !Truncatable(value)) return -1;
+    long long i = static_cast<long long>(value);
+    double d = value + kOffset - static_cast<double>(i);
     if (d >= 1) {
         d -= 1;
         ++i;
     }
+    if (!FitsInt(i)) return -1;
     char work[64];
-    SeStritoa(i, work);
+    SeStritoa(static_cast<int>(i), work);
     const int t = static_cast<int>(d * 10);
     const int f = static_cast<int>(d * 100);
     if (f < 1) {
@@ -118,17 +124,18 @@ int CDimSymUitity::ValToStr(const double& value, int* length, char** text) {
 }
 
 int CDimSymUitity::AngValToStr(double angle, int* length, char** text) {
-    if (!InIntRange(angle + 1) || !InIntRange(angle - 1)) return -1;
+    if (!Truncatable(angle)) return -1;
     const double offset = 0.501 / 10 / 10;
-    int i = static_cast<int>(angle);
-    double d = angle + offset - i;
+    long long i = static_cast<long long>(angle);
+    double d = angle + offset - static_cast<double>(i);
     if (d >= 1) {
         d -= 1;
         ++i;
     }
+    if (!FitsInt(i)) return -1;
     if (d < 0) d = -d;
     char* out = new char[kTextBuffer];
-    SeStritoa(i, out);
+    SeStritoa(static_cast<int>(i), out);
     SeStrdec(d, -2, out);
     std::strcat(out, kAngleMark);
     if (length) *length = static_cast<int>(std::strlen(out));
@@ -144,8 +151,8 @@ namespace {
 // Whole part of a value in the form the formatter writes it.
 struct WholePart {
     bool feetInch = false;
-    int whole = 0;   // the value, or the feet
-    int inches = 0;  // feet-and-inch style only
+    long long whole = 0;  // the value, or the feet
+    int inches = 0;       // feet-and-inch style only
 };
 
 void CarryUnit(WholePart& w) {
@@ -178,7 +185,7 @@ int CDimSymUitity::SeStrCre(double value, const int format[6], char** text) {
     else
         g = inchStyle == 1 ? value : value / 12;
     g = std::fabs(g);  // no sign is ever written
-    if (!InIntRange(g + 1)) return -1;
+    if (!Truncatable(g)) return -1;
 
     double w = 0;
     if (!fractional) {
@@ -192,18 +199,18 @@ int CDimSymUitity::SeStrCre(double value, const int format[6], char** text) {
     double d = 0;
     if (!part.feetInch) {
         if (whole) {
-            part.whole = static_cast<int>(g + w);
+            part.whole = static_cast<long long>(g + w);
         } else {
-            part.whole = static_cast<int>(g);
-            d = g + w - part.whole;
+            part.whole = static_cast<long long>(g);
+            d = g + w - static_cast<double>(part.whole);
             if (d >= 1) {
                 d -= 1;
                 ++part.whole;
             }
         }
     } else {
-        part.whole = static_cast<int>(g);
-        const double inches = 12 * (g - part.whole);
+        part.whole = static_cast<long long>(g);
+        const double inches = 12 * (g - static_cast<double>(part.whole));
         if (whole) {
             part.inches = static_cast<int>(inches + w);
         } else {
@@ -220,10 +227,21 @@ int CDimSymUitity::SeStrCre(double value, const int format[6], char** text) {
         }
     }
 
+    // The fraction in steps of 1/denom; a full step carries into the whole part.
+    int k = 0;
+    const bool steps = fractional && denom > 0;
+    if (steps) {
+        const double step = 1.0 / denom;
+        k = static_cast<int>(d / step);
+        if (d < k * step - step / 2 || d >= k * step + step / 2) ++k;
+        if (k == denom) CarryUnit(part);
+    }
+    if (!FitsInt(part.whole)) return -1;
+
     char digits[16];
     auto writeWhole = [&](char* out, bool emptyWhenZero) {
         if (part.feetInch) {
-            SeStritoa(part.whole, digits);
+            SeStritoa(static_cast<int>(part.whole), digits);
             std::strcat(out, digits);
             std::strcat(out, "' ");
             if (!emptyWhenZero || part.inches != 0) {
@@ -231,21 +249,14 @@ int CDimSymUitity::SeStrCre(double value, const int format[6], char** text) {
                 std::strcat(out, digits);
             }
         } else if (!emptyWhenZero || part.whole != 0) {
-            SeStritoa(part.whole, digits);
+            SeStritoa(static_cast<int>(part.whole), digits);
             std::strcat(out, digits);
         }
     };
 
     bool useB = false;
-    if (fractional && denom > 0) {
-        const double step = 1.0 / denom;
-        int k = static_cast<int>(d / step);
-        if (d < k * step - step / 2 || d >= k * step + step / 2) ++k;
-        if (k == denom) {
-            CarryUnit(part);
-            writeWhole(b.get(), false);
-            useB = true;
-        } else if (k == 0) {
+    if (steps) {
+        if (k == denom || k == 0) {
             writeWhole(b.get(), false);
             useB = true;
         } else {

@@ -1,24 +1,51 @@
 #!/usr/bin/env bash
-# Sets up, builds everything with AddressSanitizer and UBSan, fuzzes the KAF loader for a
-# minute, then runs every test headless.
+# Sets up, then builds and tests two configurations: the sanitizer build (Debug with
+# AddressSanitizer and UBSan, float-to-integer casts included) and the optimized build users
+# run (RelWithDebInfo, with the benchmarks). Fuzzes the KAF loader and the STL reader for
+# half a minute each while the optimized tree builds, then runs every test headless in both
+# trees.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/setup.sh"
+jobs=${KOLTA_JOBS:-$(nproc)}  # KOLTA_JOBS caps the parallel jobs on a shared machine
 
-build="$here/build-test"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_SANITIZE=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
-
-# A minute of fuzzing the KAF loader: a clang build of ModelCore and the two fuzz programs only.
+debug="$here/build-test"
+release="$here/build-rel"
 fuzz="$here/build-fuzz"
+cmake -S "$here" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_SANITIZE=ON -DKOLTA_BENCH=OFF >/dev/null
+cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The fuzz build: clang, ModelCore and the fuzz programs only.
 CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLTA_TESTS=OFF -DKOLTA_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$fuzz" --parallel "$(nproc)" --target kaf_load_fuzzer kaf_seed_writer
-bash "$here/tools/fuzz_kaf.sh" "$fuzz" 60
+
+cmake --build "$debug" --parallel "$jobs"
+cmake --build "$fuzz" --parallel "$jobs" --target kaf_load_fuzzer kaf_seed_writer stl_read_fuzzer
+
+# The fuzzers take a core each while the optimized tree builds on the others.
+fuzzing() {
+  local status=0
+  bash "$here/tools/fuzz_kaf.sh" "$fuzz" 30 &
+  local kaf=$!
+  bash "$here/tools/fuzz_stl.sh" "$fuzz" 30 || status=1
+  wait "$kaf" || status=1
+  return $status
+}
+fuzzing &
+fuzzer=$!
+built=0
+cmake --build "$release" --parallel "$((jobs > 4 ? jobs - 2 : jobs))" || built=$?
+fuzzed=0
+wait "$fuzzer" || fuzzed=$?
+[ "$built" = 0 ] || exit "$built"
+[ "$fuzzed" = 0 ] || exit "$fuzzed"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$here/tools/asan.supp"
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+status=0
+for tree in "$debug" "$release"; do
+  echo "tests in $tree"
+  (cd "$tree" && xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --output-on-failure --parallel "$jobs" --timeout 600) || status=1
+done
+exit $status

@@ -80,6 +80,18 @@ TEST(PmiTessCircle, ArcPolylines) {
     points.clear();
     CTessCircle::MakeArcDiscretization({0, 0, 0}, 10, 0, NAN, 0, 1, points);
     EXPECT_TRUE(points.empty());
+
+    // Angles so far apart that the sweep is far past any int of steps: below zero it is drawn
+    // in four steps like any backward sweep, above the limit not at all.
+    const struct {
+        int direction;
+        std::size_t points;
+    } far[] = {{1, 5u}, {-1, 0u}};
+    for (const auto& c : far) {
+        points.clear();
+        ASSERT_TRUE(CTessCircle::MakeArcDiscretization({0, 0, 0}, 10, 1e300, -1e300, 0, c.direction, points));
+        EXPECT_EQ(points.size(), c.points) << c.direction;
+    }
 }
 
 TEST(PmiTessCircle, AngleOfAPoint) {

@@ -53,8 +53,12 @@ MOX_STATUS Mox_AesHelper::aesEncrypt(std::wstring password, std::wstring& cipher
         while (n > 0 && (static_cast<unsigned char>(narrow[n]) & 0xC0) == 0x80) --n;
         narrow.resize(n);
     }
+    return aesEncryptNarrow(narrow, cipherText);
+}
+
+MOX_STATUS Mox_AesHelper::aesEncryptNarrow(const std::string& narrow, std::wstring& cipherText) const {
     std::string hex;
-    m_aes->EncryptHexText(narrow, hex);
+    m_aes->EncryptHexText(narrow.substr(0, 16), hex);
     cipherText = Mox_Platform::StringToWString(hex);
     return MOX_SUCCESS;
 }

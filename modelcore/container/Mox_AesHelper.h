@@ -18,6 +18,9 @@ public:
 
     // -1023 when the password is not 6 to 16 UTF-16 units (the output is left alone).
     MOX_STATUS aesEncrypt(std::wstring password, std::wstring& cipherText) const;
+    // The cipher text of a password in the narrow form some writer encoded it in (at most 16
+    // bytes are kept). No length check.
+    MOX_STATUS aesEncryptNarrow(const std::string& narrow, std::wstring& cipherText) const;
     // Always 0; an invalid cipher text gives an empty password.
     MOX_STATUS aesUncrypt(std::wstring cipherText, std::wstring& password) const;
 

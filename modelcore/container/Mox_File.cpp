@@ -137,6 +137,10 @@ std::wstring Mox_File::ComputeCADFileName(const std::wstring& path) {
     return cut == std::wstring::npos ? path : path.substr(cut + 1);
 }
 
+std::wstring Mox_File::GetCADFileSaveName() const {
+    return Mox_Utility::SafeBaseName(m_cadFileName) + L".kaf";
+}
+
 MOX_STATUS Mox_File::SetCADFilePath(const std::wstring& path) {
     const std::wstring name = ComputeCADFileName(path);
     m_cadFileName = Mox_Utility::ReplaceImproperCode(name);
@@ -184,8 +188,24 @@ MOX_STATUS Mox_File::DelTopProtoTypeFromFile(Mox_ProtoType* proto) {
     auto it = std::find(m_topProtos.begin(), m_topProtos.end(), proto);
     if (!proto || it == m_topProtos.end()) return MOX_ERR_NO_MEMORY;
     m_topProtos.erase(it);
+    // This block may be freed with the prototype: nothing of it is touched after.
     if (g_hooks.deleteProtoType) g_hooks.deleteProtoType(proto);
     return MOX_SUCCESS;
+}
+
+void Mox_File::AddMember(Mox_File* file) {
+    if (file) ++file->m_members;
+}
+
+void Mox_File::DropMember(Mox_File* file) {
+    if (!file || file->m_members == 0) return;
+    if (--file->m_members == 0 && file->m_letGo) delete file;
+}
+
+void Mox_File::LetGo(Mox_File* file) {
+    if (!file) return;
+    file->m_letGo = true;
+    if (file->m_members == 0) delete file;
 }
 
 MOX_STATUS Mox_File::RegProtoTypeKey(const std::wstring& key, Mox_ProtoType* proto) {

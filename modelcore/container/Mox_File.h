@@ -128,6 +128,9 @@ public:
     const std::wstring& GetCADFilePath() const { return m_cadFilePath; }
     MOX_STATUS SetCADFilePath(const std::wstring& path);
     static std::wstring ComputeCADFileName(const std::wstring& path);
+    // The file name this block is saved under when each CAD file gets a file of its own; the
+    // links of its parents name it too.
+    std::wstring GetCADFileSaveName() const;
     const std::wstring& GetDataSource() const { return m_dataSource; }
     MOX_STATUS SetDataSource(const std::wstring& v) {
         m_dataSource = v;
@@ -205,7 +208,17 @@ public:
     std::uint32_t GetTopProtoTypeNum() const { return static_cast<std::uint32_t>(m_topProtos.size()); }
     Mox_ProtoType* GetTopProtoTypeByIndex(std::uint32_t index) const;
     MOX_STATUS AddTopProtoType(Mox_ProtoType* proto);
+    // Deletes the prototype; the block itself may go with it (see LetGo).
     MOX_STATUS DelTopProtoTypeFromFile(Mox_ProtoType* proto);
+
+    // ---- lifetime ----
+    // The prototypes whose block this is count themselves in and out here. A block that its
+    // document lets go of is freed at once when none is left, else with the last of them, so
+    // that no prototype ever holds a freed block.
+    static void AddMember(Mox_File* file);
+    static void DropMember(Mox_File* file);
+    static void LetGo(Mox_File* file);
+    std::uint32_t GetMemberNum() const { return m_members; }
     MOX_STATUS RegProtoTypeKey(const std::wstring& key, Mox_ProtoType* proto);
     Mox_ProtoType* GetProtoTypeByKey(const std::wstring& key) const;
     MOX_STATUS RegisterID(std::uint32_t id);
@@ -266,6 +279,8 @@ private:
 
     std::uint32_t m_fileId = 0;
     std::vector<Mox_ProtoType*> m_topProtos;
+    std::uint32_t m_members = 0;
+    bool m_letGo = false;
     Mox_DocumentManager* m_doc;
 
     std::wstring m_title = L"KAFFILE";

@@ -1,5 +1,7 @@
 #include "Mox_Platform.h"
 
+#include <iconv.h>
+
 #include <atomic>
 
 namespace {
@@ -61,6 +63,31 @@ std::wstring DecodeUtf16(std::size_t n, UnitAt unitAt) {
 }
 
 }  // namespace
+
+bool Mox_Platform::WStringToGbk(const std::wstring& text, std::size_t maxBytes, std::string& out) {
+    out.clear();
+    const iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string utf8 = WStringToString(text);
+    std::string gbk(utf8.size() * 2 + 4, '\0');  // GBK needs at most two bytes a character
+    char* in = &utf8[0];
+    char* to = &gbk[0];
+    std::size_t inLeft = utf8.size(), outLeft = gbk.size();
+    const bool converted = iconv(cd, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    if (!converted) return false;
+    gbk.resize(gbk.size() - outLeft);
+    // A byte from 0x81 up leads a two-byte character.
+    std::size_t n = 0;
+    while (n < gbk.size()) {
+        const std::size_t next = n + (static_cast<unsigned char>(gbk[n]) >= 0x81 ? 2 : 1);
+        if (next > maxBytes || next > gbk.size()) break;
+        n = next;
+    }
+    gbk.resize(n);
+    out = std::move(gbk);
+    return true;
+}
 
 std::string Mox_Platform::WStringToString(const std::wstring& text) {
     std::string out;

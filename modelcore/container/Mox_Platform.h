@@ -28,6 +28,9 @@ public:
     static void WriteUtf16Field(const std::wstring& text, void* bytes, std::size_t units);
     // Number of UTF-16 units of text.
     static std::size_t Utf16Length(const std::wstring& text);
+    // The text in the Chinese Windows code page (GBK), cut before the first character that
+    // would pass maxBytes. False (out empty) when a character has no GBK form.
+    static bool WStringToGbk(const std::wstring& text, std::size_t maxBytes, std::string& out);
 
     // Local time for the model library (KAF time stamps, log lines). Tests may fix the clock;
     // a null clock restores the system's. False when the time cannot be obtained.

@@ -62,7 +62,7 @@ void Mox_DocumentManager::DiscardBlock(Mox_File* file) {
         }
         m_readProtos.erase(it);
     }
-    delete file;
+    Mox_File::LetGo(file);  // prototypes of it that others place keep it
 }
 
 MOX_STATUS Mox_DocumentManager::ReadBlocksOf(const std::wstring& kafPath, bool oldFormat, bool queueChildren,

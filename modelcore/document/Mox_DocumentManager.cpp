@@ -15,6 +15,7 @@
 #include "Mox_Instance.h"
 #include "Mox_KAFLog.h"
 #include "Mox_LogFileEx.h"
+#include "Mox_Platform.h"
 #include "Mox_Preview.h"
 #include "Mox_ProtoType.h"
 #include "Mox_Record.h"
@@ -146,11 +147,13 @@ Mox_DocumentManager::~Mox_DocumentManager() {
         if (top) top->Release();
     }
     ReleaseUnheldBlockTops();
-    // Blocks left without any top prototype belong to nobody else.
-    for (Mox_File* file : m_files) {
-        if (file && file->GetTopProtoTypeNum() == 0) delete file;
-    }
+    // Blocks left without any top prototype belong to nobody else; each goes once, after the
+    // last prototype of it.
+    const std::set<Mox_File*> blocks(m_files.begin(), m_files.end());
     m_files.clear();
+    for (Mox_File* file : blocks) {
+        if (file && file->GetTopProtoTypeNum() == 0) Mox_File::LetGo(file);
+    }
     m_loadList.clear();
     m_kafLog->GetKAFLogFile()->Close();
     delete m_kafLog;
@@ -198,21 +201,29 @@ MOX_STATUS Mox_DocumentManager::Password(const std::wstring& plain, std::wstring
 
 // 0 when the file has no password or the one supplied for its path matches; 1002 when none
 // was supplied, -1023 when it is wrong. The supplied password is also compared in its stored
-// form, because the cipher keeps only the first 16 bytes of a long password.
+// form, because the cipher keeps only the first 16 bytes of a long password; and, when its
+// UTF-8 form does not match, in its GBK form, in which Windows writers in the Chinese code
+// page encode it.
 MOX_STATUS Mox_DocumentManager::CheckUserPassword(const std::wstring& kafPath, const std::wstring& stored) {
     if (stored.empty()) return MOX_SUCCESS;
     const auto user = m_userPasswords.find(kafPath);
     if (user == m_userPasswords.end()) return MOX_NEED_PASSWORD;
     std::wstring plain;
     if (DePassword(stored, plain) == MOX_SUCCESS && plain == user->second) return MOX_SUCCESS;
+    auto lower = [](std::wstring t) {
+        for (wchar_t& c : t) c = (c >= L'A' && c <= L'F') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+        return t;
+    };
     std::wstring cipherText;
-    if (Password(user->second, cipherText) == MOX_SUCCESS && !cipherText.empty()) {
-        auto lower = [](std::wstring t) {
-            for (wchar_t& c : t) c = (c >= L'A' && c <= L'F') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-            return t;
-        };
-        if (lower(cipherText) == lower(stored)) return MOX_SUCCESS;
-    }
+    if (Password(user->second, cipherText) == MOX_SUCCESS && !cipherText.empty() &&
+        lower(cipherText) == lower(stored))
+        return MOX_SUCCESS;
+    std::string gbk;
+    if (cipherText.empty() || !Mox_Platform::WStringToGbk(user->second, 16, gbk)) return MOX_ERR_PASSWORD;
+    if (gbk == Mox_Platform::WStringToString(user->second)) return MOX_ERR_PASSWORD;  // ASCII: tried
+    std::wstring gbkCipher;
+    if (m_cipher->aesEncryptNarrow(gbk, gbkCipher) == MOX_SUCCESS && lower(gbkCipher) == lower(stored))
+        return MOX_SUCCESS;
     return MOX_ERR_PASSWORD;
 }
 

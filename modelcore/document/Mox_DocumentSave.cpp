@@ -245,9 +245,7 @@ void Mox_DocumentManager::SetSaveAsPaths(const std::wstring& targetPath, MoxFile
                 file->SetKAFSaveAsPath(targetPath);
                 break;
             case MoxFileSavePerCADFile:
-                file->SetKAFSaveAsPath(
-                    file->IsTopFile() ? targetPath
-                                      : folder + Mox_Utility::SafeBaseName(file->GetCADFileName()) + L".kaf");
+                file->SetKAFSaveAsPath(file->IsTopFile() ? targetPath : folder + file->GetCADFileSaveName());
                 break;
             case MoxFileSavePerBlock:
                 file->SetKAFSaveAsPath(

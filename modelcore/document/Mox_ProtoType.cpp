@@ -90,6 +90,7 @@ Mox_ProtoType::~Mox_ProtoType() {
         if (ownsID) ids->DelProtoTypeID(m_id);
         if (linkKnown && (linkOwner == nullptr || linkOwner == this)) ids->DelProtoLinkString(m_linkString);
     }
+    SetFile(nullptr);  // the last prototype of a block let go of frees it
     m_deleting = false;
 }
 
@@ -128,16 +129,21 @@ MOX_STATUS Mox_ProtoType::Release() {
         delete this;
         return MOX_SUCCESS;
     }
-    Mox_DocumentManager* document = m_document;
-    const bool onlyTop = file->GetTopProtoTypeNum() == 1;
-    if (onlyTop && document != nullptr) {
-        document->DelKAFFileFromLoadList(file->GetKAFSaveTmpPath());
-        document->RemoveFile(file);
+    // With its last top prototype the document lets the block go; prototypes of it that are
+    // placed elsewhere still hold it, and the last of them frees it.
+    if (file->GetTopProtoTypeNum() == 1) {
+        if (m_document != nullptr) {
+            m_document->DelKAFFileFromLoadList(file->GetKAFSaveTmpPath());
+            m_document->RemoveFile(file);
+        }
+        Mox_File::AddMember(file);  // kept while this prototype goes
+        const MOX_STATUS status = file->DelTopProtoTypeFromFile(this);
+        Mox_File::LetGo(file);
+        Mox_File::DropMember(file);
+        return status;
     }
     // The block deletes this prototype; nothing of it may be touched after this call.
-    MOX_STATUS status = file->DelTopProtoTypeFromFile(this);
-    if (onlyTop) delete file;
-    return status;
+    return file->DelTopProtoTypeFromFile(this);
 }
 
 MOX_STATUS Mox_ProtoType::RegisterID(std::uint32_t id) {
@@ -172,7 +178,11 @@ MOX_STATUS Mox_ProtoType::SetType(MoxProtoTypeEnum type) {
 }
 
 MOX_STATUS Mox_ProtoType::SetFile(Mox_File* file) {
+    if (file == m_file) return MOX_SUCCESS;
+    Mox_File* old = m_file;
     m_file = file;
+    Mox_File::AddMember(file);
+    Mox_File::DropMember(old);  // may free a block let go of
     return MOX_SUCCESS;
 }
 
@@ -692,7 +702,7 @@ MOX_STATUS Mox_ProtoType::RegCADFile(const std::wstring& cadPath, Mox_File*& fil
         if (file == nullptr) return MOX_FAILURE;
         file->AddTopProtoType(this);
     }
-    m_file = file;
+    SetFile(file);
     return MOX_SUCCESS;
 }
 

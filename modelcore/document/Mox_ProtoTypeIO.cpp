@@ -281,14 +281,14 @@ std::uint32_t Mox_ProtoTypeIO::Flags(const Mox_ProtoType& p) {
 std::wstring Mox_ProtoTypeIO::ChildLinkText(const Mox_ProtoType& parent, Mox_ProtoType* child,
                                             MoxFileSaveTypeEnum saveType) {
     std::wstring link = child->GetProtoName() + L"|";
+    const Mox_File* block = child->GetFile();
     switch (saveType) {
         case MoxFileSavePerBlock:
-            link += child->GetFile()->GetKAFPath();
+            if (block) link += block->GetKAFPath();
             break;
         case MoxFileSavePerCADFile:
-            // The same name the save gives the child's block beside this one.
-            link += FolderOf(parent.m_file->GetKAFPath()) +
-                    Mox_Utility::SafeBaseName(child->GetCADFileName()) + L".kaf";
+            // The name the save gives the child's block beside this one.
+            if (block) link += FolderOf(parent.m_file->GetKAFPath()) + block->GetCADFileSaveName();
             break;
         case MoxFileSaveOneFile:
             link += L"Local";

@@ -1,5 +1,6 @@
 #include "Mox_CurveIO.h"
 
+#include <cmath>
 #include <memory>
 
 #include "Mox_CurveWrite.h"
@@ -188,6 +189,13 @@ MOX_STATUS ReadEllipse(const View& v, MoxCurveReadScope scope, std::unique_ptr<M
     return MOX_SUCCESS;
 }
 
+// Knot multiplicities are stored as floats: only a whole number an unsigned holds is one.
+bool WholeU32(float value, std::uint32_t& out) {
+    if (!(value >= 0.0f && value < 4294967296.0f) || value != std::trunc(value)) return false;
+    out = static_cast<std::uint32_t>(value);
+    return true;
+}
+
 }  // namespace
 
 // NURBS lists are filled in place: the class lets this reader reach them.
@@ -226,8 +234,13 @@ MOX_STATUS Mox_CurveIO::ReadCurve(const MoxControl* record, MoxCurveReadScope sc
                 n->SetDegree(v.U32(56));
                 std::size_t at = 76;
                 n->m_knotMultiplicities.resize(m);
-                for (std::uint64_t i = 0; i < m; ++i, at += 4)
-                    n->m_knotMultiplicities[i] = static_cast<std::uint32_t>(v.F32(at));
+                bool whole = true;
+                for (std::uint64_t i = 0; whole && i < m; ++i, at += 4)
+                    whole = WholeU32(v.F32(at), n->m_knotMultiplicities[i]);
+                if (!whole) {
+                    st = MOX_ERR_RECORD_READ;
+                    break;
+                }
                 n->m_knots.resize(k);
                 v.Words(at, n->m_knots.data(), k);
                 at += 4 * k;

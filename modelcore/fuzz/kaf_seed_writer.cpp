@@ -424,6 +424,26 @@ void BuildTwoBlocks(Mox_DocumentManager& doc) {
     assembly->AddChild(1, instance);
 }
 
+// Two assemblies, each the top of a block of its own, placing one part that belongs to the
+// first block: the second block places a prototype of another block.
+void BuildSharedPart(Mox_DocumentManager& doc) {
+    Mox_ProtoType* frame = NewTop(doc, L"Frame", MoxProtoAssembly);
+    Mox_ProtoType* rig = NewTop(doc, L"Rig", MoxProtoAssembly);
+    Mox_ProtoType* part = NewProto(doc, L"Bolt", MoxProtoPart);
+    part->SetFile(frame->GetFile());
+    Root(doc, part);
+    std::uint32_t placement = 1;
+    for (Mox_ProtoType* assembly : {frame, rig}) {
+        auto* instance = new Mox_Instance(&doc);
+        instance->RegisterID(0);
+        instance->SetProtoID(part->GetID());
+        part->AddRef();
+        instance->SetPlacement(placement++, MOX_MTX32{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}});
+        assembly->AddChild(1, instance);
+        Root(doc, assembly);
+    }
+}
+
 // ---- the hole feature ----
 
 std::vector<unsigned char> ReadAll(const fs::path& path) {
@@ -561,7 +581,7 @@ int main(int argc, char** argv) {
 
     const std::vector<Model> models = {
         {"geometry", BuildGeometry}, {"annotation", BuildAnnotation}, {"features", BuildFeatures},
-        {"assembly", BuildAssembly}, {"blocks", BuildTwoBlocks},
+        {"assembly", BuildAssembly}, {"blocks", BuildTwoBlocks},      {"shared-part", BuildSharedPart},
     };
     const std::vector<Variant> variants = {
         {"plain", MoxCompressNone, false}, {"lz4", MoxCompressLZ4, false},

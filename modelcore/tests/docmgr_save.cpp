@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "Mox_AesHelper.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
 #include "Mox_Instance.h"
@@ -311,6 +312,37 @@ TEST(DocumentSave, SaveAsPathsAreSafeNamesInTheChosenFolder) {
         EXPECT_TRUE(e.path().filename() == "out" || e.path().extension() == ".kaf") << e.path();
 }
 
+// Saved one file per CAD file, a child's file is named after its block's CAD file name, and
+// the parent's link to it must use that same name, also where the child prototype's own CAD
+// path names another file.
+TEST(DocumentSave, PerCADFileLinksNameTheFilesSaved) {
+    TempDir dir;
+    WriteModel(dir, "a.kaf", L"A", 1, {{L"B", 2, 1, "b.kaf"}, {L"C", 2, 2, "c.kaf"}});
+    WriteModel(dir, "b.kaf", L"B", 2, {});
+    Proto c;
+    c.name = L"C";
+    c.type = 2;
+    c.cadPath = L"D:\\cad\\C-renamed.prt";  // not the block's CAD file name
+    KafFile f;
+    f.Title(L"2.354", L"C.prt", L"D:\\cad\\C.prt").ProtoType(1, 11, c).EndBlock();
+    ASSERT_TRUE(f.Save(dir.File("c.kaf")));
+
+    std::string original;
+    {
+        Mox_DocumentManager doc;
+        ASSERT_EQ(doc.LoadDocument(dir.WFile("a.kaf")), MOX_SUCCESS);
+        original = Describe(doc);
+    }
+    ASSERT_EQ(original.find("unbound"), std::string::npos) << original;
+    TempDir out;
+    ASSERT_EQ(LoadAndSave(dir.WFile("a.kaf"), out.WFile("a.kaf"), MoxFileSavePerCADFile, MoxCompressNone),
+              MOX_SUCCESS);
+    EXPECT_EQ(Names(Snapshot(out.path())), (std::vector<std::string>{"B.prt.kaf", "C.prt.kaf", "a.kaf"}));
+    Mox_DocumentManager doc;
+    ASSERT_EQ(doc.LoadDocument(out.WFile("a.kaf")), MOX_SUCCESS);
+    EXPECT_EQ(Describe(doc), original);
+}
+
 TEST(DocumentSave, PasswordProtectsTheSavedFile) {
     TempDir dir;
     WriteAssembly(dir);
@@ -328,6 +360,46 @@ TEST(DocumentSave, PasswordProtectsTheSavedFile) {
     locked.SetUserDePassword(dir.WFile("p.kaf"), L"opensesame");
     EXPECT_EQ(locked.LoadDocument(dir.WFile("p.kaf")), MOX_SUCCESS);
     EXPECT_EQ(Describe(locked), Describe(doc));
+}
+
+// Windows writers in the Chinese code page cipher the password's GBK bytes, not its UTF-8.
+TEST(DocumentSave, PasswordWrittenInGbkOpens) {
+    TempDir dir;
+    WriteAssembly(dir);
+    std::string original;
+    {
+        Mox_DocumentManager doc;
+        ASSERT_EQ(doc.LoadDocument(dir.WFile("a.kaf")), MOX_SUCCESS);
+        original = Describe(doc);
+        doc.SetDefaultTopProto(doc.GetTopProtoTypeByIndex(0));
+        std::wstring cipherText;
+        // "\u5BC6\u7801" in GBK is C3 DC C2 EB.
+        ASSERT_EQ(Mox_AesHelper().aesEncryptNarrow("\xC3\xDC\xC2\xEB"
+                                                   "2024ab",
+                                                   cipherText),
+                  MOX_SUCCESS);
+        for (std::uint32_t i = 0; i < doc.GetFileNum(); ++i) doc.GetFileByIndex(i)->SetPassword(cipherText);
+        ASSERT_EQ(doc.SaveDocumentAs(dir.WFile("gbk.kaf"), MoxFileSaveOneFile), MOX_SUCCESS);
+    }
+    struct Case {
+        const wchar_t* password;
+        MOX_STATUS status;
+    };
+    const Case cases[] = {
+        {L"\u5BC6\u78012024ab", MOX_SUCCESS},
+        {L"\u5BC6\u78012024ac", MOX_ERR_PASSWORD},
+        {L"2024ab\u5BC6\u7801", MOX_ERR_PASSWORD},
+        {L"\u00C3\u00DC\u00C2\u00EB2024ab", MOX_ERR_PASSWORD},  // the bytes taken as Latin-1
+    };
+    for (const Case& c : cases) {
+        Mox_DocumentManager doc;
+        doc.SetUserDePassword(dir.WFile("gbk.kaf"), c.password);
+        EXPECT_EQ(doc.LoadDocument(dir.WFile("gbk.kaf")), c.status)
+            << Mox_Platform::WStringToString(c.password);
+        if (c.status == MOX_SUCCESS) {
+            EXPECT_EQ(Describe(doc), original);
+        }
+    }
 }
 
 TEST(DocumentSave, EmptyDocumentHasNothingToSave) {

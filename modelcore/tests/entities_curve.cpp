@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <memory>
 
 #include "Mox_CurveIO.h"
@@ -319,6 +321,42 @@ TEST(EntitiesCurve, RecordsShorterThanTheirCountsAreRefused) {
 
     // Other record types give no curve and no error.
     EXPECT_FALSE(ReadOne(Record(24, 5, Bytes(52, 0)), MoxCurveReadScope::Geometry));
+}
+
+TEST(EntitiesCurve, KnotMultiplicitiesMustBeWholeUnsignedNumbers) {
+    struct Case {
+        float stored;
+        bool read;
+        std::uint32_t value;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0.0f, true, 0},
+        {-0.0f, true, 0},
+        {4294967040.0f, true, 4294967040u},  // the largest float below 2^32
+        {4294967296.0f, false, 0},
+        {-1.0f, false, 0},
+        {2.5f, false, 0},
+        {1e30f, false, 0},
+        {-1e30f, false, 0},
+        {std::numeric_limits<float>::infinity(), false, 0},
+        {std::numeric_limits<float>::quiet_NaN(), false, 0},
+        {std::numeric_limits<float>::denorm_min(), false, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Bytes r = WriteOne(SampleNurbs());
+        std::uint32_t bits;
+        std::memcpy(&bits, &c.stored, 4);
+        MoxBytes::PutU32(r.data() + 80, bits);  // the second multiplicity
+        auto back = ReadOne(r, MoxCurveReadScope::Geometry, c.read ? MOX_SUCCESS : MOX_ERR_RECORD_READ);
+        ASSERT_EQ(bool(back), c.read) << c.stored;
+        if (back) {
+            EXPECT_EQ(static_cast<Mox_NurbsCurve*>(back.get())->GetKnotMultiplicity(),
+                      (std::vector<std::uint32_t>{4, c.value}))
+                << c.stored;
+        }
+    }
 }
 
 TEST(EntitiesCurve, WriteVertexAndWritersRefuseMissingTargets) {

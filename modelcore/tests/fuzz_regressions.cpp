@@ -37,6 +37,9 @@ const Case kCases[] = {
     // Releasing the last top prototype of a block deletes the block while the teardown is
     // still looking at it.
     {"compressed-block-with-broken-end.kaf", MOX_ERR_NOT_KAF, MOX_ERR_NOT_KAF},
+    // A part of the first block placed by the second block's assembly too: the first block
+    // must outlive its last top prototype while the part is still placed.
+    {"part-of-another-block.kaf", MOX_SUCCESS, MOX_SUCCESS},
 };
 // clang-format on
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "CDimSymUitity.h"
@@ -27,6 +28,10 @@ TEST(DimTextBlock, LineWidthEstimate) {
     EXPECT_EQ(Width(L"A\\nB", 10), 10);  // the escape pair adds nothing
     EXPECT_EQ(Width(L"ABCD", 1.9), 0);   // half a character below 1 truncates to 0
     EXPECT_EQ(Width(L"AB", 10, 4), 12);  // 5 + 1 = 6, then 6 + 5 + 2 = 13, less a quarter spacing
+    // Sizes from a file may be of any magnitude: past every integer type, and not finite.
+    EXPECT_EQ(Width(L"AB", 1e30), 1e30);
+    EXPECT_FALSE(std::isfinite(Width(L"AB", HUGE_VAL)));
+    EXPECT_TRUE(std::isnan(Width(L"AB", 10, NAN)));
 }
 
 TEST(DimTextBlock, OneLineWithDefaultHeight) {

@@ -80,6 +80,56 @@ TEST(DimValueText, LengthRefusesWhatItCannotShow) {
     }
 }
 
+// Every value whose whole part, once rounded, is an int has a text; the next one has none.
+TEST(DimValueText, TextsUpToTheLargestInt) {
+    struct Case {
+        double value;
+        const char* length;   // ValToStr; null when refused
+        const char* angle;    // AngValToStr without its mark; null when refused
+        const char* created;  // SeStrCre, metric, two decimals; null when refused
+    };
+    // clang-format off
+    const Case cases[] = {
+        {2147483646.0,   "2147483646.00", "2147483646", "2147483646.00"},
+        {2147483647.0,   "2147483647.00", "2147483647", "2147483647.00"},
+        {2147483647.99,  "2147483647.99", "2147483647.99", "2147483647.99"},
+        {2147483647.996, nullptr,         nullptr,         nullptr},  // rounds to 2^31
+        {2147483647.9999, nullptr,        nullptr,         nullptr},
+        {2147483648.0,   nullptr,         nullptr,         nullptr},
+        {-2147483647.0,  nullptr,         "2147483647",    "2147483647.00"},
+        {-2147483648.0,  nullptr,         "2147483648",    nullptr},
+        {-2147483649.0,  nullptr,         nullptr,         nullptr},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        int length = 0;
+        char* text = nullptr;
+        EXPECT_EQ(CDimSymUitity::ValToStr(c.value, &length, &text), c.length ? 0 : -1) << c.value;
+        EXPECT_EQ(text ? std::string(text) : "<none>", c.length ? c.length : "<none>") << c.value;
+        delete[] text;
+        text = nullptr;
+        EXPECT_EQ(CDimSymUitity::AngValToStr(c.value, &length, &text), c.angle ? 0 : -1) << c.value;
+        EXPECT_EQ(text ? std::string(text) : "<none>", c.angle ? c.angle + kMark : "<none>") << c.value;
+        delete[] text;
+        EXPECT_EQ(Create(c.value, {1, 1, 1, 1, 2, 4}, c.created ? 0 : -1), c.created ? c.created : "<none>")
+            << c.value;
+    }
+    // An arc as long as the largest int, and a longer one.
+    const double centre[3] = {0, 0, 0}, normal[3] = {0, 0, 1};
+    for (const double radius : {2147483000.0, 2200000000.0}) {
+        const double radian[2][3] = {{radius, 0, 0}, {radius * std::cos(1.0), radius * std::sin(1.0), 0}};
+        double arc = 0;
+        char* text = nullptr;
+        EXPECT_EQ(CDimSymUitity::ArcValToStr(centre, radius, radian, normal, &arc, &text),
+                  radius < 2147483648.0 ? 0 : -920)
+            << radius;
+        if (text) {
+            EXPECT_EQ(std::string(text).substr(0, 7), "2147483") << radius;
+        }
+        delete[] text;
+    }
+}
+
 TEST(DimValueText, AngleTextsEndInTheAngleMark) {
     EXPECT_EQ(Angle(90), "90" + kMark);
     EXPECT_EQ(Angle(30), "30" + kMark);

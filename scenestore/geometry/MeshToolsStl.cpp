@@ -25,16 +25,30 @@ namespace {
 constexpr double kWeldDist2 = 1e-10;
 // Reach of the weld along one axis, with room for the rounding of the cell bounds.
 constexpr double kWeldReach = 1.01e-5;
-// Hash cells are 2^-10 wide: a power of two keeps the quantisation exact and monotone, and
-// it is far wider than the reach, so a corner rarely needs a neighbouring cell.
-constexpr double kCellScale = 1024.0;
-constexpr double kCellClamp = 4.0e18;
+// Hash cells are 2^-14 wide: a power of two keeps the quantisation exact and monotone, and
+// cells only a little wider than the reach keep the vertices of one cell few (vertices lie
+// at least the reach apart), so no cell chain grows with the file.
+constexpr double kCellScale = 16384.0;
+// From 2^40 on the cells follow the bit patterns of the values: one value per cell there,
+// which is all a cell can hold, as neighbouring values lie farther apart than the reach.
+constexpr double kCellBitsFrom = 1099511627776.0;                   // 2^40
+constexpr std::int64_t kCellBitsBase = std::int64_t(1) << 54;       // 2^40 * kCellScale
+constexpr std::int64_t kCellBitsOrigin = std::int64_t(1063) << 52;  // bit pattern of 2^40
 
-// floor(v * 2^10), clamped; written out because std::floor is a library call on baseline x86-64.
+// The cell of a coordinate along one axis: monotone in v, and two values within reach of
+// each other lie in the same or in neighbouring cells. Defined for every double, as the
+// read-ahead asks for cells of values not checked yet: infinities and NaNs land beyond the
+// largest finite value. floor(v * 2^14) is written out because std::floor is a library call
+// on baseline x86-64.
 inline std::int64_t CellOf(double v) {
-    double s = v * kCellScale;
-    if (!(s < kCellClamp)) s = kCellClamp;
-    if (!(s > -kCellClamp)) s = -kCellClamp;
+    const double a = std::fabs(v);
+    if (!(a < kCellBitsFrom)) {
+        std::int64_t bits;
+        std::memcpy(&bits, &a, 8);
+        const std::int64_t c = kCellBitsBase + (bits - kCellBitsOrigin);
+        return v < 0 ? -c : c;
+    }
+    const double s = v * kCellScale;
     const std::int64_t t = static_cast<std::int64_t>(s);
     return t - (s < static_cast<double>(t) ? 1 : 0);
 }
@@ -85,22 +99,16 @@ public:
                 return true;
             }
         }
-        const std::int64_t x0 = CellOf(x - (kWeldReach + std::fabs(x) * 1e-15));
-        const std::int64_t x1 = CellOf(x + (kWeldReach + std::fabs(x) * 1e-15));
-        const std::int64_t y0 = CellOf(y - (kWeldReach + std::fabs(y) * 1e-15));
-        const std::int64_t y1 = CellOf(y + (kWeldReach + std::fabs(y) * 1e-15));
-        const std::int64_t z0 = CellOf(z - (kWeldReach + std::fabs(z) * 1e-15));
-        const std::int64_t z1 = CellOf(z + (kWeldReach + std::fabs(z) * 1e-15));
+        const Reach box(x, y, z);
         std::int32_t best = -1;
-        std::uint32_t own;
-        if (x0 == x1 && y0 == y1 && z0 == z1) {
-            own = CellKey(x0, y0, z0);  // the corner's own cell lies between the two bounds
+        const std::uint32_t own = CellKey(box.c[0], box.c[1], box.c[2]);
+        if (box.Single()) {
             best = Search(own, x, y, z, -1);
         } else {
-            own = CellKey(CellOf(x), CellOf(y), CellOf(z));
-            for (std::int64_t i = x0; i <= x1; ++i)
-                for (std::int64_t j = y0; j <= y1; ++j)
-                    for (std::int64_t k = z0; k <= z1; ++k) best = Search(CellKey(i, j, k), x, y, z, best);
+            for (std::int64_t i = box.lo[0]; i <= box.hi[0]; ++i)
+                for (std::int64_t j = box.lo[1]; j <= box.hi[1]; ++j)
+                    for (std::int64_t k = box.lo[2]; k <= box.hi[2]; ++k)
+                        best = Search(CellKey(i, j, k), x, y, z, best);
         }
         if (best < 0) {
             best = NewVertex(own, x, y, z);
@@ -120,12 +128,37 @@ public:
     }
     void Prefetch(double x, double y, double z) const {
         const std::int32_t r = m_recent[RecentSlot(x, y, z)];
-        if (r >= 0) __builtin_prefetch(&m_vertices[m_base + r]);
-        __builtin_prefetch(&m_slots[CellKey(CellOf(x), CellOf(y), CellOf(z)) & m_mask]);
+        if (r >= 0) {
+            const _vtx& p = m_vertices[m_base + r];
+            __builtin_prefetch(&p);
+            if (p.x == x && p.y == y && p.z == z) return;  // a repeat: the cells are not needed
+        }
+        const Reach box(x, y, z);
+        for (std::int64_t i = box.lo[0]; i <= box.hi[0]; ++i)
+            for (std::int64_t j = box.lo[1]; j <= box.hi[1]; ++j)
+                for (std::int64_t k = box.lo[2]; k <= box.hi[2]; ++k)
+                    __builtin_prefetch(&m_slots[CellKey(i, j, k) & m_mask]);
     }
 
 private:
     static constexpr std::size_t kRecent = 1 << 16;
+
+    // The cells a corner's reach touches along each axis, with room for the rounding of the
+    // bounds. Far from the origin that room spans many cells, but a vertex within reach still
+    // lies at most one cell away from the corner's own cell c.
+    struct Reach {
+        std::int64_t lo[3], hi[3], c[3];
+        Reach(double x, double y, double z) {
+            const double v[3] = {x, y, z};
+            for (int a = 0; a < 3; ++a) {
+                const double room = kWeldReach + std::fabs(v[a]) * 1e-15;
+                c[a] = CellOf(v[a]);
+                lo[a] = std::max(CellOf(v[a] - room), c[a] - 1);
+                hi[a] = std::min(CellOf(v[a] + room), c[a] + 1);
+            }
+        }
+        bool Single() const { return lo[0] == hi[0] && lo[1] == hi[1] && lo[2] == hi[2]; }
+    };
 
     static std::size_t RecentSlot(double x, double y, double z) {
         std::uint64_t a, b, c;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -237,6 +238,9 @@ TEST(GeometryWeld, Tolerance) {
         {"astride the origin", {-2e-6, -2e-6, -2e-6}, {2e-6, 2e-6, 2e-6}, true},
         {"far from the origin", {1e7, -1e7, 3e6}, {1e7, -1e7 + 2e-6, 3e6}, true},
         {"bit-identical, huge", {3e30, 3e30, -3e30}, {3e30, 3e30, -3e30}, true},
+        {"astride a fine cell bound", {1.0 / 16384 - 3e-6, 0, 0}, {1.0 / 16384 + 3e-6, 0, 0}, true},
+        {"neighbours at 2^40", {1099511627776.0, 1, 1}, {1099511627776.0 - 1.0 / 8192, 1, 1}, false},
+        {"beside the largest double", {1.7976931348623157e308, 0, 0}, {1.7976931348623155e308, 0, 0}, false},
     };
     for (const Case& c : cases) {
         std::vector<_vtx> v;
@@ -246,6 +250,76 @@ TEST(GeometryWeld, Tolerance) {
             << c.name;
         EXPECT_EQ(c.merged ? 0 : 3, idx[3]) << c.name;
         EXPECT_EQ(c.a.x, v[0].x) << c.name;  // the first corner's coordinates, not an average
+    }
+}
+
+// Huge coordinates beside tiny ones once made the cell ranges of a corner span billions of
+// cells. Both must weld by the plain rule, and quickly.
+TEST(GeometryWeld, HugeCoordinatesBesideTinyOnes) {
+    // A hand-made binary file of 13 facets, corners between 1e-30 and 1e34.
+    const std::string path = KOLTA_FIXTURES "/huge_coordinates.stl";
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f);
+    unsigned char bytes[734];
+    ASSERT_EQ(sizeof bytes, std::fread(bytes, 1, sizeof bytes, f));
+    std::fclose(f);
+    std::vector<_vtx> corners;
+    for (int facet = 0; facet < 13; ++facet)
+        for (int c = 0; c < 3; ++c) {
+            float xyz[3];
+            std::memcpy(xyz, bytes + 84 + 50 * facet + 12 + 12 * c, 12);
+            corners.push_back(_vtx{xyz[0], xyz[1], xyz[2]});
+        }
+    std::vector<_vtx> v, ov;
+    std::vector<int> idx, oidx;
+    OracleWeld(corners, ov, oidx);
+    ASSERT_EQ(0, MeshTools::ReadSTL(path.c_str(), v, idx));
+    EXPECT_EQ(36u, ov.size());  // of 39 corners, two repeat earlier ones, one is in reach of another
+    EXPECT_EQ(ov.size(), v.size());
+    EXPECT_EQ(oidx, idx);
+
+    // Doubles of every magnitude, clustered so that some corners weld, from any side.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> exponent(-1000, 1023), large(40, 60);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    corners.clear();
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 4 == 3 && !corners.empty()) {
+            _vtx c = corners[static_cast<std::size_t>(random()) % corners.size()];
+            c.x += unit(random) * 6e-6;
+            c.y += unit(random) * 6e-6;
+            corners.push_back(c);
+            continue;
+        }
+        double xyz[3];
+        for (double& d : xyz) d = std::ldexp(unit(random), i % 3 ? exponent(random) : large(random));
+        corners.push_back(_vtx{xyz[0], xyz[1], xyz[2]});
+    }
+    v.clear(), idx.clear(), ov.clear(), oidx.clear();
+    OracleWeld(corners, ov, oidx);
+    ASSERT_EQ(0, MeshTools::STLToMesh(corners, v, idx));
+    EXPECT_EQ(ov.size(), v.size());
+    EXPECT_EQ(oidx, idx);
+}
+
+// Inputs the STL fuzzer found to crash, hang or trip a sanitizer, with the status each must
+// end with; the sanitizer build checks that nothing else goes wrong on the way.
+TEST(GeometryStl, FuzzFindingsReadCleanly) {
+    struct Case {
+        const char* file;
+        int status;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // A NaN some facets ahead: the read-ahead asked for its cell before the check.
+        {"nan-in-read-ahead.stl", MeshTools::STL_ERR_VALUE},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const std::string path = std::string(KOLTA_FIXTURES "/fuzz/") + c.file;
+        std::vector<_vtx> v;
+        std::vector<int> idx;
+        EXPECT_EQ(c.status, MeshTools::ReadSTL(path.c_str(), v, idx)) << c.file;
     }
 }
 
