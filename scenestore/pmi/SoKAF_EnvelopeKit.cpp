@@ -92,18 +92,23 @@ int SoKAF_EnvelopeKit::initData() {
     return 1;
 }
 
-int SoKAF_EnvelopeKit::setEnvelopeWidthAndHeight(const int& w, const int& h, const int& type) {
+int SoKAF_EnvelopeKit::drawShape(const int& w, const int& h, const std::vector<SbVec2f>& points, bool outline,
+                                 bool fill) {
     m_p->width = w;
     m_p->height = h;
-    m_p->shapeType = type;
-    const kafenvelope::Outline points = kafenvelope::outlineOfType(type, w, h, m_p->orientation);
-    fillSet(SO_GET_ANY_PART(this, "frame", SoLine2DSet), points);
-    if (kafenvelope::isFilledType(type)) {
-        auto* fill = SO_GET_ANY_PART(this, "envelope", SoFace2DSet);
-        fillSet(fill, points);
-        fill->setDepthOffset(-0.01f);
+    if (outline) fillSet(SO_GET_ANY_PART(this, "frame", SoLine2DSet), points);
+    if (fill) {
+        auto* filled = SO_GET_ANY_PART(this, "envelope", SoFace2DSet);
+        fillSet(filled, points);
+        filled->setDepthOffset(-0.01f);
     }
     return 0;
+}
+
+int SoKAF_EnvelopeKit::setEnvelopeWidthAndHeight(const int& w, const int& h, const int& type) {
+    m_p->shapeType = type;
+    return drawShape(w, h, kafenvelope::outlineOfType(type, w, h, m_p->orientation), true,
+                     kafenvelope::isFilledType(type));
 }
 
 int SoKAF_EnvelopeKit::setEnvelopeWidthAndHeight(const int& w, const int& h) {
@@ -111,46 +116,23 @@ int SoKAF_EnvelopeKit::setEnvelopeWidthAndHeight(const int& w, const int& h) {
 }
 
 int SoKAF_EnvelopeKit::setEnvelopeFill(const int& w, const int& h) {
-    m_p->width = w;
-    m_p->height = h;
-    auto* fill = SO_GET_ANY_PART(this, "envelope", SoFace2DSet);
-    fillSet(fill, kafenvelope::rectangle(w, h, m_p->orientation));
-    fill->setDepthOffset(-0.01f);
-    return 0;
+    return drawShape(w, h, kafenvelope::rectangle(w, h, m_p->orientation), false, true);
 }
 
 int SoKAF_EnvelopeKit::setEnvelopeFrame(const int& w, const int& h) {
-    m_p->width = w;
-    m_p->height = h;
-    fillSet(SO_GET_ANY_PART(this, "frame", SoLine2DSet), kafenvelope::rectangle(w, h, m_p->orientation));
-    return 0;
+    return drawShape(w, h, kafenvelope::rectangle(w, h, m_p->orientation), true, false);
 }
 
 int SoKAF_EnvelopeKit::setRectEnvelope(const int& w, const int& h) {
-    setEnvelopeFrame(w, h);
-    return setEnvelopeFill(w, h);
+    return drawShape(w, h, kafenvelope::rectangle(w, h, m_p->orientation), true, true);
 }
 
 int SoKAF_EnvelopeKit::setCircleEnvelope(const int& w, const int& h) {
-    m_p->width = w;
-    m_p->height = h;
-    const kafenvelope::Outline points = kafenvelope::circle(w, h, m_p->orientation);
-    fillSet(SO_GET_ANY_PART(this, "frame", SoLine2DSet), points);
-    auto* fill = SO_GET_ANY_PART(this, "envelope", SoFace2DSet);
-    fillSet(fill, points);
-    fill->setDepthOffset(-0.01f);
-    return 0;
+    return drawShape(w, h, kafenvelope::circle(w, h, m_p->orientation), true, true);
 }
 
 int SoKAF_EnvelopeKit::setEllipseEnvelope(const int& w, const int& h) {
-    m_p->width = w;
-    m_p->height = h;
-    const kafenvelope::Outline points = kafenvelope::ellipse721(w, h, m_p->orientation);
-    fillSet(SO_GET_ANY_PART(this, "frame", SoLine2DSet), points);
-    auto* fill = SO_GET_ANY_PART(this, "envelope", SoFace2DSet);
-    fillSet(fill, points);
-    fill->setDepthOffset(-0.01f);
-    return 0;
+    return drawShape(w, h, kafenvelope::ellipse721(w, h, m_p->orientation), true, true);
 }
 
 int SoKAF_EnvelopeKit::setEnvelopeOrientation(const int& orientation) {

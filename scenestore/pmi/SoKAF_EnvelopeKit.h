@@ -5,6 +5,8 @@
 #include <Inventor/SbVec3f.h>
 #include <Inventor/fields/SoSFInt32.h>
 
+#include <vector>
+
 #include "SoKAF_BaseKit.h"
 
 class Mox_Envelope;
@@ -58,6 +60,8 @@ protected:
     ~SoKAF_EnvelopeKit() override;
 
 private:
+    // Stores the size and draws the points into the outline, the fill or both.
+    int drawShape(const int& w, const int& h, const std::vector<SbVec2f>& points, bool outline, bool fill);
     int setRectEnvelope(const int& w, const int& h);
     int setCircleEnvelope(const int& w, const int& h);
     int setEllipseEnvelope(const int& w, const int& h);
