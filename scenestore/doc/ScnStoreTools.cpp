@@ -12,6 +12,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoText2.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Mox_Ellipse.h"
@@ -181,9 +182,14 @@ SbBox2s ScnStoreTools::getText2DBoundingBoxToScreen(const SbViewportRegion& view
     root->unref();
     node->unrefNoDelete();
     SbBox3f box = action.getBoundingBox();
-    if (box.isEmpty()) return result;
+    if (box.isEmpty() ||
+        !std::isfinite(box.getMin()[0] + box.getMin()[1] + box.getMax()[0] + box.getMax()[1]))
+        return result;
     const SbVec2s size = viewport.getViewportSizePixels();
-    auto pixel = [](float v, short extent) { return static_cast<short>(extent * (v * 0.5f + 0.5f)); };
+    auto pixel = [](float v, short extent) {
+        const double p = extent * (v * 0.5 + 0.5);
+        return static_cast<short>(std::clamp(p, -32768.0, 32767.0));
+    };
     const SbVec3f lo = box.getMin() - measure.centre;
     const SbVec3f hi = box.getMax() - measure.centre;
     result.setBounds(pixel(lo[0], size[0]), pixel(lo[1], size[1]), pixel(hi[0], size[0]),
