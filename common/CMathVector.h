@@ -6,6 +6,46 @@
 // components (dim: 2 or 3; no dimension argument: 3-D). Angles are radians. Every
 // routine answers a status: 0 success, -1 bad dimension, -2 a null vector, and the
 // informative 1 and 2 listed per routine. Nothing here allocates or keeps state.
+// The small steps on three components, inline for inner loops: arrays of three doubles and
+// any point type with x, y and z.
+namespace MathVec3 {
+inline void Set(double* out, double x, double y, double z) {
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+inline void Copy(const double* in, double* out) {
+    Set(out, in[0], in[1], in[2]);
+}
+inline double Dot(const double* a, const double* b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+template <class V>
+inline V Add(const V& a, const V& b) {
+    return V{a.x + b.x, a.y + b.y, a.z + b.z};
+}
+template <class V>
+inline V Sub(const V& a, const V& b) {
+    return V{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+template <class V>
+inline V Scale(const V& a, double s) {
+    return V{a.x * s, a.y * s, a.z * s};
+}
+template <class V>
+inline double Dot(const V& a, const V& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+template <class V>
+inline V Cross(const V& a, const V& b) {
+    return V{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+template <class V>
+inline double Norm2(const V& a) {
+    return Dot(a, a);
+}
+}  // namespace MathVec3
+
 class KOLTACOMMON_API CMathVector {
 public:
     CMathVector() = default;

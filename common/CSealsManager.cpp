@@ -175,12 +175,6 @@ std::wstring AttributeText(const TiXmlElement& e, const char* name, bool utf8) {
     return KoltaCodePage::CutUtf16Units(text, kMaxTextUnits);
 }
 
-// The part of a picture path after its last separator.
-std::wstring PictureFileName(const std::wstring& path) {
-    const std::size_t at = path.find_last_of(L"/\\");
-    return at == std::wstring::npos ? path : path.substr(at + 1);
-}
-
 bool SameFile(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     if (fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal()) return true;
@@ -215,7 +209,7 @@ bool CopyPicture(const fs::path& source, const fs::path& target) {
 // Puts the seal's picture into the folder and gives its file name there. A different
 // picture that already has the name is kept, and this one gets a numbered name.
 bool PlacePicture(const CSeal& seal, const fs::path& folder, std::wstring& fileName) {
-    const std::wstring name = PictureFileName(seal.Path);
+    const std::wstring name = Mox_Platform::PathName(seal.Path);
     if (name.empty()) return false;
     const fs::path source = ToPath(seal.Path);
     const fs::path place = folder / ToPath(name);

@@ -38,7 +38,7 @@ bool Cross(const double a[2][3], const double b[2][3], double* point) {
     double second[6] = {b[0][0], b[0][1], b[0][2], b[1][0], b[1][1], b[1][2]};
     double result[3] = {0, 0, 0};
     if (LinToLinCross(result, first, second) == kParallel) return false;
-    Copy3(result, point);
+    MathVec3::Copy(result, point);
     return true;
 }
 
@@ -145,7 +145,7 @@ void CommonNormal(const double s1[3], const double e1[3], const double s2[3], co
     } else {
         CMathVector::zqvt01(3, s1, s2, d);
         const double xw[3] = {1, 0, 0}, yw[3] = {0, 1, 0};
-        if (Unit(d, w2) == 0.0) Copy3(xw, w2);
+        if (Unit(d, w2) == 0.0) MathVec3::Copy(xw, w2);
         if (CMathVector::zkvt00(3, w1, w2, tol) == 1) {
             CMathVector::zqvt03(w1, w2, c);
         } else {
@@ -167,15 +167,15 @@ void CommonNormal(const double s1[3], const double e1[3], const double s2[3], co
 
 void ProjectAlong(const double* p, const double* origin, const double* n, double* out) {
     double hit[3], t = 0;
-    Copy3(p, out);
+    MathVec3::Copy(p, out);
     if (CMathGeolib::zxli00(p, n, origin, n, kPmiTolerance[0], kPmiTolerance[1], hit, t) == 0)
-        Copy3(hit, out);
+        MathVec3::Copy(hit, out);
 }
 
 // Foot of p on the segment's line.
 void Foot(const double* p, const double seg[2][3], double* F) {
     double t = 0, dist = 0;
-    Copy3(seg[0], F);
+    MathVec3::Copy(seg[0], F);
     CMathGeolib::zhpl01(3, p, 3, seg[0], seg[1], kPmiTolerance[0], kPmiTolerance[1], F, t, dist);
 }
 

@@ -19,41 +19,27 @@ struct Axes {
     double z[3] = {0, 0, 1};
 };
 
-void Set3(double* out, double x, double y, double z) {
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
-
-void Copy3(const double* in, double* out) {
-    Set3(out, in[0], in[1], in[2]);
-}
-
 void FromPoint(const MOX_PNT32& p, double* out) {
-    Set3(out, p.x, p.y, p.z);
+    MathVec3::Set(out, p.x, p.y, p.z);
 }
 
 // unit(v); a null vector is left as it is (the vector routines' convention).
 void Unit(double* v) {
     double length = 0, unit[3];
     CMathVector::zqvt04(3, v, length, unit);
-    Copy3(unit, v);
+    MathVec3::Copy(unit, v);
 }
 
 // unit(a x b); 1 when the cross product is degenerate.
 int UnitCross(const double* a, const double* b, double* out) {
     double magnitude = 0, unit[3];
     const int status = CMathVector::zqvt08(a, b, magnitude, unit);
-    Copy3(unit, out);
+    MathVec3::Copy(unit, out);
     return status;
 }
 
-double Dot(const double* a, const double* b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
 void FaceViewer(double* n, const double* viewZ) {
-    if (Dot(n, viewZ) < 0) Set3(n, -n[0], -n[1], -n[2]);
+    if (MathVec3::Dot(n, viewZ) < 0) MathVec3::Set(n, -n[0], -n[1], -n[2]);
 }
 
 // Y and X of the plane of normal n, with the world axes in use.
@@ -76,7 +62,7 @@ Mox_Ellipse* AsEllipse(Mox_CurveEntity* curve) {
 int ArcFrame(Mox_Ellipse* arc, const double* viewZ, double angleTol, double* origin, double* x, double* y) {
     double n[3];
     const MOX_DIR32 normal = arc->GetNormal();
-    Set3(n, normal.x, normal.y, normal.z);
+    MathVec3::Set(n, normal.x, normal.y, normal.z);
     Unit(n);
     FaceViewer(n, viewZ);
     AxesFromNormal(n, Axes(), angleTol, x, y);
@@ -91,9 +77,9 @@ void LineFrame(const double* d, const double* viewZ, double* x, double* y) {
     UnitCross(d, world.z, w);
     if (CMathVector::zkvt00(3, d, world.z, 0.0) == 0) {
         // Along the world's z: the world axes are permuted for this line.
-        Set3(world.x, 0, 1, 0);
-        Set3(world.y, 0, 0, 1);
-        Set3(world.z, 1, 0, 0);
+        MathVec3::Set(world.x, 0, 1, 0);
+        MathVec3::Set(world.y, 0, 0, 1);
+        MathVec3::Set(world.z, 1, 0, 0);
         UnitCross(d, world.z, w);
     }
     UnitCross(d, w, n);
@@ -128,7 +114,7 @@ int TwoLineFrame(Mox_Line* l1, Mox_Line* l2, const double* viewZ, double angleTo
         double length = 0;
         CMathVector::zqvt06(3, d2, length);
         if (length == 0)
-            Set3(d2, 1, 0, 0);
+            MathVec3::Set(d2, 1, 0, 0);
         else
             Unit(d2);
         if (CMathVector::zkvt00(3, d1, d2, angleTol) != 0) {
@@ -153,12 +139,12 @@ int TwoLineFrame(Mox_Line* l1, Mox_Line* l2, const double* viewZ, double angleTo
 int PMI3DPlnDef(int rule, Mox_CurveEntity* first, Mox_CurveEntity* second, _mox_locate*,
                 const double* tolerance, double* origin, double* xAxis, double* yAxis, double* viewMatrix) {
     if (!origin || !xAxis || !yAxis) return -1;
-    Set3(origin, 0, 0, 0);
-    Set3(xAxis, 1, 0, 0);
-    Set3(yAxis, 0, 1, 0);
+    MathVec3::Set(origin, 0, 0, 0);
+    MathVec3::Set(xAxis, 1, 0, 0);
+    MathVec3::Set(yAxis, 0, 1, 0);
     const double angleTol = tolerance ? tolerance[1] : kDefaultAngleTol;
     double viewZ[3] = {0, 0, 0};
-    if (viewMatrix) Set3(viewZ, viewMatrix[2], viewMatrix[6], viewMatrix[10]);
+    if (viewMatrix) MathVec3::Set(viewZ, viewMatrix[2], viewMatrix[6], viewMatrix[10]);
 
     switch (rule) {
         case 4:
@@ -214,7 +200,7 @@ int CnvViewLocate(_mox_locate* in, double* origin, double* xAxis, double* yAxis,
     double point[3], t = 0;
     if (CMathGeolib::zxli00(pick, v, origin, n, tolerance[0], tolerance[1], point, t) == 0 &&
         std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2]))
-        Copy3(point, out->point);
+        MathVec3::Copy(point, out->point);
     return 0;
 }
 
@@ -262,7 +248,7 @@ int LinToLinCross(double* result, const double* first, const double* second) {
     status = CMathGeolib::zxln00(3, 3, first, e1, 3, second, e2, kCrossLengthTol, kCrossAngleTol, record);
     if (status < 0) return status;
     if (status == 0) {
-        Copy3(record, result);
+        MathVec3::Copy(record, result);
         const bool onFirst = record[3] >= 0 && record[3] <= l1;
         const bool onSecond = record[7] >= 0 && record[7] <= l2;
         return onFirst && onSecond ? 0 : 904;

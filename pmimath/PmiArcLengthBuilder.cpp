@@ -76,8 +76,8 @@ void BuildLine(const Mox_Line* line, const Frame& frame, const double* P, double
 
     // A pick on the line leaves the dimension line on the segment.
     double S2[3], E2[3];
-    Copy3(S, S2);
-    Copy3(E, E2);
+    MathVec3::Copy(S, S2);
+    MathVec3::Copy(E, E2);
     CMathGeolib::movPnt(3, u, S, h, S2);
     CMathGeolib::movPnt(3, u, E, h, E2);
 
@@ -103,8 +103,8 @@ void ChordNormal(const ArcInput& in, double* normal) {
     Frame chords;
     PlaneFromCurves(6, in.firstChord, in.secondChord, nullptr, chords);
     double x[3], y[3];
-    Copy3(chords.x, x);
-    Copy3(chords.y, y);
+    MathVec3::Copy(chords.x, x);
+    MathVec3::Copy(chords.y, y);
     CMathVector::zqvt03(x, y, normal);
 }
 
@@ -258,7 +258,7 @@ int ProjLocateToPln(const double* point, double* out, const double* origin, cons
     if (CMathVector::zqvt04(3, cross, length, n) != 0) return -1;
     double hit[3], t = 0;
     if (CMathGeolib::zxli00(point, n, origin, n, kPmiTolerance[0], kPmiTolerance[1], hit, t) != 0) return -1;
-    Copy3(hit, out);
+    MathVec3::Copy(hit, out);
     return 0;
 }
 

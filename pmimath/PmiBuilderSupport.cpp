@@ -47,11 +47,11 @@ void BuildMatrices(Frame& frame) {
 
 void PlaneFromClip(const double* normal, const double* origin, const double* xPoint, Frame& frame,
                    double locateY[3]) {
-    Copy3(origin, frame.origin);
+    MathVec3::Copy(origin, frame.origin);
     double d[3];
     CMathVector::zqvt01(3, xPoint, origin, d);
     Unit(d, frame.x);
-    Copy3(normal, frame.z);
+    MathVec3::Copy(normal, frame.z);
     CMathVector::zqvt03(frame.x, normal, locateY);
     BuildMatrices(frame);
 }

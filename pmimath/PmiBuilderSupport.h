@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CMathVector.h"
 #include "Mox_Types.h"
 #include "PmiMathTypes.h"
 
@@ -24,11 +25,6 @@ inline void Widen(const MOX_PNT32& p, double* out) {
     out[0] = p.x;
     out[1] = p.y;
     out[2] = p.z;
-}
-inline void Copy3(const double* in, double* out) {
-    out[0] = in[0];
-    out[1] = in[1];
-    out[2] = in[2];
 }
 
 // The text of a length as wide text; empty when the value is refused (negative, NaN).

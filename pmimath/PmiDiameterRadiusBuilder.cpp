@@ -42,7 +42,7 @@ bool Prepare(Mox_Ellipse* circle, _mox_locate* pick, const double* view, Mox_PMI
     c.r = major;
 
     LocateInPlane(pick, c.frame.origin, c.frame.x, c.frame.y, c.frame.M, true);
-    Copy3(pick->point, c.L);
+    MathVec3::Copy(pick->point, c.L);
     MapPoint(c.frame.M, c.C, c.C);
 
     double toPick[3];
@@ -84,8 +84,8 @@ void PMICreateDiameterDim3D(int* mode, Mox_CurveEntity* arc, _mox_locate* pick, 
     const bool stub = c.dist >= c.r;
     if (stub) {
         const double flatX[3] = {1, 0, 0}, flatY[3] = {0, -1, 0};
-        Copy3(flatX, ax);
-        Copy3(flatY, ay);
+        MathVec3::Copy(flatX, ax);
+        MathVec3::Copy(flatY, ay);
     }
     KeepReadable(c, view, ax, ay);
 
@@ -125,8 +125,8 @@ void PMICreateRadiusDim3D(int* mode, Mox_CurveEntity* arc, _mox_locate* pick, in
         AddLeader(leaders, c.C, c.L, false, false);
         if (!leaders.empty()) pmi->SetLeaders(leaders);
         const double insideX[3] = {U[0], U[1], 0}, insideY[3] = {-U[1], U[0], 0};
-        Copy3(insideX, ax);
-        Copy3(insideY, ay);
+        MathVec3::Copy(insideX, ax);
+        MathVec3::Copy(insideY, ay);
     }
     KeepReadable(c, view, ax, ay);
     if (c.dist > c.r) {

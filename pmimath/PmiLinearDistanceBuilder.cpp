@@ -36,7 +36,7 @@ struct Offset {
 };
 
 void Move(const double* P, const double* u, double w, double* out) {
-    Copy3(P, out);
+    MathVec3::Copy(P, out);
     CMathGeolib::movPnt(3, u, P, w, out);
 }
 
@@ -94,8 +94,8 @@ void AxesAlong(const double* from, const double* to, bool upright, double* dir, 
         d[1] = std::fabs(d[1]);
     }
     const double x[3] = {d[0], d[1], 0}, y[3] = {-d[1], d[0], 0};
-    Copy3(x, dir);
-    Copy3(y, up);
+    MathVec3::Copy(x, dir);
+    MathVec3::Copy(y, up);
 }
 
 // Extension line towards the dimension-line end X from the nearer end of the segment AB,
@@ -305,7 +305,7 @@ void PMICreateDotDistDim3D(Mox_Line* referenceLine, Mox_Line* measured, double h
     double d[3] = {0, 0, 0}, up[3] = {0, 0, 0};
     if (!leaders.empty()) AxesAlong(G, H, true, d, up);
     double dir[3];
-    Copy3(d, dir);
+    MathVec3::Copy(d, dir);
     if (PointsLeft(frame.Minv, up, view))
         for (int i = 0; i < 3; ++i) {
             dir[i] = -dir[i];
@@ -332,8 +332,8 @@ void PMICreateParallelDim3D(int* kind, int*, Mox_CurveEntity* firstLine, Mox_Cur
     if (!frame.valid) return;
     // The text axes are the plane's axes as the plane routine gives them.
     double xAxis[3], yAxis[3];
-    Copy3(frame.x, xAxis);
-    Copy3(frame.y, yAxis);
+    MathVec3::Copy(frame.x, xAxis);
+    MathVec3::Copy(frame.y, yAxis);
     pmi->SetDefPlane(ToMatrix32(frame.Minv));
     LocateInPlane(pick, frame.origin, frame.x, frame.y, frame.M, false);
     const double* P = pick->point;

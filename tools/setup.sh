@@ -21,6 +21,8 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   # The loader's fuzz test: clang with libFuzzer, and llvm-symbolizer for its reports.
   clang libclang-rt-14-dev llvm
+  # The format gate of the test command.
+  clang-format
 )
 # Benchmarks compare against these readers.
 bench_packages=(libassimp-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev occt-misc)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, then builds and tests two configurations: the sanitizer build (Debug with
+# Sets up, checks that every tracked C++ file matches the project's clang-format, then builds
+# and tests two configurations with every warning an error: the sanitizer build (Debug with
 # AddressSanitizer and UBSan, float-to-integer casts included) and the optimized build users
 # run (RelWithDebInfo, with the benchmarks). Fuzzes the KAF loader and the STL reader for
 # half a minute each while the optimized tree builds, then runs every test headless in both
@@ -9,14 +10,18 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/setup.sh"
 jobs=${KOLTA_JOBS:-$(nproc)}  # KOLTA_JOBS caps the parallel jobs on a shared machine
 
+# Format gate: a tracked .cpp or .h file that clang-format would change fails the run.
+git -C "$here" ls-files -z -- '*.cpp' '*.h' | (cd "$here" && xargs -0 clang-format --dry-run --Werror)
+
 debug="$here/build-test"
 release="$here/build-rel"
 fuzz="$here/build-fuzz"
-cmake -S "$here" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_SANITIZE=ON -DKOLTA_BENCH=OFF >/dev/null
-cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$here" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_SANITIZE=ON -DKOLTA_BENCH=OFF \
+  -DKOLTA_WERROR=ON >/dev/null
+cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLTA_WERROR=ON >/dev/null
 # The fuzz build: clang, ModelCore and the fuzz programs only.
 CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLTA_TESTS=OFF -DKOLTA_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DKOLTA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 cmake --build "$debug" --parallel "$jobs"
 cmake --build "$fuzz" --parallel "$jobs" --target kaf_load_fuzzer kaf_seed_writer stl_read_fuzzer

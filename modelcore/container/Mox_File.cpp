@@ -80,25 +80,6 @@ std::FILE* OpenNarrow(const std::wstring& path, const char* mode) {
     return std::fopen(narrow.c_str(), mode);
 }
 
-// The folder part of a path: up to and including its last separator.
-std::wstring FolderOf(const std::wstring& path) {
-    const std::size_t cut = path.find_last_of(L"\\/");
-    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
-}
-
-const wchar_t* ProtoTypeTag(MoxProtoTypeEnum type) {
-    switch (type) {
-        case MoxProtoAssembly:
-            return L"*ASM";
-        case MoxProtoPart:
-        case MoxProtoPart3:
-            return L"*PRT";
-        case MoxProtoSheet:
-            return L"*SHT";
-    }
-    return L"";
-}
-
 }  // namespace
 
 Mox_File::Mox_File(Mox_DocumentManager* doc) : m_doc(doc) {}
@@ -124,17 +105,33 @@ Mox_LogFileEx* Mox_File::LogFile() const {
 }
 
 void Mox_File::LogLine(const std::wstring& text) const {
-    const KAFLog* sw = LogSwitches();
     Mox_LogFileEx* log = LogFile();
-    if (sw && sw->LogOutput && log) log->Log(text, 0);
+    if (log && MoxLogOn(this)) log->Log(text, 0);
+}
+
+bool MoxLogOn(const Mox_File* file, std::uint8_t KAFLog::*family) {
+    const KAFLog* switches = file ? file->LogSwitches() : nullptr;
+    return switches != nullptr && switches->On(family);
 }
 
 // ---- fields ----
 
+const wchar_t* Mox_File::ProtoTypeKey(std::uint32_t type) {
+    switch (type) {
+        case MoxProtoAssembly:
+            return L"*ASM";
+        case MoxProtoPart:
+        case MoxProtoPart3:
+            return L"*PRT";
+        case MoxProtoSheet:
+            return L"*SHT";
+        default:
+            return L"";
+    }
+}
+
 std::wstring Mox_File::ComputeCADFileName(const std::wstring& path) {
-    std::size_t cut = path.rfind(L'\\');
-    if (cut == std::wstring::npos) cut = path.rfind(L'/');
-    return cut == std::wstring::npos ? path : path.substr(cut + 1);
+    return Mox_Platform::PathName(path);
 }
 
 std::wstring Mox_File::GetCADFileSaveName() const {
@@ -511,7 +508,7 @@ MOX_STATUS Mox_File::OpenCADFile(const std::wstring& kafPath, std::FILE*& handle
             }
             MoxProtoTypeFacts facts;
             if (g_hooks.describeProtoType) g_hooks.describeProtoType(proto, facts);
-            const std::wstring link = facts.name + ProtoTypeTag(facts.type) + L"|" + m_kafPath;
+            const std::wstring link = facts.name + ProtoTypeKey(facts.type) + L"|" + m_kafPath;
             AdoptProtoType(proto, link, childPaths, nullptr);
         } else if (head.kind == MoxSegEndFile) {
             status = MOX_SUCCESS;
@@ -621,7 +618,7 @@ MOX_STATUS Mox_File::OpenFile(const std::wstring& kafPath, std::FILE*& handle, s
                 const bool parentOld = g_hooks.parentFileIsOld && g_hooks.parentFileIsOld(m_doc, kafPath);
                 if (!parentOld && !continuing) link += facts.name + L"*PRT|";
                 link += kafPath;
-                std::wstring cadPath = FolderOf(kafPath) + facts.name;
+                std::wstring cadPath = Mox_Platform::PathFolder(kafPath) + facts.name;
                 if (facts.type == MoxProtoAssembly) cadPath += L".asm";
                 if (facts.type == MoxProtoPart || facts.type == MoxProtoPart3) cadPath += L".prt";
                 AdoptProtoType(proto, link, childPaths, &cadPath);

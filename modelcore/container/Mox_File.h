@@ -131,6 +131,9 @@ public:
     // The file name this block is saved under when each CAD file gets a file of its own; the
     // links of its parents name it too.
     std::wstring GetCADFileSaveName() const;
+    // The key a link text carries for a prototype type: "*ASM", "*PRT" (types 2 and 3), "*SHT",
+    // empty for any other type.
+    static const wchar_t* ProtoTypeKey(std::uint32_t type);
     const std::wstring& GetDataSource() const { return m_dataSource; }
     MOX_STATUS SetDataSource(const std::wstring& v) {
         m_dataSource = v;

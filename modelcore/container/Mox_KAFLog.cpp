@@ -104,8 +104,7 @@ std::string Mox_KAFLog::SwitchesFilePath() {
 }
 
 std::wstring Mox_KAFLog::ModelLogPath(const std::wstring& targetPath, const std::wstring& cadFileName) {
-    const std::size_t cut = targetPath.find_last_of(L"\\/");
-    const std::wstring folder = cut == std::wstring::npos ? std::wstring() : targetPath.substr(0, cut + 1);
+    const std::wstring folder = Mox_Platform::PathFolder(targetPath);
     // The CAD file name comes from the file being saved: it must not lead out of the folder.
     const std::wstring base = cadFileName.empty() ? std::wstring() : Mox_Utility::SafeBaseName(cadFileName);
     return folder + base + L"_KAF.log";

@@ -15,7 +15,15 @@ struct KAFLog {
     std::uint8_t PMIAndView = 0;
     std::uint8_t Mesh = 1;
     std::uint8_t MetaData = 0;
+
+    // True when LogOutput is on and, when a switch is named, that switch too.
+    bool On(std::uint8_t KAFLog::*family = nullptr) const {
+        return LogOutput != 0 && (family == nullptr || this->*family != 0);
+    }
 };
+
+// The same test for the document of `file`; false without a file or a document.
+bool MoxLogOn(const Mox_File* file, std::uint8_t KAFLog::*family = nullptr);
 
 // The switches and the model log of one document: the document manager owns one and hands
 // out GetKAFLogIni / GetKAFLogFile from it.

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -178,4 +179,38 @@ bool Mox_Platform::LocalTime(std::tm& out) {
 
 void Mox_Platform::SetClock(ClockFn clock) {
     g_clock.store(clock);
+}
+
+std::size_t Mox_Platform::LastPathSeparator(const std::wstring& path) {
+    return path.find_last_of(L"\\/");
+}
+
+std::wstring Mox_Platform::PathFolder(const std::wstring& path) {
+    const std::size_t cut = LastPathSeparator(path);
+    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+}
+
+std::wstring Mox_Platform::PathName(const std::wstring& path) {
+    const std::size_t cut = LastPathSeparator(path);
+    return cut == std::wstring::npos ? path : path.substr(cut + 1);
+}
+
+namespace {
+// A character's place in UTF-16 order: characters beyond the BMP sort as their surrogates,
+// between U+D7FF and U+E000.
+std::uint64_t Utf16Weight(wchar_t c) {
+    const std::uint32_t cp = static_cast<std::uint32_t>(c);
+    if (cp < 0x10000) return std::uint64_t(cp) << 16;
+    const std::uint32_t v = cp - 0x10000;
+    return (std::uint64_t(0xD800 + (v >> 10)) << 16) | (0xDC00 + (v & 0x3FF));
+}
+}  // namespace
+
+bool Mox_Platform::Utf16Less(const std::wstring& a, const std::wstring& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t wa = Utf16Weight(a[i]), wb = Utf16Weight(b[i]);
+        if (wa != wb) return wa < wb;
+    }
+    return a.size() < b.size();
 }

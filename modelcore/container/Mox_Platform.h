@@ -31,12 +31,29 @@ public:
     // The text in the Chinese Windows code page (GBK), cut before the first character that
     // would pass maxBytes. False (out empty) when a character has no GBK form.
     static bool WStringToGbk(const std::wstring& text, std::size_t maxBytes, std::string& out);
+    // True when a sorts before b by their UTF-16 code units, the order files keep names in.
+    static bool Utf16Less(const std::wstring& a, const std::wstring& b);
+
+    // Paths as files store them: "\\" and "/" both separate folders.
+    // The place of the last separator; npos without one.
+    static std::size_t LastPathSeparator(const std::wstring& path);
+    // The folder, its last separator included; empty without a separator.
+    static std::wstring PathFolder(const std::wstring& path);
+    // The part after the last separator; the whole path without one.
+    static std::wstring PathName(const std::wstring& path);
 
     // Local time for the model library (KAF time stamps, log lines). Tests may fix the clock;
     // a null clock restores the system's. False when the time cannot be obtained.
     using ClockFn = bool (*)(std::tm& out);
     static bool LocalTime(std::tm& out);
     static void SetClock(ClockFn clock);
+};
+
+// Orders map keys by their UTF-16 code units (Mox_Platform::Utf16Less).
+struct MoxUtf16Less {
+    bool operator()(const std::wstring& a, const std::wstring& b) const {
+        return Mox_Platform::Utf16Less(a, b);
+    }
 };
 
 // Little-endian access to record payloads at any alignment.

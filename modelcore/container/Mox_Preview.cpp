@@ -24,9 +24,8 @@ MOX_STATUS Mox_Preview::SetStream(unsigned char* bytes) {
 
 MOX_STATUS Mox_Preview::WriteFile(Mox_File* file) {
     if (!file) return MOX_FAILURE;
-    const KAFLog* sw = file->LogSwitches();
     Mox_LogFileEx* log = file->LogFile();
-    const bool logging = sw && sw->LogOutput && log;
+    const bool logging = log && MoxLogOn(file);
     auto fail = [&](const wchar_t* text) {
         if (logging) log->Log(text, 0);
         return MOX_FAILURE;

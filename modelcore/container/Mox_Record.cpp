@@ -139,10 +139,55 @@ bool MoxPayloadWriter::Seek(std::size_t offset) {
     return true;
 }
 
+bool MoxPayloadWriter::WordsAt(std::size_t offset, const void* src, std::size_t words) {
+    unsigned char* p = words <= m_size / 4 ? At(offset, 4 * words) : At(offset, m_size + 1);
+    if (!p) return false;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (words) std::memcpy(p, src, words * 4);
+#else
+    const unsigned char* s = static_cast<const unsigned char*>(src);
+    for (std::size_t i = 0; i < words; ++i) {
+        std::uint32_t w;
+        std::memcpy(&w, s + 4 * i, 4);
+        MoxBytes::PutU32(p + 4 * i, w);
+    }
+#endif
+    return true;
+}
+
+bool MoxPayloadWriter::BytesAt(std::size_t offset, const void* data, std::size_t n) {
+    unsigned char* p = At(offset, n);
+    if (p && n) std::memcpy(p, data, n);
+    return p != nullptr;
+}
+
+bool MoxPayloadWriter::Utf16FieldAt(std::size_t offset, const std::wstring& text, std::size_t units) {
+    unsigned char* p = units <= m_size / 2 ? At(offset, 2 * units) : At(offset, m_size + 1);
+    if (p) Mox_Platform::WriteUtf16Field(text, p, units);
+    return p != nullptr;
+}
+
+bool MoxPayloadWriter::UnitsAt(std::size_t offset, const std::u16string& units) {
+    unsigned char* p = units.size() <= m_size / 2 ? At(offset, 2 * units.size()) : At(offset, m_size + 1);
+    for (std::size_t i = 0; p && i < units.size(); ++i) MoxBytes::PutU16(p + 2 * i, units[i]);
+    return p != nullptr;
+}
+
+bool MoxPayloadWriter::CountedTextAt(std::size_t offset, const std::u16string& units) {
+    // The count and the units fit together or nothing is written.
+    unsigned char* p = units.size() < m_size / 2 ? At(offset, 4 + 2 * units.size()) : At(offset, m_size + 1);
+    if (!p) return false;
+    MoxBytes::PutU32(p, static_cast<std::uint32_t>(units.size() + 1));
+    return UnitsAt(offset + 4, units);
+}
+
 // ---- reader ----
 
 MoxPayloadReader::MoxPayloadReader(const MoxControl* record)
-    : m_bytes(record ? MoxPayload(record) : nullptr), m_size(record ? record->length : 0) {}
+    : m_bytes(record ? MoxPayload(record) : nullptr),
+      m_size(record ? record->length : 0),
+      m_type(record ? record->type : 0),
+      m_version(record ? record->version : 0) {}
 
 MoxPayloadReader::MoxPayloadReader(const void* bytes, std::size_t size)
     : m_bytes(static_cast<const unsigned char*>(bytes)), m_size(bytes ? size : 0) {}
@@ -295,6 +340,36 @@ bool MoxPayloadReader::CountedText(std::wstring& text, bool withPad) {
     }
     text = Mox_Platform::ReadUtf16Field(p, n);
     if (withPad && Remaining() >= 2) m_pos += 2;
+    return true;
+}
+
+bool MoxPayloadReader::WordsAt(std::uint64_t offset, void* dst, std::size_t words) const {
+    const unsigned char* p = At(offset, 4 * std::uint64_t(words));
+    if (!p) return false;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (words) std::memcpy(dst, p, words * 4);
+#else
+    unsigned char* d = static_cast<unsigned char*>(dst);
+    for (std::size_t i = 0; i < words; ++i) {
+        const std::uint32_t w = MoxBytes::GetU32(p + 4 * i);
+        std::memcpy(d + 4 * i, &w, 4);
+    }
+#endif
+    return true;
+}
+
+std::wstring MoxPayloadReader::TextAt(std::uint64_t offset) const {
+    if (!Has(offset, 0)) {
+        m_ok = false;
+        return std::wstring();
+    }
+    return Mox_Platform::ReadUtf16Field(m_bytes + offset, static_cast<std::size_t>((m_size - offset) / 2));
+}
+
+bool MoxPayloadReader::CountedTextAt(std::uint64_t offset, std::wstring& text) const {
+    std::uint32_t units = 0;
+    if (!U32At(offset, units) || !Has(offset + 4, 2 * std::uint64_t(units))) return false;
+    text = Mox_Platform::ReadUtf16Field(m_bytes + offset + 4, units);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Mox_Platform.h"
 #include "Mox_Types.h"
 
 class Mox_File;
@@ -143,13 +144,83 @@ public:
     std::size_t Size() const { return m_size; }
     bool Ok() const { return m_ok; }
 
+    // Puts at a fixed payload offset without moving the cursor; checked like the others.
+    bool U32At(std::size_t offset, std::uint32_t v) {
+        unsigned char* p = At(offset, 4);
+        if (p) MoxBytes::PutU32(p, v);
+        return p != nullptr;
+    }
+    bool F32At(std::size_t offset, float v) {
+        unsigned char* p = At(offset, 4);
+        if (p) MoxBytes::PutF32(p, v);
+        return p != nullptr;
+    }
+    bool F64At(std::size_t offset, double v) {
+        unsigned char* p = At(offset, 8);
+        if (p) MoxBytes::PutF64(p, v);
+        return p != nullptr;
+    }
+    bool FloatsAt(std::size_t offset, const float* v, std::size_t n) {
+        unsigned char* p = n <= m_size / 4 ? At(offset, 4 * n) : At(offset, m_size + 1);
+        for (std::size_t i = 0; p && i < n; ++i) MoxBytes::PutF32(p + 4 * i, v[i]);
+        return p != nullptr;
+    }
+    bool PntAt(std::size_t offset, const MOX_PNT32& v) { return FloatsAt(offset, &v.x, 3); }
+    bool DirAt(std::size_t offset, const MOX_DIR32& v) { return FloatsAt(offset, &v.x, 3); }
+    bool RgbaAt(std::size_t offset, const MOX_RGBA32& v) { return FloatsAt(offset, &v.r, 4); }
+    bool MatAt(std::size_t offset, const MOX_MAT32& v) { return FloatsAt(offset, v.v, 3); }
+    bool BoxAt(std::size_t offset, const MOX_BOX32& v) {
+        return PntAt(offset, v.p1) && PntAt(offset + 12, v.p2);
+    }
+    // Copies `words` 32-bit values (floats or u32) from memory laid out as plain arrays.
+    bool WordsAt(std::size_t offset, const void* src, std::size_t words);
+    bool BytesAt(std::size_t offset, const void* data, std::size_t n);
+    // Fixed field of `units` UTF-16 units at offset, cut so that its zero unit fits, rest zero.
+    bool Utf16FieldAt(std::size_t offset, const std::wstring& text, std::size_t units);
+    // UTF-16 units as they stand, no count, no zero unit.
+    bool UnitsAt(std::size_t offset, const std::u16string& units);
+    // Counted UTF-16 text: u32 units + 1, then the units; the zero unit and the two zero bytes
+    // after it are the zeros the record was made with.
+    bool CountedTextAt(std::size_t offset, const std::u16string& units);
+    static std::size_t CountedTextBytes(const std::u16string& units) {
+        return 4 + 2 * (units.size() + 1) + 2;
+    }
+
 private:
     unsigned char* Take(std::size_t n);
+    unsigned char* At(std::size_t offset, std::size_t n) {
+        if (!m_ok || n > m_size || offset > m_size - n) {
+            m_ok = false;
+            return nullptr;
+        }
+        return m_bytes + offset;
+    }
 
     unsigned char* m_bytes;
     std::size_t m_size;
     std::size_t m_pos = 0;
     bool m_ok = true;
+};
+
+// One zero-filled record block of its own with a writer over its payload: build a record
+// field by field at fixed payload offsets (or in order), then hand Record() to the file.
+class MODELCORE_API MoxRecordBuilder : public MoxPayloadWriter {
+public:
+    MoxRecordBuilder(std::uint32_t type, std::uint32_t version, std::size_t payloadBytes)
+        : MoxRecordBuilder(Make(type, version, payloadBytes)) {}
+    // False when the block could not be made or a put went past the payload.
+    bool Ok() const { return m_record != nullptr && MoxPayloadWriter::Ok(); }
+    MoxControl* Record() { return m_record.get(); }
+
+private:
+    explicit MoxRecordBuilder(MoxRecordPtr record)
+        : MoxPayloadWriter(record.get()), m_record(std::move(record)) {}
+    static MoxRecordPtr Make(std::uint32_t type, std::uint32_t version, std::size_t payloadBytes) {
+        if (payloadBytes > 0xFFFFFFFFull - kMoxRecordHeadSize) return nullptr;
+        return MoxMakeRecord(type, static_cast<std::uint32_t>(payloadBytes), version);
+    }
+
+    MoxRecordPtr m_record;
 };
 
 // Bounds-checked reader of a record payload. Every read checks the bytes against what is
@@ -202,13 +273,63 @@ public:
     // A count of items of itemBytes each that must fit in what is left (64-bit check).
     bool CountFits(std::uint64_t count, std::uint64_t itemBytes) const;
 
+    // The record's head; type and version 0 for a reader over plain bytes or no record.
+    bool Valid() const { return m_bytes != nullptr; }
+    std::uint32_t Type() const { return m_type; }
+    std::uint32_t Version() const { return m_version; }
+    // The payload's first byte.
+    const unsigned char* Payload() const { return m_bytes; }
+
+    // Values at fixed payload offsets, without moving the cursor. A field that does not lie
+    // inside the payload reads as zero and makes Ok() false.
+    std::uint32_t U32At(std::uint64_t offset) const {
+        const unsigned char* p = At(offset, 4);
+        return p ? MoxBytes::GetU32(p) : 0;
+    }
+    float F32At(std::uint64_t offset) const {
+        const unsigned char* p = At(offset, 4);
+        return p ? MoxBytes::GetF32(p) : 0.0f;
+    }
+    double F64At(std::uint64_t offset) const {
+        const unsigned char* p = At(offset, 8);
+        return p ? MoxBytes::GetF64(p) : 0.0;
+    }
+    MOX_PNT32 PntAt(std::uint64_t offset) const {
+        return {F32At(offset), F32At(offset + 4), F32At(offset + 8)};
+    }
+    MOX_DIR32 DirAt(std::uint64_t offset) const {
+        return {F32At(offset), F32At(offset + 4), F32At(offset + 8)};
+    }
+    MOX_RGBA32 RgbaAt(std::uint64_t offset) const {
+        return {F32At(offset), F32At(offset + 4), F32At(offset + 8), F32At(offset + 12)};
+    }
+    MOX_MAT32 MatAt(std::uint64_t offset) const {
+        return {{F32At(offset), F32At(offset + 4), F32At(offset + 8)}};
+    }
+    MOX_BOX32 BoxAt(std::uint64_t offset) const { return {PntAt(offset), PntAt(offset + 12)}; }
+    // Copies `words` 32-bit values into plain memory; false (nothing copied) when they do not fit.
+    bool WordsAt(std::uint64_t offset, void* dst, std::size_t words) const;
+    // UTF-16 text from offset up to its first zero unit or the end of the payload.
+    std::wstring TextAt(std::uint64_t offset) const;
+    // Counted text at offset: u32 n, then n units bounded by the payload.
+    bool CountedTextAt(std::uint64_t offset, std::wstring& text) const;
+
 private:
     const unsigned char* Take(std::uint64_t n);
+    const unsigned char* At(std::uint64_t offset, std::uint64_t n) const {
+        if (!Has(offset, n)) {
+            m_ok = false;
+            return nullptr;
+        }
+        return m_bytes + offset;
+    }
 
     const unsigned char* m_bytes;
     std::size_t m_size;
     std::size_t m_pos = 0;
-    bool m_ok = true;
+    mutable bool m_ok = true;
+    std::uint32_t m_type = 0;
+    std::uint32_t m_version = 0;
 };
 
 // The records of one segment being read. Read() sizes the record array from the head after

@@ -19,20 +19,6 @@
 
 namespace {
 
-const wchar_t* KindKey(MoxProtoTypeEnum type) {
-    switch (type) {
-        case MoxProtoAssembly:
-            return L"*ASM";
-        case MoxProtoPart:
-        case MoxProtoPart3:
-            return L"*PRT";
-        case MoxProtoSheet:
-            return L"*SHT";
-        default:
-            return L"";
-    }
-}
-
 bool IsPart(const Mox_ProtoType* proto) {
     return proto->GetType() == MoxProtoPart || proto->GetType() == MoxProtoPart3;
 }
@@ -217,7 +203,7 @@ MOX_STATUS Mox_DocumentManager::AddNewProto(const std::wstring& targetPath, cons
     if (!assembly || !assembly->GetFile()) return MOX_FAILURE;
     if (CheckProtoExist(name, type) != MOX_SUCCESS) return MOX_FAILURE;
 
-    const std::wstring link = name + KindKey(type) + L"|NewProto";
+    const std::wstring link = name + Mox_File::ProtoTypeKey(type) + L"|NewProto";
     Mox_Instance* instance = new (std::nothrow) Mox_Instance(this);
     if (!instance) return MOX_ERR_NO_MEMORY;
     instance->SetProtoLink(link);

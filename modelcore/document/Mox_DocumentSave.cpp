@@ -24,17 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Folder of a target path, separator included; empty without one.
-std::wstring TargetFolder(const std::wstring& path) {
-    const std::size_t sep = path.find_last_of(L"\\/");
-    return sep == std::wstring::npos ? std::wstring() : path.substr(0, sep + 1);
-}
-
-std::wstring NamePart(const std::wstring& path) {
-    const std::size_t sep = path.find_last_of(L"\\/");
-    return sep == std::wstring::npos ? path : path.substr(sep + 1);
-}
-
 // One target of a save and the temporary file written in its place.
 struct TempTarget {
     std::string target;
@@ -237,7 +226,7 @@ MOX_STATUS Mox_DocumentManager::SetGivenFilePath(const std::wstring& targetPath,
 // base names, so every block lands inside the chosen folder.
 void Mox_DocumentManager::SetSaveAsPaths(const std::wstring& targetPath, MoxFileSaveTypeEnum saveType,
                                          const std::vector<Mox_File*>& files) {
-    const std::wstring folder = TargetFolder(targetPath);
+    const std::wstring folder = Mox_Platform::PathFolder(targetPath);
     for (Mox_File* file : files) {
         if (!file) continue;
         switch (saveType) {
@@ -249,8 +238,9 @@ void Mox_DocumentManager::SetSaveAsPaths(const std::wstring& targetPath, MoxFile
                 break;
             case MoxFileSavePerBlock:
                 file->SetKAFSaveAsPath(
-                    file->IsTopFile() ? targetPath
-                                      : folder + Mox_Utility::SafeBaseName(NamePart(file->GetKAFPath())));
+                    file->IsTopFile()
+                        ? targetPath
+                        : folder + Mox_Utility::SafeBaseName(Mox_Platform::PathName(file->GetKAFPath())));
                 break;
             default:
                 break;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::uint32_t kNewID = 0xFFFFFFFFu;
-
 std::u16string Key(const std::wstring& text) {
     return Mox_Platform::WStringToUtf16(text);
 }
@@ -90,9 +88,10 @@ MOX_STATUS Mox_GlobalIDManager::DelCADFileIDByPath(std::wstring path) {
 
 MOX_STATUS Mox_GlobalIDManager::RegInstanceID(Mox_Instance* instance, std::uint32_t& id) {
     if (instance == nullptr) return MOX_FAILURE;
-    if (id != 0 && id != kNewID) return m_instances.emplace(id, instance).second ? MOX_SUCCESS : MOX_FAILURE;
+    if (id != 0 && id != kMoxNewID)
+        return m_instances.emplace(id, instance).second ? MOX_SUCCESS : MOX_FAILURE;
     std::uint32_t next = m_instances.empty() ? 1u : m_instances.rbegin()->first + 1u;
-    if (next == 0 || next == kNewID) return MOX_FAILURE;
+    if (next == 0 || next == kMoxNewID) return MOX_FAILURE;
     id = next;
     m_instances.emplace(id, instance);
     return MOX_SUCCESS;
@@ -116,7 +115,7 @@ MOX_STATUS Mox_GlobalIDManager::RegProtoLinkString(const std::wstring& link, std
 MOX_STATUS Mox_GlobalIDManager::GetProtoIDByLinkString(const std::wstring& link, std::uint32_t& id) {
     auto it = m_linkTexts.find(Key(link));
     if (it == m_linkTexts.end()) {
-        id = kNewID;
+        id = kMoxNewID;
         return MOX_ERR_NO_OBJECT;
     }
     id = it->second;
@@ -130,7 +129,7 @@ MOX_STATUS Mox_GlobalIDManager::DelProtoLinkString(const std::wstring& link) {
 }
 
 MOX_STATUS Mox_GlobalIDManager::RegProtoTypeID(Mox_ProtoType* proto, std::uint32_t& id) {
-    if (id != 0 && id != kNewID) {
+    if (id != 0 && id != kMoxNewID) {
         // An explicit ID reserves its own link text, so that the counter never hands it out.
         std::wstring text = std::to_wstring(static_cast<std::int32_t>(id)) + L"|New";
         m_linkTexts.emplace(Key(text), id);
@@ -140,9 +139,9 @@ MOX_STATUS Mox_GlobalIDManager::RegProtoTypeID(Mox_ProtoType* proto, std::uint32
         return m_protoTypes.emplace(id, proto).second ? MOX_SUCCESS : MOX_FAILURE;
     }
     if (proto == nullptr || proto->GetLinkString().empty()) return MOX_FAILURE;
-    std::uint32_t linkID = kNewID;
+    std::uint32_t linkID = kMoxNewID;
     if (GetProtoIDByLinkString(proto->GetLinkString(), linkID) != MOX_SUCCESS) {
-        id = kNewID;
+        id = kMoxNewID;
         return MOX_FAILURE;
     }
     id = linkID;
@@ -226,11 +225,11 @@ MOX_STATUS ForwardDel(Mox_ProtoIDManager* manager, std::uint32_t protoID, std::u
                           &Mox_ProtoIDManager::Del##Kind##ByID);                                            \
     }
 
-MOX_FORWARD_KIND(Render, Mox_Render, kNewID)
-MOX_FORWARD_KIND(MeshEdge, Mox_Mesh_Edge, kNewID)
-MOX_FORWARD_KIND(MeshFace, Mox_Mesh_Face, kNewID)
-MOX_FORWARD_KIND(MeshCom, Mox_Mesh_Com, kNewID)
-MOX_FORWARD_KIND(Body, Mox_Body, kNewID)
+MOX_FORWARD_KIND(Render, Mox_Render, kMoxNewID)
+MOX_FORWARD_KIND(MeshEdge, Mox_Mesh_Edge, kMoxNewID)
+MOX_FORWARD_KIND(MeshFace, Mox_Mesh_Face, kMoxNewID)
+MOX_FORWARD_KIND(MeshCom, Mox_Mesh_Com, kMoxNewID)
+MOX_FORWARD_KIND(Body, Mox_Body, kMoxNewID)
 MOX_FORWARD_KIND(LineSet, Mox_LineSet, 0u)
 MOX_FORWARD_KIND(NodeConnector, Mox_NodeConnector, 0u)
 MOX_FORWARD_KIND(View, Mox_View, 0u)

@@ -2,6 +2,7 @@
 
 #include "Mox_DocumentLog.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_Node.h"
 #include "Mox_NodePayload.h"
 #include "Mox_Platform.h"
@@ -12,7 +13,8 @@ namespace {
 constexpr std::uint32_t kRecordMetaData = 57;
 
 // A metadata node stores its entry in a segment of its own (kind 12).
-void* ReadNodeMetaData(Mox_ProtoType* protoType, Mox_File* file, MoxSegmentHead* head, MOX_STATUS& status) {
+Mox_Entity* ReadNodeMetaData(Mox_ProtoType* protoType, Mox_File* file, MoxSegmentHead* head,
+                             MOX_STATUS& status) {
     Mox_MetaData* entry = new Mox_MetaData(protoType);
     status = entry->ReadMetaData(file, head);
     if (status != MOX_SUCCESS) {
@@ -22,7 +24,7 @@ void* ReadNodeMetaData(Mox_ProtoType* protoType, Mox_File* file, MoxSegmentHead*
     return entry;
 }
 
-MOX_STATUS WriteNodeMetaData(void* object, Mox_File* file) {
+MOX_STATUS WriteNodeMetaData(Mox_Entity* object, Mox_File* file) {
     MoxSegmentHead head;
     head.id = 0;
     head.kind = MoxSegMetaData;
@@ -37,8 +39,10 @@ MoxNodePayloadHandler MetaDataHandler() {
     handler.segmentKind = MoxSegMetaData;
     handler.read = ReadNodeMetaData;
     handler.write = WriteNodeMetaData;
-    handler.attach = [](void* object, Mox_Node* node) { static_cast<Mox_MetaData*>(object)->SetNode(node); };
-    handler.destroy = [](void* object) { delete static_cast<Mox_MetaData*>(object); };
+    handler.attach = [](Mox_Entity* object, Mox_Node* node) {
+        static_cast<Mox_MetaData*>(object)->SetNode(node);
+    };
+    handler.destroy = [](Mox_Entity* object) { delete static_cast<Mox_MetaData*>(object); };
     return handler;
 }
 
@@ -86,7 +90,7 @@ MOX_STATUS Mox_MetaData::SetNode(Mox_Node* node) {
 
 MOX_STATUS Mox_MetaData::WriteMetaData(MoxSegmentHead* head, Mox_File* file) {
     if (head == nullptr || file == nullptr) return MOX_FAILURE;
-    const bool logOn = MoxDocumentLog::On(file, &KAFLog::MetaData);
+    const bool logOn = MoxLogOn(file, &KAFLog::MetaData);
     if (logOn)
         MoxDocumentLog::Line(
             file,

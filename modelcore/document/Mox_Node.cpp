@@ -3,22 +3,29 @@
 #include <algorithm>
 #include <set>
 
+#include "Mox_Body.h"
+#include "Mox_Camera.h"
 #include "Mox_DocumentManager.h"
+#include "Mox_Feat.h"
 #include "Mox_File.h"
 #include "Mox_Information.h"
+#include "Mox_LayerInfosSet.h"
+#include "Mox_Mesh_Com.h"
+#include "Mox_MetaData.h"
+#include "Mox_NameRecord.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_NodePayload.h"
+#include "Mox_PMI.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoIDManager.h"
 #include "Mox_ProtoType.h"
 #include "Mox_Record.h"
+#include "Mox_View.h"
 
 namespace {
 
 constexpr std::uint32_t kRecordNode = 64;
-constexpr std::uint32_t kRecordName = 117;
 constexpr std::uint32_t kNodeRecordVersion = 5;
-constexpr std::uint32_t kNewID = 0xFFFFFFFFu;
 
 // Deeper trees than this are taken as a corrupt file: reading, writing and tearing down a
 // tree recurse once per level.
@@ -97,11 +104,11 @@ Mox_Node* Mox_Node::FindNode(std::uint32_t nodeID) const {
 
 // ---- payload and feature ----
 
-void* Mox_Node::PayloadOf(MoxNodeTypeEnum type) const {
+Mox_Entity* Mox_Node::PayloadOf(MoxNodeTypeEnum type) const {
     return m_nodeType == type && m_payloadType == type ? m_payload : nullptr;
 }
 
-MOX_STATUS Mox_Node::SetPayload(MoxNodeTypeEnum type, void* payload) {
+MOX_STATUS Mox_Node::SetPayload(MoxNodeTypeEnum type, Mox_Entity* payload) {
     TreeChanged();
     if (m_nodeType != type) {
         // A payload detaching itself (null) lets go even when the node type has changed
@@ -120,7 +127,7 @@ MOX_STATUS Mox_Node::SetPayload(MoxNodeTypeEnum type, void* payload) {
 }
 
 void Mox_Node::DestroyPayload() {
-    void* payload = m_payload;
+    Mox_Entity* payload = m_payload;
     if (payload == nullptr) return;
     m_payload = nullptr;
     TreeChanged();
@@ -132,7 +139,7 @@ void Mox_Node::DestroyPayload() {
 }
 
 void Mox_Node::DestroyFeature() {
-    void* feat = m_feat;
+    Mox_Entity* feat = m_feat;
     if (feat == nullptr) return;
     m_feat = nullptr;
     const MoxNodePayloadHandler* handler = MoxNodePayloads::ForFeature();
@@ -180,6 +187,10 @@ Mox_LayerInfosSet* Mox_Node::GetLayerInfosSet() const {
 }
 MOX_STATUS Mox_Node::SetLayerInfosSet(Mox_LayerInfosSet* layerInfosSet) {
     return SetPayload(MoxNodeTypeLayerInfosSet, layerInfosSet);
+}
+
+Mox_Feat* Mox_Node::GetFeat() const {
+    return static_cast<Mox_Feat*>(m_feat);
 }
 
 MOX_STATUS Mox_Node::SetFeat(Mox_Feat* feat) {
@@ -356,13 +367,7 @@ MOX_STATUS Mox_Node::WriteNodeSegment(Mox_File* file, const std::vector<ChildLin
     }
     if (!out.Ok() || file->WriteSegmentRecordData(head, record.get()) != MOX_SUCCESS) return MOX_FAILURE;
 
-    const std::uint64_t units = Mox_Platform::Utf16Length(m_name) + 1;
-    if (units > (0xFFFFFFFFull - kMoxRecordHeadSize - 6) / 2) return MOX_FAILURE;
-    MoxRecordPtr name = MoxMakeRecord(kRecordName, static_cast<std::uint32_t>(2 * units + 6), 1);
-    if (!name) return MOX_FAILURE;
-    MoxPayloadWriter nameOut(name.get());
-    nameOut.CountedText(m_name, true);
-    if (!nameOut.Ok() || file->WriteSegmentRecordData(head, name.get()) != MOX_SUCCESS) return MOX_FAILURE;
+    if (MoxNameRecord::Write(head, file, m_name) != MOX_SUCCESS) return MOX_FAILURE;
 
     return file->WriteSegmentFinishData(head) == MOX_SUCCESS ? MOX_SUCCESS : MOX_FAILURE;
 }
@@ -477,7 +482,7 @@ MOX_STATUS Mox_Node::ReadSubSegment(Mox_File* file, MoxSegmentHead& head) {
     if (handler == nullptr || handler->read == nullptr) return file->SkipSegmentData(head);
 
     MOX_STATUS status = MOX_SUCCESS;
-    void* object = handler->read(m_protoType, file, &head, status);
+    Mox_Entity* object = handler->read(m_protoType, file, &head, status);
     if (object == nullptr) return status != MOX_SUCCESS ? status : MOX_FAILURE;
 
     if (handler->nodeType == MoxNodeTypeNone) {  // the feature
@@ -505,16 +510,11 @@ MOX_STATUS Mox_Node::ReadOwnSegments(Mox_File* file, MoxSegmentHead* head) {
         if (record == nullptr) continue;
         if (record->type == kRecordNode) {
             status = ReadNodeRecord(record);
-        } else if (record->type == kRecordName && record->version == 1) {
-            MoxPayloadReader in(record);
-            std::uint32_t units = 0;
-            if (!in.U32(units)) {
+        } else if (record->type == MoxNameRecord::kType && record->version == 1) {
+            if (!MoxNameRecord::Read(record, m_name)) {
                 status = MOX_ERR_RECORD_READ;
                 break;
             }
-            // Up to the first zero unit, never past the record.
-            const std::uint64_t fit = std::min<std::uint64_t>(units, in.Remaining() / 2);
-            m_name = Mox_Platform::ReadUtf16Field(MoxPayload(record) + 4, static_cast<std::size_t>(fit));
         }
     }
     MOX_STATUS released = records.Release();

@@ -11,6 +11,7 @@
 class Mox_Body;
 class Mox_Camera;
 class Mox_DocumentManager;
+class Mox_Entity;
 class Mox_Feat;
 class Mox_File;
 class Mox_Information;
@@ -76,7 +77,7 @@ public:
     MOX_STATUS SetMetaData(Mox_MetaData* metaData);
     Mox_LayerInfosSet* GetLayerInfosSet() const;
     MOX_STATUS SetLayerInfosSet(Mox_LayerInfosSet* layerInfosSet);
-    Mox_Feat* GetFeat() const { return static_cast<Mox_Feat*>(m_feat); }
+    Mox_Feat* GetFeat() const;
     MOX_STATUS SetFeat(Mox_Feat* feat);
 
     // Children and parents.
@@ -119,8 +120,8 @@ private:
     static std::uint64_t s_treeEpoch;
     static void TreeChanged() { ++s_treeEpoch; }
 
-    MOX_STATUS SetPayload(MoxNodeTypeEnum type, void* payload);
-    void* PayloadOf(MoxNodeTypeEnum type) const;
+    MOX_STATUS SetPayload(MoxNodeTypeEnum type, Mox_Entity* payload);
+    Mox_Entity* PayloadOf(MoxNodeTypeEnum type) const;
     void DestroyPayload();
     void DestroyFeature();
     Mox_Node* FindNode(std::uint32_t nodeID) const;
@@ -141,12 +142,12 @@ private:
     MoxNodeSubTypeEnum m_subType = MoxNodeSubTypeNone;
     std::wstring m_name;
     std::vector<ChildLink> m_children;
-    void* m_payload = nullptr;  // of the class m_payloadType names
+    Mox_Entity* m_payload = nullptr;  // of the class m_payloadType names
     MoxNodeTypeEnum m_payloadType = MoxNodeTypeNone;
     std::int32_t m_refCount = 0;
     std::vector<Mox_Information*> m_infos;
     std::uint32_t m_lastPlacementID = 0;
-    void* m_feat = nullptr;  // a Mox_Feat
+    Mox_Entity* m_feat = nullptr;  // a Mox_Feat
     std::vector<Mox_Node*> m_parents;
     std::vector<Mox_NodeConnector*> m_connectors;
 };

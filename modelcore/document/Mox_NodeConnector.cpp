@@ -2,6 +2,7 @@
 
 #include "Mox_DocumentLog.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_Platform.h"
 #include "Mox_Record.h"
 
@@ -57,7 +58,7 @@ MOX_STATUS Mox_NodeConnector::AddSubEntity(SubEntity entity) {
 
 MOX_STATUS Mox_NodeConnector::WriteFile(Mox_File* file) {
     if (file == nullptr) return MOX_FAILURE;
-    const bool logOn = MoxDocumentLog::On(file, &KAFLog::PMIAndView);
+    const bool logOn = MoxLogOn(file, &KAFLog::PMIAndView);
     if (logOn)
         MoxDocumentLog::Line(file, Mox_LogFileEx::Format(L"【NodeConnector段】输出 ProtoLink:%ls NodeID:%d",
                                                          m_linkProto.c_str(), static_cast<int>(m_linkNode)));

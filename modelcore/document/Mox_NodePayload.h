@@ -7,6 +7,7 @@
 #include "Mox_DocumentTypes.h"
 #include "Mox_Types.h"
 
+class Mox_Entity;
 class Mox_File;
 class Mox_Node;
 class Mox_ProtoType;
@@ -17,8 +18,8 @@ struct MoxSegmentHead;
 //
 //   static const bool registered = MoxNodePayloads::Register(MoxNodePayloadHandler{...});
 //
-// A payload is passed as a pointer to its own class (Mox_Body*, Mox_View*, ...) cast to
-// void*. A node meets segment kinds without a handler by passing over their records.
+// A payload is passed as the entity it is (a Mox_Body, Mox_View, ... as Mox_Entity*). A node
+// meets segment kinds without a handler by passing over their records.
 struct MODELCORE_API MoxNodePayloadHandler {
     // Node type that carries the payload; MoxNodeTypeNone for the node's feature.
     MoxNodeTypeEnum nodeType = MoxNodeTypeNone;
@@ -27,17 +28,17 @@ struct MODELCORE_API MoxNodePayloadHandler {
     std::uint32_t segmentKind = 0;
     // A new object of the prototype that reads the segment whose head has been read. On
     // failure it deletes what it made, sets the status and answers null.
-    void* (*read)(Mox_ProtoType* protoType, Mox_File* file, MoxSegmentHead* head,
-                  MOX_STATUS& status) = nullptr;
+    Mox_Entity* (*read)(Mox_ProtoType* protoType, Mox_File* file, MoxSegmentHead* head,
+                        MOX_STATUS& status) = nullptr;
     // Writes the object's segments; 0 or a failure status.
-    MOX_STATUS (*write)(void* object, Mox_File* file) = nullptr;
+    MOX_STATUS (*write)(Mox_Entity* object, Mox_File* file) = nullptr;
     // The object's SetNode; null when the object keeps no node.
-    void (*attach)(void* object, Mox_Node* node) = nullptr;
+    void (*attach)(Mox_Entity* object, Mox_Node* node) = nullptr;
     // The object's GetName and ChangeName; null when the node does not share its name.
-    std::wstring (*getName)(void* object) = nullptr;
-    void (*changeName)(void* object, const std::wstring& name) = nullptr;
+    std::wstring (*getName)(Mox_Entity* object) = nullptr;
+    void (*changeName)(Mox_Entity* object, const std::wstring& name) = nullptr;
     // Deletes the object.
-    void (*destroy)(void* object) = nullptr;
+    void (*destroy)(Mox_Entity* object) = nullptr;
 };
 
 namespace MoxNodePayloads {
@@ -54,7 +55,7 @@ MODELCORE_API const MoxNodePayloadHandler* ForFeature();
 // Handler pieces for a payload class T that reads itself with ReadFile(file, head), writes
 // itself with WriteFile(file) and, where used, keeps its node (SetNode) and name.
 template <typename T>
-void* ReadAs(Mox_ProtoType* protoType, Mox_File* file, MoxSegmentHead* head, MOX_STATUS& status) {
+Mox_Entity* ReadAs(Mox_ProtoType* protoType, Mox_File* file, MoxSegmentHead* head, MOX_STATUS& status) {
     T* object = new (std::nothrow) T(protoType);
     if (!object) {
         status = MOX_ERR_NO_MEMORY;
@@ -68,23 +69,23 @@ void* ReadAs(Mox_ProtoType* protoType, Mox_File* file, MoxSegmentHead* head, MOX
     return object;
 }
 template <typename T>
-MOX_STATUS WriteAs(void* object, Mox_File* file) {
+MOX_STATUS WriteAs(Mox_Entity* object, Mox_File* file) {
     return static_cast<T*>(object)->WriteFile(file);
 }
 template <typename T>
-void AttachAs(void* object, Mox_Node* node) {
+void AttachAs(Mox_Entity* object, Mox_Node* node) {
     static_cast<T*>(object)->SetNode(node);
 }
 template <typename T>
-std::wstring NameOf(void* object) {
+std::wstring NameOf(Mox_Entity* object) {
     return static_cast<T*>(object)->GetName();
 }
 template <typename T>
-void RenameAs(void* object, const std::wstring& name) {
+void RenameAs(Mox_Entity* object, const std::wstring& name) {
     static_cast<T*>(object)->ChangeName(name);
 }
 template <typename T>
-void DestroyAs(void* object) {
+void DestroyAs(Mox_Entity* object) {
     delete static_cast<T*>(object);
 }
 

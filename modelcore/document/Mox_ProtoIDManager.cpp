@@ -2,21 +2,19 @@
 
 namespace {
 
-constexpr std::uint32_t kNewID = 0xFFFFFFFFu;
-
 // The registration rule shared by every kind: a wanted ID is taken when free, else the
 // kind's taken result; 0 or 0xFFFFFFFF ask for the largest ID present plus one.
 template <typename T>
 MOX_STATUS RegisterIn(std::map<std::uint32_t, T*>& registry, T* object, std::uint32_t& id, bool refusesNull,
                       MOX_STATUS takenResult) {
     if (refusesNull && object == nullptr) return MOX_FAILURE;
-    if (id != 0 && id != kNewID) {
+    if (id != 0 && id != kMoxNewID) {
         if (!registry.emplace(id, object).second) return takenResult;
         return MOX_SUCCESS;
     }
     std::uint32_t next = registry.empty() ? 1u : registry.rbegin()->first + 1u;
     // The largest possible ID is present: no new one can be made without reusing a key.
-    if (next == 0 || next == kNewID) return MOX_FAILURE;
+    if (next == 0 || next == kMoxNewID) return MOX_FAILURE;
     id = next;
     registry.emplace(id, object);
     return MOX_SUCCESS;

@@ -19,9 +19,12 @@ class Mox_Render;
 class Mox_CurveEntity;
 class Mox_Node;
 
+// An ID that asks a Reg...ID for a new one, as 0 does.
+constexpr std::uint32_t kMoxNewID = 0xFFFFFFFFu;
+
 // The IDs of one prototype's entities, one registry per kind. It never owns what it
 // holds: every entity registers itself and withdraws in its own destructor.
-// An ID of 0 or 0xFFFFFFFF handed to a Reg...ID asks for a new one.
+// An ID of 0 or kMoxNewID handed to a Reg...ID asks for a new one.
 class MODELCORE_API Mox_ProtoIDManager {
 public:
     Mox_ProtoIDManager() = default;

@@ -33,20 +33,6 @@ MOX_MTX32 Identity() {
     return m;
 }
 
-// The part after the last backslash, else after the last slash; empty with neither.
-std::wstring FileNamePart(const std::wstring& path) {
-    std::size_t cut = path.rfind(L'\\');
-    if (cut == std::wstring::npos) cut = path.rfind(L'/');
-    return cut == std::wstring::npos ? std::wstring() : path.substr(cut + 1);
-}
-
-// The part up to and including the last backslash, else the last slash; empty with neither.
-std::wstring FolderPart(const std::wstring& path) {
-    std::size_t cut = path.rfind(L'\\');
-    if (cut == std::wstring::npos) cut = path.rfind(L'/');
-    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
-}
-
 bool PathExists(const std::wstring& path) {
     if (path.empty()) return false;
     std::error_code error;
@@ -713,7 +699,9 @@ std::wstring Mox_ProtoType::ConvertPathToDir(const std::wstring& path) {
 
 std::wstring Mox_ProtoType::ConvertChildInsLoadPath(const std::wstring& storedPath,
                                                     const std::wstring& kafPath) {
-    return FolderPart(kafPath) + FileNamePart(storedPath);
+    // A stored path without a separator names no file.
+    const bool named = Mox_Platform::LastPathSeparator(storedPath) != std::wstring::npos;
+    return Mox_Platform::PathFolder(kafPath) + (named ? Mox_Platform::PathName(storedPath) : std::wstring());
 }
 
 std::wstring Mox_ProtoType::AdjustChildInsLoadPath(const std::wstring& link, const std::wstring& kafPath) {

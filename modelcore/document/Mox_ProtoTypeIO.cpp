@@ -104,20 +104,6 @@ const EntryLayout& EntryLayoutOf(char layout) {
     }
 }
 
-const wchar_t* KindKey(std::uint32_t type) {
-    switch (type) {
-        case 1:
-            return L"*ASM";
-        case 2:
-        case 3:
-            return L"*PRT";
-        case 4:
-            return L"*SHT";
-        default:
-            return L"";
-    }
-}
-
 // Only a regular file can be a referenced KAF file: a name that a file can carry may also
 // name a pipe or a terminal (/dev/tty), whose opening or reading would never end.
 bool PathExists(const std::wstring& path) {
@@ -142,25 +128,14 @@ private:
     std::map<std::wstring, bool> m_known;
 };
 
-std::size_t LastSeparator(const std::wstring& path) {
-    const std::size_t back = path.rfind(L'\\');
-    return back != std::wstring::npos ? back : path.rfind(L'/');
-}
-
-// Folder of a path of this machine, separator included; empty without one.
-std::wstring FolderOf(const std::wstring& path) {
-    const std::size_t sep = LastSeparator(path);
-    return sep == std::wstring::npos ? std::wstring() : path.substr(0, sep + 1);
-}
-
 // The file of a stored path's name beside the reading file. Empty when the stored text has
 // no usable name: a bare folder would otherwise pass the existence check.
 std::wstring BesideReadingFile(const std::wstring& stored, const std::wstring& readingPath) {
-    const std::size_t sep = LastSeparator(stored);
+    const std::size_t sep = Mox_Platform::LastPathSeparator(stored);
     if (sep == std::wstring::npos) return std::wstring();
     const std::wstring name = stored.substr(sep + 1);
     if (name.empty() || name == L"." || name == L"..") return std::wstring();
-    return FolderOf(readingPath) + name;
+    return Mox_Platform::PathFolder(readingPath) + name;
 }
 
 // Target of a link text: beside the reading file, else the stored path, else nothing.
@@ -185,9 +160,9 @@ public:
         if (!doc) return;
         const KAFLog& s = doc->GetKAFLogIni();
         m_log = doc->GetKAFLogFile();
-        m_on = s.LogOutput == 1 &&
-               (s.Prototype == 1 || s.Body == 1 || s.PMIAndView == 1 || s.Mesh == 1 || s.MetaData == 1);
-        m_metaOn = s.LogOutput == 1 && s.Prototype == 1 && s.MetaData == 1;
+        m_on = s.On(&KAFLog::Prototype) || s.On(&KAFLog::Body) || s.On(&KAFLog::PMIAndView) ||
+               s.On(&KAFLog::Mesh) || s.On(&KAFLog::MetaData);
+        m_metaOn = s.On(&KAFLog::Prototype) && s.On(&KAFLog::MetaData);
     }
     void Line(const std::wstring& text) const {
         if (m_on && m_log) m_log->Log(text, 0);
@@ -288,7 +263,8 @@ std::wstring Mox_ProtoTypeIO::ChildLinkText(const Mox_ProtoType& parent, Mox_Pro
             break;
         case MoxFileSavePerCADFile:
             // The name the save gives the child's block beside this one.
-            if (block) link += FolderOf(parent.m_file->GetKAFPath()) + block->GetCADFileSaveName();
+            if (block)
+                link += Mox_Platform::PathFolder(parent.m_file->GetKAFPath()) + block->GetCADFileSaveName();
             break;
         case MoxFileSaveOneFile:
             link += L"Local";
@@ -616,7 +592,7 @@ void Mox_ProtoTypeIO::ReadChildEntry(Mox_ProtoType& p, Mox_File* file, std::uint
         in.Utf16FieldAt(at + layout.protoName, 256, protoName);
         target = stored.find(L"|Local") != std::wstring::npos ? reading
                                                               : ResolveLinkTarget(stored, reading, exists);
-        link = protoName + KindKey(protoType) + L"|" + target;
+        link = protoName + Mox_File::ProtoTypeKey(protoType) + L"|" + target;
     }
     if (version != 5 && !exists(target)) return;
 

@@ -6,6 +6,7 @@
 
 #include "Mox_DocumentLog.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_Platform.h"
 #include "Mox_Record.h"
 
@@ -78,7 +79,7 @@ MOX_STATUS Mox_UserData::WriteUserData(Mox_File* file, MoxSegmentHead* head) {
     if (!out.Ok()) return MOX_FAILURE;
 
     if (file->WriteSegmentRecordData(*head, record.get()) != MOX_SUCCESS) {
-        if (MoxDocumentLog::On(file)) MoxDocumentLog::Line(file, L"■ERROR：UserData记录写入失败！");
+        if (MoxLogOn(file)) MoxDocumentLog::Line(file, L"■ERROR：UserData记录写入失败！");
         return MOX_FAILURE;
     }
     return MOX_SUCCESS;

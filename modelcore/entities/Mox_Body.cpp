@@ -12,6 +12,7 @@
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
 #include "Mox_Hyperbola.h"
+#include "Mox_KAFLog.h"
 #include "Mox_Line.h"
 #include "Mox_LineSet.h"
 #include "Mox_Mesh_Com.h"
@@ -21,11 +22,16 @@
 #include "Mox_NurbsCurve.h"
 #include "Mox_Parabola.h"
 #include "Mox_PolyLine.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 #include "Mox_SpacialPointEntity.h"
 
 namespace {
 constexpr std::uint32_t kRecordBodyBase = 24;
+// Payload offsets of the body base record; versions 3 and 4 carry a name text at 44.
+namespace BodyBaseField {
+constexpr std::size_t kFlags = 0, kColor = 4, kMaterial = 20, kDisplay = 32, kMeshCount = 36, kNameV3 = 44,
+                      kSizeV5 = 52;
+}  // namespace BodyBaseField
 constexpr std::uint32_t kRecordSubLineCount = 46;
 }  // namespace
 
@@ -139,13 +145,13 @@ MOX_STATUS Mox_Body::WriteBodySegment(Mox_File* file, bool log) {
         if (log) MoxEntityLog::Line(file, "%s", "■ERROR：Body段-头记录写入失败！");
         return MOX_FAILURE;
     }
-    MoxRecord::Builder r(kRecordBodyBase, 5, 52);
+    MoxRecordBuilder r(kRecordBodyBase, 5, BodyBaseField::kSizeV5);
     if (!r.Ok()) return MOX_FAILURE;
-    r.U32(12, (m_hasColor ? 1u : 0u) | (m_hasMaterial ? 4u : 0u));
-    r.Rgba(16, m_hasColor ? m_color : MOX_RGBA32{-1.0f, -1.0f, -1.0f, -1.0f});
-    r.Mat(32, m_hasMaterial ? m_material : MOX_MAT32{{-1.0f, -1.0f, -1.0f}});
-    r.U32(44, m_display ? 1u : 0u);
-    r.U32(48, static_cast<std::uint32_t>(m_meshes.size()));
+    r.U32At(BodyBaseField::kFlags, (m_hasColor ? 1u : 0u) | (m_hasMaterial ? 4u : 0u));
+    r.RgbaAt(BodyBaseField::kColor, m_hasColor ? m_color : MOX_RGBA32{-1.0f, -1.0f, -1.0f, -1.0f});
+    r.MatAt(BodyBaseField::kMaterial, m_hasMaterial ? m_material : MOX_MAT32{{-1.0f, -1.0f, -1.0f}});
+    r.U32At(BodyBaseField::kDisplay, m_display ? 1u : 0u);
+    r.U32At(BodyBaseField::kMeshCount, static_cast<std::uint32_t>(m_meshes.size()));
     if (file->WriteSegmentRecordData(head, r.Record()) != MOX_SUCCESS) {
         if (log) MoxEntityLog::Line(file, "%s", "■ERROR：Body段-Base记录写入失败！");
         return MOX_FAILURE;
@@ -160,7 +166,7 @@ MOX_STATUS Mox_Body::WriteBodySegment(Mox_File* file, bool log) {
 
 MOX_STATUS Mox_Body::WriteFile(Mox_File* file) {
     if (!file) return MOX_FAILURE;
-    const bool log = MoxEntityLog::OnEither(file, MoxEntityLog::Body, MoxEntityLog::Mesh);
+    const bool log = (MoxLogOn(file, &KAFLog::Body) || MoxLogOn(file, &KAFLog::Mesh));
     if (log) MoxEntityLog::Line(file, "【Body段】BodyID：%u", m_id);
     if (WriteBodySegment(file, log) != MOX_SUCCESS) return MOX_FAILURE;
 
@@ -186,7 +192,7 @@ MOX_STATUS Mox_Body::WriteFile(Mox_File* file) {
 
 MOX_STATUS Mox_Body::WriteSubLine(Mox_File* file) {
     if (!file) return MOX_FAILURE;
-    const bool log = MoxEntityLog::On(file, MoxEntityLog::Body);
+    const bool log = MoxLogOn(file, &KAFLog::Body);
     if (log) MoxEntityLog::Line(file, "%s", "【辅助线段】输出 辅助线");
     if (m_subLines.empty()) return MOX_SUCCESS;
     MoxSegmentHead head;
@@ -195,9 +201,9 @@ MOX_STATUS Mox_Body::WriteSubLine(Mox_File* file) {
         if (log) MoxEntityLog::Line(file, "%s", "■ERROR：辅助线段-头记录写入失败！");
         return MOX_FAILURE;
     }
-    MoxRecord::Builder count(kRecordSubLineCount, 1, 4);
+    MoxRecordBuilder count(kRecordSubLineCount, 1, 4);
     if (!count.Ok()) return MOX_FAILURE;
-    count.U32(12, static_cast<std::uint32_t>(m_subLines.size()));
+    count.U32At(0, static_cast<std::uint32_t>(m_subLines.size()));
     if (file->WriteSegmentRecordData(head, count.Record()) != MOX_SUCCESS) {
         if (log) MoxEntityLog::Line(file, "%s", "■ERROR：辅助线段 Base记录写入失败！");
         return MOX_FAILURE;
@@ -247,22 +253,22 @@ MOX_STATUS Mox_Body::ReadBodyRecords(Mox_File* file, MoxSegmentHead* head) {
     }
     RegisterID(head->id);  // a refusal leaves the body with ID 0
     for (std::size_t i = 0; i < records.Count(); ++i) {
-        const MoxRecord::View v(records[i]);
+        const MoxPayloadReader v(records[i]);
         if (!v.Valid()) continue;
         if (v.Type() == MoxNameRecord::kType) {
             MoxNameRecord::Read(records[i], m_name);
             continue;
         }
         if (v.Type() != kRecordBodyBase || v.Version() < 1 || v.Version() > 5) continue;
-        if (v.Size() < 48) {
+        if (v.Size() < BodyBaseField::kMeshCount) {
             records.Release();
             return MOX_ERR_RECORD_READ;
         }
-        const std::uint32_t flags = v.U32(12);
-        if (flags & 1u) SetColor(v.Rgba(16));
-        if (flags & 4u) SetMaterial(v.Mat(32));
-        m_display = v.U32(44) != 0;
-        if (v.Version() == 3 || v.Version() == 4) m_name = v.Text(56);
+        const std::uint32_t flags = v.U32At(BodyBaseField::kFlags);
+        if (flags & 1u) SetColor(v.RgbaAt(BodyBaseField::kColor));
+        if (flags & 4u) SetMaterial(v.MatAt(BodyBaseField::kMaterial));
+        m_display = v.U32At(BodyBaseField::kDisplay) != 0;
+        if (v.Version() == 3 || v.Version() == 4) m_name = v.TextAt(BodyBaseField::kNameV3);
     }
     return records.Release();
 }

@@ -13,8 +13,10 @@ const bool kCameraPayloadRegistered = MoxNodePayloads::Register([] {
     MoxNodePayloadHandler handler;
     handler.nodeType = MoxNodeTypeCamera;
     handler.segmentKind = 0;
-    handler.attach = [](void* object, Mox_Node* node) { static_cast<Mox_Camera*>(object)->SetNode(node); };
-    handler.destroy = [](void* object) { delete static_cast<Mox_Camera*>(object); };
+    handler.attach = [](Mox_Entity* object, Mox_Node* node) {
+        static_cast<Mox_Camera*>(object)->SetNode(node);
+    };
+    handler.destroy = [](Mox_Entity* object) { delete static_cast<Mox_Camera*>(object); };
     return handler;
 }());
 

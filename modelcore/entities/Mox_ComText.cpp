@@ -5,12 +5,17 @@
 #include "Mox_EntityLog.h"
 #include "Mox_Envelope.h"
 #include "Mox_File.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_KAFLog.h"
+#include "Mox_Record.h"
 #include "Mox_Text.h"
 
 namespace {
 constexpr std::uint32_t kComTextRecord = 16;
-}
+// Payload offsets of the text-group record; version 1 has no frame type.
+namespace ComTextField {
+constexpr std::size_t kTextCount = 0, kOuterBox = 4, kFrameType = 28, kSizeV1 = 28, kSizeV2 = 32;
+}  // namespace ComTextField
+}  // namespace
 
 Mox_ComText::Mox_ComText() = default;
 
@@ -44,25 +49,25 @@ MOX_STATUS Mox_ComText::SetEnvelope(Mox_Envelope* envelope) {
 
 MOX_STATUS Mox_ComText::WriteComText(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    MoxRecord::Builder rec(kComTextRecord, 4, 32);
+    MoxRecordBuilder rec(kComTextRecord, 4, ComTextField::kSizeV2);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32(12, static_cast<std::uint32_t>(m_texts.size()));
-    rec.Box(16, m_outerBox);
-    rec.U32(40, m_frameType);
+    rec.U32At(ComTextField::kTextCount, static_cast<std::uint32_t>(m_texts.size()));
+    rec.BoxAt(ComTextField::kOuterBox, m_outerBox);
+    rec.U32At(ComTextField::kFrameType, m_frameType);
     if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) {
-        if (MoxEntityLog::On(file, MoxEntityLog::PMIAndView))
-            MoxEntityLog::Line(file, " ■ERROR：ComText记录写入失败！");
+        if (MoxLogOn(file, &KAFLog::PMIAndView)) MoxEntityLog::Line(file, " ■ERROR：ComText记录写入失败！");
         return MOX_FAILURE;
     }
     return MOX_SUCCESS;
 }
 
 MOX_STATUS Mox_ComText::ReadRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     if (!rec.Valid() || rec.Type() != kComTextRecord) return MOX_FAILURE;
     if (rec.Version() < 1 || rec.Version() > 4) return MOX_FAILURE;
-    if (!rec.Has(0, rec.Version() == 1 ? 40 : 44)) return MOX_ERR_RECORD_READ;
-    m_outerBox = rec.Box(16);
-    if (rec.Version() >= 2) m_frameType = rec.U32(40);
+    if (!rec.Has(0, rec.Version() == 1 ? ComTextField::kSizeV1 : ComTextField::kSizeV2))
+        return MOX_ERR_RECORD_READ;
+    m_outerBox = rec.BoxAt(ComTextField::kOuterBox);
+    if (rec.Version() >= 2) m_frameType = rec.U32At(ComTextField::kFrameType);
     return MOX_SUCCESS;
 }

@@ -58,15 +58,14 @@ MOX_STATUS Mox_NurbsCurve::WriteVertex(float* out, const MOX_PNT32& point) const
 
 using MoxCurveWrite::Append;
 using MoxCurveWrite::Prefix;
-using MoxRecord::Builder;
 
 MOX_STATUS Mox_Line::WriteLine(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    Builder r(Mox_CurveIO::RecordLine, 3, 60);
+    MoxRecordBuilder r(Mox_CurveIO::RecordLine, 3, MoxCurveField::Line::kSize);
     if (!r.Ok()) return MOX_FAILURE;
     Prefix(r, *this);
-    r.Pnt(48, m_start);
-    r.Pnt(60, m_end);
+    r.PntAt(MoxCurveField::Line::kStart, m_start);
+    r.PntAt(MoxCurveField::Line::kEnd, m_end);
     return Append(head, file, r, "■ERROR：Line记录写入失败！");
 }
 
@@ -74,36 +73,36 @@ MOX_STATUS Mox_PolyLine::WritePolyline(MoxSegmentHead* head, Mox_File* file) con
     if (!head || !file) return MOX_FAILURE;
     const std::size_t n = m_points.size();
     if (n > (0xFFFFFFFFu - 48) / 12) return MOX_FAILURE;
-    Builder r(Mox_CurveIO::RecordPolyLine, 3, 48 + 12 * n);
+    MoxRecordBuilder r(Mox_CurveIO::RecordPolyLine, 3, MoxCurveField::Poly::kPoints + 12 * n);
     if (!r.Ok()) return MOX_FAILURE;
     Prefix(r, *this);
-    r.F32(48, m_domainMin);
-    r.F32(52, m_domainMax);
-    r.U32(56, static_cast<std::uint32_t>(n));
+    r.F32At(MoxCurveField::kDomainMin, m_domainMin);
+    r.F32At(MoxCurveField::kDomainMax, m_domainMax);
+    r.U32At(MoxCurveField::Poly::kCount, static_cast<std::uint32_t>(n));
     static_assert(sizeof(MOX_PNT32) == 12, "points are three packed floats");
-    r.Words(60, m_points.data(), 3 * n);
+    r.WordsAt(MoxCurveField::Poly::kPoints, m_points.data(), 3 * n);
     return Append(head, file, r, "■ERROR：PolyLine记录写入失败！");
 }
 
 MOX_STATUS Mox_Ellipse::WriteEllipse(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    Builder r(Mox_CurveIO::RecordEllipse, 4, 156);
+    MoxRecordBuilder r(Mox_CurveIO::RecordEllipse, 4, MoxCurveField::Ellipse::kSize);
     if (!r.Ok()) return MOX_FAILURE;
     Prefix(r, *this);
-    r.F32(48, m_domainMin);
-    r.F32(52, m_domainMax);
-    r.Pnt(56, m_center);
-    r.Dir(68, m_xDir);
-    r.Dir(80, m_yDir);
-    r.Dir(92, m_zDir);
-    r.Dir(104, m_normal);
-    r.Dir(116, m_originDir);
-    r.F32(128, m_majorRadius);
-    r.F32(132, m_minorRadius);
-    r.Pnt(136, m_startPoint);
-    r.Pnt(148, m_endPoint);
-    r.F32(160, m_startParam);
-    r.F32(164, m_endParam);
+    r.F32At(MoxCurveField::kDomainMin, m_domainMin);
+    r.F32At(MoxCurveField::kDomainMax, m_domainMax);
+    r.PntAt(MoxCurveField::Ellipse::kCenter, m_center);
+    r.DirAt(MoxCurveField::Ellipse::kXDir, m_xDir);
+    r.DirAt(MoxCurveField::Ellipse::kYDir, m_yDir);
+    r.DirAt(MoxCurveField::Ellipse::kZDir, m_zDir);
+    r.DirAt(MoxCurveField::Ellipse::kNormal, m_normal);
+    r.DirAt(MoxCurveField::Ellipse::kOriginDir, m_originDir);
+    r.F32At(MoxCurveField::Ellipse::kMajorRadius, m_majorRadius);
+    r.F32At(MoxCurveField::Ellipse::kMinorRadius, m_minorRadius);
+    r.PntAt(MoxCurveField::Ellipse::kStartPoint, m_startPoint);
+    r.PntAt(MoxCurveField::Ellipse::kEndPoint, m_endPoint);
+    r.F32At(MoxCurveField::Ellipse::kStartParam, m_startParam);
+    r.F32At(MoxCurveField::Ellipse::kEndParam, m_endParam);
     return Append(head, file, r, " ■ERROR：Ellipse记录写入失败！");
 }
 
@@ -111,63 +110,63 @@ MOX_STATUS Mox_NurbsCurve::WriteNurbsCurve(MoxSegmentHead* head, Mox_File* file)
     if (!head || !file) return MOX_FAILURE;
     const std::uint64_t m = m_knotMultiplicities.size(), k = m_knots.size(), p = m_points.size(),
                         w = m_weights.size();
-    const std::uint64_t payload = 64 + 4 * (m + k + 3 * p + w);
-    if (payload > 0xFFFFFFFFu - MoxRecord::kHeadBytes) return MOX_ERR_RECORD_ALLOC;
-    Builder r(Mox_CurveIO::RecordNurbs, 1, static_cast<std::size_t>(payload));
+    const std::uint64_t payload = MoxCurveField::Nurbs::kArrays + 4 * (m + k + 3 * p + w);
+    if (payload > 0xFFFFFFFFu - kMoxRecordHeadSize) return MOX_ERR_RECORD_ALLOC;
+    MoxRecordBuilder r(Mox_CurveIO::RecordNurbs, 1, static_cast<std::size_t>(payload));
     if (!r.Ok()) return MOX_ERR_RECORD_ALLOC;
     Prefix(r, *this);
-    r.F32(48, m_domainMin);
-    r.F32(52, m_domainMax);
-    r.U32(56, m_degree);
-    r.U32(60, static_cast<std::uint32_t>(m));
-    r.U32(64, static_cast<std::uint32_t>(k));
-    r.U32(68, static_cast<std::uint32_t>(p));
-    r.U32(72, static_cast<std::uint32_t>(w));
-    std::size_t at = 76;
+    r.F32At(MoxCurveField::kDomainMin, m_domainMin);
+    r.F32At(MoxCurveField::kDomainMax, m_domainMax);
+    r.U32At(MoxCurveField::Nurbs::kDegree, m_degree);
+    r.U32At(MoxCurveField::Nurbs::kMultiplicityCount, static_cast<std::uint32_t>(m));
+    r.U32At(MoxCurveField::Nurbs::kKnotCount, static_cast<std::uint32_t>(k));
+    r.U32At(MoxCurveField::Nurbs::kPointCount, static_cast<std::uint32_t>(p));
+    r.U32At(MoxCurveField::Nurbs::kWeightCount, static_cast<std::uint32_t>(w));
+    std::size_t at = MoxCurveField::Nurbs::kArrays;
     // Multiplicities are stored as floats holding the integer value.
     for (std::uint32_t v : m_knotMultiplicities) {
-        r.F32(at, static_cast<float>(v));
+        r.F32At(at, static_cast<float>(v));
         at += 4;
     }
-    r.Words(at, m_knots.data(), k);
+    r.WordsAt(at, m_knots.data(), k);
     at += 4 * k;
-    r.Words(at, m_points.data(), 3 * p);
+    r.WordsAt(at, m_points.data(), 3 * p);
     at += 12 * p;
-    r.Words(at, m_weights.data(), w);
+    r.WordsAt(at, m_weights.data(), w);
     return Append(head, file, r, "■ERROR：Nurbs曲线记录写入失败！");
 }
 
 MOX_STATUS Mox_Hyperbola::WriteHyperbola(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    Builder r(Mox_CurveIO::RecordHyperbola, 1, 124);
+    MoxRecordBuilder r(Mox_CurveIO::RecordHyperbola, 1, MoxCurveField::Hyperbola::kSize);
     if (!r.Ok()) return MOX_FAILURE;
     Prefix(r, *this);
-    r.F32(48, m_domainMin);
-    r.F32(52, m_domainMax);
-    r.Pnt(56, m_center);
-    r.Dir(68, m_xDir);
-    r.Dir(80, m_yDir);
-    r.Dir(92, m_zDir);
-    r.F32(104, m_semiAxis);
-    r.F32(108, m_semiImgAxis);
-    r.Pnt(112, m_start);
-    r.Pnt(124, m_end);
+    r.F32At(MoxCurveField::kDomainMin, m_domainMin);
+    r.F32At(MoxCurveField::kDomainMax, m_domainMax);
+    r.PntAt(MoxCurveField::Hyperbola::kCenter, m_center);
+    r.DirAt(MoxCurveField::Hyperbola::kXDir, m_xDir);
+    r.DirAt(MoxCurveField::Hyperbola::kYDir, m_yDir);
+    r.DirAt(MoxCurveField::Hyperbola::kZDir, m_zDir);
+    r.F32At(MoxCurveField::Hyperbola::kSemiAxis, m_semiAxis);
+    r.F32At(MoxCurveField::Hyperbola::kSemiImgAxis, m_semiImgAxis);
+    r.PntAt(MoxCurveField::Hyperbola::kStart, m_start);
+    r.PntAt(MoxCurveField::Hyperbola::kEnd, m_end);
     return Append(head, file, r, "■ERROR：双曲线数据记录写入失败！");
 }
 
 MOX_STATUS Mox_Parabola::WriteParabola(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    Builder r(Mox_CurveIO::RecordParabola, 1, 120);
+    MoxRecordBuilder r(Mox_CurveIO::RecordParabola, 1, MoxCurveField::Parabola::kSize);
     if (!r.Ok()) return MOX_FAILURE;
     Prefix(r, *this);
-    r.F32(48, m_domainMin);
-    r.F32(52, m_domainMax);
-    r.Pnt(56, m_start);
-    r.Pnt(68, m_end);
-    r.Pnt(80, m_center);
-    r.Dir(92, m_xDir);
-    r.Dir(104, m_yDir);
-    r.Dir(116, m_zDir);
-    r.F32(128, m_focalDistance);
+    r.F32At(MoxCurveField::kDomainMin, m_domainMin);
+    r.F32At(MoxCurveField::kDomainMax, m_domainMax);
+    r.PntAt(MoxCurveField::Parabola::kStart, m_start);
+    r.PntAt(MoxCurveField::Parabola::kEnd, m_end);
+    r.PntAt(MoxCurveField::Parabola::kCenter, m_center);
+    r.DirAt(MoxCurveField::Parabola::kXDir, m_xDir);
+    r.DirAt(MoxCurveField::Parabola::kYDir, m_yDir);
+    r.DirAt(MoxCurveField::Parabola::kZDir, m_zDir);
+    r.F32At(MoxCurveField::Parabola::kFocalDistance, m_focalDistance);
     return Append(head, file, r, "■ERROR：抛物线记录写入失败！");
 }

@@ -13,32 +13,7 @@ namespace MoxEntityLog {
 
 namespace {
 constexpr std::size_t kLineUnits = 772;
-
-std::uint8_t Switch(const KAFLog& s, Family family) {
-    switch (family) {
-        case Prototype:
-            return s.Prototype;
-        case Body:
-            return s.Body;
-        case PMIAndView:
-            return s.PMIAndView;
-        case Mesh:
-            return s.Mesh;
-        case MetaData:
-            return s.MetaData;
-    }
-    return 0;
-}
 }  // namespace
-
-bool On(Mox_File* file, Family family) {
-    const KAFLog* s = file ? file->LogSwitches() : nullptr;
-    return s && s->LogOutput && Switch(*s, family);
-}
-
-bool OnEither(Mox_File* file, Family a, Family b) {
-    return On(file, a) || On(file, b);
-}
 
 void Line(Mox_File* file, const char* format, ...) {
     Mox_LogFileEx* log = file ? file->LogFile() : nullptr;

@@ -1,11 +1,16 @@
 #include "Mox_Envelope.h"
 
 #include "Mox_File.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace {
 constexpr std::uint32_t kEnvelopeRecord = 118;
-}
+// Payload offsets of the envelope record: a head of 40 bytes, then anchors of 16 bytes (type, point).
+namespace EnvelopeField {
+constexpr std::size_t kHasFrame = 0, kBackground = 4, kFrameColor = 20, kAnchorCount = 36, kAnchors = 40,
+                      kAnchorBytes = 16, kAnchorPoint = 4;
+}  // namespace EnvelopeField
+}  // namespace
 
 Mox_Envelope::Mox_Envelope() = default;
 Mox_Envelope::~Mox_Envelope() = default;
@@ -46,34 +51,37 @@ std::vector<MoxAnchorTypeEnum> Mox_Envelope::GetAllAnchorTypes() const {
 
 MOX_STATUS Mox_Envelope::WriteFile(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    MoxRecord::Builder rec(kEnvelopeRecord, 1, 16 * m_anchors.size() + 40);
+    MoxRecordBuilder rec(kEnvelopeRecord, 1,
+                         EnvelopeField::kAnchorBytes * m_anchors.size() + EnvelopeField::kAnchors);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32(12, m_hasFrame ? 1 : 0);
-    rec.Rgba(16, m_background);
-    rec.Rgba(32, m_frameColor);
-    rec.U32(48, static_cast<std::uint32_t>(m_anchors.size()));
-    std::size_t at = 52;
+    rec.U32At(EnvelopeField::kHasFrame, m_hasFrame ? 1 : 0);
+    rec.RgbaAt(EnvelopeField::kBackground, m_background);
+    rec.RgbaAt(EnvelopeField::kFrameColor, m_frameColor);
+    rec.U32At(EnvelopeField::kAnchorCount, static_cast<std::uint32_t>(m_anchors.size()));
+    std::size_t at = EnvelopeField::kAnchors;
     for (const auto& anchor : m_anchors) {
-        rec.U32(at, anchor.first);
-        rec.Pnt(at + 4, anchor.second);
-        at += 16;
+        rec.U32At(at, anchor.first);
+        rec.PntAt(at + EnvelopeField::kAnchorPoint, anchor.second);
+        at += EnvelopeField::kAnchorBytes;
     }
     return file->WriteSegmentRecordData(*head, rec.Record()) == MOX_SUCCESS ? MOX_SUCCESS : MOX_FAILURE;
 }
 
 MOX_STATUS Mox_Envelope::ReadRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     if (!rec.Valid() || rec.Type() != kEnvelopeRecord || rec.Version() != 1) return MOX_FAILURE;
-    if (!rec.Has(0, 52)) return MOX_ERR_RECORD_READ;
-    const std::uint64_t count = rec.U32(48);
+    if (!rec.Has(0, EnvelopeField::kAnchors)) return MOX_ERR_RECORD_READ;
+    const std::uint64_t count = rec.U32At(EnvelopeField::kAnchorCount);
     // The point count comes from the file: all of its points must lie within the record.
-    if (!rec.Has(52, count * 16)) return MOX_ERR_RECORD_READ;
-    m_hasFrame = (rec.U32(12) & 1) != 0;
-    m_background = rec.Rgba(16);
-    m_frameColor = rec.Rgba(32);
+    if (!rec.Has(EnvelopeField::kAnchors, count * EnvelopeField::kAnchorBytes)) return MOX_ERR_RECORD_READ;
+    m_hasFrame = (rec.U32At(EnvelopeField::kHasFrame) & 1) != 0;
+    m_background = rec.RgbaAt(EnvelopeField::kBackground);
+    m_frameColor = rec.RgbaAt(EnvelopeField::kFrameColor);
     for (std::uint64_t i = 0; i < count; ++i) {
-        const std::size_t at = static_cast<std::size_t>(52 + 16 * i);
-        SetAnchorPoint(static_cast<MoxAnchorTypeEnum>(rec.U32(at)), rec.Pnt(at + 4));
+        const std::size_t at =
+            static_cast<std::size_t>(EnvelopeField::kAnchors + EnvelopeField::kAnchorBytes * i);
+        SetAnchorPoint(static_cast<MoxAnchorTypeEnum>(rec.U32At(at)),
+                       rec.PntAt(at + EnvelopeField::kAnchorPoint));
     }
     return MOX_SUCCESS;
 }

@@ -5,6 +5,7 @@
 #include "Mox_EntityLog.h"
 #include "Mox_FeatSegment.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_Record.h"
 
@@ -26,7 +27,7 @@ constexpr std::uint32_t kThreadTolBits[3] = {1u << 0, 1u << 4, 1u << 8};
 constexpr std::uint32_t kRightThreaded = 1u << 12;
 
 void LogBody(Mox_File* file, const char* line) {
-    if (MoxEntityLog::On(file, MoxEntityLog::Body)) MoxEntityLog::Line(file, "%s", line);
+    if (MoxLogOn(file, &KAFLog::Body)) MoxEntityLog::Line(file, "%s", line);
 }
 
 // A skipped segment inside a hole group that cannot be read counts as an unreadable segment.

@@ -3,11 +3,16 @@
 #include "Mox_CurveEntity.h"
 #include "Mox_File.h"
 #include "Mox_PMICurves.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace {
 constexpr std::uint32_t kLeaderRecord = 12;
-}
+// Payload offsets of the leader record; version 1 ends before the stub flag.
+namespace LeaderField {
+constexpr std::size_t kLeaderType = 0, kTermType = 4, kTermWidth = 8, kTermHeight = 12, kTermPoint = 16,
+                      kTermDirection = 28, kStubDelta = 40, kSizeV1 = 40, kSizeV2 = 44;
+}  // namespace LeaderField
+}  // namespace
 
 Mox_Leader::Mox_Leader() = default;
 
@@ -61,29 +66,30 @@ MOX_STATUS Mox_Leader::SetCurve(Mox_CurveEntity* curve) {
 
 MOX_STATUS Mox_Leader::WriteLeader(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    MoxRecord::Builder rec(kLeaderRecord, 2, 44);
+    MoxRecordBuilder rec(kLeaderRecord, 2, LeaderField::kSizeV2);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32(12, m_leaderType);
-    rec.U32(16, m_termType);
-    rec.F32(20, m_termWidth);
-    rec.F32(24, m_termHeight);
-    rec.Pnt(28, m_termPoint);
-    rec.Dir(40, m_termDirection);
-    rec.U32(52, m_stubDelta ? 1 : 0);
+    rec.U32At(LeaderField::kLeaderType, m_leaderType);
+    rec.U32At(LeaderField::kTermType, m_termType);
+    rec.F32At(LeaderField::kTermWidth, m_termWidth);
+    rec.F32At(LeaderField::kTermHeight, m_termHeight);
+    rec.PntAt(LeaderField::kTermPoint, m_termPoint);
+    rec.DirAt(LeaderField::kTermDirection, m_termDirection);
+    rec.U32At(LeaderField::kStubDelta, m_stubDelta ? 1 : 0);
     return file->WriteSegmentRecordData(*head, rec.Record()) == MOX_SUCCESS ? MOX_SUCCESS : MOX_FAILURE;
 }
 
 MOX_STATUS Mox_Leader::ReadRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     if (!rec.Valid() || rec.Type() != kLeaderRecord) return MOX_FAILURE;
     if (rec.Version() != 1 && rec.Version() != 2) return MOX_FAILURE;
-    if (!rec.Has(0, rec.Version() == 2 ? 56 : 52)) return MOX_ERR_RECORD_READ;
-    m_leaderType = static_cast<MoxLeaderTypeEnum>(rec.U32(12));
-    m_termType = rec.U32(16);
-    m_termWidth = rec.F32(20);
-    m_termHeight = rec.F32(24);
-    m_termPoint = rec.Pnt(28);
-    m_termDirection = rec.Dir(40);
-    if (rec.Version() == 2 && rec.U32(52) != 0) m_stubDelta = true;
+    if (!rec.Has(0, rec.Version() == 2 ? LeaderField::kSizeV2 : LeaderField::kSizeV1))
+        return MOX_ERR_RECORD_READ;
+    m_leaderType = static_cast<MoxLeaderTypeEnum>(rec.U32At(LeaderField::kLeaderType));
+    m_termType = rec.U32At(LeaderField::kTermType);
+    m_termWidth = rec.F32At(LeaderField::kTermWidth);
+    m_termHeight = rec.F32At(LeaderField::kTermHeight);
+    m_termPoint = rec.PntAt(LeaderField::kTermPoint);
+    m_termDirection = rec.DirAt(LeaderField::kTermDirection);
+    if (rec.Version() == 2 && rec.U32At(LeaderField::kStubDelta) != 0) m_stubDelta = true;
     return MOX_SUCCESS;
 }

@@ -7,12 +7,24 @@
 #include "Mox_EntityIDs.h"
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_NameRecord.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 #include "Mox_SpacialPointEntity.h"
 
 namespace {
 constexpr std::uint32_t kRecordLineSetBase = 63;
+// Payload offsets of the line-set base record as written (version 4); the display word and the colour stand
+// where they do in every version.
+namespace LineSetField {
+constexpr std::size_t kLineCount = 0, kDisplay = 4, kColor = 8, kType = 24, kSizeV4 = 36;
+// Versions 1 to 3 keep the name at 24 (a text, 64 and 256 units), versions 2 and 3 the type after it.
+constexpr std::size_t kNameOld = 24, kTypeV2 = 152, kTypeV3 = 536;
+}  // namespace LineSetField
+// Payload offsets of the spacial-point record; the name is a counted text.
+namespace SpacialPointField {
+constexpr std::size_t kId = 0, kDisplay = 4, kType = 8, kColor = 12, kPosition = 28, kName = 40;
+}  // namespace SpacialPointField
 constexpr std::uint32_t kRecordSpacialPoint = 73;
 }  // namespace
 
@@ -45,7 +57,7 @@ MOX_STATUS Mox_LineSet::AddLine(Mox_CurveEntity* curve) {
 MOX_STATUS Mox_LineSet::WriteLineSet(Mox_File* file) {
     if (!file) return MOX_FAILURE;
     if (m_lines.empty()) return MOX_SUCCESS;
-    const bool log = MoxEntityLog::On(file, MoxEntityLog::Body);
+    const bool log = MoxLogOn(file, &KAFLog::Body);
     if (log) MoxEntityLog::Line(file, "【LineSet段】输出 LineSet ID：%u", m_id);
     MoxSegmentHead head;
     head.id = m_id;
@@ -55,12 +67,12 @@ MOX_STATUS Mox_LineSet::WriteLineSet(Mox_File* file) {
         return MOX_FAILURE;
     }
     bool failed = false;
-    MoxRecord::Builder base(kRecordLineSetBase, 4, 36);
+    MoxRecordBuilder base(kRecordLineSetBase, 4, LineSetField::kSizeV4);
     if (!base.Ok()) return MOX_FAILURE;
-    base.U32(12, static_cast<std::uint32_t>(m_lines.size()));
-    base.U32(16, m_display ? 1u : 0u);
-    base.Rgba(20, m_color);
-    base.U32(36, static_cast<std::uint32_t>(m_type));
+    base.U32At(LineSetField::kLineCount, static_cast<std::uint32_t>(m_lines.size()));
+    base.U32At(LineSetField::kDisplay, m_display ? 1u : 0u);
+    base.RgbaAt(LineSetField::kColor, m_color);
+    base.U32At(LineSetField::kType, static_cast<std::uint32_t>(m_type));
     if (file->WriteSegmentRecordData(head, base.Record()) != MOX_SUCCESS) failed = true;
     if (MoxNameRecord::Write(head, file, m_name) != MOX_SUCCESS) return MOX_FAILURE;
     for (const Mox_CurveEntity* c : m_lines)
@@ -78,33 +90,33 @@ MOX_STATUS Mox_LineSet::ReadFile(Mox_File* file, MoxSegmentHead* head) {
     MoxRecordList records;
     MOX_STATUS st = records.Read(file, *head);
     for (std::size_t i = 0; st == MOX_SUCCESS && i < records.Count(); ++i) {
-        const MoxRecord::View v(records[i]);
+        const MoxPayloadReader v(records[i]);
         if (!v.Valid()) continue;
         if (v.Type() == MoxNameRecord::kType) {
             MoxNameRecord::Read(records[i], m_name);
         } else if (v.Type() == kRecordLineSetBase && v.Version() >= 1 && v.Version() <= 4) {
             // Display state and colour lie at the same place in every version.
-            static const std::uint64_t needed[] = {0, 36, 168, 552, 40};
+            static const std::uint64_t needed[] = {0, 24, 156, 540, 28};
             if (v.Size() < needed[v.Version()]) {
                 st = MOX_ERR_RECORD_READ;
                 break;
             }
-            m_display = v.U32(16) != 0;
-            m_color = v.Rgba(20);
+            m_display = v.U32At(LineSetField::kDisplay) != 0;
+            m_color = v.RgbaAt(LineSetField::kColor);
             switch (v.Version()) {
                 case 1:
-                    m_name = v.Text(36);
+                    m_name = v.TextAt(LineSetField::kNameOld);
                     break;
                 case 2:
-                    m_name = Mox_Platform::ReadUtf16Field(v.Bytes() + 36, 64);
-                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32(164));
+                    m_name = Mox_Platform::ReadUtf16Field(v.Payload() + LineSetField::kNameOld, 64);
+                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32At(LineSetField::kTypeV2));
                     break;
                 case 3:
-                    m_name = Mox_Platform::ReadUtf16Field(v.Bytes() + 36, 256);
-                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32(548));
+                    m_name = Mox_Platform::ReadUtf16Field(v.Payload() + LineSetField::kNameOld, 256);
+                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32At(LineSetField::kTypeV3));
                     break;
                 default:
-                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32(36));
+                    m_type = static_cast<MoxLineSetTypeEnum>(v.U32At(LineSetField::kType));
                     break;
             }
         } else if (Mox_CurveIO::IsCurveRecord(v.Type())) {
@@ -128,27 +140,28 @@ std::uint32_t Mox_SpacialPointEntity::GetProtoTypeID() const {
 MOX_STATUS Mox_SpacialPointEntity::WriteSpacialPoint(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
     const std::u16string name = Mox_Platform::WStringToUtf16(m_name);
-    MoxRecord::Builder r(kRecordSpacialPoint, 1, 46 + 2 * (name.size() + 1));
+    MoxRecordBuilder r(kRecordSpacialPoint, 1, SpacialPointField::kName + 6 + 2 * (name.size() + 1));
     if (!r.Ok()) return MOX_FAILURE;
-    r.U32(12, m_pointID);
-    r.U32(16, m_display ? 1u : 0u);
-    r.U32(20, static_cast<std::uint32_t>(m_type));
-    r.Rgba(24, m_color);
-    r.Pnt(40, m_position);
-    r.CountedText(52, name);
+    r.U32At(SpacialPointField::kId, m_pointID);
+    r.U32At(SpacialPointField::kDisplay, m_display ? 1u : 0u);
+    r.U32At(SpacialPointField::kType, static_cast<std::uint32_t>(m_type));
+    r.RgbaAt(SpacialPointField::kColor, m_color);
+    r.PntAt(SpacialPointField::kPosition, m_position);
+    r.CountedTextAt(SpacialPointField::kName, name);
     return file->WriteSegmentRecordData(*head, r.Record()) != MOX_SUCCESS ? MOX_FAILURE : MOX_SUCCESS;
 }
 
 MOX_STATUS Mox_SpacialPointEntity::TakeRecord(const MoxControl* record) {
-    const MoxRecord::View v(record);
+    const MoxPayloadReader v(record);
     if (!v.Valid() || v.Type() != kRecordSpacialPoint || v.Version() != 1) return 1;
     std::wstring name;
-    if (v.Size() < 56 || !v.CountedText(52, name)) return MOX_ERR_RECORD_READ;
-    m_pointID = v.U32(12);
-    m_display = v.U32(16) != 0;
-    m_type = static_cast<MoxSpacialPointTypeEnum>(v.U32(20));
-    m_color = v.Rgba(24);
-    m_position = v.Pnt(40);
+    if (v.Size() < SpacialPointField::kName + 4 || !v.CountedTextAt(SpacialPointField::kName, name))
+        return MOX_ERR_RECORD_READ;
+    m_pointID = v.U32At(SpacialPointField::kId);
+    m_display = v.U32At(SpacialPointField::kDisplay) != 0;
+    m_type = static_cast<MoxSpacialPointTypeEnum>(v.U32At(SpacialPointField::kType));
+    m_color = v.RgbaAt(SpacialPointField::kColor);
+    m_position = v.PntAt(SpacialPointField::kPosition);
     m_name = std::move(name);
     return MOX_SUCCESS;
 }

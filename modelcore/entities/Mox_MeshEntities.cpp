@@ -6,13 +6,12 @@
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
 #include "Mox_GlobalIDManager.h"
+#include "Mox_KAFLog.h"
 #include "Mox_MeshRecords.h"
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 #include "Mox_Utility.h"
-
-using MoxRecord::Builder;
 
 double MoxEntityIDs::FileVersion(Mox_ProtoType* proto) {
     if (!proto || !proto->GetFile()) return -1.0;
@@ -56,15 +55,15 @@ MOX_STATUS AppendPolyline(MoxSegmentHead& head, Mox_File* file, std::uint32_t ed
         noBuffer = true;
         return MOX_FAILURE;
     }
-    Builder r(RecordPolyline, 1, 12 + 4 * indices.size());
+    MoxRecordBuilder r(RecordPolyline, 1, PolylineField::kIndices + 4 * indices.size());
     if (!r.Ok()) {
         noBuffer = true;
         return MOX_FAILURE;
     }
-    r.U32(12, edgeID);
-    r.U32(16, level);
-    r.U32(20, static_cast<std::uint32_t>(indices.size()));
-    r.Words(24, indices.data(), indices.size());
+    r.U32At(MoxMeshRecords::PolylineField::kEdgeID, edgeID);
+    r.U32At(MoxMeshRecords::PolylineField::kLevel, level);
+    r.U32At(MoxMeshRecords::PolylineField::kCount, static_cast<std::uint32_t>(indices.size()));
+    r.WordsAt(MoxMeshRecords::PolylineField::kIndices, indices.data(), indices.size());
     return file->WriteSegmentRecordData(head, r.Record()) < 0 ? MOX_FAILURE : MOX_SUCCESS;
 }
 
@@ -125,7 +124,7 @@ MOX_STATUS Mox_Mesh_Face::SetFaceLODInfo(std::uint32_t level, FaceLODInfo* info)
 
 MOX_STATUS Mox_Mesh_Face::WriteFile(MoxSegmentHead* head, Mox_File* file, std::uint32_t edgeStoreType) const {
     if (!head || !file) return MOX_FAILURE;
-    const bool log = MoxEntityLog::On(file, MoxEntityLog::Mesh);
+    const bool log = MoxLogOn(file, &KAFLog::Mesh);
     if (log) MoxEntityLog::Line(file, "MeshFace ID：%u", m_id);
 
     const MOX_RGBA32 noColor{-1.0f, -1.0f, -1.0f, -1.0f};
@@ -135,20 +134,22 @@ MOX_STATUS Mox_Mesh_Face::WriteFile(MoxSegmentHead* head, Mox_File* file, std::u
         const bool v4 = edgeStoreType == MoxMeshRecords::EdgeStoreObjects;
         const std::size_t e = v4 ? m_edgeIDs.size() : 0;
         if (e > (0xFFFFFFFFu - 80) / 4) return MOX_FAILURE;
-        Builder r(MoxMeshRecords::RecordFace, v4 ? 4 : 2, v4 ? 68 + 4 * e : 60);
+        MoxRecordBuilder r(
+            MoxMeshRecords::RecordFace, v4 ? 4 : 2,
+            v4 ? MoxMeshRecords::FaceField::kEdges + 4 * e : MoxMeshRecords::FaceField::kSizeV2);
         if (!r.Ok()) return MOX_FAILURE;
         std::uint32_t presence =
             (m_hasColor ? 1u : 0u) | (HasBoundingBox() ? 2u : 0u) | (m_hasMaterial ? 4u : 0u);
         if (v4 && m_hasRender) presence |= 8u;
-        r.U32(12, m_id);
-        r.U32(16, presence);
-        r.Rgba(20, m_hasColor ? m_color : noColor);
-        r.Mat(36, m_hasMaterial ? m_material : noMaterial);
-        if (HasBoundingBox()) r.Box(48, GetBoundingBox());
+        r.U32At(MoxMeshRecords::FaceField::kID, m_id);
+        r.U32At(MoxMeshRecords::FaceField::kPresence, presence);
+        r.RgbaAt(MoxMeshRecords::FaceField::kColor, m_hasColor ? m_color : noColor);
+        r.MatAt(MoxMeshRecords::FaceField::kMaterial, m_hasMaterial ? m_material : noMaterial);
+        if (HasBoundingBox()) r.BoxAt(MoxMeshRecords::FaceField::kBox, GetBoundingBox());
         if (v4) {
-            r.U32(72, m_hasRender ? m_renderID : 0u);
-            r.U32(76, static_cast<std::uint32_t>(e));
-            r.Words(80, m_edgeIDs.data(), e);
+            r.U32At(MoxMeshRecords::FaceField::kRenderID, m_hasRender ? m_renderID : 0u);
+            r.U32At(MoxMeshRecords::FaceField::kEdgeCount, static_cast<std::uint32_t>(e));
+            r.WordsAt(MoxMeshRecords::FaceField::kEdges, m_edgeIDs.data(), e);
         }
         if (file->WriteSegmentRecordData(*head, r.Record()) < 0) {
             if (log) MoxEntityLog::Line(file, "%s", "■ERROR：MeshFace Base记录写入失败！");
@@ -162,13 +163,14 @@ MOX_STATUS Mox_Mesh_Face::WriteFile(MoxSegmentHead* head, Mox_File* file, std::u
         if (t > (0xFFFFFFFFu - 28) / 4) return MOX_FAILURE;
         std::uint32_t written = 0;
         for (const auto& b : info.boundaries) written += b.empty() ? 0 : 1;
-        Builder r(MoxMeshRecords::RecordFaceLevel, 1, 16 + 4 * t);
+        MoxRecordBuilder r(MoxMeshRecords::RecordFaceLevel, 1,
+                           MoxMeshRecords::FaceLevelField::kIndices + 4 * t);
         if (!r.Ok()) return MOX_FAILURE;
-        r.U32(12, m_id);
-        r.U32(16, level.first);
-        r.U32(20, written);
-        r.U32(24, static_cast<std::uint32_t>(t));
-        r.Words(28, info.indices.data(), t);
+        r.U32At(MoxMeshRecords::FaceLevelField::kFaceID, m_id);
+        r.U32At(MoxMeshRecords::FaceLevelField::kLevel, level.first);
+        r.U32At(MoxMeshRecords::FaceLevelField::kWritten, written);
+        r.U32At(MoxMeshRecords::FaceLevelField::kCount, static_cast<std::uint32_t>(t));
+        r.WordsAt(MoxMeshRecords::FaceLevelField::kIndices, info.indices.data(), t);
         if (log)
             for (std::size_t i = 0; i + 2 < t; i += 3)
                 MoxEntityLog::Line(file, "输出MeshLOD 面片顶点索引：%u %u %u", info.indices[i],
@@ -230,16 +232,17 @@ MOX_STATUS Mox_Mesh_Edge::SetEdgeLODInfo(std::uint32_t level, Polyline* polyline
 
 MOX_STATUS Mox_Mesh_Edge::WriteFile(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    const bool log = MoxEntityLog::On(file, MoxEntityLog::Mesh);
+    const bool log = MoxLogOn(file, &KAFLog::Mesh);
     if (log) MoxEntityLog::Line(file, "MeshEdge ID：%u", m_id);
 
-    Builder r(MoxMeshRecords::RecordEdge, 2, 52);
+    MoxRecordBuilder r(MoxMeshRecords::RecordEdge, 2, MoxMeshRecords::EdgeField::kSizeV2);
     if (!r.Ok()) return MOX_FAILURE;
-    r.U32(12, m_id);
-    r.U32(16, (m_hasColor ? 1u : 0u) | (HasBoundingBox() ? 2u : 0u));
-    r.Rgba(20, m_hasColor ? m_color : MOX_RGBA32{-1.0f, -1.0f, -1.0f, -1.0f});
-    if (HasBoundingBox()) r.Box(36, GetBoundingBox());
-    r.F32(60, m_width);
+    r.U32At(MoxMeshRecords::EdgeField::kID, m_id);
+    r.U32At(MoxMeshRecords::EdgeField::kPresence, (m_hasColor ? 1u : 0u) | (HasBoundingBox() ? 2u : 0u));
+    r.RgbaAt(MoxMeshRecords::EdgeField::kColor,
+             m_hasColor ? m_color : MOX_RGBA32{-1.0f, -1.0f, -1.0f, -1.0f});
+    if (HasBoundingBox()) r.BoxAt(MoxMeshRecords::EdgeField::kBox, GetBoundingBox());
+    r.F32At(MoxMeshRecords::EdgeField::kWidth, m_width);
     if (file->WriteSegmentRecordData(*head, r.Record()) < 0) {
         if (log) MoxEntityLog::Line(file, "%s", "■ERROR：MeshEdge Base记录写入失败！");
         return MOX_FAILURE;

@@ -9,19 +9,21 @@
 #include "Mox_Mesh_Com.h"
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
-#include "Mox_RecordCodec.h"
-
-using MoxRecord::View;
+#include "Mox_Record.h"
 
 namespace {
 
 // Copies n 32-bit words from a record into a vector sized once.
 template <class T>
-void TakeWords(const View& v, std::size_t at, std::size_t items, std::vector<T>& out) {
+void TakeWords(const MoxPayloadReader& v, std::size_t at, std::size_t items, std::vector<T>& out) {
     static_assert(sizeof(T) % 4 == 0, "word-sized items");
     const std::size_t words = items * (sizeof(T) / 4);
+    if (!v.Has(at, 4 * std::uint64_t(words))) {
+        out.clear();
+        return;
+    }
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    const unsigned char* src = v.Bytes() + at;
+    const unsigned char* src = v.Payload() + at;
     if (reinterpret_cast<std::uintptr_t>(src) % alignof(T) == 0) {
         // Record blocks are allocated aligned; copy without zero-filling first.
         const T* first = reinterpret_cast<const T*>(src);
@@ -30,7 +32,7 @@ void TakeWords(const View& v, std::size_t at, std::size_t items, std::vector<T>&
     }
 #endif
     out.resize(items);
-    v.Words(at, out.data(), words);
+    v.WordsAt(at, out.data(), words);
 }
 
 bool IndicesBelow(const std::vector<std::uint32_t>& indices, std::size_t vertexCount) {
@@ -45,7 +47,8 @@ public:
     explicit Reader(Mox_Mesh_Com& mesh) : m_mesh(mesh) {}
 
     // 0, or the status that ends the reading.
-    MOX_STATUS Take(const View& v) {
+    MOX_STATUS Take(const MoxControl* record) {
+        const MoxPayloadReader v(record);
         switch (v.Type()) {
             case MoxMeshRecords::RecordBase:
                 return Base(v);
@@ -64,7 +67,7 @@ public:
             default:
                 if (Mox_GeometryAttribute::IsFaceRecord(v.Type()) ||
                     Mox_GeometryAttribute::IsEdgeRecord(v.Type()))
-                    return Attribute(v);
+                    return Attribute(record);
                 return MOX_SUCCESS;
         }
     }
@@ -75,23 +78,26 @@ private:
         return info ? info->vertices.size() : 0;
     }
 
-    MOX_STATUS Base(const View& v) {
+    MOX_STATUS Base(const MoxPayloadReader& v) {
         const std::uint32_t ver = v.Version();
         if (ver < 2 || ver > 5) return MOX_SUCCESS;
-        static const std::uint64_t needed[] = {0, 0, 72, 76, 76, 92};
+        static const std::uint64_t needed[] = {0, 0, 60, 64, 64, 80};
         if (v.Size() < needed[ver]) return MOX_ERR_RECORD_READ;
-        const std::uint32_t state = v.U32(12), presence = v.U32(16);
+        const std::uint32_t state = v.U32At(MoxMeshRecords::BaseField::kState),
+                            presence = v.U32At(MoxMeshRecords::BaseField::kPresence);
         if (ver == 2) {
-            if (presence & 1u) m_mesh.SetColor(v.Rgba(20));
-            if (presence & 2u) m_mesh.SetBoundingBox(v.Box(48));
-            if (presence & 4u) m_mesh.SetMaterial(v.Mat(36));
+            if (presence & 1u) m_mesh.SetColor(v.RgbaAt(MoxMeshRecords::BaseField::kColorV2));
+            if (presence & 2u) m_mesh.SetBoundingBox(v.BoxAt(MoxMeshRecords::BaseField::kBoxV2));
+            if (presence & 4u) m_mesh.SetMaterial(v.MatAt(MoxMeshRecords::BaseField::kMaterialV2));
             m_mesh.SetMeshType(2);
         } else {
-            if (presence & 1u) m_mesh.SetColor(v.Rgba(24));
-            if (presence & 2u) m_mesh.SetBoundingBox(v.Box(52));
-            if (ver == 5 && (presence & 4u)) m_mesh.SetMaterial(v.Mat(40));
-            if (ver == 5 && (presence & 8u)) m_mesh.SetRenderID(v.U32(88));
-            m_mesh.SetMeshType(v.U32(20));
+            if (presence & 1u) m_mesh.SetColor(v.RgbaAt(MoxMeshRecords::BaseField::kColor));
+            if (presence & 2u) m_mesh.SetBoundingBox(v.BoxAt(MoxMeshRecords::BaseField::kBox));
+            if (ver == 5 && (presence & 4u))
+                m_mesh.SetMaterial(v.MatAt(MoxMeshRecords::BaseField::kMaterial));
+            if (ver == 5 && (presence & 8u))
+                m_mesh.SetRenderID(v.U32At(MoxMeshRecords::BaseField::kRenderID));
+            m_mesh.SetMeshType(v.U32At(MoxMeshRecords::BaseField::kMeshType));
         }
         if (state & 1u) m_mesh.SetClosed(true);
         if (state & 2u) m_mesh.SetUniColor(true);
@@ -100,17 +106,18 @@ private:
         return MOX_SUCCESS;
     }
 
-    MOX_STATUS Level(const View& v) {
-        if (v.Size() < 32) return MOX_ERR_RECORD_READ;
-        const std::uint64_t floats = v.U32(28);
-        if (!v.Has(32, 4 * floats)) return MOX_ERR_RECORD_READ;
+    MOX_STATUS Level(const MoxPayloadReader& v) {
+        if (v.Size() < MoxMeshRecords::LevelField::kVertices) return MOX_ERR_RECORD_READ;
+        const std::uint64_t floats = v.U32At(MoxMeshRecords::LevelField::kFloatCount);
+        if (!v.Has(MoxMeshRecords::LevelField::kVertices, 4 * floats)) return MOX_ERR_RECORD_READ;
         std::unique_ptr<MeshLODInfo> info(new (std::nothrow) MeshLODInfo);
         if (!info) return MOX_FAILURE;
-        const std::uint32_t level = v.U32(12);
-        info->angle = v.F32(16);
-        info->chordHeight = v.F32(20);
-        info->triangleNum = v.U32(24);
-        TakeWords(v, 32, static_cast<std::size_t>(floats / 3), info->vertices);
+        const std::uint32_t level = v.U32At(MoxMeshRecords::LevelField::kLevel);
+        info->angle = v.F32At(MoxMeshRecords::LevelField::kAngle);
+        info->chordHeight = v.F32At(MoxMeshRecords::LevelField::kChordHeight);
+        info->triangleNum = v.U32At(MoxMeshRecords::LevelField::kTriangles);
+        TakeWords(v, MoxMeshRecords::LevelField::kVertices, static_cast<std::size_t>(floats / 3),
+                  info->vertices);
         m_level = level;
         // A level above 8 or one already present is not taken.
         if (m_mesh.SetMeshLODInfo(level, info.get()) == MOX_SUCCESS &&
@@ -119,57 +126,58 @@ private:
         return MOX_SUCCESS;
     }
 
-    MOX_STATUS Normals(const View& v) {
-        if (v.Size() < 16) return MOX_ERR_RECORD_READ;
-        const std::uint64_t floats = v.U32(12);
-        if (!v.Has(16, 4 * floats)) return MOX_ERR_RECORD_READ;
+    MOX_STATUS Normals(const MoxPayloadReader& v) {
+        if (v.Size() < MoxMeshRecords::NormalsField::kNormals) return MOX_ERR_RECORD_READ;
+        const std::uint64_t floats = v.U32At(MoxMeshRecords::NormalsField::kFloatCount);
+        if (!v.Has(MoxMeshRecords::NormalsField::kNormals, 4 * floats)) return MOX_ERR_RECORD_READ;
         MeshLODInfo* info = m_mesh.GetMeshLODInfo(m_level);
         if (!info) return MOX_SUCCESS;  // before any level, or a level not taken
         const std::size_t n = static_cast<std::size_t>(floats / 3);
         if (info->normals.empty()) {
-            TakeWords(v, 16, n, info->normals);
+            TakeWords(v, MoxMeshRecords::NormalsField::kNormals, n, info->normals);
         } else {
             const std::size_t old = info->normals.size();
             info->normals.resize(old + n);
-            v.Words(16, info->normals.data() + old, 3 * n);
+            v.WordsAt(MoxMeshRecords::NormalsField::kNormals, info->normals.data() + old, 3 * n);
         }
         return MOX_SUCCESS;
     }
 
-    MOX_STATUS Face(const View& v) {
+    MOX_STATUS Face(const MoxPayloadReader& v) {
         const std::uint32_t ver = v.Version();
         if (ver < 2 || ver > 4) return MOX_SUCCESS;
-        if (v.Size() < (ver == 2 ? 72u : ver == 3 ? 76u : 80u)) return MOX_ERR_RECORD_READ;
+        if (v.Size() < (ver == 2 ? 60u : ver == 3 ? 64u : 68u)) return MOX_ERR_RECORD_READ;
         std::uint64_t edgeCount = 0;
         std::size_t edgesAt = 0;
         if (ver >= 3) {
-            const std::size_t countAt = ver == 3 ? 72 : 76;
-            edgeCount = v.U32(countAt);
+            const std::size_t countAt = ver == 3 ? 60 : 64;
+            edgeCount = v.U32At(countAt);
             edgesAt = countAt + 4;
             if (!v.Has(edgesAt, 4 * edgeCount)) return MOX_ERR_RECORD_READ;
         }
         std::unique_ptr<Mox_Mesh_Face> face(new (std::nothrow) Mox_Mesh_Face(m_mesh.GetProtoType()));
         if (!face) return MOX_FAILURE;
-        face->RegisterID(v.U32(12));
-        const std::uint32_t presence = v.U32(16);
-        if (presence & 1u) face->SetColor(v.Rgba(20));
-        if (presence & 2u) face->SetBoundingBox(v.Box(48));
-        if (presence & 4u) face->SetMaterial(v.Mat(36));
-        if (ver == 4 && (presence & 8u)) face->SetRenderID(v.U32(72));
+        face->RegisterID(v.U32At(MoxMeshRecords::FaceField::kID));
+        const std::uint32_t presence = v.U32At(MoxMeshRecords::FaceField::kPresence);
+        if (presence & 1u) face->SetColor(v.RgbaAt(MoxMeshRecords::FaceField::kColor));
+        if (presence & 2u) face->SetBoundingBox(v.BoxAt(MoxMeshRecords::FaceField::kBox));
+        if (presence & 4u) face->SetMaterial(v.MatAt(MoxMeshRecords::FaceField::kMaterial));
+        if (ver == 4 && (presence & 8u)) face->SetRenderID(v.U32At(MoxMeshRecords::FaceField::kRenderID));
         if (edgeCount) TakeWords(v, edgesAt, static_cast<std::size_t>(edgeCount), face->m_edgeIDs);
         m_face = face.get();
         m_mesh.AddMeshFace(face.release());
         return MOX_SUCCESS;
     }
 
-    MOX_STATUS FaceLevel(const View& v) {
-        if (v.Size() < 28) return MOX_ERR_RECORD_READ;
-        const std::uint64_t t = v.U32(24);
-        if (!v.Has(28, 4 * t)) return MOX_ERR_RECORD_READ;
-        const std::uint32_t faceID = v.U32(12), level = v.U32(16);
+    MOX_STATUS FaceLevel(const MoxPayloadReader& v) {
+        if (v.Size() < MoxMeshRecords::FaceLevelField::kIndices) return MOX_ERR_RECORD_READ;
+        const std::uint64_t t = v.U32At(MoxMeshRecords::FaceLevelField::kCount);
+        if (!v.Has(MoxMeshRecords::FaceLevelField::kIndices, 4 * t)) return MOX_ERR_RECORD_READ;
+        const std::uint32_t faceID = v.U32At(MoxMeshRecords::FaceLevelField::kFaceID),
+                            level = v.U32At(MoxMeshRecords::FaceLevelField::kLevel);
         std::unique_ptr<FaceLODInfo> info(new (std::nothrow) FaceLODInfo);
         if (!info) return MOX_FAILURE;
-        TakeWords(v, 28, static_cast<std::size_t>(t), info->indices);
+        TakeWords(v, MoxMeshRecords::FaceLevelField::kIndices, static_cast<std::size_t>(t), info->indices);
         if (!IndicesBelow(info->indices, VertexCount(level))) return MOX_ERR_RECORD_READ;
         m_faceLevel = info.get();
         m_faceLevelNo = level;
@@ -185,16 +193,16 @@ private:
         return MOX_SUCCESS;
     }
 
-    MOX_STATUS Polyline(const View& v) {
-        if (v.Size() < 24) return MOX_ERR_RECORD_READ;
-        const std::uint64_t m = v.U32(20);
-        if (!v.Has(24, 4 * m)) return MOX_ERR_RECORD_READ;
-        const std::uint32_t level = v.U32(16);
+    MOX_STATUS Polyline(const MoxPayloadReader& v) {
+        if (v.Size() < MoxMeshRecords::PolylineField::kIndices) return MOX_ERR_RECORD_READ;
+        const std::uint64_t m = v.U32At(MoxMeshRecords::PolylineField::kCount);
+        if (!v.Has(MoxMeshRecords::PolylineField::kIndices, 4 * m)) return MOX_ERR_RECORD_READ;
+        const std::uint32_t level = v.U32At(MoxMeshRecords::PolylineField::kLevel);
         const bool forEdge = m_mesh.GetMeshEdgeType() == MoxMeshEdgeObjects;
         if (forEdge ? !m_edge : !m_faceLevel) return MOX_SUCCESS;
         std::unique_ptr<Mox_Mesh_Edge::Polyline> line(new (std::nothrow) Mox_Mesh_Edge::Polyline);
         if (!line) return MOX_FAILURE;
-        TakeWords(v, 24, static_cast<std::size_t>(m), *line);
+        TakeWords(v, MoxMeshRecords::PolylineField::kIndices, static_cast<std::size_t>(m), *line);
         if (!IndicesBelow(*line, VertexCount(forEdge ? level : m_faceLevelNo))) return MOX_ERR_RECORD_READ;
         if (forEdge) {
             if (m_edge->SetEdgeLODInfo(level, line.get()) == MOX_SUCCESS) line.release();
@@ -204,33 +212,33 @@ private:
         return MOX_SUCCESS;
     }
 
-    MOX_STATUS Edge(const View& v) {
+    MOX_STATUS Edge(const MoxPayloadReader& v) {
         const std::uint32_t ver = v.Version();
         if (ver != 1 && ver != 2) return MOX_SUCCESS;
-        if (v.Size() < (ver == 2 ? 64u : 60u)) return MOX_ERR_RECORD_READ;
+        if (v.Size() < (ver == 2 ? MoxMeshRecords::EdgeField::kSizeV2 : MoxMeshRecords::EdgeField::kSizeV1))
+            return MOX_ERR_RECORD_READ;
         m_mesh.m_edgeStoreType = MoxMeshEdgeObjects;
         m_edge = nullptr;
         std::unique_ptr<Mox_Mesh_Edge> edge(new (std::nothrow) Mox_Mesh_Edge(m_mesh.GetProtoType()));
         if (!edge) return MOX_FAILURE;
-        const MOX_STATUS reg = edge->RegisterID(v.U32(12));
+        const MOX_STATUS reg = edge->RegisterID(v.U32At(MoxMeshRecords::EdgeField::kID));
         if (reg != MOX_SUCCESS && reg != MOX_ALREADY_PRESENT) return MOX_FAILURE;
-        const std::uint32_t presence = v.U32(16);
-        if (presence & 1u) edge->SetColor(v.Rgba(20));
-        if (presence & 2u) edge->SetBoundingBox(v.Box(36));
-        if (ver == 2) edge->SetWidth(v.F32(60));
+        const std::uint32_t presence = v.U32At(MoxMeshRecords::EdgeField::kPresence);
+        if (presence & 1u) edge->SetColor(v.RgbaAt(MoxMeshRecords::EdgeField::kColor));
+        if (presence & 2u) edge->SetBoundingBox(v.BoxAt(MoxMeshRecords::EdgeField::kBox));
+        if (ver == 2) edge->SetWidth(v.F32At(MoxMeshRecords::EdgeField::kWidth));
         if (m_mesh.AddMeshEdge(edge.get()) != MOX_SUCCESS) return MOX_SUCCESS;  // duplicate: dropped
         m_edge = edge.release();
         return MOX_SUCCESS;
     }
 
-    MOX_STATUS Attribute(const View& v) {
+    MOX_STATUS Attribute(const MoxControl* record) {
         Mox_GeometryAttribute* raw = nullptr;
-        const MOX_STATUS st =
-            Mox_GeometryAttribute::ReadRecord(reinterpret_cast<const MoxControl*>(v.Bytes()), raw);
+        const MOX_STATUS st = Mox_GeometryAttribute::ReadRecord(record, raw);
         if (st != MOX_SUCCESS) return st;
         std::unique_ptr<Mox_GeometryAttribute> attr(raw);
         if (!attr) return MOX_SUCCESS;
-        Mox_MeshEntity* carrier = Mox_GeometryAttribute::IsFaceRecord(v.Type())
+        Mox_MeshEntity* carrier = Mox_GeometryAttribute::IsFaceRecord(record->type)
                                       ? static_cast<Mox_MeshEntity*>(m_face)
                                       : static_cast<Mox_MeshEntity*>(m_edge);
         if (carrier && carrier->SetGeoAttr(attr.get()) == MOX_SUCCESS) attr.release();
@@ -259,8 +267,7 @@ MOX_STATUS Mox_Mesh_Com::ReadFile(Mox_File* file, MoxSegmentHead* head) {
     MOX_STATUS result = MOX_SUCCESS;
     for (std::size_t i = 0; i < records.Count() && result == MOX_SUCCESS; ++i) {
         if (!records[i]) continue;
-        const View v(records[i]);
-        result = reader.Take(v);
+        result = reader.Take(records[i]);
         // The bulk of a mesh is in its level and index records: free each once taken.
         records.Drop(i);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,34 @@ enum : std::uint32_t {
 };
 
 enum : std::uint32_t { EdgeStoreInFaces = 1, EdgeStoreObjects = 2 };
+
+// Payload offsets of the mesh records, as the newest version of each lays them out.
+namespace BaseField {
+constexpr std::size_t kState = 0, kPresence = 4, kMeshType = 8, kColor = 12, kMaterial = 28, kBox = 40,
+                      kFaceCount = 64, kRenderID = 76, kEdgeStore = 80, kSize = 92;
+// Version 2 keeps colour, material and box where the face record does.
+constexpr std::size_t kColorV2 = 8, kMaterialV2 = 24, kBoxV2 = 36;
+}  // namespace BaseField
+namespace LevelField {
+constexpr std::size_t kLevel = 0, kAngle = 4, kChordHeight = 8, kTriangles = 12, kFloatCount = 16,
+                      kVertices = 20;
+}  // namespace LevelField
+namespace NormalsField {
+constexpr std::size_t kFloatCount = 0, kNormals = 4;
+}  // namespace NormalsField
+namespace PolylineField {
+constexpr std::size_t kEdgeID = 0, kLevel = 4, kCount = 8, kIndices = 12;
+}  // namespace PolylineField
+namespace FaceField {
+constexpr std::size_t kID = 0, kPresence = 4, kColor = 8, kMaterial = 24, kBox = 36, kRenderID = 60,
+                      kEdgeCount = 64, kEdges = 68, kSizeV2 = 60;
+}  // namespace FaceField
+namespace FaceLevelField {
+constexpr std::size_t kFaceID = 0, kLevel = 4, kWritten = 8, kCount = 12, kIndices = 16;
+}  // namespace FaceLevelField
+namespace EdgeField {
+constexpr std::size_t kID = 0, kPresence = 4, kColor = 8, kBox = 24, kWidth = 48, kSizeV1 = 48, kSizeV2 = 52;
+}  // namespace EdgeField
 
 // The render registered under the prototype's ID in the document; -1 when none.
 MOX_STATUS RenderByID(Mox_ProtoType* proto, std::uint32_t renderID, Mox_Render*& render);

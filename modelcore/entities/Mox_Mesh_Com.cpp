@@ -7,15 +7,14 @@
 #include "Mox_EntityIDs.h"
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_MeshRecords.h"
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
 #include "Mox_Node.h"
 #include "Mox_NodePayload.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 #include "Mox_UserData.h"
-
-using MoxRecord::Builder;
 
 Mox_Mesh_Com::Mox_Mesh_Com(Mox_ProtoType* proto) : Mox_MeshEntity(proto) {}
 
@@ -136,46 +135,28 @@ const Mox_Mesh_Com::UserDataByID* Mox_Mesh_Com::GetUserDataByName(const std::wst
     return group == m_userData.end() ? nullptr : &group->second;
 }
 
-namespace {
-// A character's place in UTF-16 order: characters beyond the BMP sort as their surrogates,
-// between U+D7FF and U+E000.
-std::uint64_t Utf16Weight(wchar_t c) {
-    const std::uint32_t cp = static_cast<std::uint32_t>(c);
-    if (cp < 0x10000) return std::uint64_t(cp) << 16;
-    const std::uint32_t v = cp - 0x10000;
-    return (std::uint64_t(0xD800 + (v >> 10)) << 16) | (0xDC00 + (v & 0x3FF));
-}
-}  // namespace
-
-bool Mox_Mesh_Com::Utf16Less::operator()(const std::wstring& a, const std::wstring& b) const {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t wa = Utf16Weight(a[i]), wb = Utf16Weight(b[i]);
-        if (wa != wb) return wa < wb;
-    }
-    return a.size() < b.size();
-}
-
 // ---- writing ----
 
 MOX_STATUS Mox_Mesh_Com::WriteBase(MoxSegmentHead& head, Mox_File* file) {
-    Builder r(MoxMeshRecords::RecordBase, 5, 92);
+    MoxRecordBuilder r(MoxMeshRecords::RecordBase, 5, MoxMeshRecords::BaseField::kSize);
     if (!r.Ok()) return MOX_FAILURE;
     const std::uint32_t state =
         (m_closed ? 1u : 0u) | (m_uniColor ? 2u : 0u) | (m_displayOnTop ? 4u : 0u) | (m_display ? 0u : 8u);
     const std::uint32_t presence = (m_hasColor ? 1u : 0u) | (HasBoundingBox() ? 2u : 0u) |
                                    (m_hasMaterial ? 4u : 0u) | (m_hasRender ? 8u : 0u);
-    r.U32(12, state);
-    r.U32(16, presence);
-    r.U32(20, m_meshType);
-    r.Rgba(24, m_hasColor ? m_color : MOX_RGBA32{-1.0f, -1.0f, -1.0f, -1.0f});
-    r.Mat(40, m_hasMaterial ? m_material : MOX_MAT32{{-1.0f, -1.0f, -1.0f}});
-    if (HasBoundingBox()) r.Box(52, GetBoundingBox());
-    r.U32(76, static_cast<std::uint32_t>(m_faces.size()));
-    r.U32(88, m_hasRender ? m_renderID : 0u);
-    r.U32(92, m_edgeStoreType);
+    r.U32At(MoxMeshRecords::BaseField::kState, state);
+    r.U32At(MoxMeshRecords::BaseField::kPresence, presence);
+    r.U32At(MoxMeshRecords::BaseField::kMeshType, m_meshType);
+    r.RgbaAt(MoxMeshRecords::BaseField::kColor,
+             m_hasColor ? m_color : MOX_RGBA32{-1.0f, -1.0f, -1.0f, -1.0f});
+    r.MatAt(MoxMeshRecords::BaseField::kMaterial,
+            m_hasMaterial ? m_material : MOX_MAT32{{-1.0f, -1.0f, -1.0f}});
+    if (HasBoundingBox()) r.BoxAt(MoxMeshRecords::BaseField::kBox, GetBoundingBox());
+    r.U32At(MoxMeshRecords::BaseField::kFaceCount, static_cast<std::uint32_t>(m_faces.size()));
+    r.U32At(MoxMeshRecords::BaseField::kRenderID, m_hasRender ? m_renderID : 0u);
+    r.U32At(MoxMeshRecords::BaseField::kEdgeStore, m_edgeStoreType);
     if (file->WriteSegmentRecordData(head, r.Record()) < 0) {
-        if (MoxEntityLog::On(file, MoxEntityLog::Mesh))
+        if (MoxLogOn(file, &KAFLog::Mesh))
             MoxEntityLog::Line(file, "%s", "■ERROR：Mesh段-Base记录写入失败！");
         return MOX_FAILURE;
     }
@@ -183,7 +164,7 @@ MOX_STATUS Mox_Mesh_Com::WriteBase(MoxSegmentHead& head, Mox_File* file) {
 }
 
 MOX_STATUS Mox_Mesh_Com::WriteLevels(MoxSegmentHead& head, Mox_File* file) {
-    const bool log = MoxEntityLog::On(file, MoxEntityLog::Mesh);
+    const bool log = MoxLogOn(file, &KAFLog::Mesh);
     for (const auto& level : m_levels) {
         const MeshLODInfo& info = *level.second;
         const std::uint64_t n = info.vertices.size(), m = info.normals.size();
@@ -197,23 +178,27 @@ MOX_STATUS Mox_Mesh_Com::WriteLevels(MoxSegmentHead& head, Mox_File* file) {
                                    info.vertices[j].z);
         }
         {
-            Builder r(MoxMeshRecords::RecordLevel, 1, static_cast<std::size_t>(20 + 12 * n));
+            MoxRecordBuilder r(MoxMeshRecords::RecordLevel, 1,
+                               static_cast<std::size_t>(MoxMeshRecords::LevelField::kVertices + 12 * n));
             if (!r.Ok()) return MOX_FAILURE;
-            r.U32(12, level.first);
-            r.F32(16, info.angle);
-            r.F32(20, info.chordHeight);
-            r.U32(24, info.triangleNum);
-            r.U32(28, static_cast<std::uint32_t>(3 * n));
-            r.Words(32, info.vertices.data(), static_cast<std::size_t>(3 * n));
+            r.U32At(MoxMeshRecords::LevelField::kLevel, level.first);
+            r.F32At(MoxMeshRecords::LevelField::kAngle, info.angle);
+            r.F32At(MoxMeshRecords::LevelField::kChordHeight, info.chordHeight);
+            r.U32At(MoxMeshRecords::LevelField::kTriangles, info.triangleNum);
+            r.U32At(MoxMeshRecords::LevelField::kFloatCount, static_cast<std::uint32_t>(3 * n));
+            r.WordsAt(MoxMeshRecords::LevelField::kVertices, info.vertices.data(),
+                      static_cast<std::size_t>(3 * n));
             if (file->WriteSegmentRecordData(head, r.Record()) < 0) {
                 if (log) MoxEntityLog::Line(file, "%s", "■ERROR：Mesh段-LOD记录写入失败！");
                 return MOX_FAILURE;
             }
         }
-        Builder r(MoxMeshRecords::RecordNormals, 1, static_cast<std::size_t>(4 + 12 * m));
+        MoxRecordBuilder r(MoxMeshRecords::RecordNormals, 1,
+                           static_cast<std::size_t>(MoxMeshRecords::NormalsField::kNormals + 12 * m));
         if (!r.Ok()) return MOX_FAILURE;
-        r.U32(12, static_cast<std::uint32_t>(3 * m));
-        r.Words(16, info.normals.data(), static_cast<std::size_t>(3 * m));
+        r.U32At(MoxMeshRecords::NormalsField::kFloatCount, static_cast<std::uint32_t>(3 * m));
+        r.WordsAt(MoxMeshRecords::NormalsField::kNormals, info.normals.data(),
+                  static_cast<std::size_t>(3 * m));
         if (file->WriteSegmentRecordData(head, r.Record()) < 0) return MOX_FAILURE;
     }
     return MOX_SUCCESS;
@@ -222,7 +207,7 @@ MOX_STATUS Mox_Mesh_Com::WriteLevels(MoxSegmentHead& head, Mox_File* file) {
 MOX_STATUS Mox_Mesh_Com::WriteFile(Mox_File* file) {
     if (!file) return MOX_FAILURE;
     m_edgeStoreType = MoxMeshEdgeObjects;
-    const bool log = MoxEntityLog::On(file, MoxEntityLog::Mesh);
+    const bool log = MoxLogOn(file, &KAFLog::Mesh);
     if (log) MoxEntityLog::Line(file, "【Mesh段】MeshID：%u 构成面数：%zu", m_id, m_faces.size());
 
     MoxSegmentHead head;
@@ -252,8 +237,7 @@ MOX_STATUS Mox_Mesh_Com::WriteFile(Mox_File* file) {
 
 MOX_STATUS Mox_Mesh_Com::WriteUserData(Mox_File* file) {
     if (!file) return MOX_FAILURE;
-    const bool log =
-        MoxEntityLog::On(file, MoxEntityLog::Prototype) && MoxEntityLog::On(file, MoxEntityLog::MetaData);
+    const bool log = MoxLogOn(file, &KAFLog::Prototype) && MoxLogOn(file, &KAFLog::MetaData);
     if (log) MoxEntityLog::Line(file, "%s", "【UserData段】输出 UserData");
     MoxSegmentHead head;
     head.kind = MoxSegUserData;
@@ -283,7 +267,7 @@ MOX_STATUS Mox_Mesh_Com::ReadUserDatas(Mox_File* file, MoxSegmentHead* head) {
         MOX_STATUS rs = MOX_SUCCESS;
         Mox_UserData* data =
             Mox_UserData::ReadRecord(m_protoType, reinterpret_cast<const unsigned char*>(rec),
-                                     MoxRecord::kHeadBytes + std::uint64_t(rec->length), rs);
+                                     kMoxRecordHeadSize + std::uint64_t(rec->length), rs);
         if (!data) {
             if (rs == MOX_SUCCESS) continue;  // a version that is not read
             records.Release();

@@ -7,6 +7,7 @@
 
 #include "Mox_MeshEntity.h"
 #include "Mox_MeshLOD.h"
+#include "Mox_Platform.h"
 
 class Mox_File;
 class Mox_Mesh_Edge;
@@ -29,11 +30,6 @@ enum MoxMeshEdgeStoreTypeEnum : std::uint32_t {
 class MODELCORE_API Mox_Mesh_Com : public Mox_MeshEntity {
 public:
     using UserDataByID = std::map<std::uint32_t, Mox_UserData*>;
-
-    // Orders names by their UTF-16 code units, the order in which the file stores them.
-    struct Utf16Less {
-        bool operator()(const std::wstring& a, const std::wstring& b) const;
-    };
 
     explicit Mox_Mesh_Com(Mox_ProtoType* proto);
     // Deletes faces, edges, levels and user data; deletes the carrying node; withdraws the ID.
@@ -136,7 +132,7 @@ private:
     MoxMeshStoreTypeEnum m_meshType = 2;
     MoxMeshEdgeStoreTypeEnum m_edgeStoreType = MoxMeshEdgeInFaces;
     std::map<std::uint32_t, Mox_Mesh_Edge*> m_edges;
-    std::map<std::wstring, UserDataByID, Utf16Less> m_userData;
+    std::map<std::wstring, UserDataByID, MoxUtf16Less> m_userData;
     std::uint32_t m_userDataNum = 0;
     bool m_hasRender = false;
     std::uint32_t m_renderID = 0;

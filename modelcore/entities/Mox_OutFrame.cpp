@@ -3,12 +3,18 @@
 #include "Mox_CurveEntity.h"
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_PMICurves.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace {
 constexpr std::uint32_t kFrameRecord = 18;
-}
+// Payload offsets of the frame record; the reader needs the fields its version knows.
+namespace FrameField {
+constexpr std::size_t kFrameType = 0, kDefineType = 4, kCurveCount = 8, kSizeV1 = 4, kSizeV2 = 8,
+                      kSizeWritten = 12;
+}  // namespace FrameField
+}  // namespace
 
 Mox_OutFrame::Mox_OutFrame() = default;
 
@@ -38,25 +44,26 @@ Mox_CurveEntity* Mox_OutFrame::GetCurveByIndex(std::size_t index) const {
 
 MOX_STATUS Mox_OutFrame::WriteFrame(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
-    MoxRecord::Builder rec(kFrameRecord, 2, 12);
+    MoxRecordBuilder rec(kFrameRecord, 2, FrameField::kSizeWritten);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32(12, m_frameType);
-    rec.U32(16, m_defineType);
-    rec.U32(20, static_cast<std::uint32_t>(m_curves.size()));
+    rec.U32At(FrameField::kFrameType, m_frameType);
+    rec.U32At(FrameField::kDefineType, m_defineType);
+    rec.U32At(FrameField::kCurveCount, static_cast<std::uint32_t>(m_curves.size()));
     if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) {
-        if (MoxEntityLog::On(file, MoxEntityLog::PMIAndView))
-            MoxEntityLog::Line(file, "■ERROR：OutFrame记录写入失败！");
+        if (MoxLogOn(file, &KAFLog::PMIAndView)) MoxEntityLog::Line(file, "■ERROR：OutFrame记录写入失败！");
         return MOX_FAILURE;
     }
     return MOX_SUCCESS;
 }
 
 MOX_STATUS Mox_OutFrame::ReadRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     if (!rec.Valid() || rec.Type() != kFrameRecord) return MOX_FAILURE;
     if (rec.Version() != 1 && rec.Version() != 2) return MOX_FAILURE;
-    if (!rec.Has(0, rec.Version() == 2 ? 20 : 16)) return MOX_ERR_RECORD_READ;
-    m_frameType = rec.U32(12);
-    if (rec.Version() == 2) m_defineType = static_cast<MoxOutFrameDefEnum>(rec.U32(16));
+    if (!rec.Has(0, rec.Version() == 2 ? FrameField::kSizeV2 : FrameField::kSizeV1))
+        return MOX_ERR_RECORD_READ;
+    m_frameType = rec.U32At(FrameField::kFrameType);
+    if (rec.Version() == 2)
+        m_defineType = static_cast<MoxOutFrameDefEnum>(rec.U32At(FrameField::kDefineType));
     return MOX_SUCCESS;
 }

@@ -9,8 +9,10 @@
 #include "Mox_Envelope.h"
 #include "Mox_Extensionline.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_Leader.h"
 #include "Mox_MetaData.h"
+#include "Mox_NameRecord.h"
 #include "Mox_Node.h"
 #include "Mox_NodePayload.h"
 #include "Mox_OutFrame.h"
@@ -19,7 +21,7 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoIDManager.h"
 #include "Mox_ProtoType.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 #include "Mox_SpecialLine.h"
 #include "Mox_Text.h"
 #include "Mox_UserData.h"
@@ -35,7 +37,6 @@ enum : std::uint32_t {
     kTextRecord = 17,
     kFrameRecord = 18,
     kSpecialLineRecord = 20,
-    kNameRecord = 117,
     kEnvelopeRecord = 118,
     kPictureRecord = 120,
     kUserDataRecord = 74,
@@ -51,8 +52,15 @@ enum : std::uint32_t {
     kFlagFront = 0x1000000,
 };
 
-// Where a version of record 11 keeps its later fields; 0 where it has none. nameUnits 0
-// with name set means a text up to its zero unit; name 0 means no name.
+// Fields every version of record 11 keeps in place, and the size version 8 is written with.
+namespace PMIBaseField {
+constexpr std::size_t kDefPlane = 0, kType = 64, kColor = 68, kFlags = 84, kLeaderCount = 88,
+                      kExLineCount = 92, kSizeV8 = 148;
+}  // namespace PMIBaseField
+
+// Where a version of record 11 keeps its later fields, counted from the payload's start; 0
+// where it has none. nameUnits 0 with name set means a text up to its zero unit; name 0 means
+// no name.
 struct BaseLayout {
     std::uint32_t flags;  // the flag bits this version knows
     std::size_t name, nameUnits, source, axes, minSize;
@@ -60,23 +68,23 @@ struct BaseLayout {
 
 const BaseLayout* BaseLayoutOf(std::uint32_t version) {
     static const BaseLayout layouts[] = {
-        {0, 0, 0, 0, 0, 96},
-        {kFlagDisplay, 0, 0, 0, 0, 100},
-        {kFlagDisplay | kFlagDim3 | kFlagParallel, 0, 0, 0, 0, 100},
-        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix, 112, 0, 0, 0, 112},
-        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix, 112, 64, 240, 0, 244},
-        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix | kFlagOldVersion, 112, 64, 240, 244, 280},
-        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix | kFlagOldVersion | kFlagAdjusted, 112, 256, 624,
-         628, 664},
+        {0, 0, 0, 0, 0, 84},
+        {kFlagDisplay, 0, 0, 0, 0, 88},
+        {kFlagDisplay | kFlagDim3 | kFlagParallel, 0, 0, 0, 0, 88},
+        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix, 100, 0, 0, 0, 100},
+        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix, 100, 64, 228, 0, 232},
+        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix | kFlagOldVersion, 100, 64, 228, 232, 268},
+        {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix | kFlagOldVersion | kFlagAdjusted, 100, 256, 612,
+         616, 652},
         {kFlagDisplay | kFlagDim3 | kFlagParallel | kFlagFix | kFlagOldVersion | kFlagAdjusted | kFlagFront,
-         0, 0, 112, 116, 152},
+         0, 0, 100, 104, 140},
     };
     if (version < 1 || version > 8) return nullptr;
     return &layouts[version - 1];
 }
 
 bool LogOn(Mox_File* file) {
-    return MoxEntityLog::On(file, MoxEntityLog::PMIAndView);
+    return MoxLogOn(file, &KAFLog::PMIAndView);
 }
 
 template <typename T>
@@ -300,13 +308,13 @@ Mox_PMI::UserDataGroup* Mox_PMI::GetUserDataByName(const std::wstring& name) {
 
 MOX_STATUS Mox_PMI::WriteUserData(Mox_File* file) const {
     if (!file) return MOX_FAILURE;
-    if (MoxEntityLog::On(file, MoxEntityLog::Prototype) && MoxEntityLog::On(file, MoxEntityLog::MetaData))
+    if (MoxLogOn(file, &KAFLog::Prototype) && MoxLogOn(file, &KAFLog::MetaData))
         MoxEntityLog::Line(file, "【UserData段】输出 UserData");
     MoxSegmentHead head;
     head.kind = MoxSegUserData;
     head.id = 0;
     if (file->WriteSegmentHeadData(head) != MOX_SUCCESS) {
-        if (MoxEntityLog::On(file, MoxEntityLog::Prototype) && MoxEntityLog::On(file, MoxEntityLog::MetaData))
+        if (MoxLogOn(file, &KAFLog::Prototype) && MoxLogOn(file, &KAFLog::MetaData))
             MoxEntityLog::Line(file, "■ERROR：UserData段-头记录写入失败！");
         return MOX_FAILURE;
     }
@@ -314,7 +322,7 @@ MOX_STATUS Mox_PMI::WriteUserData(Mox_File* file) const {
         for (const auto& entry : group.second)
             if (entry.second) entry.second->WriteUserData(file, &head);
     if (file->WriteSegmentFinishData(head) != MOX_SUCCESS) {
-        if (MoxEntityLog::On(file, MoxEntityLog::Prototype) && MoxEntityLog::On(file, MoxEntityLog::MetaData))
+        if (MoxLogOn(file, &KAFLog::Prototype) && MoxLogOn(file, &KAFLog::MetaData))
             MoxEntityLog::Line(file, "■ERROR：UserData段Finish时失败！");
         return MOX_FAILURE;
     }
@@ -328,10 +336,12 @@ MOX_STATUS Mox_PMI::ReadUserDatas(Mox_File* file, MoxSegmentHead* head) {
     if (status != MOX_SUCCESS) return status;
     MOX_STATUS result = MOX_SUCCESS;
     for (std::size_t i = 0; i < records.Count() && result == MOX_SUCCESS; ++i) {
-        MoxRecord::View rec(records[i]);
+        MoxPayloadReader rec(records[i]);
         if (!rec.Valid() || rec.Type() != kUserDataRecord) continue;
         MOX_STATUS readStatus = MOX_SUCCESS;
-        Mox_UserData* userData = Mox_UserData::ReadRecord(m_protoType, rec.Bytes(), rec.Size(), readStatus);
+        Mox_UserData* userData =
+            Mox_UserData::ReadRecord(m_protoType, reinterpret_cast<const unsigned char*>(records[i]),
+                                     kMoxRecordHeadSize + std::uint64_t(records[i]->length), readStatus);
         if (!userData) {
             result = readStatus;
             continue;
@@ -457,11 +467,12 @@ MOX_STATUS Mox_PMI::WriteFile(Mox_File* file) const {
         return MOX_FAILURE;
     }
 
-    MoxRecord::Builder base(kBaseRecord, 8, 148);
+    const BaseLayout& at = *BaseLayoutOf(8);
+    MoxRecordBuilder base(kBaseRecord, 8, PMIBaseField::kSizeV8);
     if (!base.Ok()) return MOX_FAILURE;
-    base.Floats(12, m_defPlane.m, 16);
-    base.U32(76, m_type);
-    base.Rgba(80, m_color);
+    base.FloatsAt(PMIBaseField::kDefPlane, m_defPlane.m, 16);
+    base.U32At(PMIBaseField::kType, m_type);
+    base.RgbaAt(PMIBaseField::kColor, m_color);
     std::uint32_t flags = 0;
     if (m_display) flags |= kFlagDisplay;
     if (m_dim == 3) flags |= kFlagDim3;
@@ -470,23 +481,19 @@ MOX_STATUS Mox_PMI::WriteFile(Mox_File* file) const {
     if (m_oldVersion) flags |= kFlagOldVersion;
     if (m_adjusted) flags |= kFlagAdjusted;
     if (m_front) flags |= kFlagFront;
-    base.U32(96, flags);
-    base.U32(100, static_cast<std::uint32_t>(m_leaders.size()));
-    base.U32(104, static_cast<std::uint32_t>(m_exLines.size()));
-    base.U32(112, m_source);
-    base.Dir(116, m_axisX);
-    base.Dir(128, m_axisY);
-    base.Pnt(140, m_symBasePoint);
+    base.U32At(PMIBaseField::kFlags, flags);
+    base.U32At(PMIBaseField::kLeaderCount, static_cast<std::uint32_t>(m_leaders.size()));
+    base.U32At(PMIBaseField::kExLineCount, static_cast<std::uint32_t>(m_exLines.size()));
+    base.U32At(at.source, m_source);
+    base.DirAt(at.axes, m_axisX);
+    base.DirAt(at.axes + 12, m_axisY);
+    base.PntAt(at.axes + 24, m_symBasePoint);
     if (file->WriteSegmentRecordData(head, base.Record()) != MOX_SUCCESS) {
         if (log) MoxEntityLog::Line(file, "■ERROR：PMI段 Base记录写入失败！");
         return MOX_FAILURE;
     }
 
-    const std::u16string name = Mox_Platform::WStringToUtf16(m_name);
-    MoxRecord::Builder nameRecord(kNameRecord, 1, MoxRecord::Builder::CountedTextBytes(name));
-    if (!nameRecord.Ok()) return MOX_FAILURE;
-    nameRecord.CountedText(12, name);
-    if (file->WriteSegmentRecordData(head, nameRecord.Record()) != MOX_SUCCESS) return MOX_FAILURE;
+    if (MoxNameRecord::Write(head, file, m_name) != MOX_SUCCESS) return MOX_FAILURE;
 
     WriteChildren(&head, file);
 
@@ -510,17 +517,17 @@ MOX_STATUS Mox_PMI::WriteFile(Mox_File* file) const {
 // ---- reading ----
 
 MOX_STATUS Mox_PMI::ReadBaseRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     const BaseLayout* layout = BaseLayoutOf(rec.Version());
     if (!layout) return MOX_SUCCESS;  // a version this reader does not know is skipped
     if (!rec.Has(0, layout->minSize)) return MOX_ERR_RECORD_READ;
-    for (int i = 0; i < 16; ++i) m_defPlane.m[i] = rec.F32(12 + 4 * i);
-    m_type = static_cast<MoxPMITypeEnum>(rec.U32(76));
-    m_color = rec.Rgba(80);
+    for (int i = 0; i < 16; ++i) m_defPlane.m[i] = rec.F32At(PMIBaseField::kDefPlane + 4 * i);
+    m_type = static_cast<MoxPMITypeEnum>(rec.U32At(PMIBaseField::kType));
+    m_color = rec.RgbaAt(PMIBaseField::kColor);
     if (rec.Version() == 1) {
         m_display = true;
     } else {
-        const std::uint32_t flags = rec.U32(96);
+        const std::uint32_t flags = rec.U32At(PMIBaseField::kFlags);
         const std::uint32_t known = layout->flags;
         if ((known & kFlagDisplay) && !(flags & kFlagDisplay)) m_display = false;
         if ((known & kFlagDim3) && !(flags & kFlagDim3)) m_dim = 2;
@@ -533,14 +540,14 @@ MOX_STATUS Mox_PMI::ReadBaseRecord(const MoxControl* record) {
     if (layout->name) {
         // A name without its zero unit ends at its field (or at the record's end).
         m_name = layout->nameUnits
-                     ? Mox_Platform::ReadUtf16Field(rec.Bytes() + layout->name, layout->nameUnits)
-                     : rec.Text(layout->name);
+                     ? Mox_Platform::ReadUtf16Field(rec.Payload() + layout->name, layout->nameUnits)
+                     : rec.TextAt(layout->name);
     }
-    if (layout->source) m_source = static_cast<MoxPMISourceEnum>(rec.U32(layout->source));
+    if (layout->source) m_source = static_cast<MoxPMISourceEnum>(rec.U32At(layout->source));
     if (layout->axes) {
-        m_axisX = rec.Dir(layout->axes);
-        m_axisY = rec.Dir(layout->axes + 12);
-        m_symBasePoint = rec.Pnt(layout->axes + 24);
+        m_axisX = rec.DirAt(layout->axes);
+        m_axisY = rec.DirAt(layout->axes + 12);
+        m_symBasePoint = rec.PntAt(layout->axes + 24);
     }
     return MOX_SUCCESS;
 }
@@ -593,14 +600,14 @@ MOX_STATUS Mox_PMI::ReadRecords(Mox_File* file, MoxSegmentHead* head) {
     MOX_STATUS result = MOX_SUCCESS;
     for (std::size_t i = 0; i < records.Count() && result == MOX_SUCCESS; ++i) {
         const MoxControl* record = records[i];
-        MoxRecord::View rec(record);
+        MoxPayloadReader rec(record);
         if (!rec.Valid()) continue;
         switch (rec.Type()) {
             case kBaseRecord:
                 result = ReadBaseRecord(record);
                 break;
-            case kNameRecord:
-                if (rec.Version() == 1) m_name = rec.Text(16);
+            case MoxNameRecord::kType:
+                MoxNameRecord::Read(record, m_name);
                 break;
             case kLeaderRecord: {
                 owner.Clear();

@@ -7,6 +7,7 @@
 
 #include "Mox_Object.h"
 #include "Mox_PMITypes.h"
+#include "Mox_Platform.h"
 #include "Mox_Types.h"
 #include "Mox_View.h"
 
@@ -151,7 +152,7 @@ private:
     MOX_PNT32 m_symBasePoint{0, 0, 0};
     bool m_oldVersion = true;
     // Names in UTF-16 code-unit order, the order in which the user-data segment stores them.
-    std::map<std::wstring, UserDataGroup, MoxUtf16PathLess> m_userData;
+    std::map<std::wstring, UserDataGroup, MoxUtf16Less> m_userData;
     std::size_t m_userDataCount = 0;
     bool m_front = false;
     std::vector<Mox_Picture*> m_pictures;

@@ -2,8 +2,9 @@
 
 #include "Mox_CurveEntity.h"
 #include "Mox_CurveIO.h"
+#include "Mox_CurveWrite.h"
 #include "Mox_File.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace MoxPMICurves {
 
@@ -20,13 +21,13 @@ MOX_STATUS ReadCurve(const MoxControl* record, Mox_CurveEntity*& curve) {
     curve = nullptr;
     MOX_STATUS status = Mox_CurveIO::ReadCurve(record, MoxCurveReadScope::PMI, curve);
     if (status != MOX_SUCCESS || !curve) return status;
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     const bool newest = (rec.Type() == Mox_CurveIO::RecordLine && rec.Version() == 3) ||
                         (rec.Type() == Mox_CurveIO::RecordPolyLine && rec.Version() == 3) ||
                         (rec.Type() == Mox_CurveIO::RecordEllipse && rec.Version() == 4);
-    if (newest && rec.Has(40, 8)) {
-        curve->SetCurveDispStat(rec.U32(40) != 0);
-        curve->SetCurveDispType(static_cast<MoxCurveDispTypeEnum>(rec.U32(44)));
+    if (newest && rec.Has(28, 8)) {
+        curve->SetCurveDispStat(rec.U32At(MoxCurveField::kDispStat) != 0);
+        curve->SetCurveDispType(static_cast<MoxCurveDispTypeEnum>(rec.U32At(MoxCurveField::kDispType)));
     }
     return MOX_SUCCESS;
 }

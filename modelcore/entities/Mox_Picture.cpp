@@ -6,23 +6,29 @@
 
 #include "Mox_File.h"
 #include "Mox_Platform.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace {
 
 constexpr std::uint32_t kPictureRecord = 120;
 constexpr std::size_t kPathUnits = 512;
 
-// Offsets of the fields of record 120 by version; 0 where a version lacks the field.
+// Fields every version of record 120 keeps in place; the picture bytes follow their count.
+namespace PictureField {
+constexpr std::size_t kType = 0, kLocation = 4, kDisplaySize = 16;
+}  // namespace PictureField
+
+// Offsets of the fields of record 120 by version, counted from the payload; 0 where a version
+// lacks the field (no optional field lies at 0).
 struct PictureLayout {
     std::size_t actualSize, scale, nc, saveStyle, path, count;
 };
 
 const PictureLayout* LayoutOf(std::uint32_t version) {
     static const PictureLayout layouts[] = {
-        {0, 0, 0, 36, 40, 1064},
-        {36, 0, 44, 48, 52, 1076},
-        {36, 44, 52, 56, 60, 1084},
+        {0, 0, 0, 24, 28, 1052},
+        {24, 0, 32, 36, 40, 1064},
+        {24, 32, 40, 44, 48, 1072},
     };
     if (version < 1 || version > 3) return nullptr;
     return &layouts[version - 1];
@@ -105,50 +111,51 @@ MOX_STATUS Mox_Picture::GetData(std::uint32_t& count, unsigned char*& bytes) con
 MOX_STATUS Mox_Picture::WriteFile(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
     const std::size_t count = m_bytes.size();
-    MoxRecord::Builder rec(kPictureRecord, 3, count + 1079);
+    const PictureLayout& at = *LayoutOf(3);
+    MoxRecordBuilder rec(kPictureRecord, 3, at.count + 7 + count);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32(12, m_type);
-    rec.Pnt(16, m_location);
-    rec.F32(28, m_displayWidth);
-    rec.F32(32, m_displayHeight);
-    rec.F32(36, m_actualWidth);
-    rec.F32(40, m_actualHeight);
-    rec.F32(44, m_scaleX);
-    rec.F32(48, m_scaleY);
-    rec.U32(52, static_cast<std::uint32_t>(m_nc));
-    rec.U32(56, m_saveStyle);
+    rec.U32At(PictureField::kType, m_type);
+    rec.PntAt(PictureField::kLocation, m_location);
+    rec.F32At(PictureField::kDisplaySize, m_displayWidth);
+    rec.F32At(PictureField::kDisplaySize + 4, m_displayHeight);
+    rec.F32At(at.actualSize, m_actualWidth);
+    rec.F32At(at.actualSize + 4, m_actualHeight);
+    rec.F32At(at.scale, m_scaleX);
+    rec.F32At(at.scale + 4, m_scaleY);
+    rec.U32At(at.nc, static_cast<std::uint32_t>(m_nc));
+    rec.U32At(at.saveStyle, m_saveStyle);
     // A path too long for the field is cut on a character boundary.
-    Mox_Platform::WriteUtf16Field(m_savePath, rec.Bytes() + 60, kPathUnits);
-    rec.U32(1084, static_cast<std::uint32_t>(count));
-    if (count) std::memcpy(rec.Bytes() + 1088, m_bytes.data(), count);
+    rec.Utf16FieldAt(at.path, m_savePath, kPathUnits);
+    rec.U32At(at.count, static_cast<std::uint32_t>(count));
+    rec.BytesAt(at.count + 4, m_bytes.data(), count);
     if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) return MOX_FAILURE;
     return MOX_SUCCESS;
 }
 
 MOX_STATUS Mox_Picture::ReadRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     if (!rec.Valid() || rec.Type() != kPictureRecord) return MOX_FAILURE;
     const PictureLayout* layout = LayoutOf(rec.Version());
     if (!layout) return MOX_FAILURE;
     if (!rec.Has(0, layout->count + 4)) return MOX_ERR_RECORD_READ;
-    const std::uint32_t count = rec.U32(layout->count);
+    const std::uint32_t count = rec.U32At(layout->count);
     // The byte count comes from the file: it must lie within the record.
     if (!rec.Has(layout->count + 4, count)) return MOX_ERR_RECORD_READ;
 
-    m_type = rec.U32(12);
-    m_location = rec.Pnt(16);
-    m_displayWidth = rec.F32(28);
-    m_displayHeight = rec.F32(32);
+    m_type = rec.U32At(PictureField::kType);
+    m_location = rec.PntAt(PictureField::kLocation);
+    m_displayWidth = rec.F32At(PictureField::kDisplaySize);
+    m_displayHeight = rec.F32At(PictureField::kDisplaySize + 4);
     if (layout->actualSize) {
-        m_actualWidth = rec.F32(layout->actualSize);
-        m_actualHeight = rec.F32(layout->actualSize + 4);
+        m_actualWidth = rec.F32At(layout->actualSize);
+        m_actualHeight = rec.F32At(layout->actualSize + 4);
     }
     if (layout->scale) {
-        m_scaleX = rec.F32(layout->scale);
-        m_scaleY = rec.F32(layout->scale + 4);
+        m_scaleX = rec.F32At(layout->scale);
+        m_scaleY = rec.F32At(layout->scale + 4);
     }
-    if (layout->nc) m_nc = static_cast<std::int32_t>(rec.U32(layout->nc));
-    m_saveStyle = static_cast<MoxPicSaveStyleEnum>(rec.U32(layout->saveStyle));
-    m_savePath = Mox_Platform::ReadUtf16Field(rec.Bytes() + layout->path, kPathUnits);
-    return SetData(count, count ? rec.Bytes() + layout->count + 4 : nullptr);
+    if (layout->nc) m_nc = static_cast<std::int32_t>(rec.U32At(layout->nc));
+    m_saveStyle = static_cast<MoxPicSaveStyleEnum>(rec.U32At(layout->saveStyle));
+    m_savePath = Mox_Platform::ReadUtf16Field(rec.Payload() + layout->path, kPathUnits);
+    return SetData(count, count ? rec.Payload() + layout->count + 4 : nullptr);
 }

@@ -8,7 +8,7 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoIDManager.h"
 #include "Mox_ProtoType.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 #include "Mox_Texture.h"
 
 namespace {
@@ -51,10 +51,10 @@ MOX_STATUS Mox_Render::WriteFile(Mox_File* file) const {
     head.kind = MoxSegRender;
     head.id = m_id;
     if (file->WriteSegmentHeadData(head) != MOX_SUCCESS) return MOX_FAILURE;
-    MoxRecord::Builder rec(kRenderRecord, 1, 2 * kNameUnits);
+    MoxRecordBuilder rec(kRenderRecord, 1, 2 * kNameUnits);
     if (!rec.Ok()) return MOX_FAILURE;
     // A longer name is cut on a character boundary so that its zero unit fits.
-    Mox_Platform::WriteUtf16Field(m_textureName, rec.Bytes() + 12, kNameUnits);
+    rec.Utf16FieldAt(0, m_textureName, kNameUnits);
     if (file->WriteSegmentRecordData(head, rec.Record()) != MOX_SUCCESS) return MOX_FAILURE;
     if (file->WriteSegmentFinishData(head) != MOX_SUCCESS) return MOX_FAILURE;
     if (m_texture) m_texture->WriteFile(file);
@@ -73,11 +73,10 @@ MOX_STATUS Mox_Render::ReadFile(Mox_File* file, MoxSegmentHead* head) {
         MOX_STATUS status = records.Read(file, *head);
         if (status != MOX_SUCCESS) return status;
         for (std::size_t i = 0; i < records.Count(); ++i) {
-            MoxRecord::View rec(records[i]);
+            MoxPayloadReader rec(records[i]);
             if (!rec.Valid() || rec.Type() != kRenderRecord || rec.Version() != 1) continue;
             m_textureName = Mox_Platform::ReadUtf16Field(
-                rec.Bytes() + 12,
-                static_cast<std::size_t>(std::min<std::uint64_t>(kNameUnits, rec.Length() / 2)));
+                rec.Payload(), static_cast<std::size_t>(std::min<std::uint64_t>(kNameUnits, rec.Size() / 2)));
         }
         status = records.Release();
         if (status != MOX_SUCCESS) return status;

@@ -2,24 +2,31 @@
 
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
+#include "Mox_KAFLog.h"
 #include "Mox_OutFrame.h"
 #include "Mox_PMICurves.h"
 #include "Mox_Platform.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace {
 
 constexpr std::uint32_t kTextRecord = 17;
 
-// Offsets of the fields of record 17 by version; 0 where a version lacks the field.
+// Fields every version of record 17 keeps in place; the text's count stands just before it.
+namespace TextField {
+constexpr std::size_t kLocation = 0, kXAxis = 12, kYAxis = 24;
+}  // namespace TextField
+
+// Offsets of the fields of record 17 by version, counted from the payload; 0 where a version
+// lacks the field (no optional field lies at 0).
 struct TextLayout {
     std::size_t rotation, charSize, usage, box, font, style, text;
 };
 
 const TextLayout* LayoutOf(std::uint32_t version) {
     static const TextLayout layouts[] = {
-        {0, 48, 0, 0, 60, 0, 192},    {0, 48, 60, 0, 64, 0, 196},     {0, 48, 60, 64, 88, 0, 220},
-        {48, 56, 68, 72, 96, 0, 228}, {48, 56, 68, 72, 96, 224, 240},
+        {0, 36, 0, 0, 48, 0, 180},    {0, 36, 48, 0, 52, 0, 184},     {0, 36, 48, 52, 76, 0, 208},
+        {36, 44, 56, 60, 84, 0, 216}, {36, 44, 56, 60, 84, 212, 228},
     };
     if (version < 1 || version > 5) return nullptr;
     return &layouts[version - 1];
@@ -142,27 +149,26 @@ MOX_STATUS Mox_Text::WriteText(MoxSegmentHead* head, Mox_File* file) const {
     if (!head || !file) return MOX_FAILURE;
     const std::u16string text = Mox_Platform::WStringToUtf16(m_text);
     const std::size_t units = text.size() + 1;
-    MoxRecord::Builder rec(kTextRecord, 5, 2 * units + 234);
+    const TextLayout& at = *LayoutOf(5);
+    MoxRecordBuilder rec(kTextRecord, 5, at.text + 6 + 2 * units);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.Pnt(12, m_location);
-    rec.Dir(24, m_xAxis);
-    rec.Dir(36, m_yAxis);
-    rec.F64(48, m_rotation);
-    rec.F32(56, m_charWidth);
-    rec.F32(60, m_charHeight);
-    rec.F32(64, m_charSpacing);
-    rec.U32(68, m_usage);
-    rec.Box(72, m_outerBox);
-    for (std::size_t i = 0; i < m_fontName.size(); ++i)
-        MoxBytes::PutU16(rec.Bytes() + 96 + 2 * i, m_fontName[i]);
-    rec.U32(224, m_fontStyle);
-    rec.U32(228, m_fontType);
-    rec.U32(232, m_attributeType);
-    rec.U32(236, static_cast<std::uint32_t>(units));
-    for (std::size_t i = 0; i < text.size(); ++i) MoxBytes::PutU16(rec.Bytes() + 240 + 2 * i, text[i]);
+    rec.PntAt(TextField::kLocation, m_location);
+    rec.DirAt(TextField::kXAxis, m_xAxis);
+    rec.DirAt(TextField::kYAxis, m_yAxis);
+    rec.F64At(at.rotation, m_rotation);
+    rec.F32At(at.charSize, m_charWidth);
+    rec.F32At(at.charSize + 4, m_charHeight);
+    rec.F32At(at.charSize + 8, m_charSpacing);
+    rec.U32At(at.usage, m_usage);
+    rec.BoxAt(at.box, m_outerBox);
+    rec.UnitsAt(at.font, m_fontName);
+    rec.U32At(at.style, m_fontStyle);
+    rec.U32At(at.style + 4, m_fontType);
+    rec.U32At(at.style + 8, m_attributeType);
+    rec.U32At(at.text - 4, static_cast<std::uint32_t>(units));
+    rec.UnitsAt(at.text, text);
     if (file->WriteSegmentRecordData(*head, rec.Record()) != MOX_SUCCESS) {
-        if (MoxEntityLog::On(file, MoxEntityLog::PMIAndView))
-            MoxEntityLog::Line(file, "■ERROR：Text记录写入失败！");
+        if (MoxLogOn(file, &KAFLog::PMIAndView)) MoxEntityLog::Line(file, "■ERROR：Text记录写入失败！");
         return MOX_FAILURE;
     }
     for (const Mox_OutFrame* frame : m_frames) {
@@ -174,27 +180,27 @@ MOX_STATUS Mox_Text::WriteText(MoxSegmentHead* head, Mox_File* file) const {
 }
 
 MOX_STATUS Mox_Text::ReadRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     if (!rec.Valid() || rec.Type() != kTextRecord) return MOX_FAILURE;
     const TextLayout* layout = LayoutOf(rec.Version());
     if (!layout) return MOX_FAILURE;
     if (!rec.Has(0, layout->text)) return MOX_ERR_RECORD_READ;
-    m_location = rec.Pnt(12);
-    m_xAxis = rec.Dir(24);
-    m_yAxis = rec.Dir(36);
-    if (layout->rotation) m_rotation = rec.F64(layout->rotation);
-    m_charWidth = rec.F32(layout->charSize);
-    m_charHeight = rec.F32(layout->charSize + 4);
-    m_charSpacing = rec.F32(layout->charSize + 8);
-    if (layout->usage) m_usage = static_cast<MoxTextTypeEnum>(rec.U32(layout->usage));
-    if (layout->box) m_outerBox = rec.Box(layout->box);
-    SetFonts(Mox_Platform::ReadUtf16Field(rec.Bytes() + layout->font, kFontUnits));
+    m_location = rec.PntAt(TextField::kLocation);
+    m_xAxis = rec.DirAt(TextField::kXAxis);
+    m_yAxis = rec.DirAt(TextField::kYAxis);
+    if (layout->rotation) m_rotation = rec.F64At(layout->rotation);
+    m_charWidth = rec.F32At(layout->charSize);
+    m_charHeight = rec.F32At(layout->charSize + 4);
+    m_charSpacing = rec.F32At(layout->charSize + 8);
+    if (layout->usage) m_usage = static_cast<MoxTextTypeEnum>(rec.U32At(layout->usage));
+    if (layout->box) m_outerBox = rec.BoxAt(layout->box);
+    SetFonts(Mox_Platform::ReadUtf16Field(rec.Payload() + layout->font, kFontUnits));
     if (layout->style) {
-        m_fontStyle = rec.U32(layout->style);
-        m_fontType = rec.U32(layout->style + 4);
-        m_attributeType = rec.U32(layout->style + 8);
+        m_fontStyle = rec.U32At(layout->style);
+        m_fontType = rec.U32At(layout->style + 4);
+        m_attributeType = rec.U32At(layout->style + 8);
     }
     // The stored count is not trusted: the text ends at its zero unit or at the record's end.
-    m_text = rec.Text(layout->text);
+    m_text = rec.TextAt(layout->text);
     return MOX_SUCCESS;
 }

@@ -4,10 +4,15 @@
 
 #include "Mox_File.h"
 #include "Mox_Picture.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace {
 constexpr std::uint32_t kTextureRecord = 125;
+// Payload offsets of the texture record.
+namespace TextureField {
+constexpr std::size_t kType = 0, kRotation = 4, kUOffset = 8, kVOffset = 12, kUScale = 16, kVScale = 20,
+                      kFlips = 24, kSize = 28;
+}  // namespace TextureField
 constexpr std::uint32_t kPictureRecord = 120;
 }  // namespace
 
@@ -57,15 +62,15 @@ MOX_STATUS Mox_Texture::WriteFile(Mox_File* file) const {
     head.kind = MoxSegTexture;
     head.id = 0;
     if (file->WriteSegmentHeadData(head) != MOX_SUCCESS) return MOX_FAILURE;
-    MoxRecord::Builder rec(kTextureRecord, 1, 28);
+    MoxRecordBuilder rec(kTextureRecord, 1, TextureField::kSize);
     if (!rec.Ok()) return MOX_FAILURE;
-    rec.U32(12, m_type);
-    rec.F32(16, m_rotation);
-    rec.F32(20, m_uOffset);
-    rec.F32(24, m_vOffset);
-    rec.F32(28, m_uScale);
-    rec.F32(32, m_vScale);
-    rec.U32(36, (m_uFlipped ? 1u : 0u) | (m_vFlipped ? 2u : 0u));
+    rec.U32At(TextureField::kType, m_type);
+    rec.F32At(TextureField::kRotation, m_rotation);
+    rec.F32At(TextureField::kUOffset, m_uOffset);
+    rec.F32At(TextureField::kVOffset, m_vOffset);
+    rec.F32At(TextureField::kUScale, m_uScale);
+    rec.F32At(TextureField::kVScale, m_vScale);
+    rec.U32At(TextureField::kFlips, (m_uFlipped ? 1u : 0u) | (m_vFlipped ? 2u : 0u));
     if (file->WriteSegmentRecordData(head, rec.Record()) != MOX_SUCCESS) return MOX_FAILURE;
     if (m_image && m_image->WriteFile(&head, file) != MOX_SUCCESS) return MOX_FAILURE;
     if (file->WriteSegmentFinishData(head) != MOX_SUCCESS) return MOX_FAILURE;
@@ -79,20 +84,20 @@ MOX_STATUS Mox_Texture::ReadFile(Mox_File* file, MoxSegmentHead* head) {
     if (status != MOX_SUCCESS) return status;
     MOX_STATUS recordStatus = MOX_SUCCESS;
     for (std::size_t i = 0; i < records.Count() && recordStatus == MOX_SUCCESS; ++i) {
-        MoxRecord::View rec(records[i]);
+        MoxPayloadReader rec(records[i]);
         if (!rec.Valid() || rec.Version() != (rec.Type() == kPictureRecord ? 3u : 1u)) continue;
         if (rec.Type() == kTextureRecord) {
-            if (!rec.Has(0, 40)) {
+            if (!rec.Has(0, TextureField::kSize)) {
                 recordStatus = MOX_ERR_RECORD_READ;
                 break;
             }
-            m_type = rec.U32(12);
-            m_rotation = rec.F32(16);
-            m_uOffset = rec.F32(20);
-            m_vOffset = rec.F32(24);
-            m_uScale = rec.F32(28);
-            m_vScale = rec.F32(32);
-            const std::uint32_t flags = rec.U32(36);
+            m_type = rec.U32At(TextureField::kType);
+            m_rotation = rec.F32At(TextureField::kRotation);
+            m_uOffset = rec.F32At(TextureField::kUOffset);
+            m_vOffset = rec.F32At(TextureField::kVOffset);
+            m_uScale = rec.F32At(TextureField::kUScale);
+            m_vScale = rec.F32At(TextureField::kVScale);
+            const std::uint32_t flags = rec.U32At(TextureField::kFlips);
             if (flags & 1) m_uFlipped = true;
             if (flags & 2) m_vFlipped = true;
         } else if (rec.Type() == kPictureRecord) {

@@ -7,6 +7,8 @@
 #include "Mox_EntityLog.h"
 #include "Mox_File.h"
 #include "Mox_InsAttribute.h"
+#include "Mox_KAFLog.h"
+#include "Mox_NameRecord.h"
 #include "Mox_Node.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_NodePayload.h"
@@ -14,7 +16,7 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoIDManager.h"
 #include "Mox_ProtoType.h"
-#include "Mox_RecordCodec.h"
+#include "Mox_Record.h"
 
 namespace {
 
@@ -23,48 +25,46 @@ enum : std::uint32_t {
     kCameraRecord = 26,
     kClipPlaneRecord = 27,
     kCameraMatrixRecord = 36,
-    kNameRecord = 117,
 };
 
-// Where a version of record 25 keeps its fields, counted from the record's start; 0 where
-// a version does not store the field.
+// Payload offsets of the view base record as written (version 6).
+namespace ViewBaseField {
+constexpr std::size_t kActivated = 0, kClipping = 4, kUsage = 12, kTransparency = 16, kSizeV6 = 28;
+}  // namespace ViewBaseField
+
+// Payload offsets of the camera records without and with a matrix; both start with the ID
+// and the origin.
+namespace CameraField {
+constexpr std::size_t kId = 0, kOrigin = 4, kTarget = 16, kUp = 28, kAngle = 40, kFocus = 44, kZoom = 48,
+                      kProjection = 52, kSize = 56;
+}  // namespace CameraField
+namespace CameraMatrixField {
+constexpr std::size_t kZoom = 16, kProjection = 20, kMatrix = 24, kSize = 88;
+}  // namespace CameraMatrixField
+
+// Where a version of record 25 keeps its fields, counted from the payload's start; 0 where
+// a version does not store the field (no optional field lies at 0).
 struct BaseLayout {
     std::size_t nameUnits, flags, usage, transparency, minSize;
 };
 
 const BaseLayout* BaseLayoutOf(std::uint32_t version) {
     static const BaseLayout layouts[] = {
-        {64, 140, 0, 0, 144},     {64, 140, 0, 0, 144},      {64, 140, 148, 0, 152},
-        {64, 140, 152, 156, 160}, {256, 524, 536, 540, 544}, {0, 12, 24, 28, 32},
+        {64, 128, 0, 0, 132},     {64, 128, 0, 0, 132},      {64, 128, 136, 0, 140},
+        {64, 128, 140, 144, 148}, {256, 512, 524, 528, 532}, {0, 0, 12, 16, 20},
     };
     if (version < 1 || version > 6) return nullptr;
     return &layouts[version - 1];
 }
 
-// UTF-16 order differs from code-point order only for U+E000..U+FFFF, which sort after
-// the characters that UTF-16 stores as surrogate pairs.
-std::uint32_t Utf16Rank(wchar_t c) {
-    const std::uint32_t u = static_cast<std::uint32_t>(c);
-    return (u >= 0xE000 && u <= 0xFFFF) ? u + 0x110000 : u;
-}
-
 bool LogOn(Mox_File* file) {
-    return MoxEntityLog::On(file, MoxEntityLog::PMIAndView);
+    return MoxLogOn(file, &KAFLog::PMIAndView);
 }
 
 constexpr std::uint32_t kOwnerView = MoxEntityTypeView;
 constexpr std::uint32_t kTargetPMI = MoxEntityTypePMI;
 
 }  // namespace
-
-bool MoxUtf16PathLess::operator()(const std::wstring& a, const std::wstring& b) const {
-    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t ra = Utf16Rank(a[i]), rb = Utf16Rank(b[i]);
-        if (ra != rb) return ra < rb;
-    }
-    return a.size() < b.size();
-}
 
 namespace {
 
@@ -310,41 +310,38 @@ MOX_STATUS Mox_View::WriteFile(Mox_File* file) {
         return MOX_FAILURE;
     }
 
-    MoxRecord::Builder base(kBaseRecord, 6, 28);
+    MoxRecordBuilder base(kBaseRecord, 6, ViewBaseField::kSizeV6);
     if (!base.Ok()) return MOX_FAILURE;
-    base.U32(12, m_activated ? 1 : 0);
-    base.U32(16, m_hasClipping ? 1 : 0);
-    base.U32(24, m_usage);
-    base.F32(28, m_transparency);
+    base.U32At(ViewBaseField::kActivated, m_activated ? 1 : 0);
+    base.U32At(ViewBaseField::kClipping, m_hasClipping ? 1 : 0);
+    base.U32At(ViewBaseField::kUsage, m_usage);
+    base.F32At(ViewBaseField::kTransparency, m_transparency);
     if (file->WriteSegmentRecordData(head, base.Record()) != MOX_SUCCESS) {
         if (log) MoxEntityLog::Line(file, "■ERROR：View Base记录写入失败！");
         return MOX_FAILURE;
     }
 
-    const std::u16string name = Mox_Platform::WStringToUtf16(m_name);
-    MoxRecord::Builder nameRecord(kNameRecord, 1, MoxRecord::Builder::CountedTextBytes(name));
-    if (!nameRecord.Ok()) return MOX_FAILURE;
-    nameRecord.CountedText(12, name);
-    if (file->WriteSegmentRecordData(head, nameRecord.Record()) != MOX_SUCCESS) return MOX_FAILURE;
+    if (MoxNameRecord::Write(head, file, m_name) != MOX_SUCCESS) return MOX_FAILURE;
 
     if (m_camera) {
         const bool withMatrix = m_camera->GetMatrixFlag();
-        MoxRecord::Builder camera(withMatrix ? kCameraMatrixRecord : kCameraRecord, 1, withMatrix ? 88 : 56);
+        MoxRecordBuilder camera(withMatrix ? kCameraMatrixRecord : kCameraRecord, 1,
+                                withMatrix ? CameraMatrixField::kSize : CameraField::kSize);
         if (!camera.Ok()) return MOX_FAILURE;
-        camera.U32(12, m_camera->GetID());
-        camera.Pnt(16, m_camera->GetOriginPoint());
+        camera.U32At(CameraField::kId, m_camera->GetID());
+        camera.PntAt(CameraField::kOrigin, m_camera->GetOriginPoint());
         if (withMatrix) {
-            camera.F32(28, m_camera->GetZoomFactor());
-            camera.U32(32, m_camera->GetProjectType());
+            camera.F32At(CameraMatrixField::kZoom, m_camera->GetZoomFactor());
+            camera.U32At(CameraMatrixField::kProjection, m_camera->GetProjectType());
             const MOX_MTX32 matrix = m_camera->GetMatrix();
-            camera.Floats(36, matrix.m, 16);
+            camera.FloatsAt(CameraMatrixField::kMatrix, matrix.m, 16);
         } else {
-            camera.Dir(28, m_camera->GetTargetVector());
-            camera.Dir(40, m_camera->GetUpVector());
-            camera.F32(52, m_camera->GetAngle());
-            camera.F32(56, m_camera->GetFocus());
-            camera.F32(60, m_camera->GetZoomFactor());
-            camera.U32(64, m_camera->GetProjectType());
+            camera.DirAt(CameraField::kTarget, m_camera->GetTargetVector());
+            camera.DirAt(CameraField::kUp, m_camera->GetUpVector());
+            camera.F32At(CameraField::kAngle, m_camera->GetAngle());
+            camera.F32At(CameraField::kFocus, m_camera->GetFocus());
+            camera.F32At(CameraField::kZoom, m_camera->GetZoomFactor());
+            camera.U32At(CameraField::kProjection, m_camera->GetProjectType());
         }
         if (file->WriteSegmentRecordData(head, camera.Record()) != MOX_SUCCESS) {
             if (log) MoxEntityLog::Line(file, "■ERROR：Camera记录写入失败！");
@@ -385,41 +382,41 @@ MOX_STATUS Mox_View::WriteFile(Mox_File* file) {
 // ---- reading ----
 
 MOX_STATUS Mox_View::ReadBaseRecord(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     const BaseLayout* layout = BaseLayoutOf(rec.Version());
     if (!layout) return MOX_SUCCESS;
     if (!rec.Has(0, layout->minSize)) return MOX_ERR_RECORD_READ;
-    if (layout->nameUnits) m_name = Mox_Platform::ReadUtf16Field(rec.Bytes() + 12, layout->nameUnits);
+    if (layout->nameUnits) m_name = Mox_Platform::ReadUtf16Field(rec.Payload(), layout->nameUnits);
     // Bit 0 of the flags word is the activated flag that the writer stores; it is read
     // back both ways, so that a deactivated view stays deactivated.
-    m_activated = (rec.U32(layout->flags) & 1) != 0;
-    if (layout->usage) m_usage = static_cast<MoxViewUsageEnum>(rec.U32(layout->usage));
-    if (layout->transparency) m_transparency = rec.F32(layout->transparency);
+    m_activated = (rec.U32At(layout->flags) & 1) != 0;
+    if (layout->usage) m_usage = static_cast<MoxViewUsageEnum>(rec.U32At(layout->usage));
+    if (layout->transparency) m_transparency = rec.F32At(layout->transparency);
     return MOX_SUCCESS;
 }
 
 MOX_STATUS Mox_View::ReadCamera(const MoxControl* record) {
-    MoxRecord::View rec(record);
+    MoxPayloadReader rec(record);
     if (rec.Version() != 1) return MOX_SUCCESS;
     const bool withMatrix = rec.Type() == kCameraMatrixRecord;
-    if (!rec.Has(0, withMatrix ? 100 : 68)) return MOX_ERR_RECORD_READ;
+    if (!rec.Has(0, withMatrix ? CameraMatrixField::kSize : CameraField::kSize)) return MOX_ERR_RECORD_READ;
     Mox_Camera* camera = new (std::nothrow) Mox_Camera(m_protoType);
     if (!camera) return MOX_ERR_NO_MEMORY;
-    camera->SetID(rec.U32(12));
-    camera->SetOriginPoint(rec.Pnt(16));
+    camera->SetID(rec.U32At(CameraField::kId));
+    camera->SetOriginPoint(rec.PntAt(CameraField::kOrigin));
     if (withMatrix) {
-        camera->SetZoomFactor(rec.F32(28));
-        camera->SetProjectType(rec.U32(32));
+        camera->SetZoomFactor(rec.F32At(CameraMatrixField::kZoom));
+        camera->SetProjectType(rec.U32At(CameraMatrixField::kProjection));
         double matrix[4][4];
-        for (int i = 0; i < 16; ++i) matrix[i / 4][i % 4] = rec.F32(36 + 4 * i);
+        for (int i = 0; i < 16; ++i) matrix[i / 4][i % 4] = rec.F32At(CameraMatrixField::kMatrix + 4 * i);
         camera->SetMatrix(matrix);
     } else {
-        camera->SetTargetVector(rec.Dir(28));
-        camera->SetUpVector(rec.Dir(40));
-        camera->SetAngle(rec.F32(52));
-        camera->SetFocus(rec.F32(56));
-        camera->SetZoomFactor(rec.F32(60));
-        camera->SetProjectType(rec.U32(64));
+        camera->SetTargetVector(rec.DirAt(CameraField::kTarget));
+        camera->SetUpVector(rec.DirAt(CameraField::kUp));
+        camera->SetAngle(rec.F32At(CameraField::kAngle));
+        camera->SetFocus(rec.F32At(CameraField::kFocus));
+        camera->SetZoomFactor(rec.F32At(CameraField::kZoom));
+        camera->SetProjectType(rec.U32At(CameraField::kProjection));
     }
     // A second camera record replaces one this reader made itself.
     delete m_camera;
@@ -434,14 +431,14 @@ MOX_STATUS Mox_View::ReadViewRecords(Mox_File* file, MoxSegmentHead* head) {
     MOX_STATUS result = MOX_SUCCESS;
     for (std::size_t i = 0; i < records.Count() && result == MOX_SUCCESS; ++i) {
         const MoxControl* record = records[i];
-        MoxRecord::View rec(record);
+        MoxPayloadReader rec(record);
         if (!rec.Valid()) continue;
         switch (rec.Type()) {
             case kBaseRecord:
                 result = ReadBaseRecord(record);
                 break;
-            case kNameRecord:
-                if (rec.Version() == 1) m_name = rec.Text(16);
+            case MoxNameRecord::kType:
+                MoxNameRecord::Read(record, m_name);
                 break;
             case kCameraRecord:
             case kCameraMatrixRecord:

@@ -7,6 +7,7 @@
 
 #include "Mox_DocumentTypes.h"
 #include "Mox_Object.h"
+#include "Mox_Platform.h"
 #include "Mox_Types.h"
 
 class Mox_Camera;
@@ -31,16 +32,11 @@ enum MoxViewUsageEnum : std::uint32_t {
     MoxViewUserClippingPlane = 9,
 };
 
-// Orders placement paths by their UTF-16 code units, as they are kept in files.
-struct MODELCORE_API MoxUtf16PathLess {
-    bool operator()(const std::wstring& a, const std::wstring& b) const;
-};
-
 // A named, saved state of how a prototype is looked at: camera, clipping planes, links to
 // the PMI and other nodes that belong to it, and per-instance overrides by placement path.
 class MODELCORE_API Mox_View : public Mox_Entity {
 public:
-    using InsAttrMap = std::map<std::wstring, Mox_InsAttribute*, MoxUtf16PathLess>;
+    using InsAttrMap = std::map<std::wstring, Mox_InsAttribute*, MoxUtf16Less>;
 
     explicit Mox_View(Mox_ProtoType* protoType);
     // Deletes camera, connectors, planes and overrides, deletes the carrying node and

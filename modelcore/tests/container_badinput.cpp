@@ -11,7 +11,7 @@
 #include "Mox_File.h"
 #include "Mox_Platform.h"
 #include "Mox_Preview.h"
-#include "support/KafTestBytes.h"
+#include "support/kaf_test_bytes.h"
 
 // Under the sanitizers any single allocation above 16 MiB aborts the test: the files here are
 // a few kilobytes, so no reader may trust a count or length that large.

@@ -7,7 +7,7 @@
 #include "Mox_Platform.h"
 #include "Mox_Record.h"
 #include "Mox_Utility.h"
-#include "support/KafTestBytes.h"
+#include "support/kaf_test_bytes.h"
 
 using namespace kaftest;
 

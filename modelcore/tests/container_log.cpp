@@ -7,7 +7,7 @@
 #include "Mox_KAFLog.h"
 #include "Mox_LogFileEx.h"
 #include "Mox_Platform.h"
-#include "support/KafTestBytes.h"
+#include "support/kaf_test_bytes.h"
 
 using namespace kaftest;
 namespace fs = std::filesystem;

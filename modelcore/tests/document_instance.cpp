@@ -10,20 +10,15 @@
 #include "Mox_MetaData.h"
 #include "Mox_ProtoType.h"
 #include "Mox_Record.h"
-#include "support/KafTestBytes.h"
 #include "support/document_stream.h"
+#include "support/kaf_test_bytes.h"
 
 namespace {
 
 using docfx::BlockStream;
 using kaftest::Bytes;
+using kaftest::PutF32;
 using kaftest::PutU32;
-
-void PutF32(Bytes& b, float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    PutU32(b, u);
-}
 
 Bytes PathRecord(const std::wstring& path) {
     Bytes p;

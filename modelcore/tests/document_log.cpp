@@ -10,9 +10,9 @@
 #include "Mox_NodeConnector.h"
 #include "Mox_Platform.h"
 #include "Mox_UserData.h"
-#include "support/KafTestBytes.h"
 #include "support/document_fixture.h"
 #include "support/document_stream.h"
+#include "support/kaf_test_bytes.h"
 
 namespace {
 

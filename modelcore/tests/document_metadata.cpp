@@ -7,9 +7,9 @@
 #include "Mox_MetaData.h"
 #include "Mox_Record.h"
 #include "Mox_UserData.h"
-#include "support/KafTestBytes.h"
 #include "support/document_fixture.h"
 #include "support/document_stream.h"
+#include "support/kaf_test_bytes.h"
 
 namespace {
 

@@ -11,23 +11,18 @@
 #include "Mox_NodeConnector.h"
 #include "Mox_Record.h"
 #include "Mox_UserData.h"
-#include "support/KafTestBytes.h"
 #include "support/document_fixture.h"
 #include "support/document_stream.h"
+#include "support/kaf_test_bytes.h"
 
 namespace {
 
 using docfx::BlockStream;
 using docfx::ProtoWithRoot;
 using kaftest::Bytes;
+using kaftest::PutF32;
 using kaftest::PutU32;
 using kaftest::PutZeros;
-
-void PutF32(Bytes& b, float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    PutU32(b, u);
-}
 
 // Counted UTF-16 text (u32 units + 1, the units, a zero unit), optionally two zero bytes.
 void PutCounted(Bytes& b, const std::wstring& text, bool pad) {

@@ -14,8 +14,8 @@
 #include "Mox_ProtoIDManager.h"
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
-#include "support/KafTestBytes.h"
 #include "support/document_fixture.h"
+#include "support/kaf_test_bytes.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "Mox_ProtoIDManager.h"
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
-#include "support/KafTestBytes.h"
 #include "support/document_fixture.h"
 #include "support/document_stream.h"
+#include "support/kaf_test_bytes.h"
 
 namespace {
 

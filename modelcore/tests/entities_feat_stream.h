@@ -14,7 +14,7 @@
 #include "Mox_File.h"
 #include "Mox_Record.h"
 #include "Mox_Utility.h"
-#include "support/KafTestBytes.h"
+#include "support/kaf_test_bytes.h"
 
 namespace enttest {
 
@@ -111,16 +111,8 @@ private:
 };
 
 // Helpers for hand-made payloads.
-inline void PutF32(Bytes& b, float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    kaftest::PutU32(b, u);
-}
-inline void PutF64(Bytes& b, double v) {
-    std::uint64_t u;
-    std::memcpy(&u, &v, 8);
-    kaftest::PutU64(b, u);
-}
+using kaftest::PutF32;
+using kaftest::PutF64;
 inline void PutI32(Bytes& b, std::int32_t v) {
     kaftest::PutU32(b, static_cast<std::uint32_t>(v));
 }

@@ -13,13 +13,13 @@ namespace {
 // units, the byte count and the bytes.
 Bytes OldPicturePayload(std::uint32_t version, const std::wstring& path, const Bytes& data) {
     Bytes p;
-    kaftest::PutU32(p, 3);                       // type
-    PutF32s(p, {1.5f, 2.5f, 3.5f});              // location
-    PutF32s(p, {40.0f, 30.0f});                  // display size
-    if (version >= 2) PutF32s(p, {4.0f, 3.0f});  // actual size
-    if (version >= 3) PutF32s(p, {2.0f, 0.5f});  // scales
-    if (version >= 2) kaftest::PutU32(p, 4);     // NC
-    kaftest::PutU32(p, 1);                       // save style
+    kaftest::PutU32(p, 3);                         // type
+    PutFloats(p, {1.5f, 2.5f, 3.5f});              // location
+    PutFloats(p, {40.0f, 30.0f});                  // display size
+    if (version >= 2) PutFloats(p, {4.0f, 3.0f});  // actual size
+    if (version >= 3) PutFloats(p, {2.0f, 0.5f});  // scales
+    if (version >= 2) kaftest::PutU32(p, 4);       // NC
+    kaftest::PutU32(p, 1);                         // save style
     kaftest::PutUtf16Field(p, path, 512);
     kaftest::PutU32(p, static_cast<std::uint32_t>(data.size()));
     p.insert(p.end(), data.begin(), data.end());

@@ -127,9 +127,9 @@ Mox_PMI* ReadPMI(SegmentFile& file, Mox_ProtoType* proto, MOX_STATUS& status) {
 // Record 11 of an old version: plane, type, colour, then the version's own tail.
 Bytes BaseRecord(std::uint32_t version, std::uint32_t flags, const Bytes& tail) {
     Bytes p;
-    PutF32s(p, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    PutFloats(p, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
     kaftest::PutU32(p, 17);
-    PutF32s(p, {1, 0, 0, 1});
+    PutFloats(p, {1, 0, 0, 1});
     kaftest::PutU32(p, flags);
     kaftest::Append(p, tail);
     return Record(11, version, p);
@@ -145,9 +145,9 @@ Bytes PMISegmentBytes(const std::vector<Bytes>& records, const Bytes& between = 
 Bytes LineRecordV1(std::uint32_t id, float x) {
     Bytes p;
     kaftest::PutU32(p, id);
-    PutF32s(p, {-1, -1, -1, -1});
+    PutFloats(p, {-1, -1, -1, -1});
     kaftest::PutU32(p, 0);
-    PutF32s(p, {x, 0, 0, x, 1, 0});
+    PutFloats(p, {x, 0, 0, x, 1, 0});
     return Record(33, 1, p);
 }
 
@@ -262,13 +262,13 @@ TEST(EntitiesPMI, BaseRecordVersions) {
     Bytes v6Tail(12, 0);  // leader and extension-line counts and a zero word
     kaftest::Append(v6Tail, name64);
     kaftest::PutU32(v6Tail, 2);
-    PutF32s(v6Tail, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    PutFloats(v6Tail, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     Bytes name256;
     kaftest::PutUtf16Field(name256, L"Seven", 256);
     Bytes v7Tail(12, 0);
     kaftest::Append(v7Tail, name256);
     kaftest::PutU32(v7Tail, 1);
-    PutF32s(v7Tail, {9, 8, 7, 6, 5, 4, 3, 2, 1});
+    PutFloats(v7Tail, {9, 8, 7, 6, 5, 4, 3, 2, 1});
     Bytes v4Tail(12, 0);
     kaftest::PutUtf16Field(v4Tail, L"Four", 5);
 

@@ -17,7 +17,7 @@
 #include "Mox_Node.h"
 #include "Mox_ProtoType.h"
 #include "Mox_Record.h"
-#include "support/KafTestBytes.h"
+#include "support/kaf_test_bytes.h"
 
 namespace enttest {
 
@@ -33,14 +33,8 @@ inline float F32(const Bytes& b, std::size_t at) {
     std::memcpy(&f, &u, 4);
     return f;
 }
-inline void PutF32(Bytes& b, float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    kaftest::PutU32(b, u);
-}
-inline void PutF32s(Bytes& b, std::initializer_list<float> values) {
-    for (float f : values) PutF32(b, f);
-}
+using kaftest::PutF32;
+using kaftest::PutFloats;
 
 // A document with one part prototype whose entities register in its ID manager.
 struct Model {

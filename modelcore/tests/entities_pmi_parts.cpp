@@ -23,7 +23,7 @@ Bytes OneRecord(Mox_DocumentManager* doc, WriteFn write) {
 
 Bytes Floats(std::initializer_list<float> values) {
     Bytes b;
-    PutF32s(b, values);
+    PutFloats(b, values);
     return b;
 }
 

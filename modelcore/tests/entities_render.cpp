@@ -122,7 +122,7 @@ TEST(EntitiesRender, TextureImageOfAnOlderPictureVersionIsNotRead) {
     Bytes picture(1071, 0);  // version 2 layout without bytes
     Bytes texture;
     kaftest::PutU32(texture, 1);
-    PutF32s(texture, {0, 0, 0, 1, 1});
+    PutFloats(texture, {0, 0, 0, 1, 1});
     kaftest::PutU32(texture, 1);  // U flipped
     Bytes bytes = kaftest::Segment(5, 40, {Record(126, 1, Bytes(128, 0))});
     kaftest::Append(bytes, kaftest::Segment(0, 41, {Record(125, 1, texture), Record(120, 2, picture)}));

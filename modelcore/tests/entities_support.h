@@ -11,7 +11,7 @@
 #include "Mox_File.h"
 #include "Mox_Platform.h"
 #include "Mox_Record.h"
-#include "support/KafTestBytes.h"
+#include "support/kaf_test_bytes.h"
 
 namespace enttest {
 
@@ -47,14 +47,8 @@ inline MoxRecordPtr MakeRecord(std::uint32_t type, std::uint32_t version, const 
     return r;
 }
 
-inline void PutF32(Bytes& b, float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    kaftest::PutU32(b, u);
-}
-inline void PutFloats(Bytes& b, std::initializer_list<float> values) {
-    for (float v : values) PutF32(b, v);
-}
+using kaftest::PutF32;
+using kaftest::PutFloats;
 inline float GetF32(const Bytes& b, std::size_t at) {
     return MoxBytes::GetF32(b.data() + at);
 }

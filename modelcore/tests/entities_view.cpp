@@ -256,7 +256,7 @@ TEST(EntitiesView, OverridesKeepPathOrderAndPlacement) {
 TEST(EntitiesView, OverrideWithoutPathFailsTheRead) {
     Model model;
     Bytes color;
-    PutF32s(color, {1, 0, 0, 1});
+    PutFloats(color, {1, 0, 0, 1});
     SegmentFile file(&model.doc, ViewSegmentBytes({Record(25, 6, Bytes(28, 0))},
                                                   kaftest::Segment(0, 35, {Record(8, 1, color)})));
     Mox_View view(model.proto);

@@ -47,6 +47,33 @@ TEST(PlatformText, Utf16FieldWriteCutsOnCharacterBoundary) {
     EXPECT_EQ(Mox_Platform::Utf16Length(L"a\U0001F600"), 3u);
 }
 
+// Names sort by their UTF-16 units: beyond U+FFFF as surrogates, so before U+E000..U+FFFF and
+// after a lone low surrogate.
+TEST(PlatformText, Utf16OrderComparesUnits) {
+    struct Case {
+        std::wstring a, b;
+        bool less;
+    };
+    const Case cases[] = {
+        {L"a", L"b", true},
+        {L"ab", L"a", false},
+        {L"a", L"ab", true},
+        {L"\U00010000", L"\uE000", true},
+        {L"\uFFFF", L"\U0010FFFF", false},
+        {L"\uD7FF", L"\U00010000", true},
+        {std::wstring(1, wchar_t(0xDC00)), L"\U00010000", false},
+        {std::wstring(1, wchar_t(0xD800)), L"\U00010000", true},
+        {L"\U00010000", L"\U00010001", true},
+        {L"same", L"same", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Mox_Platform::Utf16Less(c.a, c.b), c.less) << Mox_Platform::WStringToString(c.a);
+        if (c.less) {
+            EXPECT_FALSE(Mox_Platform::Utf16Less(c.b, c.a));
+        }
+    }
+}
+
 namespace {
 struct TestEntity : Mox_Entity {};
 }  // namespace

@@ -9,7 +9,7 @@
 #include "Mox_File.h"
 #include "Mox_Platform.h"
 #include "Mox_Record.h"
-#include "support/KafTestBytes.h"
+#include "support/kaf_test_bytes.h"
 
 using namespace kaftest;
 

@@ -7,9 +7,9 @@
 #include "Mox_Node.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
-#include "support/KafTestBytes.h"
 #include "support/document_fixture.h"
 #include "support/document_stream.h"
+#include "support/kaf_test_bytes.h"
 
 using kaftest::Bytes;
 

@@ -44,7 +44,7 @@ struct P {
         return *this;
     }
     P& f(std::initializer_list<float> v) {
-        PutF32s(b, v);
+        PutFloats(b, v);
         return *this;
     }
     P& d(double v) {

@@ -4,32 +4,21 @@
 #include <cmath>
 #include <vector>
 
+#include "CMathVector.h"
 #include "MeshTools.h"
+
+using MathVec3::Add;
+using MathVec3::Cross;
+using MathVec3::Dot;
+using MathVec3::Norm2;
+using MathVec3::Scale;
+using MathVec3::Sub;
 
 namespace {
 
 constexpr double kTol = 1e-8;
 constexpr double kUpper = 1.00000001;
 constexpr double kParallel2 = 1e-10;
-
-inline _vtx Sub(const _vtx& a, const _vtx& b) {
-    return _vtx{a.x - b.x, a.y - b.y, a.z - b.z};
-}
-inline _vtx Add(const _vtx& a, const _vtx& b) {
-    return _vtx{a.x + b.x, a.y + b.y, a.z + b.z};
-}
-inline _vtx Scale(const _vtx& a, double s) {
-    return _vtx{a.x * s, a.y * s, a.z * s};
-}
-inline double Dot(const _vtx& a, const _vtx& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-inline _vtx Cross(const _vtx& a, const _vtx& b) {
-    return _vtx{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline double Norm2(const _vtx& a) {
-    return Dot(a, a);
-}
 
 inline bool SamePoint(const _vtx& a, const _vtx& b) {
     return std::fabs(a.x - b.x) < kTol && std::fabs(a.y - b.y) < kTol && std::fabs(a.z - b.z) < kTol;

@@ -5,16 +5,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CMathVector.h"
 #include "MeshTools.h"
+
+using MathVec3::Dot;
 
 namespace {
 
 constexpr double kPlaneTol = 1e-8;
 constexpr double kPointTol = 1e-7;
-
-inline double Dot(const _vtx& a, const _vtx& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 inline MeshEdge Edge(int a, int b) {
     return a < b ? MeshEdge(a, b) : MeshEdge(b, a);

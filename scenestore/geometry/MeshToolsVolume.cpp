@@ -8,7 +8,12 @@
 #include <set>
 #include <vector>
 
+#include "CMathVector.h"
 #include "MeshTools.h"
+
+using MathVec3::Cross;
+using MathVec3::Dot;
+using MathVec3::Sub;
 
 namespace {
 
@@ -16,15 +21,6 @@ constexpr double kTol = 1e-8;
 
 inline MeshEdge Edge(int a, int b) {
     return a < b ? MeshEdge(a, b) : MeshEdge(b, a);
-}
-inline _vtx Sub(const _vtx& a, const _vtx& b) {
-    return _vtx{a.x - b.x, a.y - b.y, a.z - b.z};
-}
-inline double Dot(const _vtx& a, const _vtx& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-inline _vtx Cross(const _vtx& a, const _vtx& b) {
-    return _vtx{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 // p seen from origin, in units of size.
 inline _vtx Scaled(const _vtx& p, const _vtx& origin, double size) {

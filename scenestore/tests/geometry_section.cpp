@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "MeshTools.h"
-#include "support/MeshFixtures.h"
+#include "support/mesh_fixtures.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "MeshTools.h"
-#include "support/MeshFixtures.h"
+#include "support/mesh_fixtures.h"
 
 using fixtures::AsciiStl;
 using fixtures::BinaryStl;

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "MeshTools.h"
-#include "support/MeshFixtures.h"
+#include "support/mesh_fixtures.h"
 
 namespace {
 

@@ -297,21 +297,6 @@ bool WriteAll(const std::string& path, const Bytes& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "docmgr-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) m_path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-}
-
-std::wstring TempDir::WFile(const std::string& name) const {
-    const std::string narrow = File(name);
-    return std::wstring(narrow.begin(), narrow.end());
-}
-
 std::uint32_t GetU32(const Bytes& b, std::size_t at) {
     if (at + 4 > b.size()) return 0;
     return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16) |

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "KoltaTestBytes.h"
+
 namespace docmgr {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -102,17 +104,7 @@ Bytes ReadAll(const std::string& path);
 bool WriteAll(const std::string& path, const Bytes& bytes);
 
 // A fresh folder under the system's temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-    std::wstring WFile(const std::string& name) const;
-
-private:
-    std::string m_path;
-};
+using TempDir = koltatest::TempFolder;
 
 // The segments of a file as read back for checks: head fields and records.
 struct ParsedSegment {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Mox_File.h"
-#include "support/KafTestBytes.h"
+#include "support/kaf_test_bytes.h"
 
 class Mox_DocumentManager;
 

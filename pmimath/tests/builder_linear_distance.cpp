@@ -1,5 +1,5 @@
-#include "BuilderTestSupport.h"
 #include "PmiLinearDistanceBuilder.h"
+#include "builder_support.h"
 
 using namespace buildertest;
 

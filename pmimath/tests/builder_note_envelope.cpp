@@ -1,6 +1,6 @@
-#include "BuilderTestSupport.h"
 #include "Mox_Envelope.h"
 #include "PmiNoteEnvelopeBuilder.h"
+#include "builder_support.h"
 
 using namespace buildertest;
 

@@ -8,21 +8,26 @@
 #include <utility>
 #include <vector>
 
+#include "KoltaTestBytes.h"
 #include "Mox_File.h"
 #include "Mox_KAFLog.h"
 
 namespace kaftest {
 
-using Bytes = std::vector<unsigned char>;
-
-void PutU16(Bytes& b, std::uint16_t v);
-void PutU32(Bytes& b, std::uint32_t v);
-void PutU64(Bytes& b, std::uint64_t v);
-void PutZeros(Bytes& b, std::size_t n);
+using koltatest::Bytes;
+using koltatest::GetU32;
+using koltatest::PutF32;
+using koltatest::PutF64;
+using koltatest::PutFloats;
+using koltatest::PutU16;
+using koltatest::PutU32;
+using koltatest::PutU64;
+using koltatest::PutZeros;
+using koltatest::ReadFile;
+using koltatest::WriteFile;
 // A fixed field of `units` UTF-16LE units, BMP text only.
 void PutUtf16Field(Bytes& b, const std::wstring& text, std::size_t units);
 void Append(Bytes& b, const Bytes& more);
-std::uint32_t GetU32(const Bytes& b, std::size_t offset);
 
 Bytes Head(std::uint32_t id, std::uint32_t kind, std::uint32_t count = 0, std::uint32_t bytes = 0,
            std::uint32_t type = 1, std::uint32_t version = 1);
@@ -44,9 +49,10 @@ Bytes TitleSegment(const Title& t);
 Bytes OptionPayload(const std::vector<std::wstring>& entries);
 Bytes PreviewPayload(std::uint32_t type, const Bytes& picture);
 
-std::string TempDir();  // a fresh folder for one test
-void WriteFile(const std::string& path, const Bytes& bytes);
-Bytes ReadFile(const std::string& path);
+// A fresh folder for one test, removed when the program ends.
+inline std::string TempDir() {
+    return koltatest::FolderForProgram();
+}
 
 // ---- stand-in document layer ----
 

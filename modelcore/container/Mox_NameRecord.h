@@ -15,9 +15,9 @@ namespace MoxNameRecord {
 constexpr std::uint32_t kType = 117;
 
 // -1 when the record cannot be built or written.
-MOX_STATUS Write(MoxSegmentHead& head, Mox_File* file, const std::wstring& name);
-// True for a record 117 of version 1, with the name up to its first zero unit (bounded by
-// the record and by its own count).
-bool Read(const MoxControl* record, std::wstring& name);
+MODELCORE_API MOX_STATUS Write(MoxSegmentHead& head, Mox_File* file, const std::wstring& name);
+// True for a record 117 of version 1 with room for its count, with the name up to its first
+// zero unit (bounded by the record; the count is not trusted).
+MODELCORE_API bool Read(const MoxControl* record, std::wstring& name);
 
 }  // namespace MoxNameRecord

@@ -6,7 +6,7 @@
 
 #include "CHelper.h"
 #include "MemoryFigures.h"
-#include "TempFolder.h"
+#include "temp_folder.h"
 
 // Xlib defines macros (None, Bool, Status) that clash with gtest: it comes last.
 // clang-format off

@@ -6,7 +6,7 @@
 
 #include "CSealsManager.h"
 #include "Mox_Platform.h"
-#include "TempFolder.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 

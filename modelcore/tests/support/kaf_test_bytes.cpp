@@ -1,4 +1,4 @@
-#include "support/KafTestBytes.h"
+#include "support/kaf_test_bytes.h"
 
 #include <unistd.h>
 
@@ -14,23 +14,6 @@
 
 namespace kaftest {
 
-void PutU16(Bytes& b, std::uint16_t v) {
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-void PutU32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
-void PutU64(Bytes& b, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
-void PutZeros(Bytes& b, std::size_t n) {
-    b.insert(b.end(), n, 0);
-}
-
 void PutUtf16Field(Bytes& b, const std::wstring& text, std::size_t units) {
     for (std::size_t i = 0; i < units; ++i)
         PutU16(b, i < text.size() && i + 1 < units ? static_cast<std::uint16_t>(text[i]) : 0);
@@ -38,11 +21,6 @@ void PutUtf16Field(Bytes& b, const std::wstring& text, std::size_t units) {
 
 void Append(Bytes& b, const Bytes& more) {
     b.insert(b.end(), more.begin(), more.end());
-}
-
-std::uint32_t GetU32(const Bytes& b, std::size_t o) {
-    return std::uint32_t(b[o]) | std::uint32_t(b[o + 1]) << 8 | std::uint32_t(b[o + 2]) << 16 |
-           std::uint32_t(b[o + 3]) << 24;
 }
 
 Bytes Head(std::uint32_t id, std::uint32_t kind, std::uint32_t count, std::uint32_t bytes, std::uint32_t type,
@@ -113,25 +91,6 @@ Bytes PreviewPayload(std::uint32_t type, const Bytes& picture) {
     Append(p, picture);
     PutZeros(p, 3);
     return p;
-}
-
-std::string TempDir() {
-    static std::atomic<int> counter{0};
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kolta-container-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // ---- stand-in document layer ----

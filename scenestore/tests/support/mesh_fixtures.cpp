@@ -1,4 +1,4 @@
-#include "MeshFixtures.h"
+#include "mesh_fixtures.h"
 
 #include <unistd.h>
 
@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "KoltaTestBytes.h"
 
 namespace fixtures {
 
@@ -75,23 +77,15 @@ Mesh Reversed(Mesh mesh) {
     return mesh;
 }
 
-namespace {
-void PutF32(std::vector<unsigned char>& out, float f) {
-    unsigned char b[4];
-    std::memcpy(b, &f, 4);  // the test machine is little-endian, as the format
-    out.insert(out.end(), b, b + 4);
-}
-}  // namespace
-
 std::vector<unsigned char> BinaryStl(const std::vector<_vtx>& corners, std::uint32_t count) {
     std::vector<unsigned char> out(80, ' ');
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(count >> (8 * i)));
+    koltatest::PutU32(out, count);
     for (std::size_t f = 0; f + 3 <= corners.size(); f += 3) {
-        for (int i = 0; i < 3; ++i) PutF32(out, 0.0f);
+        for (int i = 0; i < 3; ++i) koltatest::PutF32(out, 0.0f);
         for (std::size_t c = f; c < f + 3; ++c) {
-            PutF32(out, static_cast<float>(corners[c].x));
-            PutF32(out, static_cast<float>(corners[c].y));
-            PutF32(out, static_cast<float>(corners[c].z));
+            koltatest::PutF32(out, static_cast<float>(corners[c].x));
+            koltatest::PutF32(out, static_cast<float>(corners[c].y));
+            koltatest::PutF32(out, static_cast<float>(corners[c].z));
         }
         out.push_back(0);
         out.push_back(0);
@@ -114,9 +108,7 @@ std::string AsciiStl(const std::vector<_vtx>& corners, const std::string& name) 
 }
 
 std::string WriteTemp(const std::string& name, const std::string& bytes) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kolta-geometry-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    static const std::filesystem::path dir = koltatest::FolderForProgram();
     const std::string path = (dir / name).string();
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), std::streamsize(bytes.size()));

@@ -1,0 +1,84 @@
+#include "KoltaTestBytes.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+
+namespace koltatest {
+
+void PutU16(Bytes& b, std::uint16_t v) {
+    b.push_back(static_cast<unsigned char>(v));
+    b.push_back(static_cast<unsigned char>(v >> 8));
+}
+
+void PutU32(Bytes& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+void PutU64(Bytes& b, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+void PutF32(Bytes& b, float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    PutU32(b, u);
+}
+
+void PutF64(Bytes& b, double v) {
+    std::uint64_t u;
+    std::memcpy(&u, &v, 8);
+    PutU64(b, u);
+}
+
+void PutFloats(Bytes& b, std::initializer_list<float> values) {
+    for (float v : values) PutF32(b, v);
+}
+
+void PutZeros(Bytes& b, std::size_t n) {
+    b.insert(b.end(), n, 0);
+}
+
+std::uint32_t GetU32(const Bytes& b, std::size_t o) {
+    return std::uint32_t(b[o]) | std::uint32_t(b[o + 1]) << 8 | std::uint32_t(b[o + 2]) << 16 |
+           std::uint32_t(b[o + 3]) << 24;
+}
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kolta-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) m_path = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+}
+
+std::wstring TempFolder::WFile(const std::string& name) const {
+    const std::string narrow = File(name);
+    return std::wstring(narrow.begin(), narrow.end());
+}
+
+std::string FolderForProgram() {
+    static std::mutex lock;
+    static std::vector<std::unique_ptr<TempFolder>> folders;
+    std::lock_guard<std::mutex> hold(lock);
+    folders.push_back(std::make_unique<TempFolder>());
+    return folders.back()->path().string();
+}
+
+bool WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace koltatest

@@ -1,0 +1,50 @@
+#pragma once
+
+// Byte builders, float writers and temporary folders of the tests.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace koltatest {
+
+using Bytes = std::vector<unsigned char>;
+
+// Little-endian values appended to b.
+void PutU16(Bytes& b, std::uint16_t v);
+void PutU32(Bytes& b, std::uint32_t v);
+void PutU64(Bytes& b, std::uint64_t v);
+void PutF32(Bytes& b, float v);
+void PutF64(Bytes& b, double v);
+void PutFloats(Bytes& b, std::initializer_list<float> values);
+void PutZeros(Bytes& b, std::size_t n);
+// The little-endian u32 at offset (the caller keeps it inside b).
+std::uint32_t GetU32(const Bytes& b, std::size_t offset);
+
+// A fresh folder under the system's temporary folder, removed with everything in it when the
+// object goes; path() is empty when it could not be made.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+    std::wstring WFile(const std::string& name) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+// A fresh folder that lives until the test program ends.
+std::string FolderForProgram();
+
+bool WriteFile(const std::string& path, const Bytes& bytes);
+Bytes ReadFile(const std::string& path);
+
+}  // namespace koltatest
