@@ -1,5 +1,7 @@
 #include "SoFiltPinBoundingBoxAction.h"
 
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/elements/SoInt32Element.h>
 #include <Inventor/elements/SoSubElement.h>
 #include <Inventor/misc/SoState.h>
@@ -38,6 +40,10 @@ void SoFiltPinBoundingBoxAction::initClass() {
     SoFiltPinElement::initClass();
     // Enabled on the plain action too, so that its traversals read "not filtered".
     SO_ENABLE(SoGetBoundingBoxAction, SoFiltPinElement);
+    // A bounding-box cache that recorded the filter is checked by render culling and pick
+    // culling in their own states, which must hold the element as well.
+    SO_ENABLE(SoGLRenderAction, SoFiltPinElement);
+    SO_ENABLE(SoRayPickAction, SoFiltPinElement);
     SO_ACTION_INIT_CLASS(SoFiltPinBoundingBoxAction, SoGetBoundingBoxAction);
     SO_ENABLE(SoFiltPinBoundingBoxAction, SoFiltPinElement);
 }

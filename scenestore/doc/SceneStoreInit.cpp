@@ -10,10 +10,15 @@
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
 #include "SoCreateClipLineAction.h"
+#include "SoFilledHighlightRenderAction.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_CompositeTextKit.h"
+#include "SoKAF_DocElementKit.h"
+#include "SoKAF_EntityDetail.h"
+#include "SoKAF_EntityKit.h"
 #include "SoKAF_EnvelopeKit.h"
 #include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_InfoKit.h"
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
@@ -31,8 +36,10 @@ void initSceneStoreClass() {
     setenv("COIN_AUTOCACHE_VBO_LIMIT", "1000000", 1);
     setenv("COIN_GLERROR_DEBUGGING", "1", 1);
     SoSeparator::setNumRenderCaches(5);
-    SoNodeKit::init();  // the kit base derives from SoBaseKit; does nothing when done already
+    SoNodeKit::init();   // the kit base derives from SoBaseKit; does nothing when done already
+    initCoinExtClass();  // the elements and actions the kits read come first
 
+    SoFilledHighlightRenderAction::initClass();
     SoKAF_SearchAction::initClass();
     SoCountInfoAction::initClass();
     SoSerializeAction::initClass();
@@ -44,8 +51,11 @@ void initSceneStoreClass() {
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
     SoKAF_StateElement::initClass();
-    // PMI texts and their frames, made of the screen sets and texts of the Coin additions.
-    initCoinExtClass();
+    SoKAF_DocElementKit::initClass();
+    SoKAF_EntityKit::initClass();
+    SoKAF_InfoKit::initClass();
+    SoKAF_EntityDetail::initClass();
+    // PMI texts and their frames.
     SoKAF_CompositeTextKit::initClass();
     SoKAF_TextKit::initClass();
     SoKAF_EnvelopeKit::initClass();

@@ -12,7 +12,12 @@
 
 #include "SceneTestKits.h"
 #include "SoComputeInterfereAction.h"
+#include "SoFilledHighlightRenderAction.h"
+#include "SoKAF_DocElementKit.h"
+#include "SoKAF_EntityDetail.h"
+#include "SoKAF_EntityKit.h"
 #include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_InfoKit.h"
 #include "SoSerializeAction.h"
 
 KAF_TEST_KIT_SOURCES;
@@ -49,6 +54,12 @@ TEST_F(RegistrationTest, TypesRegisterUnderTheirSceneNames) {
         {"SoComputeInterfereAction", SoComputeInterfereAction::getClassTypeId(), SoAction::getClassTypeId()},
         {"SoCreateClipLineAction", SoCreateClipLineAction::getClassTypeId(), SoAction::getClassTypeId()},
         {"SoComputeVolumeAction", SoComputeVolumeAction::getClassTypeId(), SoAction::getClassTypeId()},
+        {"SoFilledHighlightRenderAction", SoFilledHighlightRenderAction::getClassTypeId(),
+         SoGLRenderAction::getClassTypeId()},
+        {"KAF_DocElementKit", SoKAF_DocElementKit::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"KAF_EntityKit", SoKAF_EntityKit::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"KAF_InfoKit", SoKAF_InfoKit::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"SoKAF_EntityDetail", SoKAF_EntityDetail::getClassTypeId(), SoDetail::getClassTypeId()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,11 +81,19 @@ TEST_F(RegistrationTest, TypesMakeTheirObjects) {
     state->ref();
     EXPECT_TRUE(state->isOfType(SoKAF_State::getClassTypeId()));
     state->unref();
-    SoNode* kit = MakeByName("KAF_TestMeshKit");
-    ASSERT_NE(kit, nullptr);
-    kit->ref();
-    EXPECT_TRUE(kit->isOfType(SoKAF_BaseKit::getClassTypeId()));
-    kit->unref();
+    for (const char* name : {"KAF_TestMeshKit", "KAF_DocElementKit", "KAF_EntityKit", "KAF_InfoKit"}) {
+        SCOPED_TRACE(name);
+        SoNode* kit = MakeByName(name);
+        ASSERT_NE(kit, nullptr);
+        kit->ref();
+        EXPECT_TRUE(kit->isOfType(SoKAF_BaseKit::getClassTypeId()));
+        // Every kit starts with an uncached top separator, whatever its catalog adds.
+        SoSeparator* top = TopOf(kit);
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->renderCaching.getValue(), SoSeparator::OFF);
+        EXPECT_EQ(top->boundingBoxCaching.getValue(), SoSeparator::OFF);
+        kit->unref();
+    }
 }
 
 TEST_F(RegistrationTest, CoinSettingsOfTheStartUp) {

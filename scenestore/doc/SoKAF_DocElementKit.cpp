@@ -1,0 +1,428 @@
+#include "SoKAF_DocElementKit.h"
+
+#include <Inventor/C/threads/mutex.h>
+#include <Inventor/C/threads/storage.h>
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoGetMatrixAction.h>
+#include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/annex/Profiler/SbProfilingData.h>
+#include <Inventor/annex/Profiler/elements/SoProfilerElement.h>
+#include <Inventor/caches/SoBoundingBoxCache.h>
+#include <Inventor/caches/SoGLCacheList.h>
+#include <Inventor/elements/SoCacheElement.h>
+#include <Inventor/elements/SoCullElement.h>
+#include <Inventor/elements/SoLocalBBoxMatrixElement.h>
+#include <Inventor/misc/SoState.h>
+#include <Inventor/nodes/SoCallback.h>
+#include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoTransform.h>
+
+#include "SoCreateClipLineAction.h"
+#include "SoFilledHighlightRenderAction.h"
+#include "SoFiltPinBoundingBoxAction.h"
+#include "SoKAF_InfoKit.h"
+
+namespace {
+
+// A thread's render cache list lives in its storage slot.
+void constructCacheSlot(void* slot) {
+    *static_cast<SoGLCacheList**>(slot) = nullptr;
+}
+void destructCacheSlot(void* slot) {
+    delete *static_cast<SoGLCacheList**>(slot);
+}
+void invalidateCacheSlot(void* slot, void*) {
+    if (SoGLCacheList* list = *static_cast<SoGLCacheList**>(slot)) list->invalidateAll();
+}
+
+// AUTO gives up box caching for an element rebuilt this often for so few uses.
+constexpr std::uint32_t kMaxRebuildsBeforeJudging = 10;
+constexpr double kMinUsesPerRebuild = 5.0;
+
+}  // namespace
+
+class SoKAF_DocElementKitP {
+public:
+    explicit SoKAF_DocElementKitP(SoKAF_DocElementKit* o)
+        : owner(o),
+          mutex(cc_mutex_construct()),
+          glCaches(cc_storage_construct_etc(sizeof(SoGLCacheList*), constructCacheSlot, destructCacheSlot)) {}
+    ~SoKAF_DocElementKitP() {
+        if (bboxCache) bboxCache->unref();
+        cc_storage_destruct(glCaches);
+        cc_mutex_destruct(mutex);
+    }
+
+    // This thread's cache list, made on first use; call under the mutex.
+    SoGLCacheList* threadCacheList() {
+        auto* slot = static_cast<SoGLCacheList**>(cc_storage_get(glCaches));
+        if (!*slot) *slot = new SoGLCacheList(SoKAF_DocElementKit::numrendercaches);
+        return *slot;
+    }
+
+    SoKAF_DocElementKit* owner;
+    bool visible = true;
+    bool pickable = true;
+    SoBoundingBoxCache* bboxCache = nullptr;  // one reference held
+    std::uint32_t cacheUses = 0;
+    std::uint32_t cacheRebuilds = 0;
+    cc_mutex* mutex;
+    cc_storage* glCaches;
+};
+
+const int SoKAF_DocElementKit::numrendercaches = 20;
+
+KAF_KIT_SOURCE(SoKAF_DocElementKit);
+
+void SoKAF_DocElementKit::initClass() {
+    KAF_KIT_INIT_CLASS(SoKAF_DocElementKit, SoKAF_BaseKit);
+}
+
+SoKAF_DocElementKit::SoKAF_DocElementKit(SoKAF_State* state) : SoKAF_BaseKit(state) {
+    KAF_KIT_CONSTRUCTOR(SoKAF_DocElementKit);
+    SO_KIT_ADD_CATALOG_ENTRY(information, SoKAF_InfoKit, TRUE, topSeparator, transMat, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, transMatAfter, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(transMatAfter, SoCallback, TRUE, topSeparator, elementChildren, FALSE);
+    SO_KIT_ADD_CATALOG_ENTRY(elementChildren, SoGroup, TRUE, topSeparator, "", TRUE);
+
+    SO_KIT_ADD_FIELD(renderCaching, (OFF));
+    SO_KIT_ADD_FIELD(boundingBoxCaching, (OFF));
+    SO_KIT_ADD_FIELD(renderCulling, (OFF));
+    SO_KIT_ADD_FIELD(pickCulling, (OFF));
+    SO_KIT_DEFINE_ENUM_VALUE(CacheEnabled, OFF);
+    SO_KIT_DEFINE_ENUM_VALUE(CacheEnabled, ON);
+    SO_KIT_DEFINE_ENUM_VALUE(CacheEnabled, AUTO);
+    SO_KIT_SET_SF_ENUM_TYPE(renderCaching, CacheEnabled);
+    SO_KIT_SET_SF_ENUM_TYPE(boundingBoxCaching, CacheEnabled);
+    SO_KIT_SET_SF_ENUM_TYPE(renderCulling, CacheEnabled);
+    SO_KIT_SET_SF_ENUM_TYPE(pickCulling, CacheEnabled);
+    SO_KIT_INIT_INSTANCE();
+
+    m_p = new SoKAF_DocElementKitP(this);
+}
+
+SoKAF_DocElementKit::~SoKAF_DocElementKit() {
+    delete m_p;
+}
+
+int SoKAF_DocElementKit::clearData() {
+    return 0;
+}
+int SoKAF_DocElementKit::initData() {
+    return 0;
+}
+
+// --- parts and children ---
+
+SoKAF_InfoKit* SoKAF_DocElementKit::getKAF_Info(bool create) {
+    return static_cast<SoKAF_InfoKit*>(getAnyPart("information", create, FALSE, FALSE));
+}
+
+SoTransform* SoKAF_DocElementKit::getTrans(bool create) {
+    return static_cast<SoTransform*>(getAnyPart("transMat", create, FALSE, FALSE));
+}
+
+void SoKAF_DocElementKit::setTrans(const SbMatrix& matrix) {
+    getTrans(true)->setMatrix(matrix);
+}
+
+void SoKAF_DocElementKit::addEleChild(SoKAF_DocElementKit* child, bool) {
+    if (!child) return;
+    static_cast<SoGroup*>(getAnyPart("elementChildren", TRUE, FALSE, FALSE))->addChild(child);
+}
+
+void SoKAF_DocElementKit::insertEleChild(SoKAF_DocElementKit* child, int index) {
+    if (!child) return;
+    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", TRUE, FALSE, FALSE));
+    if (index < 0 || index > group->getNumChildren()) index = group->getNumChildren();
+    group->insertChild(child, index);
+}
+
+int SoKAF_DocElementKit::getNumEleChildren() {
+    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", FALSE, FALSE, FALSE));
+    return group ? group->getNumChildren() : 0;
+}
+
+SoKAF_DocElementKit* SoKAF_DocElementKit::getEleChild(int index) {
+    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", FALSE, FALSE, FALSE));
+    if (!group || index < 0 || index >= group->getNumChildren()) return nullptr;
+    SoNode* child = group->getChild(index);
+    return child->isOfType(getClassTypeId()) ? static_cast<SoKAF_DocElementKit*>(child) : nullptr;
+}
+
+void SoKAF_DocElementKit::removeEleChild(SoKAF_DocElementKit* child) {
+    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", FALSE, FALSE, FALSE));
+    if (!group || !child) return;
+    const int index = group->findChild(child);
+    if (index >= 0) group->removeChild(index);
+}
+
+void SoKAF_DocElementKit::removeEleChild(int index) {
+    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", FALSE, FALSE, FALSE));
+    if (group && index >= 0 && index < group->getNumChildren()) group->removeChild(index);
+}
+
+// --- flags ---
+
+bool SoKAF_DocElementKit::setVisible(bool visible, bool notify) {
+    const bool previous = m_p->visible;
+    m_p->visible = visible;
+    if (notify) startNotify();
+    return previous;
+}
+bool SoKAF_DocElementKit::getVisibleFlg() const {
+    return m_p->visible;
+}
+bool SoKAF_DocElementKit::enablePick(bool pickable) {
+    const bool previous = m_p->pickable;
+    m_p->pickable = pickable;
+    return previous;
+}
+bool SoKAF_DocElementKit::getEnablePickFlg() const {
+    return m_p->pickable;
+}
+
+// --- display attributes through the info part ---
+
+unsigned int SoKAF_DocElementKit::getID() {
+    SoKAF_InfoKit* info = getKAF_Info(false);
+    return info ? info->getID() : 0;
+}
+void SoKAF_DocElementKit::setID(unsigned int id) {
+    getKAF_Info(true)->setID(id);
+}
+void SoKAF_DocElementKit::getKAFName(std::wstring& name) {
+    if (SoKAF_InfoKit* info = getKAF_Info(false)) info->getKAFName(name);
+}
+void SoKAF_DocElementKit::setKAFName(const std::wstring& name) {
+    getKAF_Info(true)->setKAFName(name);
+}
+int SoKAF_DocElementKit::getIndex() {
+    SoKAF_InfoKit* info = getKAF_Info(false);
+    return info ? info->getIndex() : 0;
+}
+void SoKAF_DocElementKit::setIndex(int index) {
+    getKAF_Info(true)->setIndex(index);
+}
+SoBaseColor* SoKAF_DocElementKit::getBaseColor() {
+    SoKAF_InfoKit* info = getKAF_Info(false);
+    return info ? info->getBaseColor() : nullptr;
+}
+bool SoKAF_DocElementKit::getBaseColor(SbColor& colour) {
+    SoKAF_InfoKit* info = getKAF_Info(false);
+    return info ? info->getBaseColor(colour) : false;
+}
+void SoKAF_DocElementKit::setBaseColor(const SbColor& colour) {
+    getKAF_Info(true)->setBaseColor(colour);
+}
+SoMaterial* SoKAF_DocElementKit::getMaterial() {
+    SoKAF_InfoKit* info = getKAF_Info(false);
+    return info ? info->getMaterial() : nullptr;
+}
+void SoKAF_DocElementKit::setMaterial(SoMaterial* material) {
+    getKAF_Info(true)->setMaterial(material);
+}
+SoMaterialBinding* SoKAF_DocElementKit::getMaterialBinding() {
+    SoKAF_InfoKit* info = getKAF_Info(false);
+    return info ? info->getMaterialBinding() : nullptr;
+}
+void SoKAF_DocElementKit::setMaterialBinding(SoMaterialBinding* binding) {
+    getKAF_Info(true)->setMaterialBinding(binding);
+}
+SoDrawStyle* SoKAF_DocElementKit::getDrawStyle() {
+    SoKAF_InfoKit* info = getKAF_Info(false);
+    return info ? info->getDrawStyle() : nullptr;
+}
+void SoKAF_DocElementKit::setDrawStyle(SoDrawStyle* style) {
+    getKAF_Info(true)->setDrawStyle(style);
+}
+
+std::uint32_t SoKAF_DocElementKit::getBBoxCacheUses() const {
+    return m_p->cacheUses;
+}
+std::uint32_t SoKAF_DocElementKit::getBBoxCacheRebuilds() const {
+    return m_p->cacheRebuilds;
+}
+
+// --- traversal ---
+
+void SoKAF_DocElementKit::notify(SoNotList* list) {
+    inherited::notify(list);
+    cc_mutex_lock(m_p->mutex);
+    if (m_p->bboxCache) m_p->bboxCache->invalidate();
+    cc_storage_apply_to_all(m_p->glCaches, invalidateCacheSlot, nullptr);
+    cc_mutex_unlock(m_p->mutex);
+}
+
+SbBool SoKAF_DocElementKit::affectsState() const {
+    return FALSE;
+}
+
+int SoKAF_DocElementKit::cullTest(SoState* state) {
+    if (renderCulling.getValue() == OFF) return 0;
+    if (SoCullElement::completelyInside(state)) return 0;
+    SoBoundingBoxCache* cache = m_p->bboxCache;
+    if (cache && cache->isValid(state)) {
+        const SbBox3f& box = cache->getProjectedBox();
+        if (!box.isEmpty()) return SoCullElement::cullBox(state, box, TRUE) ? 1 : 0;
+    }
+    return 0;
+}
+
+void SoKAF_DocElementKit::GLRender(SoGLRenderAction* action) {
+    if (!m_p->visible) return;
+    int numIndices = 0;
+    const int* indices = nullptr;
+    switch (action->getPathCode(numIndices, indices)) {
+        case SoAction::OFF_PATH:
+            return;
+        case SoAction::IN_PATH:
+            inherited::GLRender(action);
+            return;
+        case SoAction::NO_PATH:
+        case SoAction::BELOW_PATH:
+            break;
+    }
+
+    SoState* state = action->getState();
+    state->push();
+    SoGLCacheList* recording = nullptr;
+    const bool tryCache = renderCaching.getValue() != OFF && numrendercaches > 0 &&
+                          action->isOfType(SoFilledHighlightRenderAction::getClassTypeId()) &&
+                          static_cast<SoFilledHighlightRenderAction*>(action)->isHeightlighting() == 0;
+    if (tryCache) {
+        if (!state->isCacheOpen() && cullTest(state)) {
+            state->pop();
+            return;
+        }
+        cc_mutex_lock(m_p->mutex);
+        SoGLCacheList* list = m_p->threadCacheList();
+        cc_mutex_unlock(m_p->mutex);
+        if (list->call(action)) {
+            state->pop();
+            if (state->isElementEnabled(SoProfilerElement::getClassStackIndex())) {
+                if (SoProfilerElement* profile = SoProfilerElement::get(state))
+                    profile->getProfilingData().setNodeFlag(action->getCurPath(),
+                                                            SbProfilingData::GL_CACHED_FLAG, TRUE);
+            }
+            return;
+        }
+        if (!SoCacheElement::anyOpen(state)) {
+            recording = list;
+            recording->open(action, renderCaching.getValue() == AUTO);
+        }
+    }
+    inherited::GLRender(action);
+    if (action->hasTerminated()) SoCacheElement::invalidate(state);
+    state->pop();
+    if (recording) recording->close(action);
+}
+
+void SoKAF_DocElementKit::getBoundingBox(SoGetBoundingBoxAction* action) {
+    if (!m_p->visible && !m_p->pickable) return;
+
+    bool caching = boundingBoxCaching.getValue() != OFF;
+    if (SoFiltPinBoundingBoxAction::isFiltPin(action)) caching = false;
+    int numIndices = 0;
+    const int* indices = nullptr;
+    switch (action->getPathCode(numIndices, indices)) {
+        case SoAction::OFF_PATH:
+            return;
+        case SoAction::IN_PATH:
+            caching = false;
+            break;
+        case SoAction::NO_PATH:
+        case SoAction::BELOW_PATH:
+            if (action->isInCameraSpace() || action->isResetPath()) caching = false;
+            break;
+    }
+
+    SoState* state = action->getState();
+    SbXfBox3f box;
+    SbBool centerSet = FALSE;
+    SbVec3f center;
+    SoBoundingBoxCache* cache = m_p->bboxCache;
+    if (caching && cache && cache->isValid(state)) {
+        SoCacheElement::addCacheDependency(state, cache);
+        box = cache->getBox();
+        centerSet = cache->isCenterSet();
+        center = cache->getCenter();
+        ++m_p->cacheUses;
+        if (cache->hasLinesOrPoints()) SoBoundingBoxCache::setHasLinesOrPoints(state);
+    } else {
+        const SbXfBox3f saved = action->getXfBoundingBox();
+        if (caching && m_p->cacheRebuilds > kMaxRebuildsBeforeJudging &&
+            boundingBoxCaching.getValue() == AUTO &&
+            double(m_p->cacheUses) / double(m_p->cacheRebuilds) < kMinUsesPerRebuild)
+            caching = false;
+        SbBool storedInvalid = FALSE;
+        if (caching) storedInvalid = SoCacheElement::setInvalid(FALSE);
+        state->push();
+        if (caching) {
+            cc_mutex_lock(m_p->mutex);
+            if (m_p->bboxCache) {
+                ++m_p->cacheRebuilds;
+                m_p->bboxCache->unref();
+            }
+            m_p->bboxCache = new SoBoundingBoxCache(state);
+            m_p->bboxCache->ref();
+            cc_mutex_unlock(m_p->mutex);
+            SoCacheElement::set(state, m_p->bboxCache);
+        }
+        SoLocalBBoxMatrixElement::makeIdentity(state);
+        action->getXfBoundingBox().makeEmpty();
+        inherited::getBoundingBox(action);
+        box = action->getXfBoundingBox();
+        centerSet = action->isCenterSet();
+        if (centerSet) center = action->getCenter();
+        action->getXfBoundingBox() = saved;
+        if (caching) m_p->bboxCache->set(box, centerSet, center);
+        state->pop();
+        if (caching) SoCacheElement::setInvalid(storedInvalid);
+    }
+
+    if (!box.isEmpty()) {
+        action->extendBy(box);
+        if (centerSet) {
+            action->resetCenter();
+            action->setCenter(center, TRUE);
+        }
+    }
+}
+
+void SoKAF_DocElementKit::getMatrix(SoGetMatrixAction* action) {
+    inherited::getMatrix(action);
+}
+
+void SoKAF_DocElementKit::rayPick(SoRayPickAction* action) {
+    if (!m_p->pickable) return;
+    SoState* state = action->getState();
+    SoBoundingBoxCache* cache = m_p->bboxCache;
+    if (pickCulling.getValue() != OFF && cache && cache->isValid(state) && action->hasWorldSpaceRay()) {
+        const SbBox3f& box = cache->getProjectedBox();
+        if (box.isEmpty()) return;
+        state->push();
+        action->setObjectSpace();
+        const bool hit = action->intersect(box, TRUE);
+        state->pop();
+        if (!hit) return;
+    }
+    inherited::rayPick(action);
+}
+
+void SoKAF_DocElementKit::kafGenClipLine(SoCreateClipLineAction* action) {
+    SoState* state = action->getState();
+    state->push();
+    SoBaseKit::doAction(action);
+    state->pop();
+}
+
+void SoKAF_DocElementKit::copyContents(const SoFieldContainer* from, SbBool copyConnections) {
+    inherited::copyContents(from, copyConnections);
+    if (from && from->isOfType(getClassTypeId())) {
+        const auto* source = static_cast<const SoKAF_DocElementKit*>(from);
+        m_p->visible = source->m_p->visible;
+        m_p->pickable = source->m_p->pickable;
+    }
+}
