@@ -2,6 +2,7 @@
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoFont.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoText2.h>
@@ -21,9 +22,9 @@
 
 class SoKAF_CompositeTextKitP {
 public:
-    SoKAF_CompositeTextKitP(SoKAF_CompositeTextKit* o, SoKAF_BaseKit* ow) : owner(o), ownerKit(ow) {}
+    SoKAF_CompositeTextKitP(SoKAF_CompositeTextKit* o, SoKAF_EntityKit* ow) : owner(o), ownerKit(ow) {}
     SoKAF_CompositeTextKit* owner;
-    SoKAF_BaseKit* ownerKit;  // not referenced: the owner holds this kit
+    SoKAF_EntityKit* ownerKit;  // not referenced: the owner holds this kit
     SoKAF_CompositeTextKit::OwnerLayout layout = SoKAF_CompositeTextKit::OwnerOther;
     int ownerDirection = 0;
     Mox_ComText* attached = nullptr;  // not owned
@@ -75,7 +76,7 @@ void SoKAF_CompositeTextKit::initClass() {
     KAF_KIT_INIT_CLASS(SoKAF_CompositeTextKit, SoKAF_BaseKit);
 }
 
-SoKAF_CompositeTextKit::SoKAF_CompositeTextKit(SoKAF_State* state, SoKAF_BaseKit* owner)
+SoKAF_CompositeTextKit::SoKAF_CompositeTextKit(SoKAF_State* state, SoKAF_EntityKit* owner)
     : SoKAF_BaseKit(state) {
     KAF_KIT_CONSTRUCTOR(SoKAF_CompositeTextKit);
     SO_KIT_ADD_CATALOG_ENTRY(envelope, SoKAF_EnvelopeKit, TRUE, topSeparator, textList, TRUE);
@@ -113,7 +114,7 @@ SoKAF_CompositeTextKit::OwnerLayout SoKAF_CompositeTextKit::getOwnerLayout() con
     return m_p->layout;
 }
 
-SoKAF_BaseKit* SoKAF_CompositeTextKit::getOwner() const {
+SoKAF_EntityKit* SoKAF_CompositeTextKit::getOwner() const {
     return m_p->ownerKit;
 }
 
@@ -254,6 +255,7 @@ int SoKAF_CompositeTextKit::createEnvelope(Mox_ComText* comText, short& offX, sh
     frame->setEnvelopeWidthAndHeight(static_cast<int>(W + 0.3 * fs), m, type);
     frame->setFillColor(background);
     frame->setFrameColor(frameColour);
+    if (SoDrawStyle* style = frame->getDrawStyle()) style->lineWidth = 2;
     return 1;
 }
 
@@ -309,6 +311,7 @@ void SoKAF_CompositeTextKit::setEnvelopeOtherAttribute(const SbColor& fill, cons
     frame->setEnvelopeWidthAndHeight(W, m, m_envelopeType.getValue());
     frame->setFillColor(fill);
     frame->setFrameColor(frameColour);
+    if (SoDrawStyle* style = frame->getDrawStyle()) style->lineWidth = 2;
 }
 
 void SoKAF_CompositeTextKit::setAnchorPnt(const SbVec3f& point, bool) {

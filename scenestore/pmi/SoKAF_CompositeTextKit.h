@@ -12,6 +12,7 @@
 #include "SoKAF_BaseKit.h"
 
 class Mox_ComText;
+class SoKAF_EntityKit;
 class SoKAF_EnvelopeKit;
 class SoKAF_TextKit;
 class SoKAF_CompositeTextKitP;
@@ -45,12 +46,12 @@ public:
     SoSFInt32 m_envelopeType;
 
     static void initClass();
-    explicit SoKAF_CompositeTextKit(SoKAF_State* state = nullptr, SoKAF_BaseKit* owner = nullptr);
+    explicit SoKAF_CompositeTextKit(SoKAF_State* state = nullptr, SoKAF_EntityKit* owner = nullptr);
 
     // The owner tells how its texts lie and, for radial dimensions and notes, their direction.
     void setOwnerLayout(OwnerLayout layout, int direction = 0);
     OwnerLayout getOwnerLayout() const;
-    SoKAF_BaseKit* getOwner() const;
+    SoKAF_EntityKit* getOwner() const;
 
     int initData() override;
     int initData(Mox_ComText* comText);

@@ -4,12 +4,14 @@
 #include <Inventor/elements/SoOverrideElement.h>
 #include <Inventor/misc/SoState.h>
 #include <Inventor/nodes/SoBaseColor.h>
+#include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
 #include "EnvelopeOutline.h"
 #include "Mox_Envelope.h"
 #include "SoFace2DSet.h"
+#include "SoKAF_InfoKit.h"
 #include "SoLine2DSet.h"
 
 class SoKAF_EnvelopeKitP {
@@ -65,20 +67,28 @@ SbColor rgb(const MOX_RGBA32& c) {
 KAF_KIT_SOURCE(SoKAF_EnvelopeKit);
 
 void SoKAF_EnvelopeKit::initClass() {
-    KAF_KIT_INIT_CLASS(SoKAF_EnvelopeKit, SoKAF_BaseKit);
+    KAF_KIT_INIT_CLASS(SoKAF_EnvelopeKit, SoKAF_EntityKit);
 }
 
-SoKAF_EnvelopeKit::SoKAF_EnvelopeKit(SoKAF_State* state) : SoKAF_BaseKit(state) {
+SoKAF_EnvelopeKit::SoKAF_EnvelopeKit(SoKAF_State* state) : SoKAF_EntityKit(state, nullptr, nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_EnvelopeKit);
-    SO_KIT_ADD_CATALOG_ENTRY(fillColor, SoBaseColor, TRUE, topSeparator, fillMaterial, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(fillMaterial, SoMaterial, TRUE, topSeparator, envelope, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(envelope, SoFace2DSet, TRUE, topSeparator, frameColor, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(frameColor, SoBaseColor, TRUE, topSeparator, frame, TRUE);
+    // Added from the right: each new entry takes over the left neighbour of its right sibling, so
+    // that the parts follow the entity kit's information part in the order
+    // fillColor, fillMaterial, envelope, frameColor, frame.
     SO_KIT_ADD_CATALOG_ENTRY(frame, SoLine2DSet, TRUE, topSeparator, "", TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(frameColor, SoBaseColor, TRUE, topSeparator, frame, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(envelope, SoFace2DSet, TRUE, topSeparator, frameColor, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(fillMaterial, SoMaterial, TRUE, topSeparator, envelope, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(fillColor, SoBaseColor, TRUE, topSeparator, fillMaterial, TRUE);
     SO_KIT_ADD_FIELD(bPositive, (0));
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_EnvelopeKitP(this);
     initData();
+    SoKAF_InfoKit* info = getKAF_Info(true);
+    info->setBaseColor(SbColor(0, 0, 1));
+    auto* style = new SoDrawStyle;
+    style->lineWidth = 1;
+    info->setDrawStyle(style);
 }
 
 SoKAF_EnvelopeKit::~SoKAF_EnvelopeKit() {
@@ -226,9 +236,13 @@ int SoKAF_EnvelopeKit::getDirection() const {
 }
 
 void SoKAF_EnvelopeKit::setVisbile(bool visible) {
-    // The frame hides through the sets, which every renderer honours.
-    for (const char* part : {"frame", "envelope"})
-        if (auto* set = static_cast<SoScreenSet*>(getPart(part, FALSE))) set->setVisiable(visible);
+    if (visible) {
+        setPart("information.drawStyle", nullptr);
+        return;
+    }
+    auto* style = new SoDrawStyle;
+    style->style = SoDrawStyle::INVISIBLE;
+    setPart("information.drawStyle", style);
 }
 
 int SoKAF_EnvelopeKit::getShapeType() const {

@@ -7,15 +7,15 @@
 
 #include <vector>
 
-#include "SoKAF_BaseKit.h"
+#include "SoKAF_EntityKit.h"
 
 class Mox_Envelope;
 class SoKAF_EnvelopeKitP;
 
 // The frame around a screen text: a filled shape and its outline drawn in pixels at the screen
 // position of a 3-D start point, so that it keeps its size on screen however the view zooms.
-class SCENESTORE_API SoKAF_EnvelopeKit : public SoKAF_BaseKit {
-    typedef SoKAF_BaseKit inherited;
+class SCENESTORE_API SoKAF_EnvelopeKit : public SoKAF_EntityKit {
+    typedef SoKAF_EntityKit inherited;
     KAF_KIT_HEADER(SoKAF_EnvelopeKit);
     SO_KIT_CATALOG_ENTRY_HEADER(fillColor);
     SO_KIT_CATALOG_ENTRY_HEADER(fillMaterial);

@@ -1,7 +1,11 @@
 // Text kits built from model texts: line order of screen blocks, font sizes, write-back, the text
 // roles a refresh keeps, and the frame kit's shapes and model colours.
+#include <Inventor/misc/SoChildList.h>
+#include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoFont.h>
+#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoText2.h>
 #include <Inventor/nodes/SoText3.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -81,6 +85,7 @@ protected:
 TEST_F(TextKitTest, TypesRegisterUnderTheirSceneNames) {
     EXPECT_EQ(SoType::fromName("KAF_TextKit"), SoKAF_TextKit::getClassTypeId());
     EXPECT_EQ(SoType::fromName("KAF_EnvelopeKit"), SoKAF_EnvelopeKit::getClassTypeId());
+    EXPECT_EQ(SoKAF_EnvelopeKit::getClassTypeId().getParent(), SoKAF_EntityKit::getClassTypeId());
     EXPECT_EQ(SoType::fromName("KAF_CompositeTextKit").getParent(), SoKAF_BaseKit::getClassTypeId());
     Ref<SoNode> made(MakeByName("KAF_TextKit"));
     EXPECT_TRUE(made.node->isOfType(SoKAF_TextKit::getClassTypeId()));
@@ -289,6 +294,35 @@ TEST_F(EnvelopeKitTest, ArchHasNoFillAndModelColoursAreOpaque) {
     ASSERT_EQ(model.GetAnchorPointByType(static_cast<MoxAnchorTypeEnum>(6), anchor), 0);
     EXPECT_EQ(anchor.y, 5);
     EXPECT_TRUE(model.IsHaveFrame());
+}
+
+TEST_F(EnvelopeKitTest, StartsBlueWithThinLinesAndHidesThroughItsDrawStyle) {
+    Ref<SoKAF_EnvelopeKit> kit(new SoKAF_EnvelopeKit);
+    SbColor colour;
+    ASSERT_TRUE(kit->getBaseColor(colour));
+    EXPECT_EQ(colour, SbColor(0, 0, 1));
+    ASSERT_NE(kit->getDrawStyle(), nullptr);
+    EXPECT_EQ(kit->getDrawStyle()->lineWidth.getValue(), 1.0f);
+    EXPECT_EQ(kit->getPart("frame", FALSE), nullptr);  // no shape yet
+    kit->setVisbile(false);
+    ASSERT_NE(kit->getDrawStyle(), nullptr);
+    EXPECT_EQ(kit->getDrawStyle()->style.getValue(), SoDrawStyle::INVISIBLE);
+    kit->setVisbile(true);
+    EXPECT_EQ(kit->getDrawStyle(), nullptr);
+
+    // The parts follow the information part in drawing order.
+    kit->setFillColor(SbColor(1, 1, 1));
+    kit->setFrameColor(SbColor(0, 0, 0));
+    kit->setEnvelopeWidthAndHeight(4, 4, 0);
+    SoGroup* top = nullptr;
+    SoChildList* children = kit->getChildren();
+    for (int i = 0; children && i < children->getLength(); ++i)
+        if ((*children)[i]->isOfType(SoSeparator::getClassTypeId()))
+            top = static_cast<SoGroup*>((*children)[i]);
+    ASSERT_NE(top, nullptr);
+    const char* order[] = {"information", "fillColor", "fillMaterial", "envelope", "frameColor", "frame"};
+    ASSERT_EQ(top->getNumChildren(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(top->getChild(i), kit->getPart(order[i], FALSE)) << order[i];
 }
 
 }  // namespace

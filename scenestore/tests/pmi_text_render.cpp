@@ -2,6 +2,7 @@
 // picked where it shows; Chinese texts draw.
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoFont.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -125,6 +126,14 @@ TEST_F(PmiTextRender, FramedLabelKeepsItsPixelSizeWhileZooming) {
                 ink, ink / 10 + 2);
     scene.camera->height = 50;  // and out
     EXPECT_EQ(rendertest::ColorBounds(scene.Draw("pmi_framed_label_far"), kRed, 60), outline);
+
+    // The frame is drawn with a 2-pixel outline and goes away with its kit's visibility.
+    ASSERT_NE(scene.kit->getEnvelope()->getDrawStyle(), nullptr);
+    EXPECT_EQ(scene.kit->getEnvelope()->getDrawStyle()->lineWidth.getValue(), 2.0f);
+    scene.kit->getEnvelope()->setVisible(false);
+    const QImage hidden = scene.Draw("pmi_framed_label_hidden");
+    EXPECT_EQ(rendertest::CountColor(hidden, kYellow, 40), 0);
+    EXPECT_EQ(rendertest::CountColor(hidden, kRed, 60), 0);
 }
 
 TEST_F(PmiTextRender, FramedLabelIsPickedWhereItShows) {
