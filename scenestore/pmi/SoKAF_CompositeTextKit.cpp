@@ -515,10 +515,7 @@ void SoKAF_CompositeTextKit::serializeFromMOX_ComTextKit(Mox_ComText* comText, b
     if (!write) {
         short H = 0;
         measure(W, H);
-        const short q = static_cast<short>(cc > 0 ? H / cc : H);
-        double x = 0.5 * q;
-        if (x < 0.5) x = 2;
-        M = static_cast<short>(H + x);
+        M = SetMargin(cc, H);
         if (last && last->getPart("label2d", FALSE)) {
             const auto y = static_cast<short>(H * 0.5 - 0.65 * (cc == 1 ? M : fs));
             const auto xo =
