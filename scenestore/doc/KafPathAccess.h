@@ -12,3 +12,11 @@ __attribute__((no_sanitize("vptr"))) inline int kafFullLength(const SoPath* path
 __attribute__((no_sanitize("vptr"))) inline SoNode* kafFullTail(const SoPath* path) {
     return path && kafFullLength(path) > 0 ? static_cast<const SoFullPath*>(path)->getTail() : nullptr;
 }
+
+// The full view of a path, for the calls that take one.
+__attribute__((no_sanitize("vptr"))) inline SoFullPath* kafAsFull(SoPath* path) {
+    return static_cast<SoFullPath*>(path);
+}
+__attribute__((no_sanitize("vptr"))) inline const SoFullPath* kafAsFull(const SoPath* path) {
+    return static_cast<const SoFullPath*>(path);
+}

@@ -1,5 +1,6 @@
 #include "SceneStoreInit.h"
 
+#include <Inventor/SoInteraction.h>
 #include <Inventor/nodekits/SoNodeKit.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -11,6 +12,7 @@
 #include "SoCountInfoAction.h"
 #include "SoCreateClipLineAction.h"
 #include "SoFilledHighlightRenderAction.h"
+#include "SoHighlight.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_DocElementKit.h"
@@ -36,8 +38,9 @@ void initSceneStoreClass() {
     setenv("COIN_AUTOCACHE_VBO_LIMIT", "1000000", 1);
     setenv("COIN_GLERROR_DEBUGGING", "1", 1);
     SoSeparator::setNumRenderCaches(5);
-    SoNodeKit::init();   // the kit base derives from SoBaseKit; does nothing when done already
-    initCoinExtClass();  // the elements and actions the kits read come first
+    SoNodeKit::init();      // the kit base derives from SoBaseKit; does nothing when done already
+    SoInteraction::init();  // the highlight node derives from SoSelection
+    initCoinExtClass();     // the elements and actions the kits read come first
 
     SoFilledHighlightRenderAction::initClass();
     SoKAF_SearchAction::initClass();
@@ -50,6 +53,7 @@ void initSceneStoreClass() {
     SoComputeVolumeAction::initClass();
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
+    SoHighlight::initClass();
     SoKAF_StateElement::initClass();
     SoKAF_DocElementKit::initClass();
     SoKAF_EntityKit::initClass();

@@ -9,12 +9,13 @@
 #include <Inventor/lists/SoPathList.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "ComponentKitLookup.h"
 #include "KafActionDispatch.h"
 #include "KafPathAccess.h"
 #include "MeshTools.h"
+#include "Mox_PlacementPath.h"
+#include "Mox_Platform.h"
 
 KAF_ACTION_SOURCE(SoComputeInterfereAction);
 
@@ -60,16 +61,8 @@ void SoComputeInterfereAction::SearchPathsByType(SoNode* node, SoType& type, SoP
 void SoComputeInterfereAction::GetNodePlcPath(SoPath* path, std::string& text, bool withPrefix) {
     text.clear();
     if (!path) return;
-    std::string buffer = withPrefix ? "PATH|0" : "";
-    for (int i = 0; i < kafFullLength(path); ++i) {
-        std::uint32_t plcId = 0;
-        if (!kafInstanceComponentPlcID(path->getNode(i), plcId)) continue;
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%x", plcId);
-        if (!buffer.empty()) buffer += '|';
-        buffer += hex;
-    }
-    text = buffer;
+    const Mox_PlacementPath placement(kafInstanceLevels(path, 0));
+    text = withPrefix ? Mox_Platform::WStringToString(placement.ToSceneHexText()) : placement.ToHexText();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Inventor/SbMatrix.h>
+#include <Inventor/SbPlane.h>
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/fields/SoSFEnum.h>
 #include <Inventor/nodes/SoNode.h>
@@ -11,7 +13,10 @@
 #include "SceneStoreExport.h"
 #include "SoKAF_Macros.h"
 
+class Mox_ProtoType;
 class SoAction;
+class SoFullPath;
+class SoPathList;
 class SoMaterial;
 class SoPath;
 class SoTexture2;
@@ -55,6 +60,13 @@ public:
         RM_MESH = 3,
         RM_POINT = 4,
         RM_TRANSPARENCY = 5,
+    };
+
+    // The override maps that getUserPath reads.
+    enum UserDataTypeEnum {
+        UD_ELEMENT_VISIBLE = 0,
+        UD_USER_MATRIX = 2,
+        UD_DELAYED_CLIP_PLANE = 3,
     };
 
     SoSFEnum renderModEm;
@@ -165,6 +177,32 @@ public:
     // --- user configuration ---
     void setUserConfig(const std::string& name, const SoKAF_Value& value);
     int getUserConfig(const std::string& name, SoKAF_Value& value) const;
+
+    // --- per-path overrides ---
+    // User matrix and visibility keys are the path from its first component kit on; a path
+    // without a component kit stores nothing. Look-ups match from the given path's first
+    // component kit to its tail.
+    void setUserMatrix(SoFullPath* path, const SbMatrix& matrix, bool notify);  // identity removes
+    bool getUserMatrix(SoFullPath* path, SbMatrix& matrix) const;
+    // Removes the first override whose path the given path contains.
+    void removeUserMat(SoFullPath* path, bool notify);
+    void clearUserMat();
+    // 1 shown, 0 hidden, -1 no override.
+    void setDocEleVisible(SoFullPath* path, int visibility, bool notify);
+    int getDocEleVisible(SoFullPath* path) const;
+    void getUserPath(UserDataTypeEnum kind, SoPathList& paths) const;
+    // Clip planes per whole path, rebuilt by every render and pick traversal.
+    void addDelayedClipPlane(SoPath* path, const SbPlane& plane);
+    int getDelayedClipPlane(const SoPath* path, std::vector<SbPlane>& planes) const;  // 0 or -1
+    void clearDelayedClipPlane();
+
+    // The visibility overrides as display states of the prototype's instance attributes, under
+    // the bare hexadecimal placement path below the prototype's kit; other attribute content
+    // stays. Called by the kits that serialize the prototype.
+    int writeState(Mox_ProtoType* proto);
+    // Hides every instance below root that the prototype stores as hidden. Called by the kits
+    // that build the prototype.
+    int readState(SoNode* root, Mox_ProtoType* proto);
 
     // --- notify callbacks, called in registration order ---
     void addNotifyCallback(KAF_NotifyCB* callback, void* userData);

@@ -122,31 +122,8 @@ protected:
         if (root) root->unref();
     }
 
-    // The viewer clears the buffers once per frame and then applies its action; the offscreen
-    // renderer clears at every apply of its own action. So the action under test is applied from
-    // inside the offscreen renderer's traversal, after its one clear.
-    struct Nested {
-        SoGLRenderAction* action;
-        SoNode* root;
-    };
-    static void ApplyInside(void* data, SoAction* outer) {
-        if (!outer->isOfType(SoGLRenderAction::getClassTypeId())) return;
-        auto* nested = static_cast<Nested*>(data);
-        auto* gl = static_cast<SoGLRenderAction*>(outer);
-        nested->action->setViewportRegion(gl->getViewportRegion());
-        nested->action->setCacheContext(gl->getCacheContext());
-        nested->action->apply(nested->root);
-    }
     QImage Draw(SoGLRenderAction* action, const char* name) {
-        Nested nested{action, root};
-        auto* outer = new SoSeparator;
-        outer->ref();
-        outer->addChild(new SoOrthographicCamera);
-        auto* hook = new SoCallback;
-        hook->setCallback(&ApplyInside, &nested);
-        outer->addChild(hook);
-        QImage image = rendertest::Render(outer, kWidth, kHeight);
-        outer->unref();
+        QImage image = rendertest::RenderInsideFrame(action, root, kWidth, kHeight);
         if (!image.isNull()) rendertest::SavePng(image, name);
         return image;
     }

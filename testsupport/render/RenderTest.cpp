@@ -5,8 +5,10 @@
 #include <Inventor/SoOffscreenRenderer.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -78,6 +80,37 @@ QImage Render(SoNode* root, int width, int height, const RenderSettings& setting
     const int rowBytes = width * 3;
     for (int y = 0; y < height; ++y)
         std::memcpy(image.scanLine(height - 1 - y), buffer + std::size_t(y) * rowBytes, rowBytes);
+    return image;
+}
+
+namespace {
+
+struct InsideFrame {
+    SoGLRenderAction* action;
+    SoNode* root;
+};
+
+void ApplyInsideFrame(void* data, SoAction* outer) {
+    if (!outer->isOfType(SoGLRenderAction::getClassTypeId())) return;
+    auto* frame = static_cast<InsideFrame*>(data);
+    auto* gl = static_cast<SoGLRenderAction*>(outer);
+    frame->action->setViewportRegion(gl->getViewportRegion());
+    frame->action->setCacheContext(gl->getCacheContext());
+    frame->action->apply(frame->root);
+}
+
+}  // namespace
+
+QImage RenderInsideFrame(SoGLRenderAction* action, SoNode* root, int width, int height) {
+    InsideFrame frame{action, root};
+    auto* outer = new SoSeparator;
+    outer->ref();
+    outer->addChild(new SoOrthographicCamera);
+    auto* hook = new SoCallback;
+    hook->setCallback(&ApplyInsideFrame, &frame);
+    outer->addChild(hook);
+    QImage image = Render(outer, width, height);
+    outer->unref();
     return image;
 }
 

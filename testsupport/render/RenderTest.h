@@ -37,6 +37,11 @@ struct RenderSettings {
 // The rendered image (RGB), or a null image when rendering failed.
 QImage Render(SoNode* root, int width, int height, const RenderSettings& settings = {});
 
+// The image of root drawn by a render action of the test's own inside the offscreen renderer's
+// frame, after its one clear, as a viewer applies its action once per frame (the offscreen
+// renderer would clear again at every apply of the action itself).
+QImage RenderInsideFrame(SoGLRenderAction* action, SoNode* root, int width, int height);
+
 // Writes <build>/test-images/<name>.png and returns the path ("" on failure).
 std::string SavePng(const QImage& image, const std::string& name);
 
