@@ -14,13 +14,23 @@
 #include "SoFilledHighlightRenderAction.h"
 #include "SoHighlight.h"
 #include "SoKAF_BaseKit.h"
+#include "SoKAF_BodyKit.h"
 #include "SoKAF_CompositeTextKit.h"
+#include "SoKAF_CurveKit.h"
 #include "SoKAF_DocElementKit.h"
+#include "SoKAF_EdgeKit.h"
+#include "SoKAF_EdgeSetKit.h"
+#include "SoKAF_EllipseKit.h"
 #include "SoKAF_EntityDetail.h"
 #include "SoKAF_EntityKit.h"
 #include "SoKAF_EnvelopeKit.h"
+#include "SoKAF_FaceKit.h"
+#include "SoKAF_FaceSetKit.h"
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_InfoKit.h"
+#include "SoKAF_LOD.h"
+#include "SoKAF_MeshKit.h"
+#include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
@@ -58,7 +68,17 @@ void initSceneStoreClass() {
     SoKAF_DocElementKit::initClass();
     SoKAF_EntityKit::initClass();
     SoKAF_InfoKit::initClass();
+    SoKAF_MeshKit::initClass();
+    SoKAF_BodyKit::initClass();
+    SoKAF_CurveKit::initClass();
+    SoKAF_LOD::initClass();
+    SoKAF_FaceKit::initClass();
+    SoKAF_FaceSetKit::initClass();
+    SoKAF_EdgeKit::initClass();
+    SoKAF_EllipseKit::initClass();
     SoKAF_EntityDetail::initClass();
+    SoKAF_EdgeSetKit::initClass();
+    SoKAF_PntMarkerKit::initClass();
     // PMI texts and their frames.
     SoKAF_CompositeTextKit::initClass();
     SoKAF_TextKit::initClass();

@@ -16,6 +16,7 @@
 #include "SceneTestKits.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoKAF_DocElementKit.h"
+#include "SoKAF_PntMarkerKit.h"
 #include "support/CoinFixtures.h"
 #include "support/CountingCube.h"
 
@@ -35,23 +36,17 @@ protected:
     ~TestHighlightSelection() override = default;
 };
 
-// A kit drawn after everything else, standing in for the point-marker kit.
-class SoKAF_TestLateKit : public SoKAF_BaseKit {
-    typedef SoKAF_BaseKit inherited;
+// A point-marker kit that counts its passes and draws what the test puts into it.
+class SoKAF_TestLateKit : public SoKAF_PntMarkerKit {
+    typedef SoKAF_PntMarkerKit inherited;
     KAF_KIT_HEADER(SoKAF_TestLateKit);
 
 public:
-    static void initClass() {
-        PRIVATE_COMMON_INIT_CODE(SoKAF_TestLateKit, "KAF_PntMarkerKit", &SoKAF_TestLateKit::createInstance,
-                                 SoKAF_BaseKit);
-        parentcatalogptr = SoKAF_BaseKit::getClassNodekitCatalogPtr();
-    }
+    static void initClass() { KAF_KIT_INIT_CLASS(SoKAF_TestLateKit, SoKAF_PntMarkerKit); }
     SoKAF_TestLateKit() {
-        SO_NODE_CONSTRUCTOR(SoKAF_TestLateKit);
-        SoBase::staticDataLock();
-        if (!classcatalog) classcatalog = (*parentcatalogptr)->clone(classTypeId);
-        SoBase::staticDataUnlock();
+        KAF_KIT_CONSTRUCTOR(SoKAF_TestLateKit);
         SO_KIT_INIT_INSTANCE();
+        setKAF_Info(nullptr);  // no marker colour over the test's own content
     }
     int ordinaryPasses = 0;
     int latePasses = 0;
@@ -93,7 +88,7 @@ protected:
         if (!rendertest::InitOffscreenRendering()) return;
         InitSceneForTests();
         SoTestCountingCube::initClass();
-        if (SoType::fromName("KAF_PntMarkerKit").isBad()) SoKAF_TestLateKit::initClass();
+        SoKAF_TestLateKit::initClass();
     }
     void SetUp() override {
         if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";

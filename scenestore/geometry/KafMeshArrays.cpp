@@ -1,0 +1,277 @@
+#include "KafMeshArrays.h"
+
+#include <Inventor/fields/SoMFInt32.h>
+#include <Inventor/nodes/SoVertexProperty.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "CArithmeticOfPMI.h"
+#include "CTessCircle.h"
+#include "Mox_Ellipse.h"
+#include "Mox_Line.h"
+#include "Mox_MeshLOD.h"
+#include "Mox_Mesh_Com.h"
+#include "Mox_Mesh_Edge.h"
+#include "Mox_Mesh_Face.h"
+#include "Mox_PolyLine.h"
+
+namespace KafMeshArrays {
+
+namespace {
+
+bool InUnitRange(const MOX_DIR32& n) {
+    return n.x >= -1.0f && n.x <= 1.0f && n.y >= -1.0f && n.y <= 1.0f && n.z >= -1.0f && n.z <= 1.0f;
+}
+
+bool InCoordinateRange(const MOX_PNT32& p) {
+    return std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate &&
+           std::fabs(p.z) <= kMaxCoordinate;
+}
+
+// Notifications of a node off for a scope, back to what they were afterwards.
+class QuietNode {
+public:
+    explicit QuietNode(SoNode* node) : m_node(node), m_was(node->enableNotify(FALSE)) {}
+    ~QuietNode() { m_node->enableNotify(m_was); }
+
+private:
+    SoNode* m_node;
+    SbBool m_was;
+};
+
+}  // namespace
+
+int FillLevel(SoVertexProperty* vp, const MeshLODInfo& level, std::int32_t& start, std::int32_t& count) {
+    const std::size_t n = level.vertices.size();
+    if (n <= 1) return FILL_FAILED;
+    QuietNode quiet(vp);
+    const int s = vp->vertex.getNum();
+    start = s;
+    count = static_cast<std::int32_t>(n);
+    const bool normals =
+        level.normals.size() >= n &&
+        !(level.normals[0].x == -1.0f && level.normals[0].y == -1.0f && level.normals[0].z == -1.0f);
+    vp->vertex.setNum(s + static_cast<int>(n));
+    SbVec3f* positions = vp->vertex.startEditing();
+    SbVec3f* dirs = nullptr;
+    if (normals) {
+        vp->normal.setNum(s + static_cast<int>(n));
+        dirs = vp->normal.startEditing();
+    }
+    int status = FILL_OK;
+    for (std::size_t j = 0; j < n; ++j) {
+        if (dirs) {
+            const MOX_DIR32& d = level.normals[j];
+            dirs[s + j] = InUnitRange(d) ? SbVec3f(d.x, d.y, d.z) : SbVec3f(0.0f, 0.0f, -1.0f);
+        }
+        const MOX_PNT32& p = level.vertices[j];
+        if (!InCoordinateRange(p)) {
+            status = FILL_FAILED;
+            break;
+        }
+        positions[s + j].setValue(p.x, p.y, p.z);
+    }
+    if (dirs) vp->normal.finishEditing();
+    vp->vertex.finishEditing();
+    if (dirs) vp->normalBinding = SoVertexProperty::PER_VERTEX_INDEXED;
+    return status;
+}
+
+SbColor4f FaceColour(const Mox_Mesh_Face& face) {
+    SbColor4f colour(1.0f, 1.0f, 1.0f, 1.0f);
+    if (!face.HasColor()) return colour;
+    const MOX_RGBA32 c = face.GetColor();
+    if (c.r <= 1.0f && c.g <= 1.0f && c.b <= 1.0f && c.a <= 1.0f) colour.setValue(c.r, c.g, c.b, colour[3]);
+    colour.setValue(colour[0], colour[1], colour[2], c.a == -1.0f ? 0.0f : c.a);
+    return colour;
+}
+
+std::map<std::uint32_t, std::vector<Mox_Mesh_Face*>> GroupFacesByColour(const Mox_Mesh_Com& mesh) {
+    std::map<std::uint32_t, std::vector<Mox_Mesh_Face*>> groups;
+    for (std::size_t i = 0; i < mesh.GetMeshFaceNum(); ++i) {
+        Mox_Mesh_Face* face = mesh.GetMeshFace(i);
+        if (!face) continue;
+        groups[FaceColour(*face).getPackedValue()].push_back(face);
+    }
+    return groups;
+}
+
+int BuildFaceSet(const std::vector<Mox_Mesh_Face*>& faces, int levelCount,
+                 const std::vector<std::int32_t>& startIdx, const std::vector<std::int32_t>& vertCount,
+                 FaceSetArrays& out) {
+    if (faces.empty()) return -1;
+    levelCount = std::max(levelCount, 0);
+    out.levels.assign(static_cast<std::size_t>(levelCount), FaceLevel());
+    // One allocation per level: growing per face would copy the level again for every face.
+    std::vector<std::size_t> room(out.levels.size(), 0);
+    for (const Mox_Mesh_Face* face : faces)
+        for (int l = 0; face && l < levelCount; ++l)
+            if (const FaceLODInfo* info = face->GetFaceLODInfo(static_cast<std::uint32_t>(l)))
+                room[std::size_t(l)] += info->indices.size() / 3 * 4;
+    for (std::size_t l = 0; l < room.size(); ++l) out.levels[l].coordIndex.reserve(room[l]);
+    out.details.reserve(faces.size() * out.levels.size());
+    for (Mox_Mesh_Face* face : faces) {
+        if (!face) continue;
+        for (int l = 0; l < levelCount; ++l) {
+            const FaceLODInfo* info = face->GetFaceLODInfo(static_cast<std::uint32_t>(l));
+            if (!info) {
+                ++out.missingLevels;
+                continue;
+            }
+            const std::vector<std::uint32_t>& idx = info->indices;
+            if (idx.size() % 3 != 0) {
+                ++out.refusedFaces;
+                break;
+            }
+            const std::size_t li = static_cast<std::size_t>(l);
+            const std::int32_t offset = li < startIdx.size() ? startIdx[li] : 0;
+            const std::uint32_t limit =
+                li < vertCount.size() ? static_cast<std::uint32_t>(vertCount[li]) : 0u;
+            if (std::any_of(idx.begin(), idx.end(), [limit](std::uint32_t i) { return i >= limit; })) {
+                ++out.outOfRangeLevels;
+                continue;
+            }
+            FaceLevel& level = out.levels[li];
+            const std::uint32_t t = static_cast<std::uint32_t>(idx.size() / 3);
+            auto detail = std::make_unique<SoKAF_EntityDetail>();
+            detail->setMoxEntity(face, KAF_ENTITY_MESH_FACE);
+            detail->setLODIdx(l);
+            detail->setIndex(level.triangles);
+            detail->setCount(t);
+            out.details.push_back(std::move(detail));
+            for (std::size_t k = 0; k < idx.size(); k += 3) {
+                level.coordIndex.push_back(offset + static_cast<std::int32_t>(idx[k]));
+                level.coordIndex.push_back(offset + static_cast<std::int32_t>(idx[k + 1]));
+                level.coordIndex.push_back(offset + static_cast<std::int32_t>(idx[k + 2]));
+                level.coordIndex.push_back(-1);
+            }
+            level.triangles += t;
+        }
+    }
+    return 0;
+}
+
+std::vector<Mox_Mesh_Edge*> MeshEdges(const Mox_Mesh_Com& mesh) {
+    std::vector<Mox_Mesh_Edge*> edges;
+    for (std::uint32_t id : mesh.GetMeshEdgeIDs()) edges.push_back(mesh.GetMeshEdgeByID(id));
+    return edges;
+}
+
+int BuildEdgeSet(const std::vector<Mox_Mesh_Edge*>& edges, std::int32_t vertexCount, EdgeSetArrays& out) {
+    if (edges.empty()) return -1;
+    for (Mox_Mesh_Edge* edge : edges) {
+        if (!edge) return -2;
+        const auto levels = edge->GetAllEdgeLODInfo();
+        const auto level0 = levels.find(0);
+        if (level0 == levels.end() || !level0->second || level0->second->empty()) return -2;
+        const Mox_Mesh_Edge::Polyline& line = *level0->second;
+        const std::uint32_t limit = vertexCount > 0 ? static_cast<std::uint32_t>(vertexCount) : 0u;
+        if (std::any_of(line.begin(), line.end(), [limit](std::uint32_t i) { return i >= limit; })) return -2;
+        auto detail = std::make_unique<SoKAF_EntityDetail>();
+        detail->setMoxEntity(edge, KAF_ENTITY_MESH_EDGE);
+        detail->setIndex(static_cast<unsigned int>(out.coordIndex.size()));
+        detail->setCount(static_cast<unsigned int>(line.size()));
+        out.details.push_back(std::move(detail));
+        for (std::uint32_t i : line) out.coordIndex.push_back(static_cast<std::int32_t>(i));
+        out.coordIndex.push_back(-1);
+    }
+    return 0;
+}
+
+namespace {
+template <class List>
+const SoKAF_EntityDetail* FindIn(const List& details, int lod, unsigned int triangle) {
+    for (const auto& d : details)
+        if (d && d->getLODIdx() == lod && d->holds(triangle)) return &*d;
+    return nullptr;
+}
+}  // namespace
+
+const SoKAF_EntityDetail* FindFaceDetail(const DetailList& details, int lod, unsigned int triangle) {
+    return FindIn(details, lod, triangle);
+}
+
+const SoKAF_EntityDetail* FindFaceDetail(const std::vector<SoKAF_EntityDetail*>& details, int lod,
+                                         unsigned int triangle) {
+    return FindIn(details, lod, triangle);
+}
+
+SoKAF_EntityDetail* CopyWithIndexedGeometry(const SoKAF_EntityDetail& detail, const std::int32_t* indices,
+                                            std::size_t indexCount, std::size_t begin, std::size_t length,
+                                            const SoVertexProperty* src) {
+    SoKAF_EntityDetail* copy = static_cast<SoKAF_EntityDetail*>(detail.copy());
+    SoVertexProperty* vp = new SoVertexProperty;
+    vp->ref();
+    const int srcVertices = src ? src->vertex.getNum() : 0;
+    const bool normals = src && src->normal.getNum() == srcVertices && srcVertices > 0;
+    const std::size_t end = begin < indexCount ? std::min(indexCount, begin + length) : begin;
+    std::vector<SbVec3f> positions, dirs;
+    for (std::size_t k = begin; k < end; ++k) {
+        const std::int32_t i = indices[k];
+        copy->appendCoordIdx(i);
+        if (i < 0 || i >= srcVertices) continue;
+        positions.push_back(src->vertex[i]);
+        if (normals) dirs.push_back(src->normal[i]);
+    }
+    vp->vertex.setValues(0, static_cast<int>(positions.size()), positions.data());
+    if (normals) vp->normal.setValues(0, static_cast<int>(dirs.size()), dirs.data());
+    copy->setVertexProp(vp);
+    vp->unref();
+    return copy;
+}
+
+SoKAF_EntityDetail* CopyWithVertexRun(const SoKAF_EntityDetail& detail, const SoVertexProperty* src) {
+    SoKAF_EntityDetail* copy = static_cast<SoKAF_EntityDetail*>(detail.copy());
+    SoVertexProperty* vp = new SoVertexProperty;
+    vp->ref();
+    const std::size_t total = src ? static_cast<std::size_t>(src->vertex.getNum()) : 0u;
+    const std::size_t begin = detail.getIndex();
+    if (begin < total) {
+        const std::size_t n = std::min<std::size_t>(detail.getCount(), total - begin);
+        vp->vertex.setValues(0, static_cast<int>(n), src->vertex.getValues(static_cast<int>(begin)));
+    }
+    copy->setVertexProp(vp);
+    vp->unref();
+    return copy;
+}
+
+int MarkerIndexOfPointType(int type) {
+    static const int kMarkers[] = {61, 62, 71, 81, 51, 52, 67, 21, 0, 82, 83};
+    return type >= 1 && type <= 11 ? kMarkers[type - 1] : 61;
+}
+
+int AppendPolyline(SoVertexProperty* vp, SoMFInt32& numVertices, const std::vector<SbVec3f>& points) {
+    const int start = vp->vertex.getNum();
+    vp->vertex.setValues(start, static_cast<int>(points.size()), points.data());
+    const int polyline = numVertices.getNum() == 1 && numVertices[0] == -1 ? 0 : numVertices.getNum();
+    numVertices.set1Value(polyline, static_cast<std::int32_t>(points.size()));
+    return start;
+}
+
+Mox_CurveEntity* CopyCurve(const Mox_CurveEntity* curve) {
+    if (!curve) return nullptr;
+    switch (curve->GetCurveType()) {
+        case MoxCurvePolyLine:
+            return new Mox_PolyLine(static_cast<const Mox_PolyLine&>(*curve));
+        case MoxCurveEllipse:
+            return new Mox_Ellipse(static_cast<const Mox_Ellipse&>(*curve));
+        case MoxCurveLine:
+            return new Mox_Line(static_cast<const Mox_Line&>(*curve));
+        default:
+            return nullptr;
+    }
+}
+
+bool TessellateArc(Mox_Ellipse* arc, std::vector<SbVec3f>& points) {
+    double matrix[16] = {};
+    std::unique_ptr<Mox_CurveEntity> planar(CArithmeticOfPMI::Project3DTo2D(arc, matrix));
+    if (!planar) return false;
+    std::vector<MOX_PNT32> flat, lifted;
+    if (!CTessCircle::GetCircleDiscretization(static_cast<Mox_Ellipse*>(planar.get()), 0, flat)) return false;
+    CArithmeticOfPMI::Project2DTo3D(flat, matrix, lifted);
+    for (const MOX_PNT32& p : lifted) points.emplace_back(p.x, p.y, p.z);
+    return !lifted.empty();
+}
+
+}  // namespace KafMeshArrays

@@ -1,0 +1,121 @@
+#pragma once
+
+// The arrays behind the mesh, face-set, edge-set and curve kits, built without any traversal so
+// that the kits only move them into their nodes: the shared vertex property of a mesh's levels,
+// the colour groups of its faces, the triangle and edge indices with one pick detail per model
+// face or edge, and the picked geometry a pick copies out of them. Every index taken from the
+// model is checked against the vertex count of its level before it reaches a node.
+
+#include <Inventor/SbColor4f.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "SceneStoreExport.h"
+#include "SoKAF_EntityDetail.h"
+
+class Mox_CurveEntity;
+class Mox_Ellipse;
+class Mox_Mesh_Com;
+class Mox_Mesh_Edge;
+class Mox_Mesh_Face;
+class SoMFInt32;
+class SoVertexProperty;
+struct MeshLODInfo;
+
+namespace KafMeshArrays {
+
+using DetailList = std::vector<std::unique_ptr<SoKAF_EntityDetail>>;
+
+// Positions beyond this magnitude mark a broken mesh.
+constexpr float kMaxCoordinate = 900000.0f;
+
+enum FillStatus { FILL_OK = 0, FILL_FAILED = -1 };
+
+// Appends one level's vertices (and normals, unless the level has none or its first normal is
+// exactly (-1, -1, -1)) after those vp holds; start and count receive where they lie. Fewer than
+// two vertices or a position beyond kMaxCoordinate fail; a normal outside [-1, 1] becomes
+// (0, 0, -1). Notifications of vp are off while it is written.
+SCENESTORE_API int FillLevel(SoVertexProperty* vp, const MeshLODInfo& level, std::int32_t& start,
+                             std::int32_t& count);
+
+// The colour key of a face: opaque white unless the face has a colour; red, green and blue are
+// taken only when they and the fourth component are all at most 1; a fourth component of -1
+// counts as 0.
+SCENESTORE_API SbColor4f FaceColour(const Mox_Mesh_Face& face);
+constexpr std::uint32_t kOpaqueWhiteKey = 0xFFFFFFFFu;
+
+// The faces of the mesh by colour key (packed RGBA), each group in face order, keys ascending.
+SCENESTORE_API std::map<std::uint32_t, std::vector<Mox_Mesh_Face*>> GroupFacesByColour(
+    const Mox_Mesh_Com& mesh);
+
+// One level of a face set: coordIndex with -1 after each triangle.
+struct FaceLevel {
+    std::vector<std::int32_t> coordIndex;
+    std::uint32_t triangles = 0;
+};
+
+struct FaceSetArrays {
+    std::vector<FaceLevel> levels;
+    DetailList details;        // per face and level, in build order
+    int missingLevels = 0;     // face levels without data (skipped)
+    int refusedFaces = 0;      // faces whose index count is not whole triangles (rest skipped)
+    int outOfRangeLevels = 0;  // face levels with an index beyond their level's vertices (skipped)
+};
+
+// Builds `levelCount` levels from the faces; startIdx and vertCount give each level's place in
+// the shared vertex property. -1 for an empty list, else 0.
+SCENESTORE_API int BuildFaceSet(const std::vector<Mox_Mesh_Face*>& faces, int levelCount,
+                                const std::vector<std::int32_t>& startIdx,
+                                const std::vector<std::int32_t>& vertCount, FaceSetArrays& out);
+
+struct EdgeSetArrays {
+    std::vector<std::int32_t> coordIndex;  // one polyline per edge, -1 after each
+    DetailList details;                    // detail i is polyline i
+};
+
+// 0; -1 for an empty list; -2 at the first edge that is null, has no level 0 indices or an index
+// beyond vertexCount (the edges before it stay).
+SCENESTORE_API int BuildEdgeSet(const std::vector<Mox_Mesh_Edge*>& edges, std::int32_t vertexCount,
+                                EdgeSetArrays& out);
+
+// The level-0 index lists of the mesh's edges, in edge ID order; missing lists are left out.
+SCENESTORE_API std::vector<Mox_Mesh_Edge*> MeshEdges(const Mox_Mesh_Com& mesh);
+
+// The first detail of the level whose range holds the triangle, or null.
+SCENESTORE_API const SoKAF_EntityDetail* FindFaceDetail(const DetailList& details, int lod,
+                                                        unsigned int triangle);
+SCENESTORE_API const SoKAF_EntityDetail* FindFaceDetail(const std::vector<SoKAF_EntityDetail*>& details,
+                                                        int lod, unsigned int triangle);
+
+// A copy of the detail holding the picked geometry: the entries of `indices` in
+// [begin, begin + length) go to its coordinate-index list (separators included) and the vertices
+// they name, with their normals when src has one per vertex, to a new vertex property. Entries
+// beyond the end of `indices` or vertices beyond src are never read.
+SCENESTORE_API SoKAF_EntityDetail* CopyWithIndexedGeometry(const SoKAF_EntityDetail& detail,
+                                                           const std::int32_t* indices,
+                                                           std::size_t indexCount, std::size_t begin,
+                                                           std::size_t length, const SoVertexProperty* src);
+// The same for a curve: `count` vertices of src from the detail's start index (clamped to src).
+SCENESTORE_API SoKAF_EntityDetail* CopyWithVertexRun(const SoKAF_EntityDetail& detail,
+                                                     const SoVertexProperty* src);
+
+// Marker index of a spatial point type.
+SCENESTORE_API int MarkerIndexOfPointType(int type);
+
+// Appends a polyline of points to a line set's vertex property; the first polyline replaces
+// the single default entry -1 of numVertices. Returns the start index.
+SCENESTORE_API int AppendPolyline(SoVertexProperty* vp, SoMFInt32& numVertices,
+                                  const std::vector<SbVec3f>& points);
+
+// A copy of a line, polyline or ellipse (colour, display state and type, usage and ID kept);
+// null for other curves and for null. The caller owns it.
+SCENESTORE_API Mox_CurveEntity* CopyCurve(const Mox_CurveEntity* curve);
+
+// The points of an elliptic arc, tessellated in its own plane (2-degree steps, at least four)
+// and lifted back into model space; false when the arc has no plane or no points.
+SCENESTORE_API bool TessellateArc(Mox_Ellipse* arc, std::vector<SbVec3f>& points);
+
+}  // namespace KafMeshArrays

@@ -1,0 +1,182 @@
+#include "SoKAF_FaceSetKit.h"
+
+#include <Inventor/SoPath.h>
+#include <Inventor/SoPickedPoint.h>
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/details/SoFaceDetail.h>
+#include <Inventor/elements/SoCacheElement.h>
+#include <Inventor/elements/SoShapeStyleElement.h>
+#include <Inventor/misc/SoState.h>
+#include <Inventor/nodes/SoSwitch.h>
+
+#include <limits>
+
+#include "KafMeshArrays.h"
+#include "Mox_Mesh_Face.h"
+#include "SoBrepFaceSet.h"
+#include "SoCountInfoAction.h"
+#include "SoFilledHighlightRenderAction.h"
+#include "SoKAF_MeshKit.h"
+#include "SoKAF_State.h"
+
+KAF_KIT_SOURCE(SoKAF_FaceSetKit);
+
+void SoKAF_FaceSetKit::initClass() {
+    KAF_KIT_INIT_CLASS(SoKAF_FaceSetKit, SoKAF_EntityKit);
+}
+
+SoKAF_FaceSetKit::SoKAF_FaceSetKit(SoKAF_State* state, SoKAF_NodeKit*, SoKAF_EntityKit*)
+    : SoKAF_EntityKit(state, nullptr, nullptr) {
+    KAF_KIT_CONSTRUCTOR(SoKAF_FaceSetKit);
+    SO_KIT_ADD_CATALOG_ENTRY(faceLOD, SoSwitch, TRUE, topSeparator, "", TRUE);
+    SO_KIT_ADD_FIELD(indexLOD, (0));
+    SO_KIT_ADD_FIELD(levelLOD, (1));
+    SO_KIT_ADD_FIELD(startIdxLOD, (0));
+    SO_KIT_ADD_FIELD(trianCount, (0));
+    SO_KIT_ADD_FIELD(hasColor, (FALSE));
+    SO_KIT_ADD_FIELD(isTransparency, (FALSE));
+    SO_KIT_INIT_INSTANCE();
+    SoKAF_EntityKit::initData();
+}
+
+SoKAF_FaceSetKit::~SoKAF_FaceSetKit() = default;
+
+int SoKAF_FaceSetKit::serializeFromMOX_MeshFace(const std::vector<Mox_Mesh_Face*>& faces, bool flag) {
+    return serializeFromMOX_MeshFace(faces, {}, flag);
+}
+
+int SoKAF_FaceSetKit::serializeFromMOX_MeshFace(const std::vector<Mox_Mesh_Face*>& faces,
+                                                const std::vector<std::int32_t>& vertCount, bool) {
+    if (faces.empty()) return -1;
+    const int levels = std::max(0, levelLOD.getValue());
+    std::vector<std::int32_t> starts(static_cast<std::size_t>(levels), 0), limits = vertCount;
+    for (int l = 0; l < levels && l < startIdxLOD.getNum(); ++l) starts[std::size_t(l)] = startIdxLOD[l];
+    if (limits.empty()) limits.assign(std::size_t(levels), std::numeric_limits<std::int32_t>::max());
+    KafMeshArrays::FaceSetArrays arrays;
+    KafMeshArrays::BuildFaceSet(faces, levels, starts, limits, arrays);
+
+    SoSwitch* lod = static_cast<SoSwitch*>(getAnyPart("faceLOD", TRUE, FALSE, FALSE));
+    lod->whichChild = 0;
+    trianCount.setNum(levels);
+    for (int l = 0; l < levels; ++l) {
+        const KafMeshArrays::FaceLevel& level = arrays.levels[std::size_t(l)];
+        auto* set = new SoBrepFaceSet;
+        // Emptied first: growing the default entry would double the storage instead of fitting it.
+        set->coordIndex.setNum(0);
+        set->coordIndex.setValues(0, static_cast<int>(level.coordIndex.size()), level.coordIndex.data());
+        lod->addChild(set);
+        trianCount.set1Value(l, level.triangles);
+    }
+    for (auto& detail : arrays.details) appendDetail(detail.release());
+    return 0;
+}
+
+int SoKAF_FaceSetKit::serializeFromSTLFace(const std::vector<int>& indices, bool) {
+    const std::size_t t = indices.size() / 3;
+    if (t == 0) return -1;
+    SoSwitch* lod = static_cast<SoSwitch*>(getAnyPart("faceLOD", TRUE, FALSE, FALSE));
+    lod->whichChild = SO_SWITCH_ALL;
+    std::vector<std::int32_t> coords;
+    coords.reserve(4 * t);
+    for (std::size_t k = 0; k < 3 * t; k += 3)
+        coords.insert(coords.end(), {indices[k], indices[k + 1], indices[k + 2], -1});
+    auto* set = new SoBrepFaceSet;
+    set->coordIndex.setNum(0);
+    set->coordIndex.setValues(0, static_cast<int>(coords.size()), coords.data());
+    lod->addChild(set);
+    trianCount.set1Value(0, static_cast<std::uint32_t>(t));
+    return 0;
+}
+
+SoBrepFaceSet* SoKAF_FaceSetKit::getLevelFaceSet(int level) {
+    SoSwitch* lod = static_cast<SoSwitch*>(getAnyPart("faceLOD", FALSE, FALSE, FALSE));
+    if (!lod || level < 0 || level >= lod->getNumChildren()) return nullptr;
+    SoNode* child = lod->getChild(level);
+    return child->isOfType(SoBrepFaceSet::getClassTypeId()) ? static_cast<SoBrepFaceSet*>(child) : nullptr;
+}
+
+int SoKAF_FaceSetKit::getTrianIndex(std::vector<std::vector<int>>& lists,
+                                    std::vector<Mox_GeometryAttribute*>& attributes, int lod) {
+    if (!getAnyPart("faceLOD", FALSE, FALSE, FALSE)) return 0;
+    std::size_t appended = 0;
+    for (int i = 0; i < getDetailLength(); ++i) {
+        SoKAF_EntityDetail* detail = getEntDetail(i);
+        if (detail->getLODIdx() != lod) continue;
+        SoBrepFaceSet* set = getLevelFaceSet(lod);
+        std::vector<int> list;
+        if (set) {
+            const std::size_t total = static_cast<std::size_t>(set->coordIndex.getNum());
+            const std::size_t end =
+                std::min(total, 4u * std::size_t(detail->getIndex() + detail->getCount()));
+            for (std::size_t k = 4u * std::size_t(detail->getIndex()); k < end; ++k)
+                if (set->coordIndex[int(k)] >= 0) list.push_back(set->coordIndex[int(k)]);
+        }
+        appended += list.size();
+        lists.push_back(std::move(list));
+        attributes.push_back(detail->getGeoAttrib());
+    }
+    return static_cast<int>(appended / 3);
+}
+
+void SoKAF_FaceSetKit::GLRender(SoGLRenderAction* action) {
+    SoKAF_State* kafState = getKAFState();
+    if (kafState && kafState->getRenderMod() == SoKAF_State::RM_WIREFRAME) return;
+    SoState* state = action->getState();
+    state->push();
+    SoFilledHighlightRenderAction* viewer = action->isOfType(SoFilledHighlightRenderAction::getClassTypeId())
+                                                ? static_cast<SoFilledHighlightRenderAction*>(action)
+                                                : nullptr;
+    if (viewer && SoShapeStyleElement::getTransparencyType(state) == SoGLRenderAction::BLEND &&
+        !(kafState && kafState->getRenderMod() == SoKAF_State::RM_TRANSPARENCY) &&
+        !viewer->isRenderingVariableEntPaths() && !viewer->isHeightlighting()) {
+        const unsigned int flags = SoShapeStyleElement::get(state)->getFlags();
+        const bool transparent =
+            (flags & (SoShapeStyleElement::TRANSP_MATERIAL | SoShapeStyleElement::TRANSP_TEXTURE)) ||
+            isTransparency.getValue();
+        if (transparent) {
+            // Drawn later, in the action's pass over the transparent and on-top kits.
+            const int added = viewer->addVariableEntPath(action->getCurPath());
+            state->pop();
+            if (added == 0) SoCacheElement::invalidate(state);
+            return;
+        }
+        viewer->removeVariableEntPath(action->getCurPath());
+    }
+    if (getVisibleFlg()) inherited::GLRender(action);
+    state->pop();
+    if (viewer && viewer->isRenderingVariableEntPaths()) SoCacheElement::invalidate(state);
+}
+
+void SoKAF_FaceSetKit::rayPick(SoRayPickAction* action) {
+    SoState* state = action->getState();
+    state->push();
+    inherited::rayPick(action);
+    SoPickedPoint* point = nullptr;
+    const SoDetail* hit = nullptr;
+    SoKAF_MeshKit* mesh = SoKAF_MeshKit::pickedMesh(action, this, getKAFState(), 0x10, point, hit);
+    if (hit && hit->isOfType(SoFaceDetail::getClassTypeId())) {
+        const int face = static_cast<const SoFaceDetail*>(hit)->getFaceIndex();
+        std::vector<SoKAF_EntityDetail*> details;
+        for (int i = 0; i < getDetailLength(); ++i) details.push_back(getEntDetail(i));
+        const SoKAF_EntityDetail* detail =
+            face >= 0 ? KafMeshArrays::FindFaceDetail(details, indexLOD.getValue(), unsigned(face)) : nullptr;
+        SoBrepFaceSet* set = detail ? getLevelFaceSet(detail->getLODIdx()) : nullptr;
+        if (set) {
+            SoKAF_EntityDetail* copy = KafMeshArrays::CopyWithIndexedGeometry(
+                *detail, set->coordIndex.getValues(0), std::size_t(set->coordIndex.getNum()),
+                4u * detail->getIndex(), 4u * detail->getCount(), mesh->getMeshVertex());
+            point->setDetail(copy, this);
+        }
+    }
+    state->pop();
+}
+
+void SoKAF_FaceSetKit::kafSearch(SoKAF_SearchAction* action) {
+    if (!action->hasTerminated() && action->getEntityType() == KAF_ENTITY_MESH_FACE) kafSearchDetail(action);
+}
+
+void SoKAF_FaceSetKit::kafCountInfo(SoCountInfoAction* action) {
+    for (int l = 0; l < levelLOD.getValue() && l < trianCount.getNum(); ++l)
+        action->increaseTrian(std::uint32_t(l), trianCount[l]);
+}

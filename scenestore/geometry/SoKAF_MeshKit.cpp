@@ -1,0 +1,350 @@
+#include "SoKAF_MeshKit.h"
+
+#include <Inventor/SbPlane.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/SoPickedPoint.h>
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/elements/SoDepthBufferElement.h>
+#include <Inventor/elements/SoDrawStyleElement.h>
+#include <Inventor/elements/SoLazyElement.h>
+#include <Inventor/elements/SoOverrideElement.h>
+#include <Inventor/elements/SoPickStyleElement.h>
+#include <Inventor/misc/SoState.h>
+#include <Inventor/nodes/SoDrawStyle.h>
+#include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoIndexedLineSet.h>
+#include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoPickStyle.h>
+#include <Inventor/nodes/SoPolygonOffset.h>
+#include <Inventor/nodes/SoShapeHints.h>
+#include <Inventor/nodes/SoVertexProperty.h>
+
+#include "KafMeshArrays.h"
+#include "Mox_MeshLOD.h"
+#include "Mox_Mesh_Com.h"
+#include "Mox_Mesh_Edge.h"
+#include "Mox_Platform.h"
+#include "Mox_UserData.h"
+#include "SoCountInfoAction.h"
+#include "SoKAF_EdgeSetKit.h"
+#include "SoKAF_FaceSetKit.h"
+#include "SoKAF_InfoKit.h"
+#include "SoKAF_State.h"
+
+class SoKAF_MeshKitP {
+public:
+    explicit SoKAF_MeshKitP(SoKAF_MeshKit* o) : owner(o) {}
+    SoKAF_MeshKit* owner;
+    Mox_Mesh_Com* mesh = nullptr;  // not owned
+    float diagonal = 0.0f;         // of the last bounding box; sizes the capping quad
+    SbPlane capPlane;
+    std::int32_t levels = 1;
+    SoColorPacker packer;  // the see-through transparency of the transparency mode
+};
+
+KAF_KIT_SOURCE(SoKAF_MeshKit);
+
+namespace {
+
+const char* const kPolygonOffset = "factor 1.0 units 1.0 styles FILLED";
+
+SoMaterial* ColourMaterial(float r, float g, float b, float transparency) {
+    auto* material = new SoMaterial;
+    material->ambientColor.setValue(0.1f, 0.1f, 0.1f);
+    material->diffuseColor.setValue(r, g, b);
+    material->specularColor.setValue(0.7f, 0.7f, 0.7f);
+    material->emissiveColor.setValue(0.1f, 0.1f, 0.1f);
+    material->shininess = 0.1f;
+    if (transparency > 0.0f)
+        material->transparency = transparency;
+    else
+        material->transparency.setIgnored(TRUE);
+    return material;
+}
+
+}  // namespace
+
+void SoKAF_MeshKit::initClass() {
+    KAF_KIT_INIT_CLASS(SoKAF_MeshKit, SoKAF_EntityKit);
+}
+
+SoKAF_MeshKit::SoKAF_MeshKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit, SoKAF_EntityKit* parent)
+    : SoKAF_EntityKit(state, nodeKit, parent) {
+    KAF_KIT_CONSTRUCTOR(SoKAF_MeshKit);
+    SO_KIT_ADD_CATALOG_ENTRY(polygonOffset, SoPolygonOffset, TRUE, topSeparator, vertexProp, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(vertexProp, SoVertexProperty, TRUE, topSeparator, extendLine, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(extendLine, SoIndexedLineSet, TRUE, topSeparator, faceSet, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(faceSet, SoGroup, TRUE, topSeparator, edgeSet, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(edgeSet, SoKAF_EdgeSetKit, TRUE, topSeparator, "", TRUE);
+    SO_KIT_ADD_FIELD(typeEnum, (NormalType));
+    SO_KIT_ADD_FIELD(indexLOD, (0));
+    SO_KIT_ADD_FIELD(startIdxLOD, (0));
+    SO_KIT_ADD_FIELD(vertContLOD, (0));
+    SO_KIT_ADD_FIELD(faceCount, (0));
+    SO_KIT_ADD_FIELD(trianCount, (0));
+    SO_KIT_ADD_FIELD(meshIsClosed, (TRUE));
+    SO_KIT_ADD_FIELD(meshIsAlwaysTop, (FALSE));
+    SO_KIT_ADD_FIELD(hasColor, (FALSE));
+    SO_KIT_DEFINE_ENUM_VALUE(MeshKitTypeEnum, NormalType);
+    SO_KIT_DEFINE_ENUM_VALUE(MeshKitTypeEnum, JointType);
+    SO_KIT_SET_SF_ENUM_TYPE(typeEnum, MeshKitTypeEnum);
+    SO_KIT_INIT_INSTANCE();
+    trianCount.setValues(0, 2, std::vector<std::uint32_t>{0, 0}.data());
+    m_p = new SoKAF_MeshKitP(this);
+}
+
+SoKAF_MeshKit::~SoKAF_MeshKit() {
+    delete m_p;
+}
+
+int SoKAF_MeshKit::initData() {
+    inherited::initData();
+    set("polygonOffset", kPolygonOffset);
+    return 0;
+}
+
+SoKAF_MeshKit* SoKAF_MeshKit::findAbove(const SoPath* path, const SoNode* node) {
+    for (int i = path ? path->findNode(node) : -1; i >= 0; --i)
+        if (path->getNode(i)->isOfType(getClassTypeId()))
+            return static_cast<SoKAF_MeshKit*>(path->getNode(i));
+    return nullptr;
+}
+
+SoKAF_MeshKit* SoKAF_MeshKit::pickedMesh(SoRayPickAction* action, const SoNode* kit, SoKAF_State* state,
+                                         int filterBit, SoPickedPoint*& point, const SoDetail*& hit) {
+    const int filter = state ? state->getSelectionFilterType() : 0;
+    point = (filter & filterBit) ? action->getPickedPoint() : nullptr;
+    SoKAF_MeshKit* mesh = point ? findAbove(point->getPath(), kit) : nullptr;
+    hit = mesh ? point->getDetail(nullptr) : nullptr;  // the shape's own detail
+    return hit ? mesh : nullptr;
+}
+
+int SoKAF_MeshKit::getLevelCount() const {
+    return m_p->levels;
+}
+
+int SoKAF_MeshKit::fillLevel(int level, const MeshLODInfo& info) {
+    auto* vp = static_cast<SoVertexProperty*>(getAnyPart("vertexProp", TRUE, FALSE, FALSE));
+    std::int32_t start = 0, count = 0;
+    const int status = KafMeshArrays::FillLevel(vp, info, start, count);
+    if (status != KafMeshArrays::FILL_OK && count == 0) return status;
+    startIdxLOD.set1Value(level, start);
+    vertContLOD.set1Value(level, count);
+    return status;
+}
+
+int SoKAF_MeshKit::serializeFromMOX_MeshCom(Mox_Mesh_Com* mesh, bool flag) {
+    initData();
+    if (!mesh) return -1;
+    attachMoxObj(mesh);
+    m_p->mesh = mesh;
+    setID(mesh->GetID());
+    SoKAF_State* state = getKAFState();
+    indexLOD = state ? state->getCurLODIndex() : 0;
+    meshIsClosed = mesh->IsClosed();
+
+    if (mesh->IsDisplayOnTop()) {
+        setPickStyle(SoPickStyle::Style(3));
+        meshIsAlwaysTop = TRUE;
+        setAnyPart("polygonOffset", nullptr);
+    } else {
+        set("polygonOffset", kPolygonOffset);
+        meshIsAlwaysTop = FALSE;
+    }
+
+    if (const Mox_Mesh_Com::UserDataByID* joints = mesh->GetUserDataByName(L"joints")) {
+        typeEnum = JointType;
+        const auto entry = joints->find(1);
+        if (entry != joints->end() && entry->second && entry->second->GetBytes())
+            getKAF_Info(true)->addAttribute(
+                "joints", Mox_Platform::ReadUtf16Field(entry->second->GetBytes(),
+                                                       std::size_t(entry->second->GetSize() / 2)));
+    }
+    const bool joint = typeEnum.getValue() == JointType;
+
+    auto* hints = new SoShapeHints;
+    hints->vertexOrdering = SoShapeHints::COUNTERCLOCKWISE;
+    bool vbo = false, lists = false, cull = false, hide = false, tsl = false, autoNorm = false;
+    if (state) state->getHighPerformanceFlg(vbo, lists, cull, hide, tsl, autoNorm);
+    const bool solid = tsl ? (mesh->IsClosed() && !joint) : !joint;
+    hints->shapeType = solid ? SoShapeHints::SOLID : SoShapeHints::UNKNOWN_SHAPE_TYPE;
+    setAnyPart("information.shapehints", hints);
+
+    if (mesh->HasColor()) {
+        hasColor = TRUE;
+        const MOX_RGBA32 c = mesh->GetColor();
+        if (joint)
+            setBaseColor(SbColor(c.r, c.g, c.b));
+        else
+            setMaterial(ColourMaterial(c.r, c.g, c.b, c.a));
+    }
+
+    const MeshLODInfo* level0 = mesh->GetMeshLODInfo(0);
+    if (!level0) return -1;
+    if (int status = fillLevel(0, *level0)) return status;
+    if (state && state->getUseLOD())
+        if (const MeshLODInfo* level1 = mesh->GetMeshLODInfo(1)) {
+            const int status = fillLevel(1, *level1);
+            ++m_p->levels;
+            if (status) return status;
+        }
+
+    if (mesh->GetMeshFaceNum() == 0) return -2;
+    faceCount = static_cast<std::uint32_t>(mesh->GetMeshFaceNum());
+    buildColourGroups(mesh);
+    buildEdges(mesh, flag);
+    return 0;
+}
+
+void SoKAF_MeshKit::buildColourGroups(Mox_Mesh_Com* mesh) {
+    std::vector<std::int32_t> counts;
+    for (int l = 0; l < vertContLOD.getNum(); ++l) counts.push_back(vertContLOD[l]);
+    SoGroup* group = new SoGroup;
+    group->ref();
+    for (const auto& colourGroup : KafMeshArrays::GroupFacesByColour(*mesh)) {
+        auto* kit = new SoKAF_FaceSetKit(getKAFState(), getNodeKit(), this);
+        kit->ref();
+        kit->levelLOD = m_p->levels;
+        kit->startIdxLOD = startIdxLOD;
+        if (kit->serializeFromMOX_MeshFace(colourGroup.second, counts, false) == 0) {
+            if (colourGroup.first == KafMeshArrays::kOpaqueWhiteKey) {
+                kit->setMaterial(nullptr);
+            } else {
+                SbColor4f c;
+                c.setPackedValue(colourGroup.first);
+                const float fourth = c[3];  // the key's fourth part is a transparency here
+                kit->setMaterial(ColourMaterial(c[0], c[1], c[2], fourth));
+                if (fourth > 0.0f) kit->isTransparency = TRUE;
+            }
+            group->addChild(kit);
+        }
+        kit->unref();
+    }
+    if (group->getNumChildren() > 0) setAnyPart("faceSet", group);
+    group->unref();
+}
+
+void SoKAF_MeshKit::buildEdges(Mox_Mesh_Com* mesh, bool flag) {
+    const std::vector<Mox_Mesh_Edge*> edges = KafMeshArrays::MeshEdges(*mesh);
+    if (edges.empty()) return;
+    if (typeEnum.getValue() == NormalType) {
+        auto* kit = new SoKAF_EdgeSetKit(getKAFState(), getNodeKit(), this);
+        kit->ref();
+        if (kit->serializeFromMOX_MeshEdge(edges, vertContLOD[0], flag) == 0) setAnyPart("edgeSet", kit);
+        kit->unref();
+        return;
+    }
+    // Joints: every edge one polyline, drawn thick.
+    std::vector<std::int32_t> coords;
+    const std::uint32_t limit = std::uint32_t(vertContLOD[0]);
+    for (Mox_Mesh_Edge* edge : edges) {
+        if (!edge) continue;
+        const auto levels = edge->GetAllEdgeLODInfo();
+        const auto level0 = levels.find(0);
+        if (level0 == levels.end() || !level0->second) continue;
+        bool inside = true;
+        for (std::uint32_t i : *level0->second) inside = inside && i < limit;
+        if (!inside) continue;
+        for (std::uint32_t i : *level0->second) coords.push_back(std::int32_t(i));
+        coords.push_back(-1);
+    }
+    if (coords.empty()) return;
+    auto* lines = new SoIndexedLineSet;
+    lines->coordIndex.setValues(0, int(coords.size()), coords.data());
+    setAnyPart("extendLine", lines);
+    auto* style = new SoDrawStyle;
+    style->lineWidth = 1.98f;
+    getKAF_Info(true)->setDrawStyle(style);
+}
+
+void SoKAF_MeshKit::setMeshColor(const SbColor4f& color) {
+    if (typeEnum.getValue() == JointType) {
+        getKAF_Info(true)->setBaseColor(SbColor(color[0], color[1], color[2]));
+        return;
+    }
+    SoKAF_State* state = getKAFState();
+    if (!state) return;
+    SoMaterial* shared = state->getMaterial(color.getPackedValue());
+    SoKAF_InfoKit* info = getKAF_Info(true);
+    if (info->getMaterial() != shared) info->setMaterial(shared);
+}
+
+void SoKAF_MeshKit::setMeshIsAlwaysShowFront(int onTop) {
+    meshIsAlwaysTop = onTop != 0;
+}
+
+bool SoKAF_MeshKit::setVisible(bool visible) {
+    if (m_p->mesh) m_p->mesh->SetDisplay(visible);
+    return inherited::setVisible(visible);
+}
+
+SoVertexProperty* SoKAF_MeshKit::getMeshVertex() {
+    return static_cast<SoVertexProperty*>(getAnyPart("vertexProp", FALSE, FALSE, FALSE));
+}
+
+int SoKAF_MeshKit::getNumFace() const {
+    return m_p->mesh ? int(m_p->mesh->GetMeshFaceNum()) : 0;
+}
+
+void SoKAF_MeshKit::GLRender(SoGLRenderAction* action) {
+    int n = 0;
+    const int* indices = nullptr;
+    const SoAction::PathCode code = action->getPathCode(n, indices);
+    const SoGLRenderAction::TransparencyType transparency = action->getTransparencyType();
+    SoState* state = action->getState();
+    state->push();
+    SoKAF_State* kafState = getKAFState();
+    const int mode = kafState ? kafState->getRenderMod() : SoKAF_State::RM_FILLED;
+    if (mode == SoKAF_State::RM_MESH) {
+        SoDrawStyleElement::set(state, this, SoDrawStyleElement::LINES);
+        SoOverrideElement::setDrawStyleOverride(state, this, TRUE);
+    } else if (mode == SoKAF_State::RM_TRANSPARENCY) {
+        static const float seeThrough = 0.3f;
+        SoLazyElement::setTransparency(state, this, 1, &seeThrough, &m_p->packer);
+        SoOverrideElement::setTransparencyOverride(state, this, TRUE);
+    }
+    if (meshIsAlwaysTop.getValue() && (code == SoAction::NO_PATH || code == SoAction::BELOW_PATH))
+        SoDepthBufferElement::set(state, TRUE, TRUE, SoDepthBufferElement::ALWAYS, SbVec2f(0.0f, 0.0f));
+    if (getVisibleFlg()) inherited::GLRender(action);
+    state->pop();
+    if (action->getTransparencyType() != transparency) action->setTransparencyType(transparency);
+}
+
+void SoKAF_MeshKit::getBoundingBox(SoGetBoundingBoxAction* action) {
+    inherited::getBoundingBox(action);
+    const SbBox3f& box = action->getBoundingBox();
+    if (!box.isEmpty()) {
+        const float diagonal = (box.getMax() - box.getMin()).length();
+        if (diagonal != 0.0f) m_p->diagonal = diagonal;
+    }
+}
+
+void SoKAF_MeshKit::rayPick(SoRayPickAction* action) {
+    SoState* state = action->getState();
+    state->push();
+    if (meshIsAlwaysTop.getValue()) SoPickStyleElement::set(state, SoPickStyleElement::Style(3));
+    inherited::rayPick(action);
+    state->pop();
+}
+
+void SoKAF_MeshKit::kafSearch(SoKAF_SearchAction* action) {
+    if (action->hasTerminated()) return;
+    const type_global type = action->getEntityType();
+    if (type == KAF_ENTITY_MESH) {
+        if (action->getEntityID() == getID()) {
+            action->setNode(this);
+            action->addPath(action->getCurPath()->copy());
+            action->setFound();
+        }
+    } else if ((type == KAF_ENTITY_MESH_FACE || type == KAF_ENTITY_MESH_EDGE) &&
+               action->getFind() == SoKAF_SearchAction::FIND_ENTITY) {
+        SoBaseKit::doAction(action);
+    }
+}
+
+void SoKAF_MeshKit::kafCountInfo(SoCountInfoAction* action) {
+    action->increaseFace(faceCount.getValue());
+    SoBaseKit::doAction(action);
+}

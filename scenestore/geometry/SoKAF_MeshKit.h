@@ -1,0 +1,86 @@
+#pragma once
+
+#include <Inventor/SbColor4f.h>
+#include <Inventor/fields/SoMFInt32.h>
+#include <Inventor/fields/SoMFUInt32.h>
+#include <Inventor/fields/SoSFBool.h>
+#include <Inventor/fields/SoSFEnum.h>
+#include <Inventor/fields/SoSFInt32.h>
+#include <Inventor/fields/SoSFUInt32.h>
+
+#include "SoKAF_EntityKit.h"
+
+class Mox_Mesh_Com;
+class SoSeparator;
+class SoVertexProperty;
+class SoKAF_MeshKitP;
+class SoPickedPoint;
+class SoDetail;
+struct MeshLODInfo;
+
+// One tessellated model mesh: the vertices and normals of its loaded levels in one shared vertex
+// property, its faces as one face-set kit per colour, its edges as one edge-set kit, its colour
+// and transparency, the always-on-top display, and for joint meshes a thick line drawing.
+class SCENESTORE_API SoKAF_MeshKit : public SoKAF_EntityKit {
+    typedef SoKAF_EntityKit inherited;
+    KAF_KIT_HEADER(SoKAF_MeshKit);
+    SO_KIT_CATALOG_ENTRY_HEADER(polygonOffset);
+    SO_KIT_CATALOG_ENTRY_HEADER(vertexProp);
+    SO_KIT_CATALOG_ENTRY_HEADER(extendLine);
+    SO_KIT_CATALOG_ENTRY_HEADER(faceSet);
+    SO_KIT_CATALOG_ENTRY_HEADER(edgeSet);
+
+public:
+    enum MeshKitTypeEnum { NormalType = 0, JointType = 1 };
+
+    SoSFEnum typeEnum;
+    SoSFInt32 indexLOD;     // the state's level index when the mesh was built
+    SoMFInt32 startIdxLOD;  // per level: its first vertex in vertexProp
+    SoMFInt32 vertContLOD;  // per level: its vertex count
+    SoSFUInt32 faceCount;
+    SoMFUInt32 trianCount;  // left at 0; the face-set kits count triangles
+    SoSFBool meshIsClosed;
+    SoSFBool meshIsAlwaysTop;
+    SoSFBool hasColor;
+
+    static void initClass();
+    explicit SoKAF_MeshKit(SoKAF_State* state = nullptr, SoKAF_NodeKit* nodeKit = nullptr,
+                           SoKAF_EntityKit* parent = nullptr);
+
+    // 0; -1 for a null mesh, a missing level 0 or a level that cannot be filled; -2 without faces.
+    int serializeFromMOX_MeshCom(Mox_Mesh_Com* mesh, bool flag);
+    int initData() override;
+    void setMeshColor(const SbColor4f& color);
+    void setMeshIsAlwaysShowFront(int onTop);
+    bool setVisible(bool visible) override;
+    SoVertexProperty* getMeshVertex();
+    int getNumFace() const;
+    SoSeparator* getMeshFace() const { return nullptr; }
+    SoNode* getMarkerSet() const { return nullptr; }
+    SoSeparator* getMeshFaceByIndex(int) const { return nullptr; }
+    // The mesh kit nearest above `node` on the path, or null.
+    static SoKAF_MeshKit* findAbove(const SoPath* path, const SoNode* node);
+    // For a face or edge kit after its parts were picked: the mesh kit above it on the path of the
+    // first picked point, when the state's selection filter has the bit; point and the shape's own
+    // detail go to the out arguments. Null otherwise.
+    static SoKAF_MeshKit* pickedMesh(SoRayPickAction* action, const SoNode* kit, SoKAF_State* state,
+                                     int filterBit, SoPickedPoint*& point, const SoDetail*& hit);
+    // Loaded levels (1, or 2 with level 1).
+    int getLevelCount() const;
+
+    void GLRender(SoGLRenderAction* action) override;
+    void getBoundingBox(SoGetBoundingBoxAction* action) override;
+    void rayPick(SoRayPickAction* action) override;
+    void kafSearch(SoKAF_SearchAction* action) override;
+    void kafCountInfo(SoCountInfoAction* action) override;
+
+protected:
+    ~SoKAF_MeshKit() override;
+    void addMeshFace(SoSeparator*) {}
+
+private:
+    int fillLevel(int level, const MeshLODInfo& info);
+    void buildColourGroups(Mox_Mesh_Com* mesh);
+    void buildEdges(Mox_Mesh_Com* mesh, bool flag);
+    SoKAF_MeshKitP* m_p;
+};
