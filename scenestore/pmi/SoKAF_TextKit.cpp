@@ -19,10 +19,12 @@
 #include <cmath>
 
 #include "CMathVector.h"
+#include "Mox_OutFrame.h"
 #include "Mox_Platform.h"
 #include "Mox_Text.h"
 #include "SoBrepFaceSet.h"
 #include "SoClip2DElement.h"
+#include "SoKAF_CurveKit.h"
 #include "SoOffsetText2.h"
 #include "TextBlockLayout.h"
 
@@ -76,7 +78,7 @@ void SoKAF_TextKit::initClass() {
 SoKAF_TextKit::SoKAF_TextKit(SoKAF_State* state) : SoKAF_BaseKit(state) {
     KAF_KIT_CONSTRUCTOR(SoKAF_TextKit);
     SO_KIT_ADD_CATALOG_ENTRY(drawStyle, SoDrawStyle, TRUE, topSeparator, txtOutFrame, TRUE);
-    SO_KIT_ADD_CATALOG_ABSTRACT_ENTRY(txtOutFrame, SoNode, SoSeparator, TRUE, topSeparator, trans, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(txtOutFrame, SoKAF_CurveKit, TRUE, topSeparator, trans, TRUE);
     SO_KIT_ADD_CATALOG_ENTRY(trans, SoTransform, TRUE, topSeparator, color, TRUE);
     SO_KIT_ADD_CATALOG_ENTRY(color, SoBaseColor, TRUE, topSeparator, font, TRUE);
     SO_KIT_ADD_CATALOG_ENTRY(font, SoFont, TRUE, topSeparator, pickStyle, TRUE);
@@ -168,6 +170,21 @@ int SoKAF_TextKit::initData() {
 
 int SoKAF_TextKit::initData(Mox_Text* text) {
     initData();
+    if (text) {
+        std::vector<Mox_CurveEntity*> curves;
+        for (std::size_t i = 0; i < text->GetOutFrameNum(); ++i) {
+            const Mox_OutFrame* frame = text->GetOutFrameByIndex(i);
+            if (!frame) continue;
+            for (Mox_CurveEntity* curve : frame->GetFrameData())
+                if (curve) curves.push_back(curve);
+        }
+        if (!curves.empty()) {
+            auto* outline = new SoKAF_CurveKit(getKAFState());
+            outline->ref();
+            if (outline->serializeFromMOX_Curve(curves, false) == 0) setPart("txtOutFrame", outline);
+            outline->unref();
+        }
+    }
     if (!text || text->GetText().empty()) return 0;
     auto* label = new SoText3;
     label->string.setValue(utf8(text->GetText()).c_str());

@@ -15,9 +15,12 @@
 #include <memory>
 
 #include "Mox_Envelope.h"
+#include "Mox_OutFrame.h"
+#include "Mox_PolyLine.h"
 #include "Mox_Text.h"
 #include "SceneTestKits.h"
 #include "SoFace2DSet.h"
+#include "SoKAF_CurveKit.h"
 #include "SoKAF_EnvelopeKit.h"
 #include "SoKAF_TextKit.h"
 #include "SoLine2DSet.h"
@@ -226,6 +229,22 @@ TEST_F(TextKitTest, SingleTextRefreshAndWriteBack) {
     kit->serializeFromMOX_TextKit(texts[1], false);
     EXPECT_EQ(kit->getPart("label3d", FALSE), nullptr);
     EXPECT_NE(kit->getPart("label2d", FALSE), nullptr);
+}
+
+TEST_F(TextKitTest, OuterFrameDrawsEvenForAnEmptyText) {
+    Texts texts{{L"", 0, 0, 2, 3}};
+    auto* frame = new Mox_OutFrame;  // owned by the text
+    auto* square = new Mox_PolyLine;
+    square->SetPoints({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 0}});
+    frame->SetFrameData(square);
+    texts[0]->AddOutFrame(frame);
+    Ref<SoKAF_TextKit> kit(new SoKAF_TextKit);
+    EXPECT_EQ(kit->initData(texts[0]), 0);
+    EXPECT_EQ(kit->getPart("label3d", FALSE), nullptr);
+    EXPECT_TRUE(kit->getPart("txtOutFrame", FALSE) &&
+                kit->getPart("txtOutFrame", FALSE)->isOfType(SoKAF_CurveKit::getClassTypeId()));
+    kit->initData();
+    EXPECT_EQ(kit->getPart("txtOutFrame", FALSE), nullptr);
 }
 
 class EnvelopeKitTest : public TextKitTest {
