@@ -12,6 +12,8 @@ packages=(
   # SoQt for the 3-D viewer.
   qtbase5-dev libsoqt520-dev
   libcgal-dev libgmp-dev libmpfr-dev
+  # Scene texts: Coin opens FreeType and fontconfig at run time; Latin and Chinese fonts.
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
   # Configuration messages and the settings files.
   libprotobuf-dev libprotoc-dev protobuf-compiler

@@ -15,6 +15,7 @@
 #include "SoHighlight.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_BodyKit.h"
+#include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
 #include "SoKAF_DocElementKit.h"
 #include "SoKAF_EdgeKit.h"
@@ -22,6 +23,7 @@
 #include "SoKAF_EllipseKit.h"
 #include "SoKAF_EntityDetail.h"
 #include "SoKAF_EntityKit.h"
+#include "SoKAF_EnvelopeKit.h"
 #include "SoKAF_FaceKit.h"
 #include "SoKAF_FaceSetKit.h"
 #include "SoKAF_GetMatrixAction.h"
@@ -32,6 +34,7 @@
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
+#include "SoKAF_TextKit.h"
 #include "SoMoxMCSerializeAction.h"
 #include "SoSerializeAction.h"
 
@@ -76,4 +79,8 @@ void initSceneStoreClass() {
     SoKAF_EntityDetail::initClass();
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();
+    // PMI texts and their frames.
+    SoKAF_CompositeTextKit::initClass();
+    SoKAF_TextKit::initClass();
+    SoKAF_EnvelopeKit::initClass();
 }

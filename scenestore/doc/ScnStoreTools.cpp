@@ -1,11 +1,21 @@
 #include "ScnStoreTools.h"
 
 #include <Inventor/SbMatrix.h>
+#include <Inventor/SbViewVolume.h>
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoFullPath.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoGetMatrixAction.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/elements/SoViewVolumeElement.h>
 #include <Inventor/misc/SoChildList.h>
 #include <Inventor/nodekits/SoBaseKit.h>
+#include <Inventor/nodes/SoCallback.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoText2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -135,6 +145,25 @@ int ScnStoreTools::TransMox_Curve(const SbMatrix& matrix, Mox_CurveEntity* curve
     }
 }
 
+namespace {
+
+// A view volume two units wide and high around a point, with the depth to hold anything near it:
+// boxes in it hold normalised device coordinates relative to that point.
+struct MeasureVolume {
+    SbVec3f centre;
+};
+
+void setMeasureVolume(void* data, SoAction* action) {
+    if (!action->isOfType(SoGetBoundingBoxAction::getClassTypeId())) return;
+    const SbVec3f& c = static_cast<MeasureVolume*>(data)->centre;
+    SbViewVolume volume;
+    volume.ortho(-1, 1, -1, 1, 1, 2e6f);
+    volume.translateCamera(SbVec3f(c[0], c[1], c[2] + 1e6f));
+    SoViewVolumeElement::set(action->getState(), nullptr, volume);
+}
+
+}  // namespace
+
 // ---- placement paths ----
 
 namespace {
@@ -175,6 +204,48 @@ SoNode* appendComponentBelow(SoPath& path, const std::function<bool(SoNode*)>& a
 }
 
 }  // namespace
+
+SbBox2s ScnStoreTools::getText2DBoundingBoxToScreen(const SbViewportRegion& viewport, SoNode* node) {
+    SbBox2s result;
+    if (!node) return result;
+    node->ref();
+    // Screen texts measure the same wherever they stand: measure them around the first one's
+    // origin, so that texts far from the model origin are not cut by the view volume.
+    MeasureVolume measure;
+    SoSearchAction search;
+    search.setType(SoText2::getClassTypeId());
+    search.setInterest(SoSearchAction::FIRST);
+    search.apply(node);
+    if (SoPath* path = search.getPath()) {
+        SoGetMatrixAction matrix(viewport);
+        matrix.apply(path);
+        matrix.getMatrix().multVecMatrix(SbVec3f(0, 0, 0), measure.centre);
+    }
+    auto* root = new SoSeparator;
+    root->ref();
+    auto* volume = new SoCallback;
+    volume->setCallback(&setMeasureVolume, &measure);
+    root->addChild(volume);
+    root->addChild(node);
+    SoGetBoundingBoxAction action(viewport);
+    action.apply(root);
+    root->unref();
+    node->unrefNoDelete();
+    SbBox3f box = action.getBoundingBox();
+    if (box.isEmpty() ||
+        !std::isfinite(box.getMin()[0] + box.getMin()[1] + box.getMax()[0] + box.getMax()[1]))
+        return result;
+    const SbVec2s size = viewport.getViewportSizePixels();
+    auto pixel = [](float v, short extent) {
+        const double p = extent * (v * 0.5 + 0.5);
+        return static_cast<short>(std::clamp(p, -32768.0, 32767.0));
+    };
+    const SbVec3f lo = box.getMin() - measure.centre;
+    const SbVec3f hi = box.getMax() - measure.centre;
+    result.setBounds(pixel(lo[0], size[0]), pixel(lo[1], size[1]), pixel(hi[0], size[0]),
+                     pixel(hi[1], size[1]));
+    return result;
+}
 
 int ScnStoreTools::StrPathToSoPath(SoNode* root, const std::string& text, SoPath& path) {
     path.truncate(0);

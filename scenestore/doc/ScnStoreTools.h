@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Inventor/SbBox2s.h>
 #include <Inventor/SbVec3f.h>
 
 #include <string>
@@ -8,6 +9,8 @@
 #include "SceneStoreExport.h"
 
 class SbMatrix;
+class SbViewportRegion;
+class SoNode;
 class Mox_CurveEntity;
 class SoFullPath;
 class SoNode;
@@ -36,6 +39,10 @@ public:
                            MOX_PNT32& centre);
     // Moves a line, ellipse or polyline by the matrix; -1 for other curve types or null.
     static int TransMox_Curve(const SbMatrix& matrix, Mox_CurveEntity* curve);
+    // Screen box in pixels of the screen texts under node, measured in normalised device
+    // coordinates around the first text's origin (which maps to the viewport's centre). Minimum
+    // above maximum when the node has no extent.
+    static SbBox2s getText2DBoundingBoxToScreen(const SbViewportRegion& viewport, SoNode* node);
 
 private:
     ScnStoreTools() = delete;
