@@ -12,9 +12,9 @@ enum : MOX_STATUS {
     MOX_SUCCESS = 0,
     MOX_FAILURE = -1,
     MOX_ERR_NO_OBJECT = -1003,
-    MOX_ERR_NO_MEMORY = -1006,
+    MOX_ERR_NO_MEMORY = -1006,  // any object or array that cannot be allocated
     MOX_ERR_NO_RECORD_ARRAY = -1007,
-    MOX_ERR_RECORD_ALLOC = -1008,
+    MOX_ERR_RECORD_ALLOC = -1008,  // a record buffer that cannot be allocated
     MOX_ERR_RECORD_READ = -1009,
     MOX_ERR_SEGMENT_HEAD = -1010,
     MOX_ERR_SEGMENT_FINISH = -1011,

@@ -301,7 +301,7 @@ MOX_STATUS Mox_CurveIO::ReadCurve(const MoxControl* record, MoxCurveReadScope sc
                 break;
         }
     } catch (const std::bad_alloc&) {
-        return MOX_FAILURE;
+        return MOX_ERR_NO_MEMORY;
     }
     if (st == kSkip) return MOX_SUCCESS;
     if (st != MOX_SUCCESS) return st;

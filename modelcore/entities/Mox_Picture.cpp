@@ -93,7 +93,7 @@ MOX_STATUS Mox_Picture::SetData(std::uint32_t count, const unsigned char* bytes)
     try {
         m_bytes.assign(bytes, bytes + count);
     } catch (const std::bad_alloc&) {
-        return MOX_FAILURE;
+        return MOX_ERR_NO_MEMORY;
     }
     return MOX_SUCCESS;
 }

@@ -50,7 +50,8 @@ public:
     MOX_STATUS SetPictureSavePath(const std::wstring& path);
     std::wstring GetPictureSavePath() const { return m_savePath; }
 
-    // count 0 with no bytes empties the picture; exactly one of them missing is -1.
+    // count 0 with no bytes empties the picture; exactly one of them missing is -1; -1006 when
+    // the copy cannot be allocated.
     MOX_STATUS SetData(std::uint32_t count, const unsigned char* bytes);
     // Hands out a copy made with malloc that the caller frees; count 0 hands out nothing.
     MOX_STATUS GetData(std::uint32_t& count, unsigned char*& bytes) const;
