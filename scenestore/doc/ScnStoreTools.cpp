@@ -18,11 +18,16 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <new>
 #include <vector>
 
+#include "CMathGeolib.h"
+#include "CTessCircle.h"
 #include "ComponentKitLookup.h"
 #include "KafPathAccess.h"
 #include "Mox_Ellipse.h"
+#include "Mox_GeometryAttribute.h"
+#include "Mox_Leader.h"
 #include "Mox_Line.h"
 #include "Mox_PlacementPath.h"
 #include "Mox_Platform.h"
@@ -143,6 +148,176 @@ int ScnStoreTools::TransMox_Curve(const SbMatrix& matrix, Mox_CurveEntity* curve
         default:
             return -1;
     }
+}
+
+KAF_value_unit ScnStoreTools::getUnitType(const std::wstring& text) {
+    if (text == L"kg") return KAF_UNIT_KILOGRAM;
+    if (text == L"MM" || text == L"mm") return KAF_UNIT_MILLIMETRE;
+    return KAF_UNIT_NONE;
+}
+
+int ScnStoreTools::TransMox_Surf(const SbMatrix& matrix, Mox_GeometryAttribute* attribute) {
+    if (!attribute) return -1;
+    switch (attribute->GetGeoAttrType()) {
+        case MoxGeoAttrPlane: {
+            auto* plane = static_cast<Mox_PlaneFaceAttribute*>(attribute);
+            plane->SetOrigin(point(matrix, plane->GetOrigin()));
+            plane->SetNormal(direction(matrix, plane->GetNormal()));
+            return 0;
+        }
+        case MoxGeoAttrCylinder:
+        case MoxGeoAttrCone: {
+            auto* revolution = static_cast<Mox_RevolutionFaceAttribute*>(attribute);
+            revolution->SetAxisOrigin(point(matrix, revolution->GetAxisOrigin()));
+            revolution->SetRevoAxis(direction(matrix, revolution->GetRevoAxis()));
+            return 0;
+        }
+        default:
+            return -1;
+    }
+}
+
+Mox_CurveEntity* ScnStoreTools::Mox_GeoAttribToCurveEntity(const Mox_GeometryAttribute* attribute) {
+    if (!attribute) return nullptr;
+    switch (attribute->GetGeoAttrType()) {
+        case MoxGeoAttrLine:
+            return static_cast<const Mox_LineAttribute*>(attribute)->ConvertToLine();
+        case MoxGeoAttrEllipse: {
+            const auto* source = static_cast<const Mox_EllipseAttribute*>(attribute);
+            Mox_Ellipse* arc = source->ConvertToEllipse();
+            if (!arc) return nullptr;
+            MOX_DIR32 x, y, z;
+            source->GetXYZDir(x, y, z);
+            arc->SetXYZDir(x, y, z);
+            arc->SetNormal(z);
+            return arc;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+namespace {
+
+Mox_CurveEntity* newCurveLike(const Mox_CurveEntity& curve, Mox_ProtoType* prototype) {
+    switch (curve.GetCurveType()) {
+        case MoxCurvePolyLine: {
+            const auto& source = static_cast<const Mox_PolyLine&>(curve);
+            auto* copy = new (std::nothrow) Mox_PolyLine(prototype);
+            if (!copy) return nullptr;
+            copy->SetPoints(source.GetPoints());
+            float lo = 0.0f, hi = 0.0f;
+            source.GetDomain(lo, hi);
+            copy->SetDomain(lo, hi);
+            return copy;
+        }
+        case MoxCurveEllipse: {
+            const auto& source = static_cast<const Mox_Ellipse&>(curve);
+            auto* copy = new (std::nothrow) Mox_Ellipse(prototype);
+            if (!copy) return nullptr;
+            MOX_PNT32 s, e;
+            source.GetCoordinatePnt(s, e);
+            copy->SetCoordiantePnt(s, e);
+            copy->SetNormal(source.GetNormal());
+            copy->SetCenterPoint(source.GetCenterPoint());
+            float a = 0.0f, b = 0.0f;
+            source.GetRadius(a, b);
+            copy->SetRadius(a, b);
+            source.GetDomain(a, b);
+            copy->SetDomain(a, b);
+            copy->SetOriginDir(source.GetOriginDir());
+            source.GetParameter(a, b);
+            copy->SetParameter(a, b);
+            MOX_DIR32 x, y, z;
+            source.GetXYZDir(x, y, z);
+            copy->SetXYZDir(x, y, z);
+            return copy;
+        }
+        case MoxCurveLine: {
+            const auto& source = static_cast<const Mox_Line&>(curve);
+            auto* copy = new (std::nothrow) Mox_Line(prototype);
+            if (!copy) return nullptr;
+            copy->SetStartPoint(source.GetStartPoint());
+            copy->SetEndPoint(source.GetEndPoint());
+            return copy;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+template <class T>
+Mox_GeometryAttribute* copyAttribute(const Mox_GeometryAttribute* attribute) {
+    return new (std::nothrow) T(*static_cast<const T*>(attribute));
+}
+
+}  // namespace
+
+Mox_CurveEntity* ScnStoreTools::Mox_CurveCopy(const Mox_CurveEntity* curve, Mox_ProtoType* prototype) {
+    if (!curve) return nullptr;
+    Mox_CurveEntity* copy = newCurveLike(*curve, prototype);
+    if (!copy) return nullptr;
+    copy->SetColor(curve->GetColor());
+    copy->SetCurveDispStat(curve->GetCurveDispStat());
+    copy->SetCurveDispType(curve->GetCurveDispType());
+    copy->SetUsageType(curve->GetUsageType());
+    if (prototype)
+        copy->RegisterID(0);
+    else
+        copy->SetID(curve->GetID());
+    return copy;
+}
+
+Mox_GeometryAttribute* ScnStoreTools::Mox_GeoAttribCopy(const Mox_GeometryAttribute* attribute) {
+    if (!attribute) return nullptr;
+    switch (attribute->GetGeoAttrType()) {
+        case MoxGeoAttrPlane:
+            return copyAttribute<Mox_PlaneFaceAttribute>(attribute);
+        case MoxGeoAttrRevolution:
+            return copyAttribute<Mox_RevolutionFaceAttribute>(attribute);
+        case MoxGeoAttrCylinder:
+            return copyAttribute<Mox_CylinderFaceAttribute>(attribute);
+        case MoxGeoAttrCone:
+            return copyAttribute<Mox_ConicalFaceAttribute>(attribute);
+        case MoxGeoAttrSphere:
+            return copyAttribute<Mox_SphereFaceAttribute>(attribute);
+        case MoxGeoAttrTorus:
+            return copyAttribute<Mox_ToroidalFaceAttribute>(attribute);
+        case MoxGeoAttrLine:
+            return copyAttribute<Mox_LineAttribute>(attribute);
+        case MoxGeoAttrEllipse:
+            return copyAttribute<Mox_EllipseAttribute>(attribute);
+        default:
+            return nullptr;
+    }
+}
+
+Mox_Line* ScnStoreTools::CreateAxisEnity(const MOX_DIR32& direction, const MOX_PNT32& point,
+                                         double halfLength) {
+    const double d[3] = {direction.x, direction.y, direction.z};
+    const double p[3] = {point.x, point.y, point.z};
+    double start[3] = {p[0], p[1], p[2]}, end[3] = {p[0], p[1], p[2]};
+    // A zero direction leaves both ends at the point.
+    CMathGeolib::movPnt(3, d, p, halfLength, start);
+    CMathGeolib::movPnt(3, d, p, -halfLength, end);
+    auto* line = new Mox_Line;
+    line->SetStartPoint(
+        {static_cast<float>(start[0]), static_cast<float>(start[1]), static_cast<float>(start[2])});
+    line->SetEndPoint({static_cast<float>(end[0]), static_cast<float>(end[1]), static_cast<float>(end[2])});
+    line->SetCurveDispType(MoxCurveDispDashed);
+    return line;
+}
+
+int ScnStoreTools::ComputeTxtDirection(Mox_Leader* leader, const SbViewVolume&) {
+    if (!leader) return 0;
+    const Mox_CurveEntity* curve = leader->GetCurve();
+    if (!curve || curve->GetCurveType() != MoxCurvePolyLine) return 0;
+    const std::vector<MOX_PNT32>& points = static_cast<const Mox_PolyLine*>(curve)->GetPoints();
+    if (points.size() < 2) return 0;
+    double p0[3] = {points[0].x, points[0].y, points[0].z};
+    double p1[3] = {points[1].x, points[1].y, points[1].z};
+    double xAxis[3] = {1, 0, 0};
+    return CTessCircle::SetBasLinDir(p1, p0, xAxis);
 }
 
 namespace {

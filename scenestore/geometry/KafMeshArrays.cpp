@@ -15,6 +15,7 @@
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
 #include "Mox_PolyLine.h"
+#include "ScnStoreTools.h"
 
 namespace KafMeshArrays {
 
@@ -250,17 +251,7 @@ int AppendPolyline(SoVertexProperty* vp, SoMFInt32& numVertices, const std::vect
 }
 
 Mox_CurveEntity* CopyCurve(const Mox_CurveEntity* curve) {
-    if (!curve) return nullptr;
-    switch (curve->GetCurveType()) {
-        case MoxCurvePolyLine:
-            return new Mox_PolyLine(static_cast<const Mox_PolyLine&>(*curve));
-        case MoxCurveEllipse:
-            return new Mox_Ellipse(static_cast<const Mox_Ellipse&>(*curve));
-        case MoxCurveLine:
-            return new Mox_Line(static_cast<const Mox_Line&>(*curve));
-        default:
-            return nullptr;
-    }
+    return ScnStoreTools::Mox_CurveCopy(curve, nullptr);
 }
 
 bool TessellateArc(Mox_Ellipse* arc, std::vector<SbVec3f>& points) {

@@ -7,6 +7,7 @@
 #include "Mox_GeometryAttribute.h"
 #include "Mox_Line.h"
 #include "Mox_MeshEntity.h"
+#include "ScnStoreTools.h"
 
 KAF_DETAIL_SOURCE(SoKAF_EntityDetail);
 
@@ -14,17 +15,6 @@ namespace {
 
 bool IsMeshEntityType(type_global type) {
     return type == KAF_ENTITY_MESH_FACE || type == KAF_ENTITY_MESH_EDGE;
-}
-
-Mox_CurveEntity* CurveOfAttribute(const Mox_GeometryAttribute* attr) {
-    switch (attr->GetGeoAttrType()) {
-        case MoxGeoAttrLine:
-            return static_cast<const Mox_LineAttribute*>(attr)->ConvertToLine();
-        case MoxGeoAttrEllipse:
-            return static_cast<const Mox_EllipseAttribute*>(attr)->ConvertToEllipse();
-        default:
-            return nullptr;
-    }
 }
 
 }  // namespace
@@ -100,7 +90,7 @@ Mox_CurveEntity* SoKAF_EntityDetail::getGeoCurve() const {
     if (IsMeshEntityType(m_entityType)) {
         const Mox_GeometryAttribute* attr = getGeoAttrib();
         if (!attr) return nullptr;
-        m_curve = CurveOfAttribute(attr);
+        m_curve = ScnStoreTools::Mox_GeoAttribToCurveEntity(attr);
         m_curveMade = true;
         return m_curve;
     }
