@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "CMathGeolib.h"
+#include "CMathVector.h"
 #include "CTessCircle.h"
 #include "ComponentKitLookup.h"
 #include "KafPathAccess.h"
@@ -41,23 +42,8 @@ struct V3 {
 V3 toV3(const MOX_PNT32& p) {
     return {p.x, p.y, p.z};
 }
-V3 sub(V3 a, V3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-V3 add(V3 a, V3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-V3 scale(V3 a, double s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
-double dot(V3 a, V3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-V3 cross(V3 a, V3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 double norm(V3 a) {
-    return std::sqrt(dot(a, a));
+    return std::sqrt(MathVec3::Norm2(a));
 }
 
 // Three points count as collinear when the sine of the angle between p1p2 and p1p3 is below
@@ -104,14 +90,16 @@ bool ScnStoreTools::IsParallel(SbVec3f u, SbVec3f v) {
 void ScnStoreTools::MakeCircle(MOX_PNT32 p1, MOX_PNT32 p2, MOX_PNT32 p3, double& radius, MOX_DIR32& normal,
                                MOX_PNT32& centre) {
     const V3 a = toV3(p1);
-    const V3 u = sub(toV3(p2), a), v = sub(toV3(p3), a);
-    const V3 n = cross(u, v);
+    const V3 u = MathVec3::Sub(toV3(p2), a), v = MathVec3::Sub(toV3(p3), a);
+    const V3 n = MathVec3::Cross(u, v);
     const double nn = norm(n);
     if (nn == 0.0 || nn <= kCollinearSine * norm(u) * norm(v)) return;
     // Circumcentre: a + (|u|^2 (v x n) + |v|^2 (n x u)) / (2 |n|^2).
     const V3 offset =
-        scale(add(scale(cross(v, n), dot(u, u)), scale(cross(n, u), dot(v, v))), 0.5 / (nn * nn));
-    const V3 c = add(a, offset);
+        MathVec3::Scale(MathVec3::Add(MathVec3::Scale(MathVec3::Cross(v, n), MathVec3::Dot(u, u)),
+                                      MathVec3::Scale(MathVec3::Cross(n, u), MathVec3::Dot(v, v))),
+                        0.5 / (nn * nn));
+    const V3 c = MathVec3::Add(a, offset);
     normal = {static_cast<float>(n.x / nn), static_cast<float>(n.y / nn), static_cast<float>(n.z / nn)};
     centre = {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)};
     radius = norm(offset);
