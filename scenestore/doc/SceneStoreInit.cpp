@@ -29,6 +29,7 @@
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
+#include "SoKAF_MainDoc.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_SearchAction.h"
@@ -64,6 +65,7 @@ void initSceneStoreClass() {
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
     SoHighlight::initClass();
+    SoKAF_MainDoc::initClass();
     SoKAF_StateElement::initClass();
     SoKAF_DocElementKit::initClass();
     SoKAF_EntityKit::initClass();
