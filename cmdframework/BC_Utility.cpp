@@ -11,6 +11,7 @@
 #include <Inventor/nodes/SoIndexedLineSet.h>
 #include <Inventor/nodes/SoLineSet.h>
 
+#include "KafPathAccess.h"
 #include "Mox_CurveEntity.h"
 #include "Mox_Ellipse.h"
 #include "ScnStoreTools.h"
@@ -62,13 +63,12 @@ int BC_Utility::location2ProjectPoint(View3DInventorViewer* viewer, const SbVec2
 
 BC_Utility::EntType BC_Utility::getLinSetType(const SoPath* path) {
     if (!path) return ENT_NONE;
-    const auto* full = static_cast<const SoFullPath*>(path);
-    const SoNode* tail = full->getTail();
+    const SoNode* tail = kafFullTail(path);
     if (!tail ||
         (!tail->isOfType(SoIndexedLineSet::getClassTypeId()) && !tail->isOfType(SoLineSet::getClassTypeId())))
         return ENT_NONE;
-    for (int i = full->getLength() - 1; i >= 0; --i) {
-        const SoNode* node = full->getNode(i);
+    for (int i = kafFullLength(path) - 1; i >= 0; --i) {
+        const SoNode* node = path->getNode(i);
         if (!node) continue;
         if (node->isOfType(SoKAF_EdgeKit::getClassTypeId())) return ENT_MESHEDGE;
         if (IsOfNamedType(node, "KAF_WireSet")) return ENT_WIRESET;
@@ -78,9 +78,10 @@ BC_Utility::EntType BC_Utility::getLinSetType(const SoPath* path) {
 }
 
 SoVertexProperty* BC_Utility::getMeshVertexProp(const SoFullPath* path) {
-    if (!path) return nullptr;
-    for (int i = path->getLength() - 1; i >= 0; --i) {
-        SoNode* node = path->getNode(i);
+    const SoPath* plain = path;  // a full view of a plain path: read it as one
+    if (!plain) return nullptr;
+    for (int i = kafFullLength(plain) - 1; i >= 0; --i) {
+        SoNode* node = plain->getNode(i);
         if (node && node->isOfType(SoKAF_MeshKit::getClassTypeId()))
             return static_cast<SoKAF_MeshKit*>(node)->getMeshVertex();
     }

@@ -7,6 +7,7 @@
 #include <Inventor/nodes/SoEventCallback.h>
 #include <Inventor/sensors/SoOneShotSensor.h>
 
+#include "KafPathAccess.h"
 #include "SoCountInfoAction.h"
 #include "SoKAF_EntityDetail.h"
 #include "SoKAF_MainDoc.h"
@@ -265,7 +266,7 @@ void CBaseCmdObj::leftButtonReleased(SoEventCallback*, const SoPickedPoint* pick
     SoPath* release = state ? pickFilter(state->getSelectionFilterType(), picked->getPath()) : nullptr;
     if (release) release->ref();
     const bool same = release && *release == *m_pPressPath;
-    const int length = release ? release->getLength() : 0;
+    const int length = kafFullLength(release);
     if (release) release->unref();
     if (!same) {
         releasePressPath();

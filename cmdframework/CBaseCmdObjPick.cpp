@@ -6,6 +6,7 @@
 #include "CMathGeolib.h"
 #include "CMathVector.h"
 #include "ComponentKitLookup.h"
+#include "KafPathAccess.h"
 #include "ScnStoreTools.h"
 #include "SoKAF_CurveKit.h"
 #include "SoKAF_EdgeSetKit.h"
@@ -33,9 +34,8 @@ bool Accepted(const SoNode* node, int filterType, bool components) {
 
 // Index of the deepest accepted node of the path, -1 when none.
 int DeepestAccepted(const SoPath* path, int filterType, bool components) {
-    const auto* full = static_cast<const SoFullPath*>(path);
-    for (int i = full->getLength() - 1; i >= 0; --i)
-        if (Accepted(full->getNode(i), filterType, components)) return i;
+    for (int i = kafFullLength(path) - 1; i >= 0; --i)
+        if (Accepted(path->getNode(i), filterType, components)) return i;
     return -1;
 }
 
@@ -80,8 +80,9 @@ SoNode* CBaseCmdObj::GetFilterNode(const SoFullPath* path) const {
     if (!path) return nullptr;
     SoKAF_State* state = GetKAFState();
     const int filterType = state ? state->getSelectionFilterType() : 0;
-    const int index = DeepestAccepted(path, filterType, true);
-    return index < 0 ? nullptr : path->getNode(index);
+    const SoPath* plain = path;  // a full view of a plain path: read it as one
+    const int index = DeepestAccepted(plain, filterType, true);
+    return index < 0 ? nullptr : plain->getNode(index);
 }
 
 bool CBaseCmdObj::CurePickPnt(const SoPickedPoint* pick, int filterType) {
@@ -89,7 +90,7 @@ bool CBaseCmdObj::CurePickPnt(const SoPickedPoint* pick, int filterType) {
     SoPath* filtered = pickFilter(filterType, pick->getPath());
     if (!filtered) return false;
     filtered->ref();
-    pick->getPath()->truncate(static_cast<SoFullPath*>(filtered)->getLength());
+    pick->getPath()->truncate(kafFullLength(filtered));
     filtered->unref();
     return true;
 }
@@ -99,7 +100,7 @@ Mox_GeometryAttribute* CBaseCmdObj::CheckPickGeometryAttribute(const SoPickedPoi
     if (!pick) return nullptr;
     const SoDetail* detail = nullptr;
     if (useFilter) {
-        SoNode* node = GetFilterNode(static_cast<const SoFullPath*>(pick->getPath()));
+        SoNode* node = GetFilterNode(kafAsFull(pick->getPath()));
         detail = node ? pick->getDetail(node) : nullptr;
     } else {
         detail = pick->getDetail();
@@ -112,7 +113,7 @@ Mox_CurveEntity* CBaseCmdObj::CheckPickCurve(const SoPickedPoint* pick, bool use
     if (!pick) return nullptr;
     const SoDetail* detail = nullptr;
     if (useFilter) {
-        SoNode* node = GetFilterNode(static_cast<const SoFullPath*>(pick->getPath()));
+        SoNode* node = GetFilterNode(kafAsFull(pick->getPath()));
         detail = node ? pick->getDetail(node) : nullptr;
     } else {
         detail = pick->getDetail();
