@@ -24,13 +24,6 @@ CmdTipNotify* TipRecordOf(NMHDR* notify) {
     return reinterpret_cast<CmdTipNotify*>(notify);
 }
 
-const SoKAF_EntityDetail* EntityDetailOf(const SoPickedPoint* pick) {
-    const SoDetail* detail = pick ? pick->getDetail() : nullptr;
-    return detail && detail->isOfType(SoKAF_EntityDetail::getClassTypeId())
-               ? static_cast<const SoKAF_EntityDetail*>(detail)
-               : nullptr;
-}
-
 }  // namespace
 
 CBaseCmdObj::CBaseCmdObj()
@@ -277,10 +270,10 @@ void CBaseCmdObj::leftButtonReleased(SoEventCallback*, const SoPickedPoint* pick
     if (m_Policy == SINGLE_PICK && m_PickedPoints.getLength() > 0 && DeselectioningCB(m_PickedPoints[0]) == 0)
         ClearPickedPoint();
     if (m_bFiltSamePath) {
-        const SoKAF_EntityDetail* detail = EntityDetailOf(copy);
+        const SoKAF_EntityDetail* detail = pickedEntityDetail(copy, false);
         for (int i = 0; i < m_PickedPoints.getLength(); ++i) {
             const SoPickedPoint* held = m_PickedPoints[i];
-            const SoKAF_EntityDetail* heldDetail = EntityDetailOf(held);
+            const SoKAF_EntityDetail* heldDetail = pickedEntityDetail(held, false);
             if (*held->getPath() == *copy->getPath() && detail && heldDetail &&
                 heldDetail->getEntityID() == detail->getEntityID()) {
                 delete copy;

@@ -24,6 +24,7 @@ class Mox_CurveEntity;
 class Mox_GeometryAttribute;
 class SoEventCallback;
 class SoFullPath;
+class SoKAF_EntityDetail;
 class SoKAF_MainDoc;
 class SoKAF_State;
 class SoNode;
@@ -167,6 +168,7 @@ private:
     static void deselectionPathCB(void* data, SoPath* path);
     static void sensorUpdateCB(void* data, SoSensor* sensor);
 
+    const SoKAF_EntityDetail* pickedEntityDetail(const SoPickedPoint* pick, bool useFilter) const;
     void leftButtonReleased(SoEventCallback* cb, const SoPickedPoint* picked);
     void releasePressPath();
     void fillNotify(UINT code, UINT idFrom);

@@ -95,30 +95,22 @@ bool CBaseCmdObj::CurePickPnt(const SoPickedPoint* pick, int filterType) {
     return true;
 }
 
+// The entity detail a pick carries for the node the filter accepts, or for the path's tail.
+const SoKAF_EntityDetail* CBaseCmdObj::pickedEntityDetail(const SoPickedPoint* pick, bool useFilter) const {
+    if (!pick) return nullptr;
+    if (!useFilter) return AsEntityDetail(pick->getDetail());
+    SoNode* node = GetFilterNode(kafAsFull(pick->getPath()));
+    return node ? AsEntityDetail(pick->getDetail(node)) : nullptr;
+}
+
 Mox_GeometryAttribute* CBaseCmdObj::CheckPickGeometryAttribute(const SoPickedPoint* pick,
                                                                bool useFilter) const {
-    if (!pick) return nullptr;
-    const SoDetail* detail = nullptr;
-    if (useFilter) {
-        SoNode* node = GetFilterNode(kafAsFull(pick->getPath()));
-        detail = node ? pick->getDetail(node) : nullptr;
-    } else {
-        detail = pick->getDetail();
-    }
-    const SoKAF_EntityDetail* entity = AsEntityDetail(detail);
+    const SoKAF_EntityDetail* entity = pickedEntityDetail(pick, useFilter);
     return entity ? entity->getGeoAttrib() : nullptr;
 }
 
 Mox_CurveEntity* CBaseCmdObj::CheckPickCurve(const SoPickedPoint* pick, bool useFilter) const {
-    if (!pick) return nullptr;
-    const SoDetail* detail = nullptr;
-    if (useFilter) {
-        SoNode* node = GetFilterNode(kafAsFull(pick->getPath()));
-        detail = node ? pick->getDetail(node) : nullptr;
-    } else {
-        detail = pick->getDetail();
-    }
-    const SoKAF_EntityDetail* entity = AsEntityDetail(detail);
+    const SoKAF_EntityDetail* entity = pickedEntityDetail(pick, useFilter);
     Mox_CurveEntity* curve = entity ? entity->getGeoCurve() : nullptr;
     if (!curve) return nullptr;
     Mox_CurveEntity* copy = ScnStoreTools::Mox_CurveCopy(curve, nullptr);

@@ -184,6 +184,13 @@ TEST(CommandModules, UnloadableFilesAreSkippedAndOnlyThePluginFolderIsSearched) 
     EXPECT_TRUE(Loads().empty());
 }
 
+// By default the plug-ins are looked for beside the program, whatever the current folder.
+TEST(CommandModules, DefaultFolderIsTheProgramsFolder) {
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(CCommandMgr::DefaultPluginFolder(), program);
+    EXPECT_TRUE(CCommandMgr::DefaultPluginFolder().is_absolute());
+}
+
 TEST(CommandManager, CreatingACommandEndsOrdinaryOnesAndKeepsBackgroundOnes) {
     Fixture f;
     CBaseCmdObj* editor = f.Start(24835);
