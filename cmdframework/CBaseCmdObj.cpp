@@ -39,9 +39,8 @@ CBaseCmdObj::~CBaseCmdObj() {
     delete m_pUpdateSensor;
     releasePressPath();
     ClearPickedPoint();
-    // A command deleted while running still lets go of the document and its event node.
-    if (m_pEventCB) m_pEventCB->unref();
-    if (m_pMainDocKit) m_pMainDocKit->unref();
+    // A command deleted without Finish leaves no callback pointing at it.
+    detachFromDocument();
 }
 
 int CBaseCmdObj::Create(const wchar_t*, HWND parent, UINT id, View3DInventorViewer* viewer) {
@@ -86,6 +85,11 @@ void CBaseCmdObj::Finish() {
     // Safe for a command that never ran: it releases what Init took and nothing else.
     SoKAF_State* state = GetKAFState();
     if (m_nState == 1 && state) state->setUseLOD(m_bOldUseLOD);
+    detachFromDocument();
+    m_nState = 0;
+}
+
+void CBaseCmdObj::detachFromDocument() {
     if (m_pEventCB) {
         m_pEventCB->removeEventCallback(SoMouseButtonEvent::getClassTypeId(), &CBaseCmdObj::mouseEventCB,
                                         this);
@@ -103,7 +107,6 @@ void CBaseCmdObj::Finish() {
         m_pMainDocKit = nullptr;
         doc->unref();
     }
-    m_nState = 0;
 }
 
 void CBaseCmdObj::Mouse_LButtonDown(SoEventCallback*) {}

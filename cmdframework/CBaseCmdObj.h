@@ -171,5 +171,7 @@ private:
     const SoKAF_EntityDetail* pickedEntityDetail(const SoPickedPoint* pick, bool useFilter) const;
     void leftButtonReleased(SoEventCallback* cb, const SoPickedPoint* picked);
     void releasePressPath();
+    // Takes the event node and the selection callbacks off the document and lets go of it.
+    void detachFromDocument();
     void fillNotify(UINT code, UINT idFrom);
 };

@@ -139,6 +139,18 @@ TEST(CommandObject, TakesOnlyASceneDocumentAndLetsGoOfItWhenFinished) {
     EXPECT_TRUE(state->getUseLOD());
     EXPECT_EQ(scene.doc->getNumEventNode(), 0);
     EXPECT_EQ(scene.doc->getRefCount(), refs);
+
+    // Deleted while running, without Finish: nothing of it stays on the document, and the
+    // document's events reach no command.
+    auto* dropped = new ProbeCmd;
+    dropped->SetParamValue(L"ModelRoot", SoKAF_Value(static_cast<SoNode*>(scene.doc), ""));
+    dropped->Init();
+    dropped->Run();
+    ASSERT_EQ(scene.doc->getNumEventNode(), 1);
+    delete dropped;
+    EXPECT_EQ(scene.doc->getNumEventNode(), 0);
+    EXPECT_EQ(scene.doc->getRefCount(), refs);
+    scene.Click(Pixel(0.2f, 0.3f), Pixel(0.2f, 0.3f));
 }
 
 TEST(CommandObject, PressAndReleaseOnOneFaceGiveOnePick) {
