@@ -28,7 +28,7 @@ class ProbeCmd : public CBaseCmdObj {
 public:
     long selectAnswer = 0;
     long deselectAnswer = 1;
-    int downs = 0, ups = 0, rightDowns = 0, rightUps = 0, moves = 0;
+    int downs = 0, ups = 0, rightDowns = 0, rightUps = 0, moves = 0, selections = 0, deselections = 0;
     std::vector<const SoPickedPoint*> deselectArgs;
     struct Update {
         UpdateDataType type;
@@ -46,6 +46,8 @@ public:
     void Mouse_RButtonDown(SoEventCallback*) override { ++rightDowns; }
     void Mouse_RButtonUp(SoEventCallback*) override { ++rightUps; }
     void Location2EventCB(SoEventCallback*) override { ++moves; }
+    void SelectionPathCB(const SoPath*) override { ++selections; }
+    void DeselectionPathCB(const SoPath*) override { ++deselections; }
     long SelectioningCB(const SoPickedPoint*) override { return selectAnswer; }
     long DeselectioningCB(const SoPickedPoint* pick) override {
         deselectArgs.push_back(pick);
@@ -254,6 +256,27 @@ TEST(CommandObject, PicksAreFilteredRejectedAndReplacedAsTheCommandAnswers) {
     cmd.RemovePickedPoint(0);
     EXPECT_EQ(cmd.GetNumPickedPoint(), 0);
     EXPECT_EQ(cmd.GetPickedPoint(0), nullptr);
+}
+
+// The document's own selection reaches the running command, and only while it runs.
+TEST(CommandObject, DocumentSelectionReachesTheRunningCommand) {
+    BoxScene scene;
+    scene.AddBox(5, 0, 0);
+    auto* cmd = new ProbeCmd;
+    cmd->SetParamValue(L"ModelRoot", SoKAF_Value(static_cast<SoNode*>(scene.doc), ""));
+    cmd->Init();
+    cmd->Run();
+    scene.Click(Pixel(0.2f, 0.3f), Pixel(0.2f, 0.3f));
+    EXPECT_EQ(cmd->selections, 1);
+    scene.Click(Pixel(2.5f, 3.0f), Pixel(2.5f, 3.0f));
+    EXPECT_EQ(cmd->deselections, 1);
+    cmd->Finish();
+    scene.Click(Pixel(0.2f, 0.3f), Pixel(0.2f, 0.3f));
+    scene.Click(Pixel(2.5f, 3.0f), Pixel(2.5f, 3.0f));
+    EXPECT_EQ(cmd->selections, 1);
+    EXPECT_EQ(cmd->deselections, 1);
+    EXPECT_EQ(cmd->downs, 2);
+    delete cmd;
 }
 
 // Two faces of one face set kit share the path: the same-path filter tells them apart by entity.
