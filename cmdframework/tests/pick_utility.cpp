@@ -347,62 +347,41 @@ TEST(Layouts, DimensionAndMarkOffsetToOppositeSides) {
         Vec dimension1, dimension3, text;  // PrepareLogic's out[1], out[3], textPos
         Vec mark1, mark3, mid;             // MarkLogic's out[1], out[3], mid
     };
+    // clang-format off
     const Case cases[] = {
         // 10 apart along x, the axis z (any length): offsets of 5 along +y and -y.
-        {{0, 0, 0},
-         {10, 0, 0},
-         {0, 0, 1},
-         {10, 5, 0},
-         {0, 5, 0},
-         {5, 5, 0},
-         {0, -5, 0},
-         {10, -5, 0},
-         {5, -5, 0}},
-        {{0, 0, 0},
-         {10, 0, 0},
-         {0, 0, 3},
-         {10, 5, 0},
-         {0, 5, 0},
-         {5, 5, 0},
-         {0, -5, 0},
-         {10, -5, 0},
-         {5, -5, 0}},
-        {{1, 0, 0},
-         {1, 4, 0},
-         {0, 0, 1},
-         {-1, 4, 0},
-         {-1, 0, 0},
-         {-1, 2, 0},
-         {3, 0, 0},
-         {3, 4, 0},
-         {3, 2, 0}},
+        {{0, 0, 0}, {10, 0, 0}, {0, 0, 1}, {10, 5, 0}, {0, 5, 0}, {5, 5, 0}, {0, -5, 0}, {10, -5, 0}, {5, -5, 0}},
+        {{0, 0, 0}, {10, 0, 0}, {0, 0, 3}, {10, 5, 0}, {0, 5, 0}, {5, 5, 0}, {0, -5, 0}, {10, -5, 0}, {5, -5, 0}},
+        {{1, 0, 0}, {1, 4, 0},  {0, 0, 1}, {-1, 4, 0}, {-1, 0, 0}, {-1, 2, 0}, {3, 0, 0}, {3, 4, 0}, {3, 2, 0}},
         // Coinciding points, or a direction along the axis: the ends stay on the points.
-        {{2, 2, 2}, {2, 2, 2}, {0, 0, 1}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}},
-        {{0, 0, 0}, {0, 0, 6}, {0, 0, 1}, {0, 0, 6}, {0, 0, 0}, {0, 0, 3}, {0, 0, 0}, {0, 0, 6}, {0, 0, 3}},
+        {{2, 2, 2}, {2, 2, 2},  {0, 0, 1}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}},
+        {{0, 0, 0}, {0, 0, 6},  {0, 0, 1}, {0, 0, 6}, {0, 0, 0}, {0, 0, 3}, {0, 0, 0}, {0, 0, 6}, {0, 0, 3}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.p1.v[0] << "," << c.p1.v[1] << " to " << c.p2.v[0] << ","
                                           << c.p2.v[1] << "," << c.p2.v[2]);
         Vec p1 = c.p1, p2 = c.p2;
         const MOX_MTX32 m = AxisMatrix(float(c.axis.v[0]), float(c.axis.v[1]), float(c.axis.v[2]));
+        // Both layouts: out[0] and out[2] are the points, out[1] and out[3] the moved ones.
+        auto expectLayout = [](const double(&out)[4][3], Vec a, Vec b, Vec movedA, Vec movedB) {
+            EXPECT_TRUE(Same(out[0], a));
+            EXPECT_TRUE(Same(out[1], movedA));
+            EXPECT_TRUE(Same(out[2], b));
+            EXPECT_TRUE(Same(out[3], movedB));
+        };
         double out[4][3];
         for (auto& row : out) row[0] = row[1] = row[2] = 99;
         SbVec3f text;
         CBaseCmdObj::PrepareLogic(p1.v, p2.v, m, out, text);
-        EXPECT_TRUE(Same(out[0], c.p2));
-        EXPECT_TRUE(Same(out[1], c.dimension1));
-        EXPECT_TRUE(Same(out[2], c.p1));
-        EXPECT_TRUE(Same(out[3], c.dimension3));
+        expectLayout(out, c.p2, c.p1, c.dimension1, c.dimension3);
         const double textAsDouble[3] = {text[0], text[1], text[2]};
         EXPECT_TRUE(Same(textAsDouble, c.text));
 
         double mid[3] = {99, 99, 99};
         for (auto& row : out) row[0] = row[1] = row[2] = 99;
         CBaseCmdObj::MarkLogic(p1.v, p2.v, m, mid, out);
-        EXPECT_TRUE(Same(out[0], c.p1));
-        EXPECT_TRUE(Same(out[1], c.mark1));
-        EXPECT_TRUE(Same(out[2], c.p2));
-        EXPECT_TRUE(Same(out[3], c.mark3));
+        expectLayout(out, c.p1, c.p2, c.mark1, c.mark3);
         EXPECT_TRUE(Same(mid, c.mid));
     }
 }
