@@ -287,6 +287,24 @@ TEST(CommandManager, RunParametersAndEnding) {
     EXPECT_EQ(CCommandMgr::GetCmdInstance(), nullptr);
 }
 
+// Starting a command stops the spin of the view it was created for, even when nothing starts.
+TEST(CommandManager, RunningStopsTheViewsSpin) {
+    Fixture f;
+    viewer_test::ViewerWindow w;
+    View3DInventorViewer* v = w.viewer();
+    v->setAnimationEnabled(TRUE);
+    ASSERT_NE(f.mgr->CreateCommand(24961, v), nullptr);
+    w.Drag(Qt::MiddleButton, 300, 260, 380, 200);
+    ASSERT_TRUE(v->isAnimating());
+    EXPECT_EQ(f.mgr->RunCurrentCmd(), 0);
+    EXPECT_FALSE(v->isAnimating());
+    w.Drag(Qt::MiddleButton, 300, 260, 380, 200);
+    ASSERT_TRUE(v->isAnimating());
+    f.mgr->TerminateAllCommand();
+    EXPECT_EQ(f.mgr->RunCurrentCmd(), -2);
+    EXPECT_FALSE(v->isAnimating());
+}
+
 TEST(CommandManager, WindowAndEscFilterAreMadeOncePerProcess) {
     Viewer();
     Frame frame;
