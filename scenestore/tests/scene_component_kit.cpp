@@ -84,12 +84,12 @@ using asmfx::Assembly;
 // The program log into a file of its own for one test; the lines read back as text.
 class CapturedLog {
 public:
-    explicit CapturedLog(const std::string& name)
+    explicit CapturedLog(const std::string& name, int level = 2)
         : m_path(std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()) + ".log")) {
         std::filesystem::remove(m_path);
         m_log.SetLogFileName(m_path.wstring().c_str());
         m_log.PrintLogType(1);
-        m_log.PrintLogLevel(2);
+        m_log.PrintLogLevel(level);
         kafSetProgramLog(&m_log);
     }
     ~CapturedLog() {
@@ -391,6 +391,35 @@ TEST_F(ComponentKitTest, PlacementThatIsNotANumberBecomesTheIdentity) {
     EXPECT_NE(text.find(L"Err:Ins-BoltB"), std::wstring::npos);
     EXPECT_NE(text.find(L"矩阵不正确"), std::wstring::npos);
     EXPECT_NE(text.find(L"颜色值不正确"), std::wstring::npos);
+}
+
+TEST_F(ComponentKitTest, BuildLinesFollowTheLogLevel) {
+    struct Case {
+        int level;
+        bool starts;  // level 1
+        bool matrix;  // level 2
+    };
+    for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{2, true, true}}) {
+        SCOPED_TRACE(c.level);
+        Assembly model;
+        model.top.proto->SetProtoName(L"");  // an unnamed prototype keeps the kit unnamed
+        MOX_MTX32 bad = asmfx::Translation(0, 0, 0);
+        bad.m[0] = std::numeric_limits<float>::infinity();
+        model.first->SetPlacement(1, bad);
+        CapturedLog log("log_levels", c.level);
+        SoKAF_ComponentKit* top = Build(model.top.proto);
+        SbMatrix moved;
+        moved.setTranslate(SbVec3f(1, 2, 3));
+        Child(top, 1)->setMatrix(moved, false);
+        const std::wstring text = log.Text();
+        EXPECT_NE(text.find(L"Err:Ins-BoltA"), std::wstring::npos);  // errors at every level
+        EXPECT_EQ(text.find(L"Msg:开始初始化Prototype(11)Bolt") != std::wstring::npos, c.starts);
+        EXPECT_EQ(text.find(L"Msg:Prototype(10)初始化完毕 返回值 0") != std::wstring::npos, c.starts);
+        EXPECT_EQ(text.find(L"Msg:开始初始化Instance(ID:") != std::wstring::npos, c.starts);
+        EXPECT_EQ(text.find(L"Msg:设置当前实例BoltB") != std::wstring::npos, c.matrix);
+        topKit->unref();
+        topKit = nullptr;
+    }
 }
 
 TEST_F(ComponentKitTest, InstanceColoursFromTheModel) {

@@ -11,6 +11,7 @@
 #include "Mox_Body.h"
 #include "Mox_Feat.h"
 #include "Mox_Information.h"
+#include "Mox_NodeConnector.h"
 #include "SceneTestEnv.h"
 #include "SceneTestKits.h"
 #include "SoKAF_BodyKit.h"
@@ -270,6 +271,49 @@ TEST_F(NodeKitTest, NodeTreeThatLeadsBackIntoItselfIsCut) {
     ASSERT_EQ(root->getNumChildNodeKit(), 1);
     EXPECT_EQ(root->getChildNodeKit(0)->getNumChildNodeKit(), 1);  // the leaf, not the root again
     group->DelChildNodeByPlc(plc);  // the model's own cycle would keep its nodes alive
+}
+
+TEST_F(NodeKitTest, PmiNodeConnectorsThroughTheirBuilders) {
+    KafNodeConnectorHooks connectors;
+    connectors.create = [](SoKAF_State* state, SoKAF_NodeKit* nodeKit, SoKAF_ComponentKit*,
+                           Mox_NodeConnector*) -> SoKAF_BaseKit* {
+        return new SoKAF_TestFeatureKit(state, nodeKit);
+    };
+    kafSetNodeConnectorHooks(connectors);
+    static int markers = 0;
+    KafPmiKitHooks pmiHooks;
+    pmiHooks.create = [](SoKAF_State* state, SoKAF_NodeKit* nodeKit) -> SoKAF_EntityKit* {
+        return new SoKAF_TestFeatureKit(state, nodeKit);
+    };
+    pmiHooks.build = [](SoKAF_EntityKit*, Mox_PMI*) { return 1; };
+    pmiHooks.makeMarkers = [](SoKAF_EntityKit*) { return ++markers; };
+    kafSetPmiKitHooks(pmiHooks);
+
+    struct Case {
+        bool oldVersion;
+        int result;
+        bool entity;
+    };
+    // A PMI of the current record version has no PMI kit here; its connectors are built all the same.
+    for (const Case& c : {Case{false, -1, false}, Case{true, 0, true}}) {
+        markers = 0;
+        Mox_Node* node = AddNode(model.proto, model.root, MoxNodeTypePMI, L"Pmi");
+        auto* pmi = new Mox_PMI(model.proto);
+        pmi->SetOldVersion(c.oldVersion);
+        node->SetPMI(pmi);
+        node->AddNodeConnector(new Mox_NodeConnector(model.proto));
+        node->AddNodeConnector(new Mox_NodeConnector(model.proto));
+        SoKAF_NodeKit* kit = Build(node, c.result);
+        EXPECT_EQ(kit->getNodeEnt() != nullptr, c.entity);
+        EXPECT_EQ(markers, c.entity ? 1 : 0);
+        ASSERT_EQ(kit->getNumNodeConnector(), 2);
+        SoKAF_BaseKit* first = kit->getNodeConnector(0);
+        kit->removeNodeConnector(first);
+        EXPECT_EQ(kit->getNumNodeConnector(), 1);
+        EXPECT_EQ(kit->getNodeConnector(1), nullptr);
+    }
+    kafSetNodeConnectorHooks(KafNodeConnectorHooks());
+    kafSetPmiKitHooks(KafPmiKitHooks());
 }
 
 TEST_F(NodeKitTest, TypeConversionBothWays) {
