@@ -6,6 +6,7 @@
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoMaterialBinding.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -473,6 +474,35 @@ TEST_F(ComponentKitTest, InstanceColoursFromTheModel) {
     ASSERT_TRUE(a->getInsColor(rgb));
     EXPECT_EQ(rgb, SbColor(0.8f, 0.8f, 0.8f));
     EXPECT_FLOAT_EQ(a->getTransparency(), 0.4f);
+}
+
+TEST_F(ComponentKitTest, HiddenInTheModelAndChildInstances) {
+    Assembly model;
+    model.second->SetDisplayState(MoxDisplayHide);
+    model.sub->SetDisplayState(false);
+    SoKAF_ComponentKit* top = Build(model.top.proto);
+    SoKAF_ComponentKit* a = Child(top, 0);
+    SoKAF_ComponentKit* b = Child(top, 1);
+    EXPECT_TRUE(a->getVisibleFlg());
+    EXPECT_FALSE(b->getVisibleFlg());
+    EXPECT_EQ(static_cast<SoDrawStyle*>(a->orgDrawStyle.getValue())->style.getValue(), SoDrawStyle::FILLED);
+    EXPECT_EQ(static_cast<SoDrawStyle*>(b->orgDrawStyle.getValue())->style.getValue(),
+              SoDrawStyle::INVISIBLE);
+    EXPECT_FALSE(Child(top, 2)->getPrototype()->getVisibleFlg());
+    EXPECT_EQ(model.second->GetDisplayState(), MoxDisplayHide);  // the model is left as it was
+    EXPECT_EQ(a->boundingBoxCaching.getValue(), SoKAF_DocElementKit::ON);
+    EXPECT_EQ(top->boundingBoxCaching.getValue(), SoKAF_DocElementKit::OFF);
+
+    EXPECT_EQ(top->getChildByPLCID(2), b);
+    EXPECT_EQ(a->getChildByPLCID(2), nullptr);  // instances have no child instances
+    EXPECT_EQ(top->removeInsChildViaPLCID(2), 0);
+    EXPECT_EQ(top->removeInsChildViaPLCID(2), -1);
+    EXPECT_EQ(top->getChildByPLCID(2), nullptr);
+    EXPECT_EQ(top->getPrototype(), nullptr);
+    EXPECT_EQ(top->getMoxProto(), model.top.proto);
+    EXPECT_EQ(a->getMoxInstance(), model.first);
+    EXPECT_EQ(top->addWeldChild(nullptr), -1);
+    EXPECT_EQ(top->getNumWeld(), 0);
 }
 
 TEST_F(ComponentKitTest, TypeTextsAndTemporaryEntities) {
