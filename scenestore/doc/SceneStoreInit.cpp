@@ -13,6 +13,7 @@
 #include "SoCreateClipLineAction.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoHighlight.h"
+#include "SoKAF_2dEntityKit.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_BodyKit.h"
 #include "SoKAF_CompositeTextKit.h"
@@ -70,6 +71,7 @@ void initSceneStoreClass() {
     SoKAF_InfoKit::initClass();
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
+    SoKAF_2dEntityKit::initClass();
     SoKAF_CurveKit::initClass();
     SoKAF_LOD::initClass();
     SoKAF_FaceKit::initClass();
