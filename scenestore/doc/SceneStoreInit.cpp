@@ -30,6 +30,7 @@
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
+#include "SoKAF_LeaderKit.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_SearchAction.h"
@@ -72,6 +73,7 @@ void initSceneStoreClass() {
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
     SoKAF_2dEntityKit::initClass();
+    SoKAF_LeaderKit::initClass();
     SoKAF_CurveKit::initClass();
     SoKAF_LOD::initClass();
     SoKAF_FaceKit::initClass();
