@@ -14,6 +14,7 @@
 #include "SoFilledHighlightRenderAction.h"
 #include "SoHighlight.h"
 #include "SoKAF_2dEntityKit.h"
+#include "SoKAF_AnnotationKit.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_BodyKit.h"
 #include "SoKAF_CompositeTextKit.h"
@@ -74,6 +75,7 @@ void initSceneStoreClass() {
     SoKAF_BodyKit::initClass();
     SoKAF_2dEntityKit::initClass();
     SoKAF_LeaderKit::initClass();
+    SoKAF_AnnotationKit::initClass();
     SoKAF_CurveKit::initClass();
     SoKAF_LOD::initClass();
     SoKAF_FaceKit::initClass();
