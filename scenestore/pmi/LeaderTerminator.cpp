@@ -41,7 +41,7 @@ int buildTerminatorOutline(const SbVec3f& direction, float s0, float s1, bool re
                            const SbVec3f& location, int type, Outline& out) {
     const SbVec3f base = location + s0 * direction;
     SbVec3f w;
-    if (recomputeWing) {
+    if (recomputeWing && direction.length() > 0) {
         const SbPlane plane(direction, base);
         const SbVec3f origin = direction * plane.getDistanceFromOrigin();
         const float along = direction.dot(SbVec3f(1, 0, 0));

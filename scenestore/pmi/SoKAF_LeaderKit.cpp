@@ -149,13 +149,12 @@ void SoKAF_LeaderKit::initClass() {
 
 SoKAF_LeaderKit::SoKAF_LeaderKit(SoKAF_State* state, SoKAF_2dEntityKit* owner) : SoKAF_BaseKit(state) {
     KAF_KIT_CONSTRUCTOR(SoKAF_LeaderKit);
-    // Added from the right, so that the parts come in the order information, geomsPolyline,
-    // geomsPolylineList, terminator, stubline.
-    SO_KIT_ADD_CATALOG_ENTRY(stubline, SoLine2DSet, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(terminator, SoFaceSet, TRUE, topSeparator, stubline, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(geomsPolylineList, SoGroup, TRUE, topSeparator, terminator, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(geomsPolyline, SoLineSet, TRUE, topSeparator, geomsPolylineList, TRUE);
+    // Each entry names its right sibling before that one is added, as Coin's own kits do.
     SO_KIT_ADD_CATALOG_ENTRY(information, SoKAF_InfoKit, TRUE, topSeparator, geomsPolyline, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(geomsPolyline, SoLineSet, TRUE, topSeparator, geomsPolylineList, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(geomsPolylineList, SoGroup, TRUE, topSeparator, terminator, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(terminator, SoFaceSet, TRUE, topSeparator, stubline, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(stubline, SoLine2DSet, TRUE, topSeparator, "", TRUE);
 
     const SbVec3f unset = SbBox3f().getMin();
     SO_KIT_ADD_FIELD(clipBox, (SbBox3f()));

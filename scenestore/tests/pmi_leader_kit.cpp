@@ -1,6 +1,8 @@
 // The leader kit: leader lines from model leaders and from the user's points, the stub, and the
 // accessors the notes and dimensions read.
+#include <Inventor/nodekits/SoNodekitCatalog.h>
 #include <Inventor/nodes/SoFaceSet.h>
+#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoLineSet.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 #include <gtest/gtest.h>
@@ -47,6 +49,30 @@ TEST_F(LeaderKitTest, NewKitHasItsDefaultsAndNoPoints) {
     kit->setTerminatorHeightAndWidth(2, 4);
     EXPECT_EQ(kit->arrowType.getValue(), 5);
     EXPECT_EQ(kit->arrowSize.getValue(), SbVec2f(2, 4));
+}
+
+TEST_F(LeaderKitTest, PartsFollowOneAnotherUnderTheTopSeparator) {
+    const SoNodekitCatalog* catalog = kit->getNodekitCatalog();
+    const char* order[] = {"information", "geomsPolyline", "geomsPolylineList", "terminator", "stubline", ""};
+    for (int i = 0; i + 1 < 6; ++i) {
+        const int part = catalog->getPartNumber(order[i]);
+        ASSERT_GE(part, 0) << order[i];
+        EXPECT_EQ(catalog->getParentName(part), SbName("topSeparator")) << order[i];
+        EXPECT_EQ(catalog->getRightSiblingName(part), SbName(order[i + 1])) << order[i];
+    }
+    EXPECT_EQ(SoType::fromName("KAF_LeaderKit"), SoKAF_LeaderKit::getClassTypeId());
+    EXPECT_EQ(SoKAF_LeaderKit::getClassTypeId().getParent(), SoKAF_BaseKit::getClassTypeId());
+    // Built parts come in that order among the top separator's children.
+    kit->createLeader({{SbVec3f(0, 0, 0), SbVec3f(5, 0, 0)}});
+    kit->CreateStubLine(SbVec3f(5, 0, 0), 15);
+    SoGroup* top = TopOf(kit);
+    ASSERT_NE(top, nullptr);
+    const int line = top->findChild(kit->getPart("geomsPolyline", FALSE));
+    const int faces = top->findChild(kit->getPart("terminator", FALSE));
+    const int stub = top->findChild(kit->getPart("stubline", FALSE));
+    EXPECT_LT(top->findChild(kit->getPart("information", FALSE)), line);
+    EXPECT_LT(line, faces);
+    EXPECT_LT(faces, stub);
 }
 
 TEST_F(LeaderKitTest, ArcAndLineLeadersAreDrawnWithTheirTerminators) {
