@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "KafVecConvert.h"
 #include "LeaderTerminator.h"
+#include "Mox_PMITypes.h"
 #include "Mox_Types.h"
 
 class Mox_CurveEntity;
@@ -69,11 +71,22 @@ namespace kafleader {
 
 extern const wchar_t* const kZeroDirection;
 
-SbVec3f toVec(const MOX_PNT32& p);
-SbVec3f toVec(const MOX_DIR32& d);
-MOX_PNT32 toPnt(const SbVec3f& v);
-MOX_DIR32 toDir(const SbVec3f& v);
+using kafvec::toDir;
+using kafvec::toPnt;
+using kafvec::toVec;
 bool hasNaN(const MOX_PNT32& p);
+
+// A model leader's terminator as stored: type, the extents along and across the leader, the tip
+// and the direction from the tip into the leader.
+struct ModelTerminator {
+    MoxTermTypeEnum type = 0;
+    float along = 0;
+    float across = 0;
+    MOX_PNT32 tip{};
+    MOX_DIR32 dir{};
+    explicit ModelTerminator(const Mox_Leader* leader);
+    bool zeroDirection() const { return dir.x == 0 && dir.y == 0 && dir.z == 0; }
+};
 
 // Moves a model leader onto new points: its first curve takes them (a polyline all of them, a
 // line the first and last; an arc keeps its own definition), its terminator keeps type and sizes

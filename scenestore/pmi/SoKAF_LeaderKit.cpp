@@ -24,18 +24,10 @@ namespace kafleader {
 
 const wchar_t* const kZeroDirection = L"Err:Leader方向异常,矫正为默认方向";
 
-SbVec3f toVec(const MOX_PNT32& p) {
-    return SbVec3f(p.x, p.y, p.z);
+ModelTerminator::ModelTerminator(const Mox_Leader* leader) {
+    if (leader) leader->GetTerminator(type, along, across, tip, dir);
 }
-SbVec3f toVec(const MOX_DIR32& d) {
-    return SbVec3f(d.x, d.y, d.z);
-}
-MOX_PNT32 toPnt(const SbVec3f& v) {
-    return MOX_PNT32{v[0], v[1], v[2]};
-}
-MOX_DIR32 toDir(const SbVec3f& v) {
-    return MOX_DIR32{v[0], v[1], v[2]};
-}
+
 bool hasNaN(const MOX_PNT32& p) {
     return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z);
 }
@@ -241,30 +233,28 @@ void setLine(SoLineSet* set, const std::vector<MOX_PNT32>& points, bool hasLine)
 
 int SoKAF_LeaderKit::initData(Mox_Leader* leader, Mox_PMI*) {
     if (!leader) return 1;
-    MoxTermTypeEnum modelType = 0;
-    float along = 0, across = 0;
-    MOX_PNT32 location{};
-    MOX_DIR32 dir{};
-    leader->GetTerminator(modelType, along, across, location, dir);
-    if (dir.x == 0 && dir.y == 0 && dir.z == 0) {
+    ModelTerminator term(leader);
+    if (term.zeroDirection()) {
         sceneLogError(kZeroDirection);
-        dir = MOX_DIR32{1, 0, 0};
+        term.dir = MOX_DIR32{1, 0, 0};
     }
-    int type = static_cast<int>(modelType);
-    if (std::isnan(dir.x) || std::isnan(dir.y) || along == 0 || across == 0 || std::fabs(dir.z) > 1) type = 0;
+    int type = static_cast<int>(term.type);
+    if (std::isnan(term.dir.x) || std::isnan(term.dir.y) || term.along == 0 || term.across == 0 ||
+        std::fabs(term.dir.z) > 1)
+        type = 0;
 
     const std::vector<Mox_CurveEntity*> curves = leader->GetAllCurve();
     const Mox_CurveEntity* first = curves.empty() ? nullptr : curves.front();
-    SbVec3f direction = toVec(dir);
-    if (dir.x == 0 && dir.y == 0 && std::fabs(dir.z) == 1 && first &&
+    SbVec3f direction = toVec(term.dir);
+    if (term.dir.x == 0 && term.dir.y == 0 && std::fabs(term.dir.z) == 1 && first &&
         first->GetCurveType() == MoxCurvePolyLine)
         planeDirection(static_cast<const Mox_PolyLine*>(first)->GetPoints(), direction);
 
     Outline outline;
-    m_p->buildOutline(direction, along, across, toVec(location), type, outline);
+    m_p->buildOutline(direction, term.along, term.across, toVec(term.tip), type, outline);
     SoFaceSet* faces = newTerminatorFaces(outline);
     faces->ref();
-    m_p->terminators.assign(1, SoKAF_LeaderKitP::Terminator{type, along, across});
+    m_p->terminators.assign(1, SoKAF_LeaderKitP::Terminator{type, term.along, term.across});
 
     std::vector<MOX_PNT32> points;
     const bool hasLine = curvePoints(first, points);

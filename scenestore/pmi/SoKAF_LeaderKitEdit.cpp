@@ -23,20 +23,16 @@ void kafleader::moveLeader(Mox_Leader* leader, Mox_CurveEntity* curve, const std
         static_cast<Mox_Line*>(curve)->SetStartPoint(toPnt(points.front()));
         static_cast<Mox_Line*>(curve)->SetEndPoint(toPnt(points.back()));
     }
-    MoxTermTypeEnum type = 0;
-    float along = 0, across = 0;
-    MOX_PNT32 tip{};
-    MOX_DIR32 dir{};
-    leader->GetTerminator(type, along, across, tip, dir);
+    ModelTerminator term(leader);
     // Coincident first points give no direction: the stored one stays.
     if (points.size() >= 2) {
         SbVec3f d = points[1] - points[0];
         if (d.length() > 0) {
             d.normalize();
-            dir = toDir(d * float(sign));
+            term.dir = toDir(d * float(sign));
         }
     }
-    leader->SetTerminator(type, along, across, toPnt(points.front()), dir);
+    leader->SetTerminator(term.type, term.along, term.across, toPnt(points.front()), term.dir);
     leader->SetStubDelta(stub);
 }
 
@@ -131,22 +127,18 @@ void SoKAF_LeaderKit::serializeFromMOX_Lead(Mox_Leader* leader, bool writeBack) 
         return;
     }
 
-    MoxTermTypeEnum modelType = 0;
-    float along = 0, across = 0;
-    MOX_PNT32 location{};
-    MOX_DIR32 dir{};
-    leader->GetTerminator(modelType, along, across, location, dir);
-    const int type = (dir.x == 0 && dir.y == 0 && dir.z == 0) ? 0 : static_cast<int>(modelType);
+    const ModelTerminator term(leader);
+    const int type = term.zeroDirection() ? 0 : static_cast<int>(term.type);
     SoFaceSet* faceSet = m_p->faces();
     if (SoVertexProperty* faceVertices = verticesOf(faceSet)) {
         faceVertices->normal.setValue(SbVec3f(0, 0, -1));
         faceVertices->normalBinding = SoVertexProperty::OVERALL;
         Outline outline;
-        m_p->buildOutline(toVec(dir), along, across, toVec(location), type, outline);
+        m_p->buildOutline(toVec(term.dir), term.along, term.across, toVec(term.tip), type, outline);
         int at = 0, entry = 0;
         writeOutline(faceSet, faceVertices, outline, at, entry, true);
     }
-    m_p->terminators.assign(1, SoKAF_LeaderKitP::Terminator{type, along, across});
+    m_p->terminators.assign(1, SoKAF_LeaderKitP::Terminator{type, term.along, term.across});
 
     const std::vector<Mox_CurveEntity*> curves = leader->GetAllCurve();
     std::vector<MOX_PNT32> points;

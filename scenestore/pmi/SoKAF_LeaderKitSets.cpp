@@ -149,21 +149,17 @@ int SoKAF_LeaderKit::initData(const std::vector<Mox_Leader*>& leaders, const MOX
     for (std::size_t i = 0; i < leaders.size() && !stop; ++i) {
         const Mox_Leader* leader = leaders[i];
         if (!leader) continue;
-        MoxTermTypeEnum modelType = 0;
-        float along = 0, across = 0;
-        MOX_PNT32 location{};
-        MOX_DIR32 dir{};
-        leader->GetTerminator(modelType, along, across, location, dir);
-        int type = static_cast<int>(modelType);
-        if (dir.x == 0 && dir.y == 0 && dir.z == 0) {
+        ModelTerminator term(leader);
+        int type = static_cast<int>(term.type);
+        if (term.zeroDirection()) {
             sceneLogError(kZeroDirection);
             type = 0;
-            dir = MOX_DIR32{0, 0, 1};
+            term.dir = MOX_DIR32{0, 0, 1};
         }
         const int sign = data.signOf(i);
-        const SbVec3f direction = toVec(dir) * float(sign);
+        const SbVec3f direction = toVec(term.dir) * float(sign);
         Outline outline;
-        m_p->buildOutline(direction, along, across, toVec(location), type, outline);
+        m_p->buildOutline(direction, term.along, term.across, toVec(term.tip), type, outline);
         writeOutline(faceSet, faceVertices, outline, faceAt, faceEntry, true);
 
         std::vector<MOX_PNT32> points;
@@ -185,7 +181,7 @@ int SoKAF_LeaderKit::initData(const std::vector<Mox_Leader*>& leaders, const MOX
         }
         if (!hasLine) continue;
         appendLine(lineSet, lineVertices, points, lineAt, lineEntry);
-        terminators.push_back({type, along, across});
+        terminators.push_back({type, term.along, term.across});
         sources.push_back({static_cast<int>(i), sign});
     }
 
@@ -235,23 +231,20 @@ void SoKAF_LeaderKit::serializeFromMOX_Lead(std::vector<Mox_Leader*>& leaders, c
     for (std::size_t i = 0; i < leaders.size(); ++i) {
         const Mox_Leader* leader = leaders[i];
         if (!leader) continue;
-        MoxTermTypeEnum modelType = 0;
-        float along = 0, across = 0;
-        MOX_PNT32 location{};
-        MOX_DIR32 dir{};
-        leader->GetTerminator(modelType, along, across, location, dir);
+        const ModelTerminator term(leader);
         // As the build, a terminator without a direction is not drawn.
-        const int type = (dir.x == 0 && dir.y == 0 && dir.z == 0) ? 0 : static_cast<int>(modelType);
+        const int type = term.zeroDirection() ? 0 : static_cast<int>(term.type);
         const int sign = data.signOf(i);
         Outline outline;
-        m_p->buildOutline(toVec(dir) * float(sign), along, across, toVec(location), type, outline);
+        m_p->buildOutline(toVec(term.dir) * float(sign), term.along, term.across, toVec(term.tip), type,
+                          outline);
         writeOutline(faceSet, faceVertices, outline, faceAt, faceEntry, true);
 
         std::vector<MOX_PNT32> points;
         bool stop = false;
         if (!setLine(leader, i, data, box, !parallelToScreen, 0, false, points, stop)) continue;
         appendLine(lineSet, lineVertices, points, lineAt, lineEntry);
-        terminators.push_back({type, along, across});
+        terminators.push_back({type, term.along, term.across});
         sources.push_back({static_cast<int>(i), sign});
     }
     m_p->terminators = terminators;
