@@ -11,16 +11,14 @@
 #include "KoltaTestBytes.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Ellipse.h"
-#include "Mox_File.h"
-#include "Mox_GlobalIDManager.h"
 #include "Mox_Leader.h"
-#include "Mox_Node.h"
 #include "Mox_PMI.h"
 #include "Mox_PolyLine.h"
 #include "Mox_ProtoType.h"
 #include "SceneTestKits.h"
 #include "SoKAF_AnnotationKit.h"
 #include "SoKAF_LeaderKit.h"
+#include "support/ModelDocFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
 
@@ -247,30 +245,6 @@ TEST_F(LeaderEditTest, SinglePointPolylinesKeepTheirDirectionAndExtraOnesBecomeL
 
 // ---- through a saved document ----
 
-Mox_ProtoType* NewPart(Mox_DocumentManager& doc) {
-    const std::wstring link = L"Bracket*ASM|NewProto";
-    std::uint32_t linkID = 0;
-    doc.GetGlobalIDManger()->RegProtoLinkString(link, linkID);
-    auto* proto = new Mox_ProtoType(link, &doc);
-    proto->RegisterID(0);
-    proto->SetProtoName(L"Bracket");
-    proto->SetType(MoxProtoPart);
-    proto->SetCADFileTop(true);
-    auto* block = new Mox_File(&doc);
-    block->SetCADFilePath(L"Bracket.cad");
-    block->SetTopFile(true);
-    block->AddTopProtoType(proto);
-    proto->SetFile(block);
-    doc.AddFile(block);
-    doc.AddTopProtoType(proto);
-    auto* node = new Mox_Node(&doc, proto);
-    node->RegisterID(0);
-    node->SetNodeType(MoxNodeTypeGroup);
-    node->AddRef();
-    proto->SetTopNode(node);
-    return proto;
-}
-
 TEST_F(LeaderEditTest, EditedNoteLeaderIsSavedAndReopenedAsEdited) {
     koltatest::TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
@@ -278,7 +252,7 @@ TEST_F(LeaderEditTest, EditedNoteLeaderIsSavedAndReopenedAsEdited) {
     const std::vector<SbVec3f> dragged{{2, 1, 0}, {6, 7, 0}, {14, 7, 0}};
     {
         auto doc = std::make_unique<Mox_DocumentManager>();
-        Mox_ProtoType* proto = NewPart(*doc);
+        Mox_ProtoType* proto = docfix::NewPrototype(*doc, L"Bracket", MoxProtoPart, true);
         ASSERT_EQ(doc->SetDefaultTopProto(proto), MOX_SUCCESS);
         auto* pmi = new Mox_PMI(proto);
         ASSERT_EQ(pmi->RegisterID(0), MOX_SUCCESS);
