@@ -18,23 +18,19 @@
 #include "SceneTestKits.h"
 #include "SoKAF_AnnotationKit.h"
 #include "SoKAF_LeaderKit.h"
+#include "support/LeaderFixtures.h"
 #include "support/ModelDocFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
 
 namespace {
 
-using Points = std::vector<MOX_PNT32>;
+using leaderfix::Leaders;
+using leaderfix::Points;
 using Lines = std::vector<std::vector<SbVec3f>>;
 
 Mox_Leader* Linear(MoxTermTypeEnum type, float along, float across, const Points& points, MOX_DIR32 dir) {
-    auto* leader = new Mox_Leader;
-    leader->SetLeaderType(MoxLeaderLinear);
-    leader->SetTerminator(type, along, across, points.front(), dir);
-    auto* line = new Mox_PolyLine;
-    line->SetPoints(points);
-    leader->AddCurve(line);
-    return leader;
+    return leaderfix::Leader(type, along, across, points, dir);
 }
 
 struct Terminator {
@@ -52,28 +48,8 @@ const Points& PointsOf(const Mox_Leader* leader) {
     return static_cast<const Mox_PolyLine*>(leader->GetAllCurve().front())->GetPoints();
 }
 
-struct Leaders {
-    std::vector<Mox_Leader*> list;
-    ~Leaders() {
-        for (Mox_Leader* l : list) delete l;
-    }
-};
-
-class LeaderEditTest : public ::testing::Test {
+class LeaderEditTest : public leaderfix::LeaderKitFixture {
 protected:
-    static void SetUpTestSuite() { InitSceneForTests(); }
-    void SetUp() override {
-        kit = new SoKAF_LeaderKit;
-        kit->ref();
-    }
-    void TearDown() override { kit->unref(); }
-    SoLineSet* lines() { return static_cast<SoLineSet*>(kit->getPart("geomsPolyline", FALSE)); }
-    SoFaceSet* faces() { return static_cast<SoFaceSet*>(kit->getPart("terminator", FALSE)); }
-    std::vector<SbVec3f> faceVertices() {
-        auto* vp = static_cast<SoVertexProperty*>(faces()->vertexProperty.getValue());
-        const SbVec3f* v = vp->vertex.getValues(0);
-        return std::vector<SbVec3f>(v, v + vp->vertex.getNum());
-    }
     // A dimension kit of two leaders pointing at each other along y = 0.
     void BuildDimension(Leaders& l, MoxTermTypeEnum type = 4) {
         l.list = {Linear(type, 2, 1, {{0, 0, 0}, {10, 0, 0}}, {1, 0, 0}),
@@ -81,7 +57,6 @@ protected:
         Mox_PMI pmi(nullptr);
         ASSERT_EQ(kit->initData(l.list, MOX_BOX32{{50, 50, 0}, {60, 60, 0}}, &pmi), 1);
     }
-    SoKAF_LeaderKit* kit = nullptr;
 };
 
 TEST_F(LeaderEditTest, NewPointsMoveTheLinesAndTheFirstTerminator) {

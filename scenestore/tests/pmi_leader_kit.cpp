@@ -16,23 +16,13 @@
 #include "SceneTestKits.h"
 #include "SoKAF_LeaderKit.h"
 #include "SoLine2DSet.h"
+#include "support/LeaderFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
 
 namespace {
 
-class LeaderKitTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { InitSceneForTests(); }
-    void SetUp() override {
-        kit = new SoKAF_LeaderKit;
-        kit->ref();
-    }
-    void TearDown() override { kit->unref(); }
-    SoLineSet* lines() { return static_cast<SoLineSet*>(kit->getPart("geomsPolyline", FALSE)); }
-    SoFaceSet* faces() { return static_cast<SoFaceSet*>(kit->getPart("terminator", FALSE)); }
-    SoKAF_LeaderKit* kit = nullptr;
-};
+class LeaderKitTest : public leaderfix::LeaderKitFixture {};
 
 TEST_F(LeaderKitTest, NewKitHasItsDefaultsAndNoPoints) {
     EXPECT_EQ(kit->arrowSize.getValue(), SbVec2f(3.36f, 1.12f));

@@ -15,6 +15,7 @@
 #include "SoKAF_2dEntityKit.h"
 #include "SoKAF_LeaderKit.h"
 #include "SoLine2DSet.h"
+#include "support/LeaderFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
 
@@ -49,27 +50,17 @@ KAF_KIT_SOURCE(SoKAF_DimensionStandIn);
 
 namespace {
 
-using Points = std::vector<MOX_PNT32>;
+using leaderfix::Counts;
+using leaderfix::Leaders;
+using leaderfix::Points;
+using leaderfix::Vertices;
 
 Mox_Leader* Linear(MoxTermTypeEnum type, const Points& points, MOX_DIR32 dir, bool stub = false) {
-    auto* leader = new Mox_Leader;
-    leader->SetLeaderType(MoxLeaderLinear);
-    leader->SetTerminator(type, 3.36f, 1.12f, points.front(), dir);
-    leader->SetStubDelta(stub);
-    auto* line = new Mox_PolyLine;
-    line->SetPoints(points);
-    leader->AddCurve(line);
-    return leader;
+    return leaderfix::Leader(type, 3.36f, 1.12f, points, dir, stub);
 }
 
-struct Leaders {
-    std::vector<Mox_Leader*> list;
-    ~Leaders() {
-        for (Mox_Leader* l : list) delete l;
-    }
-};
-
-class LeaderSetTest : public ::testing::Test {
+// Leader kits owned by a dimension kit.
+class LeaderSetTest : public leaderfix::LeaderKitFixture {
 protected:
     static void SetUpTestSuite() {
         InitSceneForTests();
@@ -78,32 +69,13 @@ protected:
     void SetUp() override {
         owner = static_cast<SoKAF_2dEntityKit*>(SoType::fromName("KAF_DimensionKit").createInstance());
         owner->ref();
-        kit = new SoKAF_LeaderKit(nullptr, owner);
-        kit->ref();
+        Renew(owner);
     }
     void TearDown() override {
-        kit->unref();
+        LeaderKitFixture::TearDown();
         owner->unref();
     }
-    SoLineSet* lines() { return static_cast<SoLineSet*>(kit->getPart("geomsPolyline", FALSE)); }
-    SoFaceSet* faces() { return static_cast<SoFaceSet*>(kit->getPart("terminator", FALSE)); }
-    std::vector<int> counts(SoNode* shape) {
-        std::vector<int> out;
-        auto* set = static_cast<SoNonIndexedShape*>(shape);
-        const SoMFInt32& n = shape->isOfType(SoLineSet::getClassTypeId())
-                                 ? static_cast<SoLineSet*>(set)->numVertices
-                                 : static_cast<SoFaceSet*>(set)->numVertices;
-        for (int i = 0; i < n.getNum(); ++i) out.push_back(n[i]);
-        return out;
-    }
-    std::vector<SbVec3f> vertices(SoNode* shape) {
-        auto* vp =
-            static_cast<SoVertexProperty*>(static_cast<SoVertexShape*>(shape)->vertexProperty.getValue());
-        const SbVec3f* v = vp->vertex.getValues(0);
-        return std::vector<SbVec3f>(v, v + vp->vertex.getNum());
-    }
     SoKAF_2dEntityKit* owner = nullptr;
-    SoKAF_LeaderKit* kit = nullptr;
 };
 
 // Two halves of a linear dimension meeting at (10, 0) inside the text.
@@ -117,15 +89,15 @@ TEST_F(LeaderSetTest, LinesStopAtTheTextBoxAndFollowItWhenItMoves) {
     Leaders halves = Halves();
     Mox_PMI pmi(nullptr);
     ASSERT_EQ(kit->initData(halves.list, MOX_BOX32{{8, -1, 0}, {12, 1, 0}}, &pmi), 1);
-    EXPECT_EQ(counts(lines()), (std::vector<int>{2, 2}));
-    EXPECT_EQ(vertices(lines()), (std::vector<SbVec3f>{{0, 0, 0}, {8, 0, 0}, {20, 0, 0}, {12, 0, 0}}));
-    EXPECT_EQ(counts(faces()), (std::vector<int>{3, 3}));
+    EXPECT_EQ(Counts(lines()), (std::vector<int>{2, 2}));
+    EXPECT_EQ(Vertices(lines()), (std::vector<SbVec3f>{{0, 0, 0}, {8, 0, 0}, {20, 0, 0}, {12, 0, 0}}));
+    EXPECT_EQ(Counts(faces()), (std::vector<int>{3, 3}));
 
     kit->serializeFromMOX_Lead(halves.list, SbBox3f(5, -1, 0, 15, 1, 0), 0, false, false);
-    EXPECT_EQ(vertices(lines()), (std::vector<SbVec3f>{{0, 0, 0}, {5, 0, 0}, {20, 0, 0}, {15, 0, 0}}));
+    EXPECT_EQ(Vertices(lines()), (std::vector<SbVec3f>{{0, 0, 0}, {5, 0, 0}, {20, 0, 0}, {15, 0, 0}}));
     // Facing the screen, the lines run through the text.
     kit->serializeFromMOX_Lead(halves.list, SbBox3f(5, -1, 0, 15, 1, 0), 0, false, true);
-    EXPECT_EQ(vertices(lines()), (std::vector<SbVec3f>{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {10, 0, 0}}));
+    EXPECT_EQ(Vertices(lines()), (std::vector<SbVec3f>{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {10, 0, 0}}));
 }
 
 TEST_F(LeaderSetTest, PmiFacingTheScreenKeepsWholeLines) {
@@ -133,7 +105,7 @@ TEST_F(LeaderSetTest, PmiFacingTheScreenKeepsWholeLines) {
     Mox_PMI pmi(nullptr);
     pmi.SetParallelScreen(true);
     ASSERT_EQ(kit->initData(halves.list, MOX_BOX32{{8, -1, 0}, {12, 1, 0}}, &pmi), 1);
-    EXPECT_EQ(vertices(lines())[1], SbVec3f(10, 0, 0));
+    EXPECT_EQ(Vertices(lines())[1], SbVec3f(10, 0, 0));
 }
 
 TEST_F(LeaderSetTest, RebuildWithShorterLinesKeepsTheOldTail) {
@@ -141,10 +113,10 @@ TEST_F(LeaderSetTest, RebuildWithShorterLinesKeepsTheOldTail) {
     l.list = {Linear(4, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {10, 4, 0}}, {1, 0, 0})};
     Mox_PMI pmi(nullptr);
     ASSERT_EQ(kit->initData(l.list, MOX_BOX32{{20, 20, 0}, {30, 30, 0}}, &pmi), 1);
-    EXPECT_EQ(counts(lines()), std::vector<int>{4});
+    EXPECT_EQ(Counts(lines()), std::vector<int>{4});
     kit->serializeFromMOX_Lead(l.list, SbBox3f(2, -1, 0, 6, 1, 0), 0, false, false);
-    EXPECT_EQ(counts(lines()), std::vector<int>{2});
-    const std::vector<SbVec3f> v = vertices(lines());
+    EXPECT_EQ(Counts(lines()), std::vector<int>{2});
+    const std::vector<SbVec3f> v = Vertices(lines());
     ASSERT_EQ(v.size(), 4u);
     EXPECT_EQ(v[1], SbVec3f(2, 0, 0));
     EXPECT_EQ(v[3], SbVec3f(10, 4, 0));
@@ -156,8 +128,8 @@ TEST_F(LeaderSetTest, TerminatorsOfAllLeadersFollowOneAnother) {
               Linear(4, {{0, 9, 0}, {5, 9, 0}}, {1, 0, 0})};
     Mox_PMI pmi(nullptr);
     ASSERT_EQ(kit->initData(l.list, MOX_BOX32{{50, 50, 0}, {60, 60, 0}}, &pmi), 1);
-    EXPECT_EQ(counts(faces()), (std::vector<int>{3, 4, 3}));
-    const std::vector<SbVec3f> v = vertices(faces());
+    EXPECT_EQ(Counts(faces()), (std::vector<int>{3, 4, 3}));
+    const std::vector<SbVec3f> v = Vertices(faces());
     ASSERT_EQ(v.size(), 10u);
     EXPECT_EQ(v[1], SbVec3f(0, 0, 0));
     EXPECT_EQ(v[4], SbVec3f(0, 5, 0));
@@ -169,11 +141,11 @@ TEST_F(LeaderSetTest, ZeroDirectionTerminatorIsLeftOutByBuildAndRebuild) {
     l.list = {Linear(4, {{0, 0, 0}, {5, 0, 0}}, {0, 0, 0}), Linear(4, {{0, 5, 0}, {5, 5, 0}}, {1, 0, 0})};
     Mox_PMI pmi(nullptr);
     ASSERT_EQ(kit->initData(l.list, MOX_BOX32{{50, 50, 0}, {60, 60, 0}}, &pmi), 1);
-    EXPECT_EQ(counts(faces()), std::vector<int>{3});
-    EXPECT_EQ(vertices(faces())[1], SbVec3f(0, 5, 0));
+    EXPECT_EQ(Counts(faces()), std::vector<int>{3});
+    EXPECT_EQ(Vertices(faces())[1], SbVec3f(0, 5, 0));
     kit->serializeFromMOX_Lead(l.list, SbBox3f(50, 50, 0, 60, 60, 0), 0, false, false);
-    EXPECT_EQ(counts(faces()), std::vector<int>{3});
-    EXPECT_EQ(vertices(faces())[1], SbVec3f(0, 5, 0));
+    EXPECT_EQ(Counts(faces()), std::vector<int>{3});
+    EXPECT_EQ(Vertices(faces())[1], SbVec3f(0, 5, 0));
 }
 
 TEST_F(LeaderSetTest, StubLeaderToTheLeftSetsTheDimensionsSide) {
@@ -186,9 +158,9 @@ TEST_F(LeaderSetTest, StubLeaderToTheLeftSetsTheDimensionsSide) {
     auto* stub = static_cast<SoLine2DSet*>(kit->getPart("stubline", FALSE));
     ASSERT_NE(stub, nullptr);
     EXPECT_EQ(stub->startPosition.getValue(), SbVec3f(10, 0, 0));
-    EXPECT_EQ(vertices(stub)[1], SbVec3f(-15, 0, 0));
+    EXPECT_EQ(Vertices(stub)[1], SbVec3f(-15, 0, 0));
     // A stub leader of two points is not cut.
-    EXPECT_EQ(vertices(lines())[1], SbVec3f(2, 0, 0));
+    EXPECT_EQ(Vertices(lines())[1], SbVec3f(2, 0, 0));
 }
 
 TEST_F(LeaderSetTest, PointsWithoutCoordinatesAreLeftOut) {
@@ -198,7 +170,7 @@ TEST_F(LeaderSetTest, PointsWithoutCoordinatesAreLeftOut) {
     Mox_PMI pmi(nullptr);
     pmi.SetParallelScreen(true);
     ASSERT_EQ(kit->initData(l.list, MOX_BOX32{{50, 50, 0}, {60, 60, 0}}, &pmi), 1);
-    EXPECT_EQ(vertices(lines()), (std::vector<SbVec3f>{{0, 0, 0}, {5, 0, 0}}));
+    EXPECT_EQ(Vertices(lines()), (std::vector<SbVec3f>{{0, 0, 0}, {5, 0, 0}}));
 }
 
 TEST_F(LeaderSetTest, NoLeadersBuildNothing) {

@@ -18,6 +18,7 @@
 #include "SceneProgramLog.h"
 #include "SceneTestKits.h"
 #include "SoKAF_LeaderKit.h"
+#include "support/LeaderFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
 
@@ -26,45 +27,12 @@ namespace {
 constexpr float kAlong = 3.36f;
 constexpr float kAcross = 1.12f;
 
-class TerminatorTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { InitSceneForTests(); }
-    void SetUp() override {
-        kit = new SoKAF_LeaderKit;
-        kit->ref();
-    }
-    void TearDown() override { kit->unref(); }
-    SoFaceSet* faces() { return static_cast<SoFaceSet*>(kit->getPart("terminator", FALSE)); }
-    std::vector<SbVec3f> faceVertices() {
-        std::vector<SbVec3f> out;
-        if (!faces()) return out;
-        auto* vp = static_cast<SoVertexProperty*>(faces()->vertexProperty.getValue());
-        for (int i = 0; i < vp->vertex.getNum(); ++i) out.push_back(vp->vertex[i]);
-        return out;
-    }
-    std::vector<int> faceCounts() {
-        std::vector<int> out;
-        if (faces())
-            for (int i = 0; i < faces()->numVertices.getNum(); ++i) out.push_back(faces()->numVertices[i]);
-        return out;
-    }
-    SoKAF_LeaderKit* kit = nullptr;
-};
+class TerminatorTest : public leaderfix::LeaderKitFixture {};
 
 void ExpectNear(const SbVec3f& got, const SbVec3f& want, const char* what) {
     EXPECT_NEAR(got[0], want[0], 1e-4f) << what;
     EXPECT_NEAR(got[1], want[1], 1e-4f) << what;
     EXPECT_NEAR(got[2], want[2], 1e-4f) << what;
-}
-
-Mox_Leader* NewLeader(MoxTermTypeEnum type, float along, float across, MOX_PNT32 tip, MOX_DIR32 dir,
-                      std::initializer_list<MOX_PNT32> points) {
-    auto* leader = new Mox_Leader;
-    leader->SetTerminator(type, along, across, tip, dir);
-    auto* line = new Mox_PolyLine;
-    line->SetPoints(std::vector<MOX_PNT32>(points));
-    leader->AddCurve(line);
-    return leader;
 }
 
 // Faces of each terminator type at a leader running 30 degrees above +x: the vertex count of
@@ -85,9 +53,7 @@ TEST_F(TerminatorTest, EveryTypeGivesItsOutlinesInTheAnnotationPlane) {
     const SbVec3f tip(2, 1, 0);
     for (const TypeCase& tc : cases) {
         SCOPED_TRACE(tc.type);
-        kit->unref();
-        kit = new SoKAF_LeaderKit;
-        kit->ref();
+        Renew();
         kit->arrowType = tc.type;
         kit->createLeader({{tip, tip + SbVec3f(c, s, 0) * 20}});
         EXPECT_EQ(faceCounts(), tc.counts);
@@ -144,7 +110,7 @@ TEST_F(TerminatorTest, ZeroDirectionIsLoggedAndDrawnAlongX) {
     Mox_LogFileEx log(folder.path().wstring(), Mox_LogFileEx::LOG_DAY);
     setSceneProgramLog(&log);
     std::unique_ptr<Mox_Leader> leader(
-        NewLeader(4, kAlong, kAcross, {1, 1, 0}, {0, 0, 0}, {{1, 1, 0}, {1, 9, 0}}));
+        leaderfix::Leader(4, kAlong, kAcross, {{1, 1, 0}, {1, 9, 0}}, {0, 0, 0}));
     EXPECT_EQ(kit->initData(leader.get(), nullptr), 1);
     setSceneProgramLog(nullptr);
     log.Close();
@@ -160,7 +126,7 @@ TEST_F(TerminatorTest, ZeroDirectionIsLoggedAndDrawnAlongX) {
 TEST_F(TerminatorTest, DirectionAcrossThePlaneTakesTheLeadersOwnDirection) {
     // The second point lies within 0.0001 of the first in x and y and is passed over.
     std::unique_ptr<Mox_Leader> leader(
-        NewLeader(4, kAlong, kAcross, {0, 0, 0}, {0, 0, 1}, {{0, 0, 0}, {0, 0.00005f, 0}, {2, 2, 0}}));
+        leaderfix::Leader(4, kAlong, kAcross, {{0, 0, 0}, {0, 0.00005f, 0}, {2, 2, 0}}, {0, 0, 1}));
     kit->initData(leader.get(), nullptr);
     const std::vector<SbVec3f> v = faceVertices();
     ASSERT_EQ(v.size(), 3u);
@@ -184,11 +150,9 @@ TEST_F(TerminatorTest, UnusableModelTerminatorsDrawOnlyTheLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        kit->unref();
-        kit = new SoKAF_LeaderKit;
-        kit->ref();
+        Renew();
         std::unique_ptr<Mox_Leader> leader(
-            NewLeader(4, c.along, c.across, {0, 0, 0}, c.dir, {{0, 0, 0}, {5, 0, 0}}));
+            leaderfix::Leader(4, c.along, c.across, {{0, 0, 0}, {5, 0, 0}}, c.dir));
         kit->initData(leader.get(), nullptr);
         EXPECT_EQ(faces(), nullptr);
         EXPECT_EQ(kit->getPoints().size(), 2u);
