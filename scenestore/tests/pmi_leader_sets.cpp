@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Mox_Ellipse.h"
 #include "Mox_Leader.h"
 #include "Mox_PMI.h"
 #include "Mox_PolyLine.h"
@@ -171,6 +172,38 @@ TEST_F(LeaderSetTest, PointsWithoutCoordinatesAreLeftOut) {
     pmi.SetParallelScreen(true);
     ASSERT_EQ(kit->initData(l.list, MOX_BOX32{{50, 50, 0}, {60, 60, 0}}, &pmi), 1);
     EXPECT_EQ(Vertices(lines()), (std::vector<SbVec3f>{{0, 0, 0}, {5, 0, 0}}));
+}
+
+// An arc leader of an angular dimension about the origin from one point to another.
+Mox_Leader* Angular(MOX_PNT32 from, MOX_PNT32 to, float normalZ, float radius = 5) {
+    auto* leader = new Mox_Leader;
+    leader->SetLeaderType(MoxLeaderAngular);
+    leader->SetTerminator(4, 3.36f, 1.12f, from, {0, 1, 0});
+    auto* arc = new Mox_Ellipse;
+    arc->SetRadius(radius, radius);
+    arc->SetNormal({0, 0, normalZ});
+    arc->SetCoordiantePnt(from, to);
+    leader->AddCurve(arc);
+    return leader;
+}
+
+TEST_F(LeaderSetTest, AngularLeadersWithoutAnArcBuildNothing) {
+    Mox_PMI pmi(nullptr);
+    Leaders swept;
+    swept.list = {Angular({5, 0, 0}, {3, 4, 0}, 1), Angular({0, 5, 0}, {3, 4, 0}, -1)};
+    EXPECT_EQ(kit->initData(swept.list, MOX_BOX32{{50, 50, 0}, {60, 60, 0}}, &pmi), 1);
+    for (const SbVec3f& p : kit->getPoints()) EXPECT_NEAR(p.length(), 5.0f, 1e-3f);
+
+    Leaders still;  // the first leader starts and ends at one angle
+    still.list = {Angular({5, 0, 0}, {5, 0, 0}, 1), Angular({0, 5, 0}, {0, 5, 0}, -1)};
+    Renew(owner);
+    EXPECT_EQ(kit->initData(still.list, MOX_BOX32{{50, 50, 0}, {60, 60, 0}}, &pmi), 0);
+    EXPECT_EQ(faces(), nullptr);
+    EXPECT_TRUE(kit->getPoints().empty());
+
+    Leaders flat;
+    flat.list = {Angular({5, 0, 0}, {3, 4, 0}, 1, 0), Angular({0, 5, 0}, {3, 4, 0}, -1, 0)};
+    EXPECT_EQ(kit->initData(flat.list, MOX_BOX32{{50, 50, 0}, {60, 60, 0}}, &pmi), 0);
 }
 
 TEST_F(LeaderSetTest, NoLeadersBuildNothing) {
