@@ -10,12 +10,12 @@
 #include <cmath>
 
 #include "CTessCircle.h"
+#include "KafProgramLog.h"
 #include "LeaderKitPrivate.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Leader.h"
 #include "Mox_Line.h"
 #include "Mox_PolyLine.h"
-#include "SceneProgramLog.h"
 #include "SoKAF_2dEntityKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoLine2DSet.h"
@@ -235,7 +235,7 @@ int SoKAF_LeaderKit::initData(Mox_Leader* leader, Mox_PMI*) {
     if (!leader) return 1;
     ModelTerminator term(leader);
     if (term.zeroDirection()) {
-        sceneLogError(kZeroDirection);
+        kafLogErr(L"%ls", kZeroDirection);
         term.dir = MOX_DIR32{1, 0, 0};
     }
     int type = static_cast<int>(term.type);

@@ -8,13 +8,12 @@
 
 #include "CPMIUtilityLib.h"
 #include "CTessCircle.h"
+#include "KafProgramLog.h"
 #include "LeaderKitPrivate.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Leader.h"
-#include "Mox_LogFileEx.h"
 #include "Mox_PMI.h"
 #include "Mox_PolyLine.h"
-#include "SceneProgramLog.h"
 #include "SoKAF_LeaderKit.h"
 
 using namespace kafleader;
@@ -69,10 +68,8 @@ std::vector<MOX_PNT32> cutAtBox(const std::vector<MOX_PNT32>& points, const MOX_
             out.push_back(p);
             continue;
         }
-        if (report && sceneLogWants(1))
-            sceneLog(Mox_LogFileEx::Format(
-                         fromCut ? L"Err:PMI(%d)Leader剪裁后的点出错" : L"Err:PMI(%d)Leader点出错", pmiID),
-                     1);
+        if (report)
+            kafLogMsg(1, fromCut ? L"Err:PMI(%d)Leader剪裁后的点出错" : L"Err:PMI(%d)Leader点出错", pmiID);
     }
     return out;
 }
@@ -152,7 +149,7 @@ int SoKAF_LeaderKit::initData(const std::vector<Mox_Leader*>& leaders, const MOX
         ModelTerminator term(leader);
         int type = static_cast<int>(term.type);
         if (term.zeroDirection()) {
-            sceneLogError(kZeroDirection);
+            kafLogErr(L"%ls", kZeroDirection);
             type = 0;
             term.dir = MOX_DIR32{0, 0, 1};
         }

@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <limits>
 
+#include "KafProgramLog.h"
 #include "KoltaTestBytes.h"
 #include "LeaderTerminator.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Leader.h"
 #include "Mox_LogFileEx.h"
 #include "Mox_PolyLine.h"
-#include "SceneProgramLog.h"
 #include "SceneTestKits.h"
 #include "SoKAF_LeaderKit.h"
 #include "support/LeaderFixtures.h"
@@ -108,11 +108,11 @@ TEST_F(TerminatorTest, ZeroDirectionIsLoggedAndDrawnAlongX) {
     koltatest::TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
     Mox_LogFileEx log(folder.path().wstring(), Mox_LogFileEx::LOG_DAY);
-    setSceneProgramLog(&log);
+    kafSetProgramLog(&log);
     std::unique_ptr<Mox_Leader> leader(
         leaderfix::Leader(4, kAlong, kAcross, {{1, 1, 0}, {1, 9, 0}}, {0, 0, 0}));
     EXPECT_EQ(kit->initData(leader.get(), nullptr), 1);
-    setSceneProgramLog(nullptr);
+    kafSetProgramLog(nullptr);
     log.Close();
     std::uintmax_t written = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) written += entry.file_size();
