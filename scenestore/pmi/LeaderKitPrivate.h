@@ -61,8 +61,10 @@ public:
     std::vector<std::vector<SbVec3f>> polylines();
 
     // Redraws the terminator of polyline k with its tip at the first point, writing its points
-    // from vertexAt on; false for fewer than two points or a zero first segment.
-    bool redrawTerminator(const std::vector<SbVec3f>& polyline, std::size_t k, bool reversed, int& vertexAt);
+    // from vertexAt on and its counts from entryAt on; false for fewer than two points or a zero
+    // first segment.
+    bool redrawTerminator(const std::vector<SbVec3f>& polyline, std::size_t k, bool reversed, int& vertexAt,
+                          int& entryAt);
     // The kit's polylines into the model leaders of a set, each moving its own points.
     void writeSetBack(std::vector<Mox_Leader*>& leaders);
 };

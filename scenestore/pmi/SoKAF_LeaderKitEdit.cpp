@@ -37,7 +37,7 @@ void kafleader::moveLeader(Mox_Leader* leader, Mox_CurveEntity* curve, const std
 }
 
 bool SoKAF_LeaderKitP::redrawTerminator(const std::vector<SbVec3f>& polyline, std::size_t k, bool reversed,
-                                        int& vertexAt) {
+                                        int& vertexAt, int& entryAt) {
     if (polyline.size() < 2) return false;
     SbVec3f direction = polyline[1] - polyline[0];
     if (!(direction.length() > 0)) return false;
@@ -49,8 +49,8 @@ bool SoKAF_LeaderKitP::redrawTerminator(const std::vector<SbVec3f>& polyline, st
     const Terminator term = terminatorOf(k);
     Outline outline;
     buildOutline(direction, term.along, term.across, polyline[0], term.type, outline);
-    int entry = 0;
-    writeOutline(set, vp, outline, vertexAt, entry, false);
+    // The counts follow the outline, so that a redraw of another size never garbles the faces.
+    writeOutline(set, vp, outline, vertexAt, entryAt, true);
     return true;
 }
 
@@ -79,8 +79,8 @@ void SoKAF_LeaderKit::setPoints(const std::vector<std::vector<SbVec3f>>& polylin
     SoLineSet* set = m_p->lines(false);
     SoVertexProperty* vp = verticesOf(set);
     if (!vp || !writeLines(set, vp, polylines)) return;
-    int at = 0;
-    m_p->redrawTerminator(polylines[0], 0, false, at);
+    int at = 0, entry = 0;
+    m_p->redrawTerminator(polylines[0], 0, false, at, entry);
 }
 
 void SoKAF_LeaderKit::setPoints(const std::vector<std::vector<SbVec3f>>& polylines,
@@ -90,15 +90,15 @@ void SoKAF_LeaderKit::setPoints(const std::vector<std::vector<SbVec3f>>& polylin
     SoVertexProperty* vp = verticesOf(set);
     if (!vp || !writeLines(set, vp, polylines)) return;
     if (!verticesOf(m_p->faces())) return;
-    int at = 0;
+    int at = 0, entry = 0;
     std::size_t from = 0;
     if (!allLeaders) {
-        if (!m_p->redrawTerminator(polylines[0], 0, !reversed.empty() && reversed[0], at)) return;
+        if (!m_p->redrawTerminator(polylines[0], 0, !reversed.empty() && reversed[0], at, entry)) return;
         from = 1;
     }
     if (reversed.size() != polylines.size()) return;
     for (std::size_t k = from; k < polylines.size(); ++k)
-        if (!m_p->redrawTerminator(polylines[k], k, reversed[k], at)) break;
+        if (!m_p->redrawTerminator(polylines[k], k, reversed[k], at, entry)) break;
 }
 
 void SoKAF_LeaderKit::serializeFromMOX_Lead(Mox_Leader* leader, bool writeBack) {

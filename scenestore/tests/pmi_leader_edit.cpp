@@ -105,6 +105,15 @@ TEST_F(LeaderEditTest, DraggedNoteKeepsItsModelTerminatorType) {
     for (const SbVec3f& p : v) EXPECT_NEAR((p - SbVec3f(3, 3, 0)).length(), 1.0f, 1e-5f);
 }
 
+TEST_F(LeaderEditTest, RedrawOfAnotherTypeRewritesTheFaceCounts) {
+    kit->createLeader(Lines{{{0, 0, 0}, {5, 0, 0}}});
+    ASSERT_EQ(faceCounts(), std::vector<int>{3});
+    kit->setTerminatorType(SoKAF_LeaderKit::TermClosedArrow);
+    kit->setPoints(Lines{{{0, 2, 0}, {5, 2, 0}}});
+    EXPECT_EQ(faceCounts(), std::vector<int>{4});
+    EXPECT_EQ(faceVertices()[3], faceVertices()[0]);
+}
+
 TEST_F(LeaderEditTest, SingleLeaderWriteBackMovesOnlyThePoints) {
     std::unique_ptr<Mox_Leader> leader(Linear(7, 2.5f, 1.5f, {{0, 0, 0}, {4, 4, 0}}, {1, 0, 0}));
     kit->initData(leader.get(), nullptr);
