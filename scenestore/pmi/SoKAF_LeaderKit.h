@@ -92,10 +92,11 @@ public:
     // writeBack: the kit's points into the model leader (which the kit is then attached to);
     // otherwise the kit is rebuilt from it.
     void serializeFromMOX_Lead(Mox_Leader* leader, bool writeBack);
-    // writeBack: the kit's polylines into the dimension's model leaders, each keeping its
-    // terminator type, sizes and curve kind (new leaders are appended for polylines without
-    // one); otherwise the leader set is rebuilt in place, cut back at the text box unless the PMI
-    // faces the screen.
+    // writeBack: the kit's polylines move the dimension's model leaders in place, each keeping its
+    // terminator type, sizes and curve kind (an arc keeps its own definition); the list keeps its
+    // leaders, and polylines beyond them are appended as new leaders, which the caller hands on
+    // with Mox_PMI::SetLeaders. Otherwise the leader set is rebuilt in place, cut back at the text
+    // box unless the PMI faces the screen.
     void serializeFromMOX_Lead(std::vector<Mox_Leader*>& leaders, const SbBox3f& textBox, int unused,
                                bool writeBack, bool parallelToScreen);
 
