@@ -2,7 +2,6 @@
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
-#include <Inventor/elements/SoLazyElement.h>
 #include <Inventor/elements/SoPickStyleElement.h>
 #include <Inventor/misc/SoState.h>
 #include <Inventor/system/gl.h>
@@ -39,7 +38,6 @@ private:
 void RenderInFront(SoGLRenderAction* action, const std::function<void()>& render) {
     SoState* state = action->getState();
     state->push();
-    SoLazyElement::setTransparencyType(state, SoGLRenderAction::BLEND);
     {
         SavedDepthState saved;
         glDepthFunc(GL_ALWAYS);

@@ -56,7 +56,9 @@ void SoDraggerPackKit::GLRender(SoGLRenderAction* action) {
     SoState* state = action->getState();
     state->push();
     const SbViewportRegion& viewport = SoViewportRegionElement::get(state);
-    const SbVec2s window = viewport.getWindowSize();
+    // The drawn viewport: a viewer's window, while Coin's offscreen renderer leaves the region's
+    // window size at its default.
+    const SbVec2s window = viewport.getViewportSizePixels();
     const float target = kScreenShare * float(std::min(window[0], window[1]));
     const SbMatrix& trans = getTrans();
     const SbViewVolume& volume = SoViewVolumeElement::get(state);

@@ -7,6 +7,7 @@
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/draggers/SoDragger.h>
 #include <Inventor/elements/SoModelMatrixElement.h>
+#include <Inventor/elements/SoProjectionMatrixElement.h>
 #include <Inventor/elements/SoViewVolumeElement.h>
 #include <Inventor/elements/SoViewingMatrixElement.h>
 #include <Inventor/elements/SoViewportRegionElement.h>
@@ -70,16 +71,18 @@ SbVec2f SoPinDraggerPackKit::getLocalSize() const {
 void SoPinDraggerPackKit::GLRender(SoGLRenderAction* action) {
     SoState* state = action->getState();
     state->push();
-    // The rotation that turns the dragger to face the viewer: that of the inverse model-view
-    // matrix. The projection is left out, as its aspect scaling would skew the rotation found.
-    SbMatrix modelView = SoModelMatrixElement::get(state);
-    modelView.multRight(SoViewingMatrixElement::get(state));
+    // The rotation that turns the dragger to face the viewer: that of the inverse of the model,
+    // viewing and projection matrices.
+    SbMatrix toScreen = SoModelMatrixElement::get(state);
+    toScreen.multRight(SoViewingMatrixElement::get(state));
+    toScreen.multRight(SoProjectionMatrixElement::get(state));
     SbVec3f ignoredT, ignoredS;
     SbRotation facing, ignoredSo;
-    modelView.inverse().getTransform(ignoredT, facing, ignoredS, ignoredSo);
+    toScreen.inverse().getTransform(ignoredT, facing, ignoredS, ignoredSo);
 
     const SbViewportRegion& viewport = SoViewportRegionElement::get(state);
-    const float height = float(viewport.getWindowSize()[1]);
+    // The drawn viewport's height (see SoDraggerPackKit::GLRender).
+    const float height = float(viewport.getViewportSizePixels()[1]);
     // The kit's origin: a pinned position of the last frame would drift as the camera moves.
     const SbVec3f center = draggers::PackWorldCenter(state, SbMatrix::identity());
     const SbViewVolume& volume = SoViewVolumeElement::get(state);

@@ -66,8 +66,17 @@ std::vector<std::string> ChildrenOf(const SoNodekitCatalog* catalog, const char*
     return ordered;
 }
 
-// One program checks registration before anything else registers the types.
+// Every type, the cutting-plane pair too, for the tests that need them.
+void RegisterAll() {
+    if (!SoDB::isInitialized()) SoDB::init();
+    initSceneStoreClass();
+    initSceneExtClass();
+    CuttingPlaneManip::initClass();
+}
+
+// Runs first in its program (or alone under ctest), before anything registers the types.
 TEST(DraggerRegistration, InitFindsEveryTypeAndLeavesTheCuttingPlanePairToItsOwnInit) {
+    if (SoDB::isInitialized()) GTEST_SKIP() << "the types were registered by an earlier test";
     SoDB::init();
     initSceneStoreClass();
     EXPECT_EQ(SoType::fromName("SoCenterballDragger2"), SoType::badType());
@@ -110,6 +119,7 @@ TEST(DraggerRegistration, InitFindsEveryTypeAndLeavesTheCuttingPlanePairToItsOwn
 }
 
 TEST(DraggerRegistration, CatalogsHoldTheirPartsInOrder) {
+    RegisterAll();
     auto* centerball = new SoCenterballDragger2;
     centerball->ref();
     const SoNodekitCatalog* catalog = centerball->getNodekitCatalog();
@@ -170,6 +180,7 @@ SoMaterial* NamedMaterial(const char* name) {
 }
 
 TEST(DraggerRegistration, DefaultGeometryHoldsTheNamedParts) {
+    RegisterAll();
     auto* centerball = new SoCenterballDragger2;  // the first instance reads the geometry
     centerball->ref();
 

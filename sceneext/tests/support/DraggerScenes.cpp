@@ -7,6 +7,7 @@
 #include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoFaceSet.h>
 #include <Inventor/nodes/SoLightModel.h>
 #include <Inventor/nodes/SoMaterial.h>
@@ -42,6 +43,9 @@ SoOrthographicCamera* FrontCamera(float height) {
 SoSeparator* Root(SoOrthographicCamera* camera, SoNode* content) {
     auto* root = new SoSeparator;
     root->addChild(camera);
+    auto* light = new SoDirectionalLight;
+    light->direction = SbVec3f(0.2f, -0.3f, -1.0f);
+    root->addChild(light);
     if (content) root->addChild(content);
     return root;
 }
