@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "SoCenterballDragger2.h"
 #include "SoCuttingPlaneDragger.h"
@@ -214,17 +215,30 @@ TEST_F(DraggerDrag, StripeTurnsTheBallAboutTheCentreItWasMovedTo) {
 TEST_F(DraggerDrag, InFrontDraggersTakeTheClickThroughAPartInFront) {
     struct Case {
         const char* what;
+        std::function<SoDragger*()> make;
+        SbVec3f grip;  // a point of the dragger's geometry
         bool inFront;
     };
-    for (const Case& c : {Case{"extension", true}, Case{"plain Coin dragger", false}}) {
+    const Case cases[] = {
+        {"translate", [] { return static_cast<SoDragger*>(new SoTranslate1DraggerExt); },
+         SbVec3f(0.5f, 0.0f, 0.0f), true},
+        {"rotate", [] { return static_cast<SoDragger*>(new SoRotateCylindricalDraggerExt); },
+         SbVec3f(0.0f, 0.3f, 0.0f), true},
+        {"tab plane", [] { return static_cast<SoDragger*>(new SoTabPlaneDraggerExt); },
+         SbVec3f(0.3f, 0.2f, 0.0f), true},
+        {"centre-ball", [] { return static_cast<SoDragger*>(new SoCenterballDragger2); },
+         SbVec3f(1.15f, 0.0f, 0.0f), true},
+        {"plain Coin dragger", [] { return static_cast<SoDragger*>(new SoTranslate1Dragger); },
+         SbVec3f(0.5f, 0.0f, 0.0f), false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SoDragger* dragger = c.inFront ? static_cast<SoDragger*>(new SoTranslate1DraggerExt)
-                                       : static_cast<SoDragger*>(new SoTranslate1Dragger);
-        DragScene scene(dragger, dragtest::ColouredCube(SbVec3f(0.0f, 0.0f, 3.0f), 2.0f, SbColor(0, 0, 1)));
-        scene.mouse().Drag(scene.At(0.5f, 0.0f), scene.At(0.9f, 0.0f));
+        SoDragger* dragger = c.make();
+        DragScene scene(dragger, dragtest::ColouredCube(SbVec3f(0.0f, 0.0f, 3.0f), 3.0f, SbColor(0, 0, 1)));
+        const SbVec2s grip = scene.At(c.grip[0], c.grip[1]);
+        scene.mouse().Drag(grip, SbVec2s(grip[0] + 20, grip[1] + 5));
         EXPECT_EQ(scene.counts.start, c.inFront ? 1 : 0);
-        const float moved = static_cast<SoTranslate1Dragger*>(dragger)->translation.getValue()[0];
-        EXPECT_NEAR(moved, c.inFront ? 0.4f : 0.0f, 0.03f);
+        EXPECT_EQ(scene.counts.valueChanged > 0, c.inFront);
     }
 }
 
