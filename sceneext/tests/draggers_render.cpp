@@ -3,9 +3,12 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/draggers/SoTranslate1Dragger.h>
+#include <Inventor/fields/SoSFNode.h>
+#include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoRotation.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/sensors/SoFieldSensor.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -278,6 +281,40 @@ TEST_F(DraggerRender, TransformExtFacesTheViewerFromTheViewMatrices) {
     // The rotation found cancels the parent's turn and the camera's.
     const SbRotation expected = cameraTurn * parentTurn.inverse();
     EXPECT_TRUE(facing->rotation.getValue().equals(expected, 1e-4f));
+    root->unref();
+}
+
+void CountWrite(void* data, SoSensor*) {
+    ++*static_cast<int*>(data);
+}
+
+TEST_F(DraggerRender, CuttingPlaneRewritesItsTabsOnlyWhenTheirSizeChanges) {
+    auto* dragger = new SoCuttingPlaneDragger;
+    auto* camera = dragtest::FrontCamera(4.0f);  // 50 pixels a unit in 200 pixels
+    SoSeparator* root = dragtest::Root(camera, dragger);
+    root->ref();
+    auto* coords =
+        static_cast<SoCoordinate3*>(static_cast<SoSFNode*>(dragger->getField("edgeScaleCoords"))->getValue());
+    ASSERT_NE(coords, nullptr);
+    int writes = 0;
+    SoFieldSensor watch(&CountWrite, &writes);
+    watch.setPriority(0);
+    watch.attach(&coords->point);
+
+    ASSERT_FALSE(RenderRoot(root, 200, 200).isNull());
+    const int first = writes;
+    EXPECT_GT(first, 0);
+    // Ten pixels are 0.2 units: the top tab reaches 0.2 into the square.
+    EXPECT_NEAR(coords->point[2][0], -0.1f, 1e-4f);
+    EXPECT_NEAR(coords->point[2][1], 0.8f, 1e-4f);
+    ASSERT_FALSE(RenderRoot(root, 200, 200).isNull());
+    EXPECT_EQ(writes, first);
+    camera->height = 8.0f;
+    const QImage image = RenderRoot(root, 200, 200);
+    rendertest::SavePng(image, "cuttingplane_far");
+    EXPECT_GT(writes, first);
+    EXPECT_NEAR(coords->point[2][1], 0.6f, 1e-4f);
+    watch.detach();
     root->unref();
 }
 
