@@ -16,21 +16,7 @@
 #include <cmath>
 
 #include "DraggerInFront.h"
-
-namespace {
-
-constexpr float kTabPixels = 10.0f;
-constexpr float kDefaultTab = 0.08f;
-constexpr float kTabLift = 0.01f;
-
-void SetPoints(SoCoordinate3* coords, const float (*xy)[2]) {
-    coords->point.setNum(16);
-    SbVec3f* points = coords->point.startEditing();
-    for (int i = 0; i < 16; ++i) points[i].setValue(xy[i][0], xy[i][1], kTabLift);
-    coords->point.finishEditing();
-}
-
-}  // namespace
+#include "DraggerTabs.h"
 
 KAF_KIT_SOURCE(SoTabPlaneDraggerExt);
 
@@ -66,24 +52,9 @@ void SoTabPlaneDraggerExt::setLocal(const SbVec2f& point) {
 }
 
 void SoTabPlaneDraggerExt::reallyAdjustScaleTabPos(SoGLRenderAction* action) {
-    float sx = kDefaultTab;
-    float sy = kDefaultTab;
-    if (action) {
-        SoState* state = action->getState();
-        SbMatrix toWorld = SoModelMatrixElement::get(state);
-        toWorld.multLeft(getMotionMatrix());
-        const SbViewVolume& volume = SoViewVolumeElement::get(state);
-        const SbViewportRegion& viewport = SoViewportRegionElement::get(state);
-        SbVec3f origin(0.0f, 0.0f, 0.0f);
-        toWorld.multVecMatrix(origin, origin);
-        const float size =
-            volume.getWorldToScreenScale(origin, kTabPixels / float(viewport.getViewportSizePixels()[0]));
-        SbVec3f t, scale;
-        SbRotation r, so;
-        toWorld.getTransform(t, r, scale, so);
-        sx = std::fabs(size / scale[0]);
-        sy = std::fabs(size / scale[1]);
-    }
+    const SbVec2f size = draggers::TabSize(action, getMotionMatrix());
+    const float sx = size[0];
+    const float sy = size[1];
     const float hx = sx * 0.5f;
     const float hy = sy * 0.5f;
     const float edge[16][2] = {
@@ -96,8 +67,8 @@ void SoTabPlaneDraggerExt::reallyAdjustScaleTabPos(SoGLRenderAction* action) {
         {1.0f + sx, -1.0f - sy},  {1.0f + sx, -1.0f},  {1.0f, -1.0f},  {1.0f, -1.0f - sy},
         {-1.0f - sx, -1.0f - sy}, {-1.0f, -1.0f - sy}, {-1.0f, -1.0f}, {-1.0f - sx, -1.0f},
         {-1.0f - sx, 1.0f + sy},  {-1.0f - sx, 1.0f},  {-1.0f, 1.0f},  {-1.0f, 1.0f + sy}};
-    SetPoints(SO_GET_ANY_PART(this, "edgeScaleCoords", SoCoordinate3), edge);
-    SetPoints(SO_GET_ANY_PART(this, "cornerScaleCoords", SoCoordinate3), corner);
+    draggers::SetTabPoints(SO_GET_ANY_PART(this, "edgeScaleCoords", SoCoordinate3), edge);
+    draggers::SetTabPoints(SO_GET_ANY_PART(this, "cornerScaleCoords", SoCoordinate3), corner);
 }
 
 void SoTabPlaneDraggerExt::GLRender(SoGLRenderAction* action) {

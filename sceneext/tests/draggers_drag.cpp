@@ -19,14 +19,6 @@
 
 namespace {
 
-class CoinEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override {
-        if (SoDB::isInitialized()) SoDB::finish();
-    }
-};
-const bool kEnvironmentAdded = (::testing::AddGlobalTestEnvironment(new CoinEnvironment), true);
-
 constexpr int kSize = 300;
 constexpr float kHeight = 6.0f;  // 50 pixels a unit
 

@@ -18,14 +18,6 @@
 
 namespace {
 
-class CoinEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override {
-        if (SoDB::isInitialized()) SoDB::finish();
-    }
-};
-const bool kEnvironmentAdded = (::testing::AddGlobalTestEnvironment(new CoinEnvironment), true);
-
 class Manipulators : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { dragtest::InitTypes(); }

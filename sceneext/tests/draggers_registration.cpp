@@ -21,16 +21,9 @@
 #include "SoDraggerPackKit.h"
 #include "SoPinDraggerPackKit.h"
 #include "SoTabPlaneDraggerExt.h"
+#include "support/DraggerScenes.h"
 
 namespace {
-
-class CoinEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override {
-        if (SoDB::isInitialized()) SoDB::finish();
-    }
-};
-const bool kEnvironmentAdded = (::testing::AddGlobalTestEnvironment(new CoinEnvironment), true);
 
 // A part whatever its access: the kit's field of that name.
 SoNode* PartNode(SoBaseKit* kit, const char* name) {

@@ -28,14 +28,6 @@
 
 namespace {
 
-class CoinEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override {
-        if (SoDB::isInitialized()) SoDB::finish();
-    }
-};
-const bool kEnvironmentAdded = (::testing::AddGlobalTestEnvironment(new CoinEnvironment), true);
-
 const SbColor kBlue(0.0f, 0.0f, 1.0f);
 const SbColor kRed(1.0f, 0.0f, 0.0f);
 const SbColor kBlack(0.0f, 0.0f, 0.0f);

@@ -5,7 +5,9 @@
 #include <Inventor/SbColor.h>
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoDB.h>
 #include <Inventor/actions/SoHandleEventAction.h>
+#include <gtest/gtest.h>
 
 class SoDragger;
 class SoNode;
@@ -13,6 +15,16 @@ class SoOrthographicCamera;
 class SoSeparator;
 
 namespace dragtest {
+
+// Coin for one test program: finished after the last test, so that its static data is freed
+// before the leak check runs.
+class CoinEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (SoDB::isInitialized()) SoDB::finish();
+    }
+};
+inline const bool kCoinEnvironmentAdded = (::testing::AddGlobalTestEnvironment(new CoinEnvironment), true);
 
 // Coin, the scene-store and scene-extension types and the cutting-plane pair.
 void InitTypes();
