@@ -191,6 +191,39 @@ TEST_F(DraggerRender, PackKitKeepsItsPixelSizeForCameraHeightAndWindowShape) {
     }
 }
 
+// The rectangle holding every pixel that is not the black background.
+QRect DrawnBounds(const QImage& image) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!rendertest::IsColor(image, x, y, kBlack, 12)) bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+TEST_F(DraggerRender, PackedCenterballLooksTheSameForEveryCameraHeight) {
+    QRect first;
+    for (float cameraHeight : {10.0f, 40.0f}) {
+        SCOPED_TRACE(cameraHeight);
+        auto* kit = new SoDraggerPackKit;
+        kit->setDragger(new SoCenterballDragger2);
+        SoSeparator* root = ObliqueScene(kit);
+        root->ref();
+        static_cast<SoOrthographicCamera*>(rendertest::CameraOf(root))->height = cameraHeight;
+        const QImage image = RenderRoot(root, 400, 300);
+        rendertest::SavePng(image, "packkit_centerball_" + std::to_string(int(cameraHeight)));
+        const QRect drawn = DrawnBounds(image);
+        // The arrows reach 1.275 units out, a unit being 15 % of the 300 pixels.
+        EXPECT_GT(drawn.width(), 45);
+        if (first.isNull())
+            first = drawn;
+        else
+            EXPECT_LE((drawn.size() - first.size()).width() * (drawn.size() - first.size()).width() +
+                          (drawn.size() - first.size()).height() * (drawn.size() - first.size()).height(),
+                      4);
+        root->unref();
+    }
+}
+
 TEST_F(DraggerRender, PinKitCentresItsDraggerFacingTheViewer) {
     for (float turn : {0.0f, 0.9f}) {
         SCOPED_TRACE(turn);
