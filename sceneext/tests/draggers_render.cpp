@@ -6,6 +6,7 @@
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoRotation.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/sensors/SoFieldSensor.h>
@@ -187,6 +188,35 @@ TEST_F(DraggerRender, PackKitKeepsItsPixelSizeForCameraHeightAndWindowShape) {
                     0.15f * c.cameraHeight * (c.width > c.height ? 1.0f : 600.0f / 800.0f) *
                         (c.width > c.height ? 1.0f : 800.0f / 600.0f),
                     1e-3f * c.cameraHeight);
+        root->unref();
+    }
+}
+
+TEST_F(DraggerRender, PackKitUnderAPerspectiveCameraSizesAtItsDragger) {
+    int first = 0;
+    for (float distance : {10.0f, 30.0f}) {
+        SCOPED_TRACE(distance);
+        auto* kit = new SoDraggerPackKit;
+        kit->setDragger(SquareDragger());
+        SbMatrix placed;
+        placed.setTranslate(SbVec3f(0.2f * distance, 0.0f, 0.0f));  // off the axis of view
+        kit->setTrans(placed);
+        auto* camera = new SoPerspectiveCamera;
+        camera->position = SbVec3f(0.0f, 0.0f, distance);
+        camera->nearDistance = 1.0f;
+        camera->farDistance = 2.0f * distance;
+        auto* root = new SoSeparator;
+        root->ref();
+        root->addChild(camera);
+        root->addChild(kit);
+        const QRect red = RedExtent(root, 400, 300, "packkit_perspective_" + std::to_string(int(distance)));
+        // About 15 % of the smaller side a unit (the perspective scale is that of a sphere there),
+        // and the same however far the camera is.
+        EXPECT_NEAR(red.height(), 2.0f * 0.15f * 300.0f, 6.0f);
+        if (first == 0)
+            first = red.height();
+        else
+            EXPECT_NEAR(red.height(), first, 2);
         root->unref();
     }
 }
