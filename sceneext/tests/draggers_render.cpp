@@ -10,6 +10,7 @@
 #include <Inventor/nodes/SoRotation.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/sensors/SoFieldSensor.h>
+#include <Inventor/sensors/SoNodeSensor.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -341,6 +342,62 @@ TEST_F(DraggerRender, TransformExtFacesTheViewerFromTheViewMatrices) {
 
 void CountWrite(void* data, SoSensor*) {
     ++*static_cast<int*>(data);
+}
+
+TEST_F(DraggerRender, RenderingDoesNotAskForAnotherRendering) {
+    struct Case {
+        const char* what;
+        std::function<SoNode*()> make;
+    };
+    const Case cases[] = {
+        {"pack kit",
+         [] {
+             auto* kit = new SoDraggerPackKit;
+             kit->setDragger(new SoCenterballDragger2);
+             return static_cast<SoNode*>(kit);
+         }},
+        {"pin kit",
+         [] {
+             auto* kit = new SoPinDraggerPackKit;
+             kit->setDragger(new SoTabPlaneDraggerExt);
+             kit->setLocalPnt(SbVec2f(0.3f, 0.6f));
+             kit->setLocalSize(SbVec2f(0.4f, 1.5f));
+             return static_cast<SoNode*>(kit);
+         }},
+        {"pinned tab plane",
+         [] {
+             auto* dragger = new SoTabPlaneDraggerExt;
+             dragger->setLocal(SbVec2f(0.7f, 0.4f));
+             return static_cast<SoNode*>(dragger);
+         }},
+        {"cutting plane", [] { return static_cast<SoNode*>(new SoCuttingPlaneDragger); }},
+        {"facing transform",
+         [] {
+             auto* group = new SoSeparator;
+             group->addChild(new SoTransformExt);
+             group->addChild(dragtest::FlatSquare(kRed));
+             return static_cast<SoNode*>(group);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoSeparator* root = ObliqueScene(c.make());
+        root->ref();
+        ASSERT_FALSE(RenderRoot(root, 200, 200).isNull());  // makes the parts it needs
+        // A new view, then renderings that follow it without notifying anyone.
+        auto* camera = static_cast<SoOrthographicCamera*>(rendertest::CameraOf(root));
+        camera->orientation = SbRotation(SbVec3f(0.0f, 1.0f, 0.3f), 0.6f);
+        camera->height = 7.0f;
+        int notified = 0;
+        SoNodeSensor watch(&CountWrite, &notified);
+        watch.setPriority(0);
+        watch.attach(root);
+        ASSERT_FALSE(RenderRoot(root, 200, 200).isNull());
+        ASSERT_FALSE(RenderRoot(root, 300, 200).isNull());
+        EXPECT_EQ(notified, 0);
+        watch.detach();
+        root->unref();
+    }
 }
 
 TEST_F(DraggerRender, CuttingPlaneRewritesItsTabsOnlyWhenTheirSizeChanges) {
