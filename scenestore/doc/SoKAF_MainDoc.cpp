@@ -13,8 +13,13 @@
 #include <Inventor/nodes/SoEventCallback.h>
 #include <Inventor/nodes/SoGroup.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "MeshTools.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_LogFileEx.h"
+#include "Mox_Platform.h"
 #include "SoHighlight.h"
 #include "SoKAF_DocElementKit.h"
 #include "SoKAF_EntityKit.h"
@@ -28,6 +33,7 @@ public:
     ~SoKAF_MainDocP() { delete docManager; }
     SoKAF_MainDoc* owner;
     Mox_DocumentManager* docManager = nullptr;  // owned
+    std::wstring password;                      // for the next KAF open
     SoCallbackList openFinishedCallbacks;
     SoCallbackList changeCallbacks;
     int changeNotify = 1;
@@ -35,6 +41,57 @@ public:
 
 namespace {
 Mox_LogFileEx* g_programLog = nullptr;
+}  // namespace
+
+// --- program log ---
+
+namespace {
+// "KoltaLog" in the user's documents folder; empty when there is no documents folder.
+std::filesystem::path programLogFolder() {
+    namespace fs = std::filesystem;
+    fs::path documents;
+    if (const char* xdg = std::getenv("XDG_DOCUMENTS_DIR"); xdg && *xdg) {
+        documents = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        documents = fs::path(home) / "Documents";
+    }
+    return documents.empty() ? fs::path() : documents / "KoltaLog";
+}
+
+void makeProgramLog() {
+    if (!g_programLog) {
+        const std::filesystem::path folder = programLogFolder();
+        if (folder.empty()) return;
+        auto* log = new Mox_LogFileEx(Mox_Platform::StringToWString(folder.string()), Mox_LogFileEx::LOG_DAY);
+        // A folder that cannot be made leaves the log without a place to write: none is kept.
+        if (!log->GetPath()) {
+            delete log;
+            return;
+        }
+        g_programLog = log;
+    }
+    g_programLog->PrintLogType(0);
+    g_programLog->PrintLogLevel(0);
+}
+
+void logInfo(int level, const std::wstring& text) {
+    if (g_programLog && g_programLog->GetPrintLevel() >= level) g_programLog->Log(text, level);
+}
+
+void logError(const std::wstring& text) {
+    if (g_programLog) g_programLog->Log0(text);
+}
+
+// The extension of a path, lower case, with its dot.
+std::wstring lowerExtension(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"/\\");
+    const std::size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return std::wstring();
+    std::wstring ext = path.substr(dot);
+    for (wchar_t& c : ext)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return ext;
+}
 }  // namespace
 
 KAF_KIT_SOURCE(SoKAF_MainDoc);
@@ -62,6 +119,7 @@ SoKAF_MainDoc::SoKAF_MainDoc() : SoKAF_BaseKit(nullptr), m_p(nullptr) {
     setKAFState(state);
     state->setMainDoc(this);
     m_p = new SoKAF_MainDocP(this);
+    makeProgramLog();
     initData();
 }
 
@@ -82,8 +140,73 @@ Mox_LogFileEx* SoKAF_MainDoc::getProgramLog() {
 
 // --- open and build ---
 
+void SoKAF_MainDoc::setDocumentPassword(const std::wstring& password) {
+    m_p->password = password;
+}
+
 int SoKAF_MainDoc::openDocument(std::wstring path) {
+    const std::wstring ext = lowerExtension(path);
+    if (ext == L".kaf") return openKaf(path);
+    if (ext == L".stl") return openStl(path);
+    return 0;
+}
+
+int SoKAF_MainDoc::openKaf(const std::wstring& path) {
+    logInfo(0, Mox_LogFileEx::Format(L"准备读取文件(%ls)", path.c_str()));
+    auto* manager = new Mox_DocumentManager;
+    if (!m_p->password.empty()) manager->SetUserDePassword(path, m_p->password);
+    const MOX_STATUS status = manager->LoadDocument(path);
+    if (status == MOX_SUCCESS || (status > 0 && status != MOX_NEED_PASSWORD)) {
+        // The caller clears the document before another open; a manager still kept goes.
+        if (m_p->docManager != manager) delete m_p->docManager;
+        m_p->docManager = manager;
+        return 0;
+    }
+    switch (status) {
+        case MOX_ERR_NOT_KAF:
+            logError(L"未知的KAF文件");
+            break;
+        case MOX_ERR_NEWER_VERSION:
+            logError(L"输出了更高版本的KAF文件，请使用新版打开");
+            break;
+        case MOX_NEED_PASSWORD:
+            logError(L"KAF文件已加密，需要密码");
+            break;
+        case MOX_ERR_PASSWORD:
+            logError(L"KAF文件密码错误");
+            break;
+        case MOX_FAILURE:
+            logError(L"未知错误");
+            break;
+        default:
+            logError(Mox_LogFileEx::Format(L"未知错误(%d)", static_cast<int>(status)));
+            break;
+    }
+    // A protected file read without its password, or with a wrong one, keeps nothing: the
+    // caller asks for the password or refuses, and never shows a partial model.
+    delete manager;
+    return status;
+}
+
+int SoKAF_MainDoc::openStl(const std::wstring& path) {
+    initData();
+    if (path.empty()) return -1;
+    _stlMesh mesh;
+    const int read =
+        MeshTools::ReadSTL(Mox_Platform::WStringToString(path).c_str(), mesh.vertices, mesh.indices);
+    if (read != 0) {
+        logError(Mox_LogFileEx::Format(L"读取STL文件失败(%d)", read));
+        return read;
+    }
+    const int built = buildStlComponent(path, mesh);
+    logInfo(0, L"文档加载完毕");
+    getKAFState()->setModBoxLength(1.0f);
+    return built == 0 ? 1 : built;
+}
+
+int SoKAF_MainDoc::buildStlComponent(const std::wstring& path, _stlMesh& mesh) {
     (void)path;
+    (void)mesh;
     return -1;
 }
 
