@@ -41,13 +41,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program log goes into a documents folder of the test program's own.
-const std::string kDocuments = [] {
-    const std::string folder = koltatest::FolderForProgram() + "/Documents";
-    setenv("XDG_DOCUMENTS_DIR", folder.c_str(), 1);
-    return folder;
-}();
-
 template <class T>
 struct Ref {
     T* p;
@@ -70,7 +63,7 @@ protected:
 // Every UTF-16 text of the program log files, joined.
 std::string ReadProgramLog() {
     std::string all;
-    const fs::path folder = fs::path(kDocuments) / "KoltaLog";
+    const fs::path folder = fs::path(kSceneTestDocuments) / "KoltaLog";
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const koltatest::Bytes bytes = koltatest::ReadFile(entry.path().string());
