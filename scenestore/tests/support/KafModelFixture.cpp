@@ -12,12 +12,10 @@
 #include "Mox_ProtoType.h"
 
 namespace kafmodel {
-namespace {
 
-// A prototype in a block of its own with a group root node, as a converter makes it.
 Mox_ProtoType* NewPrototype(Mox_DocumentManager& doc, const std::wstring& name, MoxProtoTypeEnum type,
                             bool top) {
-    const std::wstring link = name + (type == MoxProtoAssembly ? L"*ASM|NewProto" : L"*PRT|NewProto");
+    const std::wstring link = name + Mox_File::ProtoTypeKey(type) + L"|NewProto";
     std::uint32_t linkID = 0;
     doc.GetGlobalIDManger()->RegProtoLinkString(link, linkID);
     auto* proto = new Mox_ProtoType(link, &doc);
@@ -39,6 +37,8 @@ Mox_ProtoType* NewPrototype(Mox_DocumentManager& doc, const std::wstring& name, 
     proto->SetTopNode(node);
     return proto;
 }
+
+namespace {
 
 void AddBox(Mox_ProtoType* proto, std::uint32_t meshID, MOX_RGBA32 colour) {
     auto* body = new Mox_Body(proto);
