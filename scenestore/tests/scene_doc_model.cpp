@@ -15,6 +15,7 @@
 #include <Inventor/nodes/SoClipPlane.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
+#include <Inventor/nodes/SoPickStyle.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoShape.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -38,6 +39,7 @@
 #include "SoCountInfoAction.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_InfoKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
 #include "SoMoxMCSerializeAction.h"
@@ -219,6 +221,23 @@ TEST(DocModel, PathHiddenInstanceIsNeitherPickedNorDrawn) {
     EXPECT_GT(t.green[1], 500);
     EXPECT_EQ(left->getPrototype()->getVisibleFlg(), protoVisible);
     leftPath->unref();
+}
+
+// Below a style that makes the whole model unpickable, only a placement shown explicitly on
+// its path is picked; one without a setting follows the style.
+TEST(DocModel, ExplicitlyShownPathBeatsAnUnpickableStyle) {
+    ModelScene s;
+    ASSERT_EQ(s.built, 0);
+    auto* style = new SoPickStyle;
+    style->style = SoPickStyle::UNPICKABLE;
+    s.doc->getTopPrototype()->getKAF_Info(true)->setPickStyle(style);
+    EXPECT_EQ(s.PickAt(3, 0), nullptr);
+    SoPath* right = s.PathTo(s.ids.redRight);
+    s.state()->setDocEleVisible(kafAsFull(right), 1, false);
+    EXPECT_EQ(s.PickAt(3, 0), s.Instance(s.ids.redRight));
+    EXPECT_EQ(s.PickAt(-3, 0), nullptr);
+    EXPECT_EQ(s.PickAt(0, 3), nullptr);
+    right->unref();
 }
 
 // A user matrix on one placement's path moves what is drawn, picked and measured there, while
