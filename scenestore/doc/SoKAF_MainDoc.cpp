@@ -117,7 +117,13 @@ SoKAF_MainDoc::SoKAF_MainDoc() : SoKAF_BaseKit(nullptr), m_p(nullptr) {
 }
 
 SoKAF_MainDoc::~SoKAF_MainDoc() {
-    if (SoHighlight* hl = getHighlightNode()) hl->removeChangeCallback(selectionChangeForwarder, m_p);
+    if (SoHighlight* hl = getHighlightNode()) {
+        hl->removeChangeCallback(selectionChangeForwarder, m_p);
+        // The listed paths hold the selection node; emptied, it goes with the document.
+        m_p->changeNotify = 0;
+        hl->deHighlightAll();
+        hl->deselectAll();
+    }
     delete m_p;
     m_p = nullptr;
     if (Mox_LogFileEx* log = kafProgramLog()) {
@@ -150,8 +156,8 @@ int SoKAF_MainDoc::openKaf(const std::wstring& path) {
     if (!m_p->password.empty()) manager->SetUserDePassword(path, m_p->password);
     const MOX_STATUS status = manager->LoadDocument(path);
     if (status == MOX_SUCCESS || (status > 0 && status != MOX_NEED_PASSWORD)) {
-        // The caller clears the document before another open; a manager still kept goes.
-        if (m_p->docManager != manager) delete m_p->docManager;
+        // A model still kept goes with its scene, whose kits point into it.
+        if (m_p->docManager) clearData();
         m_p->docManager = manager;
         return 0;
     }
@@ -205,8 +211,9 @@ int SoKAF_MainDoc::buildStlComponent(const std::wstring& path, _stlMesh& mesh) {
 
 int SoKAF_MainDoc::serializeFromMox_DocMgr(Mox_DocumentManager* manager, bool flag) {
     initData();
-    if (manager) {
-        if (manager != m_p->docManager) delete m_p->docManager;
+    if (manager && manager != m_p->docManager) {
+        // The scene of a model still kept goes first: its kits point into that model.
+        if (m_p->docManager) clearData();
         m_p->docManager = manager;
     }
     if (!m_p->docManager) return -1;

@@ -350,6 +350,33 @@ TEST(DocModel, MouseEventsHighlightAndSelectModelParts) {
     EXPECT_EQ(s.doc->getNumSelected(), 1);
 }
 
+// A new model replaces the scene of the one before, also while parts of it are selected.
+TEST(DocModel, OpeningAgainReplacesTheScene) {
+    ModelScene s;
+    ASSERT_EQ(s.built, 0);
+    SoPath* right = s.PathTo(s.ids.redRight);
+    s.doc->select(right);
+    s.doc->highlight(right);
+    right->unref();
+    ASSERT_EQ(s.doc->openDocument(s.folder.WFile("assembly.kaf")), 0);
+    EXPECT_EQ(s.doc->getNumSelected(), 0);
+    EXPECT_EQ(s.doc->getNumHighlighted(), 0);
+    EXPECT_EQ(s.doc->getTopPrototype(), nullptr);
+    s.doc->setDefaultMoxProto(s.doc->getMoxProtoByIndex(0)->GetID());
+    ASSERT_EQ(s.doc->serializeFromMox_DocMgr(nullptr, false), 0);
+    EXPECT_EQ(s.PickAt(3, 0), s.Instance(s.ids.redRight));
+
+    // A manager handed over replaces the kept one the same way.
+    s.doc->select(s.Instance(s.ids.green));
+    auto* handed = new Mox_DocumentManager;
+    ASSERT_EQ(handed->LoadDocument(s.folder.WFile("assembly.kaf")), MOX_SUCCESS);
+    handed->SetDefaultTopProto(handed->GetTopProtoTypeByIndex(0));
+    ASSERT_EQ(s.doc->serializeFromMox_DocMgr(handed, false), 0);
+    EXPECT_EQ(s.doc->getMoxDocManager(), handed);
+    EXPECT_EQ(s.doc->getNumSelected(), 0);
+    EXPECT_EQ(s.PickAt(0, 3), s.Instance(s.ids.green));
+}
+
 TEST(DocModel, NotesXmlNamesTheModel) {
     ModelScene s;
     ASSERT_EQ(s.built, 0);
