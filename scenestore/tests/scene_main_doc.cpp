@@ -339,6 +339,32 @@ TEST_F(MainDoc, MouseEventsHighlightAndSelectThroughTheDocument) {
     EXPECT_EQ(s.doc->getNumSelected(), 0);
 }
 
+// The document's pick filter sees the event action and decides what a press selects.
+TEST_F(MainDoc, PickFilterDecidesWhatAPressSelects) {
+    DocScene s;
+    struct Filter {
+        int calls = 0;
+        SoPath* answer = nullptr;
+        static SoPath* Ask(void* self, SoHandleEventAction* action) {
+            auto* f = static_cast<Filter*>(self);
+            ++f->calls;
+            EXPECT_NE(action->getEvent(), nullptr);
+            return f->answer;
+        }
+    } filter;
+    s.doc->setPickFilterCallback(&Filter::Ask, &filter, 0);
+    s.Press(kOverA);
+    EXPECT_GT(filter.calls, 0);
+    EXPECT_EQ(s.doc->getNumSelected(), 0);
+
+    filter.answer = s.PathTo(s.partB);
+    filter.answer->ref();
+    s.Press(kOverA);
+    ASSERT_EQ(s.doc->getNumSelected(), 1);
+    EXPECT_EQ(s.Name(s.doc->getPath(0)), "B");
+    filter.answer->unref();
+}
+
 TEST_F(MainDoc, ChangeNotificationCanBeSwitchedOff) {
     DocScene s;
     s.doc->addSelectionCallback(&DocScene::LogSelect, &s);
