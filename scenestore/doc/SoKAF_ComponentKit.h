@@ -164,9 +164,6 @@ public:
     // -1 for an empty list; else one mesh kit per STL mesh among the temporary entities.
     int serializeFromSTL(std::vector<_stlMesh>& meshes);
 
-    // The private record, for the traversal code of the same class.
-    SoKAF_ComponentKitP* pimpl() const { return m_p; }
-
 protected:
     ~SoKAF_ComponentKit() override;
 
@@ -183,5 +180,5 @@ private:
     SoMaterial* applyInsMaterial(SoMaterial* material);
     void refreshPrototypes();
 
-    SoKAF_ComponentKitP* m_p;
+    SoKAF_ComponentKitP* m_p;  // SoKAF_ComponentKitP.h, shared by the files of the class
 };

@@ -289,8 +289,7 @@ void SoKAF_ComponentKit::getClipViews(Mox_Node* node, std::vector<Mox_Node*>& li
 
 namespace {
 // Builds the clip-plane group of each view not done yet; section lines are not kept.
-void buildClipGroups(SoKAF_ComponentKit* kit, const std::vector<Mox_Node*>& views) {
-    SoKAF_ComponentKitP* p = kit->pimpl();
+void buildClipGroups(SoKAF_ComponentKit* kit, SoKAF_ComponentKitP* p, const std::vector<Mox_Node*>& views) {
     for (Mox_Node* node : views) {
         Mox_View* view = node ? node->GetView() : nullptr;
         if (!view || view->GetAllClippingPlan().empty() || p->clipLineGroups.count(node->GetID())) continue;
@@ -334,7 +333,7 @@ int SoKAF_ComponentKit::genClipLine() {
         if (!proto) return 0;
         std::vector<Mox_Node*> views;
         getClipViews(proto->GetTopNode(), views);
-        buildClipGroups(this, views);
+        buildClipGroups(this, m_p, views);
     } else if (isInstance(this) && getMoxInstance()) {
         if (SoKAF_ComponentKit* prototype = getPrototype()) prototype->genClipLine();
     }
@@ -343,7 +342,7 @@ int SoKAF_ComponentKit::genClipLine() {
 
 int SoKAF_ComponentKit::createCliplineByMoxView(Mox_Node* viewNode) {
     if (!viewNode) return -1;
-    buildClipGroups(this, {viewNode});
+    buildClipGroups(this, m_p, {viewNode});
     const unsigned int id = viewNode->GetID();
     return m_p->clipLineGroups.count(id) && m_p->clipPlaneGroups.count(id) ? 0 : -1;
 }

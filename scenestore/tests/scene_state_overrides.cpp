@@ -28,7 +28,7 @@
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_DocElementKit.h"
 #include "SoKAF_Value.h"
-#include "support/KafModelFixture.h"
+#include "support/ModelDocFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
 
@@ -373,7 +373,7 @@ TEST_F(StateOverrides, ReadStateHidesOnlyInstancesStoredAsHidden) {
 
 // ---- through a saved document ----
 
-using kafmodel::NewPrototype;
+using docfix::NewPrototype;
 
 TEST_F(StateOverrides, DisplayStatesSurviveSaveAndReopen) {
     koltatest::TempFolder folder;

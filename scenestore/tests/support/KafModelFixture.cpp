@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ModelDocFixtures.h"
 #include "ModelMeshFixtures.h"
 #include "Mox_Body.h"
 #include "Mox_DocumentManager.h"
@@ -13,30 +14,7 @@
 
 namespace kafmodel {
 
-Mox_ProtoType* NewPrototype(Mox_DocumentManager& doc, const std::wstring& name, MoxProtoTypeEnum type,
-                            bool top) {
-    const std::wstring link = name + Mox_File::ProtoTypeKey(type) + L"|NewProto";
-    std::uint32_t linkID = 0;
-    doc.GetGlobalIDManger()->RegProtoLinkString(link, linkID);
-    auto* proto = new Mox_ProtoType(link, &doc);
-    proto->RegisterID(0);
-    proto->SetProtoName(name);
-    proto->SetType(type);
-    proto->SetCADFileTop(true);
-    auto* block = new Mox_File(&doc);
-    block->SetCADFilePath(name + L".cad");
-    block->SetTopFile(top);
-    block->AddTopProtoType(proto);
-    proto->SetFile(block);
-    doc.AddFile(block);
-    if (top) doc.AddTopProtoType(proto);
-    auto* node = new Mox_Node(&doc, proto);
-    node->RegisterID(0);
-    node->SetNodeType(MoxNodeTypeGroup);
-    node->AddRef();
-    proto->SetTopNode(node);
-    return proto;
-}
+using docfix::NewPrototype;
 
 namespace {
 

@@ -6,17 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Mox_Types.h"
-
-class Mox_DocumentManager;
-class Mox_ProtoType;
-
 namespace kafmodel {
-
-// A prototype in a block of its own with a group root node, as a converter makes it; a top one
-// is also a top prototype of the document.
-Mox_ProtoType* NewPrototype(Mox_DocumentManager& doc, const std::wstring& name, MoxProtoTypeEnum type,
-                            bool top);
 
 // Placement IDs of the assembly's instances below its top prototype "Top": the part "Red"
 // (a red box of half size 1) placed twice, at x = -3 and x = +3, and the part "Green" (a green
