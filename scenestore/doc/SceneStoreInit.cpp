@@ -33,6 +33,7 @@
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
 #include "SoKAF_LeaderKit.h"
+#include "SoKAF_MainDoc.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_PntMarkerKit.h"
@@ -70,6 +71,7 @@ void initSceneStoreClass() {
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
     SoHighlight::initClass();
+    SoKAF_MainDoc::initClass();
     SoKAF_StateElement::initClass();
     SoKAF_DocElementKit::initClass();
     SoKAF_EntityKit::initClass();
