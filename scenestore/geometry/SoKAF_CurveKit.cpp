@@ -17,8 +17,6 @@
 #include <memory>
 
 #include "KafMeshArrays.h"
-#include "Mox_Ellipse.h"
-#include "Mox_Line.h"
 #include "Mox_PolyLine.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoKAF_InfoKit.h"
@@ -55,24 +53,7 @@ int SoKAF_CurveKitP::appendCurve(Mox_CurveEntity* curve) {
     const SbBool notify = lines->enableNotify(FALSE);
     auto* vp = static_cast<SoVertexProperty*>(lines->vertexProperty.getValue());
     std::vector<SbVec3f> points;
-    switch (curve->GetCurveType()) {
-        case MoxCurvePolyLine:
-            for (const MOX_PNT32& p : static_cast<Mox_PolyLine*>(curve)->GetPoints())
-                points.emplace_back(p.x, p.y, p.z);
-            break;
-        case MoxCurveEllipse:
-            KafMeshArrays::TessellateArc(static_cast<Mox_Ellipse*>(curve), points);
-            break;
-        case MoxCurveLine: {
-            const auto* line = static_cast<Mox_Line*>(curve);
-            const SbVec3f a(line->GetStartPoint().x, line->GetStartPoint().y, line->GetStartPoint().z);
-            const SbVec3f b(line->GetEndPoint().x, line->GetEndPoint().y, line->GetEndPoint().z);
-            if ((b - a).length() < kMaxLineLength) points = {a, b};
-            break;
-        }
-        default:
-            break;
-    }
+    KafMeshArrays::CurvePoints(curve, points, kMaxLineLength);
     int result = -1;
     if (!points.empty()) {
         detail->setIndex(
