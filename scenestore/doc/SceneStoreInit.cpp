@@ -15,6 +15,8 @@
 #include "SoHighlight.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_BodyKit.h"
+#include "SoKAF_ClipLineKit.h"
+#include "SoKAF_ClipLineSetKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
 #include "SoKAF_DocElementKit.h"
@@ -32,9 +34,11 @@
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_SearchAction.h"
+#include "SoKAF_ShellKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
 #include "SoKAF_TextKit.h"
+#include "SoKAF_WireSet.h"
 #include "SoMoxMCSerializeAction.h"
 #include "SoSerializeAction.h"
 
@@ -71,10 +75,14 @@ void initSceneStoreClass() {
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
     SoKAF_CurveKit::initClass();
+    SoKAF_ShellKit::initClass();
     SoKAF_LOD::initClass();
+    SoKAF_WireSet::initClass();
     SoKAF_FaceKit::initClass();
     SoKAF_FaceSetKit::initClass();
     SoKAF_EdgeKit::initClass();
+    SoKAF_ClipLineKit::initClass();
+    SoKAF_ClipLineSetKit::initClass();
     SoKAF_EllipseKit::initClass();
     SoKAF_EntityDetail::initClass();
     SoKAF_EdgeSetKit::initClass();
