@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "CoinExt.h"
+#include "SoAxisCross.h"
 #include "SoComputeInterfereAction.h"
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
@@ -38,6 +39,7 @@
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
 #include "SoKAF_TextKit.h"
+#include "SoKAF_WeldKit.h"
 #include "SoKAF_WireSet.h"
 #include "SoMoxMCSerializeAction.h"
 #include "SoSerializeAction.h"
@@ -76,6 +78,7 @@ void initSceneStoreClass() {
     SoKAF_BodyKit::initClass();
     SoKAF_CurveKit::initClass();
     SoKAF_ShellKit::initClass();
+    SoAxisCross::initClass();
     SoKAF_LOD::initClass();
     SoKAF_WireSet::initClass();
     SoKAF_FaceKit::initClass();
@@ -84,6 +87,7 @@ void initSceneStoreClass() {
     SoKAF_ClipLineKit::initClass();
     SoKAF_ClipLineSetKit::initClass();
     SoKAF_EllipseKit::initClass();
+    SoKAF_WeldKit::initClass();
     SoKAF_EntityDetail::initClass();
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "CArithmeticOfPMI.h"
 #include "CTessCircle.h"
@@ -289,6 +290,13 @@ bool CurvePoints(const Mox_CurveEntity* curve, std::vector<SbVec3f>& points, flo
             break;
     }
     return points.size() > before;
+}
+
+SbVec3f SinglePoint(double x, double y, double z) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return SbVec3f(static_cast<float>(std::clamp(x, -kMax, kMax)),
+                   static_cast<float>(std::clamp(y, -kMax, kMax)),
+                   static_cast<float>(std::clamp(z, -kMax, kMax)));
 }
 
 void CapQuad(const SbPlane& plane, float offset, float half, SbVec3f corners[4]) {

@@ -125,6 +125,9 @@ SCENESTORE_API bool TessellateArc(Mox_Ellipse* arc, std::vector<SbVec3f>& points
 SCENESTORE_API bool CurvePoints(const Mox_CurveEntity* curve, std::vector<SbVec3f>& points,
                                 float maxLineLength);
 
+// A point in single precision; a coordinate beyond its range becomes the largest value of its sign.
+SCENESTORE_API SbVec3f SinglePoint(double x, double y, double z);
+
 // The corners of a square of half size `half` in the plane moved by `offset` along its normal n,
 // centred on the point of that plane nearest the origin, spanned by u = a x n and v = n x u with
 // a = (1, 0, 0), or (0, 1, 0) when n is (1, 0, 0) or (-1, 0, 0); corners in the order

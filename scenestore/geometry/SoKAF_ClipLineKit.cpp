@@ -18,6 +18,7 @@
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
+#include "KafMeshArrays.h"
 #include "Mox_CurveEntity.h"
 #include "SoCreateClipLineAction.h"
 #include "SoKAF_InfoKit.h"
@@ -96,7 +97,7 @@ int SoKAF_ClipLineKit::serializeFromTools_ClipLine(std::vector<_vtx> points,
     vp->vertex.setNum(static_cast<int>(points.size()));
     SbVec3f* out = vp->vertex.startEditing();
     for (std::size_t i = 0; i < points.size(); ++i)
-        out[i].setValue(float(points[i].x), float(points[i].y), float(points[i].z));
+        out[i] = KafMeshArrays::SinglePoint(points[i].x, points[i].y, points[i].z);
     vp->vertex.finishEditing();
     // The curves of this build go to the kit only with its lines, so that no line set of the
     // lines shown ever names a deleted curve.

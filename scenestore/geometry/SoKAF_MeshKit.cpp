@@ -393,7 +393,7 @@ int SoKAF_MeshKit::serializeFromSTL_Mesh(const _stlMesh& mesh) {
     vp->vertex.setNum(static_cast<int>(count));
     SbVec3f* out = vp->vertex.startEditing();
     for (std::size_t i = 0; i < count; ++i)
-        out[i].setValue(float(mesh.vertices[i].x), float(mesh.vertices[i].y), float(mesh.vertices[i].z));
+        out[i] = KafMeshArrays::SinglePoint(mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z);
     vp->vertex.finishEditing();
 
     auto* group = new SoGroup;
