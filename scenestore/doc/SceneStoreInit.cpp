@@ -18,6 +18,7 @@
 #include "SoKAF_BodyKit.h"
 #include "SoKAF_ClipLineKit.h"
 #include "SoKAF_ClipLineSetKit.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
 #include "SoKAF_DocElementKit.h"
@@ -33,7 +34,9 @@
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
 #include "SoKAF_MeshKit.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_PntMarkerKit.h"
+#include "SoKAF_ProFeatureKit.h"
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_ShellKit.h"
 #include "SoKAF_State.h"
@@ -73,6 +76,8 @@ void initSceneStoreClass() {
     SoKAF_StateElement::initClass();
     SoKAF_DocElementKit::initClass();
     SoKAF_EntityKit::initClass();
+    SoKAF_ComponentKit::initClass();
+    SoKAF_NodeKit::initClass();
     SoKAF_InfoKit::initClass();
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
@@ -88,6 +93,7 @@ void initSceneStoreClass() {
     SoKAF_ClipLineSetKit::initClass();
     SoKAF_EllipseKit::initClass();
     SoKAF_WeldKit::initClass();
+    SoKAF_ProFeatureKit::initClass();
     SoKAF_EntityDetail::initClass();
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();
