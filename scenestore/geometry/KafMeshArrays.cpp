@@ -2,6 +2,7 @@
 
 #include <Inventor/SbPlane.h>
 #include <Inventor/fields/SoMFInt32.h>
+#include <Inventor/nodes/SoLineSet.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
 #include <algorithm>
@@ -290,6 +291,21 @@ bool CurvePoints(const Mox_CurveEntity* curve, std::vector<SbVec3f>& points, flo
             break;
     }
     return points.size() > before;
+}
+
+SoKAF_EntityDetail* AppendCurveRun(SoLineSet* lines, Mox_CurveEntity* curve, float maxLineLength) {
+    std::vector<SbVec3f> points;
+    if (!lines || !CurvePoints(curve, points, maxLineLength)) return nullptr;
+    auto* detail = new SoKAF_EntityDetail;
+    detail->setMoxEntity(curve, KAF_ENTITY_CURVE);
+    {
+        QuietNode quiet(lines);
+        auto* vp = static_cast<SoVertexProperty*>(lines->vertexProperty.getValue());
+        detail->setIndex(static_cast<unsigned int>(AppendPolyline(vp, lines->numVertices, points)));
+        detail->setCount(static_cast<unsigned int>(points.size()));
+    }
+    lines->touch();
+    return detail;
 }
 
 SbVec3f SinglePoint(double x, double y, double z) {

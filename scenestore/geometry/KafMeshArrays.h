@@ -22,6 +22,7 @@ class Mox_Mesh_Com;
 class Mox_Mesh_Edge;
 class Mox_Mesh_Face;
 class SbPlane;
+class SoLineSet;
 class SoMFInt32;
 class SoVertexProperty;
 struct MeshLODInfo;
@@ -124,6 +125,12 @@ SCENESTORE_API bool TessellateArc(Mox_Ellipse* arc, std::vector<SbVec3f>& points
 // and a curve without points.
 SCENESTORE_API bool CurvePoints(const Mox_CurveEntity* curve, std::vector<SbVec3f>& points,
                                 float maxLineLength);
+
+// Appends the curve's points (CurvePoints) to the line set, whose vertex property must be an
+// SoVertexProperty, as its next polyline, and returns a new pick detail naming the curve (type
+// 120) over that run; null when the curve gives no points, the line set then unchanged.
+SCENESTORE_API SoKAF_EntityDetail* AppendCurveRun(SoLineSet* lines, Mox_CurveEntity* curve,
+                                                  float maxLineLength);
 
 // A point in single precision; a coordinate beyond its range becomes the largest value of its sign.
 SCENESTORE_API SbVec3f SinglePoint(double x, double y, double z);

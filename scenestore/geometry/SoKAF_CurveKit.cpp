@@ -14,8 +14,6 @@
 #include <Inventor/nodes/SoLineSet.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
-#include <memory>
-
 #include "KafMeshArrays.h"
 #include "Mox_PolyLine.h"
 #include "SoFilledHighlightRenderAction.h"
@@ -42,29 +40,16 @@ public:
 int SoKAF_CurveKitP::appendCurve(Mox_CurveEntity* curve) {
     if (!curve) return -1;
     curves.push_back(curve);
-    auto detail = std::make_unique<SoKAF_EntityDetail>();
-    detail->setMoxEntity(curve, KAF_ENTITY_CURVE);
     auto* lines = static_cast<SoLineSet*>(owner->getAnyPart("geomsCurve", FALSE, FALSE, FALSE));
     if (!lines) {
         lines = new SoLineSet;
         lines->vertexProperty = new SoVertexProperty;
         owner->setAnyPart("geomsCurve", lines);
     }
-    const SbBool notify = lines->enableNotify(FALSE);
-    auto* vp = static_cast<SoVertexProperty*>(lines->vertexProperty.getValue());
-    std::vector<SbVec3f> points;
-    KafMeshArrays::CurvePoints(curve, points, kMaxLineLength);
-    int result = -1;
-    if (!points.empty()) {
-        detail->setIndex(
-            static_cast<unsigned int>(KafMeshArrays::AppendPolyline(vp, lines->numVertices, points)));
-        detail->setCount(static_cast<unsigned int>(points.size()));
-        owner->appendDetail(detail.release());
-        result = 0;
-    }
-    lines->enableNotify(notify);
-    if (result == 0) lines->touch();
-    return result;
+    SoKAF_EntityDetail* detail = KafMeshArrays::AppendCurveRun(lines, curve, kMaxLineLength);
+    if (!detail) return -1;
+    owner->appendDetail(detail);
+    return 0;
 }
 
 KAF_KIT_SOURCE(SoKAF_CurveKit);

@@ -12,7 +12,6 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 
 #include <limits>
-#include <memory>
 
 #include "KafMeshArrays.h"
 #include "KafPathAccess.h"
@@ -72,24 +71,15 @@ int SoKAF_WireSetP::addIndexed(const Mox_CurveEntity* curve) {
 
 int SoKAF_WireSetP::addPerCurve(Mox_CurveEntity* curve) {
     if (!curve) return -1;
-    std::vector<SbVec3f> points;
-    if (!KafMeshArrays::CurvePoints(curve, points, kNoLengthLimit)) return -1;
     auto* lines = static_cast<SoLineSet*>(owner->getAnyPart("lineSet", FALSE, FALSE, FALSE));
     if (!lines) {
         lines = new SoLineSet;
         lines->vertexProperty = new SoVertexProperty;
         owner->setAnyPart("lineSet", lines);
     }
-    auto detail = std::make_unique<SoKAF_EntityDetail>();
-    detail->setMoxEntity(curve, KAF_ENTITY_CURVE);
-    const SbBool notify = lines->enableNotify(FALSE);
-    auto* vp = static_cast<SoVertexProperty*>(lines->vertexProperty.getValue());
-    detail->setIndex(
-        static_cast<unsigned int>(KafMeshArrays::AppendPolyline(vp, lines->numVertices, points)));
-    detail->setCount(static_cast<unsigned int>(points.size()));
-    lines->enableNotify(notify);
-    lines->touch();
-    owner->appendDetail(detail.release());
+    SoKAF_EntityDetail* detail = KafMeshArrays::AppendCurveRun(lines, curve, kNoLengthLimit);
+    if (!detail) return -1;
+    owner->appendDetail(detail);
     return 0;
 }
 

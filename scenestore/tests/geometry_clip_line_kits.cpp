@@ -27,21 +27,13 @@
 #include "SoKAF_CurveKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_State.h"
+#include "support/KitTestSupport.h"
 
 namespace {
 
-void Init() {
-    if (!SoDB::isInitialized()) SoDB::init();
-    initSceneStoreClass();
-}
-
-template <class T>
-struct Ref {
-    T* p;
-    explicit Ref(T* node) : p(node) { p->ref(); }
-    ~Ref() { p->unref(); }
-    T* operator->() const { return p; }
-};
+using kittest::FrontCamera;
+using kittest::Init;
+using kittest::Ref;
 
 // Corners of the unit square at z = 0, anticlockwise from the origin.
 const std::vector<_vtx> kSquare{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
@@ -257,11 +249,7 @@ TEST(ClipLineKitDrawing, LinesShowBlackOverTheModelThroughClipPlanes) {
     const std::vector<_vtx> square{{-0.5, -0.5, 1}, {0.5, -0.5, 1}, {0.5, 0.5, 1}, {-0.5, 0.5, 1}};
     ASSERT_EQ(kit->serializeFromTools_ClipLine(square, {{0, 1, 2, 3, 0}}, false), 0);
     kit->setBaseColor(SbColor(1, 0, 0));
-    auto* camera = new SoOrthographicCamera;
-    camera->position.setValue(0, 0, 20);
-    camera->height = 4.0f;
-    camera->nearDistance = 1.0f;
-    camera->farDistance = 100.0f;
+    auto* camera = FrontCamera(4.0f);
     Ref<SoSeparator> root(rendertest::MakeViewRoot(content, camera));
     rendertest::RenderSettings settings;
     settings.background = SbColor(1, 1, 1);

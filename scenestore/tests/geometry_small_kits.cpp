@@ -28,30 +28,13 @@
 #include "SoAxisCross.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_WeldKit.h"
+#include "support/KitTestSupport.h"
 
 namespace {
 
-void Init() {
-    if (!SoDB::isInitialized()) SoDB::init();
-    initSceneStoreClass();
-}
-
-template <class T>
-struct Ref {
-    T* p;
-    explicit Ref(T* node) : p(node) { p->ref(); }
-    ~Ref() { p->unref(); }
-    T* operator->() const { return p; }
-};
-
-SoOrthographicCamera* FrontCamera(float height) {
-    auto* camera = new SoOrthographicCamera;
-    camera->position.setValue(0, 0, 20);
-    camera->height = height;
-    camera->nearDistance = 1.0f;
-    camera->farDistance = 100.0f;
-    return camera;
-}
+using kittest::FrontCamera;
+using kittest::Init;
+using kittest::Ref;
 
 TEST(SmallKitTypes, RegisteredByTheLibraryExceptTheReadOut) {
     Init();

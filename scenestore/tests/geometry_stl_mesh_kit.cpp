@@ -32,29 +32,16 @@
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_State.h"
+#include "support/KitTestSupport.h"
 #include "support/ModelMeshFixtures.h"
 #include "support/mesh_fixtures.h"
 
 namespace {
 
-void Init() {
-    if (!SoDB::isInitialized()) SoDB::init();
-    initSceneStoreClass();
-}
-
-struct State {
-    SoKAF_State* s = new SoKAF_State;
-    State() { s->ref(); }
-    ~State() { s->unref(); }
-};
-
-template <class T>
-struct Ref {
-    T* p;
-    explicit Ref(T* node) : p(node) { p->ref(); }
-    ~Ref() { p->unref(); }
-    T* operator->() const { return p; }
-};
+using kittest::FrontCamera;
+using kittest::Init;
+using kittest::Ref;
+using kittest::State;
 
 std::vector<SoKAF_FaceSetKit*> FaceKits(SoKAF_MeshKit* kit) {
     std::vector<SoKAF_FaceSetKit*> kits;
@@ -320,11 +307,7 @@ TEST(MeshKitCapping, ACappedSectionOfARingIsClosedAndOutlined) {
     content->addChild(outline);
     ASSERT_EQ(outline->serializeFromTools_ClipLine(points, polylines, false), 0);
 
-    auto* camera = new SoOrthographicCamera;
-    camera->position.setValue(0, 0, 20);
-    camera->height = 6.0f;
-    camera->nearDistance = 1.0f;
-    camera->farDistance = 100.0f;
+    auto* camera = FrontCamera(6.0f);
     Ref<SoSeparator> root(rendertest::MakeViewRoot(content, camera));
     rendertest::RenderSettings settings;
     settings.background = SbColor(0.2f, 0.3f, 0.8f);

@@ -27,27 +27,14 @@
 #include "SoKAF_ShellKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_WireSet.h"
+#include "support/KitTestSupport.h"
 
 namespace {
 
-void Init() {
-    if (!SoDB::isInitialized()) SoDB::init();
-    initSceneStoreClass();
-}
-
-struct State {
-    SoKAF_State* s = new SoKAF_State;
-    State() { s->ref(); }
-    ~State() { s->unref(); }
-};
-
-template <class T>
-struct Ref {
-    T* p;
-    explicit Ref(T* node) : p(node) { p->ref(); }
-    ~Ref() { p->unref(); }
-    T* operator->() const { return p; }
-};
+using kittest::FrontCamera;
+using kittest::Init;
+using kittest::Ref;
+using kittest::State;
 
 Mox_Line* Line(MOX_PNT32 a, MOX_PNT32 b, std::uint32_t id = 0) {
     auto* line = new Mox_Line;
@@ -325,11 +312,7 @@ TEST(WireKitDrawing, WiresAndShellLinesShowInTheirColours) {
     auto* content = new SoSeparator;
     content->addChild(wires.p);
     content->addChild(shell.p);
-    auto* camera = new SoOrthographicCamera;
-    camera->position.setValue(0, 0, 20);
-    camera->height = 6.0f;
-    camera->nearDistance = 1.0f;
-    camera->farDistance = 100.0f;
+    auto* camera = FrontCamera(6.0f);
     Ref<SoSeparator> root(rendertest::MakeViewRoot(content, camera));
     rendertest::RenderSettings settings;
     settings.background = SbColor(1, 1, 1);
