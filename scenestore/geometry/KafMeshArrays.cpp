@@ -2,6 +2,7 @@
 
 #include <Inventor/SbPlane.h>
 #include <Inventor/fields/SoMFInt32.h>
+#include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodes/SoLineSet.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
@@ -291,6 +292,16 @@ bool CurvePoints(const Mox_CurveEntity* curve, std::vector<SbVec3f>& points, flo
             break;
     }
     return points.size() > before;
+}
+
+SoLineSet* CurveLineSetPart(SoBaseKit* kit, const char* part) {
+    auto* lines = static_cast<SoLineSet*>(kit->getPart(part, FALSE));
+    if (!lines) {
+        lines = new SoLineSet;
+        lines->vertexProperty = new SoVertexProperty;
+        kit->setPart(part, lines);
+    }
+    return lines;
 }
 
 SoKAF_EntityDetail* AppendCurveRun(SoLineSet* lines, Mox_CurveEntity* curve, float maxLineLength) {

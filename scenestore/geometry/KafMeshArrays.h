@@ -22,6 +22,7 @@ class Mox_Mesh_Com;
 class Mox_Mesh_Edge;
 class Mox_Mesh_Face;
 class SbPlane;
+class SoBaseKit;
 class SoLineSet;
 class SoMFInt32;
 class SoVertexProperty;
@@ -125,6 +126,9 @@ SCENESTORE_API bool TessellateArc(Mox_Ellipse* arc, std::vector<SbVec3f>& points
 // and a curve without points.
 SCENESTORE_API bool CurvePoints(const Mox_CurveEntity* curve, std::vector<SbVec3f>& points,
                                 float maxLineLength);
+
+// The kit's public line-set part, made with a vertex property when missing.
+SCENESTORE_API SoLineSet* CurveLineSetPart(SoBaseKit* kit, const char* part);
 
 // Appends the curve's points (CurvePoints) to the line set, whose vertex property must be an
 // SoVertexProperty, as its next polyline, and returns a new pick detail naming the curve (type

@@ -40,13 +40,8 @@ public:
 int SoKAF_CurveKitP::appendCurve(Mox_CurveEntity* curve) {
     if (!curve) return -1;
     curves.push_back(curve);
-    auto* lines = static_cast<SoLineSet*>(owner->getAnyPart("geomsCurve", FALSE, FALSE, FALSE));
-    if (!lines) {
-        lines = new SoLineSet;
-        lines->vertexProperty = new SoVertexProperty;
-        owner->setAnyPart("geomsCurve", lines);
-    }
-    SoKAF_EntityDetail* detail = KafMeshArrays::AppendCurveRun(lines, curve, kMaxLineLength);
+    SoKAF_EntityDetail* detail = KafMeshArrays::AppendCurveRun(
+        KafMeshArrays::CurveLineSetPart(owner, "geomsCurve"), curve, kMaxLineLength);
     if (!detail) return -1;
     owner->appendDetail(detail);
     return 0;

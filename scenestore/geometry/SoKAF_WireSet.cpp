@@ -71,13 +71,8 @@ int SoKAF_WireSetP::addIndexed(const Mox_CurveEntity* curve) {
 
 int SoKAF_WireSetP::addPerCurve(Mox_CurveEntity* curve) {
     if (!curve) return -1;
-    auto* lines = static_cast<SoLineSet*>(owner->getAnyPart("lineSet", FALSE, FALSE, FALSE));
-    if (!lines) {
-        lines = new SoLineSet;
-        lines->vertexProperty = new SoVertexProperty;
-        owner->setAnyPart("lineSet", lines);
-    }
-    SoKAF_EntityDetail* detail = KafMeshArrays::AppendCurveRun(lines, curve, kNoLengthLimit);
+    SoKAF_EntityDetail* detail = KafMeshArrays::AppendCurveRun(
+        KafMeshArrays::CurveLineSetPart(owner, "lineSet"), curve, kNoLengthLimit);
     if (!detail) return -1;
     owner->appendDetail(detail);
     return 0;

@@ -31,6 +31,7 @@
 
 namespace {
 
+using kittest::ExpectKitType;
 using kittest::FrontCamera;
 using kittest::Init;
 using kittest::Ref;
@@ -53,14 +54,8 @@ std::vector<int> IndicesOf(const SoIndexedLineSet* lines) {
 
 TEST(ClipLineKitTypes, RegisteredUnderTheEntityKit) {
     Init();
-    for (const char* name : {"KAF_ClipLineKit", "KAF_ClipLineSetKit"}) {
-        SCOPED_TRACE(name);
-        const SoType type = SoType::fromName(name);
-        ASSERT_FALSE(type.isBad());
-        EXPECT_EQ(type.getParent(), SoKAF_EntityKit::getClassTypeId());
-        Ref<SoNode> made(static_cast<SoNode*>(type.createInstance()));
-        EXPECT_EQ(made->getTypeId(), type);
-    }
+    for (const char* name : {"KAF_ClipLineKit", "KAF_ClipLineSetKit"})
+        ExpectKitType(name, SoKAF_EntityKit::getClassTypeId());
     // A new kit draws on top: its depth buffer passes every fragment.
     Ref<SoKAF_ClipLineKit> kit(new SoKAF_ClipLineKit);
     auto* depth = static_cast<SoDepthBuffer*>(kit->getPart("depthBuf", FALSE));

@@ -32,26 +32,15 @@
 
 namespace {
 
+using kittest::ExpectKitType;
 using kittest::FrontCamera;
 using kittest::Init;
 using kittest::Ref;
 
 TEST(SmallKitTypes, RegisteredByTheLibraryExceptTheReadOut) {
     Init();
-    struct Case {
-        const char* name;
-        SoType parent;
-    };
-    const Case cases[] = {{"KAF_WeldKit", SoKAF_EntityKit::getClassTypeId()},
-                          {"AxisCross", SoShape::getClassTypeId()}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SoType type = SoType::fromName(c.name);
-        ASSERT_FALSE(type.isBad());
-        EXPECT_EQ(type.getParent(), c.parent);
-        Ref<SoNode> made(static_cast<SoNode*>(type.createInstance()));
-        EXPECT_EQ(made->getTypeId(), type);
-    }
+    ExpectKitType("KAF_WeldKit", SoKAF_EntityKit::getClassTypeId());
+    ExpectKitType("AxisCross", SoShape::getClassTypeId());
     EXPECT_TRUE(SoType::fromName("asureDistanceKit").isBad());
     MeasureDistanceKit::initClass();
     const SoType readOut = SoType::fromName("asureDistanceKit");

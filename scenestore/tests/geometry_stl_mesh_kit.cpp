@@ -38,18 +38,11 @@
 
 namespace {
 
+using kittest::FaceKits;
 using kittest::FrontCamera;
 using kittest::Init;
 using kittest::Ref;
 using kittest::State;
-
-std::vector<SoKAF_FaceSetKit*> FaceKits(SoKAF_MeshKit* kit) {
-    std::vector<SoKAF_FaceSetKit*> kits;
-    auto* group = static_cast<SoGroup*>(kit->getPart("faceSet", FALSE));
-    for (int i = 0; group && i < group->getNumChildren(); ++i)
-        kits.push_back(static_cast<SoKAF_FaceSetKit*>(group->getChild(i)));
-    return kits;
-}
 
 int TrianglesOf(SoKAF_FaceSetKit* kit) {
     SoBrepFaceSet* set = kit->getLevelFaceSet(0);

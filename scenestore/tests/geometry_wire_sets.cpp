@@ -31,6 +31,7 @@
 
 namespace {
 
+using kittest::ExpectKitType;
 using kittest::FrontCamera;
 using kittest::Init;
 using kittest::Ref;
@@ -63,14 +64,8 @@ SoDrawStyle* StyleOf(SoKAF_EntityKit* kit) {
 
 TEST(WireKitTypes, RegisteredUnderTheEntityKit) {
     Init();
-    for (const char* name : {"KAF_WireSet", "KAF_ShellKit"}) {
-        SCOPED_TRACE(name);
-        const SoType type = SoType::fromName(name);
-        ASSERT_FALSE(type.isBad());
-        EXPECT_EQ(type.getParent(), SoKAF_EntityKit::getClassTypeId());
-        Ref<SoNode> made(static_cast<SoNode*>(type.createInstance()));
-        EXPECT_EQ(made->getTypeId(), type);
-    }
+    for (const char* name : {"KAF_WireSet", "KAF_ShellKit"})
+        ExpectKitType(name, SoKAF_EntityKit::getClassTypeId());
     Ref<SoKAF_WireSet> fresh(new SoKAF_WireSet);
     EXPECT_EQ(fresh->wireType.getValue(), int(SoKAF_WireSet::WIRE_TYPE_DRAWING));
     EXPECT_TRUE(fresh->getVisibleFlg());
