@@ -30,6 +30,12 @@ void DeleteCurves(std::vector<Mox_CurveEntity*>& curves) {
     curves.clear();
 }
 
+// Line sets may outlive their kit or build (a path copy holds them): they stop naming curves
+// before the curves go.
+void ForgetCurves(SoGroup* lines) {
+    for (int i = 0; lines && i < lines->getNumChildren(); ++i) lines->getChild(i)->setUserData(nullptr);
+}
+
 bool NamesOnlyListedPoints(const std::vector<int>& polyline, std::size_t count) {
     for (int i : polyline)
         if (i < 0 || static_cast<std::size_t>(i) >= count) return false;
@@ -65,6 +71,7 @@ SoKAF_ClipLineKit::SoKAF_ClipLineKit(SoKAF_State* state) : SoKAF_EntityKit(state
 }
 
 SoKAF_ClipLineKit::~SoKAF_ClipLineKit() {
+    ForgetCurves(static_cast<SoGroup*>(getAnyPart("clipLineList", FALSE, FALSE, FALSE)));
     delete m_p;
 }
 
@@ -122,6 +129,7 @@ int SoKAF_ClipLineKit::serializeFromTools_ClipLine(std::vector<_vtx> points,
         DeleteCurves(curves);
         return -3;
     }
+    ForgetCurves(static_cast<SoGroup*>(getAnyPart("clipLineList", FALSE, FALSE, FALSE)));
     setAnyPart("clipLineList", group);
     group->unref();
     vp->unref();

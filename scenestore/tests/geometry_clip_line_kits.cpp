@@ -191,10 +191,17 @@ TEST(ClipLineKitBuild, AFailedRebuildLeavesNoLineNamingADeletedCurve) {
             EXPECT_EQ(curve->GetCurveType(), MoxCurveLine);
         }
     }
+    // A line set held beyond the rebuild, or beyond the kit, names no curve once its curve is gone.
+    Ref<SoNode> held(LineAt(kit.p, 0));
     ASSERT_EQ(kit->serializeFromTools_ClipLine(kSquare, {{3, 0}}, SbVec3f(0, 0, 1), &plane, false), 0);
+    EXPECT_EQ(held->getUserData(), nullptr);
     ASSERT_EQ(kit->getSectionCurves().size(), 1u);
     EXPECT_EQ(LineAt(kit.p, 0)->getUserData(), kit->getSectionCurves()[0]);
     EXPECT_EQ(static_cast<Mox_Line*>(kit->getSectionCurves()[0])->GetStartPoint().y, 1.0f);
+    Ref<SoNode> last(LineAt(kit.p, 0));
+    kit->unref();
+    kit.p = nullptr;
+    EXPECT_EQ(last->getUserData(), nullptr);
 }
 
 TEST(ClipLineSetKit, GroupsKitsOrShowsCurvesOnTop) {

@@ -29,11 +29,14 @@ struct State {
     ~State() { s->unref(); }
 };
 
+// A node referenced for the scope (a test may release it early and clear p).
 template <class T>
 struct Ref {
     T* p;
     explicit Ref(T* node) : p(node) { p->ref(); }
-    ~Ref() { p->unref(); }
+    ~Ref() {
+        if (p) p->unref();
+    }
     T* operator->() const { return p; }
 };
 
