@@ -25,7 +25,7 @@ packages=(
   clang-format
 )
 # Benchmarks compare against these readers.
-bench_packages=(libassimp-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev occt-misc)
+bench_packages=(f3d libassimp-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev occt-misc)
 
 want=("${packages[@]}")
 if [ "${KOLTA_WITH_BENCH:-1}" = 1 ]; then want+=("${bench_packages[@]}"); fi
