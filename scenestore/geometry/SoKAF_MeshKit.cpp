@@ -34,6 +34,7 @@
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Platform.h"
 #include "Mox_UserData.h"
+#include "SoBrepFaceSet.h"
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
 #include "SoCreateClipLineAction.h"
@@ -395,16 +396,39 @@ int SoKAF_MeshKit::serializeFromSTL_Mesh(const _stlMesh& mesh) {
     for (std::size_t i = 0; i < count; ++i)
         out[i] = KafMeshArrays::SinglePoint(mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z);
     vp->vertex.finishEditing();
+    // One normal per triangle, as Coin would make them for these shape hints (crease angle 0):
+    // left to Coin, each face set would work through the whole vertex list for its few hundred
+    // triangles.
+    const std::size_t triangles = indices.size() / 3;
+    vp->normal.setNum(static_cast<int>(triangles));
+    SbVec3f* normals = vp->normal.startEditing();
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const _vtx n = MeshTools::GetNormal(mesh.vertices[std::size_t(indices[3 * t])],
+                                            mesh.vertices[std::size_t(indices[3 * t + 1])],
+                                            mesh.vertices[std::size_t(indices[3 * t + 2])]);
+        normals[t] = (n.x == 0.0 && n.y == 0.0 && n.z == 0.0) ? SbVec3f(0.0f, 0.0f, 1.0f)
+                                                              : SbVec3f(float(n.x), float(n.y), float(n.z));
+    }
+    vp->normal.finishEditing();
+    vp->normalBinding = SoVertexProperty::PER_FACE_INDEXED;
 
     auto* group = new SoGroup;
     group->ref();
+    std::vector<std::int32_t> normalIndex;
     for (std::size_t begin = 0; begin < indices.size(); begin += kSTLChunkIndices) {
         const std::size_t end = std::min(indices.size(), begin + kSTLChunkIndices);
         const std::vector<int> chunk(indices.begin() + std::ptrdiff_t(begin),
                                      indices.begin() + std::ptrdiff_t(end));
         auto* kit = new SoKAF_FaceSetKit(state, getNodeKit(), this);
         kit->ref();
-        if (kit->serializeFromSTLFace(chunk, false) == 0) group->addChild(kit);
+        if (kit->serializeFromSTLFace(chunk, false) == 0) {
+            normalIndex.clear();
+            for (std::size_t t = begin / 3; t < end / 3; ++t)
+                normalIndex.push_back(static_cast<std::int32_t>(t));
+            SoBrepFaceSet* set = kit->getLevelFaceSet(0);
+            set->normalIndex.setValues(0, static_cast<int>(normalIndex.size()), normalIndex.data());
+            group->addChild(kit);
+        }
         kit->unref();
     }
     int result = -1;

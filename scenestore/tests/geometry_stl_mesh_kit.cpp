@@ -81,7 +81,13 @@ TEST(STLMeshKitBuild, FaceSetsOfFiveHundredTriangles) {
         EXPECT_EQ(kit->faceCount.getValue(), 1u);
         ASSERT_NE(kit->getMeshVertex(), nullptr);
         EXPECT_EQ(kit->getMeshVertex()->vertex.getNum(), 3);
-        EXPECT_EQ(kit->getMeshVertex()->normal.getNum(), 0);
+        // One normal per triangle, each face set naming its own.
+        EXPECT_EQ(kit->getMeshVertex()->normal.getNum(), int(c.triangles));
+        EXPECT_EQ(kit->getMeshVertex()->normal[0], SbVec3f(0, 0, 1));
+        const std::vector<SoKAF_FaceSetKit*> kits = FaceKits(kit.p);
+        SoBrepFaceSet* last = kits.back()->getLevelFaceSet(0);
+        EXPECT_EQ(last->normalIndex.getNum(), chunks.back());
+        EXPECT_EQ(last->normalIndex[0], int(500 * (kits.size() - 1)));
         EXPECT_EQ(kit->vertContLOD[0], 3);
         EXPECT_TRUE(kit->meshIsClosed.getValue());
         EXPECT_EQ(kit->getDetailLength(), 0);
