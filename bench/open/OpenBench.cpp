@@ -15,12 +15,14 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RenderTest.h"
@@ -38,6 +40,11 @@ constexpr int kHeight = 600;
 
 // The timed program: 0 when the picture was written.
 int Picture(const char* stl, const char* png) {
+    // Mesa's software renderer on every core, as a viewer has it (the drawing tests may ask for
+    // one thread).
+    if (!std::getenv("LP_NUM_THREADS"))
+        setenv("LP_NUM_THREADS", std::to_string(std::max(1u, std::thread::hardware_concurrency())).c_str(),
+               1);
     if (!rendertest::InitOffscreenRendering()) return 2;
     initSceneStoreClass();
     SoKAF_State* state = new SoKAF_State;
