@@ -7,14 +7,19 @@
 #include <cstdlib>
 
 #include "CoinExt.h"
+#include "SoAxisCross.h"
 #include "SoComputeInterfereAction.h"
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
 #include "SoCreateClipLineAction.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoHighlight.h"
+#include "SoKAF_2dEntityKit.h"
+#include "SoKAF_AnnotationKit.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_BodyKit.h"
+#include "SoKAF_ClipLineKit.h"
+#include "SoKAF_ClipLineSetKit.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
@@ -30,15 +35,19 @@
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
+#include "SoKAF_LeaderKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_ProFeatureKit.h"
 #include "SoKAF_SearchAction.h"
+#include "SoKAF_ShellKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
 #include "SoKAF_TextKit.h"
+#include "SoKAF_WeldKit.h"
+#include "SoKAF_WireSet.h"
 #include "SoMoxMCSerializeAction.h"
 #include "SoSerializeAction.h"
 
@@ -77,12 +86,21 @@ void initSceneStoreClass() {
     SoKAF_InfoKit::initClass();
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
+    SoKAF_2dEntityKit::initClass();
+    SoKAF_LeaderKit::initClass();
+    SoKAF_AnnotationKit::initClass();
     SoKAF_CurveKit::initClass();
+    SoKAF_ShellKit::initClass();
+    SoAxisCross::initClass();
     SoKAF_LOD::initClass();
+    SoKAF_WireSet::initClass();
     SoKAF_FaceKit::initClass();
     SoKAF_FaceSetKit::initClass();
     SoKAF_EdgeKit::initClass();
+    SoKAF_ClipLineKit::initClass();
+    SoKAF_ClipLineSetKit::initClass();
     SoKAF_EllipseKit::initClass();
+    SoKAF_WeldKit::initClass();
     SoKAF_ProFeatureKit::initClass();
     SoKAF_EntityDetail::initClass();
     SoKAF_EdgeSetKit::initClass();

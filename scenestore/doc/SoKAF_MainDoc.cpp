@@ -13,14 +13,24 @@
 #include <Inventor/nodes/SoEventCallback.h>
 #include <Inventor/nodes/SoGroup.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "KafProgramLog.h"
+#include "MeshTools.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_LogFileEx.h"
+#include "Mox_Platform.h"
+#include "Mox_ProtoType.h"
 #include "SoHighlight.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_DocElementKit.h"
 #include "SoKAF_EntityKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
+#include "SoKAF_Value.h"
+#include "SoMoxMCSerializeAction.h"
 
 class SoKAF_MainDocP {
 public:
@@ -28,13 +38,53 @@ public:
     ~SoKAF_MainDocP() { delete docManager; }
     SoKAF_MainDoc* owner;
     Mox_DocumentManager* docManager = nullptr;  // owned
+    std::wstring password;                      // for the next KAF open
     SoCallbackList openFinishedCallbacks;
     SoCallbackList changeCallbacks;
     int changeNotify = 1;
 };
 
+// --- program log ---
+
 namespace {
-Mox_LogFileEx* g_programLog = nullptr;
+// "KoltaLog" in the user's documents folder; empty when there is no documents folder.
+std::filesystem::path programLogFolder() {
+    namespace fs = std::filesystem;
+    fs::path documents;
+    if (const char* xdg = std::getenv("XDG_DOCUMENTS_DIR"); xdg && *xdg) {
+        documents = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        documents = fs::path(home) / "Documents";
+    }
+    return documents.empty() ? fs::path() : documents / "KoltaLog";
+}
+
+void makeProgramLog() {
+    if (!kafProgramLog()) {
+        const std::filesystem::path folder = programLogFolder();
+        if (folder.empty()) return;
+        auto* log = new Mox_LogFileEx(Mox_Platform::StringToWString(folder.string()), Mox_LogFileEx::LOG_DAY);
+        // A folder that cannot be made leaves the log without a place to write: none is kept.
+        if (!log->GetPath()) {
+            delete log;
+            return;
+        }
+        kafSetProgramLog(log);
+    }
+    kafProgramLog()->PrintLogType(0);
+    kafProgramLog()->PrintLogLevel(0);
+}
+
+// The extension of a path, lower case, with its dot.
+std::wstring lowerExtension(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"/\\");
+    const std::size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return std::wstring();
+    std::wstring ext = path.substr(dot);
+    for (wchar_t& c : ext)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return ext;
+}
 }  // namespace
 
 KAF_KIT_SOURCE(SoKAF_MainDoc);
@@ -52,7 +102,7 @@ SoKAF_MainDoc::SoKAF_MainDoc() : SoKAF_BaseKit(nullptr), m_p(nullptr) {
     // content.
     SO_KIT_ADD_CATALOG_ENTRY(clipplaneChildren, SoGroup, TRUE, topHighlight, tmpChildren, TRUE);
     SO_KIT_ADD_CATALOG_ENTRY(tmpChildren, SoGroup, TRUE, topHighlight, topProto, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(topProto, SoKAF_DocElementKit, TRUE, topHighlight, "", TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(topProto, SoKAF_ComponentKit, TRUE, topHighlight, "", TRUE);
     SO_KIT_ADD_CATALOG_LIST_ENTRY(markerNode, SoGroup, TRUE, topSeparator, "", SoKAF_EntityKit, TRUE);
     SO_KIT_ADD_LIST_ITEM_TYPE(markerNode, SoDragger);
     SO_KIT_INIT_INSTANCE();
@@ -62,41 +112,151 @@ SoKAF_MainDoc::SoKAF_MainDoc() : SoKAF_BaseKit(nullptr), m_p(nullptr) {
     setKAFState(state);
     state->setMainDoc(this);
     m_p = new SoKAF_MainDocP(this);
+    makeProgramLog();
     initData();
 }
 
 SoKAF_MainDoc::~SoKAF_MainDoc() {
-    if (SoHighlight* hl = getHighlightNode()) hl->removeChangeCallback(selectionChangeForwarder, m_p);
+    if (SoHighlight* hl = getHighlightNode()) {
+        hl->removeChangeCallback(selectionChangeForwarder, m_p);
+        // The listed paths hold the selection node; emptied, it goes with the document.
+        m_p->changeNotify = 0;
+        hl->deHighlightAll();
+        hl->deselectAll();
+    }
     delete m_p;
     m_p = nullptr;
-    if (g_programLog) {
-        g_programLog->Close();
-        delete g_programLog;
-        g_programLog = nullptr;
+    if (Mox_LogFileEx* log = kafProgramLog()) {
+        kafSetProgramLog(nullptr);
+        log->Close();
+        delete log;
     }
 }
 
 Mox_LogFileEx* SoKAF_MainDoc::getProgramLog() {
-    return g_programLog;
+    return kafProgramLog();
 }
 
 // --- open and build ---
 
+void SoKAF_MainDoc::setDocumentPassword(const std::wstring& password) {
+    m_p->password = password;
+}
+
 int SoKAF_MainDoc::openDocument(std::wstring path) {
+    const std::wstring ext = lowerExtension(path);
+    if (ext == L".kaf") return openKaf(path);
+    if (ext == L".stl") return openStl(path);
+    return 0;
+}
+
+int SoKAF_MainDoc::openKaf(const std::wstring& path) {
+    kafLogMsg(0, L"准备读取文件(%ls)", path.c_str());
+    auto* manager = new Mox_DocumentManager;
+    if (!m_p->password.empty()) manager->SetUserDePassword(path, m_p->password);
+    const MOX_STATUS status = manager->LoadDocument(path);
+    if (status == MOX_SUCCESS || (status > 0 && status != MOX_NEED_PASSWORD)) {
+        // A model still kept goes with its scene, whose kits point into it.
+        if (m_p->docManager) clearData();
+        m_p->docManager = manager;
+        return 0;
+    }
+    switch (status) {
+        case MOX_ERR_NOT_KAF:
+            kafLogErr(L"未知的KAF文件");
+            break;
+        case MOX_ERR_NEWER_VERSION:
+            kafLogErr(L"输出了更高版本的KAF文件，请使用新版打开");
+            break;
+        case MOX_NEED_PASSWORD:
+            kafLogErr(L"KAF文件已加密，需要密码");
+            break;
+        case MOX_ERR_PASSWORD:
+            kafLogErr(L"KAF文件密码错误");
+            break;
+        case MOX_FAILURE:
+            kafLogErr(L"未知错误");
+            break;
+        default:
+            kafLogErr(L"未知错误(%d)", static_cast<int>(status));
+            break;
+    }
+    // A protected file read without its password, or with a wrong one, keeps nothing: the
+    // caller asks for the password or refuses, and never shows a partial model.
+    delete manager;
+    return status;
+}
+
+int SoKAF_MainDoc::openStl(const std::wstring& path) {
+    initData();
+    if (path.empty()) return -1;
+    _stlMesh mesh;
+    const int read =
+        MeshTools::ReadSTL(Mox_Platform::WStringToString(path).c_str(), mesh.vertices, mesh.indices);
+    if (read != 0) {
+        kafLogErr(L"读取STL文件失败(%d)", read);
+        return read;
+    }
+    const int built = buildStlComponent(path, mesh);
+    kafLogMsg(0, L"文档加载完毕");
+    getKAFState()->setModBoxLength(1.0f);
+    return built == 0 ? 1 : built;
+}
+
+int SoKAF_MainDoc::buildStlComponent(const std::wstring& path, _stlMesh& mesh) {
     (void)path;
+    (void)mesh;
     return -1;
 }
 
 int SoKAF_MainDoc::serializeFromMox_DocMgr(Mox_DocumentManager* manager, bool flag) {
-    (void)flag;
     initData();
-    if (manager) {
-        if (manager != m_p->docManager) delete m_p->docManager;
+    if (manager && manager != m_p->docManager) {
+        // The scene of a model still kept goes first: its kits point into that model.
+        if (m_p->docManager) clearData();
         m_p->docManager = manager;
     }
     if (!m_p->docManager) return -1;
-    if (!m_p->docManager->GetDefaultTopProtoType()) return -7;
-    return -1;
+
+    SoKAF_State* state = getKAFState();
+    if (Mox_LogFileEx* log = kafProgramLog()) {
+        SoKAF_Value value;
+        int number = 0;
+        if (state->getUserConfig("LogOutputMode", value) == 0)
+            log->PrintLogType(value.getValue(number) == 0 ? number : 0);
+        number = 0;
+        if (state->getUserConfig("LogLevel", value) == 0)
+            log->PrintLogLevel(value.getValue(number) == 0 ? number : 0);
+    }
+
+    Mox_ProtoType* proto = m_p->docManager->GetDefaultTopProtoType();
+    if (!proto) return -7;
+    state->setLODLevel(state->getUseLOD() ? static_cast<int>(proto->GetLODCount()) : 1);
+    kafLogMsg(0, L"文件结构读取完毕, 开始初始化显示数据。 当前文档LOD等级数量 %d", state->getLODLevel());
+
+    auto* component = new SoKAF_ComponentKit(state);
+    component->ref();
+    component->enableNotify(FALSE);
+    setAnyPart("topProto", component, FALSE);
+    int result = component->serializeFromMOX_Prototype(proto, flag);
+    if (result != 0) {
+        setAnyPart("topProto", nullptr, FALSE);
+    } else {
+        state->insertPrototype(component->getID(), component);
+        component->isTop.setValue(TRUE);
+        component->boundingBoxCaching.setValue(SoKAF_DocElementKit::ON);
+        component->renderCaching.setValue(SoKAF_DocElementKit::AUTO);
+        component->renderCulling.setValue(SoKAF_DocElementKit::AUTO);
+        component->pickCulling.setValue(SoKAF_DocElementKit::AUTO);
+        activeProto.setValue(component);
+        component->isActive.setValue(TRUE);
+        state->readState(this, proto);
+        component->genClipPlane();
+        component->enableNotify(TRUE);
+    }
+    component->unref();
+    kafLogMsg(0, L"文档加载完毕");
+    return result;
 }
 
 Mox_DocumentManager* SoKAF_MainDoc::getMoxDocManager() const {
@@ -135,16 +295,23 @@ unsigned int SoKAF_MainDoc::getMoxProtoList(std::vector<Mox_ProtoType*>& list) c
 }
 
 SoKAF_ComponentKit* SoKAF_MainDoc::getTopPrototype() {
-    return reinterpret_cast<SoKAF_ComponentKit*>(getAnyPart("topProto", FALSE, FALSE, FALSE));
+    return static_cast<SoKAF_ComponentKit*>(getAnyPart("topProto", FALSE, FALSE, FALSE));
 }
 
 SoKAF_ComponentKit* SoKAF_MainDoc::getActiveComp() const {
-    return reinterpret_cast<SoKAF_ComponentKit*>(activeProto.getValue());
+    SoNode* node = activeProto.getValue();
+    return node && node->isOfType(SoKAF_ComponentKit::getClassTypeId())
+               ? static_cast<SoKAF_ComponentKit*>(node)
+               : nullptr;
 }
 
 int SoKAF_MainDoc::setActiveProto(SoKAF_ComponentKit* component) {
-    (void)component;
-    return -1;
+    if (!component || component->typeEnum.getValue() != SoKAF_ComponentKit::PrototypeComponentType) return -1;
+    if (SoKAF_ComponentKit* previous = getActiveComp()) previous->isActive.setValue(FALSE);
+    component->isActive.setValue(TRUE);
+    activeProto.setValue(component);
+    clearClipPlane();
+    return 0;
 }
 
 SoKAF_InfoKit* SoKAF_MainDoc::getKAF_Info() {
@@ -156,7 +323,17 @@ int SoKAF_MainDoc::getLODLevel() const {
 }
 
 void SoKAF_MainDoc::adjustModBoxLength(SoNode* node) {
-    (void)node;
+    if (!node) node = getActiveComp();
+    if (!node) return;
+    SoKAF_State* state = getKAFState();
+    // Annotation boxes are left out of the measure.
+    state->setComputerPMIBoxFlg(false);
+    SoGetBoundingBoxAction box{SbViewportRegion()};
+    box.apply(node);
+    state->setComputerPMIBoxFlg(true);
+    const SbBox3f extent = box.getBoundingBox();
+    if (extent.isEmpty()) return;
+    state->setModBoxLength((extent.getMax() - extent.getMin()).length());
 }
 
 void SoKAF_MainDoc::addOpenDocFinishCB(SoKAF_OpenDocFinishCB* callback, void* userData) {
@@ -197,7 +374,11 @@ int SoKAF_MainDoc::clearData() {
 }
 
 void SoKAF_MainDoc::kafSerialize(SoSerializeAction* action) {
-    (void)action;
+    if (!action->isOfType(SoMoxMCSerializeAction::getClassTypeId())) return;
+    auto* writeBack = static_cast<SoMoxMCSerializeAction*>(action);
+    writeBack->setMoxModelCore(m_p->docManager);
+    writeBack->setCurMoxObj(getDefaultMoxProto());
+    SoBaseKit::doAction(action);
 }
 
 namespace {

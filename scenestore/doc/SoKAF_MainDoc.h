@@ -20,6 +20,7 @@ class SoPathList;
 class SoKAF_ComponentKit;
 class SoKAF_InfoKit;
 class SoKAF_MainDocP;
+struct _stlMesh;
 
 // Callback of the document when a model has been opened: registered data, then one further
 // pointer.
@@ -54,6 +55,8 @@ public:
     // on as they are (nothing is kept); any other non-zero result is the STL reader's. Another
     // extension loads nothing and gives 0.
     int openDocument(std::wstring path);
+    // The password tried by the next KAF opens; empty tries none.
+    void setDocumentPassword(const std::wstring& password);
     // 0 built, -1 no manager, -7 no default top prototype, else the top component's result.
     // A given manager passes to the document.
     int serializeFromMox_DocMgr(Mox_DocumentManager* manager, bool flag);
@@ -175,6 +178,9 @@ protected:
     ~SoKAF_MainDoc() override;
 
 private:
+    int openKaf(const std::wstring& path);
+    int openStl(const std::wstring& path);
+    int buildStlComponent(const std::wstring& path, _stlMesh& mesh);
     static void selectionChangeForwarder(void* data, SoSelection* selection);
     SoKAF_MainDocP* m_p;
 };
