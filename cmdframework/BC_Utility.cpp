@@ -15,20 +15,11 @@
 #include "Mox_CurveEntity.h"
 #include "Mox_Ellipse.h"
 #include "ScnStoreTools.h"
+#include "SoKAF_ClipLineKit.h"
 #include "SoKAF_EdgeKit.h"
 #include "SoKAF_MeshKit.h"
+#include "SoKAF_WireSet.h"
 #include "View3DInventorViewer.h"
-
-namespace {
-
-// The wire-set and section-line kits are looked up by their registered names, so that this library
-// works whether or not the scene library of this build registers them.
-bool IsOfNamedType(const SoNode* node, const char* typeName) {
-    const SoType type = SoType::fromName(typeName);
-    return !type.isBad() && node->isOfType(type);
-}
-
-}  // namespace
 
 int BC_Utility::location2ProjectPoint(View3DInventorViewer* viewer, const SbVec2s& pos, SbVec3f& out,
                                       const SbPlane* plane) {
@@ -71,8 +62,8 @@ BC_Utility::EntType BC_Utility::getLinSetType(const SoPath* path) {
         const SoNode* node = path->getNode(i);
         if (!node) continue;
         if (node->isOfType(SoKAF_EdgeKit::getClassTypeId())) return ENT_MESHEDGE;
-        if (IsOfNamedType(node, "KAF_WireSet")) return ENT_WIRESET;
-        if (IsOfNamedType(node, "KAF_ClipLineKit")) return ENT_CLIPLINE;
+        if (node->isOfType(SoKAF_WireSet::getClassTypeId())) return ENT_WIRESET;
+        if (node->isOfType(SoKAF_ClipLineKit::getClassTypeId())) return ENT_CLIPLINE;
     }
     return ENT_NONE;
 }

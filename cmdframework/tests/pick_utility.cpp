@@ -107,7 +107,7 @@ TEST(ProjectPoint, PlanesFallbacksAndFailures) {
 
 // ---- line sets ----
 
-// A node of the type registered under the name (the scene library's class or the test's stand-in).
+// A new node of the type registered under the name.
 SoNode* Make(const char* typeName) {
     return static_cast<SoNode*>(SoType::fromName(typeName).createInstance());
 }

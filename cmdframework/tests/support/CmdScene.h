@@ -2,8 +2,7 @@
 
 // Scenes for the command tests: a scene document under an orthographic camera looking down -z,
 // with model boxes (one face set kit per box, faces 100 * id + 0, 5, ... for +x, -x, +y, -y, +z, -z)
-// among its temporary children, and stand-ins for the kit types that this build's scene library may
-// not register yet (found by name, as the framework finds them).
+// among its temporary children.
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoPickedPoint.h>
@@ -30,30 +29,6 @@
 
 namespace cmd_test {
 
-// A separator registered under a kit's name, for paths through kinds of kit this build lacks.
-#define CMD_TEST_STAND_IN(cls, typeName)                                                   \
-    class cls : public SoSeparator {                                                       \
-        SO_NODE_HEADER(cls);                                                               \
-                                                                                           \
-    public:                                                                                \
-        static void initClass() {                                                          \
-            PRIVATE_COMMON_INIT_CODE(cls, typeName, &cls::createInstance, SoSeparator);    \
-        }                                                                                  \
-        cls() { SO_NODE_CONSTRUCTOR(cls); }                                                \
-        /* A stand-in only when the scene library has no class of that name. */            \
-        static bool Available() { return SoType::fromName(typeName) == getClassTypeId(); } \
-                                                                                           \
-    protected:                                                                             \
-        ~cls() override = default;                                                         \
-    };                                                                                     \
-    inline void Init##cls() {                                                              \
-        if (SoType::fromName(typeName).isBad()) cls::initClass();                          \
-    }
-
-CMD_TEST_STAND_IN(WireSetStandIn, "KAF_WireSet")
-CMD_TEST_STAND_IN(ClipLineStandIn, "KAF_ClipLineKit")
-CMD_TEST_STAND_IN(ComponentStandIn, "KAF_ComponentKit")
-
 inline void InitScene() {
     static bool done = false;
     if (done) return;
@@ -61,9 +36,6 @@ inline void InitScene() {
     if (!SoDB::isInitialized()) SoDB::init();
     initCoinExtClass();
     initSceneStoreClass();
-    InitWireSetStandIn();
-    InitClipLineStandIn();
-    InitComponentStandIn();
 }
 
 // Width and height of the event viewport, and the world extent the camera shows across it.
