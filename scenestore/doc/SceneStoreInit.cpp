@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "CoinExt.h"
+#include "SoCapPlaneKit.h"
 #include "SoComputeInterfereAction.h"
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
@@ -15,6 +16,7 @@
 #include "SoHighlight.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_BodyKit.h"
+#include "SoKAF_ClipDepthKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
 #include "SoKAF_DocElementKit.h"
@@ -30,6 +32,7 @@
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
 #include "SoKAF_MeshKit.h"
+#include "SoKAF_ModelDisplay.h"
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_State.h"
@@ -65,6 +68,7 @@ void initSceneStoreClass() {
     SoKAF_BaseKit::initClass();
     SoHighlight::initClass();
     SoKAF_StateElement::initClass();
+    SoCapPlaneKit::initClass();
     SoKAF_DocElementKit::initClass();
     SoKAF_EntityKit::initClass();
     SoKAF_InfoKit::initClass();
@@ -76,6 +80,7 @@ void initSceneStoreClass() {
     SoKAF_FaceSetKit::initClass();
     SoKAF_EdgeKit::initClass();
     SoKAF_EllipseKit::initClass();
+    SoKAF_ModelDisplay::initClass();
     SoKAF_EntityDetail::initClass();
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();
@@ -83,4 +88,5 @@ void initSceneStoreClass() {
     SoKAF_CompositeTextKit::initClass();
     SoKAF_TextKit::initClass();
     SoKAF_EnvelopeKit::initClass();
+    SoKAF_ClipDepthKit::initClass();
 }

@@ -27,6 +27,7 @@
 #include "ScnStoreTools.h"
 #include "SoKAF_DocElementKit.h"
 #include "SoKAF_Value.h"
+#include "support/ModelDocFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
 
@@ -371,31 +372,7 @@ TEST_F(StateOverrides, ReadStateHidesOnlyInstancesStoredAsHidden) {
 
 // ---- through a saved document ----
 
-// A prototype in a block of its own, as a converter makes it.
-Mox_ProtoType* NewPrototype(Mox_DocumentManager& doc, const std::wstring& name, MoxProtoTypeEnum type,
-                            bool top) {
-    const std::wstring link = name + L"*ASM|NewProto";
-    std::uint32_t linkID = 0;
-    doc.GetGlobalIDManger()->RegProtoLinkString(link, linkID);
-    auto* proto = new Mox_ProtoType(link, &doc);
-    proto->RegisterID(0);
-    proto->SetProtoName(name);
-    proto->SetType(type);
-    proto->SetCADFileTop(true);
-    auto* block = new Mox_File(&doc);
-    block->SetCADFilePath(name + L".cad");
-    block->SetTopFile(top);
-    block->AddTopProtoType(proto);
-    proto->SetFile(block);
-    doc.AddFile(block);
-    if (top) doc.AddTopProtoType(proto);
-    auto* node = new Mox_Node(&doc, proto);
-    node->RegisterID(0);
-    node->SetNodeType(MoxNodeTypeGroup);
-    node->AddRef();
-    proto->SetTopNode(node);
-    return proto;
-}
+using fixtures::NewPrototype;
 
 TEST_F(StateOverrides, DisplayStatesSurviveSaveAndReopen) {
     koltatest::TempFolder folder;
