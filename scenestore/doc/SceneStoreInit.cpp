@@ -17,6 +17,7 @@
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_BodyKit.h"
 #include "SoKAF_ClipDepthKit.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
 #include "SoKAF_DocElementKit.h"
@@ -33,7 +34,9 @@
 #include "SoKAF_LOD.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_PntMarkerKit.h"
+#include "SoKAF_ProFeatureKit.h"
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
@@ -71,6 +74,8 @@ void initSceneStoreClass() {
     SoCapPlaneKit::initClass();
     SoKAF_DocElementKit::initClass();
     SoKAF_EntityKit::initClass();
+    SoKAF_ComponentKit::initClass();
+    SoKAF_NodeKit::initClass();
     SoKAF_InfoKit::initClass();
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
@@ -81,6 +86,7 @@ void initSceneStoreClass() {
     SoKAF_EdgeKit::initClass();
     SoKAF_EllipseKit::initClass();
     SoKAF_ModelDisplay::initClass();
+    SoKAF_ProFeatureKit::initClass();
     SoKAF_EntityDetail::initClass();
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();

@@ -25,6 +25,7 @@
 #include "Mox_ProtoType.h"
 #include "SceneTestKits.h"
 #include "ScnStoreTools.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_DocElementKit.h"
 #include "SoKAF_Value.h"
 #include "support/ModelDocFixtures.h"
@@ -33,8 +34,8 @@ KAF_TEST_KIT_SOURCES;
 
 namespace {
 
-SoKAF_ComponentStandIn* Component(int kind, std::uint32_t plcId = 0) {
-    auto* kit = new SoKAF_ComponentStandIn;
+SoKAF_ComponentKit* Component(int kind, std::uint32_t plcId = 0) {
+    auto* kit = new SoKAF_ComponentKit;
     kit->typeEnum = kind;
     kit->ulInsPlcID = plcId;
     return kit;
@@ -44,18 +45,18 @@ SoKAF_ComponentStandIn* Component(int kind, std::uint32_t plcId = 0) {
 // sub-assembly places the part kit once (placement ID p). Prototype kits are shared.
 struct SceneAssembly {
     SoSeparator* root = new SoSeparator;  // a plain group above the top kit
-    SoKAF_ComponentStandIn* top = Component(SoKAF_ComponentStandIn::PrototypeComponentType);
-    SoKAF_ComponentStandIn* instA;
-    SoKAF_ComponentStandIn* instB;
-    SoKAF_ComponentStandIn* sub = Component(SoKAF_ComponentStandIn::PrototypeComponentType);
-    SoKAF_ComponentStandIn* instP;
-    SoKAF_ComponentStandIn* part = Component(SoKAF_ComponentStandIn::PrototypeComponentType);
+    SoKAF_ComponentKit* top = Component(SoKAF_ComponentKit::PrototypeComponentType);
+    SoKAF_ComponentKit* instA;
+    SoKAF_ComponentKit* instB;
+    SoKAF_ComponentKit* sub = Component(SoKAF_ComponentKit::PrototypeComponentType);
+    SoKAF_ComponentKit* instP;
+    SoKAF_ComponentKit* part = Component(SoKAF_ComponentKit::PrototypeComponentType);
     SoKAF_TestMeshKit* mesh = new SoKAF_TestMeshKit;
 
     SceneAssembly(std::uint32_t a, std::uint32_t b, std::uint32_t p)
-        : instA(Component(SoKAF_ComponentStandIn::InstanceComponentType, a)),
-          instB(Component(SoKAF_ComponentStandIn::InstanceComponentType, b)),
-          instP(Component(SoKAF_ComponentStandIn::InstanceComponentType, p)) {
+        : instA(Component(SoKAF_ComponentKit::InstanceComponentType, a)),
+          instB(Component(SoKAF_ComponentKit::InstanceComponentType, b)),
+          instP(Component(SoKAF_ComponentKit::InstanceComponentType, p)) {
         root->ref();
         root->addChild(top);
         TopOf(top)->addChild(instA);
