@@ -17,6 +17,7 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 
 #include "CMathTransform.h"
+#include "KafPayloadKitHooks.h"
 #include "Mox_Camera.h"
 #include "Mox_Node.h"
 #include "Mox_PlaneSurface.h"
@@ -27,13 +28,12 @@
 #include "SoFiltPinBoundingBoxAction.h"
 #include "SoKAF_ClipDepthKit.h"
 #include "SoKAF_ModelDisplayP.h"
+#include "SoKAF_NodeKit.h"
 
 namespace {
 
 constexpr float kQuadTransparency = 0.8f;
 constexpr float kSameTolerance = 0.001f;  // squared distance of points taken as one
-
-SoKAF_ModelDisplay::NodeKitModelNode* g_nodeKitModelNode = nullptr;
 
 bool isUnsetDirection(const MOX_DIR32& d) {
     return d.x == -1.0f && d.y == -1.0f && d.z == -1.0f;
@@ -63,8 +63,22 @@ bool unitOf(SbVec3f v, SbVec3f& unit) {
 
 KAF_KIT_SOURCE(SoKAF_ModelDisplay);
 
+namespace {
+SoKAF_EntityKit* createViewKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit) {
+    return new SoKAF_ModelDisplay(state, nodeKit);
+}
+int buildViewKit(SoKAF_EntityKit* kit, Mox_View* view) {
+    if (!kit || !kit->isOfType(SoKAF_ModelDisplay::getClassTypeId())) return -1;
+    return static_cast<SoKAF_ModelDisplay*>(kit)->serializeFromMOX_View(view, false);
+}
+}  // namespace
+
 void SoKAF_ModelDisplay::initClass() {
     KAF_KIT_INIT_CLASS(SoKAF_ModelDisplay, SoKAF_EntityKit);
+    KafViewKitHooks hooks;
+    hooks.create = createViewKit;
+    hooks.build = buildViewKit;
+    kafSetViewKitHooks(hooks);
 }
 
 SoKAF_ModelDisplay::SoKAF_ModelDisplay(SoKAF_State* state, SoKAF_NodeKit* nodeKit)
@@ -513,14 +527,9 @@ void SoKAF_ModelDisplay::excuteRecFinishCallback() {
 
 // --- traversal ---
 
-void SoKAF_ModelDisplay::setNodeKitModelNode(NodeKitModelNode* lookup) {
-    g_nodeKitModelNode = lookup;
-}
-
 bool SoKAF_ModelDisplay::setVisible(bool visible) {
-    SoKAF_NodeKit* nodeKit = getNodeKit();
-    if (nodeKit && g_nodeKitModelNode)
-        if (Mox_Node* node = g_nodeKitModelNode(nodeKit)) node->SetDispStat(visible);
+    if (SoKAF_NodeKit* nodeKit = getNodeKit())
+        if (Mox_Node* node = nodeKit->getAttchMoxNode()) node->SetDispStat(visible);
     return inherited::setVisible(visible);
 }
 

@@ -13,7 +13,6 @@
 #include "SoKAF_EntityKit.h"
 
 class Mox_Camera;
-class Mox_Node;
 class Mox_View;
 class SbViewportRegion;
 class SoCamera;
@@ -62,9 +61,8 @@ public:
     typedef void RecordCB(void* userData, SoKAF_ModelDisplay* display);
     // A millisecond tick count.
     typedef std::uint32_t TickClock();
-    // The model node of a node kit.
-    typedef Mox_Node* NodeKitModelNode(SoKAF_NodeKit* nodeKit);
 
+    // Registers the type and the builders through which node kits make the kit of a view node.
     static void initClass();
     explicit SoKAF_ModelDisplay(SoKAF_State* state = nullptr, SoKAF_NodeKit* nodeKit = nullptr);
 
@@ -155,12 +153,10 @@ public:
     // The clock of the drag; null restores the system's monotonic clock.
     static void setTickClock(TickClock* clock);
     static std::uint32_t getTickCount();
-    // How the kit reaches its node kit's model node (to store its display state); null: it
-    // stores none.
-    static void setNodeKitModelNode(NodeKitModelNode* lookup);
 
     // --- traversal ---
     int initData() override;
+    // Also the display state of the node kit's model node.
     bool setVisible(bool visible) override;
     void GLRender(SoGLRenderAction* action) override;
     void getBoundingBox(SoGetBoundingBoxAction* action) override;

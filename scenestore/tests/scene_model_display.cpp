@@ -28,6 +28,7 @@
 #include "SoKAF_ClipDepthKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeKit.h"
 #include "support/ModelDocFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
@@ -73,7 +74,6 @@ protected:
         state->ref();
     }
     void TearDown() override {
-        SoKAF_ModelDisplay::setNodeKitModelNode(nullptr);
         for (SoNode* kit : kits) kit->unref();
         state->unref();
     }
@@ -385,25 +385,36 @@ TEST_F(ModelDisplayTest, QuadIsPickedThroughTheClipPlanes) {
     root->unref();
 }
 
-TEST_F(ModelDisplayTest, VisibilityIsStoredInTheNodeKitsModelNode) {
-    static Mox_Node* modelNode = nullptr;
-    auto* node = new Mox_Node(&doc, proto);
-    node->AddRef();
-    modelNode = node;
-    // A node kit stand-in: the display only hands its pointer to the look-up.
-    int nodeKitStandIn = 0;
-    auto* nodeKit = reinterpret_cast<SoKAF_NodeKit*>(&nodeKitStandIn);
-    SoKAF_ModelDisplay* kit = Keep(new SoKAF_ModelDisplay(state, nodeKit));
+TEST_F(ModelDisplayTest, ViewNodeBuildsItsDisplayThroughTheNodeKit) {
+    Mox_View* view = View(MoxViewUserClippingPlane);
+    auto* camera = new Mox_Camera(proto);
+    camera->SetTargetVector({0, 0, -1});
+    camera->SetUpVector({0, 1, 0});
+    camera->SetProjectType(1);
+    view->SetCamera(camera);
+    view->AddClippingPlan(Plane({1, 1, 1}, {0, 0, 1}, 2.0f));
+    ASSERT_NE(view->GetNode(), nullptr);
+    auto* nodeKit = new SoKAF_NodeKit;
+    nodeKit->ref();
+    ASSERT_EQ(nodeKit->serializeFromMOX_Node(view->GetNode(), false), 0);
+    EXPECT_EQ(nodeKit->typeEnum.getValue(), int(SoKAF_NodeKit::ModelDisplayType));
+    SoKAF_EntityKit* entity = nodeKit->getNodeEnt();
+    ASSERT_NE(entity, nullptr);
+    ASSERT_TRUE(entity->isOfType(SoKAF_ModelDisplay::getClassTypeId()));
+    auto* kit = static_cast<SoKAF_ModelDisplay*>(entity);
+    EXPECT_EQ(kit->getNodeKit(), nodeKit);
+    EXPECT_EQ(kit->getMoxView(), view);
+    ASSERT_NE(kit->getCamera(), nullptr);
+    EXPECT_EQ(kit->getCamera()->getTypeId(), SoOrthographicCamera::getClassTypeId());
+    ASSERT_EQ(kit->createClipPlaneFromMoxView(kBox), 0);
+    EXPECT_EQ(DisplayParts(kit).corners().size(), 4u);
 
-    EXPECT_TRUE(kit->setVisible(false));  // without a look-up only the flag changes
-    EXPECT_TRUE(node->GetDispStat());
-    SoKAF_ModelDisplay::setNodeKitModelNode([](SoKAF_NodeKit*) { return modelNode; });
-    EXPECT_FALSE(kit->setVisible(false));
-    EXPECT_FALSE(node->GetDispStat());
+    // Hiding the display hides the view's model node.
+    EXPECT_TRUE(kit->setVisible(false));
+    EXPECT_FALSE(view->GetNode()->GetDispStat());
     EXPECT_FALSE(kit->setVisible(true));
-    EXPECT_TRUE(node->GetDispStat());
-    EXPECT_TRUE(kit->getVisibleFlg());
-    node->Release();
+    EXPECT_TRUE(view->GetNode()->GetDispStat());
+    nodeKit->unref();
 }
 
 TEST_F(ModelDisplayTest, RecordCallbacksRunInOrderWithTheKit) {
