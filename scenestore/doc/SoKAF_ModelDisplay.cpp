@@ -18,6 +18,7 @@
 
 #include "CMathTransform.h"
 #include "KafPayloadKitHooks.h"
+#include "KafVertexProperty.h"
 #include "Mox_Camera.h"
 #include "Mox_Node.h"
 #include "Mox_PlaneSurface.h"
@@ -50,6 +51,21 @@ SbVec3f applyFrame(const double m[4][4], const SbVec3f& p) {
     double out[3];
     for (int i = 0; i < 3; ++i) out[i] = m[i][0] * p[0] + m[i][1] * p[1] + m[i][2] * p[2] + m[i][3];
     return SbVec3f(float(out[0]), float(out[1]), float(out[2]));
+}
+
+SoMaterial* quadMaterial(const SbColor& colour) {
+    auto* material = new SoMaterial;
+    material->diffuseColor.setValue(colour);
+    material->transparency = kQuadTransparency;
+    return material;
+}
+
+// Lit on both sides.
+SoShapeHints* quadHints() {
+    auto* hints = new SoShapeHints;
+    hints->vertexOrdering = SoShapeHints::COUNTERCLOCKWISE;
+    hints->shapeType = SoShapeHints::UNKNOWN_SHAPE_TYPE;
+    return hints;
 }
 
 // The unit of v; false for a null vector.
@@ -245,28 +261,16 @@ void SoKAF_ModelDisplay::createClipPlane(SbBox3f box, const SbVec3f& point, cons
     auto* vertices = new SoVertexProperty;
     vertices->vertex.setValues(0, 4, corners);
 
-    auto* faceMaterial = new SoMaterial;
-    faceMaterial->diffuseColor.setValue(colour.r, colour.g, colour.b);
-    faceMaterial->transparency = kQuadTransparency;
-    setAnyPart("indexedFaceMaterial", faceMaterial);
-    auto* faceHints = new SoShapeHints;
-    faceHints->vertexOrdering = SoShapeHints::COUNTERCLOCKWISE;
-    faceHints->shapeType = SoShapeHints::UNKNOWN_SHAPE_TYPE;
-    setAnyPart("indexedFaceShapeHints", faceHints);
+    setAnyPart("indexedFaceMaterial", quadMaterial(SbColor(colour.r, colour.g, colour.b)));
+    setAnyPart("indexedFaceShapeHints", quadHints());
     auto* face = new SoIndexedFaceSet;
     face->vertexProperty = vertices;
     const int32_t faceIndex[] = {0, 1, 2, 3, -1};
     face->coordIndex.setValues(0, 5, faceIndex);
     setAnyPart("indexedFaceSet", face);
 
-    auto* lineMaterial = new SoMaterial;
-    lineMaterial->diffuseColor.setValue(0.0f, 0.0f, 0.6f);
-    lineMaterial->transparency = kQuadTransparency;
-    setAnyPart("indexedLineMaterial", lineMaterial);
-    auto* lineHints = new SoShapeHints;
-    lineHints->vertexOrdering = SoShapeHints::COUNTERCLOCKWISE;
-    lineHints->shapeType = SoShapeHints::UNKNOWN_SHAPE_TYPE;
-    setAnyPart("indexedLineShapeHints", lineHints);
+    setAnyPart("indexedLineMaterial", quadMaterial(SbColor(0.0f, 0.0f, 0.6f)));
+    setAnyPart("indexedLineShapeHints", quadHints());
     auto* outline = new SoIndexedLineSet;
     outline->vertexProperty = vertices;
     const int32_t lineIndex[] = {1, 2, -1, 2, 3, -1, 3, 0, -1, 0, 1, -1};

@@ -10,8 +10,6 @@
 #include <Inventor/events/SoLocation2Event.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/nodekits/SoNodekitCatalog.h>
-#include <Inventor/nodes/SoIndexedFaceSet.h>
-#include <Inventor/nodes/SoIndexedLineSet.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
 #include <chrono>
@@ -20,6 +18,7 @@
 #include "CMathTransform.h"
 #include "CMathVector.h"
 #include "KafPathAccess.h"
+#include "KafVertexProperty.h"
 #include "Mox_PlaneSurface.h"
 #include "Mox_View.h"
 #include "SoFiltPinBoundingBoxAction.h"
@@ -61,17 +60,6 @@ SbVec3f footOnLine(const SbVec3f& p, const SbVec3f& a, const SbVec3f& b) {
     double foot[3] = {ad[0], ad[1], ad[2]}, t = 0.0, distance = 0.0;
     CMathGeolib::zhpl01(3, pd, 3, ad, bd, kFootTolerance, kFootTolerance, foot, t, distance);
     return SbVec3f(float(foot[0]), float(foot[1]), float(foot[2]));
-}
-
-SoVertexProperty* vertexPropertyOf(SoNode* shape) {
-    if (!shape) return nullptr;
-    SoNode* vp = nullptr;
-    if (shape->isOfType(SoIndexedFaceSet::getClassTypeId()))
-        vp = static_cast<SoIndexedFaceSet*>(shape)->vertexProperty.getValue();
-    else if (shape->isOfType(SoIndexedLineSet::getClassTypeId()))
-        vp = static_cast<SoIndexedLineSet*>(shape)->vertexProperty.getValue();
-    return vp && vp->isOfType(SoVertexProperty::getClassTypeId()) ? static_cast<SoVertexProperty*>(vp)
-                                                                  : nullptr;
 }
 
 }  // namespace
@@ -183,7 +171,7 @@ int SoKAF_ModelDisplay::clipPLaneMouseEdit(SoHandleEventAction* action) {
 }
 
 int SoKAF_ModelDisplay::getEditPosFlg(SbVec3f picked) {
-    SoVertexProperty* vp = vertexPropertyOf(getAnyPart("indexedLineSet", FALSE, FALSE, FALSE));
+    SoVertexProperty* vp = kafVertexPropertyOf(getAnyPart("indexedLineSet", FALSE, FALSE, FALSE));
     if (!vp || vp->vertex.getNum() != 4) return -1;
     const SbVec3f* v = vp->vertex.getValues(0);
     const int edges[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "KafVertexProperty.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_TextKit.h"
 
@@ -25,18 +26,6 @@ namespace {
 constexpr float kSymbolSize = 3.36f;
 constexpr MoxTermTypeEnum kFilledArrow = 4;
 constexpr float kSameEndTolerance = 0.01f;  // squared distance
-
-// The vertex property of a line or face set part, without making the part.
-SoVertexProperty* vertexPropertyOf(SoNode* part) {
-    if (!part) return nullptr;
-    SoNode* vp = nullptr;
-    if (part->isOfType(SoLineSet::getClassTypeId()))
-        vp = static_cast<SoLineSet*>(part)->vertexProperty.getValue();
-    else if (part->isOfType(SoFaceSet::getClassTypeId()))
-        vp = static_cast<SoFaceSet*>(part)->vertexProperty.getValue();
-    return vp && vp->isOfType(SoVertexProperty::getClassTypeId()) ? static_cast<SoVertexProperty*>(vp)
-                                                                  : nullptr;
-}
 
 // "%0.3f" in every locale.
 std::wstring distanceLabel(float distance) {
@@ -110,16 +99,16 @@ int SoKAF_ClipDepthKit::serializeClipDepth() {
 }
 
 int SoKAF_ClipDepthKit::updateData(SbVec3f& a, SbVec3f& b, float& distance) {
-    if (SoVertexProperty* vp = vertexPropertyOf(getAnyPart("geomsPolyline", FALSE, FALSE, FALSE))) {
+    if (SoVertexProperty* vp = kafVertexPropertyOf(getAnyPart("geomsPolyline", FALSE, FALSE, FALSE))) {
         vp->vertex.set1Value(0, a);
         vp->vertex.set1Value(1, b);
     }
     const bool apart = !a.equals(b, kSameEndTolerance);
     if (!apart) return 0;
     // The start symbol first: the end symbol takes the orientation it stores.
-    if (SoVertexProperty* vp = vertexPropertyOf(getAnyPart("startsymbol", FALSE, FALSE, FALSE)))
+    if (SoVertexProperty* vp = kafVertexPropertyOf(getAnyPart("startsymbol", FALSE, FALSE, FALSE)))
         setSymbolPnts(vp, a, b - a, true);
-    if (SoVertexProperty* vp = vertexPropertyOf(getAnyPart("endsymbol", FALSE, FALSE, FALSE)))
+    if (SoVertexProperty* vp = kafVertexPropertyOf(getAnyPart("endsymbol", FALSE, FALSE, FALSE)))
         setSymbolPnts(vp, b, a - b, false);
     if (auto* label = static_cast<SoKAF_TextKit*>(getAnyPart("labeltext", FALSE, FALSE, FALSE))) {
         label->setText({distanceLabel(distance)}, SoKAF_TextKit::TEXT2D);
