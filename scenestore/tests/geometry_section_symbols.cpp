@@ -1,6 +1,7 @@
 // The section depth symbol (a line with end symbols and a distance label between two points)
 // and the section cap plane (a grey square in a plane).
 
+#include <Inventor/nodekits/SoNodekitCatalog.h>
 #include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoFaceSet.h>
@@ -77,6 +78,59 @@ TEST_F(SectionSymbolsTest, KitsRegisterUnderTheirSceneNames) {
     for (const char* name : {"KAF_ClipDepthKit", "CapPlaneKit", "KAF_ModelDisplay"}) {
         SoNode* made = Keep(MakeByName(name));
         EXPECT_EQ(made->getTypeId(), SoType::fromName(name)) << name;
+    }
+}
+
+TEST_F(SectionSymbolsTest, CatalogsAddTheirPartsInDrawingOrder) {
+    struct Part {
+        const char* name;
+        const char* parent;
+    };
+    struct Case {
+        const char* kit;
+        std::vector<Part> parts;
+    };
+    const Case cases[] = {
+        {"KAF_ClipDepthKit",
+         {{"topSeparator", "this"},
+          {"information", "topSeparator"},
+          {"geomsPolyline", "topSeparator"},
+          {"startsymbol", "topSeparator"},
+          {"endsymbol", "topSeparator"},
+          {"labeltext", "topSeparator"}}},
+        {"CapPlaneKit",
+         {{"topSeparator", "this"},
+          {"transMat", "this"},
+          {"normals", "this"},
+          {"normalBinding", "this"},
+          {"material", "this"},
+          {"coords", "this"},
+          {"faceset", "this"}}},
+        {"KAF_ModelDisplay",
+         {{"topSeparator", "this"},
+          {"information", "topSeparator"},
+          {"planeSeparator", "topSeparator"},
+          {"indexedFaceMaterial", "planeSeparator"},
+          {"indexedFaceShapeHints", "planeSeparator"},
+          {"indexedFaceSet", "planeSeparator"},
+          {"indexedLineMaterial", "planeSeparator"},
+          {"indexedLineShapeHints", "planeSeparator"},
+          {"indexedLineSet", "planeSeparator"},
+          {"depthSeparator", "topSeparator"},
+          {"depthSet", "depthSeparator"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kit);
+        auto* kit = Keep(MakeByName<SoBaseKit>(c.kit));
+        const SoNodekitCatalog* catalog = kit->getNodekitCatalog();
+        int previous = 0;  // part 0 is the kit itself
+        for (const Part& part : c.parts) {
+            const int number = catalog->getPartNumber(part.name);
+            ASSERT_NE(number, SO_CATALOG_NAME_NOT_FOUND) << part.name;
+            EXPECT_GT(number, previous) << part.name;
+            EXPECT_STREQ(catalog->getParentName(number).getString(), part.parent) << part.name;
+            previous = number;
+        }
     }
 }
 
