@@ -136,6 +136,8 @@ public:
         plane->serializeFromMOX_View(view, false);
         plane->createClipPlaneFromMoxView(box);
         plane->addRecFinishCallback(CountFinish, this);
+        // The display belongs to the model as well; the model box leaves it out.
+        top->addChild(plane);
         root = new SoSeparator;
         root->ref();
         root->addChild(camera);
