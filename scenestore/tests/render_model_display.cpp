@@ -15,6 +15,7 @@
 #include "SoKAF_ClipDepthKit.h"
 #include "SoKAF_ModelDisplay.h"
 #include "support/CoinFixtures.h"
+#include "support/HighlightFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
 
@@ -159,6 +160,41 @@ TEST_F(ModelDisplayRenderTest, CapSquareLiesInItsPlane) {
     EXPECT_NEAR(square.top(), At(0, 5).y(), 2);
     EXPECT_NEAR(square.bottom(), At(0, -5).y(), 2);
     EXPECT_TRUE(rendertest::IsColor(image, At(6, 6).x(), At(6, 6).y(), kBlack, 4));
+}
+
+TEST_F(ModelDisplayRenderTest, SelectedQuadTintsLightlyAndIsNeverOutlined) {
+    auto* kit = new SoKAF_ModelDisplay;
+    kit->viewTypeEm = SoKAF_ModelDisplay::VIEW_USAGE_USER_CLIPPLANE;
+    kit->createClipPlane(SbBox3f(-10, -10, -10, 10, 10, 10), SbVec3f(0, 0, 0), SbVec3f(0, 0, 1), 0.0f,
+                         MOX_RGBA32{0, 0, 1, 1});
+    auto* selection = new TestHighlightSelection;
+    selection->addChild(kit);
+    SoSeparator* root = Root(selection, LookingDown());
+
+    // Selected: the selection colour at the quad's own 80 % transparency, not the usual 40 %.
+    selection->select(kit);
+    SoFilledHighlightRenderAction action;
+    QImage image = rendertest::RenderInsideFrame(&action, root, kSize, kSize);
+    ASSERT_FALSE(image.isNull());
+    rendertest::SavePng(image, "model_display_clip_quad_selected");
+    const SbColor tinted = ColorAt(image, At(-5, 5));
+    EXPECT_GT(tinted[0], 0.12f);
+    EXPECT_LT(tinted[0], 0.3f);
+    EXPECT_GT(tinted[2], 0.08f);
+    selection->deselectAll();
+
+    // Pre-highlighted: no outline pass reaches the quad.
+    selection->highlightChild(0);
+    image = rendertest::RenderInsideFrame(&action, root, kSize, kSize);
+    ASSERT_FALSE(image.isNull());
+    rendertest::SavePng(image, "model_display_clip_quad_prehighlighted");
+    EXPECT_EQ(rendertest::CountColor(image, SbColor(0, 1, 0), 40), 0);
+    // The quad itself is drawn under the screen-door fill.
+    float blue = 0;
+    for (int dx = 0; dx < 10; ++dx)
+        for (int dy = 0; dy < 10; ++dy) blue += ColorAt(image, At(-5, 5) + QPoint(dx, dy))[2];
+    EXPECT_GT(blue / 100, 0.05f);
+    selection->highlighted.truncate(0);
 }
 
 }  // namespace
