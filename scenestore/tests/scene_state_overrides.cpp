@@ -373,7 +373,7 @@ TEST_F(StateOverrides, ReadStateHidesOnlyInstancesStoredAsHidden) {
 
 // ---- through a saved document ----
 
-using docfix::NewPrototype;
+using fixtures::NewPrototype;
 
 TEST_F(StateOverrides, DisplayStatesSurviveSaveAndReopen) {
     koltatest::TempFolder folder;
