@@ -14,6 +14,8 @@
 #include "SoCreateClipLineAction.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoHighlight.h"
+#include "SoKAF_2dEntityKit.h"
+#include "SoKAF_AnnotationKit.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_BodyKit.h"
 #include "SoKAF_ClipDepthKit.h"
@@ -32,6 +34,7 @@
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
+#include "SoKAF_LeaderKit.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeKit.h"
@@ -79,6 +82,9 @@ void initSceneStoreClass() {
     SoKAF_InfoKit::initClass();
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
+    SoKAF_2dEntityKit::initClass();
+    SoKAF_LeaderKit::initClass();
+    SoKAF_AnnotationKit::initClass();
     SoKAF_CurveKit::initClass();
     SoKAF_LOD::initClass();
     SoKAF_FaceKit::initClass();

@@ -116,9 +116,6 @@ public:
     SoNode* getWeldByIndex(int index) const;
     SoNode* getWeldByID(unsigned int id) const;
 
-    // The private record, for the traversal code of the same class.
-    SoKAF_ComponentKitP* pimpl() const { return m_p; }
-
 protected:
     ~SoKAF_ComponentKit() override;
 
@@ -135,5 +132,5 @@ private:
     SoMaterial* applyInsMaterial(SoMaterial* material);
     void refreshPrototypes();
 
-    SoKAF_ComponentKitP* m_p;
+    SoKAF_ComponentKitP* m_p;  // SoKAF_ComponentKitP.h, shared by the files of the class
 };

@@ -111,7 +111,7 @@ public:
                       g.cubeCentre + SbVec3f(1, 1, 1) * (g.cubeSize / 2));
 
         model = std::make_unique<Mox_DocumentManager>();
-        proto = fixtures::NewPrototype(*model, L"T", MoxProtoPart, true);
+        proto = docfix::NewPrototype(*model, L"T", MoxProtoPart, true);
         model->SetDefaultTopProto(proto);
         view = new Mox_View(proto);
         view->RegisterID(0);

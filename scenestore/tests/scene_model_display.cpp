@@ -69,7 +69,7 @@ class ModelDisplayTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InitSceneForTests(); }
     void SetUp() override {
-        proto = fixtures::NewPrototype(doc, L"T", MoxProtoPart, true);
+        proto = docfix::NewPrototype(doc, L"T", MoxProtoPart, true);
         state = new SoKAF_State;
         state->ref();
     }

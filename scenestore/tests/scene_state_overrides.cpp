@@ -373,7 +373,7 @@ TEST_F(StateOverrides, ReadStateHidesOnlyInstancesStoredAsHidden) {
 
 // ---- through a saved document ----
 
-using fixtures::NewPrototype;
+using docfix::NewPrototype;
 
 TEST_F(StateOverrides, DisplayStatesSurviveSaveAndReopen) {
     koltatest::TempFolder folder;

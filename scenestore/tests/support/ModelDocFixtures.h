@@ -1,6 +1,6 @@
 #pragma once
 
-// Model documents for the tests that save a scene's state into a model and read it back.
+// Model documents for the tests that save and reopen a scene's model.
 
 #include <string>
 
@@ -10,9 +10,10 @@
 #include "Mox_Node.h"
 #include "Mox_ProtoType.h"
 
-namespace fixtures {
+namespace docfix {
 
-// A prototype in a block of its own with a group node as its top node, as a converter makes it.
+// A prototype in a block of its own with a root node, as a converter makes it; a top prototype
+// is also the document's top.
 inline Mox_ProtoType* NewPrototype(Mox_DocumentManager& doc, const std::wstring& name, MoxProtoTypeEnum type,
                                    bool top) {
     const std::wstring link = name + L"*ASM|NewProto";
@@ -38,4 +39,4 @@ inline Mox_ProtoType* NewPrototype(Mox_DocumentManager& doc, const std::wstring&
     return proto;
 }
 
-}  // namespace fixtures
+}  // namespace docfix
