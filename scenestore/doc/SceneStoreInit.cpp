@@ -35,6 +35,7 @@
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
 #include "SoKAF_LeaderKit.h"
+#include "SoKAF_MainDoc.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeKit.h"
@@ -73,6 +74,7 @@ void initSceneStoreClass() {
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
     SoHighlight::initClass();
+    SoKAF_MainDoc::initClass();
     SoKAF_StateElement::initClass();
     SoCapPlaneKit::initClass();
     SoKAF_DocElementKit::initClass();
