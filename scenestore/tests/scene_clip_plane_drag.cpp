@@ -24,7 +24,12 @@
 #include "Mox_PlaneSurface.h"
 #include "Mox_View.h"
 #include "SceneTestKits.h"
+#include "SoFiltPinBoundingBoxAction.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeKit.h"
+#include "support/KafModelFixture.h"
 #include "support/ModelDocFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
@@ -82,6 +87,47 @@ void ExpectSamePlane(const SbPlane& got, const SbPlane& want, float tolerance = 
     EXPECT_NEAR(got.getDistanceFromOrigin(), want.getDistanceFromOrigin(), tolerance);
 }
 
+// Mouse events at viewport pixels, through the scene under root.
+void SendTo(SoNode* root, SoEvent& event, SbVec2s pixel) {
+    event.setPosition(pixel);
+    SoHandleEventAction action{SbViewportRegion(kSize, kSize)};
+    action.setEvent(&event);
+    action.apply(root);
+}
+void ButtonOn(SoNode* root, SbVec2s pixel, SoButtonEvent::State state) {
+    SoMouseButtonEvent event;
+    event.setButton(SoMouseButtonEvent::BUTTON1);
+    event.setState(state);
+    SendTo(root, event, pixel);
+}
+void PressOn(SoNode* root, SbVec2s pixel) {
+    ButtonOn(root, pixel, SoButtonEvent::DOWN);
+}
+void ReleaseOn(SoNode* root, SbVec2s pixel) {
+    ButtonOn(root, pixel, SoButtonEvent::UP);
+}
+void MoveOn(SoNode* root, SbVec2s pixel) {
+    SoLocation2Event event;
+    SendTo(root, event, pixel);
+}
+
+// The camera of the drags: orthographic, from the front and above, towards the origin.
+SoOrthographicCamera* DragCamera(float height) {
+    auto* camera = new SoOrthographicCamera;
+    camera->position = SbVec3f(0, -30, 40);
+    camera->pointAt(SbVec3f(0, 0, 0));
+    camera->height = height;
+    camera->nearDistance = 1;
+    camera->farDistance = 200;
+    return camera;
+}
+
+SbVec2s PixelOf(SoCamera* camera, const SbVec3f& world) {
+    SbVec3f s;
+    camera->getViewVolume(1.0f).projectToScreen(world, s);
+    return SbVec2s(short(std::lround(s[0] * kSize)), short(std::lround(s[1] * kSize)));
+}
+
 struct Geometry {
     SbVec3f cubeCentre;
     float cubeSize;
@@ -124,12 +170,7 @@ public:
         view->AddClippingPlan(surface);
         proto->AddView(view);
 
-        camera = new SoOrthographicCamera;
-        camera->position = SbVec3f(0, -30, 40);
-        camera->pointAt(SbVec3f(0, 0, 0));
-        camera->height = 60;
-        camera->nearDistance = 1;
-        camera->farDistance = 200;
+        camera = DragCamera(60);
         savedView = new SoKAF_ModelDisplay(state, nullptr);
         savedView->viewTypeEm = SoKAF_ModelDisplay::VIEW_USAGE_KA_USER_VIEW;
         plane = new SoKAF_ModelDisplay(state, nullptr);
@@ -143,10 +184,8 @@ public:
         root->addChild(camera);
         root->addChild(savedView);
         root->addChild(plane);
-        SoKAF_ModelDisplay::setTickClock(TestClock);
     }
     ~ClipPlaneDrag() {
-        SoKAF_ModelDisplay::setTickClock(nullptr);
         root->unref();
         doc->unref();
         state->unref();
@@ -177,24 +216,9 @@ public:
         return SbVec2s(short(std::lround(p[0])), short(std::lround(p[1])));
     }
 
-    void Send(SoEvent& event, SbVec2s pixel) {
-        event.setPosition(pixel);
-        SoHandleEventAction action{SbViewportRegion(kSize, kSize)};
-        action.setEvent(&event);
-        action.apply(root);
-    }
-    void Button(SbVec2s pixel, SoButtonEvent::State down) {
-        SoMouseButtonEvent event;
-        event.setButton(SoMouseButtonEvent::BUTTON1);
-        event.setState(down);
-        Send(event, pixel);
-    }
-    void Press(SbVec2s pixel) { Button(pixel, SoButtonEvent::DOWN); }
-    void Release(SbVec2s pixel) { Button(pixel, SoButtonEvent::UP); }
-    void Move(SbVec2s pixel) {
-        SoLocation2Event event;
-        Send(event, pixel);
-    }
+    void Press(SbVec2s pixel) { PressOn(root, pixel); }
+    void Release(SbVec2s pixel) { ReleaseOn(root, pixel); }
+    void Move(SbVec2s pixel) { MoveOn(root, pixel); }
     // Press, wait past the drag delay, move, release.
     void Drag(SbVec2s from, SbVec2s to) {
         plane->setHighLight(true);
@@ -240,6 +264,8 @@ protected:
         InitSceneForTests();
         SoTestDocRoot::initClass();
     }
+    void SetUp() override { SoKAF_ModelDisplay::setTickClock(TestClock); }
+    void TearDown() override { SoKAF_ModelDisplay::setTickClock(nullptr); }
 };
 
 // A horizontal plane above the origin of a cube about the origin.
@@ -417,6 +443,85 @@ TEST_F(ClipPlaneDragTest, CursorOnTheTurningAxisTurnsNothing) {
     EXPECT_EQ(scene.Vertices(), before);
     ExpectSamePlane(kit->getPlane(), planeBefore, 1e-6f);
     EXPECT_EQ(kit->getPrePnt(), before[2]);
+}
+
+// The whole road: a saved model opened by the scene document, a user clip plane among its views,
+// its display built by the node kits, dragged with the mouse and saved back into the file.
+TEST_F(ClipPlaneDragTest, ClipPlaneOfAnOpenedModelIsDraggedAndSaved) {
+    koltatest::TempFolder folder;
+    const std::wstring file = folder.WFile("assembly.kaf");
+    kafmodel::Assembly ids;
+    ASSERT_TRUE(kafmodel::WriteAssembly(file, ids));
+    auto* doc = new SoKAF_MainDoc;
+    SoSeparator* root = new SoSeparator;
+    root->ref();
+    SoOrthographicCamera* camera = DragCamera(30);
+    root->addChild(camera);
+    root->addChild(doc);
+    ASSERT_EQ(doc->openDocument(file), 0);
+    Mox_ProtoType* top = doc->getMoxProtoByIndex(0);
+    ASSERT_NE(top, nullptr);
+    doc->setDefaultMoxProto(top->GetID());
+    auto* view = new Mox_View(top);
+    view->RegisterID(0);
+    view->SetName(L"Cut");
+    view->SetUsageType(MoxViewUserClippingPlane);
+    auto* surface = new Mox_PlaneSurface;
+    surface->SetOrigin({0.5f, 0.5f, 0});
+    surface->SetNormal({0, 0, 1});
+    surface->SetDistance(0.5f);
+    view->AddClippingPlan(surface);
+    ASSERT_EQ(top->AddView(view), MOX_SUCCESS);
+    ASSERT_EQ(doc->serializeFromMox_DocMgr(nullptr, false), 0);
+
+    SoKAF_NodeKit* rootNode = doc->getTopPrototype()->getRootNode();
+    ASSERT_NE(rootNode, nullptr);
+    SoKAF_ModelDisplay* display = nullptr;
+    for (int i = 0; i < rootNode->getNumChildNodeKit() && !display; ++i) {
+        SoKAF_EntityKit* entity = rootNode->getChildNodeKit(i)->getNodeEnt();
+        if (entity && entity->isOfType(SoKAF_ModelDisplay::getClassTypeId()))
+            display = static_cast<SoKAF_ModelDisplay*>(entity);
+    }
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->getMoxView(), view);
+    // The quad for the model's box, as the top component makes it for its clip-plane views.
+    SoFiltPinBoundingBoxAction measure{SbViewportRegion(kSize, kSize)};
+    measure.setFiltPin(1);
+    measure.apply(doc->getTopPrototype());
+    ASSERT_EQ(display->createClipPlaneFromMoxView(measure.getBoundingBox()), 0);
+    int finished = 0;
+    display->addRecFinishCallback([](void* count, SoKAF_ModelDisplay*) { ++*static_cast<int*>(count); },
+                                  &finished);
+
+    // 40 pixels up are 3 units along the screen's up (0, 0.8, 0.6): 1.8 along z.
+    const SbVec2s from = PixelOf(camera, SbVec3f(0, 0.5f, 0.5f));
+    display->setHighLight(true);
+    PressOn(root, from);
+    EXPECT_EQ(display->getEditFlag(), 0);
+    g_now += 150;
+    const SbVec2s to(from[0], short(from[1] + 40));
+    MoveOn(root, to);
+    ReleaseOn(root, to);
+    EXPECT_EQ(finished, 1);
+    ExpectSamePlane(display->getPlane(), SbPlane(SbVec3f(0, 0, 1), 2.3f), 0.02f);
+    ExpectSamePlane(ModelPlane(surface), display->getPlane());
+
+    const std::wstring saved = folder.WFile("saved.kaf");
+    ASSERT_EQ(doc->getMoxDocManager()->SaveDocumentAs(saved, MoxFileSaveOneFile), MOX_SUCCESS);
+    Mox_DocumentManager reopened;
+    ASSERT_EQ(reopened.LoadDocument(saved), MOX_SUCCESS);
+    Mox_View* readView = nullptr;
+    for (unsigned i = 0; i < reopened.GetTopProtoTypeNum() && !readView; ++i) {
+        Mox_ProtoType* proto = reopened.GetTopProtoTypeByIndex(i);
+        for (std::uint64_t v = 0; v < proto->GetViewNum() && !readView; ++v)
+            if (proto->GetView(v)->GetUsageType() == MoxViewUserClippingPlane) readView = proto->GetView(v);
+    }
+    ASSERT_NE(readView, nullptr);
+    ASSERT_FALSE(readView->GetAllClippingPlan().empty());
+    ExpectSamePlane(ModelPlane(static_cast<Mox_PlaneSurface*>(readView->GetAllClippingPlan()[0])),
+                    display->getPlane());
+    doc->clearData();
+    root->unref();
 }
 
 }  // namespace
