@@ -44,6 +44,15 @@ SbColor ColorAt(const QImage& image, const QPoint& p) {
     return SbColor(float(c.redF()), float(c.greenF()), float(c.blueF()));
 }
 
+// A user clip plane z = 0 over the box of half size 10: its quad spans -12.5 to 12.5.
+SoKAF_ModelDisplay* ClipQuad(const MOX_RGBA32& colour) {
+    auto* kit = new SoKAF_ModelDisplay;
+    kit->viewTypeEm = SoKAF_ModelDisplay::VIEW_USAGE_USER_CLIPPLANE;
+    kit->createClipPlane(SbBox3f(-10, -10, -10, 10, 10, 10), SbVec3f(0, 0, 0), SbVec3f(0, 0, 1), 0.0f,
+                         colour);
+    return kit;
+}
+
 class ModelDisplayRenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -67,10 +76,7 @@ protected:
 
 TEST_F(ModelDisplayRenderTest, QuadIsDrawnLateAndNotCutByTheClipPlanes) {
     // A clip plane keeps x >= 0: the red cube behind the quad loses its left half.
-    auto* kit = new SoKAF_ModelDisplay;
-    kit->viewTypeEm = SoKAF_ModelDisplay::VIEW_USAGE_USER_CLIPPLANE;
-    kit->createClipPlane(SbBox3f(-10, -10, -10, 10, 10, 10), SbVec3f(0, 0, 0), SbVec3f(0, 0, 1), 0.0f,
-                         MOX_RGBA32{0, 1, 0, 1});
+    SoKAF_ModelDisplay* kit = ClipQuad(MOX_RGBA32{0, 1, 0, 1});
     auto* content = new SoSeparator;
     auto* cut = new SoClipPlane;
     cut->plane = SbPlane(SbVec3f(1, 0, 0), 0.0f);
@@ -163,10 +169,7 @@ TEST_F(ModelDisplayRenderTest, CapSquareLiesInItsPlane) {
 }
 
 TEST_F(ModelDisplayRenderTest, SelectedQuadTintsLightlyAndIsNeverOutlined) {
-    auto* kit = new SoKAF_ModelDisplay;
-    kit->viewTypeEm = SoKAF_ModelDisplay::VIEW_USAGE_USER_CLIPPLANE;
-    kit->createClipPlane(SbBox3f(-10, -10, -10, 10, 10, 10), SbVec3f(0, 0, 0), SbVec3f(0, 0, 1), 0.0f,
-                         MOX_RGBA32{0, 0, 1, 1});
+    SoKAF_ModelDisplay* kit = ClipQuad(MOX_RGBA32{0, 0, 1, 1});
     auto* selection = new TestHighlightSelection;
     selection->addChild(kit);
     SoSeparator* root = Root(selection, LookingDown());
