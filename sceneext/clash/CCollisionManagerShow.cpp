@@ -1,12 +1,18 @@
 // The clash result display: instance visibility with its backup, boxes, cut lines, cut faces, the
 // section plane and the boxes handed to the client for camera fitting.
+#include <Inventor/SbColor4f.h>
 #include <Inventor/SbRotation.h>
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoFullPath.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/lists/SoPathList.h>
+#include <Inventor/nodes/SoAnnotation.h>
+#include <Inventor/nodes/SoBaseColor.h>
+#include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoDrawStyle.h>
+#include <Inventor/nodes/SoIndexedLineSet.h>
+#include <Inventor/nodes/SoLightModel.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <mutex>
@@ -15,7 +21,6 @@
 #include "CollisionShowBackup.h"
 #include "KafPathAccess.h"
 #include "ScnStoreTools.h"
-#include "SoKAF_ClipLineKit.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_MeshKit.h"
@@ -61,6 +66,36 @@ SbXfBox3f XfBoxOfPaths(const SoPathList& paths) {
     if (paths.getLength() == 0) return SbXfBox3f();
     action.apply(paths);
     return action.getXfBoundingBox();
+}
+
+// Unlit lines over everything in one colour: the section-line kit of the scene store draws its
+// lines black whatever colour it is given, and the clash display needs red ones.
+SoAnnotation* Lines(const std::vector<_vtx>& points, const std::vector<std::vector<int>>& polylines,
+                    const SbColor& colour, float width) {
+    auto* lines = new SoAnnotation;
+    auto* model = new SoLightModel;
+    model->model = SoLightModel::BASE_COLOR;
+    lines->addChild(model);
+    auto* base = new SoBaseColor;
+    base->rgb = colour;
+    lines->addChild(base);
+    auto* style = new SoDrawStyle;
+    style->lineWidth = width;
+    lines->addChild(style);
+    auto* coords = new SoCoordinate3;
+    for (size_t i = 0; i < points.size(); ++i)
+        coords->point.set1Value(int(i), float(points[i].x), float(points[i].y), float(points[i].z));
+    lines->addChild(coords);
+    auto* set = new SoIndexedLineSet;
+    std::vector<int> index;
+    for (const auto& line : polylines) {
+        for (int v : line)
+            if (v >= 0 && v < int(points.size())) index.push_back(v);
+        index.push_back(-1);
+    }
+    set->coordIndex.setValues(0, int(index.size()), index.data());
+    lines->addChild(set);
+    return lines;
 }
 
 }  // namespace
@@ -280,10 +315,9 @@ void CCollisionManager::ShowClipPlane(int on) {
 }
 
 void CCollisionManager::DoShowEdge(int on) {
-    if (!on) {
-        RemoveRootChildren(kBoxGroup);
-        return;
-    }
+    // A new display replaces the one shown before rather than drawing it twice.
+    RemoveRootChildren(kBoxGroup);
+    if (!on) return;
     if (!m_pRoot) return;
     auto* group = new SoSeparator;
     group->setName(kBoxGroup);
@@ -318,20 +352,13 @@ void CCollisionManager::CreateBoundingBox(const SbBox3f& box, SoSeparator* paren
             if (same >= 2) edges.push_back({o, i, -1});
         }
     }
-    auto* kit = new SoKAF_ClipLineKit;
-    kit->serializeFromTools_ClipLine(p, edges, false);
-    kit->setBaseColor(SbColor(1, 0, 0));
-    auto* style = new SoDrawStyle;
-    style->lineWidth = 1;
-    kit->setDrawStyle(style);
-    sep->addChild(kit);
+    sep->addChild(Lines(p, edges, SbColor(1, 0, 0), 1));
 }
 
 void CCollisionManager::DoShowCutLine(int on) {
-    if (!on) {
-        RemoveRootChildren(kLineGroup);
-        return;
-    }
+    // A new display replaces the one shown before rather than drawing it twice.
+    RemoveRootChildren(kLineGroup);
+    if (!on) return;
     if (!m_pRoot) return;
     auto* group = new SoSeparator;
     group->ref();
@@ -339,25 +366,15 @@ void CCollisionManager::DoShowCutLine(int on) {
     m_pRoot->addChild(group);
     for (_collisionResult* r : ShownResults()) {
         if (r->vecCrossPnt.empty() || r->vecCrossLine.empty()) continue;
-        auto* kit = new SoKAF_ClipLineKit(m_pDoc->getKAFState());
-        kit->ref();
-        if (kit->serializeFromTools_ClipLine(r->vecCrossPnt, r->vecCrossLine, false) == 0) {
-            group->addChild(kit);
-            kit->setBaseColor(SbColor(1, 0, 0));
-            auto* style = new SoDrawStyle;
-            style->lineWidth = 3;
-            kit->setDrawStyle(style);
-        }
-        kit->unref();
+        group->addChild(Lines(r->vecCrossPnt, r->vecCrossLine, SbColor(1, 0, 0), 3));
     }
     group->unref();
 }
 
 void CCollisionManager::DoShowCutFace(int on) {
-    if (!on) {
-        RemoveRootChildren(kFaceGroup);
-        return;
-    }
+    // A new display replaces the one shown before rather than drawing it twice.
+    RemoveRootChildren(kFaceGroup);
+    if (!on) return;
     if (!m_pRoot) return;
     auto* group = new SoSeparator;
     group->setName(kFaceGroup);
@@ -370,7 +387,10 @@ void CCollisionManager::DoShowCutFace(int on) {
         _stlMesh mesh;
         mesh.vertices = r->vecCutFaceVtx;
         mesh.indices.assign(r->vecCutFaceIdx.begin(), r->vecCutFaceIdx.end());
-        if (kit->serializeFromSTL_Mesh(mesh) == 0) group->addChild(kit);
+        if (kit->serializeFromSTL_Mesh(mesh) == 0) {
+            kit->setMeshColor(SbColor4f(1, 0, 1, 0.5f));
+            group->addChild(kit);
+        }
         kit->unref();
     }
 }
