@@ -98,6 +98,8 @@ public:
     SoKAF_MainDoc* GetDocument() const { return m_pDoc; }
     const std::string& GetName() const { return m_name; }
     SoSeparator* GetRoot() const { return m_pRoot; }
+    // The section plane's node kit while ShowClipPlane shows one.
+    SoKAF_NodeKit* GetClipPlaneKit() const { return m_pClipPlaneKit; }
 
     // --- inputs ---
     void AddIns1(SoPathList* paths, int source);

@@ -20,10 +20,15 @@
 #include "CCollisionManager.h"
 #include "CollisionShowBackup.h"
 #include "KafPathAccess.h"
+#include "Mox_Node.h"
+#include "Mox_PlaneSurface.h"
+#include "Mox_ProtoType.h"
+#include "Mox_View.h"
 #include "ScnStoreTools.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_MeshKit.h"
+#include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 
@@ -53,6 +58,51 @@ void DeleteClipNodes(SoKAF_MainDoc* doc) {
     }
     doc->clearClipPlane();
     if (SoKAF_ComponentKit* active = doc->getActiveComp()) active->removeAllClipLineSet(true);
+}
+
+// Until the scene operations take it over: the section plane is a user clip-plane view of the
+// active component, built as a display node kit below the top prototype's root node kit; the view
+// leaves the model again once its display is made.
+SoKAF_NodeKit* MakeSectionPlane(SoKAF_MainDoc* doc, const SbBox3f& box, const SbVec3f& point,
+                                const SbVec3f& normal) {
+    SoKAF_ComponentKit* active = doc->getActiveComp();
+    Mox_ProtoType* proto = active ? active->getMoxProto() : nullptr;
+    SoKAF_ComponentKit* top = doc->getTopPrototype();
+    SoKAF_NodeKit* rootKit = top ? top->getRootNode() : nullptr;
+    if (!proto || !rootKit) return nullptr;
+    const MOX_RGBA32 colour{1, 0, 0, 0.5f};
+    auto* view = new Mox_View(proto);
+    view->RegisterID(0);
+    view->SetUsageType(MoxViewUserClippingPlane);
+    auto* surface = new Mox_PlaneSurface;
+    surface->SetOrigin(MOX_PNT32{point[0], point[1], point[2]});
+    surface->SetNormal(MOX_DIR32{normal[0], normal[1], normal[2]});
+    surface->SetColor(colour);
+    view->AddClippingPlan(surface);
+    if (proto->AddView(view) != MOX_SUCCESS) {
+        delete view;
+        return nullptr;
+    }
+    Mox_Node* node = view->GetNode();
+    SoKAF_NodeKit* kit =
+        node ? SoKAF_NodeKit::createNode(SoKAF_NodeKit::ModelDisplayType, rootKit, node) : nullptr;
+    SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
+    if (entity && entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())) {
+        auto* display = static_cast<SoKAF_ModelDisplay*>(entity);
+        display->createClipPlane(box, point, normal, 0.0f, colour);
+        display->DelMoxObj();
+    }
+    proto->DeleteView(view->GetID());
+    return kit;
+}
+
+void DeleteSectionPlane(SoKAF_MainDoc* doc, SoKAF_NodeKit* kit) {
+    const CCollisionManager::SceneHooks hooks = CurrentHooks();
+    if (hooks.deleteSectionPlane) {
+        hooks.deleteSectionPlane(doc, kit);
+        return;
+    }
+    if (SoKAF_NodeKit* parent = kit->getParentNodeKit()) parent->removeChildNodeKit(kit, false);
 }
 
 SbBox3f BoxOfPaths(const SoPathList& paths) {
@@ -215,8 +265,8 @@ void CCollisionManager::RemoveRootChildren(const char* name) {
 
 void CCollisionManager::RemoveSectionPlane() {
     if (!m_pClipPlaneKit) return;
-    const SceneHooks hooks = CurrentHooks();
-    if (hooks.deleteSectionPlane) hooks.deleteSectionPlane(m_pDoc, m_pClipPlaneKit);
+    m_pDoc->deselect(m_pClipPlaneKit);
+    DeleteSectionPlane(m_pDoc, m_pClipPlaneKit);
     m_pClipPlaneKit->unref();
     m_pClipPlaneKit = nullptr;
     m_pDoc->deselectAll(1);
@@ -419,8 +469,9 @@ void CCollisionManager::DoShowClipPlane(int on) {
     const SbBox3f clash = GetResultBoundingBox(r);
     const SbVec3f point = clash.isEmpty() ? SbVec3f(0, 0, 0) : clash.getCenter();
     const SceneHooks hooks = CurrentHooks();
-    if (!hooks.createSectionPlane) return;
-    m_pClipPlaneKit = hooks.createSectionPlane(m_pDoc, scaled, point, SbVec3f(0, -1, 0));
+    m_pClipPlaneKit = hooks.createSectionPlane
+                          ? hooks.createSectionPlane(m_pDoc, scaled, point, SbVec3f(0, -1, 0))
+                          : MakeSectionPlane(m_pDoc, scaled, point, SbVec3f(0, -1, 0));
     if (m_pClipPlaneKit) m_pClipPlaneKit->ref();
 }
 

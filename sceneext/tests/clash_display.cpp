@@ -10,7 +10,9 @@
 #include "CCollisionManager.h"
 #include "KafPathAccess.h"
 #include "RenderTest.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "support/ClashScenes.h"
 
@@ -176,6 +178,26 @@ TEST_F(ClashDisplayTest, CurrentResultNavigationWrapsAndDestroyingRestores) {
     EXPECT_EQ(state->getDocEleVisible(paths[3]), 0);
     CCollisionManager::Destroy(engine);
     EXPECT_EQ(Visibility(), before);
+}
+
+TEST_F(ClashDisplayTest, SectionPlaneGoesThroughTheCurrentClashAndIsRemoved) {
+    engine->Calculate();
+    ASSERT_EQ(engine->GetResultCount(), 1);
+    SoKAF_NodeKit* rootKit = scene.doc->getTopPrototype()->getRootNode();
+    ASSERT_NE(rootKit, nullptr);
+    const int children = rootKit->getNumChildNodeKit();
+    const QImage plain = rendertest::Render(root, kSize, kSize);
+    engine->ShowClipPlane(1);
+    EXPECT_EQ(engine->m_bShowClipPlane, 1);
+    ASSERT_NE(engine->GetClipPlaneKit(), nullptr);
+    EXPECT_EQ(rootKit->getNumChildNodeKit(), children + 1);
+    const QImage cut = rendertest::Render(root, kSize, kSize);
+    rendertest::SavePng(cut, "clash_display_section");
+    EXPECT_NE(cut, plain);
+    engine->ShowClipPlane(0);
+    EXPECT_EQ(engine->GetClipPlaneKit(), nullptr);
+    EXPECT_EQ(rootKit->getNumChildNodeKit(), children);
+    EXPECT_FALSE(engine->IsRunning());
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ std::string HexPath(const std::wstring& decimal) {
 bool Build(ClashScene& scene, const std::vector<BoxPart>& boxes, int loose) {
     auto manager = std::make_unique<Mox_DocumentManager>();
     Mox_ProtoType* top = docfix::NewPrototype(*manager, L"Top", MoxProtoAssembly, true);
+    top->SetNodeMode(true);
     if (manager->SetDefaultTopProto(top) != MOX_SUCCESS) return false;
     std::vector<std::wstring> placed;
     for (int i = 0; i < loose; ++i) {
