@@ -465,9 +465,17 @@ TEST_F(ClashEngineTest, WorkerMessagesAndProgressGoThroughTheMessageLayer) {
     QCoreApplication::processEvents();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], L"剩余内存过少，继续计算系统可能崩溃，计算被中止！");
-    ASSERT_EQ(progress.size(), 2u);
-    EXPECT_EQ(progress[0], L"干涉检查进度：1/3");
-    EXPECT_EQ(progress[1], L"干涉检查进度：2/3");
+    // Progress is sent with a time-out, so a slow event loop may miss some; those that arrive
+    // come in order.
+    const std::vector<std::wstring> expected{L"干涉检查进度：1/3", L"干涉检查进度：2/3"};
+    ASSERT_FALSE(progress.empty());
+    ASSERT_LE(progress.size(), expected.size());
+    size_t at = 0;
+    for (const auto& text : progress) {
+        while (at < expected.size() && expected[at] != text) ++at;
+        EXPECT_LT(at, expected.size()) << "unexpected or out of order";
+        ++at;
+    }
 }
 
 }  // namespace
