@@ -17,6 +17,7 @@
 #include "CMessageTarget.h"
 #include "KafPathAccess.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
 #include "support/ClashScenes.h"
 
 namespace {
@@ -431,6 +432,37 @@ TEST_F(ClashEngineTest, AssemblyChildrenAreTestedAmongThemselves) {
     // Sibling results name the assembly as their input.
     EXPECT_EQ(results[0].pTopPath1, engine->GetIns()[0].pPath);
     EXPECT_EQ(results[0].pTopPath2, engine->GetIns()[0].pPath);
+}
+
+// A hidden instance chosen as one of the visible parts (source 2) is left out; picked (source 0),
+// its pair is tested (the scene itself hands no shapes of a hidden instance to the action).
+TEST_F(ClashEngineTest, HiddenInstancesAreSkippedOnlyAsVisibleParts) {
+    CCollisionManager* engine = Engine({kUnitCube, {SbVec3f(0.5f, 0, 0), 1}});
+    SoFullPath* hidden = Hold(scene.Box(1));
+    scene.doc->getKAFState()->setDocEleVisible(hidden, 0, true);
+    engine->m_fTolerance = 0.1f;
+    for (int source : {2, 0}) {
+        engine->DelAllIns1();
+        AddAllBoxes(engine, source);
+        engine->Calculate();
+        EXPECT_EQ(engine->GetCurPair(), source == 2 ? 0 : 1) << "source " << source;
+        EXPECT_EQ(engine->GetInputIns().size(), source == 2 ? 1u : 2u);
+    }
+}
+
+// An assembly and one of its own parts are no pair of separate instances: the part is tested
+// with itself (one box: nothing found) and the assembly's children among themselves.
+TEST_F(ClashEngineTest, AssemblyAndItsOwnPartAreNotTestedAsAPair) {
+    ASSERT_TRUE(clashtest::BuildWithAssembly(scene, {{SbVec3f(0, 0, 0), 1}, {SbVec3f(3, 0, 0), 1}}, 0));
+    CCollisionManager* engine = CCollisionManager::Create(scene.doc, "CollisionManager");
+    SoPathList list;
+    list.append(Hold(scene.Path(scene.paths[2])));
+    list.append(Hold(scene.Box(0)));
+    engine->AddIns1(&list, 0);
+    engine->m_fTolerance = 0.1f;
+    engine->Calculate();
+    EXPECT_EQ(engine->GetResultCount(), 0);
+    EXPECT_EQ(engine->GetCurPair(), 2);  // the nested pair, then the two children
 }
 
 // The worker's messages and progress reach a target on the test's thread through its event loop.
