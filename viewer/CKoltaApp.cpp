@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "CAboutDlg.h"
@@ -54,6 +55,16 @@ void ShowConfigMessage(unsigned, const std::wstring& text) {
 int AnswerOnStandardError(const PromptRequest& request) {
     std::fprintf(stderr, "Kolta: %s\n", QString::fromStdWString(request.text).toLocal8Bit().constData());
     return SafeAnswer(request.type);
+}
+
+// Where the configuration should have been: the store's path, else the user folder the
+// documents folder would hold.
+fs::path ExpectedUserFolder(const CKoltaConfigOption& store) {
+    if (!store.ConfigPath().empty()) return store.ConfigPath().parent_path();
+    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+    fs::path folder =
+        documents && *documents ? fs::path(documents) : kolta::config::GetHomeFolder() / "Documents";
+    return folder / "QuorixSoft" / "Kolta";
 }
 
 QString Text(UINT id) {
@@ -134,6 +145,9 @@ KoltaCommandLine ParseKoltaCommandLine(const QStringList& arguments) {
 
     KoltaCommandLine line;
     if (!parser.parse(args)) {
+        // Even a line that does not parse asks nobody when it says so.
+        line.nonInteractive = args.contains(QStringLiteral("--non-interactive")) ||
+                              args.contains(QStringLiteral("--screenshot"));
         line.ok = false;
         line.error = parser.errorText().toStdWString();
         return line;
@@ -183,9 +197,13 @@ bool CKoltaApp::ReadConfiguration() {
     }
     g_heldMessages = nullptr;
     if (!m_pConfig) {
+        // No language setting to go by: the store's own choice from the locale.
+        CStringTable::SetLanguage(kolta::config::GetTextLanguage() == kolta::config::TextLanguage::English
+                                      ? UiLanguage::English
+                                      : UiLanguage::Chinese);
         std::wstring text = CStringTable::LoadString(IDS_NO_CONFIG_NO_START);
         const std::wstring::size_type at = text.find(L"%1");
-        if (at != std::wstring::npos) text.replace(at, 2, kolta::config::GetKoltaUserFolder().wstring());
+        if (at != std::wstring::npos) text.replace(at, 2, ExpectedUserFolder(*m_pConfigOption).wstring());
         for (const std::wstring& reason : held) text += L"\n" + reason;
         KoltaMessageBox(text, MB_OK | MB_ICONERROR);
         return false;
