@@ -279,16 +279,19 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
 
 void CKoltaApp::ShowMainWindow() {
     // Without a window manager nobody maximises the window: give it the screen as well.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        m_pFrame->setGeometry(screen->availableGeometry());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) m_pFrame->setGeometry(screen->availableGeometry());
     m_pFrame->showMaximized();
     QCoreApplication::processEvents();
-    // The viewer takes its viewport from the first resize after the window is mapped.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    // The viewer takes its viewport from the first resize after the window is mapped; a
+    // resize ends the maximised state, so it is asked for again.
+    if (screen) {
         const QRect area = screen->availableGeometry();
         m_pFrame->resize(area.width(), area.height() - 1);
         QCoreApplication::processEvents();
         m_pFrame->resize(area.size());
+        QCoreApplication::processEvents();
+        m_pFrame->setWindowState(m_pFrame->windowState() | Qt::WindowMaximized);
     }
 }
 

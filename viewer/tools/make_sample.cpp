@@ -100,8 +100,8 @@ Mox_ProtoType* MakeProto(Mox_DocumentManager& doc, Mox_File* file, const std::ws
     return proto;
 }
 
-void Place(Mox_DocumentManager& doc, Mox_ProtoType* assembly, Mox_ProtoType* part, const std::wstring& name,
-           float tx, float ty, float tz) {
+void Place(Mox_DocumentManager& doc, Mox_ProtoType* assembly, Mox_ProtoType* part, std::uint32_t placementID,
+           const std::wstring& name, float tx, float ty, float tz) {
     auto* instance = new Mox_Instance(&doc);
     instance->RegisterID(0);
     instance->SetProtoID(part->GetID());
@@ -113,8 +113,8 @@ void Place(Mox_DocumentManager& doc, Mox_ProtoType* assembly, Mox_ProtoType* par
     m.m[12] = tx;
     m.m[13] = ty;
     m.m[14] = tz;
-    instance->SetPlacement(0, m);
-    assembly->InsertChild(instance);
+    instance->SetPlacement(placementID, m);
+    assembly->AddChild(placementID, instance);
 }
 
 void AddNote(Mox_ProtoType* proto) {
@@ -186,10 +186,10 @@ int main(int argc, char** argv) {
     Mox_ProtoType* pin = MakeProto(doc, file, L"Pin", MoxProtoPart, false);
     AddBoxBody(pin, L"Pin", {56, 6, 6});
 
-    Place(doc, assembly, plate, L"Base plate", 0, 0, 0);
-    Place(doc, assembly, bracket, L"Bracket left", -20, 0, 22);
-    Place(doc, assembly, bracket, L"Bracket right", 20, 0, 22);
-    Place(doc, assembly, pin, L"Pin", 0, 0, 30);
+    Place(doc, assembly, plate, 1, L"Base plate", 0, 0, 0);
+    Place(doc, assembly, bracket, 2, L"Bracket left", -20, 0, 22);
+    Place(doc, assembly, bracket, 3, L"Bracket right", 20, 0, 22);
+    Place(doc, assembly, pin, 4, L"Pin", 0, 0, 30);
     AddNote(assembly);
     AddView(assembly, L"Isometric", {120, -120, 110}, {-0.577f, 0.577f, -0.577f}, {0, 0, 1}, false, true);
     AddView(assembly, L"Section at the pin", {0, -160, 30}, {0, 1, 0}, {0, 0, 1}, true, false);
