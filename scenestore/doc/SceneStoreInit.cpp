@@ -13,8 +13,11 @@
 #include "SoCreateClipLineAction.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoHighlight.h"
+#include "SoKAF_2dEntityKit.h"
+#include "SoKAF_AnnotationKit.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_BodyKit.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
 #include "SoKAF_DocElementKit.h"
@@ -29,8 +32,12 @@
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
+#include "SoKAF_LeaderKit.h"
+#include "SoKAF_MainDoc.h"
 #include "SoKAF_MeshKit.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_PntMarkerKit.h"
+#include "SoKAF_ProFeatureKit.h"
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
@@ -64,18 +71,25 @@ void initSceneStoreClass() {
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
     SoHighlight::initClass();
+    SoKAF_MainDoc::initClass();
     SoKAF_StateElement::initClass();
     SoKAF_DocElementKit::initClass();
     SoKAF_EntityKit::initClass();
+    SoKAF_ComponentKit::initClass();
+    SoKAF_NodeKit::initClass();
     SoKAF_InfoKit::initClass();
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
+    SoKAF_2dEntityKit::initClass();
+    SoKAF_LeaderKit::initClass();
+    SoKAF_AnnotationKit::initClass();
     SoKAF_CurveKit::initClass();
     SoKAF_LOD::initClass();
     SoKAF_FaceKit::initClass();
     SoKAF_FaceSetKit::initClass();
     SoKAF_EdgeKit::initClass();
     SoKAF_EllipseKit::initClass();
+    SoKAF_ProFeatureKit::initClass();
     SoKAF_EntityDetail::initClass();
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();

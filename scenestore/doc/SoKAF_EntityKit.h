@@ -87,6 +87,7 @@ public:
     void rayPick(SoRayPickAction* action) override;
 
 protected:
+    friend class SoKAF_NodeKit;  // clears its payload's back pointer when it goes
     SoKAF_EntityKit(SoKAF_State* state = nullptr, SoKAF_NodeKit* nodeKit = nullptr,
                     SoKAF_EntityKit* parentEntity = nullptr);
     ~SoKAF_EntityKit() override;

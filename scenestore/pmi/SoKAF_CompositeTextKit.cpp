@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "EnvelopeOutline.h"
+#include "KafVecConvert.h"
 #include "Mox_ComText.h"
 #include "Mox_Envelope.h"
 #include "Mox_Text.h"
@@ -40,17 +41,8 @@ constexpr int kUsageUpper = 10;
 constexpr int kUsageLower = 11;
 constexpr MoxAnchorTypeEnum kFrameAnchor = static_cast<MoxAnchorTypeEnum>(6);
 
-SbVec3f toVec(const MOX_PNT32& p) {
-    return SbVec3f(p.x, p.y, p.z);
-}
-
-SbVec3f toVec(const MOX_DIR32& d) {
-    return SbVec3f(d.x, d.y, d.z);
-}
-
-MOX_DIR32 toDir(const SbVec3f& v) {
-    return MOX_DIR32{v[0], v[1], v[2]};
-}
+using kafvec::toDir;
+using kafvec::toVec;
 
 // Exact comparison; a component that is not a number counts as different.
 bool differs(const SbVec3f& a, const SbVec3f& b) {

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "CMathVector.h"
+#include "KafVecConvert.h"
 #include "Mox_OutFrame.h"
 #include "Mox_Platform.h"
 #include "Mox_Text.h"
@@ -39,9 +40,7 @@ namespace {
 
 constexpr int kDefaultFontSize = 12;
 
-SbVec3f toVec(const MOX_PNT32& p) {
-    return SbVec3f(p.x, p.y, p.z);
-}
+using kafvec::toVec;
 
 bool finite(const MOX_PNT32& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);

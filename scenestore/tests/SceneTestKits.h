@@ -1,8 +1,8 @@
 #pragma once
 
 // Small kits on the kit base for the action tests: a mesh-like kit that counts, sums a volume,
-// cuts sections and answers entity searches, a component-like kit, and stand-ins for the
-// document root and component kit types while those classes are not in the library.
+// cuts sections and answers entity searches, a component-like kit, and a stand-in for the
+// document root type while that class is not in the library.
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoFullPath.h>
@@ -169,45 +169,6 @@ protected:
     ~SoKAF_MainDocStandIn() override = default;
 };
 
-// Stand-in of the component kit: the type "KAF_ComponentKit" with its type and placement id fields.
-class SoKAF_ComponentStandIn : public SoKAF_BaseKit {
-    typedef SoKAF_BaseKit inherited;
-    KAF_KIT_HEADER(SoKAF_ComponentStandIn);
-
-public:
-    enum ComponentKitTypeEnum {
-        InstanceComponentType = 0,
-        PrototypeComponentType = 1,
-        CatalogComponentType = 2,
-        VirtualComponentType = 3
-    };
-    SoSFEnum typeEnum;
-    SoSFUInt32 ulInsPlcID;
-
-    static void initClass() {
-        PRIVATE_COMMON_INIT_CODE(SoKAF_ComponentStandIn, "KAF_ComponentKit",
-                                 &SoKAF_ComponentStandIn::createInstance, SoKAF_BaseKit);
-        parentcatalogptr = SoKAF_BaseKit::getClassNodekitCatalogPtr();
-    }
-    SoKAF_ComponentStandIn() {
-        SO_NODE_CONSTRUCTOR(SoKAF_ComponentStandIn);
-        SoBase::staticDataLock();
-        if (!classcatalog) classcatalog = (*parentcatalogptr)->clone(classTypeId);
-        SoBase::staticDataUnlock();
-        SO_KIT_ADD_FIELD(typeEnum, (InstanceComponentType));
-        SO_KIT_ADD_FIELD(ulInsPlcID, (0));
-        SO_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, InstanceComponentType);
-        SO_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, PrototypeComponentType);
-        SO_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, CatalogComponentType);
-        SO_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, VirtualComponentType);
-        SO_KIT_SET_SF_ENUM_TYPE(typeEnum, ComponentKitTypeEnum);
-        SO_KIT_INIT_INSTANCE();
-    }
-
-protected:
-    ~SoKAF_ComponentStandIn() override = default;
-};
-
 // Coin, the library's types and the test kits, once per program.
 inline void InitSceneForTests() {
     static bool done = false;
@@ -218,7 +179,6 @@ inline void InitSceneForTests() {
     SoKAF_TestMeshKit::initClass();
     SoKAF_TestInstanceKit::initClass();
     if (SoType::fromName("KAF_MainDoc").isBad()) SoKAF_MainDocStandIn::initClass();
-    if (SoType::fromName("KAF_ComponentKit").isBad()) SoKAF_ComponentStandIn::initClass();
 }
 
 // A new node of a registered type, made through the type system.
@@ -241,5 +201,4 @@ inline void SetField(SoNode* node, const char* field, const char* value) {
 #define KAF_TEST_KIT_SOURCES               \
     KAF_KIT_SOURCE(SoKAF_TestMeshKit);     \
     KAF_KIT_SOURCE(SoKAF_TestInstanceKit); \
-    KAF_KIT_SOURCE(SoKAF_MainDocStandIn);  \
-    KAF_KIT_SOURCE(SoKAF_ComponentStandIn)
+    KAF_KIT_SOURCE(SoKAF_MainDocStandIn)

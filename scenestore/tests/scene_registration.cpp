@@ -13,11 +13,14 @@
 #include "SceneTestKits.h"
 #include "SoComputeInterfereAction.h"
 #include "SoFilledHighlightRenderAction.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_DocElementKit.h"
 #include "SoKAF_EntityDetail.h"
 #include "SoKAF_EntityKit.h"
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_InfoKit.h"
+#include "SoKAF_NodeKit.h"
+#include "SoKAF_ProFeatureKit.h"
 #include "SoSerializeAction.h"
 
 KAF_TEST_KIT_SOURCES;
@@ -59,6 +62,9 @@ TEST_F(RegistrationTest, TypesRegisterUnderTheirSceneNames) {
         {"KAF_DocElementKit", SoKAF_DocElementKit::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
         {"KAF_EntityKit", SoKAF_EntityKit::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
         {"KAF_InfoKit", SoKAF_InfoKit::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"KAF_ComponentKit", SoKAF_ComponentKit::getClassTypeId(), SoKAF_DocElementKit::getClassTypeId()},
+        {"KAF_NodeKit", SoKAF_NodeKit::getClassTypeId(), SoKAF_DocElementKit::getClassTypeId()},
+        {"KAF_ProFeatureKit", SoKAF_ProFeatureKit::getClassTypeId(), SoKAF_DocElementKit::getClassTypeId()},
         {"SoKAF_EntityDetail", SoKAF_EntityDetail::getClassTypeId(), SoDetail::getClassTypeId()},
     };
     for (const Case& c : cases) {

@@ -25,15 +25,17 @@
 #include "Mox_ProtoType.h"
 #include "SceneTestKits.h"
 #include "ScnStoreTools.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_DocElementKit.h"
 #include "SoKAF_Value.h"
+#include "support/ModelDocFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
 
 namespace {
 
-SoKAF_ComponentStandIn* Component(int kind, std::uint32_t plcId = 0) {
-    auto* kit = new SoKAF_ComponentStandIn;
+SoKAF_ComponentKit* Component(int kind, std::uint32_t plcId = 0) {
+    auto* kit = new SoKAF_ComponentKit;
     kit->typeEnum = kind;
     kit->ulInsPlcID = plcId;
     return kit;
@@ -43,18 +45,18 @@ SoKAF_ComponentStandIn* Component(int kind, std::uint32_t plcId = 0) {
 // sub-assembly places the part kit once (placement ID p). Prototype kits are shared.
 struct SceneAssembly {
     SoSeparator* root = new SoSeparator;  // a plain group above the top kit
-    SoKAF_ComponentStandIn* top = Component(SoKAF_ComponentStandIn::PrototypeComponentType);
-    SoKAF_ComponentStandIn* instA;
-    SoKAF_ComponentStandIn* instB;
-    SoKAF_ComponentStandIn* sub = Component(SoKAF_ComponentStandIn::PrototypeComponentType);
-    SoKAF_ComponentStandIn* instP;
-    SoKAF_ComponentStandIn* part = Component(SoKAF_ComponentStandIn::PrototypeComponentType);
+    SoKAF_ComponentKit* top = Component(SoKAF_ComponentKit::PrototypeComponentType);
+    SoKAF_ComponentKit* instA;
+    SoKAF_ComponentKit* instB;
+    SoKAF_ComponentKit* sub = Component(SoKAF_ComponentKit::PrototypeComponentType);
+    SoKAF_ComponentKit* instP;
+    SoKAF_ComponentKit* part = Component(SoKAF_ComponentKit::PrototypeComponentType);
     SoKAF_TestMeshKit* mesh = new SoKAF_TestMeshKit;
 
     SceneAssembly(std::uint32_t a, std::uint32_t b, std::uint32_t p)
-        : instA(Component(SoKAF_ComponentStandIn::InstanceComponentType, a)),
-          instB(Component(SoKAF_ComponentStandIn::InstanceComponentType, b)),
-          instP(Component(SoKAF_ComponentStandIn::InstanceComponentType, p)) {
+        : instA(Component(SoKAF_ComponentKit::InstanceComponentType, a)),
+          instB(Component(SoKAF_ComponentKit::InstanceComponentType, b)),
+          instP(Component(SoKAF_ComponentKit::InstanceComponentType, p)) {
         root->ref();
         root->addChild(top);
         TopOf(top)->addChild(instA);
@@ -371,31 +373,7 @@ TEST_F(StateOverrides, ReadStateHidesOnlyInstancesStoredAsHidden) {
 
 // ---- through a saved document ----
 
-// A prototype in a block of its own, as a converter makes it.
-Mox_ProtoType* NewPrototype(Mox_DocumentManager& doc, const std::wstring& name, MoxProtoTypeEnum type,
-                            bool top) {
-    const std::wstring link = name + L"*ASM|NewProto";
-    std::uint32_t linkID = 0;
-    doc.GetGlobalIDManger()->RegProtoLinkString(link, linkID);
-    auto* proto = new Mox_ProtoType(link, &doc);
-    proto->RegisterID(0);
-    proto->SetProtoName(name);
-    proto->SetType(type);
-    proto->SetCADFileTop(true);
-    auto* block = new Mox_File(&doc);
-    block->SetCADFilePath(name + L".cad");
-    block->SetTopFile(top);
-    block->AddTopProtoType(proto);
-    proto->SetFile(block);
-    doc.AddFile(block);
-    if (top) doc.AddTopProtoType(proto);
-    auto* node = new Mox_Node(&doc, proto);
-    node->RegisterID(0);
-    node->SetNodeType(MoxNodeTypeGroup);
-    node->AddRef();
-    proto->SetTopNode(node);
-    return proto;
-}
+using docfix::NewPrototype;
 
 TEST_F(StateOverrides, DisplayStatesSurviveSaveAndReopen) {
     koltatest::TempFolder folder;

@@ -1,0 +1,19 @@
+#pragma once
+
+// The scene library's program log: one process-wide log object that the scene document makes and
+// owns, and that the kits write their build lines into.
+
+#include "SceneStoreExport.h"
+
+class Mox_LogFileEx;
+
+// The program log, null while there is none.
+SCENESTORE_API Mox_LogFileEx* kafProgramLog();
+// Installs the program log (not owned); null forgets it.
+SCENESTORE_API void kafSetProgramLog(Mox_LogFileEx* log);
+
+// An information line of the level: formatted (vswprintf rules, at most 511 characters) and
+// written only when the log exists and its level threshold is at least the level.
+SCENESTORE_API void kafLogMsg(int level, const wchar_t* format, ...);
+// An error line: as a level-0 information line, but written whatever the output mode.
+SCENESTORE_API void kafLogErr(const wchar_t* format, ...);
