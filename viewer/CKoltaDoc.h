@@ -4,15 +4,14 @@
 #include <string>
 
 class CMainFrame;
-class SoSeparator;
+class SoKAF_MainDoc;
 
 namespace NS_AnimEngine {
 class HBhvBehaviorManager;
 }
 
-// The viewer's document: the model file it shows and the state the frame and the commands
-// read. It opens a model into its scene document once the scene document type is part of
-// the build; until then an open is refused and logged, and the scene stays empty.
+// The viewer's document: the model file it shows, its scene document and the state the frame
+// and the commands read.
 class CKoltaDoc {
 public:
     CKoltaDoc();
@@ -20,15 +19,19 @@ public:
     CKoltaDoc(const CKoltaDoc&) = delete;
     CKoltaDoc& operator=(const CKoltaDoc&) = delete;
 
-    // Opens a model file (.kaf or .stl); false when it was not opened.
+    // Opens a model file (.kaf or .stl) into a new scene document; false when it was not
+    // opened (the document is then empty). The open's result code is kept.
     bool OnOpenDocument(const std::filesystem::path& path);
+    // 0 or 1 after a successful open, else the scene document's failure (-2011 not a KAF
+    // file, -2012 a newer version, -1 any other), or -1 for a file that is not a model.
+    int GetLastOpenResult() const { return m_lastOpenResult; }
     // Empties the document: no model, no scene content.
     void DeleteContents();
 
     // The scene document; null while no model is open.
-    SoSeparator* GetSceneDocument() const { return m_pSceneDoc; }
+    SoKAF_MainDoc* GetSceneDocument() const { return m_pSceneDoc; }
     // True while a model is loaded (a scene document with a top prototype).
-    bool HasModel() const { return m_pSceneDoc != nullptr; }
+    bool HasModel() const;
 
     std::wstring GetModelFilePath() const { return m_modelPath; }
     const std::filesystem::path& GetPathName() const { return m_path; }
@@ -58,7 +61,8 @@ public:
 
 private:
     CMainFrame* m_pFrame = nullptr;
-    SoSeparator* m_pSceneDoc = nullptr;
+    SoKAF_MainDoc* m_pSceneDoc = nullptr;
+    int m_lastOpenResult = 0;
     NS_AnimEngine::HBhvBehaviorManager* m_pCurrentAnimation = nullptr;
     std::filesystem::path m_path;
     std::filesystem::path m_requested;

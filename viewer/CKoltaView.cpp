@@ -1,10 +1,15 @@
 #include "CKoltaView.h"
 
+#include <Inventor/SbMatrix.h>
+#include <Inventor/SbRotation.h>
+#include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "CKoltaDoc.h"
+#include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
 
 CKoltaView::CKoltaView(QWidget* parent) : QWidget(parent) {
@@ -34,9 +39,17 @@ void CKoltaView::SetDocument(CKoltaDoc* document) {
 }
 
 void CKoltaView::OnUpdate() {
-    SoSeparator* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
+    SoNode* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
     m_pViewer->setSceneGraph(scene ? scene : m_pEmptyScene);
-    if (scene) m_pViewer->viewAll();
+    if (!scene) return;
+    // Until the document's own views are applied, a new model is seen from the front, right
+    // and top at once (isometric), Z up.
+    if (SoCamera* camera = m_pViewer->getCamera()) {
+        const float r = 1.0f / std::sqrt(2.0f), u = 1.0f / std::sqrt(6.0f), b = 1.0f / std::sqrt(3.0f);
+        const SbMatrix axes(r, r, 0, 0, -u, u, 2 * u, 0, b, -b, b, 0, 0, 0, 0, 1);
+        camera->orientation = SbRotation(axes);
+    }
+    m_pViewer->viewAll();
 }
 
 void CKoltaView::ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config) {

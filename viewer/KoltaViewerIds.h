@@ -73,8 +73,6 @@ constexpr UINT IDS_SAMPLE_TITLE = 62938;
 constexpr UINT IDS_COLLABORATION_PANE = 63158;
 // Start-up without a configuration: the program cannot run.
 constexpr UINT IDS_NO_CONFIG_NO_START = 63990;
-// A model that cannot be shown yet.
-constexpr UINT IDS_MODEL_NOT_SHOWN = 63991;
 
 }  // namespace viewer
 }  // namespace kolta

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QStatusBar>
+#include <fstream>
 
 #include "CAboutDlg.h"
 #include "CKoltaApp.h"
@@ -14,6 +15,7 @@
 #include "CTDriver.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
+#include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
 #include "support/ViewerTestSupport.h"
 
@@ -58,10 +60,24 @@ TEST(Application, StartsMaximisedWithItsPanesAndStopsAgain) {
     ASSERT_NE(frame->GetActiveView(), nullptr);
     EXPECT_EQ(frame->centralWidget(), frame->GetActiveView());
     EXPECT_NE(frame->GetActiveView()->GetViewer(), nullptr);
-    // The model was asked for; without a scene document nothing is shown and the title stays.
-    EXPECT_EQ(app.GetDocument()->GetRequestedPath().filename(), "bracket-assembly.kaf");
+    // The model of the command line is open, and named in the title.
+    EXPECT_TRUE(app.GetDocument()->HasModel());
+    EXPECT_EQ(app.GetDocument()->GetLastOpenResult(), 0);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("bracket-assembly.kaf - Kolta"));
+    EXPECT_EQ(frame->GetActiveView()->GetViewer()->getSceneGraph(), app.GetDocument()->GetSceneDocument());
+    // What is not a model leaves the document empty and the title plain.
+    EXPECT_FALSE(app.OpenDocumentFile(home.path() / "missing.kaf"));
     EXPECT_FALSE(app.GetDocument()->HasModel());
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Kolta"));
+    const std::filesystem::path junk = home.path() / "junk.kaf";
+    {
+        std::ofstream out(junk, std::ios::binary);
+        out << "not a model at all";
+    }
+    EXPECT_FALSE(app.OpenDocumentFile(junk));
+    EXPECT_NE(app.GetDocument()->GetLastOpenResult(), 0);
+    EXPECT_FALSE(app.GetDocument()->HasModel());
+    ASSERT_TRUE(app.OpenDocumentFile(KOLTA_SAMPLES "/bracket-assembly.kaf"));
     EXPECT_TRUE(prompts.empty());
 
     // Every About request opens a box of its own.

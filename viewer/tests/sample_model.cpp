@@ -32,8 +32,8 @@ std::string Describe(const std::wstring& path) {
         std::uint32_t plc = 0;
         MOX_MTX32 m{};
         ins->GetPlacement(plc, m);
-        out << " #" << plc << " " << Mox_Platform::WStringToString(ins->GetInsName()) << " at " << m.m[12]
-            << "," << m.m[13] << "," << m.m[14];
+        out << " #" << plc << " " << Mox_Platform::WStringToString(ins->GetInsName()) << " at " << m.m[3]
+            << "," << m.m[7] << "," << m.m[11];
         if (Mox_ProtoType* part = ins->GetProtoType()) {
             out << " " << Mox_Platform::WStringToString(part->GetProtoName()) << " bodies "
                 << part->GetBodyNum();

@@ -187,8 +187,8 @@ TEST(KoltaStartup, DamagedConfigurationStartsOnDefaults) {
     EXPECT_TRUE(fs::exists(shot));
 }
 
-// The program starts on the sample model and the screenshot shows the frame: the view's
-// background drawn by the viewer, the panes and the status bar.
+// The program starts on the sample model and the screenshot shows the frame: the model
+// drawn in the view on its background, the panes and the status bar.
 TEST(KoltaStartup, SampleModelStartsAndScreenshotShowsTheFrame) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
     TempHome home;
@@ -206,11 +206,18 @@ TEST(KoltaStartup, SampleModelStartsAndScreenshotShowsTheFrame) {
     // Maximised: the window covers the screen.
     EXPECT_GE(image.width(), 1000);
     EXPECT_GE(image.height(), 700);
-    // The middle of the 3-D view shows the configured background (white), drawn by GL.
-    const QRgb view = image.pixel(image.width() * 2 / 3, image.height() / 2);
-    EXPECT_EQ(qRed(view), 255);
-    EXPECT_EQ(qGreen(view), 255);
-    EXPECT_EQ(qBlue(view), 255);
+    // The 3-D view (right of the panes, between the ribbon and the status bar) shows the
+    // configured background (white) in its corner and the model in its middle: a good share
+    // of its pixels are the parts' colours.
+    const QRect view(image.width() / 4, image.height() / 6, image.width() * 3 / 4 - 10,
+                     image.height() * 2 / 3);
+    const QRgb corner = image.pixel(view.right() - 5, view.top() + 5);
+    EXPECT_EQ(corner, qRgb(255, 255, 255));
+    int model = 0, total = 0;
+    for (int y = view.top(); y < view.bottom(); y += 4)
+        for (int x = view.left(); x < view.right(); x += 4, ++total)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) ++model;
+    EXPECT_GT(model, total / 10) << model << " of " << total;
     // The status bar along the bottom is the window colour, not the view's.
     const QRgb status = image.pixel(image.width() / 2, image.height() - 4);
     EXPECT_LT(qRed(status), 250);

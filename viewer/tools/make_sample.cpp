@@ -109,11 +109,15 @@ void Place(Mox_DocumentManager& doc, Mox_ProtoType* assembly, Mox_ProtoType* par
     part->AddRef();
     MOX_MTX32 m{};
     m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1;
-    // Row vectors, as Coin's matrices: the translation is the last row.
-    m.m[12] = tx;
-    m.m[13] = ty;
-    m.m[14] = tz;
+    // A model placement is stored by rows for column vectors: the translation ends rows 0 to 2.
+    m.m[3] = tx;
+    m.m[7] = ty;
+    m.m[11] = tz;
     instance->SetPlacement(placementID, m);
+    if (part->HasColor()) {
+        const MOX_RGBA32 c = part->GetColor();
+        instance->SetColor(c.r, c.g, c.b, c.a);
+    }
     assembly->AddChild(placementID, instance);
 }
 
@@ -181,10 +185,14 @@ int main(int argc, char** argv) {
 
     Mox_ProtoType* plate = MakeProto(doc, file, L"Base plate", MoxProtoPart, false);
     AddBoxBody(plate, L"Base plate", {80, 60, 8});
+    // The fourth colour component is the transparency: 0 is opaque.
+    plate->SetColor({0.55f, 0.6f, 0.68f, 0});
     Mox_ProtoType* bracket = MakeProto(doc, file, L"Bracket", MoxProtoPart, false);
     AddBoxBody(bracket, L"Bracket", {8, 40, 36});
+    bracket->SetColor({0.9f, 0.55f, 0.15f, 0});
     Mox_ProtoType* pin = MakeProto(doc, file, L"Pin", MoxProtoPart, false);
     AddBoxBody(pin, L"Pin", {56, 6, 6});
+    pin->SetColor({0.25f, 0.3f, 0.35f, 0});
 
     Place(doc, assembly, plate, 1, L"Base plate", 0, 0, 0);
     Place(doc, assembly, bracket, 2, L"Bracket left", -20, 0, 22);
