@@ -24,6 +24,7 @@
 #include "HBhvBehaviorManager.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
+#include "support/ViewerTestSupport.h"
 
 using namespace kolta::viewer;
 using Config = QUORIXSOFT::KOLTA::CONFIG::KoltaConfig;
@@ -34,14 +35,7 @@ using NS_AnimEngine::HBhvTargetObject;
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "main_frame";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return viewer_test::OffscreenApp();
 }
 
 std::unique_ptr<CMainFrame> MakeFrame(const Config& config) {
@@ -53,6 +47,23 @@ std::unique_ptr<CMainFrame> MakeFrame(const Config& config) {
     QCoreApplication::processEvents();
     return frame;
 }
+
+// A frame with an open document whose current animation holds one animation.
+struct AnimatedFrame {
+    Config config;
+    std::unique_ptr<CMainFrame> frame = MakeFrame(config);
+    CKoltaDoc doc;
+    HBhvBehaviorManager animation;
+    AnimatedFrame() {
+        frame->SetActiveDocument(&doc);
+        animation.AddAnimation(std::make_unique<HBhvAnimation>("a", HBhvTargetObject("PLCID", "1")));
+        doc.SetCurrentAnimation(&animation);
+    }
+    ~AnimatedFrame() {
+        doc.SetCurrentAnimation(nullptr);
+        frame->SetActiveDocument(nullptr);
+    }
+};
 
 bool Tabbed(CMainFrame& frame, UINT a, UINT b) {
     const QList<QDockWidget*> tabs = frame.tabifiedDockWidgets(frame.GetPane(a));
@@ -292,13 +303,10 @@ TEST(MainFrame, CommandsWithoutAModelReachTheFrameAndTheApplication) {
 
 TEST(MainFrame, AnimationControlsFollowTheCurrentAnimation) {
     CStringTable::SetLanguage(UiLanguage::English);
-    Config config;
-    auto frame = MakeFrame(config);
-    CKoltaDoc doc;
-    frame->SetActiveDocument(&doc);
-    HBhvBehaviorManager animation;
-    animation.AddAnimation(std::make_unique<HBhvAnimation>("a", HBhvTargetObject("PLCID", "1")));
-    doc.SetCurrentAnimation(&animation);
+    AnimatedFrame f;
+    auto& frame = f.frame;
+    auto& doc = f.doc;
+    auto& animation = f.animation;
     animation.m_bLoop = true;
     animation.m_bShowTrackLine = true;
     animation.m_bPlayCollision = true;
@@ -360,18 +368,12 @@ TEST(MainFrame, AnimationControlsFollowTheCurrentAnimation) {
     EXPECT_EQ(loop.m_check, 0);
     EXPECT_EQ(slider->value(), 0);
     EXPECT_FALSE(empty.m_bPlayRange);
-    doc.SetCurrentAnimation(nullptr);
-    frame->SetActiveDocument(nullptr);
 }
 
 TEST(MainFrame, LoopAndPlayCommandsDriveTheAnimation) {
-    Config config;
-    auto frame = MakeFrame(config);
-    CKoltaDoc doc;
-    frame->SetActiveDocument(&doc);
-    HBhvBehaviorManager animation;
-    animation.AddAnimation(std::make_unique<HBhvAnimation>("a", HBhvTargetObject("PLCID", "1")));
-    doc.SetCurrentAnimation(&animation);
+    AnimatedFrame f;
+    auto& frame = f.frame;
+    auto& animation = f.animation;
     EXPECT_TRUE(frame->OnCommand(ID_ANIM_LOOP));
     EXPECT_TRUE(animation.m_bLoop);
     EXPECT_TRUE(frame->GetRibbonBar()->IsLoop());
@@ -382,6 +384,4 @@ TEST(MainFrame, LoopAndPlayCommandsDriveTheAnimation) {
     animation.SetCurrentTick(3);
     EXPECT_TRUE(frame->OnCommand(ID_ANIM_RESET));
     EXPECT_EQ(animation.GetCurrentTick(), float(animation.GetAllAniFirstTick()));
-    doc.SetCurrentAnimation(nullptr);
-    frame->SetActiveDocument(nullptr);
 }

@@ -35,17 +35,6 @@ std::size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-QApplication& OffscreenApp() {
-    static int argc = 1;
-    static char name[] = "viewer_startup";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 }  // namespace
 
 TEST(KoltaCommandLine, ParsesModelAndAcceptsTheServerSwitches) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -112,6 +113,17 @@ ScopedEnv::~ScopedEnv() {
         setenv(m_name.c_str(), m_old.c_str(), 1);
     else
         unsetenv(m_name.c_str());
+}
+
+QApplication& OffscreenApp() {
+    static int argc = 1;
+    static char name[] = "kolta-viewer-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return new QApplication(argc, argv);
+    }();
+    return *app;
 }
 
 bool HaveDisplay() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class QApplication;
+
 namespace viewer_test {
 
 // How a run of a program ended.
@@ -46,6 +48,9 @@ private:
     bool m_had = false;
     std::string m_old;
 };
+
+// One widget application for the test program on Qt's offscreen platform (no GL).
+QApplication& OffscreenApp();
 
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
