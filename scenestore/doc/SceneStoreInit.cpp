@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "CoinExt.h"
+#include "SoAxisCross.h"
 #include "SoComputeInterfereAction.h"
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
@@ -17,6 +18,8 @@
 #include "SoKAF_AnnotationKit.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_BodyKit.h"
+#include "SoKAF_ClipLineKit.h"
+#include "SoKAF_ClipLineSetKit.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
@@ -39,9 +42,12 @@
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_ProFeatureKit.h"
 #include "SoKAF_SearchAction.h"
+#include "SoKAF_ShellKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
 #include "SoKAF_TextKit.h"
+#include "SoKAF_WeldKit.h"
+#include "SoKAF_WireSet.h"
 #include "SoMoxMCSerializeAction.h"
 #include "SoSerializeAction.h"
 
@@ -84,11 +90,17 @@ void initSceneStoreClass() {
     SoKAF_LeaderKit::initClass();
     SoKAF_AnnotationKit::initClass();
     SoKAF_CurveKit::initClass();
+    SoKAF_ShellKit::initClass();
+    SoAxisCross::initClass();
     SoKAF_LOD::initClass();
+    SoKAF_WireSet::initClass();
     SoKAF_FaceKit::initClass();
     SoKAF_FaceSetKit::initClass();
     SoKAF_EdgeKit::initClass();
+    SoKAF_ClipLineKit::initClass();
+    SoKAF_ClipLineSetKit::initClass();
     SoKAF_EllipseKit::initClass();
+    SoKAF_WeldKit::initClass();
     SoKAF_ProFeatureKit::initClass();
     SoKAF_EntityDetail::initClass();
     SoKAF_EdgeSetKit::initClass();
