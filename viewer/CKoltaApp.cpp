@@ -330,6 +330,11 @@ int CKoltaApp::ExitInstance(int status) {
     m_pTDriver = nullptr;
     m_pConfig = nullptr;
     kolta::config::SetMessageHandler(nullptr);
+    // The scene libraries go down last, once nothing holds a node any more.
+    if (m_bSceneStarted) {
+        SoQt::done();
+        m_bSceneStarted = false;
+    }
     return status;
 }
 
