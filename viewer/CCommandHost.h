@@ -11,11 +11,12 @@ class CMainFrame;
 // The main frame's link to the command framework: runs plug-in commands, answers their
 // notifications and keeps the animation-stopping command list. Until the command manager
 // is part of the build no plug-in command exists: LookupCmd finds nothing, so the frame
-// routes every id to its own handlers.
+// routes every id to its own handlers. The frame reaches commands only through these
+// calls, which a host bound to the command manager overrides.
 class CCommandHost {
 public:
     CCommandHost();
-    ~CCommandHost();
+    virtual ~CCommandHost();
     CCommandHost(const CCommandHost&) = delete;
     CCommandHost& operator=(const CCommandHost&) = delete;
 
@@ -23,20 +24,20 @@ public:
     CMainFrame* GetFrame() const { return m_pFrame; }
 
     // Creates the command manager's window under the frame (window id 311).
-    bool CreateManagerWindow(UINT windowId);
+    virtual bool CreateManagerWindow(UINT windowId);
 
     // True when a plug-in registers the command id.
-    bool LookupCmd(UINT id) const;
+    virtual bool LookupCmd(UINT id) const;
     // 1 when a command was started or a running one was ended, else 0.
-    int RunCommand(UINT id);
+    virtual int RunCommand(UINT id);
     // Sets the button state of a plug-in command; always 1.
-    int UpdateCommandUI(CCmdUI* cmdUI, UINT id);
+    virtual int UpdateCommandUI(CCmdUI* cmdUI, UINT id);
     // Reacts to a command notification; always 0.
-    std::intptr_t OnCommandNotify(const void* header);
+    virtual std::intptr_t OnCommandNotify(const void* header);
 
     // Ends every running command, background commands included.
-    void TerminateAllCommand();
-    bool HasRunningCommand() const;
+    virtual void TerminateAllCommand();
+    virtual bool HasRunningCommand() const;
 
     // The ids whose commands stop the view's spin animation before they are routed.
     void AddAnimationStoppingCommand(UINT id) { m_stoppingCommands.push_back(id); }

@@ -36,8 +36,11 @@ QString Text(UINT id) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, QWidget* parent)
-    : QMainWindow(parent), m_pConfig(config), m_pCommandHost(std::make_unique<CCommandHost>()) {
+CMainFrame::CMainFrame(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, QWidget* parent,
+                       std::unique_ptr<CCommandHost> host)
+    : QMainWindow(parent),
+      m_pConfig(config),
+      m_pCommandHost(host ? std::move(host) : std::make_unique<CCommandHost>()) {
     m_pCommandHost->SetFrame(this);
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("Kolta"));

@@ -7,11 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "CCommandHost.h"
 #include "CMessageTarget.h"
 #include "KoltaConfig.pb.h"
 
 class CCmdUI;
-class CCommandHost;
+
 class CKoltaDoc;
 class CKoltaView;
 class CProcessEmluatorBar;
@@ -25,7 +26,9 @@ class QLabel;
 // its command host or to its own handlers, and asks before the program closes.
 class CMainFrame : public QMainWindow {
 public:
-    explicit CMainFrame(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, QWidget* parent = nullptr);
+    // A null host gets the default one.
+    explicit CMainFrame(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, QWidget* parent = nullptr,
+                        std::unique_ptr<CCommandHost> host = nullptr);
     ~CMainFrame() override;
 
     // Builds the command manager's window, the ribbon area, the status bar and the panes;

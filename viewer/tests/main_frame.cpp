@@ -38,9 +38,9 @@ QApplication& App() {
     return viewer_test::OffscreenApp();
 }
 
-std::unique_ptr<CMainFrame> MakeFrame(const Config& config) {
+std::unique_ptr<CMainFrame> MakeFrame(const Config& config, std::unique_ptr<CCommandHost> host = nullptr) {
     App();
-    auto frame = std::make_unique<CMainFrame>(&config);
+    auto frame = std::make_unique<CMainFrame>(&config, nullptr, std::move(host));
     EXPECT_EQ(frame->OnCreate(), 0);
     frame->resize(1200, 900);
     frame->show();
@@ -196,6 +196,60 @@ TEST(MainFrame, ClosingAsksOnlyWhenADocumentIsOpenAndNotEmbedded) {
         EXPECT_EQ(!frame->isVisible(), c.closed);
         frame->SetActiveDocument(nullptr);
     }
+}
+
+// A host with one running command that records how the frame ends it.
+class RecordingHost : public CCommandHost {
+public:
+    std::vector<std::string>* log;
+    explicit RecordingHost(std::vector<std::string>* l) : log(l) {}
+    void TerminateAllCommand() override {
+        log->push_back(running ? "terminate running" : "terminate");
+        running = false;
+    }
+    bool HasRunningCommand() const override { return running; }
+    bool running = true;
+};
+
+// Closing the window ends a running command before the window and its scene go; a
+// refused close leaves it running.
+TEST(MainFrame, ClosingEndsARunningCommandFirst) {
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        std::vector<std::string> log;
+        Config config;
+        auto host = std::make_unique<RecordingHost>(&log);
+        RecordingHost* recorder = host.get();
+        auto frame = MakeFrame(config, std::move(host));
+        CKoltaDoc doc;
+        frame->SetActiveDocument(&doc);
+        ScopedPromptHandler reply([&](const PromptRequest&) {
+            log.push_back("asked");
+            return answer;
+        });
+        frame->close();
+        if (answer == IDYES) {
+            EXPECT_EQ(log, (std::vector<std::string>{"asked", "terminate running"}));
+            EXPECT_FALSE(frame->isVisible());
+        } else {
+            EXPECT_EQ(log, (std::vector<std::string>{"asked"}));
+            EXPECT_TRUE(recorder->HasRunningCommand());
+            EXPECT_TRUE(frame->isVisible());
+        }
+        frame->SetActiveDocument(nullptr);
+    }
+}
+
+TEST(MainFrame, PlayEndsRunningCommandsAndFrameMessagesReachTheHost) {
+    std::vector<std::string> log;
+    Config config;
+    auto frame = MakeFrame(config, std::make_unique<RecordingHost>(&log));
+    CKoltaDoc doc;
+    frame->SetActiveDocument(&doc);
+    EXPECT_TRUE(frame->OnCommand(ID_ANIM_PLAY));
+    frame->GetTarget().SendMessage(WM_FRAME_END_COMMANDS);
+    EXPECT_EQ(log, (std::vector<std::string>{"terminate running", "terminate"}));
+    frame->SetActiveDocument(nullptr);
 }
 
 TEST(MainFrame, CtrlNIsSwallowedAndNReachesTheWidget) {
