@@ -20,6 +20,7 @@
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
+#include "SoKAF_DimensionKit.h"
 #include "SoKAF_DocElementKit.h"
 #include "SoKAF_EdgeKit.h"
 #include "SoKAF_EdgeSetKit.h"
@@ -79,6 +80,7 @@ void initSceneStoreClass() {
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
     SoKAF_2dEntityKit::initClass();
+    SoKAF_DimensionKit::initClass();
     SoKAF_LeaderKit::initClass();
     SoKAF_AnnotationKit::initClass();
     SoKAF_CurveKit::initClass();
