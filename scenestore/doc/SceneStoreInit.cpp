@@ -41,6 +41,7 @@
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
+#include "SoKAF_SymbolKit.h"
 #include "SoKAF_TextKit.h"
 #include "SoMoxMCSerializeAction.h"
 #include "SoSerializeAction.h"
@@ -83,6 +84,7 @@ void initSceneStoreClass() {
     SoKAF_DimensionKit::initClass();
     SoKAF_LeaderKit::initClass();
     SoKAF_AnnotationKit::initClass();
+    SoKAF_SymbolKit::initClass();
     SoKAF_CurveKit::initClass();
     SoKAF_LOD::initClass();
     SoKAF_FaceKit::initClass();
