@@ -31,6 +31,7 @@
 #include "SoKAF_FaceKit.h"
 #include "SoKAF_FaceSetKit.h"
 #include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_ImageKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
 #include "SoKAF_LeaderKit.h"
@@ -93,6 +94,7 @@ void initSceneStoreClass() {
     SoKAF_EllipseKit::initClass();
     SoKAF_ProFeatureKit::initClass();
     SoKAF_EntityDetail::initClass();
+    SoKAF_ImageKit::initClass();
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();
     // PMI texts and their frames.
