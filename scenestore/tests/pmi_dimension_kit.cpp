@@ -4,6 +4,8 @@
 #include <Inventor/nodekits/SoNodekitCatalog.h>
 #include <Inventor/nodes/SoFont.h>
 #include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoText3.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 #include "Mox_PMI.h"
 #include "Mox_PolyLine.h"
 #include "Mox_Text.h"
+#include "PmiHostSeam.h"
+#include "RenderTest.h"
 #include "SceneTestKits.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
@@ -22,6 +26,7 @@
 #include "SoKAF_LeaderKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_TextKit.h"
+#include "SoOffsetText2.h"
 #include "support/LeaderFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
@@ -418,6 +423,74 @@ TEST_F(DimensionKitTest, EditPointOfAThreePointLeader) {
     EXPECT_EQ(kit->GetEditPntFlag(), 0);
     kit->ChkDimensionKitMovPnt(SbVec3f(30, 30, 0), SbMatrix::identity(), volume);
     EXPECT_EQ(kit->GetEditPntFlag(), 2);
+}
+
+// Texts shown as one screen block keep their tolerance roles in the model on a write-back.
+TEST_F(DimensionKitTest, ScreenTextWriteBackKeepsToleranceRoles) {
+    std::unique_ptr<Mox_PMI> pmi = Dimension(MoxPMILinearDim);
+    pmi->SetParallelScreen(true);
+    pmi->GetComText().front()->SetTexts(
+        {ValueText(L"40", 16, 15), ValueText(L"+0.1", 22, 17, 10), ValueText(L"-0.1", 22, 14, 11)});
+    kit->initData(pmi.get());
+    kit->serializeFromMOX_Dimension(pmi.get(), true);
+    const std::vector<Mox_Text*> texts = pmi->GetComText().front()->GetTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(static_cast<int>(texts[1]->GetUsageType()), 10);
+    EXPECT_EQ(static_cast<int>(texts[2]->GetUsageType()), 11);
+}
+
+// A radius dimension made in the viewer keeps its text on the side its last leader segment
+// points to on screen; converted ones are never turned.
+SoKAF_EntityKit* gViewerHost = nullptr;
+
+TEST_F(DimensionKitTest, ViewerRadiusTextFollowsItsLeaderOnScreen) {
+    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
+    auto* host = new SoKAF_2dEntityKit;
+    host->ref();
+    gViewerHost = host;
+    kafPmiHostHooks().isViewerMade = [](SoKAF_EntityKit* h) { return h == gViewerHost; };
+    for (bool viewerMade : {true, false}) {
+        SCOPED_TRACE(viewerMade);
+        auto* radius = new SoKAF_DimensionKit(state, nullptr, viewerMade ? host : nullptr);
+        radius->ref();
+        std::unique_ptr<Mox_PMI> pmi = Dimension(MoxPMIRadiusDim);
+        for (Mox_Leader* l : pmi->GetLeaders()) delete l;
+        pmi->SetLeaders({leaderfix::Leader(4, 3, 1, {{0, 0, 0}, {-10, 2, 0}}, {-1, 0, 0})});
+        pmi->SetParallelScreen(true);
+        radius->initData(pmi.get());
+        auto* camera = new SoOrthographicCamera;
+        camera->position = SbVec3f(0, 0, 5);
+        camera->height = 40;
+        SoSeparator* root = rendertest::MakeViewRoot(radius, camera);
+        root->ref();
+        const QImage left = rendertest::Render(root, 400, 300);
+        ASSERT_FALSE(left.isNull());
+        auto* list = static_cast<SoGroup*>(
+            static_cast<SoKAF_CompositeTextKit*>(radius->getPart("compositeText", FALSE))
+                ->getPart("textList", FALSE));
+        ASSERT_NE(list, nullptr);
+        auto* first = static_cast<SoOffsetText2*>(
+            static_cast<SoKAF_TextKit*>(list->getChild(0))->getPart("label2d", FALSE));
+        ASSERT_NE(first, nullptr);
+        if (viewerMade) {
+            rendertest::SavePng(left, "dimension_radius_text_left");
+            EXPECT_EQ(radius->iDir.getValue(), 1);
+            EXPECT_LT(first->pixelOffset.getValue()[0], 0);
+            // Turned to the right: back to no shift.
+            static_cast<SoKAF_LeaderKit*>(radius->getPart("leaderSet", FALSE))
+                ->setPoints({{SbVec3f(0, 0, 0), SbVec3f(10, 2, 0)}});
+            rendertest::Render(root, 400, 300);
+            EXPECT_EQ(radius->iDir.getValue(), 0);
+            EXPECT_EQ(first->pixelOffset.getValue(), SbVec2s(0, 0));
+        } else {
+            EXPECT_EQ(radius->iDir.getValue(), 0);
+        }
+        root->unref();
+        radius->unref();
+    }
+    kafPmiHostHooks() = KafPmiHostHooks();
+    gViewerHost = nullptr;
+    host->unref();
 }
 
 }  // namespace
