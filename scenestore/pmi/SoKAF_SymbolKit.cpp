@@ -529,22 +529,9 @@ void SoKAF_SymbolKit::GLRender(SoGLRenderAction* action) {
     SoKAF_LeaderKit* leader = getLeaderByIndex(0);
     if (typeEnum.getValue() == TypeNote && text && leader && text->getPart("textList", FALSE) &&
         kafPmiHostIsViewerMade(m_p->parent)) {
-        auto* line = static_cast<SoLineSet*>(leader->getPart("geomsPolyline", FALSE));
-        SoNode* vp = line ? line->vertexProperty.getValue() : nullptr;
-        if (vp && vp->isOfType(SoVertexProperty::getClassTypeId()) &&
-            static_cast<SoVertexProperty*>(vp)->vertex.getNum() >= 2) {
-            const SoMFVec3f& v = static_cast<SoVertexProperty*>(vp)->vertex;
-            const SbVec3f a = v[v.getNum() - 1];
-            const SbVec3f b = v[v.getNum() - 2];
-            const SbMatrix plane = kafPmiHostDefPlane(m_p->parent);
-            SbVec3f wa, wb, sa, sb;
-            plane.multVecMatrix(a, wa);
-            plane.multVecMatrix(b, wb);
-            const SbViewVolume& volume = SoViewVolumeElement::get(state);
-            volume.projectToScreen(wa, sa);
-            volume.projectToScreen(wb, sb);
-            double da[3] = {sa[0], sa[1], 0}, db[3] = {sb[0], sb[1], 0}, ref[3] = {1, 0, 0};
-            const int side = CTessCircle::SetBasLinDir(da, db, ref);
+        SbVec3f a;
+        int side = 0;
+        if (kafLeaderEndSide(state, leader, m_p->parent, a, side)) {
             text->setOffset(side);
             leader->setStub(a, kStub, side);
         }

@@ -5,8 +5,11 @@
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodekits/SoNodekitCatalog.h>
 #include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoText2.h>
 #include <Inventor/nodes/SoTransform.h>
+#include <Inventor/nodes/SoVertexProperty.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +23,8 @@
 #include "Mox_PolyLine.h"
 #include "Mox_SpecialLine.h"
 #include "Mox_Text.h"
+#include "PmiHostSeam.h"
+#include "RenderTest.h"
 #include "SceneTestKits.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
@@ -27,6 +32,7 @@
 #include "SoKAF_State.h"
 #include "SoKAF_SymbolKit.h"
 #include "SoKAF_TextKit.h"
+#include "SoLine2DSet.h"
 #include "support/LeaderFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
@@ -403,6 +409,48 @@ TEST_F(SymbolKitTest, ToleranceFrameCells) {
     SoKAF_SymbolKit::FilterGeometricalToleranceFrame(nullptr, cells);
     EXPECT_EQ(cells.size(), 1u);
     group->unref();
+}
+
+// A note made in the viewer turns its stub to the side its leader ends on screen while it is
+// drawn; a converted note keeps the stub of its build.
+SoKAF_EntityKit* gViewerHost = nullptr;
+
+TEST_F(SymbolKitTest, ViewerNoteStubFollowsItsLeaderOnScreen) {
+    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
+    auto* host = new SoKAF_2dEntityKit;
+    host->ref();
+    gViewerHost = host;
+    kafPmiHostHooks().isViewerMade = [](SoKAF_EntityKit* h) { return h == gViewerHost; };
+    for (bool viewerMade : {true, false}) {
+        SCOPED_TRACE(viewerMade);
+        auto* note = new SoKAF_SymbolKit(state, viewerMade ? host : nullptr);
+        note->ref();
+        std::unique_ptr<Mox_PMI> pmi = Note(12);
+        for (Mox_Leader* l : pmi->GetLeaders()) delete l;
+        pmi->SetLeaders({leaderfix::Leader(4, 3, 1, {{0, 0, 0}, {-10, 2, 0}}, {-1, 0, 0}, true)});
+        pmi->SetParallelScreen(true);
+        note->initData(pmi.get());
+        SoKAF_LeaderKit* leader = note->getLeaderByIndex(0);
+        auto* stub = static_cast<SoLine2DSet*>(leader->getPart("stubline", FALSE));
+        ASSERT_NE(stub, nullptr);
+        auto stubEnd = [&] {
+            return static_cast<SoVertexProperty*>(stub->vertexProperty.getValue())->vertex[1];
+        };
+        EXPECT_EQ(stubEnd(), SbVec3f(-15, 0, 0));
+        leader->setPoints({{SbVec3f(0, 0, 0), SbVec3f(10, 2, 0)}});
+        auto* camera = new SoOrthographicCamera;
+        camera->position = SbVec3f(0, 0, 5);
+        camera->height = 40;
+        SoSeparator* root = rendertest::MakeViewRoot(note, camera);
+        root->ref();
+        ASSERT_FALSE(rendertest::Render(root, 400, 300).isNull());
+        EXPECT_EQ(stubEnd(), viewerMade ? SbVec3f(15, 0, 0) : SbVec3f(-15, 0, 0));
+        root->unref();
+        note->unref();
+    }
+    kafPmiHostHooks() = KafPmiHostHooks();
+    gViewerHost = nullptr;
+    host->unref();
 }
 
 }  // namespace
