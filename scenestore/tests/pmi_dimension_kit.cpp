@@ -493,4 +493,39 @@ TEST_F(DimensionKitTest, ViewerRadiusTextFollowsItsLeaderOnScreen) {
     host->unref();
 }
 
+// The protected layout corrections, opened for the test.
+class OpenDimensionKit : public SoKAF_DimensionKit {
+public:
+    using SoKAF_DimensionKit::RectifyOffsetDist;
+    using SoKAF_DimensionKit::RectifyTextSpace;
+};
+
+TEST_F(DimensionKitTest, TextCorrectionsNeedTheirTexts) {
+    std::unique_ptr<Mox_PMI> pmi = Dimension(MoxPMILinearDim);
+    pmi->GetComText().front()->SetTexts({ValueText(L"40", 16, 15), ValueText(L"+0.1", 22, 17, 10)});
+    auto* open = new OpenDimensionKit;
+    open->ref();
+    open->initData(pmi.get());
+    auto* text = static_cast<SoKAF_CompositeTextKit*>(open->getPart("compositeText", FALSE));
+    ASSERT_NE(text, nullptr);
+    auto* list = static_cast<SoGroup*>(text->getPart("textList", FALSE));
+    ASSERT_EQ(list->getNumChildren(), 2);
+    auto at = [&](int i) {
+        return static_cast<SoKAF_TextKit*>(list->getChild(i))->getTransform()->translation.getValue();
+    };
+    const SbVec3f first = at(0), second = at(1);
+    // Two model texts: no centring in a frame.
+    open->RectifyOffsetDist(pmi->GetComText().front(), list);
+    EXPECT_EQ(at(0), first);
+    // A group shorter than the model's texts: no spacing.
+    auto* shorter = new SoGroup;
+    shorter->ref();
+    shorter->addChild(list->getChild(0));
+    open->RectifyTextSpace(pmi->GetComText().front(), shorter);
+    EXPECT_EQ(at(0), first);
+    EXPECT_EQ(at(1), second);
+    shorter->unref();
+    open->unref();
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 // picture pinned to a screen point with a size that follows the viewport.
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodekits/SoNodekitCatalog.h>
+#include <Inventor/nodes/SoBaseColor.h>
+#include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoLightModel.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -202,6 +205,23 @@ struct PictureScene {
     SoTranslation* offset = nullptr;
     explicit PictureScene(SoKAF_ImageKit* kit) {
         auto* content = new SoSeparator;
+        // A flat blue block in front of the picture's plane.
+        auto* block = new SoSeparator;
+        auto* flat = new SoLightModel;
+        flat->model = SoLightModel::BASE_COLOR;
+        block->addChild(flat);
+        auto* blue = new SoBaseColor;
+        blue->rgb = SbColor(0, 0, 1);
+        block->addChild(blue);
+        auto* front = new SoTranslation;
+        front->translation = SbVec3f(0, 0, 2);
+        block->addChild(front);
+        auto* cube = new SoCube;
+        cube->width = 16;
+        cube->height = 8;
+        cube->depth = 1;
+        block->addChild(cube);
+        content->addChild(block);
         offset = new SoTranslation;
         offset->translation = SbVec3f(6, -4, 0);  // the kit's origin lies off the centre
         content->addChild(offset);
@@ -237,6 +257,9 @@ TEST_F(ImageKitTest, PinnedPictureDrawsAtItsScreenPointInItsPlane) {
     EXPECT_NEAR(red.center().y(), kHeight / 2, 2);
     EXPECT_NEAR(red.width(), 40, 2);
     EXPECT_NEAR(red.height(), 20, 2);
+    // Drawn over the block in front of it, which shows around the picture.
+    EXPECT_TRUE(rendertest::IsColor(image, kWidth / 2, kHeight / 2, kRed));
+    EXPECT_TRUE(rendertest::IsColor(image, kWidth / 2, kHeight / 2 + 18, SbColor(0, 0, 1)));
     // At the depth of the kit's origin: in the plane z = 0.
     EXPECT_NEAR(kit->GetTransform()->translation.getValue()[2], 0, 1e-4);
 
