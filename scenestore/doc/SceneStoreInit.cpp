@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "CoinExt.h"
+#include "SoAxisCross.h"
+#include "SoCapPlaneKit.h"
 #include "SoComputeInterfereAction.h"
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
@@ -17,6 +19,9 @@
 #include "SoKAF_AnnotationKit.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_BodyKit.h"
+#include "SoKAF_ClipDepthKit.h"
+#include "SoKAF_ClipLineKit.h"
+#include "SoKAF_ClipLineSetKit.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
@@ -35,15 +40,20 @@
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
 #include "SoKAF_LeaderKit.h"
+#include "SoKAF_MainDoc.h"
 #include "SoKAF_MeshKit.h"
+#include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_ProFeatureKit.h"
 #include "SoKAF_SearchAction.h"
+#include "SoKAF_ShellKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
 #include "SoKAF_SymbolKit.h"
 #include "SoKAF_TextKit.h"
+#include "SoKAF_WeldKit.h"
+#include "SoKAF_WireSet.h"
 #include "SoMoxMCSerializeAction.h"
 #include "SoSerializeAction.h"
 
@@ -73,7 +83,9 @@ void initSceneStoreClass() {
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
     SoHighlight::initClass();
+    SoKAF_MainDoc::initClass();
     SoKAF_StateElement::initClass();
+    SoCapPlaneKit::initClass();
     SoKAF_DocElementKit::initClass();
     SoKAF_EntityKit::initClass();
     SoKAF_ComponentKit::initClass();
@@ -87,11 +99,18 @@ void initSceneStoreClass() {
     SoKAF_AnnotationKit::initClass();
     SoKAF_SymbolKit::initClass();
     SoKAF_CurveKit::initClass();
+    SoKAF_ShellKit::initClass();
+    SoAxisCross::initClass();
     SoKAF_LOD::initClass();
+    SoKAF_WireSet::initClass();
     SoKAF_FaceKit::initClass();
     SoKAF_FaceSetKit::initClass();
     SoKAF_EdgeKit::initClass();
+    SoKAF_ClipLineKit::initClass();
+    SoKAF_ClipLineSetKit::initClass();
     SoKAF_EllipseKit::initClass();
+    SoKAF_WeldKit::initClass();
+    SoKAF_ModelDisplay::initClass();
     SoKAF_ProFeatureKit::initClass();
     SoKAF_EntityDetail::initClass();
     SoKAF_ImageKit::initClass();
@@ -101,4 +120,5 @@ void initSceneStoreClass() {
     SoKAF_CompositeTextKit::initClass();
     SoKAF_TextKit::initClass();
     SoKAF_EnvelopeKit::initClass();
+    SoKAF_ClipDepthKit::initClass();
 }
