@@ -25,6 +25,7 @@
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
+#include "SoKAF_DimensionKit.h"
 #include "SoKAF_DocElementKit.h"
 #include "SoKAF_EdgeKit.h"
 #include "SoKAF_EdgeSetKit.h"
@@ -35,6 +36,7 @@
 #include "SoKAF_FaceKit.h"
 #include "SoKAF_FaceSetKit.h"
 #include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_ImageKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
 #include "SoKAF_LeaderKit.h"
@@ -48,6 +50,7 @@
 #include "SoKAF_ShellKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
+#include "SoKAF_SymbolKit.h"
 #include "SoKAF_TextKit.h"
 #include "SoKAF_WeldKit.h"
 #include "SoKAF_WireSet.h"
@@ -91,8 +94,10 @@ void initSceneStoreClass() {
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
     SoKAF_2dEntityKit::initClass();
+    SoKAF_DimensionKit::initClass();
     SoKAF_LeaderKit::initClass();
     SoKAF_AnnotationKit::initClass();
+    SoKAF_SymbolKit::initClass();
     SoKAF_CurveKit::initClass();
     SoKAF_ShellKit::initClass();
     SoAxisCross::initClass();
@@ -108,6 +113,7 @@ void initSceneStoreClass() {
     SoKAF_ModelDisplay::initClass();
     SoKAF_ProFeatureKit::initClass();
     SoKAF_EntityDetail::initClass();
+    SoKAF_ImageKit::initClass();
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();
     // PMI texts and their frames.
