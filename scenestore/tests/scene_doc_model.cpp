@@ -394,6 +394,8 @@ TEST(DocModel, OpeningAgainReplacesTheScene) {
 
 // The build makes the quad of a user clip-plane view, sized to the model's box.
 TEST(DocModel, BuildMakesTheClipPlaneOfAUserClipPlaneView) {
+    if (!SoDB::isInitialized()) SoDB::init();
+    initSceneStoreClass();
     koltatest::TempFolder folder;
     kafmodel::Assembly ids;
     ASSERT_TRUE(kafmodel::WriteAssembly(folder.WFile("a.kaf"), ids));
