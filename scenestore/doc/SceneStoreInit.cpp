@@ -8,6 +8,7 @@
 
 #include "CoinExt.h"
 #include "SoAxisCross.h"
+#include "SoCapPlaneKit.h"
 #include "SoComputeInterfereAction.h"
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
@@ -18,11 +19,13 @@
 #include "SoKAF_AnnotationKit.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_BodyKit.h"
+#include "SoKAF_ClipDepthKit.h"
 #include "SoKAF_ClipLineKit.h"
 #include "SoKAF_ClipLineSetKit.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
+#include "SoKAF_DimensionKit.h"
 #include "SoKAF_DocElementKit.h"
 #include "SoKAF_EdgeKit.h"
 #include "SoKAF_EdgeSetKit.h"
@@ -33,11 +36,13 @@
 #include "SoKAF_FaceKit.h"
 #include "SoKAF_FaceSetKit.h"
 #include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_ImageKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
 #include "SoKAF_LeaderKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_MeshKit.h"
+#include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_ProFeatureKit.h"
@@ -45,6 +50,7 @@
 #include "SoKAF_ShellKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
+#include "SoKAF_SymbolKit.h"
 #include "SoKAF_TextKit.h"
 #include "SoKAF_WeldKit.h"
 #include "SoKAF_WireSet.h"
@@ -79,6 +85,7 @@ void initSceneStoreClass() {
     SoHighlight::initClass();
     SoKAF_MainDoc::initClass();
     SoKAF_StateElement::initClass();
+    SoCapPlaneKit::initClass();
     SoKAF_DocElementKit::initClass();
     SoKAF_EntityKit::initClass();
     SoKAF_ComponentKit::initClass();
@@ -87,8 +94,10 @@ void initSceneStoreClass() {
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
     SoKAF_2dEntityKit::initClass();
+    SoKAF_DimensionKit::initClass();
     SoKAF_LeaderKit::initClass();
     SoKAF_AnnotationKit::initClass();
+    SoKAF_SymbolKit::initClass();
     SoKAF_CurveKit::initClass();
     SoKAF_ShellKit::initClass();
     SoAxisCross::initClass();
@@ -101,12 +110,15 @@ void initSceneStoreClass() {
     SoKAF_ClipLineSetKit::initClass();
     SoKAF_EllipseKit::initClass();
     SoKAF_WeldKit::initClass();
+    SoKAF_ModelDisplay::initClass();
     SoKAF_ProFeatureKit::initClass();
     SoKAF_EntityDetail::initClass();
+    SoKAF_ImageKit::initClass();
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();
     // PMI texts and their frames.
     SoKAF_CompositeTextKit::initClass();
     SoKAF_TextKit::initClass();
     SoKAF_EnvelopeKit::initClass();
+    SoKAF_ClipDepthKit::initClass();
 }
