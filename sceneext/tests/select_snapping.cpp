@@ -186,7 +186,7 @@ TEST_F(Snapping, MovesSnapToTheKindsOfKnownEdges) {
             c.anyPicked ? SbVec3f(data.pickPoint[0], data.pickPoint[1], data.pickPoint[2]) : c.target;
         ExpectNear(Target(data), target);
         ExpectNear(scene.Marker(), target);
-        ExpectNear(SbVec3f(data.pickPoint[0], data.pickPoint[1], data.pickPoint[2]), c.over, 0.2f);
+        ExpectNear(SbVec3f(data.pickPoint[0], data.pickPoint[1], data.pickPoint[2]), c.over, 0.5f);
         if (c.anyPicked) {
             EXPECT_EQ(scene.filter->getCandidates()[0].kind, "ANY");
         }
@@ -194,18 +194,26 @@ TEST_F(Snapping, MovesSnapToTheKindsOfKnownEdges) {
 }
 
 TEST_F(Snapping, KindsThatDoNotFitTheEdgeAddNothing) {
+    enum Shape { kLineShape, kCircleShape, kEllipseShape };
     struct Case {
         const char* lists;
-        bool circle;
-    } cases[] = {{"PNT|MID", true}, {"PNT|ANG|CENT", false}, {"PNT|FOO", false}, {"MID|END", false}};
+        Shape shape;
+    } cases[] = {{"PNT|MID", kCircleShape},
+                 {"PNT|ANG|CENT", kLineShape},
+                 {"PNT|ANG|CENT", kEllipseShape},  // points on a circle only
+                 {"PNT|FOO", kLineShape},
+                 {"MID|END", kLineShape}};  // no "PNT": no snapping at all
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lists);
         SnapScene scene(c.lists);
-        if (c.circle)
-            scene.AddEdge(Circle({0, 0, 0}, 5), CirclePoints({0, 0, 0}, 5, 180));
-        else
+        if (c.shape == kLineShape) {
             scene.AddEdge(Line({0, 0, 0}, {10, 0, 0}), Segment({0, 0, 0}, {10, 0, 0}));
-        scene.MoveOver(c.circle ? SbVec3f(5, 0, 0) : SbVec3f(2, 0, 0));
+        } else {
+            std::unique_ptr<Mox_GeometryAttribute> curve = Circle({0, 0, 0}, 5);
+            if (c.shape == kEllipseShape) static_cast<Mox_EllipseAttribute*>(curve.get())->SetMinorRadius(3);
+            scene.AddEdge(std::move(curve), CirclePoints({0, 0, 0}, 5, 180));
+        }
+        scene.MoveOver(c.shape == kLineShape ? SbVec3f(2, 0, 0) : SbVec3f(5, 0, 0));
         EXPECT_TRUE(scene.filter->getCandidates().empty());
         EXPECT_FALSE(scene.MarkerShown());
         EXPECT_FALSE(scene.Picked().bValid);

@@ -1,6 +1,5 @@
 #include "support/SelectScenes.h"
 
-#include <Inventor/SbViewVolume.h>
 #include <Inventor/SoDB.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/fields/SoSFNode.h>
@@ -25,6 +24,7 @@
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
+#include "support/DraggerScenes.h"
 
 namespace seltest {
 
@@ -69,10 +69,7 @@ void DocScene::add(SoNode* node) {
 }
 
 SbVec2s DocScene::pixelOf(const SbVec3f& world) const {
-    SbVec3f screen;
-    camera->getViewVolume(viewport.getViewportAspectRatio()).projectToScreen(world, screen);
-    const SbVec2s size = viewport.getViewportSizePixels();
-    return SbVec2s(short(std::lround(screen[0] * size[0])), short(std::lround(screen[1] * size[1])));
+    return dragtest::PixelOf(camera, viewport, world);
 }
 
 const SoPickedPoint* DocScene::pick(const SbVec3f& world) {
