@@ -249,6 +249,40 @@ TEST_F(Snapping, LaterPicksCanSnapToEarlierCandidatesUntilDeHighlight) {
     EXPECT_EQ(scene.filter->Snapping(nullptr), nullptr);
 }
 
+// Wired into the document as its pick filter and de-highlight callback: a press snaps and
+// selects the edge, the release keeps the pick data, a move off the model clears it.
+TEST_F(Snapping, PressAndReleaseThroughTheDocumentKeepThePickData) {
+    SnapScene scene("PNT|MID|END");
+    SoLineSet* line =
+        scene.AddEdge(Line({0, 0, 0}, {10, 0, 0}), Segment({0, 0, 0}, {10, 0, 0}), SbVec3f(0, -4, 0));
+    scene.doc->addDehighlightCallback(&SnappingFilter::DeHighlightPathCB, scene.filter.get());
+    scene.doc->addHighlightCallback(&SnappingFilter::HighlightPathCB, scene.filter.get());
+
+    scene.mouse->Press(scene.pixelOf(SbVec3f(6, -4, 0)));
+    scene.mouse->Release(scene.pixelOf(SbVec3f(6, -4, 0)));
+    ASSERT_EQ(scene.doc->getNumSelected(), 1);
+    EXPECT_TRUE(EndsAt(scene.doc->getPath(0), line));
+    const PICKDATA& data = scene.Picked();
+    EXPECT_TRUE(data.bValid);
+    ExpectNear(Target(data), SbVec3f(5, -4, 0));
+    ExpectNear(SbVec3f(data.pickPoint[0], data.pickPoint[1], data.pickPoint[2]), SbVec3f(6, -4, 0), 0.5f);
+    EXPECT_TRUE(scene.MarkerShown());
+    ExpectNear(scene.Marker(), SbVec3f(5, -4, 0));
+    EXPECT_FALSE(scene.filter->getCandidates().empty());
+
+    // Moving over the edge highlights it; moving off it de-highlights and clears the snap.
+    scene.MoveOver(SbVec3f(6, -4, 0));
+    ASSERT_EQ(scene.doc->getNumHighlighted(), 1);
+    EXPECT_TRUE(scene.Picked().bValid);
+    scene.MoveOver(SbVec3f(-12, 8, 0));
+    EXPECT_FALSE(scene.Picked().bValid);
+    EXPECT_FALSE(scene.MarkerShown());
+    EXPECT_TRUE(scene.filter->getCandidates().empty());
+    scene.doc->removeDehighlightCallback(&SnappingFilter::DeHighlightPathCB, scene.filter.get());
+    scene.doc->removeHighlightCallback(&SnappingFilter::HighlightPathCB, scene.filter.get());
+    scene.doc->deselectAll(0);
+}
+
 // The marker sits where the mouse is; the next move over it must still find the edge.
 TEST_F(Snapping, MarkerDoesNotTakeThePickFromTheEdge) {
     SnapScene scene("PNT|MID");
