@@ -193,6 +193,27 @@ TEST_F(Snapping, MovesSnapToTheKindsOfKnownEdges) {
     }
 }
 
+// A user displacement of the instance moves the snapped points with the drawn edge.
+TEST_F(Snapping, UserDisplacementOfTheInstanceMovesTheTarget) {
+    SnapScene scene("PNT|MID");
+    SoLineSet* line = scene.AddEdge(Line({0, 0, 0}, {10, 0, 0}), Segment({0, 0, 0}, {10, 0, 0}));
+    const SoPickedPoint* picked = scene.pick(SbVec3f(2, 0, 0));
+    ASSERT_TRUE(picked && EndsAt(picked->getPath(), line));
+    SoPath* toInstance = kafAsFull(picked->getPath())->copy();
+    toInstance->ref();
+    while (!kafFullTail(toInstance)->isOfType(SoKAF_ComponentKit::getClassTypeId())) toInstance->pop();
+    SbMatrix moved;
+    moved.setTranslate(SbVec3f(0, 2, 0));
+    scene.state()->setUserMatrix(kafAsFull(toInstance), moved, false);
+
+    scene.MoveOver(SbVec3f(2, 2, 0));
+    ASSERT_EQ(scene.doc->getNumHighlighted(), 1);
+    EXPECT_TRUE(EndsAt(scene.doc->getHighlightPath(0), line));
+    ExpectNear(scene.Marker(), SbVec3f(5, 2, 0));
+    scene.state()->clearUserMat();
+    toInstance->unref();
+}
+
 TEST_F(Snapping, KindsThatDoNotFitTheEdgeAddNothing) {
     enum Shape { kLineShape, kCircleShape, kEllipseShape };
     struct Case {
