@@ -17,6 +17,7 @@
 #include "KafPathAccess.h"
 #include "PickObjectData.h"
 #include "PickPaths.h"
+#include "SnappingFilter.h"
 #include "SoKAF_BodyKit.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_CurveKit.h"
@@ -202,7 +203,12 @@ TEST_F(SelectManager, EachFilterBitCutsThePickAtItsKit) {
         scene.state()->setSelectionFilterType(c.filter);
         const SoPickedPoint* picked = scene.pick(Slot(c.slot));
         ASSERT_NE(picked, nullptr);
+        const int pickedLength = kafFullLength(picked->getPath());
         SoPath* result = manager.SelectionFilter(picked);
+        EXPECT_EQ(kafFullLength(picked->getPath()), pickedLength);
+        if (result) {
+            EXPECT_EQ(result->getRefCount(), 0);  // for the selection node to take over
+        }
         if (result) result->ref();
         EXPECT_EQ(result ? kafFullTail(result) : nullptr, c.expected);
         if (result) {
@@ -241,6 +247,32 @@ TEST_F(SelectManager, HighlightedKindsSetTheirFlag) {
     result->ref();
     result->unref();
     EXPECT_TRUE(HighlightFlags().empty());
+}
+
+// The snapping filter's PMI and clip-plane path filters reach the same kits.
+TEST_F(SelectManager, SnappingPathFiltersFindPmiAndClipPlaneDisplays) {
+    SelectScene scene;
+    SnappingFilter filter(scene.doc);
+    scene.state()->setSelectionFilterType(SoKAF_SelectManager::FILTER_INSTANCE);
+    struct Case {
+        int slot;
+        SoNode* pmi;
+        SoNode* display;
+    } cases[] = {{kPmi, scene.pmi, nullptr}, {kDisplay, nullptr, scene.display}, {kFace, nullptr, nullptr}};
+    for (const Case& c : cases) {
+        HighlightFlags().clear();
+        const SoPickedPoint* picked = scene.pick(Slot(c.slot));
+        ASSERT_NE(picked, nullptr);
+        SoPath* pmi = filter.SnappingFilterPMI(picked->getPath());
+        SoPath* display = filter.SnappingFilterClipPlane(picked->getPath());
+        for (SoPath* p : {pmi, display})
+            if (p) p->ref();
+        EXPECT_EQ(pmi ? kafFullTail(pmi) : nullptr, c.pmi);
+        EXPECT_EQ(display ? kafFullTail(display) : nullptr, c.display);
+        EXPECT_EQ(HighlightFlags().size(), c.display ? 1u : 0u);
+        for (SoPath* p : {pmi, display})
+            if (p) p->unref();
+    }
 }
 
 TEST_F(SelectManager, NothingWithoutAPickOrWithTheFilterOff) {
