@@ -32,8 +32,11 @@
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
+#include "SoKAF_Layer.h"
+#include "SoKAF_LayerInfosSet.h"
 #include "SoKAF_LeaderKit.h"
 #include "SoKAF_MeshKit.h"
+#include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_ProFeatureKit.h"
@@ -58,6 +61,8 @@ void initSceneStoreClass() {
     SoInteraction::init();  // the highlight node derives from SoSelection
     initCoinExtClass();     // the elements and actions the kits read come first
 
+    // One fixed order: a parent of the library's own always comes before its children. A class
+    // that joins the library takes the place its comment holds.
     SoFilledHighlightRenderAction::initClass();
     SoKAF_SearchAction::initClass();
     SoCountInfoAction::initClass();
@@ -67,10 +72,13 @@ void initSceneStoreClass() {
     SoComputeInterfereAction::initClass();
     SoCreateClipLineAction::initClass();
     SoComputeVolumeAction::initClass();
+    // ScnStoreTools: its tools make their own search actions.
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
     SoHighlight::initClass();
+    // SoKAF_MainDoc
     SoKAF_StateElement::initClass();
+    // SoCapPlaneKit
     SoKAF_DocElementKit::initClass();
     SoKAF_EntityKit::initClass();
     SoKAF_ComponentKit::initClass();
@@ -78,21 +86,38 @@ void initSceneStoreClass() {
     SoKAF_InfoKit::initClass();
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
+    // SoKAF_FdtKit
     SoKAF_2dEntityKit::initClass();
+    // SoKAF_DimensionKit
     SoKAF_LeaderKit::initClass();
+    SoKAF_CompositeTextKit::initClass();
+    SoKAF_TextKit::initClass();
     SoKAF_AnnotationKit::initClass();
+    // SoKAF_SymbolKit
     SoKAF_CurveKit::initClass();
+    // SoKAF_ShellKit
+    // SoAxisCross
     SoKAF_LOD::initClass();
+    // SoKAF_WireSet
     SoKAF_FaceKit::initClass();
     SoKAF_FaceSetKit::initClass();
     SoKAF_EdgeKit::initClass();
+    // SoKAF_ClipLineKit
+    // SoKAF_ClipLineSetKit
+    // SoKAF_Marker
     SoKAF_EllipseKit::initClass();
+    // SoKAF_WeldKit
+    // SoKAF_FeatureKit
+    SoKAF_LayerInfosSet::initClass();
+    SoKAF_Layer::initClass();
+    // SoKAF_ModelDisplay
+    SoKAF_NodeConnector::initClass();
     SoKAF_ProFeatureKit::initClass();
     SoKAF_EntityDetail::initClass();
+    // SoKAF_ImageKit
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();
-    // PMI texts and their frames.
-    SoKAF_CompositeTextKit::initClass();
-    SoKAF_TextKit::initClass();
+    // SoKAF_MagneticLineKit
     SoKAF_EnvelopeKit::initClass();
+    // SoKAF_ClipDepthKit
 }
