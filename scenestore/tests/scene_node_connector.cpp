@@ -4,13 +4,20 @@
 
 #include <Inventor/SoFullPath.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "KafPathAccess.h"
+#include "KafProgramLog.h"
+#include "KoltaTestBytes.h"
 #include "Mox_Line.h"
+#include "Mox_LogFileEx.h"
 #include "Mox_NodeConnector.h"
+#include "Mox_Platform.h"
 #include "SceneTestKits.h"
 #include "ScnStoreTools.h"
 #include "SoKAF_BodyKit.h"
@@ -199,13 +206,31 @@ TEST_F(NodeConnectorTest, InstanceLinksFindTheNodeInThePrototypeAndReturnThePlac
     EXPECT_EQ(matrix, SbMatrix::identity());
 }
 
-TEST_F(NodeConnectorTest, ComponentWithoutNodeTreeAnswersNull) {
+TEST_F(NodeConnectorTest, ComponentWithoutNodeTreeAnswersNullAndLogsItsName) {
     Connect(L"3", 5);  // the sub-assembly has no node tree
     std::vector<SoKAF_NodeConnector*> kits = Build();
     ASSERT_EQ(kits.size(), 1u);
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("connector" + std::to_string(::getpid()) + ".log");
+    Mox_LogFileEx log;
+    log.SetLogFileName(file.wstring().c_str());
+    log.PrintLogType(1);
+    kafSetProgramLog(&log);
     SbMatrix matrix;
     EXPECT_EQ(kits[0]->getAssocNode(matrix), nullptr);
     EXPECT_EQ(matrix, SbMatrix::identity());
+    kafSetProgramLog(nullptr);
+    log.Close();
+    // The line names the prototype, in the log's UTF-16LE.
+    const koltatest::Bytes bytes = koltatest::ReadFile(file.string());
+    std::filesystem::remove(file);
+    const std::u16string name = Mox_Platform::WStringToUtf16(L"在Proto Bracket中");
+    koltatest::Bytes units;
+    for (char16_t u : name) {
+        units.push_back(static_cast<unsigned char>(u & 0xff));
+        units.push_back(static_cast<unsigned char>(u >> 8));
+    }
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), units.begin(), units.end()), bytes.end());
 }
 
 TEST_F(NodeConnectorTest, KitTypesAtBothEndsAndRebuilding) {
