@@ -62,25 +62,31 @@ bool SoKAF_Layer::isVisible() const {
     return m_p->visible;
 }
 
+namespace {
+
+// Calls visit for each leaf node kit on the layer, in order, going through group node kits,
+// until it answers false; false then.
 template <class Visit>
-bool SoKAF_Layer::forEachLeaf(SoKAF_NodeKit* node, Visit& visit) {
+bool forEachLeaf(SoKAF_NodeKit* node, int layerID, Visit& visit) {
     if (!node) return true;
     if (node->typeEnum.getValue() == SoKAF_NodeKit::VirtualType) {
         for (int i = 0; i < node->getNumChildNodeKit(); ++i)
-            if (!forEachLeaf(node->getChildNodeKit(i), visit)) return false;
+            if (!forEachLeaf(node->getChildNodeKit(i), layerID, visit)) return false;
         return true;
     }
-    return node->getLayerID() != m_p->layerID || visit(node);
+    return node->getLayerID() != layerID || visit(node);
 }
 
 template <class Visit>
-bool SoKAF_Layer::forEachLeaf(Visit visit) {
-    return forEachLeaf(m_p->component ? m_p->component->getRootNode() : nullptr, visit);
+bool forEachLeaf(const SoKAF_LayerP& layer, Visit visit) {
+    return forEachLeaf(layer.component ? layer.component->getRootNode() : nullptr, layer.layerID, visit);
 }
+
+}  // namespace
 
 void SoKAF_Layer::setVisible(bool visible) {
     bool any = false;
-    forEachLeaf([&](SoKAF_NodeKit* leaf) {
+    forEachLeaf(*m_p, [&](SoKAF_NodeKit* leaf) {
         leaf->setVisible(visible, true);
         any = true;
         return true;
@@ -91,14 +97,14 @@ void SoKAF_Layer::setVisible(bool visible) {
 void SoKAF_Layer::setHighLight(SoSelection* selection) {
     if (!selection) return;
     selection->deselectAll();
-    forEachLeaf([&](SoKAF_NodeKit* leaf) {
+    forEachLeaf(*m_p, [&](SoKAF_NodeKit* leaf) {
         if (SoKAF_EntityKit* entity = leaf->getNodeEnt()) selection->select(entity);
         return true;
     });
 }
 
 bool SoKAF_Layer::hasModes() {
-    return !forEachLeaf([](SoKAF_NodeKit*) { return false; });
+    return !forEachLeaf(*m_p, [](SoKAF_NodeKit*) { return false; });
 }
 
 bool SoKAF_Layer::IsContainNodeKit(unsigned int id) {

@@ -7,7 +7,6 @@
 class Mox_Layer;
 class SoKAF_ComponentKit;
 class SoKAF_LayerP;
-class SoKAF_NodeKit;
 class SoSelection;
 
 // One layer of a prototype's layer table. It acts on the leaf node kits of its component that
@@ -47,11 +46,5 @@ protected:
     ~SoKAF_Layer() override;
 
 private:
-    // Calls visit for each leaf on the layer, in order, until it answers false; false then.
-    template <class Visit>
-    bool forEachLeaf(SoKAF_NodeKit* node, Visit& visit);
-    template <class Visit>
-    bool forEachLeaf(Visit visit);
-
     SoKAF_LayerP* m_p;
 };
