@@ -1,6 +1,7 @@
 // Layer kits: a layer set filled from the model's table, the default layer written back, and the
 // visibility, selection and presence walks over the leaves of a node tree with groups.
 
+#include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoSelection.h>
 #include <gtest/gtest.h>
 
@@ -193,6 +194,16 @@ TEST_F(LayerKitsTest, ContainsOnlyLeavesOfItsLayer) {
     loose->setVisible(false);
     EXPECT_TRUE(loose->isVisible());
     loose->unref();
+}
+
+TEST_F(LayerKitsTest, NodeKitGivesItsLayerSetOnly) {
+    SoKAF_NodeKit* root = component->getRootNode();
+    EXPECT_EQ(root->getLayerInfosSet(), nullptr);
+    root->kaf_LayerSet = set;
+    EXPECT_EQ(root->getLayerInfosSet(), set);
+    root->kaf_LayerSet = new SoCube;  // another kind of node is no layer set
+    EXPECT_EQ(root->getLayerInfosSet(), nullptr);
+    root->kaf_LayerSet = nullptr;
 }
 
 TEST_F(LayerKitsTest, HighlightSelectsTheEntitiesOfTheLayersLeaves) {
