@@ -54,6 +54,11 @@ function(kolta_tests library)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_compile_definitions(${target} PRIVATE
       KOLTA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+    if(KOLTA_SANITIZE)
+      # A crash of the leak checker's own tracer at exit is run once more (see the script).
+      set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+                            ${CMAKE_SOURCE_DIR}/tools/lsan_tracer_retry.sh)
+    endif()
     set(lock)
     if(KOLTA_TEST_RESOURCE_LOCK)
       set(lock RESOURCE_LOCK ${KOLTA_TEST_RESOURCE_LOCK})

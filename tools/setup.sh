@@ -23,9 +23,11 @@ packages=(
   clang libclang-rt-14-dev llvm
   # The format gate of the test command.
   clang-format
+  # Real STL models (OCCT's sample data) that the scene tests open and draw.
+  occt-misc
 )
 # Benchmarks compare against these readers.
-bench_packages=(libassimp-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev occt-misc)
+bench_packages=(f3d libassimp-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev)
 
 want=("${packages[@]}")
 if [ "${KOLTA_WITH_BENCH:-1}" = 1 ]; then want+=("${bench_packages[@]}"); fi

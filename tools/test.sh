@@ -19,7 +19,8 @@ fuzz="$here/build-fuzz"
 cmake -S "$here" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_SANITIZE=ON -DKOLTA_BENCH=OFF \
   -DKOLTA_WERROR=ON >/dev/null
 cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLTA_WERROR=ON >/dev/null
-# The fuzz build: clang, ModelCore and the fuzz programs only.
+# The fuzz build: clang, the libraries the fuzz programs link (ModelCore; SceneStore for the STL
+# mesh kit) and the fuzz programs only.
 CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLTA_TESTS=OFF -DKOLTA_BENCH=OFF \
   -DKOLTA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 

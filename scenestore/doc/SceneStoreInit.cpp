@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "CoinExt.h"
+#include "SoAxisCross.h"
+#include "SoCapPlaneKit.h"
 #include "SoComputeInterfereAction.h"
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
@@ -17,6 +19,9 @@
 #include "SoKAF_AnnotationKit.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_BodyKit.h"
+#include "SoKAF_ClipDepthKit.h"
+#include "SoKAF_ClipLineKit.h"
+#include "SoKAF_ClipLineSetKit.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
@@ -35,15 +40,20 @@
 #include "SoKAF_Layer.h"
 #include "SoKAF_LayerInfosSet.h"
 #include "SoKAF_LeaderKit.h"
+#include "SoKAF_MainDoc.h"
 #include "SoKAF_MeshKit.h"
+#include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_ProFeatureKit.h"
 #include "SoKAF_SearchAction.h"
+#include "SoKAF_ShellKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
 #include "SoKAF_TextKit.h"
+#include "SoKAF_WeldKit.h"
+#include "SoKAF_WireSet.h"
 #include "SoMoxMCSerializeAction.h"
 #include "SoSerializeAction.h"
 
@@ -76,9 +86,9 @@ void initSceneStoreClass() {
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
     SoHighlight::initClass();
-    // SoKAF_MainDoc
+    SoKAF_MainDoc::initClass();
     SoKAF_StateElement::initClass();
-    // SoCapPlaneKit
+    SoCapPlaneKit::initClass();
     SoKAF_DocElementKit::initClass();
     SoKAF_EntityKit::initClass();
     SoKAF_ComponentKit::initClass();
@@ -95,22 +105,22 @@ void initSceneStoreClass() {
     SoKAF_AnnotationKit::initClass();
     // SoKAF_SymbolKit
     SoKAF_CurveKit::initClass();
-    // SoKAF_ShellKit
-    // SoAxisCross
+    SoKAF_ShellKit::initClass();
+    SoAxisCross::initClass();
     SoKAF_LOD::initClass();
-    // SoKAF_WireSet
+    SoKAF_WireSet::initClass();
     SoKAF_FaceKit::initClass();
     SoKAF_FaceSetKit::initClass();
     SoKAF_EdgeKit::initClass();
-    // SoKAF_ClipLineKit
-    // SoKAF_ClipLineSetKit
+    SoKAF_ClipLineKit::initClass();
+    SoKAF_ClipLineSetKit::initClass();
     // SoKAF_Marker
     SoKAF_EllipseKit::initClass();
-    // SoKAF_WeldKit
+    SoKAF_WeldKit::initClass();
     // SoKAF_FeatureKit
     SoKAF_LayerInfosSet::initClass();
     SoKAF_Layer::initClass();
-    // SoKAF_ModelDisplay
+    SoKAF_ModelDisplay::initClass();
     SoKAF_NodeConnector::initClass();
     SoKAF_ProFeatureKit::initClass();
     SoKAF_EntityDetail::initClass();
@@ -119,5 +129,5 @@ void initSceneStoreClass() {
     SoKAF_PntMarkerKit::initClass();
     // SoKAF_MagneticLineKit
     SoKAF_EnvelopeKit::initClass();
-    // SoKAF_ClipDepthKit
+    SoKAF_ClipDepthKit::initClass();
 }

@@ -93,7 +93,7 @@ void SoCreateClipLineAction::beginTraversal(SoNode* node) {
 
 namespace {
 
-enum class CurveKind { Line, Arc, PolyLine };
+enum class CurveKind { Line, Arc, None };
 
 MOX_PNT32 toPnt(const _vtx& v) {
     return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
@@ -105,22 +105,22 @@ SbVec3f axisOf(const Mox_GeometryAttribute* attr) {
 }
 
 CurveKind chooseKind(const Mox_GeometryAttribute* attr, const SbVec3f& n) {
-    if (!attr) return CurveKind::PolyLine;
+    if (!attr) return CurveKind::None;
     switch (attr->GetGeoAttrType()) {
         case MoxGeoAttrPlane:
             return CurveKind::Line;
         case MoxGeoAttrRevolution:
-            return ScnStoreTools::IsParallel(n, axisOf(attr)) ? CurveKind::Arc : CurveKind::PolyLine;
+            return ScnStoreTools::IsParallel(n, axisOf(attr)) ? CurveKind::Arc : CurveKind::None;
         case MoxGeoAttrCylinder:
         case MoxGeoAttrCone: {
             const SbVec3f axis = axisOf(attr);
             if (ScnStoreTools::IsParallel(n, axis)) return CurveKind::Arc;
-            return std::fabs(n.dot(axis)) < 0.00001f ? CurveKind::Line : CurveKind::PolyLine;
+            return std::fabs(n.dot(axis)) < 0.00001f ? CurveKind::Line : CurveKind::None;
         }
         case MoxGeoAttrSphere:
             return CurveKind::Arc;
         default:
-            return CurveKind::PolyLine;
+            return CurveKind::None;
     }
 }
 
@@ -180,6 +180,23 @@ Mox_CurveEntity* makeArc(const std::vector<_vtx>& pts, const std::vector<int>& c
 
 }  // namespace
 
+Mox_CurveEntity* SoCreateClipLineAction::AnalyticSectionCurve(const std::vector<_vtx>& points,
+                                                              const std::vector<int>& chain,
+                                                              const Mox_GeometryAttribute* attribute,
+                                                              const SbVec3f& normal) {
+    if (chain.empty()) return nullptr;
+    for (int i : chain)
+        if (i < 0 || static_cast<std::size_t>(i) >= points.size()) return nullptr;
+    switch (chooseKind(attribute, normal)) {
+        case CurveKind::Line:
+            return makeLine(points, chain);
+        case CurveKind::Arc:
+            return makeArc(points, chain);
+        default:
+            return nullptr;
+    }
+}
+
 int SoCreateClipLineAction::genClipline(const SbVec3f* coords, int count,
                                         std::vector<std::vector<int>> faceTriangles,
                                         std::vector<Mox_GeometryAttribute*> faceAttributes,
@@ -202,15 +219,12 @@ int SoCreateClipLineAction::genClipline(const SbVec3f* coords, int count,
         MeshTools::CalculateSections(vertices, faceTriangles[f], planePoint, n, points, chains, inPlane);
         if (chains.empty()) continue;
         const Mox_GeometryAttribute* attr = f < faceAttributes.size() ? faceAttributes[f] : nullptr;
-        const CurveKind kind = points.size() < 4 ? CurveKind::Line : chooseKind(attr, nf);
         for (const std::vector<int>& chain : chains) {
             if (chain.empty()) continue;
-            Mox_CurveEntity* curve = nullptr;
-            if (kind == CurveKind::Line)
-                curve = makeLine(points, chain);
-            else if (kind == CurveKind::Arc)
-                curve = makeArc(points, chain);
-            // Collinear arc points: a polyline keeps the section rather than dropping it.
+            // Few points make a line whatever the face; a chain without an analytic curve keeps
+            // its points as a polyline.
+            Mox_CurveEntity* curve =
+                points.size() < 4 ? makeLine(points, chain) : AnalyticSectionCurve(points, chain, attr, nf);
             if (!curve) curve = makePolyLine(points, chain);
             ScnStoreTools::TransMox_Curve(modelMatrix, curve);
             curve->SetColor(m_p->colour);

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "MeshTools.h"
 #include "Mox_Types.h"
 #include "SceneStoreExport.h"
 #include "SoKAF_Macros.h"
@@ -36,6 +37,17 @@ public:
     // attribute (may be null) chooses the kind of curve. Always 0.
     int genClipline(const SbVec3f* coords, int count, std::vector<std::vector<int>> faceTriangles,
                     std::vector<Mox_GeometryAttribute*> faceAttributes, const SbMatrix& modelMatrix);
+
+    // The analytic curve of one section chain (point numbers into points) on a face: a line from
+    // the first to the last point on a plane, and on a cylinder or cone cut along its axis; a
+    // circle on a sphere, and on a surface of revolution cut across its axis (through points a
+    // third and two thirds along a closed chain). Null for a face of another kind, an axis neither
+    // along nor across the normal, collinear circle points, or a chain naming no point. The
+    // caller owns the curve.
+    static Mox_CurveEntity* AnalyticSectionCurve(const std::vector<_vtx>& points,
+                                                 const std::vector<int>& chain,
+                                                 const Mox_GeometryAttribute* attribute,
+                                                 const SbVec3f& normal);
 
 protected:
     void beginTraversal(SoNode* node) override;

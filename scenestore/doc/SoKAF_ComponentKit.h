@@ -10,11 +10,15 @@
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/fields/SoSFUInt32.h>
 
+#include <map>
 #include <vector>
 
 #include "SoKAF_DocElementKit.h"
 
 class Mox_Instance;
+class Mox_Node;
+class TiXmlElement;
+struct _stlMesh;
 class Mox_ProtoType;
 class SoKAF_ComponentKitP;
 class SoKAF_NodeKit;
@@ -115,6 +119,50 @@ public:
     int getNumWeld() const;
     SoNode* getWeldByIndex(int index) const;
     SoNode* getWeldByID(unsigned int id) const;
+
+    // --- traversal, visibility, view clip planes and notes XML ---
+    // What differs per instance of a shared prototype kit is decided from the traversal path
+    // through the scene state: visibility, a user matrix and the delayed clip planes.
+    // Sets the visible flag and returns the previous one; with writeToModel also the model's
+    // display state, followed by a notification.
+    bool setVisible(bool visible, bool writeToModel) override;
+    void startNotify() override;
+    void GLRender(SoGLRenderAction* action) override;
+    void rayPick(SoRayPickAction* action) override;
+    void getBoundingBox(SoGetBoundingBoxAction* action) override;
+    void getMatrix(SoGetMatrixAction* action) override;
+    void callback(SoCallbackAction* action) override;
+    void handleEvent(SoHandleEventAction* action) override;
+    void kafCountInfo(SoCountInfoAction* action) override;
+    void kafSerialize(SoSerializeAction* action) override;
+    void kafGenClipLine(SoCreateClipLineAction* action) override;
+
+    // Clip-plane displays of the saved user clip-plane views.
+    void genClipPlane();
+    // Appends the view nodes below node (itself included) whose view has a clip plane.
+    static void getClipViews(Mox_Node* node, std::vector<Mox_Node*>& list);
+    int genClipLine();
+    // 0 when both the section-line and the clip-plane group of the view are filled, else -1.
+    int createCliplineByMoxView(Mox_Node* viewNode);
+    void removeClipLineByViewID(unsigned int viewNodeID);
+    void setClipVisible(unsigned int viewNodeID, bool visible);
+    // Section-line sets are not kept in component kits: these do nothing.
+    void removeAllClipLineSet(bool recursive);
+    void removeClipLineSet(int index);
+    void removeClipLineSet(SoNode* clipLineSet);
+    SoNode* getClipLineSet(int index);
+    SoNode* createClipLineSet();
+    int getNumClipLineSet();
+
+    // Writes the element Model (ID, Type, Uri) with the users element and the notes of the node
+    // tree into parent; false without a model object.
+    bool WriteToXml(TiXmlElement* parent, TiXmlElement* users);
+    // The same with the notes of one group, in ascending note ID order.
+    bool WriteToXmlByUserNoteGroup(TiXmlElement* parent, TiXmlElement* users,
+                                   const std::map<unsigned int, SoKAF_NodeKit*>& notes);
+
+    // -1 for an empty list; else one mesh kit per STL mesh among the temporary entities.
+    int serializeFromSTL(std::vector<_stlMesh>& meshes);
 
 protected:
     ~SoKAF_ComponentKit() override;

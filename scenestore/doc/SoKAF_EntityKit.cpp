@@ -62,6 +62,12 @@ bool SoKAF_EntityKit::setVisible(bool visible) {
 bool SoKAF_EntityKit::getVisibleFlg() const {
     return m_p->visible;
 }
+void SoKAF_EntityKit::setVisbile(bool visible) {
+    if (visible)
+        setAnyPart("information.drawStyle", nullptr);
+    else
+        set("information.drawStyle", "style INVISIBLE");
+}
 bool SoKAF_EntityKit::enablePick(bool pickable) {
     const bool previous = m_p->pickable;
     m_p->pickable = pickable;

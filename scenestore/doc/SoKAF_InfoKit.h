@@ -49,7 +49,7 @@ public:
     SoSFInt32 blankedStatus;  // carried, not interpreted
 
     // Coin's node copy, with the attributes.
-    virtual SoNode* copy(int copyConnections) const;
+    SoNode* copy(SbBool copyConnections) const override;
 
     // Standard attributes: inserted or replaced.
     void setKAFName(const std::wstring& name);

@@ -1,10 +1,14 @@
 #include "KafMeshArrays.h"
 
+#include <Inventor/SbPlane.h>
 #include <Inventor/fields/SoMFInt32.h>
+#include <Inventor/nodekits/SoBaseKit.h>
+#include <Inventor/nodes/SoLineSet.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "CArithmeticOfPMI.h"
 #include "CTessCircle.h"
@@ -263,6 +267,77 @@ bool TessellateArc(Mox_Ellipse* arc, std::vector<SbVec3f>& points) {
     CArithmeticOfPMI::Project2DTo3D(flat, matrix, lifted);
     for (const MOX_PNT32& p : lifted) points.emplace_back(p.x, p.y, p.z);
     return !lifted.empty();
+}
+
+bool CurvePoints(const Mox_CurveEntity* curve, std::vector<SbVec3f>& points, float maxLineLength) {
+    if (!curve) return false;
+    const std::size_t before = points.size();
+    switch (curve->GetCurveType()) {
+        case MoxCurvePolyLine:
+            for (const MOX_PNT32& p : static_cast<const Mox_PolyLine*>(curve)->GetPoints())
+                points.emplace_back(p.x, p.y, p.z);
+            break;
+        case MoxCurveEllipse:
+            // The projection only reads the arc.
+            TessellateArc(const_cast<Mox_Ellipse*>(static_cast<const Mox_Ellipse*>(curve)), points);
+            break;
+        case MoxCurveLine: {
+            const auto* line = static_cast<const Mox_Line*>(curve);
+            const SbVec3f a(line->GetStartPoint().x, line->GetStartPoint().y, line->GetStartPoint().z);
+            const SbVec3f b(line->GetEndPoint().x, line->GetEndPoint().y, line->GetEndPoint().z);
+            if ((b - a).length() < maxLineLength) points.insert(points.end(), {a, b});
+            break;
+        }
+        default:
+            break;
+    }
+    return points.size() > before;
+}
+
+SoLineSet* CurveLineSetPart(SoBaseKit* kit, const char* part) {
+    auto* lines = static_cast<SoLineSet*>(kit->getPart(part, FALSE));
+    if (!lines) {
+        lines = new SoLineSet;
+        lines->vertexProperty = new SoVertexProperty;
+        kit->setPart(part, lines);
+    }
+    return lines;
+}
+
+SoKAF_EntityDetail* AppendCurveRun(SoLineSet* lines, Mox_CurveEntity* curve, float maxLineLength) {
+    std::vector<SbVec3f> points;
+    if (!lines || !CurvePoints(curve, points, maxLineLength)) return nullptr;
+    auto* detail = new SoKAF_EntityDetail;
+    detail->setMoxEntity(curve, KAF_ENTITY_CURVE);
+    {
+        QuietNode quiet(lines);
+        auto* vp = static_cast<SoVertexProperty*>(lines->vertexProperty.getValue());
+        detail->setIndex(static_cast<unsigned int>(AppendPolyline(vp, lines->numVertices, points)));
+        detail->setCount(static_cast<unsigned int>(points.size()));
+    }
+    lines->touch();
+    return detail;
+}
+
+SbVec3f SinglePoint(double x, double y, double z) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return SbVec3f(static_cast<float>(std::clamp(x, -kMax, kMax)),
+                   static_cast<float>(std::clamp(y, -kMax, kMax)),
+                   static_cast<float>(std::clamp(z, -kMax, kMax)));
+}
+
+void CapQuad(const SbPlane& plane, float offset, float half, SbVec3f corners[4]) {
+    const SbVec3f n = plane.getNormal();
+    const SbVec3f c = (plane.getDistanceFromOrigin() + offset) * n;
+    const float along = n.dot(SbVec3f(1.0f, 0.0f, 0.0f));
+    const SbVec3f a =
+        (along == 1.0f || along == -1.0f) ? SbVec3f(0.0f, 1.0f, 0.0f) : SbVec3f(1.0f, 0.0f, 0.0f);
+    const SbVec3f u = a.cross(n) * half;
+    const SbVec3f v = n.cross(a.cross(n)) * half;
+    corners[0] = c - v - u;
+    corners[1] = c + v - u;
+    corners[2] = c + v + u;
+    corners[3] = c - v + u;
 }
 
 }  // namespace KafMeshArrays

@@ -21,6 +21,9 @@ class Mox_Ellipse;
 class Mox_Mesh_Com;
 class Mox_Mesh_Edge;
 class Mox_Mesh_Face;
+class SbPlane;
+class SoBaseKit;
+class SoLineSet;
 class SoMFInt32;
 class SoVertexProperty;
 struct MeshLODInfo;
@@ -117,5 +120,29 @@ SCENESTORE_API Mox_CurveEntity* CopyCurve(const Mox_CurveEntity* curve);
 // The points of an elliptic arc, tessellated in its own plane (2-degree steps, at least four)
 // and lifted back into model space; false when the arc has no plane or no points.
 SCENESTORE_API bool TessellateArc(Mox_Ellipse* arc, std::vector<SbVec3f>& points);
+
+// The points a curve is drawn with: a polyline's points, a line's two ends (only when shorter
+// than maxLineLength), an arc tessellated as TessellateArc does. False for other curves, null
+// and a curve without points.
+SCENESTORE_API bool CurvePoints(const Mox_CurveEntity* curve, std::vector<SbVec3f>& points,
+                                float maxLineLength);
+
+// The kit's public line-set part, made with a vertex property when missing.
+SCENESTORE_API SoLineSet* CurveLineSetPart(SoBaseKit* kit, const char* part);
+
+// Appends the curve's points (CurvePoints) to the line set, whose vertex property must be an
+// SoVertexProperty, as its next polyline, and returns a new pick detail naming the curve (type
+// 120) over that run; null when the curve gives no points, the line set then unchanged.
+SCENESTORE_API SoKAF_EntityDetail* AppendCurveRun(SoLineSet* lines, Mox_CurveEntity* curve,
+                                                  float maxLineLength);
+
+// A point in single precision; a coordinate beyond its range becomes the largest value of its sign.
+SCENESTORE_API SbVec3f SinglePoint(double x, double y, double z);
+
+// The corners of a square of half size `half` in the plane moved by `offset` along its normal n,
+// centred on the point of that plane nearest the origin, spanned by u = a x n and v = n x u with
+// a = (1, 0, 0), or (0, 1, 0) when n is (1, 0, 0) or (-1, 0, 0); corners in the order
+// c - v - u, c + v - u, c + v + u, c - v + u (each scaled by half).
+SCENESTORE_API void CapQuad(const SbPlane& plane, float offset, float half, SbVec3f corners[4]);
 
 }  // namespace KafMeshArrays

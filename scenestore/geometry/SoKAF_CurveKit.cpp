@@ -14,11 +14,7 @@
 #include <Inventor/nodes/SoLineSet.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
-#include <memory>
-
 #include "KafMeshArrays.h"
-#include "Mox_Ellipse.h"
-#include "Mox_Line.h"
 #include "Mox_PolyLine.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoKAF_InfoKit.h"
@@ -44,46 +40,11 @@ public:
 int SoKAF_CurveKitP::appendCurve(Mox_CurveEntity* curve) {
     if (!curve) return -1;
     curves.push_back(curve);
-    auto detail = std::make_unique<SoKAF_EntityDetail>();
-    detail->setMoxEntity(curve, KAF_ENTITY_CURVE);
-    auto* lines = static_cast<SoLineSet*>(owner->getAnyPart("geomsCurve", FALSE, FALSE, FALSE));
-    if (!lines) {
-        lines = new SoLineSet;
-        lines->vertexProperty = new SoVertexProperty;
-        owner->setAnyPart("geomsCurve", lines);
-    }
-    const SbBool notify = lines->enableNotify(FALSE);
-    auto* vp = static_cast<SoVertexProperty*>(lines->vertexProperty.getValue());
-    std::vector<SbVec3f> points;
-    switch (curve->GetCurveType()) {
-        case MoxCurvePolyLine:
-            for (const MOX_PNT32& p : static_cast<Mox_PolyLine*>(curve)->GetPoints())
-                points.emplace_back(p.x, p.y, p.z);
-            break;
-        case MoxCurveEllipse:
-            KafMeshArrays::TessellateArc(static_cast<Mox_Ellipse*>(curve), points);
-            break;
-        case MoxCurveLine: {
-            const auto* line = static_cast<Mox_Line*>(curve);
-            const SbVec3f a(line->GetStartPoint().x, line->GetStartPoint().y, line->GetStartPoint().z);
-            const SbVec3f b(line->GetEndPoint().x, line->GetEndPoint().y, line->GetEndPoint().z);
-            if ((b - a).length() < kMaxLineLength) points = {a, b};
-            break;
-        }
-        default:
-            break;
-    }
-    int result = -1;
-    if (!points.empty()) {
-        detail->setIndex(
-            static_cast<unsigned int>(KafMeshArrays::AppendPolyline(vp, lines->numVertices, points)));
-        detail->setCount(static_cast<unsigned int>(points.size()));
-        owner->appendDetail(detail.release());
-        result = 0;
-    }
-    lines->enableNotify(notify);
-    if (result == 0) lines->touch();
-    return result;
+    SoKAF_EntityDetail* detail = KafMeshArrays::AppendCurveRun(
+        KafMeshArrays::CurveLineSetPart(owner, "geomsCurve"), curve, kMaxLineLength);
+    if (!detail) return -1;
+    owner->appendDetail(detail);
+    return 0;
 }
 
 KAF_KIT_SOURCE(SoKAF_CurveKit);

@@ -100,6 +100,19 @@ int SoKAF_FaceSetKit::getTrianIndex(std::vector<std::vector<int>>& lists,
                                     std::vector<Mox_GeometryAttribute*>& attributes, int lod) {
     if (!getAnyPart("faceLOD", FALSE, FALSE, FALSE)) return 0;
     std::size_t appended = 0;
+    if (getDetailLength() == 0) {
+        // An STL chunk has no faces of its own: its triangles are one list without an attribute.
+        SoBrepFaceSet* set = getLevelFaceSet(lod);
+        if (!set || set->coordIndex.getNum() == 0) return 0;
+        std::vector<int> list;
+        list.reserve(std::size_t(set->coordIndex.getNum()));
+        for (int k = 0; k < set->coordIndex.getNum(); ++k)
+            if (set->coordIndex[k] >= 0) list.push_back(set->coordIndex[k]);
+        appended = list.size();
+        lists.push_back(std::move(list));
+        attributes.push_back(nullptr);
+        return static_cast<int>(appended / 3);
+    }
     for (int i = 0; i < getDetailLength(); ++i) {
         SoKAF_EntityDetail* detail = getEntDetail(i);
         if (detail->getLODIdx() != lod) continue;

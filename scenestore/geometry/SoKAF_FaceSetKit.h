@@ -42,7 +42,8 @@ public:
                                   const std::vector<std::int32_t>& vertCount, bool flag);
     // One face set of the whole triangles of the list; -1 without one.
     int serializeFromSTLFace(const std::vector<int>& indices, bool flag);
-    // Appends per detail of the level its vertex indices and geometry attribute; answers the
+    // Appends per detail of the level its vertex indices and geometry attribute (a kit without
+    // details, an STL chunk, appends its whole level as one list without one); answers the
     // triangles appended.
     int getTrianIndex(std::vector<std::vector<int>>& lists, std::vector<Mox_GeometryAttribute*>& attributes,
                       int lod);

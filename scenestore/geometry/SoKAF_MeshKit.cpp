@@ -1,16 +1,21 @@
 #include "SoKAF_MeshKit.h"
 
+#include <GL/gl.h>
 #include <Inventor/SbPlane.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/elements/SoCacheElement.h>
 #include <Inventor/elements/SoDepthBufferElement.h>
 #include <Inventor/elements/SoDrawStyleElement.h>
+#include <Inventor/elements/SoGLLazyElement.h>
 #include <Inventor/elements/SoLazyElement.h>
+#include <Inventor/elements/SoModelMatrixElement.h>
 #include <Inventor/elements/SoOverrideElement.h>
 #include <Inventor/elements/SoPickStyleElement.h>
+#include <Inventor/elements/SoShapeHintsElement.h>
 #include <Inventor/misc/SoState.h>
 #include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoGroup.h>
@@ -21,13 +26,18 @@
 #include <Inventor/nodes/SoShapeHints.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
+#include <algorithm>
+
 #include "KafMeshArrays.h"
 #include "Mox_MeshLOD.h"
 #include "Mox_Mesh_Com.h"
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Platform.h"
 #include "Mox_UserData.h"
+#include "SoBrepFaceSet.h"
+#include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
+#include "SoCreateClipLineAction.h"
 #include "SoKAF_EdgeSetKit.h"
 #include "SoKAF_FaceSetKit.h"
 #include "SoKAF_InfoKit.h"
@@ -39,7 +49,7 @@ public:
     SoKAF_MeshKit* owner;
     Mox_Mesh_Com* mesh = nullptr;  // not owned
     float diagonal = 0.0f;         // of the last bounding box; sizes the capping quad
-    SbPlane capPlane;
+    SbPlane capPlane{SbVec3f(0.0f, 0.0f, 1.0f), 0.0f};
     std::int32_t levels = 1;
     SoColorPacker packer;  // the see-through transparency of the transparency mode
 };
@@ -49,6 +59,11 @@ KAF_KIT_SOURCE(SoKAF_MeshKit);
 namespace {
 
 const char* const kPolygonOffset = "factor 1.0 units 1.0 styles FILLED";
+
+// Triangles of an STL face-set kit; the last kit takes the rest.
+constexpr std::size_t kSTLChunkIndices = 1500;
+// How far beyond the capping plane the cap lies, along its normal.
+constexpr float kCapOffset = 0.0006f;
 
 SoMaterial* ColourMaterial(float r, float g, float b, float transparency) {
     auto* material = new SoMaterial;
@@ -347,4 +362,192 @@ void SoKAF_MeshKit::kafSearch(SoKAF_SearchAction* action) {
 void SoKAF_MeshKit::kafCountInfo(SoCountInfoAction* action) {
     action->increaseFace(faceCount.getValue());
     SoBaseKit::doAction(action);
+}
+
+// --- STL meshes, volume, sections, capping ---
+
+int SoKAF_MeshKit::serializeFromSTL_Mesh(const _stlMesh& mesh) {
+    initData();
+    SoKAF_State* state = getKAFState();
+    bool vbo = false, lists = false, cull = false, hide = false, tsl = false, autoNorm = false;
+    if (state) state->getHighPerformanceFlg(vbo, lists, cull, hide, tsl, autoNorm);
+    auto* hints = new SoShapeHints;
+    hints->vertexOrdering = SoShapeHints::COUNTERCLOCKWISE;
+    hints->shapeType = tsl ? SoShapeHints::UNKNOWN_SHAPE_TYPE : SoShapeHints::SOLID;
+    setAnyPart("information.shapehints", hints);
+    setMaterial(ColourMaterial(219.0f / 255.0f, 214.0f / 255.0f, 145.0f / 255.0f, 0.0f));
+
+    // Whole triangles whose corners are vertices of the mesh; the others would be drawn and cut
+    // from outside the vertex list.
+    const std::size_t count = mesh.vertices.size();
+    std::vector<int> indices;
+    indices.reserve(mesh.indices.size());
+    for (std::size_t k = 0; k + 3 <= mesh.indices.size(); k += 3) {
+        const std::int32_t* t = &mesh.indices[k];
+        if (t[0] >= 0 && t[1] >= 0 && t[2] >= 0 && std::size_t(t[0]) < count && std::size_t(t[1]) < count &&
+            std::size_t(t[2]) < count)
+            indices.insert(indices.end(), {t[0], t[1], t[2]});
+    }
+
+    auto* vp = new SoVertexProperty;
+    vp->ref();
+    vp->vertex.setNum(static_cast<int>(count));
+    SbVec3f* out = vp->vertex.startEditing();
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = KafMeshArrays::SinglePoint(mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z);
+    vp->vertex.finishEditing();
+    // One normal per triangle, as Coin would make them for these shape hints (crease angle 0):
+    // left to Coin, each face set would work through the whole vertex list for its few hundred
+    // triangles.
+    const std::size_t triangles = indices.size() / 3;
+    vp->normal.setNum(static_cast<int>(triangles));
+    SbVec3f* normals = vp->normal.startEditing();
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const _vtx n = MeshTools::GetNormal(mesh.vertices[std::size_t(indices[3 * t])],
+                                            mesh.vertices[std::size_t(indices[3 * t + 1])],
+                                            mesh.vertices[std::size_t(indices[3 * t + 2])]);
+        normals[t] = (n.x == 0.0 && n.y == 0.0 && n.z == 0.0) ? SbVec3f(0.0f, 0.0f, 1.0f)
+                                                              : SbVec3f(float(n.x), float(n.y), float(n.z));
+    }
+    vp->normal.finishEditing();
+    vp->normalBinding = SoVertexProperty::PER_FACE_INDEXED;
+
+    auto* group = new SoGroup;
+    group->ref();
+    std::vector<std::int32_t> normalIndex;
+    for (std::size_t begin = 0; begin < indices.size(); begin += kSTLChunkIndices) {
+        const std::size_t end = std::min(indices.size(), begin + kSTLChunkIndices);
+        const std::vector<int> chunk(indices.begin() + std::ptrdiff_t(begin),
+                                     indices.begin() + std::ptrdiff_t(end));
+        auto* kit = new SoKAF_FaceSetKit(state, getNodeKit(), this);
+        kit->ref();
+        if (kit->serializeFromSTLFace(chunk, false) == 0) {
+            normalIndex.clear();
+            for (std::size_t t = begin / 3; t < end / 3; ++t)
+                normalIndex.push_back(static_cast<std::int32_t>(t));
+            SoBrepFaceSet* set = kit->getLevelFaceSet(0);
+            set->normalIndex.setValues(0, static_cast<int>(normalIndex.size()), normalIndex.data());
+            group->addChild(kit);
+        }
+        kit->unref();
+    }
+    int result = -1;
+    if (group->getNumChildren() > 0) {
+        setAnyPart("faceSet", group);
+        faceCount = 1;
+        setAnyPart("vertexProp", vp);
+        // Level 0 is the whole vertex list, so that volume and sections reach it.
+        startIdxLOD.set1Value(0, 0);
+        vertContLOD.set1Value(0, static_cast<std::int32_t>(count));
+        result = 0;
+    }
+    group->unref();
+    vp->unref();
+    return result;
+}
+
+int SoKAF_MeshKit::serializeFromSTL_File(const char* path) {
+    _stlMesh mesh;
+    const int status = MeshTools::ReadSTL(path, mesh.vertices, mesh.indices);
+    if (status != MeshTools::STL_OK) return status;
+    return serializeFromSTL_Mesh(mesh);
+}
+
+void SoKAF_MeshKit::collectLevel0(std::vector<std::vector<int>>& lists,
+                                  std::vector<Mox_GeometryAttribute*>& attributes) {
+    auto* group = static_cast<SoGroup*>(getAnyPart("faceSet", FALSE, FALSE, FALSE));
+    for (int i = 0; group && i < group->getNumChildren(); ++i)
+        if (group->getChild(i)->isOfType(SoKAF_FaceSetKit::getClassTypeId()))
+            static_cast<SoKAF_FaceSetKit*>(group->getChild(i))->getTrianIndex(lists, attributes, 0);
+}
+
+void SoKAF_MeshKit::kafGetVolume(SoComputeVolumeAction* action) {
+    SoVertexProperty* vp = getMeshVertex();
+    if (!meshIsClosed.getValue() || !vp || vertContLOD.getNum() == 0) return;
+    const int count = std::min(vertContLOD[0], vp->vertex.getNum());
+    if (count <= 0) return;
+    std::vector<_vtx> vertices(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        vertices[std::size_t(i)] = {vp->vertex[i][0], vp->vertex[i][1], vp->vertex[i][2]};
+    std::vector<std::vector<int>> lists;
+    std::vector<Mox_GeometryAttribute*> attributes;
+    collectLevel0(lists, attributes);
+    std::vector<_fac> facets;
+    for (const std::vector<int>& list : lists)
+        for (std::size_t k = 0; k + 3 <= list.size(); k += 3)
+            facets.push_back({list[k], list[k + 1], list[k + 2]});
+    double area = 0.0, volume = 0.0;
+    MeshTools::Compacity(vertices, facets, area, volume);
+    action->addMeshVolume(volume > 0.0 ? volume : 0.0);
+}
+
+void SoKAF_MeshKit::kafGenClipLine(SoCreateClipLineAction* action) {
+    SoVertexProperty* vp = getMeshVertex();
+    if (!vp || vertContLOD.getNum() == 0) return;
+    SoState* state = action->getState();
+    state->push();
+    const SbMatrix matrix = SoModelMatrixElement::get(state);
+    std::vector<std::vector<int>> lists;
+    std::vector<Mox_GeometryAttribute*> attributes;
+    collectLevel0(lists, attributes);
+    const int count = std::min(vertContLOD[0], vp->vertex.getNum());
+    action->genClipline(vp->vertex.getValues(0), count, lists, attributes, matrix);
+    state->pop();
+}
+
+void SoKAF_MeshKit::setCappingPlane(const SbPlane& plane) {
+    m_p->capPlane = plane;
+}
+
+void SoKAF_MeshKit::cappingCap(SoGLRenderAction* action, SoNode* node) {
+    if (!action || !node) return;
+    SoState* state = action->getState();
+    SoCacheElement::invalidate(state);  // stencil and colour masks are GL state Coin does not track
+    float half = 10.0f * m_p->diagonal;
+    if (half == 0.0f)
+        if (SoVertexProperty* vp = getMeshVertex()) {
+            SbBox3f box;
+            for (int i = 0; i < vp->vertex.getNum(); ++i) box.extendBy(vp->vertex[i]);
+            if (!box.isEmpty()) half = 10.0f * (box.getMax() - box.getMin()).length();
+        }
+
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 0, 1);
+    glStencilOp(GL_INVERT, GL_INVERT, GL_INVERT);
+    glStencilMask(1);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    state->push();
+    SoDepthBufferElement::set(state, FALSE, FALSE, SoDepthBufferElement::LESS, SbVec2f(0.0f, 1.0f));
+    // Every layer counts, the back faces as well.
+    SoShapeHintsElement::set(state, this, SoShapeHintsElement::COUNTERCLOCKWISE,
+                             SoShapeHintsElement::UNKNOWN_SHAPE_TYPE, SoShapeHintsElement::FACE_TYPE_AS_IS);
+    SoOverrideElement::setShapeHintsOverride(state, this, TRUE);
+    glEnable(GL_CLIP_PLANE0);
+    action->pushCurPath(0, node);
+    action->traverse(node);
+    action->popCurPath();
+    state->pop();  // depth test and writes back as they were
+
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_CLIP_PLANE0);
+    glStencilFunc(GL_EQUAL, 1, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    // The cap in the part's own material.
+    state->push();
+    if (SoMaterial* material = getMaterial()) material->GLRender(action);
+    SoGLLazyElement::getInstance(state)->send(state, SoLazyElement::ALL_MASK);
+    SbVec3f corners[4];
+    KafMeshArrays::CapQuad(m_p->capPlane, kCapOffset, half, corners);
+    const SbVec3f n = -m_p->capPlane.getNormal();
+    glBegin(GL_QUADS);
+    glNormal3f(n[0], n[1], n[2]);
+    for (const SbVec3f& c : corners) glVertex3f(c[0], c[1], c[2]);
+    glEnd();
+    state->pop();
+    glEnable(GL_CLIP_PLANE0);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilFunc(GL_EQUAL, 0, 0xFFFF);
+    glDisable(GL_STENCIL_TEST);
 }

@@ -8,6 +8,7 @@
 #include <Inventor/fields/SoSFInt32.h>
 #include <Inventor/fields/SoSFUInt32.h>
 
+#include "MeshTools.h"
 #include "SoKAF_EntityKit.h"
 
 class Mox_Mesh_Com;
@@ -16,6 +17,8 @@ class SoVertexProperty;
 class SoKAF_MeshKitP;
 class SoPickedPoint;
 class SoDetail;
+class Mox_GeometryAttribute;
+class SbPlane;
 struct MeshLODInfo;
 
 // One tessellated model mesh: the vertices and normals of its loaded levels in one shared vertex
@@ -49,6 +52,23 @@ public:
 
     // 0; -1 for a null mesh, a missing level 0 or a level that cannot be filled; -2 without faces.
     int serializeFromMOX_MeshCom(Mox_Mesh_Com* mesh, bool flag);
+    // A welded STL mesh as face sets of up to 500 triangles; triangles naming a missing vertex
+    // are left out. 0, or -1 when no face set was built (then the kit has no vertexProp).
+    int serializeFromSTL_Mesh(const _stlMesh& mesh);
+    // Reads an STL file (UTF-8 path) and builds the kit from it: ReadSTL's failure code, or the
+    // build's result.
+    int serializeFromSTL_File(const char* path);
+    // Adds the enclosed volume of level 0 of a closed mesh (0 when negative).
+    void kafGetVolume(SoComputeVolumeAction* action) override;
+    // Hands level 0, face by face, to the action's section computation.
+    void kafGenClipLine(SoCreateClipLineAction* action) override;
+    // The plane the capping pass covers, in the kit's coordinates; it has to be the plane of the
+    // clip plane 0 in force.
+    void setCappingPlane(const SbPlane& plane);
+    // Inside a render traversal under clip plane 0: marks through the stencil buffer where the
+    // cut geometry of node has an odd number of layers, and there draws a quad on the capping
+    // plane over the cut. Called by whoever draws capped sections (a callback after the model).
+    void cappingCap(SoGLRenderAction* action, SoNode* node);
     int initData() override;
     void setMeshColor(const SbColor4f& color);
     void setMeshIsAlwaysShowFront(int onTop);
@@ -79,6 +99,8 @@ protected:
     void addMeshFace(SoSeparator*) {}
 
 private:
+    // The level-0 triangle lists and attributes of the faces, in face-set and detail order.
+    void collectLevel0(std::vector<std::vector<int>>& lists, std::vector<Mox_GeometryAttribute*>& attributes);
     int fillLevel(int level, const MeshLODInfo& info);
     void buildColourGroups(Mox_Mesh_Com* mesh);
     void buildEdges(Mox_Mesh_Com* mesh, bool flag);

@@ -41,6 +41,7 @@
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_State.h"
+#include "support/KitTestSupport.h"
 #include "support/ModelMeshFixtures.h"
 
 namespace {
@@ -51,20 +52,8 @@ void Init() {
     initSceneStoreClass();
 }
 
-// A referenced scene state, released at the end of the scope.
-struct State {
-    SoKAF_State* s = new SoKAF_State;
-    State() { s->ref(); }
-    ~State() { s->unref(); }
-};
-
-template <class T>
-struct Ref {
-    T* p;
-    explicit Ref(T* node) : p(node) { p->ref(); }
-    ~Ref() { p->unref(); }
-    T* operator->() const { return p; }
-};
+using kittest::Ref;
+using kittest::State;
 
 TEST(MeshKitTypes, RegisteredWithTheirParents) {
     Init();
@@ -106,13 +95,7 @@ std::unique_ptr<Mox_Mesh_Com> TwoLevelMesh() {
     return mesh;
 }
 
-std::vector<SoKAF_FaceSetKit*> FaceKits(SoKAF_MeshKit* kit) {
-    std::vector<SoKAF_FaceSetKit*> kits;
-    auto* group = static_cast<SoGroup*>(kit->getPart("faceSet", FALSE));
-    for (int i = 0; group && i < group->getNumChildren(); ++i)
-        kits.push_back(static_cast<SoKAF_FaceSetKit*>(group->getChild(i)));
-    return kits;
-}
+using kittest::FaceKits;
 
 TEST(MeshKitBuild, LevelsAndColourGroupsFieldByField) {
     Init();

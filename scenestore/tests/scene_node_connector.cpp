@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -19,11 +18,9 @@
 #include "Mox_NodeConnector.h"
 #include "Mox_Platform.h"
 #include "SceneTestKits.h"
-#include "ScnStoreTools.h"
 #include "SoKAF_BodyKit.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_EntityDetail.h"
-#include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_Layer.h"
 #include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
@@ -109,20 +106,6 @@ protected:
         return kits;
     }
     static SbVec3f Translation(const SbMatrix& m) { return SbVec3f(m[3][0], m[3][1], m[3][2]); }
-    // Whether the matrix of a path to an instance kit holds the instance's own placement, which
-    // the component kit's matrix traversal adds; without that traversal in the library the
-    // placements are not checked.
-    bool PlacementAtPathEnd() {
-        SoPath* path = new SoPath;
-        path->ref();
-        ScnStoreTools::StrPathToSoPath(top, "1", *path);
-        SoKAF_GetMatrixAction action(SbViewportRegion{});
-        action.apply(path);
-        path->unref();
-        const bool counts = Translation(action.getMatrix()) != SbVec3f(0, 0, 0);
-        if (!counts) std::printf("note: the component kits add no placement at a path's end here\n");
-        return counts;
-    }
 
     Assembly model;
     Mox_Node* hole = nullptr;
@@ -179,7 +162,6 @@ TEST_F(NodeConnectorTest, InstanceLinksFindTheNodeInThePrototypeAndReturnThePlac
     Connect(L"1", 0);  // no linked node
     std::vector<SoKAF_NodeConnector*> kits = Build();
     ASSERT_EQ(kits.size(), std::size(cases) + 1);
-    const bool placements = PlacementAtPathEnd();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(testing::Message() << "case " << i);
@@ -195,9 +177,7 @@ TEST_F(NodeConnectorTest, InstanceLinksFindTheNodeInThePrototypeAndReturnThePlac
             EXPECT_EQ(node->getID(), hole->GetID());
             EXPECT_EQ(node->getRootComp()->getMoxProto(), model.part);
         }
-        if (placements || !c.resolves) {
-            EXPECT_EQ(Translation(matrix), c.translation);
-        }
+        EXPECT_EQ(Translation(matrix), c.translation);
         EXPECT_EQ(matrix[0][0], 1.0f);
     }
     SbMatrix matrix;
@@ -293,7 +273,6 @@ TEST_F(NodeConnectorTest, SubEntityDetailsOfTheLinkedNode) {
     SoKAF_NodeConnector* kit = kits[0];
     ASSERT_EQ(kit->getNBSubEnt(), 2);
 
-    const bool placements = PlacementAtPathEnd();
     SbVec3f first, second;
     SbMatrix matrix;
     for (int round = 0; round < 2; ++round) {  // the second search reuses the first one's action
@@ -303,16 +282,12 @@ TEST_F(NodeConnectorTest, SubEntityDetailsOfTheLinkedNode) {
         EXPECT_EQ(detail->getEntityID(), kHoleEdge);
         EXPECT_EQ(first, SbVec3f(1, 2, 3));
         EXPECT_EQ(second, SbVec3f(4, 5, 6));
-        if (placements) {
-            EXPECT_EQ(Translation(matrix), SbVec3f(-5, 0, 7));
-        }
+        EXPECT_EQ(Translation(matrix), SbVec3f(-5, 0, 7));
     }
     // An entity the kit does not list, after one it does, is not answered by the earlier find.
     EXPECT_EQ(kit->getSubEntDetail(1, first, second, matrix), nullptr);
     EXPECT_EQ(first, SbVec3f(7, 8, 9));
-    if (placements) {
-        EXPECT_EQ(Translation(matrix), SbVec3f(-5, 0, 7));
-    }
+    EXPECT_EQ(Translation(matrix), SbVec3f(-5, 0, 7));
     for (int index : {-1, 2}) {
         matrix.setScale(2.0f);
         EXPECT_EQ(kit->getSubEntDetail(index, first, second, matrix), nullptr);

@@ -12,12 +12,17 @@
 #include <cstdlib>
 
 #include "SceneTestKits.h"
+#include "SoAxisCross.h"
+#include "SoCapPlaneKit.h"
 #include "SoComputeInterfereAction.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoHighlight.h"
 #include "SoKAF_2dEntityKit.h"
 #include "SoKAF_AnnotationKit.h"
 #include "SoKAF_BodyKit.h"
+#include "SoKAF_ClipDepthKit.h"
+#include "SoKAF_ClipLineKit.h"
+#include "SoKAF_ClipLineSetKit.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
@@ -36,12 +41,17 @@
 #include "SoKAF_Layer.h"
 #include "SoKAF_LayerInfosSet.h"
 #include "SoKAF_LeaderKit.h"
+#include "SoKAF_MainDoc.h"
 #include "SoKAF_MeshKit.h"
+#include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_ProFeatureKit.h"
+#include "SoKAF_ShellKit.h"
 #include "SoKAF_TextKit.h"
+#include "SoKAF_WeldKit.h"
+#include "SoKAF_WireSet.h"
 #include "SoSerializeAction.h"
 
 KAF_TEST_KIT_SOURCES;
@@ -111,6 +121,16 @@ TEST_F(RegistrationTest, TypesRegisterUnderTheirSceneNames) {
         {"KAF_EdgeSetKit", SoKAF_EdgeSetKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
         {"KAF_PntMarkerKit", SoKAF_PntMarkerKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
         {"KAF_EnvelopeKit", SoKAF_EnvelopeKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_MainDoc", SoKAF_MainDoc::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"CapPlaneKit", SoCapPlaneKit::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"KAF_ShellKit", SoKAF_ShellKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"AxisCross", SoAxisCross::getClassTypeId(), SoShape::getClassTypeId()},
+        {"KAF_WireSet", SoKAF_WireSet::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_ClipLineKit", SoKAF_ClipLineKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_ClipLineSetKit", SoKAF_ClipLineSetKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_WeldKit", SoKAF_WeldKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_ModelDisplay", SoKAF_ModelDisplay::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_ClipDepthKit", SoKAF_ClipDepthKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +161,9 @@ TEST_F(RegistrationTest, TypesRegisterInTheirFixedOrder) {
         SoKAF_State::getClassTypeId(),
         SoKAF_BaseKit::getClassTypeId(),
         SoHighlight::getClassTypeId(),
+        SoKAF_MainDoc::getClassTypeId(),
         SoKAF_StateElement::getClassTypeId(),
+        SoCapPlaneKit::getClassTypeId(),
         SoKAF_DocElementKit::getClassTypeId(),
         SoKAF_EntityKit::getClassTypeId(),
         SoKAF_ComponentKit::getClassTypeId(),
@@ -155,19 +177,27 @@ TEST_F(RegistrationTest, TypesRegisterInTheirFixedOrder) {
         SoKAF_TextKit::getClassTypeId(),
         SoKAF_AnnotationKit::getClassTypeId(),
         SoKAF_CurveKit::getClassTypeId(),
+        SoKAF_ShellKit::getClassTypeId(),
+        SoAxisCross::getClassTypeId(),
         SoKAF_LOD::getClassTypeId(),
+        SoKAF_WireSet::getClassTypeId(),
         SoKAF_FaceKit::getClassTypeId(),
         SoKAF_FaceSetKit::getClassTypeId(),
         SoKAF_EdgeKit::getClassTypeId(),
+        SoKAF_ClipLineKit::getClassTypeId(),
+        SoKAF_ClipLineSetKit::getClassTypeId(),
         SoKAF_EllipseKit::getClassTypeId(),
+        SoKAF_WeldKit::getClassTypeId(),
         SoKAF_LayerInfosSet::getClassTypeId(),
         SoKAF_Layer::getClassTypeId(),
+        SoKAF_ModelDisplay::getClassTypeId(),
         SoKAF_NodeConnector::getClassTypeId(),
         SoKAF_ProFeatureKit::getClassTypeId(),
         SoKAF_EntityDetail::getClassTypeId(),
         SoKAF_EdgeSetKit::getClassTypeId(),
         SoKAF_PntMarkerKit::getClassTypeId(),
         SoKAF_EnvelopeKit::getClassTypeId(),
+        SoKAF_ClipDepthKit::getClassTypeId(),
     };
     for (std::size_t i = 1; i < sizeof(order) / sizeof(order[0]); ++i) {
         SCOPED_TRACE(order[i].getName().getString());

@@ -1,0 +1,175 @@
+// Open to first picture: a whole process that opens an STL file as a mesh kit and draws its
+// first frame offscreen at 800 x 600 into a PNG, timed beside F3D drawing the same file at the
+// same size into a PNG. Files: generated binary spheres of the given triangle counts, the first
+// also as ASCII, and the real head.stl. Run under Xvfb.
+//
+//   kolta_bench_open [triangles ...] [--repeat N] [--dir DIR] [--keep]
+//   kolta_bench_open --picture FILE.stl OUT.png     (the timed program itself)
+//
+// triangles default to 1000000 and 5000000.
+
+#include <Inventor/nodes/SoSeparator.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "RenderTest.h"
+#include "SceneStoreInit.h"
+#include "SoKAF_MeshKit.h"
+#include "SoKAF_State.h"
+#include "StlBenchFiles.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// The timed program: 0 when the picture was written.
+int Picture(const char* stl, const char* png) {
+    // Mesa's software renderer on every core, as a viewer has it (the drawing tests may ask for
+    // one thread).
+    if (!std::getenv("LP_NUM_THREADS"))
+        setenv("LP_NUM_THREADS", std::to_string(std::max(1u, std::thread::hardware_concurrency())).c_str(),
+               1);
+    if (!rendertest::InitOffscreenRendering()) return 2;
+    initSceneStoreClass();
+    SoKAF_State* state = new SoKAF_State;
+    state->ref();
+    SoKAF_MeshKit* kit = new SoKAF_MeshKit(state);
+    SoSeparator* root = rendertest::MakeViewRoot(kit);
+    root->ref();
+    if (kit->serializeFromSTL_File(stl) != 0) return 3;
+    rendertest::ViewAll(root, kWidth, kHeight);
+    const QImage image = rendertest::Render(root, kWidth, kHeight);
+    if (image.isNull() || !image.save(png)) return 4;
+    root->unref();
+    state->unref();
+    return 0;
+}
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Wall time of the program run to its end, or a negative time when it failed.
+double Run(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const double t0 = Now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) return -1.0;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = Now() - t0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+}
+
+double Best(int repeat, const std::vector<std::string>& command, const std::string& png) {
+    double best = -1.0;
+    for (int i = 0; i < repeat; ++i) {
+        std::filesystem::remove(png);
+        const double t = Run(command);
+        if (t < 0.0 || !std::filesystem::exists(png)) return -1.0;
+        if (best < 0.0 || t < best) best = t;
+    }
+    return best;
+}
+
+std::string Self() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, std::size_t(n)) : std::string("kolta_bench_open");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--picture") == 0) return Picture(argv[2], argv[3]);
+
+    std::vector<unsigned long long> counts;
+    int repeat = 1;
+    bool keep = false;
+    std::string dir = std::filesystem::temp_directory_path() / "kolta_bench_open";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--repeat" && i + 1 < argc)
+            repeat = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--dir" && i + 1 < argc)
+            dir = argv[++i];
+        else if (a == "--keep")
+            keep = true;
+        else
+            counts.push_back(std::strtoull(a.c_str(), nullptr, 10));
+    }
+    if (counts.empty()) counts = {1000000, 5000000};
+    std::filesystem::create_directories(dir);
+
+    struct File {
+        std::string name, path;
+    };
+    std::vector<File> files;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const stlbench::Sphere s = stlbench::MakeSphere(counts[i]);
+        const std::string stem = dir + "/sphere-" + std::to_string(s.indices.size() / 3);
+        if (!stlbench::WriteBinary(stem + ".stl", s.corners)) return 1;
+        files.push_back({"sphere " + std::to_string(s.indices.size() / 3) + " binary", stem + ".stl"});
+        if (i == 0) {
+            if (!stlbench::WriteAscii(stem + "-ascii.stl", s.corners)) return 1;
+            files.push_back(
+                {"sphere " + std::to_string(s.indices.size() / 3) + " ASCII", stem + "-ascii.stl"});
+        }
+    }
+    const std::string head = stlbench::FindHead();
+    if (!head.empty()) files.push_back({"head.stl (real)", head});
+
+    const std::string self = Self();
+    std::printf("Open to first picture at %dx%d, whole processes, best of %d (seconds)\n", kWidth, kHeight,
+                repeat);
+    std::printf("%-26s %10s %10s %8s\n", "file", "Kolta", "F3D", "ratio");
+    for (const File& f : files) {
+        const std::string koltaPng = dir + "/kolta.png", f3dPng = dir + "/f3d.png";
+        const double kolta = Best(repeat, {self, "--picture", f.path, koltaPng}, koltaPng);
+        const double f3d =
+            Best(repeat,
+                 {"f3d", "--output=" + f3dPng,
+                  "--resolution=" + std::to_string(kWidth) + "," + std::to_string(kHeight), f.path},
+                 f3dPng);
+        char ratio[32] = "";
+        if (kolta > 0.0 && f3d > 0.0) std::snprintf(ratio, sizeof ratio, "%.2fx", kolta / f3d);
+        auto cell = [](double t) {
+            char text[32];
+            if (t < 0.0)
+                std::snprintf(text, sizeof text, "failed");
+            else
+                std::snprintf(text, sizeof text, "%.2f", t);
+            return std::string(text);
+        };
+        std::printf("%-26s %10s %10s %8s\n", f.name.c_str(), cell(kolta).c_str(), cell(f3d).c_str(), ratio);
+        std::fflush(stdout);
+    }
+    if (!keep)
+        for (const File& f : files)
+            if (f.path.rfind(dir, 0) == 0) std::filesystem::remove(f.path);
+    return 0;
+}

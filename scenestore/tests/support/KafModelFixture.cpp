@@ -1,0 +1,65 @@
+#include "KafModelFixture.h"
+
+#include <memory>
+
+#include "ModelDocFixtures.h"
+#include "ModelMeshFixtures.h"
+#include "Mox_Body.h"
+#include "Mox_DocumentManager.h"
+#include "Mox_File.h"
+#include "Mox_GlobalIDManager.h"
+#include "Mox_Instance.h"
+#include "Mox_Node.h"
+#include "Mox_ProtoType.h"
+
+namespace kafmodel {
+
+using docfix::NewPrototype;
+
+namespace {
+
+void AddBox(Mox_ProtoType* proto, std::uint32_t meshID, MOX_RGBA32 colour) {
+    auto* body = new Mox_Body(proto);
+    body->RegisterID(0);
+    body->SetName(proto->GetProtoName());
+    Mox_Mesh_Com* box = meshfix::Box(meshID, MOX_PNT32{0, 0, 0}, 1.0f);
+    box->SetColor(colour);
+    body->AddMeshCom(box);
+    proto->AddBody(body);
+}
+
+MOX_MTX32 Translation(float x, float y, float z) {
+    MOX_MTX32 m{{1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1}};
+    return m;
+}
+
+// Places the prototype below the top and moves the new instance; its placement ID.
+std::uint32_t Place(Mox_DocumentManager& doc, Mox_ProtoType* proto, float x, float y) {
+    std::wstring path;
+    if (doc.AddAssemble(L"PATH|0", proto, path) != MOX_SUCCESS) return 0;
+    Mox_Instance* instance = doc.GetInstanceByPath(path);
+    if (!instance) return 0;
+    const std::uint32_t plcID = instance->GetPlcID();
+    instance->SetPlacement(plcID, Translation(x, y, 0));
+    return plcID;
+}
+
+}  // namespace
+
+bool WriteAssembly(const std::wstring& file, Assembly& out, const std::wstring& password) {
+    auto doc = std::make_unique<Mox_DocumentManager>();
+    Mox_ProtoType* top = NewPrototype(*doc, L"Top", MoxProtoAssembly, true);
+    if (doc->SetDefaultTopProto(top) != MOX_SUCCESS) return false;
+    Mox_ProtoType* red = NewPrototype(*doc, L"Red", MoxProtoPart, false);
+    Mox_ProtoType* green = NewPrototype(*doc, L"Green", MoxProtoPart, false);
+    AddBox(red, 1, MOX_RGBA32{1, 0, 0, -1});
+    AddBox(green, 2, MOX_RGBA32{0, 1, 0, -1});
+    out.redLeft = Place(*doc, red, -3, 0);
+    out.redRight = Place(*doc, red, 3, 0);
+    out.green = Place(*doc, green, 0, 3);
+    if (!out.redLeft || !out.redRight || !out.green) return false;
+    if (!password.empty() && doc->SetPassword(password) != MOX_SUCCESS) return false;
+    return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
+}
+
+}  // namespace kafmodel

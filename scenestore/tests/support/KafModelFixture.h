@@ -1,0 +1,23 @@
+#pragma once
+
+// Small model files written with the model library's own writer: an assembly of coloured
+// boxes, for the tests that open files through the scene document.
+
+#include <cstdint>
+#include <string>
+
+namespace kafmodel {
+
+// Placement IDs of the assembly's instances below its top prototype "Top": the part "Red"
+// (a red box of half size 1) placed twice, at x = -3 and x = +3, and the part "Green" (a green
+// box) placed once at y = +3.
+struct Assembly {
+    std::uint32_t redLeft = 0;
+    std::uint32_t redRight = 0;
+    std::uint32_t green = 0;
+};
+
+// Writes the assembly as one KAF file; a non-empty password protects it. False on failure.
+bool WriteAssembly(const std::wstring& file, Assembly& out, const std::wstring& password = L"");
+
+}  // namespace kafmodel
