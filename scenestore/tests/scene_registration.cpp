@@ -51,6 +51,7 @@
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_ProFeatureKit.h"
 #include "SoKAF_ShellKit.h"
+#include "SoKAF_SymbolKit.h"
 #include "SoKAF_TextKit.h"
 #include "SoKAF_WeldKit.h"
 #include "SoKAF_WireSet.h"
