@@ -20,15 +20,6 @@ namespace {
 
 using clashtest::BoxPart;
 
-class CoinEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override {
-        CCollisionManager::DestroyAll();
-        if (SoDB::isInitialized()) SoDB::finish();
-    }
-};
-const bool kEnvironmentAdded = (::testing::AddGlobalTestEnvironment(new CoinEnvironment), true);
-
 const int kSize = 240;
 const SbColor kRed(1, 0, 0);
 

@@ -25,15 +25,6 @@ namespace {
 using clashtest::BoxPart;
 using clashtest::ClashScene;
 
-class CoinEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override {
-        CCollisionManager::DestroyAll();
-        if (SoDB::isInitialized()) SoDB::finish();
-    }
-};
-const bool kEnvironmentAdded = (::testing::AddGlobalTestEnvironment(new CoinEnvironment), true);
-
 const BoxPart kUnitCube{SbVec3f(0, 0, 0), 1.0f};
 
 class ClashEngineTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include "../../../scenestore/tests/support/ModelDocFixtures.h"
 #include "../../../scenestore/tests/support/ModelMeshFixtures.h"
+#include "CCollisionManager.h"
 #include "KafPathAccess.h"
 #include "Mox_Body.h"
 #include "Mox_DocumentManager.h"
@@ -22,6 +23,11 @@ void InitTypes() {
     if (!SoDB::isInitialized()) SoDB::init();
     initSceneStoreClass();
     initSceneExtClass();
+}
+
+void CoinEnvironment::TearDown() {
+    CCollisionManager::DestroyAll();
+    if (SoDB::isInitialized()) SoDB::finish();
 }
 
 ClashScene::~ClashScene() {

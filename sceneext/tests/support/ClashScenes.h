@@ -4,6 +4,7 @@
 // once below the top prototype, or below a sub-assembly.
 
 #include <Inventor/SbVec3f.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,14 @@ struct ClashScene {
 
 // Coin, the scene store and the scene extensions.
 void InitTypes();
+
+// For one test program: the engines go, then Coin is finished after the last test, so that its
+// static data is freed before the leak check runs.
+class CoinEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override;
+};
+inline const bool kCoinEnvironmentAdded = (::testing::AddGlobalTestEnvironment(new CoinEnvironment), true);
 
 // Boxes placed directly below the top prototype.
 bool BuildBoxes(ClashScene& scene, const std::vector<BoxPart>& boxes);
