@@ -11,8 +11,10 @@
 // Without arguments: 10, 100 and 1000 parts at 1000 and 10000 triangles a part; --quick: 10 parts
 // at 10000 triangles and 100 parts at 1000.
 
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoDB.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTranslation.h>
 #include <Inventor/nodes/SoVertexProperty.h>
@@ -226,9 +228,19 @@ Answer Kolta(const std::vector<Mesh>& meshes) {
                                      : SoIntersectionDetectionExtAction::NEXT_TRIANGLE_PAIR;
         },
         &state);
+    // The engine's box pre-test: world boxes once per run, the first member's grown by the epsilon.
+    const float e = kTolerance + kMargin;
+    std::vector<SbBox3f> boxes;
+    for (SoPath* p : paths) {
+        SoGetBoundingBoxAction box{SbViewportRegion()};
+        box.apply(p);
+        boxes.push_back(box.getXfBoundingBox().project());
+    }
     for (size_t i = 0; i < paths.size(); ++i) {
         action.apply1(paths[i]);
+        const SbBox3f first(boxes[i].getMin() - SbVec3f(e, e, e), boxes[i].getMax() + SbVec3f(e, e, e));
         for (size_t j = i + 1; j < paths.size(); ++j) {
+            if (!first.intersect(boxes[j])) continue;
             state.hit = false;
             state.best = 1e30f;
             action.apply2(paths[j]);
@@ -338,7 +350,7 @@ void Run(int parts, int triangles) {
     auto print = [](const char* name, const Figures& f, const char* note) {
         std::printf("  %-6s %9.3f s %9.1f MiB peak  %s\n", name, f.seconds, f.peakKiB / 1024.0, note);
     };
-    print("Kolta", kolta, "pair loop, box test per pair (broad) inside the action's narrow phase");
+    print("Kolta", kolta, "pair loop over boxes made once (broad), the action on the pairs that meet");
     print("FCL", fcl, "model building, dynamic AABB tree, collide + distance");
     if (coin.seconds >= 0)
         print("Coin", coin, "one set over the scene");

@@ -238,6 +238,8 @@ private:
     void Calculate2Group();
     void CalculateChild(SoFullPath* assembly);
     void SelfTest(SoFullPath* path);
+    void ApplyFirst(SoFullPath* path);
+    const SbBox3f& WorldBox(SoFullPath* path);
     void PairTest();
     bool MemoryLow();
     bool MemoryGuardTrips();
@@ -321,6 +323,10 @@ private:
     std::atomic<int> m_bAborted{0};
     SoKAF_NodeKit* m_pClipPlaneKit = nullptr;
 
+    // World boxes of the paths of a run, and the first member's box grown by the search distance:
+    // a pair whose boxes do not meet is not handed to the action, which would reject it itself.
+    std::map<SoFullPath*, SbBox3f> m_boxCache;
+    SbBox3f m_firstBox;
     MemoryProbe m_memoryProbe;
     std::uint64_t m_nMemoryLimit;
     HWND m_messageTarget = nullptr;

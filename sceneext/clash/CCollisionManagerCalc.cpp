@@ -1,5 +1,7 @@
 // The clash calculation: the worker, the pair loops, the action's callbacks and the end of a run.
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoFullPath.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoIndexedLineSet.h>
 #include <Inventor/nodes/SoLineSet.h>
@@ -108,12 +110,14 @@ void CCollisionManager::Run() {
     m_nCurPair = 0;
     m_curTopIns1.pPath = m_curTopIns2.pPath = nullptr;
     m_pCurPath1 = m_pCurPath2 = nullptr;
+    m_boxCache.clear();
     bool failed = false;
     try {
         RunGuarded();
     } catch (...) {
         failed = true;
     }
+    m_boxCache.clear();
     if (failed) {
         Report(kFailureText);
         ClearTempData();
@@ -205,9 +209,38 @@ void CCollisionManager::SelfTest(SoFullPath* path) {
     m_pAction->apply(path);
     CalculateCrossMeshSelf();
     ClearTempData();
+    // The self test took the action's first set: the row's first member goes back in.
+    if (m_pCurPath1) ApplyFirst(m_pCurPath1);
+}
+
+const SbBox3f& CCollisionManager::WorldBox(SoFullPath* path) {
+    auto it = m_boxCache.find(path);
+    if (it != m_boxCache.end()) return it->second;
+    SoGetBoundingBoxAction box{SbViewportRegion()};
+    box.apply(path);
+    return m_boxCache[path] = box.getXfBoundingBox().project();
+}
+
+void CCollisionManager::ApplyFirst(SoFullPath* path) {
+    m_pAction->apply1(path);
+    // The action grows the first member's box by the search distance in its local frame.
+    SoGetBoundingBoxAction box{SbViewportRegion()};
+    box.apply(path);
+    SbXfBox3f grown = box.getXfBoundingBox();
+    m_firstBox.makeEmpty();
+    if (grown.isEmpty()) return;
+    const float e = m_pAction->getIntersectionDetectionEpsilon();
+    const SbBox3f& local = grown;
+    grown.setBounds(local.getMin() - SbVec3f(e, e, e), local.getMax() + SbVec3f(e, e, e));
+    m_firstBox = grown.project();
 }
 
 void CCollisionManager::PairTest() {
+    const SbBox3f& second = WorldBox(m_pCurPath2);
+    if (m_firstBox.isEmpty() || second.isEmpty() || !m_firstBox.intersect(second)) {
+        ClearTempData();
+        return;
+    }
     m_pAction->apply2(m_pCurPath2);
     CalculateCrossMesh();
     ClearTempData();
@@ -221,7 +254,7 @@ void CCollisionManager::OneGroupLoop() {
         m_nCurSide = 0;
         m_pCurPath1 = Full(m_curTopIns1.pPath);
         if (ObviateInvisible(m_pCurPath1) != SoCallbackAction::CONTINUE) continue;
-        m_pAction->apply1(m_pCurPath1);
+        ApplyFirst(m_pCurPath1);
         for (int j = i + 1; j < count && !m_bStop; ++j) {
             if (MemoryGuardTrips()) break;
             m_curTopIns2 = m_arrIns1[j];
@@ -252,7 +285,7 @@ void CCollisionManager::Calculate2Group() {
         if (IsIgnoreIns(m_curTopIns1.pPath) || !IsComponentTail(m_curTopIns1.pPath)) continue;
         m_pCurPath1 = Full(m_curTopIns1.pPath);
         m_nCurSide = 0;
-        m_pAction->apply1(m_pCurPath1);
+        ApplyFirst(m_pCurPath1);
         for (size_t j = 0; j < m_arrIns2.size() && !m_bStop; ++j) {
             if (MemoryGuardTrips()) break;
             m_curTopIns2 = m_arrIns2[j];
@@ -283,7 +316,7 @@ void CCollisionManager::CalculateChild(SoFullPath* assembly) {
         if (!m_pCurPath1 || IsIgnoreIns(m_pCurPath1)) continue;
         m_nCurSide = 0;
         if (ObviateInvisible(m_pCurPath1) != SoCallbackAction::CONTINUE) continue;
-        m_pAction->apply1(m_pCurPath1);
+        ApplyFirst(m_pCurPath1);
         for (size_t l = k + 1; l < children.size() && !m_bStop; ++l) {
             if (MemoryGuardTrips()) break;
             m_pCurPath2 = children[l];
