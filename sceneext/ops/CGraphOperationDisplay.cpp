@@ -1,0 +1,438 @@
+// Instance visibility, transparency, colour, deletion, placement, camera zoom and welds.
+
+#include <Inventor/SbLine.h>
+#include <Inventor/SbPlane.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <Inventor/nodes/SoTransform.h>
+
+#include <cmath>
+
+#include "CGraphOperation.h"
+#include "CGraphOperationP.h"
+#include "ComponentKitLookup.h"
+#include "KafPathAccess.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
+#include "SoKAF_WeldKit.h"
+
+using namespace graphops;
+
+namespace {
+
+SoKAF_State* StateOf(SoKAF_MainDoc* doc) {
+    return doc ? doc->getKAFState() : nullptr;
+}
+
+// Shows by dropping the path's entry, hides by storing 0.
+void StorePathVisibility(SoKAF_State* state, SoPath* path, bool show) {
+    state->setDocEleVisible(kafAsFull(path), show ? -1 : 0, true);
+}
+
+// One step of the recursive visibility: 1 drops an entry, anything else hides a path without one.
+// An explicit shown entry (as read from the model) is hidden too, so that hiding always hides.
+void ApplyVisibilityStep(SoKAF_State* state, SoPath* path, int visibility) {
+    const int stored = state->getDocEleVisible(kafAsFull(path));
+    if (visibility == 1) {
+        if (stored != -1) state->setDocEleVisible(kafAsFull(path), -1, true);
+    } else if (stored != 0) {
+        state->setDocEleVisible(kafAsFull(path), 0, true);
+    }
+}
+
+SbMatrix OwnPlacement(SoNode* tail) {
+    SbMatrix placement = SbMatrix::identity();
+    SoKAF_ComponentKit* component = AsComponent(tail);
+    if (!component) return placement;
+    if (SoTransform* transform = component->getTrans(false))
+        placement.setTransform(transform->translation.getValue(), transform->rotation.getValue(),
+                               transform->scaleFactor.getValue());
+    return placement;
+}
+
+SbVec3f ScaleOf(const SbMatrix& matrix) {
+    SbVec3f translation, scale;
+    SbRotation rotation, scaleOrientation;
+    matrix.getTransform(translation, rotation, scale, scaleOrientation);
+    return scale;
+}
+
+bool IsOrthographic(SoCamera* camera) {
+    return camera->isOfType(SoOrthographicCamera::getClassTypeId());
+}
+
+// The distance at which a perspective view shows the height.
+float FocalForHeight(SoCamera* camera, float height) {
+    const float angle = static_cast<SoPerspectiveCamera*>(camera)->heightAngle.getValue();
+    return height / (2.0f * std::tan(angle / 2.0f));
+}
+
+template <typename Visit>
+void ForEachWeld(SoKAF_MainDoc* doc, Visit visit) {
+    SoKAF_ComponentKit* top = doc ? doc->getTopPrototype() : nullptr;
+    if (!top) return;
+    for (int i = 0; i < top->getNumWeld(); ++i) {
+        SoNode* weld = top->getWeldByIndex(i);
+        if (weld && weld->isOfType(SoKAF_WeldKit::getClassTypeId())) visit(static_cast<SoKAF_WeldKit*>(weld));
+    }
+}
+
+}  // namespace
+
+// ---- visibility ----
+
+bool CGraphOperation::SetVisibilityByPlcPath(SoKAF_MainDoc* doc, const std::string& plcPath,
+                                             const std::string& target, int visibility) {
+    doc = Doc(doc);
+    if (!doc) return false;
+    if (!target.empty()) {
+        std::uint32_t id = 0;
+        return ParsePMIKey(target, id) && SetPMIVisibility(doc, plcPath, id, visibility);
+    }
+    SoPath* path = ResolveFromTop(doc, plcPath);
+    if (!path) return false;
+    StorePathVisibility(StateOf(doc), path, visibility != 0);
+    path->unref();
+    return true;
+}
+
+bool CGraphOperation::SetVisibilityBySoPath(SoKAF_MainDoc* doc, SoPath* path, const std::string& target,
+                                            int visibility) {
+    doc = Doc(doc);
+    if (!doc || !path || kafFullLength(path) == 0) return false;
+    if (!target.empty()) {
+        std::uint32_t id = 0;
+        if (!ParsePMIKey(target, id)) return false;
+        std::string plcPath;
+        GetNodePlcPath(path, plcPath, false);
+        return SetPMIVisibility(doc, plcPath, id, visibility);
+    }
+    StorePathVisibility(StateOf(doc), path, visibility != 0);
+    return true;
+}
+
+void CGraphOperation::SetVisibilityBySoPath(SoKAF_MainDoc* doc, SoPath* path, int visibility) {
+    doc = Doc(doc);
+    if (!doc || !path || kafFullLength(path) == 0) return;
+    ApplyVisibilityStep(StateOf(doc), path, visibility);
+    SoKAF_ComponentKit* component = PrototypeOf(AsComponent(kafFullTail(path)));
+    if (!component) return;
+    for (int i = 0; i < component->getNumEleChildren(); ++i) {
+        SoKAF_ComponentKit* child = AsComponent(component->getEleChild(i));
+        if (!child) continue;
+        if (SoPath* below = PathBelow(path, child)) {
+            SetVisibilityBySoPath(doc, below, visibility);
+            below->unref();
+        }
+    }
+}
+
+void CGraphOperation::SetParentVisibility(SoKAF_MainDoc* doc, SoPath* path, int) {
+    doc = Doc(doc);
+    if (!doc || !path) return;
+    SoKAF_State* state = StateOf(doc);
+    for (int i = kafFullLength(path) - 2; i >= 1; --i) {
+        if (!IsInstance(path->getNode(i))) continue;
+        SoPath* parent = path->copy(0, i + 1);
+        parent->ref();
+        if (state->getDocEleVisible(kafAsFull(parent)) != -1)
+            state->setDocEleVisible(kafAsFull(parent), -1, true);
+        parent->unref();
+    }
+}
+
+void CGraphOperation::SetInsVisibility(SoKAF_MainDoc* doc, int visibility) {
+    doc = Doc(doc);
+    if (!doc) return;
+    SoKAF_State* state = StateOf(doc);
+    for (SoPath* path : AllComponentPaths(doc)) {
+        if (IsInstance(kafFullTail(path))) ApplyVisibilityStep(state, path, visibility);
+        path->unref();
+    }
+    if (visibility != 0 || doc->getNumSelected() == 0) return;
+    for (int i = 0; i < doc->getNumSelected(); ++i) {
+        SoPath* selected = doc->getPath(i);
+        if (!selected) continue;
+        SetParentVisibility(doc, selected, 1);
+        SetVisibilityBySoPath(doc, selected, 1);
+    }
+}
+
+void CGraphOperation::SetSelectedInsVisibility(SoKAF_MainDoc* doc, int visibility) {
+    doc = Doc(doc);
+    if (!doc || doc->getNumSelected() == 0) return;
+    for (int i = 0; i < doc->getNumSelected(); ++i) {
+        SoPath* selected = doc->getPath(i);
+        if (selected && IsInstance(kafFullTail(selected))) SetVisibilityBySoPath(doc, selected, visibility);
+    }
+    doc->deselectAll(1);
+}
+
+void CGraphOperation::SetInsIsolate(SoKAF_MainDoc* doc) {
+    doc = Doc(doc);
+    if (doc && doc->getNumSelected() > 0 && doc->getActiveComp()) SetInsVisibility(doc, 0);
+}
+
+// ---- transparency and colour ----
+
+bool CGraphOperation::SetTransparencyByPlcPath(SoKAF_MainDoc* doc, const std::string& plcPath,
+                                               const std::string& target, float transparency) {
+    doc = Doc(doc);
+    std::string shortPath;
+    if (!doc || !target.empty() || !CanonicalShortPath(plcPath, shortPath)) return false;
+    SoKAF_ComponentKit* component = GetChildByPath(doc, shortPath);
+    if (!component) return false;
+    component->setInsTransparency(transparency);
+    return true;
+}
+
+void CGraphOperation::SetSelectedInsTrans(SoKAF_MainDoc* doc, float transparency) {
+    doc = Doc(doc);
+    if (!doc) return;
+    for (int i = 0; i < doc->getNumSelected(); ++i)
+        if (SoKAF_ComponentKit* component = GetAssyNodeFromFullPath(doc->getPath(i)))
+            component->setInsTransparency(transparency);
+}
+
+bool CGraphOperation::SetColorByPlcPath(SoKAF_MainDoc* doc, const std::string& plcPath,
+                                        const std::string& target, const SbVec3f& colour) {
+    doc = Doc(doc);
+    std::string shortPath;
+    if (!doc || !target.empty() || !CanonicalShortPath(plcPath, shortPath)) return false;
+    SoKAF_ComponentKit* component = GetChildByPath(doc, shortPath);
+    if (!component) return false;
+    if (colour[0] >= 0 && colour[1] >= 0 && colour[2] >= 0)
+        component->setInsColor(SbColor(colour), true);
+    else
+        component->removeColor();
+    return true;
+}
+
+void CGraphOperation::SetColorBySoPath(SoKAF_MainDoc*, SoPath* path, const SbColor& colour) {
+    if (SoKAF_ComponentKit* component = GetAssyNodeFromFullPath(path)) component->setInsColor(colour, true);
+}
+
+void CGraphOperation::SetSelectedInsColor(SoKAF_MainDoc* doc, const std::uint32_t* value) {
+    doc = Doc(doc);
+    if (!doc || !value || doc->getNumSelected() == 0) return;
+    const SbColor colour((*value & 0xff) / 255.0f, ((*value >> 8) & 0xff) / 255.0f,
+                         ((*value >> 16) & 0xff) / 255.0f);
+    for (int i = 0; i < doc->getNumSelected(); ++i) SetColorBySoPath(doc, doc->getPath(i), colour);
+}
+
+// ---- deletion ----
+
+bool CGraphOperation::DelInsByPlcPath(SoKAF_MainDoc* doc, const std::string& shortPath) {
+    doc = Doc(doc);
+    std::string canonical;
+    if (!doc || shortPath.empty() || !CanonicalShortPath(shortPath, canonical) || canonical.empty())
+        return false;
+    const std::size_t bar = canonical.rfind('|');
+    const std::string parentPath = bar == std::string::npos ? std::string() : canonical.substr(0, bar);
+    const std::string idText = bar == std::string::npos ? canonical : canonical.substr(bar + 1);
+    SoKAF_ComponentKit* parent = PrototypeOf(GetChildByPath(doc, parentPath));
+    if (!parent) return false;
+    const auto plcId = static_cast<unsigned int>(std::stoul(idText, nullptr, 16));
+    if (!parent->getChildByPLCID(plcId)) return false;
+    return parent->removeInsChildViaPLCID(plcId) == 0;
+}
+
+void CGraphOperation::DelSelectedIns(SoKAF_MainDoc* doc) {
+    doc = Doc(doc);
+    if (!doc || doc->getNumSelected() == 0) return;
+    if (!m_pYesNoPrompt || !m_pYesNoPrompt(L"是否要删除选中装配?")) return;
+    std::vector<std::string> paths;
+    for (int i = 0; i < doc->getNumSelected(); ++i) {
+        SoPath* selected = doc->getPath(i);
+        if (!GetAssyNodeFromFullPath(selected)) continue;
+        std::string text;
+        GetNodePlcPath(selected, text, false);
+        paths.push_back(text);
+    }
+    // Removing a kit may drop the selection that holds its path: collect the texts first.
+    doc->deselectAll(1);
+    for (const std::string& text : paths) DelInsByPlcPath(doc, text);
+}
+
+// ---- matrices and points ----
+
+bool CGraphOperation::GetInsMatrixByPlcPath(SoKAF_MainDoc* doc, const std::string& plcPath, SbMatrix& matrix,
+                                            bool world, bool user) {
+    matrix = SbMatrix::identity();
+    doc = Doc(doc);
+    std::string shortPath;
+    if (!doc || !CanonicalShortPath(plcPath, shortPath) || shortPath.empty()) return false;
+    SoPath* path = ResolveFromTop(doc, shortPath);
+    if (!path) return false;
+    GetInsMatrixBySoPath(doc, path, matrix, world, user);
+    path->unref();
+    return true;
+}
+
+void CGraphOperation::GetInsMatrixBySoPath(SoKAF_MainDoc* doc, SoPath* path, SbMatrix& matrix, bool world,
+                                           bool user) {
+    matrix = SbMatrix::identity();
+    doc = Doc(doc);
+    if (!doc || !path || kafFullLength(path) == 0) return;
+    if (doc->getActiveComp() != doc->getTopPrototype()) return;
+    SoKAF_State* state = StateOf(doc);
+    if (world) {
+        SoKAF_GetMatrixAction action(state->getViewportRegion());
+        action.setWithUserMatrixFlg(user ? 1 : 0);
+        action.apply(path);
+        matrix = action.getMatrix();
+        return;
+    }
+    matrix = OwnPlacement(kafFullTail(path));
+    SbMatrix displacement;
+    if (user && AsComponent(kafFullTail(path)) && state->getUserMatrix(kafAsFull(path), displacement))
+        matrix = displacement * matrix;
+}
+
+bool CGraphOperation::SetInsMatrixByPlcPath(SoKAF_MainDoc* doc, const std::string& plcPath,
+                                            const SbMatrix& matrix, bool user, bool unused) {
+    doc = Doc(doc);
+    std::string shortPath;
+    if (!doc || !CanonicalShortPath(plcPath, shortPath) || shortPath.empty()) return false;
+    SoPath* path = ResolveFromTop(doc, shortPath);
+    if (!path) return false;
+    SetInsMatrixBySoPath(doc, path, matrix, user, unused);
+    path->unref();
+    return true;
+}
+
+void CGraphOperation::SetInsMatrixBySoPath(SoKAF_MainDoc* doc, SoPath* path, const SbMatrix& matrix,
+                                           bool user, bool) {
+    doc = Doc(doc);
+    if (!doc || !path || kafFullLength(path) == 0) return;
+    SoKAF_State* state = StateOf(doc);
+    if (user) {
+        const SbMatrix own = OwnPlacement(kafFullTail(path));
+        SbMatrix wanted = matrix;
+        const SbVec3f ownScale = ScaleOf(own), wantedScale = ScaleOf(wanted);
+        if (!ownScale.equals(wantedScale, 0.00001f) && wantedScale[0] != 0.0f) {
+            SbMatrix keep;
+            keep.setScale(ownScale[0] / wantedScale[0]);
+            wanted = wanted * keep;
+        }
+        state->setUserMatrix(kafAsFull(path), wanted * own.inverse(), true);
+        return;
+    }
+    state->removeUserMat(kafAsFull(path), true);
+    if (SoKAF_ComponentKit* component = AsComponent(kafFullTail(path))) component->setMatrix(matrix, false);
+}
+
+void CGraphOperation::PointLocalToWorld(SoKAF_MainDoc* doc, SoPath* path, SbVec3f& point) {
+    SbMatrix matrix;
+    GetInsMatrixBySoPath(doc, path, matrix, true, true);
+    point = LocalPointToWorldPoint(matrix, point);
+}
+
+void CGraphOperation::PointWorldToLocal(SoKAF_MainDoc* doc, SoPath* path, SbVec3f& point) {
+    SbMatrix matrix;
+    GetInsMatrixBySoPath(doc, path, matrix, true, true);
+    point = WorldPointToLocalPoint(matrix, point);
+}
+
+SbVec3f CGraphOperation::LocalPointToWorldPoint(const SbMatrix& matrix, const SbVec3f& point) {
+    SbVec3f result;
+    matrix.multVecMatrix(point, result);
+    return result;
+}
+
+SbVec3f CGraphOperation::WorldPointToLocalPoint(const SbMatrix& matrix, const SbVec3f& point) {
+    return LocalPointToWorldPoint(matrix.inverse(), point);
+}
+
+// ---- camera ----
+
+void CGraphOperation::SetInitCameraHeight(float height) {
+    m_InitCamHeight = height;
+}
+float CGraphOperation::GetInitCameraHeight() {
+    return m_InitCamHeight;
+}
+
+SbVec3f CGraphOperation::GetCameraScaleFactor(SoCamera* camera, float value) {
+    const float height = m_InitCamHeight;
+    float zoom = 0.0f;
+    if (camera) {
+        if (IsOrthographic(camera)) {
+            const float current = static_cast<SoOrthographicCamera*>(camera)->height.getValue();
+            if (current != 0.0f) zoom = height / current;
+        } else if (camera->focalDistance.getValue() != 0.0f) {
+            zoom = FocalForHeight(camera, height) / camera->focalDistance.getValue();
+        }
+    }
+    return SbVec3f(zoom, value > 0.00001f ? height * value : height, height);
+}
+
+void CGraphOperation::SetCameraScaleFactor(SoKAF_MainDoc* doc, SoCamera* camera, float factor) {
+    if (!camera || factor == 0.0f) return;
+    if (IsOrthographic(camera)) {
+        static_cast<SoOrthographicCamera*>(camera)->height = m_InitCamHeight / factor;
+        return;
+    }
+    SbVec3f direction;
+    camera->orientation.getValue().multVec(SbVec3f(0, 0, -1), direction);
+    const float distance = FocalForHeight(camera, m_InitCamHeight) / factor;
+    const SbVec3f target = GetCameraTargetPnt(camera, doc);
+    camera->position = target - distance * direction;
+    camera->focalDistance = distance;
+}
+
+void CGraphOperation::GetCameraMatrix(SoCamera* camera, float matrix[4][4]) {
+    if (!camera) return;
+    SbMatrix rotation;
+    camera->orientation.getValue().getValue(rotation);
+    const SbVec3f position = camera->position.getValue();
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) matrix[row][column] = rotation[row][column];
+        matrix[row][3] = 0.0f;
+        matrix[3][row] = position[row];
+    }
+    matrix[3][3] = 1.0f;
+}
+
+void CGraphOperation::SetCameraMatrix(SoCamera* camera, const float matrix[4][4]) {
+    if (!camera) return;
+    camera->position = SbVec3f(matrix[3][0], matrix[3][1], matrix[3][2]);
+    SbMatrix rotation = SbMatrix::identity();
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) rotation[row][column] = matrix[row][column];
+    camera->orientation = SbRotation(rotation);
+}
+
+SbVec3f CGraphOperation::GetCameraTargetPnt(SoCamera* camera, SoKAF_MainDoc* doc) {
+    doc = Doc(doc);
+    if (!camera || !doc) return SbVec3f(0, 0, 0);
+    SbMatrix rotation;
+    camera->orientation.getValue().getValue(rotation);
+    const SbVec3f direction(-rotation[2][0], -rotation[2][1], -rotation[2][2]);
+    const SbVec3f position = camera->position.getValue();
+    if (!IsOrthographic(camera)) return position + camera->focalDistance.getValue() * direction;
+    SoGetBoundingBoxAction box(StateOf(doc)->getViewportRegion());
+    box.apply(doc);
+    if (box.getBoundingBox().isEmpty()) return position + camera->focalDistance.getValue() * direction;
+    const SbPlane plane(direction, box.getBoundingBox().getCenter());
+    SbVec3f target;
+    if (!plane.intersect(SbLine(position, position + 100.0f * direction), target))
+        return position + camera->focalDistance.getValue() * direction;
+    return target;
+}
+
+// ---- welds ----
+
+void CGraphOperation::SetAllWeldsVisibity(SoKAF_MainDoc* doc, int visibility) {
+    ForEachWeld(Doc(doc), [visibility](SoKAF_WeldKit* weld) { weld->setVisible(visibility != 0); });
+}
+
+void CGraphOperation::SetWeldsVisibity(std::uint32_t weldID, SoKAF_MainDoc* doc, int visibility) {
+    ForEachWeld(Doc(doc), [weldID, visibility](SoKAF_WeldKit* weld) {
+        if (weld->getID() == weldID) weld->setVisible(visibility != 0);
+    });
+}
