@@ -76,9 +76,7 @@ fs::path DocumentsFolder() {
 }
 
 fs::path ProgramFolder() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
+    return fs::path(Mox_Platform::ProgramFolder());
 }
 
 int ParseInt(const char* text) {

@@ -115,9 +115,7 @@ std::wstring WindowsTextToWide(const std::string& bytes) {
 }
 
 fs::path GetProgramFolder() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
+    return fs::path(Mox_Platform::ProgramFolder());
 }
 
 fs::path GetTemplateFolder() {

@@ -15,6 +15,8 @@ packages=(
   # Scene texts: Coin opens FreeType and fontconfig at run time; Latin and Chinese fonts.
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
+  # The document-management calls' tests run a private session bus.
+  dbus-daemon
   # Configuration messages and the settings files.
   libprotobuf-dev libprotoc-dev protobuf-compiler
   # The animation library: video output through FFmpeg.

@@ -97,10 +97,9 @@ KAFLog Mox_KAFLog::ReadSwitches(const std::string& iniPath) {
 }
 
 std::string Mox_KAFLog::SwitchesFilePath() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "KAFLog.ini";
-    return (exe.parent_path() / "KAFLog.ini").string();
+    const std::string folder = Mox_Platform::ProgramFolder();
+    if (folder.empty()) return "KAFLog.ini";
+    return (std::filesystem::path(folder) / "KAFLog.ini").string();
 }
 
 std::wstring Mox_KAFLog::ModelLogPath(const std::wstring& targetPath, const std::wstring& cadFileName) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 namespace {
 
@@ -193,6 +194,12 @@ std::wstring Mox_Platform::PathFolder(const std::wstring& path) {
 std::wstring Mox_Platform::PathName(const std::wstring& path) {
     const std::size_t cut = LastPathSeparator(path);
     return cut == std::wstring::npos ? path : path.substr(cut + 1);
+}
+
+std::string Mox_Platform::ProgramFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
 }
 
 namespace {

@@ -41,6 +41,9 @@ public:
     static std::wstring PathFolder(const std::wstring& path);
     // The part after the last separator; the whole path without one.
     static std::wstring PathName(const std::wstring& path);
+    // The folder of the running program, where its libraries, plug-ins and data files lie (UTF-8,
+    // no trailing separator); empty when it cannot be found.
+    static std::string ProgramFolder();
 
     // Local time for the model library (KAF time stamps, log lines). Tests may fix the clock;
     // a null clock restores the system's. False when the time cannot be obtained.

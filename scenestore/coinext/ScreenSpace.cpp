@@ -73,10 +73,21 @@ bool ClippedAway(SoState* state, const SbVec3f& world, bool glEnabledOnly) {
     return false;
 }
 
-void DisableGLClipPlanes(SoState* state) {
+namespace {
+int ActiveGLClipPlanes(SoState* state) {
     const SoClipPlaneElement* planes = SoClipPlaneElement::getInstance(state);
-    const int n = planes ? std::min(planes->getNum(), MaxGLClipPlanes()) : 0;
+    return planes ? std::min(planes->getNum(), MaxGLClipPlanes()) : 0;
+}
+}  // namespace
+
+void DisableGLClipPlanes(SoState* state) {
+    const int n = ActiveGLClipPlanes(state);
     for (int i = 0; i < n; ++i) glDisable(GLenum(GL_CLIP_PLANE0 + i));
+}
+
+void EnableGLClipPlanes(SoState* state) {
+    const int n = ActiveGLClipPlanes(state);
+    for (int i = 0; i < n; ++i) glEnable(GLenum(GL_CLIP_PLANE0 + i));
 }
 
 }  // namespace coinext

@@ -34,7 +34,9 @@ float WindowDepth(const ScreenView& view, float distance);
 bool ClippedAway(SoState* state, const SbVec3f& world, bool glEnabledOnly);
 
 // Switches off the GL clip planes of the state; the caller restores them with glPopAttrib of
-// GL_ENABLE_BIT.
+// GL_ENABLE_BIT, or with EnableGLClipPlanes where the GL state Coin tracks must survive.
 void DisableGLClipPlanes(SoState* state);
+// Switches the GL clip planes of the state on again.
+void EnableGLClipPlanes(SoState* state);
 
 }  // namespace coinext

@@ -8,6 +8,7 @@
 
 #include "CoinExt.h"
 #include "SoAxisCross.h"
+#include "SoCapPlaneKit.h"
 #include "SoComputeInterfereAction.h"
 #include "SoComputeVolumeAction.h"
 #include "SoCountInfoAction.h"
@@ -18,6 +19,7 @@
 #include "SoKAF_AnnotationKit.h"
 #include "SoKAF_BaseKit.h"
 #include "SoKAF_BodyKit.h"
+#include "SoKAF_ClipDepthKit.h"
 #include "SoKAF_ClipLineKit.h"
 #include "SoKAF_ClipLineSetKit.h"
 #include "SoKAF_ComponentKit.h"
@@ -38,6 +40,7 @@
 #include "SoKAF_LeaderKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_MeshKit.h"
+#include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_ProFeatureKit.h"
@@ -79,6 +82,7 @@ void initSceneStoreClass() {
     SoHighlight::initClass();
     SoKAF_MainDoc::initClass();
     SoKAF_StateElement::initClass();
+    SoCapPlaneKit::initClass();
     SoKAF_DocElementKit::initClass();
     SoKAF_EntityKit::initClass();
     SoKAF_ComponentKit::initClass();
@@ -101,6 +105,7 @@ void initSceneStoreClass() {
     SoKAF_ClipLineSetKit::initClass();
     SoKAF_EllipseKit::initClass();
     SoKAF_WeldKit::initClass();
+    SoKAF_ModelDisplay::initClass();
     SoKAF_ProFeatureKit::initClass();
     SoKAF_EntityDetail::initClass();
     SoKAF_EdgeSetKit::initClass();
@@ -109,4 +114,5 @@ void initSceneStoreClass() {
     SoKAF_CompositeTextKit::initClass();
     SoKAF_TextKit::initClass();
     SoKAF_EnvelopeKit::initClass();
+    SoKAF_ClipDepthKit::initClass();
 }

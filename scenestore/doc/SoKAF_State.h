@@ -214,6 +214,7 @@ protected:
 private:
     friend class SoKAF_MainDoc;
     friend class SoKAF_StateP;
+    friend class SoKAF_StateTestAccess;  // tests give a state its document root
     void setMainDoc(SoNode* doc);
     void invokeNotifyCB(SoKAF_Value* value);
     // Sends startNotify to every prototype kit, in ascending id order.

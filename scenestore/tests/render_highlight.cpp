@@ -19,22 +19,7 @@
 #include "SoKAF_PntMarkerKit.h"
 #include "support/CoinFixtures.h"
 #include "support/CountingCube.h"
-
-// A selection node with a pre-highlight list, as the scene's highlight node has.
-class TestHighlightSelection : public SoSelection, public SoKAF_HighlightSource {
-public:
-    SoPathList highlighted;
-    int getNumHighlighted() const override { return highlighted.getLength(); }
-    const SoPathList* getHighlightList() const override { return &highlighted; }
-    void highlightChild(int index) {
-        SoPath* path = new SoPath(this);
-        path->append(index);
-        highlighted.append(path);
-    }
-
-protected:
-    ~TestHighlightSelection() override = default;
-};
+#include "support/HighlightFixtures.h"
 
 // A point-marker kit that counts its passes and draws what the test puts into it.
 class SoKAF_TestLateKit : public SoKAF_PntMarkerKit {

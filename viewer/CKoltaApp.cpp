@@ -1,0 +1,394 @@
+#include "CKoltaApp.h"
+
+#include <Inventor/Qt/SoQt.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMetaObject>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "CAboutDlg.h"
+#include "CKoltaDoc.h"
+#include "CKoltaView.h"
+#include "CMainFrame.h"
+#include "CStringTable.h"
+#include "CTDriver.h"
+#include "CrashHandler.h"
+#include "KoltaConfigPaths.h"
+#include "KoltaConfigText.h"
+#include "KoltaPrompt.h"
+#include "KoltaViewerIds.h"
+#include "SceneExtInit.h"
+#include "SceneStoreInit.h"
+#include "UiLanguage.h"
+#include "UpdateCheck.h"
+#include "View3DInventorViewer.h"
+
+namespace fs = std::filesystem;
+using namespace kolta::viewer;
+
+namespace {
+
+std::atomic<CKoltaApp*> g_app{nullptr};
+
+// Messages of the configuration store, held back while it reads so that a start that
+// cannot go on shows one message that says why.
+std::vector<std::wstring>* g_heldMessages = nullptr;
+
+void ShowConfigMessage(unsigned, const std::wstring& text) {
+    if (g_heldMessages) {
+        g_heldMessages->push_back(text);
+        return;
+    }
+    KoltaMessageBox(text, MB_OK | MB_ICONWARNING);
+}
+
+int AnswerOnStandardError(const PromptRequest& request) {
+    std::fprintf(stderr, "Kolta: %s\n", QString::fromStdWString(request.text).toLocal8Bit().constData());
+    return SafeAnswer(request.type);
+}
+
+// Where the configuration should have been: the store's path, else the user folder the
+// documents folder would hold.
+fs::path ExpectedUserFolder(const CKoltaConfigOption& store) {
+    if (!store.ConfigPath().empty()) return store.ConfigPath().parent_path();
+    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+    fs::path folder =
+        documents && *documents ? fs::path(documents) : kolta::config::GetHomeFolder() / "Documents";
+    return folder / "QuorixSoft" / "Kolta";
+}
+
+QString Text(UINT id) {
+    return QString::fromStdWString(CStringTable::LoadString(id));
+}
+
+// "label|patterns|label|patterns|" as a Qt file-dialog filter.
+QString QtFilter(const QString& mfcFilter) {
+    const QStringList parts = mfcFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        patterns = patterns.simplified();
+        if (!parts[i].isEmpty() && !patterns.isEmpty())
+            filters << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+// The open dialog's filter: the formats the viewer reads itself or converts.
+const char* const kOpenFilter =
+    "所有支持的3D格式|*.kaf;*.asm;*.asm.*;*.prt;*.prt.*;*.CATPart;*.CATProduct;*.cgr;*.stl;*.sldprt;*.sldasm;"
+    "*.ipt;"
+    "*.iam;*.tprt;*.tasm;*.step;*.stp;*.sat;*.asat;*.model;*.dlv;*.dlv3;*.exp;*.session;*.3dxml;*.dwg;*.jt;*."
+    "obj;"
+    "*.x_t;*.x_b;*.xmt_txt;*.xmt_bin;*.3dm;*.par;*.psm;*.asm;*.ifc;*.igs;*.iges|"
+    "KAF文件(*.kaf)|*.kaf|Tavrel "
+    "文件(*.tprt;*.tasm)|*.tprt;*.tasm|STL(*.stl)|*.stl|ACIS(*.sat;*.asat)|*.sat;*.asat|"
+    "CGR(*.cgr)|*.cgr|Catia V4 3D(*.model;*.dlv;*.dlv3;*.exp;*.session)|*.model;*.dlv;*.dlv3;*.exp;*.session|"
+    "CatiaV5 3D(*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|CatiaV5 装配(*.CATProduct)|*.CATProduct|"
+    "CatiaV5 零件(*.CATPart)|*.CATPart|Catia V6 3D(*.3dxml);|*.3dxml|DWG 3D(*.dwg)|*.dwg|IFC(*.ifc)|*.ifc|"
+    "IGES 3D(*.igs;*.iges)|*.igs;*.iges|Inventor 3D(*.ipt;*.iam)|*.ipt;*.iam|Inventor 装配(*.iam)|*.iam|"
+    "Inventor 零件(*.ipt)|*.ipt|JT(*.jt)|*.jt|OBJ(*.obj)|*.obj|"
+    "PARASOLID(*.x_t;*.x_b;*.xmt_txt;*.xmt_bin)|*.x_t;*.x_b;*.xmt_txt;*.xmt_bin|"
+    "ProE/Creo Parametric 3D(*.asm;*.prt)|*.asm;*.asm.*;*.prt;*.prt.*|ProE装配(*.asm)|*.asm;*.asm.*|"
+    "ProE零件(*.prt)|*.prt;*.prt.*|Rhino (*.3dm)|*.3dm|Step(*.step;*.stp)|*.step;*.stp|"
+    "Solid Edge(*.par;*.psm;*.asm)|*.par;*.psm;*.asm|Solidworks 3D(*.sldprt;*.sldasm)|*.sldprt;*.sldasm|"
+    "Solidworks 装配(*.sldasm)|*.sldasm|Solidworks 零件(*.sldprt)|*.sldprt|UG NX 3D(*.prt)|*.prt|";
+
+}  // namespace
+
+// ---- command line ----
+
+KoltaCommandLine ParseKoltaCommandLine(const QStringList& arguments) {
+    // Windows-style switches become long options.
+    static const QStringList oleSwitches = {QStringLiteral("embedding"), QStringLiteral("automation"),
+                                            QStringLiteral("regserver"), QStringLiteral("unregserver"),
+                                            QStringLiteral("unregister")};
+    QStringList args;
+    for (int i = 0; i < arguments.size(); ++i) {
+        QString arg = arguments[i];
+        if (i > 0 && (arg.startsWith(QLatin1Char('/')) || arg.startsWith(QLatin1Char('-')))) {
+            QString bare = arg;
+            while (bare.startsWith(QLatin1Char('/')) || bare.startsWith(QLatin1Char('-'))) bare.remove(0, 1);
+            if (oleSwitches.contains(bare.toLower())) arg = QStringLiteral("--") + bare.toLower();
+        }
+        args << arg;
+    }
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Kolta, a viewer for 3-D CAD models"));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("model"),
+                                 QStringLiteral("A model file to open (.kaf, .stl)."));
+    const QCommandLineOption embedding(QStringLiteral("embedding"), QStringLiteral("Accepted; no effect."));
+    const QCommandLineOption automation(QStringLiteral("automation"), QStringLiteral("Accepted; no effect."));
+    const QCommandLineOption regserver(QStringLiteral("regserver"), QStringLiteral("Accepted; no effect."));
+    const QCommandLineOption unregserver(
+        QStringList{QStringLiteral("unregserver"), QStringLiteral("unregister")},
+        QStringLiteral("Accepted; no effect."));
+    const QCommandLineOption nonInteractive(
+        QStringLiteral("non-interactive"),
+        QStringLiteral("Write messages to standard error instead of asking."));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Write a PNG picture of the window once drawn, then quit."), QStringLiteral("file"));
+    parser.addOptions({embedding, automation, regserver, unregserver, nonInteractive, screenshot});
+
+    KoltaCommandLine line;
+    if (!parser.parse(args)) {
+        // Even a line that does not parse asks nobody when it says so.
+        line.nonInteractive = args.contains(QStringLiteral("--non-interactive")) ||
+                              args.contains(QStringLiteral("--screenshot"));
+        line.ok = false;
+        line.error = parser.errorText().toStdWString();
+        return line;
+    }
+    line.embedding = parser.isSet(embedding);
+    line.automation = parser.isSet(automation);
+    line.registerServer = parser.isSet(regserver);
+    line.unregisterServer = parser.isSet(unregserver);
+    line.nonInteractive = parser.isSet(nonInteractive);
+    if (parser.isSet(screenshot)) {
+        line.screenshot = fs::path(parser.value(screenshot).toStdString());
+        line.nonInteractive = true;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        line.ok = false;
+        line.error = L"only one model can be opened";
+        return line;
+    }
+    if (!positional.isEmpty()) line.modelPath = fs::path(positional.front().toStdString());
+    return line;
+}
+
+// ---- application ----
+
+CKoltaApp::CKoltaApp() : m_pConfigOption(new CKoltaConfigOption) {
+    g_app = this;
+}
+
+CKoltaApp::~CKoltaApp() {
+    g_app = nullptr;
+    delete m_pConfigOption;
+}
+
+CKoltaApp* CKoltaApp::Instance() {
+    return g_app;
+}
+
+bool CKoltaApp::ReadConfiguration() {
+    std::vector<std::wstring> held;
+    g_heldMessages = &held;
+    try {
+        m_pConfig = m_pConfigOption->ReadFromFile();
+    } catch (const std::exception& e) {
+        m_pConfig = nullptr;
+        held.push_back(QString::fromLocal8Bit(e.what()).toStdWString());
+    }
+    g_heldMessages = nullptr;
+    if (!m_pConfig) {
+        // No language setting to go by: the store's own choice from the locale.
+        CStringTable::SetLanguage(kolta::config::GetTextLanguage() == kolta::config::TextLanguage::English
+                                      ? UiLanguage::English
+                                      : UiLanguage::Chinese);
+        std::wstring text = CStringTable::LoadString(IDS_NO_CONFIG_NO_START);
+        const std::wstring::size_type at = text.find(L"%1");
+        if (at != std::wstring::npos) text.replace(at, 2, ExpectedUserFolder(*m_pConfigOption).wstring());
+        for (const std::wstring& reason : held) text += L"\n" + reason;
+        KoltaMessageBox(text, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    for (const std::wstring& message : held) KoltaMessageBox(message, MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+int CKoltaApp::InitInstance(const QStringList& arguments) {
+    m_commandLine = ParseKoltaCommandLine(arguments);
+    if (m_commandLine.nonInteractive) SetPromptHandler(AnswerOnStandardError);
+    kolta::config::SetMessageHandler(ShowConfigMessage);
+    if (!m_commandLine.ok) {
+        KoltaMessageBox(m_commandLine.error, MB_OK | MB_ICONERROR);
+        return kExitBadCommandLine;
+    }
+    QCoreApplication::setOrganizationName(QStringLiteral("QuorixSoft"));
+    QCoreApplication::setApplicationName(QStringLiteral("Kolta"));
+
+    // No configuration, no viewer.
+    if (!ReadConfiguration()) return kExitNoConfiguration;
+    kolta::shell::SetUILanguage(*m_pConfig);
+
+    static int soArgc = 1;
+    static char soName[] = "Kolta";
+    static char* soArgv[] = {soName, nullptr};
+    SoQt::init(soArgc, soArgv, "KoltaWin", "SoWin");
+    initSceneStoreClass();
+    initSceneExtClass();
+    m_bSceneStarted = true;
+
+    m_pTDriver = new NS_AnimEngine::CTDriver(10);
+    m_pTDriver->Init();
+
+    // Document, frame and view.
+    m_pDocument = std::make_unique<CKoltaDoc>();
+    m_pFrame = std::make_unique<CMainFrame>(m_pConfig);
+    if (m_pFrame->OnCreate() != 0) return 1;
+    m_pView = new CKoltaView;
+    m_pFrame->SetActiveView(m_pView);
+    m_pFrame->SetActiveDocument(m_pDocument.get());
+    m_pView->ApplyConfig(*m_pConfig);
+    m_pView->SetDocument(m_pDocument.get());
+    m_pFrame->SetApplicationCommands([this](UINT id) { return OnCommand(id); });
+    m_pFrame->SetOpenFileHandler([this](const fs::path& path) { OpenDocumentFile(path); });
+    auto* open = new QShortcut(QKeySequence::Open, m_pFrame.get());
+    QObject::connect(open, &QShortcut::activated, m_pFrame.get(),
+                     [this] { m_pFrame->OnCommand(ID_FILE_OPEN); });
+
+    if (!m_commandLine.modelPath.empty()) OpenDocumentFile(m_commandLine.modelPath);
+    ShowMainWindow();
+
+    // A crash of the last run is reported now; this run's crashes go to the same folder.
+    const fs::path crashFolder = kolta::shell::GetCrashFolder();
+    if (!crashFolder.empty()) {
+        if (auto report = kolta::shell::TakeCrashReport(crashFolder))
+            KoltaMessageBox(kolta::shell::CrashNoticeText(*report, kolta::shell::GetUILanguage()),
+                            MB_OK | MB_ICONWARNING);
+        kolta::shell::InstallCrashHandler(crashFolder);
+    }
+    kolta::shell::StartUpdateCheck(*m_pConfig, [](int result) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [result] {
+                if (CKoltaApp* app = CKoltaApp::Instance())
+                    if (app->m_pConfig)
+                        kolta::shell::ApplyUpdateResult(*app->m_pConfig, *app->m_pConfigOption, result);
+            },
+            Qt::QueuedConnection);
+    });
+    return 0;
+}
+
+void CKoltaApp::ShowMainWindow() {
+    // Without a window manager nobody maximises the window: give it the screen as well.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) m_pFrame->setGeometry(screen->availableGeometry());
+    m_pFrame->showMaximized();
+    QCoreApplication::processEvents();
+    // The viewer takes its viewport from the first resize after the window is mapped; a
+    // resize ends the maximised state, so it is asked for again.
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        m_pFrame->resize(area.width(), area.height() - 1);
+        QCoreApplication::processEvents();
+        m_pFrame->resize(area.size());
+        QCoreApplication::processEvents();
+        m_pFrame->setWindowState(m_pFrame->windowState() | Qt::WindowMaximized);
+    }
+}
+
+int CKoltaApp::Run() {
+    if (!m_commandLine.screenshot.empty()) return TakeScreenshot();
+    return QApplication::exec();
+}
+
+int CKoltaApp::TakeScreenshot() {
+    // Let the layout settle and the viewer draw before the picture is taken.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    m_pView->GetViewer()->render();
+    QCoreApplication::processEvents();
+    QScreen* screen = m_pFrame->screen();
+    if (!screen) return 1;
+    const QRect frame = m_pFrame->frameGeometry();
+    const QImage image = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+    const QString file = QString::fromStdString(m_commandLine.screenshot.string());
+    if (image.isNull() || !image.save(file, "PNG")) {
+        std::fprintf(stderr, "Kolta: the screenshot could not be written to %s\n",
+                     file.toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("Kolta: screenshot written to %s\n", fs::absolute(m_commandLine.screenshot).string().c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+int CKoltaApp::ExitInstance(int status) {
+    m_pFrame.reset();
+    m_pView = nullptr;
+    m_pDocument.reset();
+    delete m_pTDriver;
+    m_pTDriver = nullptr;
+    m_pConfig = nullptr;
+    kolta::config::SetMessageHandler(nullptr);
+    // The scene libraries go down last, once nothing holds a node any more.
+    if (m_bSceneStarted) {
+        SoQt::done();
+        m_bSceneStarted = false;
+    }
+    return status;
+}
+
+bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
+    if (!m_pDocument) return false;
+    m_pDocument->DeleteContents();
+    const bool opened = m_pDocument->OnOpenDocument(path);
+    if (m_pView) m_pView->OnUpdate();
+    if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
+    return opened;
+}
+
+void CKoltaApp::OnFileOpen() {
+    const QString path = QFileDialog::getOpenFileName(m_pFrame.get(), Text(IDS_OPEN_TITLE), QString(),
+                                                      QtFilter(QString::fromUtf8(kOpenFilter)));
+    if (!path.isEmpty()) OpenDocumentFile(fs::path(path.toStdString()));
+}
+
+void CKoltaApp::OnAppAbout() {
+    auto* about = new CAboutDlg(m_pFrame.get());
+    about->show();
+}
+
+void CKoltaApp::OpenSampleFile() {
+    const fs::path program = kolta::config::GetProgramFolder();
+    fs::path folder = program / "samplefiles";
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) folder = program.parent_path() / "share" / "kolta" / "samplefiles";
+    QFileDialog dialog(m_pFrame.get(), Text(IDS_SAMPLE_TITLE),
+                       QString::fromStdString((folder / "3D-note.prt.kaf").string()),
+                       QtFilter(Text(IDS_SAMPLE_FILTER)));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        OpenDocumentFile(fs::path(dialog.selectedFiles().front().toStdString()));
+}
+
+bool CKoltaApp::OnCommand(unsigned id) {
+    switch (id) {
+        case ID_APP_ABOUT:
+            OnAppAbout();
+            return true;
+        case ID_FILE_OPEN:
+            OnFileOpen();
+            return true;
+        case ID_FILE_NEW:
+            if (m_pDocument) m_pDocument->DeleteContents();
+            if (m_pView) m_pView->OnUpdate();
+            if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
+            return true;
+        case ID_APP_EXIT:
+            if (m_pFrame) m_pFrame->close();
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QStringList>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "CKoltaConfigOption.h"
+
+class CKoltaDoc;
+class CKoltaView;
+class CMainFrame;
+
+namespace NS_AnimEngine {
+class CTDriver;
+}
+
+// What the command line asks for.
+struct KoltaCommandLine {
+    std::filesystem::path modelPath;  // a model to open, or empty
+    bool embedding = false;           // the OLE switches: accepted, nothing follows from them
+    bool automation = false;
+    bool registerServer = false;
+    bool unregisterServer = false;
+    bool nonInteractive = false;       // prompts go to standard error with their safe answer
+    std::filesystem::path screenshot;  // write a picture of the window once drawn, then quit
+    bool ok = true;
+    std::wstring error;
+};
+
+// Parses the program's arguments (the first is the program). The Windows-style switches
+// "/Embedding", "-Automation", "/Unregister", ... are accepted in any case.
+KoltaCommandLine ParseKoltaCommandLine(const QStringList& arguments);
+
+// The viewer application: starts the libraries in order, builds the document, the main
+// frame and the view, and takes them down again. One instance, made after QApplication.
+class CKoltaApp {
+public:
+    // Exit status when start-up cannot read or create a configuration.
+    static constexpr int kExitNoConfiguration = 2;
+    static constexpr int kExitBadCommandLine = 3;
+
+    CKoltaApp();
+    ~CKoltaApp();
+    CKoltaApp(const CKoltaApp&) = delete;
+    CKoltaApp& operator=(const CKoltaApp&) = delete;
+
+    static CKoltaApp* Instance();
+
+    // Start-up; 0 to run the event loop, else the process's exit status.
+    int InitInstance(const QStringList& arguments);
+    // Runs the event loop (or takes the screenshot) and returns its status.
+    int Run();
+    // Shut-down; returns the status to exit with.
+    int ExitInstance(int status);
+
+    bool OpenDocumentFile(const std::filesystem::path& path);
+    void OnFileOpen();
+    void OnAppAbout();
+    void OpenSampleFile();
+    // Handles the application's commands; false for other ids.
+    bool OnCommand(unsigned id);
+
+    CKoltaConfigOption* m_pConfigOption;
+    CKoltaConfigOption::KoltaConfig* m_pConfig = nullptr;
+    NS_AnimEngine::CTDriver* m_pTDriver = nullptr;
+    int m_bNotEmbedded = 1;
+    int m_bNoVideoMemWarn = 0;
+
+    CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
+    CKoltaDoc* GetDocument() const { return m_pDocument.get(); }
+    const KoltaCommandLine& GetCommandLine() const { return m_commandLine; }
+
+private:
+    bool ReadConfiguration();
+    void ShowMainWindow();
+    int TakeScreenshot();
+
+    KoltaCommandLine m_commandLine;
+    std::unique_ptr<CKoltaDoc> m_pDocument;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    CKoltaView* m_pView = nullptr;
+    bool m_bSceneStarted = false;
+};

@@ -1,0 +1,383 @@
+#include "CMainFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <initializer_list>
+
+#include "CCmdUI.h"
+#include "CCommandHost.h"
+#include "CKoltaDoc.h"
+#include "CKoltaView.h"
+#include "CProcessEmluatorBar.h"
+#include "CStringTable.h"
+#include "HBhvBehaviorManager.h"
+#include "KoltaPrompt.h"
+#include "KoltaViewerIds.h"
+#include "View3DInventorViewer.h"
+
+using namespace kolta::viewer;
+using NS_AnimEngine::HBhvBehaviorManager;
+
+namespace {
+
+QString Text(UINT id) {
+    return QString::fromStdWString(CStringTable::LoadString(id));
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, QWidget* parent,
+                       std::unique_ptr<CCommandHost> host)
+    : QMainWindow(parent),
+      m_pConfig(config),
+      m_pCommandHost(host ? std::move(host) : std::make_unique<CCommandHost>()) {
+    m_pCommandHost->SetFrame(this);
+    setObjectName(QStringLiteral("CMainFrame"));
+    setWindowTitle(QStringLiteral("Kolta"));
+    setAcceptDrops(true);
+    RegisterFrameCommands();
+}
+
+CMainFrame::~CMainFrame() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+int CMainFrame::OnCreate() {
+    if (!m_target.CreateTarget(nullptr, 0, L"Kolta")) return -1;
+    m_target.OnMessage(WM_FRAME_STATUS_TEXT, [this](WPARAM w, LPARAM) -> LRESULT {
+        SetPaneText(0, w ? reinterpret_cast<const wchar_t*>(w) : L"");
+        return 0;
+    });
+    m_target.OnMessage(WM_FRAME_STATUS_PANE_TEXT, [this](WPARAM w, LPARAM l) -> LRESULT {
+        SetPaneText(w ? 1 : 0, l ? reinterpret_cast<const wchar_t*>(l) : L"");
+        return 0;
+    });
+    m_target.OnMessage(WM_FRAME_END_COMMANDS, [this](WPARAM, LPARAM) -> LRESULT {
+        m_pCommandHost->TerminateAllCommand();
+        return 0;
+    });
+    if (!m_pCommandHost->CreateManagerWindow(IDW_COMMAND_MANAGER)) return -1;
+
+    m_pRibbonBar = new CProcessEmluatorBar(this);
+    m_pRibbonBar->setProperty("windowId", IDW_RIBBON_BAR);
+    setMenuWidget(m_pRibbonBar);
+    m_pRibbonBar->CreateTimeSlider();
+
+    QStatusBar* status = statusBar();
+    status->setObjectName(QStringLiteral("statusBar%1").arg(IDW_STATUS_BAR));
+    m_statusPanes[0] = new QLabel(status);
+    m_statusPanes[0]->setObjectName(QStringLiteral("statusPane0"));
+    m_statusPanes[1] = new QLabel(QStringLiteral("SCRL"), status);
+    m_statusPanes[1]->setObjectName(QStringLiteral("statusPane%1").arg(ID_INDICATOR_SCRL));
+    status->addWidget(m_statusPanes[0], 1);
+    status->addPermanentWidget(m_statusPanes[1]);
+
+    FillAnimationStoppingCommands(!m_pConfig || m_pConfig->bhassave(), m_pConfig && m_pConfig->bcollision());
+    BuildPanes();
+    qApp->installEventFilter(this);
+    return 0;
+}
+
+QDockWidget* CMainFrame::CreatePane(UINT id, UINT captionId, bool closable) {
+    auto* pane = new QDockWidget(Text(captionId), this);
+    pane->setObjectName(QStringLiteral("pane%1").arg(id));
+    pane->setProperty("controlBarId", id);
+    pane->setAllowedAreas(Qt::AllDockWidgetAreas);
+    QDockWidget::DockWidgetFeatures features =
+        QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+    if (closable) features |= QDockWidget::DockWidgetClosable;
+    pane->setFeatures(features);
+    auto* empty = new QTreeWidget(pane);
+    empty->setObjectName(QStringLiteral("paneTree%1").arg(id));
+    empty->setHeaderHidden(true);
+    pane->setWidget(empty);
+    m_panes[id] = pane;
+    return pane;
+}
+
+void CMainFrame::BuildPanes() {
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    QDockWidget* tree = CreatePane(IDW_MODEL_TREE_PANE, IDS_MODEL_TREE_PANE, false);
+    addDockWidget(Qt::LeftDockWidgetArea, tree);
+    QDockWidget* property = CreatePane(IDW_PROPERTY_PANE, IDS_PROPERTY_PANE, false);
+    splitDockWidget(tree, property, Qt::Vertical);
+    QDockWidget* views = CreatePane(IDW_VIEWS_PANE, IDS_VIEWS_PANE, false);
+    tabifyDockWidget(tree, views);
+    QDockWidget* keyEditor = CreatePane(IDW_KEY_EDITOR_PANE, IDS_KEY_EDITOR_PANE, true);
+    addDockWidget(Qt::BottomDockWidgetArea, keyEditor);
+    keyEditor->hide();
+    if (m_pConfig && m_pConfig->bcollision()) {
+        QDockWidget* clash = CreatePane(IDW_CLASH_RESULT_PANE, IDS_CLASH_RESULT_PANE, true);
+        addDockWidget(Qt::BottomDockWidgetArea, clash);
+        splitDockWidget(keyEditor, clash, Qt::Horizontal);
+        clash->hide();
+    }
+    QDockWidget* collaboration = CreatePane(IDW_COLLABORATION_PANE, IDS_COLLABORATION_PANE, false);
+    tabifyDockWidget(tree, collaboration);
+    // Tabs are added without being activated: the model tree stays in front.
+    tree->raise();
+    resizeDocks({tree}, {260}, Qt::Horizontal);
+    resizeDocks({tree, property}, {400, 200}, Qt::Vertical);
+    if (m_pConfig) ApplyPaneVisibility(*m_pConfig);
+}
+
+void CMainFrame::ApplyPaneVisibility(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config) {
+    if (!config.bhp1model() && !config.bhp2model()) return;
+    for (UINT id : {IDW_PROPERTY_PANE, IDW_VIEWS_PANE, IDW_COLLABORATION_PANE})
+        if (QDockWidget* pane = GetPane(id)) pane->hide();
+}
+
+QDockWidget* CMainFrame::GetPane(UINT id) const {
+    const auto it = m_panes.find(id);
+    return it == m_panes.end() ? nullptr : it->second;
+}
+
+void CMainFrame::SetPaneWidget(UINT id, QWidget* content) {
+    if (QDockWidget* pane = GetPane(id)) {
+        QWidget* old = pane->widget();
+        pane->setWidget(content);
+        delete old;
+    }
+}
+
+void CMainFrame::SetPaneText(int pane, const std::wstring& text) {
+    if (pane < 0 || pane > 1 || !m_statusPanes[pane]) return;
+    m_statusPanes[pane]->setText(QString::fromStdWString(text));
+}
+
+std::wstring CMainFrame::GetPaneText(int pane) const {
+    if (pane < 0 || pane > 1 || !m_statusPanes[pane]) return {};
+    return m_statusPanes[pane]->text().toStdWString();
+}
+
+void CMainFrame::SetActiveDocument(CKoltaDoc* document) {
+    m_pDocument = document;
+    if (document) document->SetFrame(this);
+    OnUpdateFrameTitle();
+}
+
+void CMainFrame::SetActiveView(CKoltaView* view) {
+    m_pView = view;
+    setCentralWidget(view);
+}
+
+void CMainFrame::OnUpdateFrameTitle() {
+    if (m_pDocument && m_pDocument->HasModel()) {
+        const QString name = QString::fromStdWString(m_pDocument->GetPathName().filename().wstring());
+        setWindowTitle(name + QStringLiteral(" - Kolta"));
+    } else {
+        setWindowTitle(QStringLiteral("Kolta"));
+    }
+}
+
+// ---- command routing ----
+
+bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
+    const bool routed = m_pView && m_pDocument;
+    if (routed) {
+        View3DInventorViewer* viewer = m_pView->GetViewer();
+        if (code == 0 && !cmdUI && m_pCommandHost->IsAnimationStoppingCommand(id) && viewer &&
+            viewer->isAnimating())
+            viewer->stopAnimating();
+        if (m_pCommandHost->LookupCmd(id)) {
+            if (code == -1) return cmdUI && m_pCommandHost->UpdateCommandUI(cmdUI, id) != 0;
+            if (code == 0 && viewer && m_pDocument->GetSceneDocument())
+                return m_pCommandHost->RunCommand(id) != 0;
+            return false;
+        }
+    }
+    // The frame's own handlers, then the application's.
+    if (code == -1) {
+        if (!cmdUI) return false;
+        const auto update = m_updates.find(id);
+        if (update != m_updates.end()) {
+            update->second(*cmdUI);
+            return true;
+        }
+        if (m_commands.count(id)) {
+            cmdUI->Enable(true);
+            return true;
+        }
+        return false;
+    }
+    if (code != 0) return false;
+    const auto command = m_commands.find(id);
+    if (command != m_commands.end()) {
+        command->second();
+        return true;
+    }
+    return m_appCommands && m_appCommands(id);
+}
+
+bool CMainFrame::OnUpdateCommand(CCmdUI& cmdUI) {
+    return OnCmdMsg(cmdUI.m_nID, -1, &cmdUI);
+}
+
+void CMainFrame::FillAnimationStoppingCommands(bool saveButtons, bool interference) {
+    auto add = [this](std::initializer_list<UINT> ids) {
+        for (UINT id : ids) m_pCommandHost->AddAnimationStoppingCommand(id);
+    };
+    auto range = [this](UINT first, UINT last) {
+        for (UINT id = first; id <= last; ++id) m_pCommandHost->AddAnimationStoppingCommand(id);
+    };
+    add({57601});
+    if (saveButtons) add({57603, 57604});
+    add({57602, 57665});
+    add({32785, 32788, 32787, 32789, 32790, 32786, 32784, 32783, 32782, 32858, 225,   228,   226,
+         32940, 32941, 32942, 32943, 32945, 32949, 32956, 32960, 222,   223,   32901, 32902, 32903});
+    add({1010, 1012, 33111, 1013, 33100, 33110, 1017, 33106, 33105, 33108, 33103, 33104, 33107, 33109, 1016});
+    add({32974, 32600, 32602});
+    range(24705, 24713);
+    add({24715, 24719, 24720, 24721, 24722, 24723, 24725, 24726, 24727, 24728, 24731, 24732, 24733, 24734,
+         24735, 24736});
+    add({33134, 33135});
+    range(24961, 24972);
+    add({32772, 24833, 24834});
+    if (interference) {
+        add({25217});
+        range(33007, 33015);
+        add({33017, 33018});
+    }
+    add({32908, 57664});
+}
+
+void CMainFrame::UpdateAnimationControl(CCmdUI& cmdUI) {
+    if (!m_pRibbonBar || !m_pDocument) return;
+    if (IsSubPartOpen()) {
+        cmdUI.Enable(false);
+        return;
+    }
+    HBhvBehaviorManager* animation = m_pDocument->GetCurrentAnimation();
+    const UINT id = cmdUI.m_nID;
+    if (animation && animation->HasAnimations()) {
+        const bool rangeEdit = id == ID_ANIM_RANGE_BEGIN || id == ID_ANIM_RANGE_END;
+        cmdUI.Enable(!rangeEdit || animation->m_bPlayRange);
+        const std::map<UINT, bool> ticks = {
+            {ID_ANIM_LOOP, animation->m_bLoop},
+            {ID_ANIM_SCENE, animation->m_bPlayScene},
+            {ID_ANIM_RANGE_MODE, animation->m_bPlayRange},
+            {ID_ANIM_PLAY_SOUND, animation->IsPlaySound()},
+            {ID_ANIM_PLAY_PICTURE, animation->IsPlayPic()},
+            {ID_ANIM_PLAY_SHOW_HIDE, animation->IsPlayShowHide()},
+            {ID_ANIM_PLAY_POSITION, animation->IsPlayPosRot()},
+            {ID_ANIM_PLAY_SECTION, animation->IsPlayClipPlane()},
+            {ID_ANIM_PLAY_COLOR, animation->IsPlayColor()},
+            {ID_ANIM_PLAY_TRACK, animation->m_bShowTrackLine},
+            {ID_ANIM_PLAY_COLLISION, animation->IsPlayCollision()},
+            {ID_ANIM_RESET, false},
+        };
+        const auto tick = ticks.find(id);
+        if (tick != ticks.end()) cmdUI.SetCheck(tick->second ? 1 : 0);
+        // The play and reverse buttons show what a click would do.
+        const bool forward = animation->m_bPlaying && !animation->m_bReverse;
+        const bool reverse = animation->m_bPlaying && animation->m_bReverse;
+        if (id == ID_ANIM_PLAY) cmdUI.SetText(CStringTable::LoadString(forward ? IDS_PAUSE : IDS_PLAY));
+        if (id == ID_ANIM_REVERSE_PLAY)
+            cmdUI.SetText(CStringTable::LoadString(reverse ? IDS_PAUSE : IDS_REVERSE_PLAY));
+        return;
+    }
+    cmdUI.Enable(false);
+    cmdUI.SetCheck(0);
+    QSlider* slider = m_pRibbonBar->TimeSlider();
+    if (slider && slider->maximum() > slider->minimum()) slider->setValue(slider->minimum());
+    if (animation) animation->m_bPlayRange = false;
+    m_bRangeEdited = false;
+}
+
+void CMainFrame::RegisterFrameCommands() {
+    m_commands[ID_ANIM_PLAY] = [this] {
+        m_pCommandHost->TerminateAllCommand();
+        if (!m_pDocument || !m_pRibbonBar) return;
+        m_pRibbonBar->TogglePlay(
+            m_pDocument->GetCurrentAnimation(),
+            [](void* frame) {
+                static_cast<CMainFrame*>(frame)->m_target.SendMessage(WM_FRAME_APPLY_PLAY_RANGE);
+            },
+            this);
+    };
+    m_commands[ID_ANIM_LOOP] = [this] {
+        if (!m_pRibbonBar) return;
+        m_pRibbonBar->SetLoop(!m_pRibbonBar->IsLoop());
+        if (m_pDocument)
+            if (HBhvBehaviorManager* animation = m_pDocument->GetCurrentAnimation())
+                animation->m_bLoop = !animation->m_bLoop;
+    };
+    m_commands[ID_ANIM_RESET] = [this] {
+        if (!m_pDocument || !m_pRibbonBar) return;
+        m_pRibbonBar->RewindAnimation(m_pDocument->GetCurrentAnimation());
+        m_target.SendMessage(WM_FRAME_APPLY_PLAY_RANGE);
+    };
+    // Recording, restoring the initial position and the view scale work on the scene
+    // document; without one they do nothing.
+    for (UINT id : {ID_ANIM_RECORD, ID_RESTORE_INITIAL_POSITION, ID_VIEW_SCALE_CMD})
+        m_commands[id] = [this] {
+            if (!m_pDocument || !m_pDocument->GetSceneDocument()) return;
+        };
+    auto modelLoaded = [this](CCmdUI& ui) {
+        ui.Enable(m_pDocument && m_pDocument->HasModel());
+        ui.SetCheck(0);
+    };
+    m_updates[ID_RESTORE_INITIAL_POSITION] = modelLoaded;
+    m_updates[ID_MODEL_LOADED_24958] = modelLoaded;
+    for (UINT id : {24958u, 32978u, 32979u, 32984u, 32985u, 32987u, 32988u, 33064u, 33065u})
+        m_commands[id] = [] {};
+    for (UINT id : {33063u, 33064u, 33065u}) m_updates[id] = [](CCmdUI& ui) { ui.Enable(true); };
+    m_updates[ID_MODEL_LOADED_24958] = modelLoaded;
+    auto animationUpdate = [this](CCmdUI& ui) { UpdateAnimationControl(ui); };
+    for (UINT id = ID_ANIM_LOOP; id <= ID_ANIM_TIME_SLIDER; ++id) m_updates[id] = animationUpdate;
+    m_updates[ID_ANIM_SCENE] = animationUpdate;
+    for (UINT id = ID_ANIM_SPEED; id <= ID_ANIM_REVERSE_PLAY; ++id) m_updates[id] = animationUpdate;
+    m_commands[ID_FULL_SCREEN] = [this] { isFullScreen() ? showMaximized() : showFullScreen(); };
+}
+
+// ---- window events ----
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_pDocument && !m_pDocument->IsEmbedded() &&
+        KoltaMessageBox(IDS_CONFIRM_EXIT, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        event->ignore();
+        return;
+    }
+    // A running command ends before its window and scene go away.
+    m_pCommandHost->TerminateAllCommand();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            return;
+        }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            if (m_openFile) m_openFile(std::filesystem::path(url.toLocalFile().toStdString()));
+            return;
+        }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+N (a new document) does nothing in this frame.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_N && (key->modifiers() & Qt::ControlModifier) && widget &&
+            widget->window() == this)
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

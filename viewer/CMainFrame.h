@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QMainWindow>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "CCommandHost.h"
+#include "CMessageTarget.h"
+#include "KoltaConfig.pb.h"
+
+class CCmdUI;
+
+class CKoltaDoc;
+class CKoltaView;
+class CProcessEmluatorBar;
+class QDockWidget;
+class QLabel;
+
+// The viewer's top-level window: the ribbon area, the 3-D view, the status bar with its
+// message and SCRL panes, and six docking panes (model tree with the views and
+// collaboration panes as tabs beside it and the property pane below; the key-frame editor
+// and the clash result pane start hidden). It routes commands to the plug-in commands of
+// its command host or to its own handlers, and asks before the program closes.
+class CMainFrame : public QMainWindow {
+public:
+    // A null host gets the default one.
+    explicit CMainFrame(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, QWidget* parent = nullptr,
+                        std::unique_ptr<CCommandHost> host = nullptr);
+    ~CMainFrame() override;
+
+    // Builds the command manager's window, the ribbon area, the status bar and the panes;
+    // 0, or -1 when the frame cannot be built.
+    int OnCreate();
+
+    CCommandHost* GetCommandHost() const { return m_pCommandHost.get(); }
+    CMessageTarget& GetTarget() { return m_target; }
+    CProcessEmluatorBar* GetRibbonBar() const { return m_pRibbonBar; }
+
+    void SetActiveDocument(CKoltaDoc* document);
+    CKoltaDoc* GetActiveDocument() const { return m_pDocument; }
+    // The view becomes the central widget (the frame takes ownership).
+    void SetActiveView(CKoltaView* view);
+    CKoltaView* GetActiveView() const { return m_pView; }
+
+    // The docking pane with that control bar id (310, 32794, 32989, 365, 418, 33121), or null.
+    QDockWidget* GetPane(UINT id) const;
+    // Puts the content of a pane in place of its empty tree.
+    void SetPaneWidget(UINT id, QWidget* content);
+    // Hides the property, views and collaboration panes in the high-performance modes.
+    void ApplyPaneVisibility(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config);
+
+    // Status bar panes: 0 the message pane, 1 the SCRL indicator.
+    void SetPaneText(int pane, const std::wstring& text);
+    std::wstring GetPaneText(int pane) const;
+
+    // Command routing: a command (code 0) or an update request (code -1 with cmdUI).
+    // True when something handled it.
+    bool OnCmdMsg(UINT id, int code, CCmdUI* cmdUI);
+    bool OnCommand(UINT id) { return OnCmdMsg(id, 0, nullptr); }
+    bool OnUpdateCommand(CCmdUI& cmdUI);
+    // Commands of the application (File > Open, About, ...) that the frame does not handle.
+    void SetApplicationCommands(std::function<bool(UINT)> handler) { m_appCommands = std::move(handler); }
+    // Files dropped on the window.
+    void SetOpenFileHandler(std::function<void(const std::filesystem::path&)> handler) {
+        m_openFile = std::move(handler);
+    }
+
+    // The animation-stopping command list, in the order the ribbon builds its elements.
+    void FillAnimationStoppingCommands(bool saveButtons, bool interference);
+    // The update of the animation controls (1010 to 1015, 1017, 33099 to 33111).
+    void UpdateAnimationControl(CCmdUI& cmdUI);
+
+    // "Kolta" without a model, else the file name and "Kolta".
+    void OnUpdateFrameTitle();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QDockWidget* CreatePane(UINT id, UINT captionId, bool closable);
+    void BuildPanes();
+    void RegisterFrameCommands();
+    bool IsSubPartOpen() const { return false; }
+
+    const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig;
+    std::unique_ptr<CCommandHost> m_pCommandHost;
+    CMessageTarget m_target;
+    CProcessEmluatorBar* m_pRibbonBar = nullptr;
+    QLabel* m_statusPanes[2] = {nullptr, nullptr};
+    std::map<UINT, QDockWidget*> m_panes;
+    CKoltaDoc* m_pDocument = nullptr;
+    CKoltaView* m_pView = nullptr;
+    std::map<UINT, std::function<void()>> m_commands;
+    std::map<UINT, std::function<void(CCmdUI&)>> m_updates;
+    std::function<bool(UINT)> m_appCommands;
+    std::function<void(const std::filesystem::path&)> m_openFile;
+    bool m_bRangeEdited = false;
+};

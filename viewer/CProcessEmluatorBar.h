@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class QSlider;
+class QStackedWidget;
+class QTabBar;
+
+namespace NS_AnimEngine {
+class HBhvBehaviorManager;
+}
+
+// The frame's ribbon area: a row of category tabs over a stack of panels, empty until the
+// ribbon layout adds its categories; it holds the animation time slider and the loop flag.
+class CProcessEmluatorBar : public QWidget {
+public:
+    explicit CProcessEmluatorBar(QWidget* parent = nullptr);
+
+    QTabBar* TabBar() const { return m_tabs; }
+    QStackedWidget* Panels() const { return m_panels; }
+    // Adds a category tab with its (empty) panel row; returns the panel row.
+    QWidget* AddCategory(const QString& caption);
+
+    // The time slider (control 1015), made once; width 100.
+    QSlider* CreateTimeSlider();
+    QSlider* TimeSlider() const { return m_slider; }
+
+    bool IsLoop() const { return m_loop; }
+    void SetLoop(bool loop) { m_loop = loop; }
+
+    // Plays the animation on when it stands still (the frame hears of a play range first
+    // through `notifyRange`), else stops it. Nothing without an animation.
+    void TogglePlay(NS_AnimEngine::HBhvBehaviorManager* animation, void (*notifyRange)(void*), void* context);
+    // Back to the start; the slider to 0.
+    void RewindAnimation(NS_AnimEngine::HBhvBehaviorManager* animation);
+
+private:
+    QTabBar* m_tabs;
+    QStackedWidget* m_panels;
+    QSlider* m_slider = nullptr;
+    bool m_loop = false;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "PlatformTypes.h"
+
+// Command and window ids of the application and its main frame. Numbers travel between
+// the frame, the ribbon and the plug-ins; every value is fixed.
+namespace kolta {
+namespace viewer {
+
+// Application commands.
+constexpr UINT ID_FILE_NEW = 57600;
+constexpr UINT ID_FILE_OPEN = 57601;
+constexpr UINT ID_FILE_CLOSE = 57602;
+constexpr UINT ID_FILE_SAVE = 57603;
+constexpr UINT ID_FILE_SAVE_AS = 57604;
+constexpr UINT ID_FILE_PRINT_SETUP = 57606;
+constexpr UINT ID_APP_EXIT = 57665;
+
+// Frame commands.
+constexpr UINT ID_FULL_SCREEN = 226;
+constexpr UINT ID_ANIM_LOOP = 1010;
+constexpr UINT ID_ANIM_RESET = 1012;
+constexpr UINT ID_ANIM_PLAY = 1013;
+constexpr UINT ID_ANIM_TIME_SLIDER = 1015;
+constexpr UINT ID_ANIM_RECORD = 1016;
+constexpr UINT ID_ANIM_SCENE = 1017;
+constexpr UINT ID_RESTORE_INITIAL_POSITION = 32772;
+constexpr UINT ID_VIEW_SCALE_CMD = 32792;
+constexpr UINT ID_MODEL_LOADED_24958 = 24958;
+constexpr UINT ID_ANIM_SPEED = 33099;
+constexpr UINT ID_ANIM_RANGE_MODE = 33100;
+constexpr UINT ID_ANIM_RANGE_BEGIN = 33101;
+constexpr UINT ID_ANIM_RANGE_END = 33102;
+constexpr UINT ID_ANIM_PLAY_SOUND = 33103;
+constexpr UINT ID_ANIM_PLAY_PICTURE = 33104;
+constexpr UINT ID_ANIM_PLAY_SHOW_HIDE = 33105;
+constexpr UINT ID_ANIM_PLAY_POSITION = 33106;
+constexpr UINT ID_ANIM_PLAY_SECTION = 33107;
+constexpr UINT ID_ANIM_PLAY_COLOR = 33108;
+constexpr UINT ID_ANIM_PLAY_COLLISION = 33109;
+constexpr UINT ID_ANIM_PLAY_TRACK = 33110;
+constexpr UINT ID_ANIM_REVERSE_PLAY = 33111;
+constexpr UINT ID_ZOOM_BOX_OFF = 24844;
+constexpr UINT ID_SCREENSHOT = 25473;
+
+// Windows of the frame.
+constexpr UINT IDW_RIBBON_BAR = 59398;
+constexpr UINT IDW_STATUS_BAR = 59393;
+constexpr UINT ID_INDICATOR_SCRL = 59139;
+
+// Texts of the frame and the application.
+constexpr UINT IDS_OLE_INIT_FAILED = 100;
+constexpr UINT IDS_KEY_EDITOR_PANE = 365;
+constexpr UINT IDS_ABOUT_TITLE = 62000;
+constexpr UINT IDS_ABOUT_OK = 62002;
+constexpr UINT IDS_ABOUT_DOWNLOAD = 62003;
+constexpr UINT IDS_ABOUT_HOMEPAGE = 62004;
+constexpr UINT IDS_ABOUT_SUPPORT_PHONE = 62005;
+constexpr UINT IDS_ABOUT_NOTICE = 62006;
+constexpr UINT IDS_ABOUT_UPDATE = 62007;
+constexpr UINT IDS_OPEN_TITLE = 62101;
+constexpr UINT IDS_VIEWS_PANE = 62200;
+constexpr UINT IDS_PAUSE = 62308;
+constexpr UINT IDS_PLAY = 62304;
+constexpr UINT IDS_REVERSE_PLAY = 63109;
+constexpr UINT IDS_MODEL_TREE_PANE = 62600;
+constexpr UINT IDS_PROPERTY_PANE = 62902;
+constexpr UINT IDS_CONFIRM_EXIT = 62903;
+constexpr UINT IDS_CLASH_RESULT_PANE = 62923;
+constexpr UINT IDS_CRASH_CAPTION = 62936;
+constexpr UINT IDS_SAMPLE_FILTER = 62937;
+constexpr UINT IDS_SAMPLE_TITLE = 62938;
+constexpr UINT IDS_COLLABORATION_PANE = 63158;
+// Start-up without a configuration: the program cannot run.
+constexpr UINT IDS_NO_CONFIG_NO_START = 63990;
+
+}  // namespace viewer
+}  // namespace kolta

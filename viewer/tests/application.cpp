@@ -1,0 +1,98 @@
+// The whole application in this process under Xvfb: start-up order, the maximised frame
+// with its panes, the About box and shut-down.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QStatusBar>
+#include <fstream>
+
+#include "CAboutDlg.h"
+#include "CKoltaApp.h"
+#include "CKoltaDoc.h"
+#include "CKoltaView.h"
+#include "CMainFrame.h"
+#include "CTDriver.h"
+#include "KoltaPrompt.h"
+#include "KoltaViewerIds.h"
+#include "SoKAF_MainDoc.h"
+#include "View3DInventorViewer.h"
+#include "support/ViewerTestSupport.h"
+
+using namespace viewer_test;
+using namespace kolta::viewer;
+
+TEST(Application, StartsMaximisedWithItsPanesAndStopsAgain) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    TempHome home;
+    ScopedEnv homeEnv("HOME", home.path().c_str());
+    ScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
+    ScopedEnv lang("LANG", "C");
+    static int argc = 1;
+    static char name[] = "application";
+    static char* argv[] = {name, nullptr};
+    // Kept for the life of the program, as the display connection's GL state is.
+    static QApplication* qt = new QApplication(argc, argv);
+    (void)qt;
+    std::vector<PromptRequest> prompts;
+    ScopedPromptHandler answer([&](const PromptRequest& r) {
+        prompts.push_back(r);
+        return IDYES;
+    });
+
+    CKoltaApp app;
+    ASSERT_EQ(app.InitInstance({"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"}), 0);
+    ASSERT_NE(app.m_pConfig, nullptr);
+    // The store seeded the user's configuration.
+    EXPECT_TRUE(std::filesystem::exists(home.UserFolder() / "KoltaConfig.cfg"));
+    ASSERT_NE(app.m_pTDriver, nullptr);
+    EXPECT_EQ(NS_AnimEngine::CTDriver::GetDriver(), app.m_pTDriver);
+    EXPECT_EQ(app.m_pTDriver->GetInterval(), 10);
+
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_TRUE(frame->statusBar()->isVisible());
+    EXPECT_TRUE(frame->GetPane(IDW_MODEL_TREE_PANE)->isVisible());
+    EXPECT_TRUE(frame->GetPane(IDW_PROPERTY_PANE)->isVisible());
+    EXPECT_TRUE(frame->GetPane(IDW_KEY_EDITOR_PANE)->isHidden());
+    EXPECT_EQ(frame->tabifiedDockWidgets(frame->GetPane(IDW_MODEL_TREE_PANE)).size(), 2);
+    ASSERT_NE(frame->GetActiveView(), nullptr);
+    EXPECT_EQ(frame->centralWidget(), frame->GetActiveView());
+    EXPECT_NE(frame->GetActiveView()->GetViewer(), nullptr);
+    // The model of the command line is open, and named in the title.
+    EXPECT_TRUE(app.GetDocument()->HasModel());
+    EXPECT_EQ(app.GetDocument()->GetLastOpenResult(), 0);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("bracket-assembly.kaf - Kolta"));
+    EXPECT_EQ(frame->GetActiveView()->GetViewer()->getSceneGraph(), app.GetDocument()->GetSceneDocument());
+    // What is not a model leaves the document empty and the title plain.
+    EXPECT_FALSE(app.OpenDocumentFile(home.path() / "missing.kaf"));
+    EXPECT_FALSE(app.GetDocument()->HasModel());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Kolta"));
+    const std::filesystem::path junk = home.path() / "junk.kaf";
+    {
+        std::ofstream out(junk, std::ios::binary);
+        out << "not a model at all";
+    }
+    EXPECT_FALSE(app.OpenDocumentFile(junk));
+    EXPECT_NE(app.GetDocument()->GetLastOpenResult(), 0);
+    EXPECT_FALSE(app.GetDocument()->HasModel());
+    ASSERT_TRUE(app.OpenDocumentFile(KOLTA_SAMPLES "/bracket-assembly.kaf"));
+    EXPECT_TRUE(prompts.empty());
+
+    // Every About request opens a box of its own.
+    EXPECT_TRUE(frame->OnCommand(ID_APP_ABOUT));
+    EXPECT_TRUE(frame->OnCommand(ID_APP_ABOUT));
+    EXPECT_EQ(frame->findChildren<CAboutDlg*>().size(), 2);
+    for (CAboutDlg* about : frame->findChildren<CAboutDlg*>()) about->close();
+    QCoreApplication::processEvents();
+
+    // Closing with a document open asks first.
+    frame->close();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].type & MB_TYPEMASK, MB_YESNO);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(app.ExitInstance(0), 0);
+    EXPECT_EQ(app.GetMainFrame(), nullptr);
+    EXPECT_EQ(app.m_pTDriver, nullptr);
+}

@@ -1,0 +1,134 @@
+#include "ViewerTestSupport.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace viewer_test {
+
+namespace {
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env, int timeoutSeconds) {
+    RunResult result;
+    char pattern[] = "/tmp/kolta-run-XXXXXX";
+    if (!mkdtemp(pattern)) return result;
+    const fs::path folder = pattern;
+    const std::string outFile = (folder / "out").string(), errFile = (folder / "err").string();
+    std::vector<std::string> argvText = {program};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argvText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        for (const auto& [name, value] : env) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            result.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!result.timedOut) {
+        result.exited = WIFEXITED(status);
+        if (result.exited) result.status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    }
+    result.out = ReadText(outFile);
+    result.err = ReadText(errFile);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return result;
+}
+
+TempHome::TempHome() {
+    char pattern[] = "/tmp/kolta-home-XXXXXX";
+    if (mkdtemp(pattern)) m_path = pattern;
+    fs::create_directories(m_path / "Documents");
+}
+
+TempHome::~TempHome() {
+    std::error_code ec;
+    if (!m_path.empty()) fs::remove_all(m_path, ec);
+}
+
+std::map<std::string, std::string> TempHome::Env() const {
+    return {{"HOME", m_path.string()},
+            {"XDG_DOCUMENTS_DIR", ""},
+            {"XDG_CONFIG_HOME", (m_path / ".config").string()},
+            {"LANG", "C"},
+            {"LC_ALL", ""},
+            {"LANGUAGE", ""},
+            {"LC_MESSAGES", ""}};
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) {
+        m_had = true;
+        m_old = old;
+    }
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (m_had)
+        setenv(m_name.c_str(), m_old.c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+}
+
+QApplication& OffscreenApp() {
+    static int argc = 1;
+    static char name[] = "kolta-viewer-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+}  // namespace viewer_test

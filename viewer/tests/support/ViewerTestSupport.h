@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+class QApplication;
+
+namespace viewer_test {
+
+// How a run of a program ended.
+struct RunResult {
+    bool exited = false;  // ended by exit (not by a signal or the time-out)
+    int status = -1;      // its exit status
+    int signal = 0;       // the signal that ended it
+    bool timedOut = false;
+    std::string out, err;
+};
+
+// Runs program with args; env entries are set (an empty value unsets the variable).
+// Stopped with SIGKILL after timeoutSeconds.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env, int timeoutSeconds = 120);
+
+// A private home folder with a documents folder, for one test; removed afterwards.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path UserFolder() const { return m_path / "Documents" / "QuorixSoft" / "Kolta"; }
+    // The environment that points the program at this home.
+    std::map<std::string, std::string> Env() const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Sets an environment variable for the lifetime of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+
+private:
+    std::string m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+// One widget application for the test program on Qt's offscreen platform (no GL).
+QApplication& OffscreenApp();
+
+// True when an X display is there for drawing tests.
+bool HaveDisplay();
+
+}  // namespace viewer_test

@@ -1,0 +1,213 @@
+// Start-up of the program: its command line, a start without a configuration, a damaged
+// configuration, and a start on the sample model with a screenshot.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <fstream>
+
+#include "CKoltaApp.h"
+#include "CStringTable.h"
+#include "KoltaConfigPaths.h"
+#include "KoltaPrompt.h"
+#include "support/ViewerTestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace viewer_test;
+
+namespace {
+
+std::map<std::string, std::string> With(std::map<std::string, std::string> env,
+                                        const std::map<std::string, std::string>& more) {
+    // The test program's own platform choice is not the program's.
+    env["QT_QPA_PLATFORM"] = "";
+    for (const auto& [name, value] : more) env[name] = value;
+    // Mesa's JIT leaves blocks at exit in code it has unmapped, where no suppression can name
+    // it: the program's own leaks are checked by the tests that start it in their process.
+    env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
+    return env;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(KoltaCommandLine, ParsesModelAndAcceptsTheServerSwitches) {
+    struct Case {
+        QStringList args;
+        bool ok;
+        std::string model;
+        bool embedding, automation, registerServer, unregisterServer, nonInteractive;
+        std::string screenshot;
+    } cases[] = {
+        {{"Kolta"}, true, "", false, false, false, false, false, ""},
+        {{"Kolta", "part.kaf"}, true, "part.kaf", false, false, false, false, false, ""},
+        {{"Kolta", "/Embedding"}, true, "", true, false, false, false, false, ""},
+        {{"Kolta", "-Automation", "a b.kaf"}, true, "a b.kaf", false, true, false, false, false, ""},
+        {{"Kolta", "/Unregister"}, true, "", false, false, false, true, false, ""},
+        {{"Kolta", "/UnregServer"}, true, "", false, false, false, true, false, ""},
+        {{"Kolta", "--regserver"}, true, "", false, false, true, false, false, ""},
+        {{"Kolta", "--non-interactive", "m.stl"}, true, "m.stl", false, false, false, false, true, ""},
+        // A screenshot run asks nobody.
+        {{"Kolta", "--screenshot", "s.png", "m.kaf"},
+         true,
+         "m.kaf",
+         false,
+         false,
+         false,
+         false,
+         true,
+         "s.png"},
+        // A path that only looks like a switch stays a path.
+        {{"Kolta", "/data/embedding.kaf"},
+         true,
+         "/data/embedding.kaf",
+         false,
+         false,
+         false,
+         false,
+         false,
+         ""},
+        {{"Kolta", "a.kaf", "b.kaf"}, false, "", false, false, false, false, false, ""},
+        {{"Kolta", "--no-such-switch"}, false, "", false, false, false, false, false, ""},
+        {{"Kolta", "--screenshot"}, false, "", false, false, false, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const KoltaCommandLine line = ParseKoltaCommandLine(c.args);
+        EXPECT_EQ(line.ok, c.ok);
+        if (!c.ok) {
+            EXPECT_FALSE(line.error.empty());
+            continue;
+        }
+        EXPECT_EQ(line.modelPath.string(), c.model);
+        EXPECT_EQ(line.embedding, c.embedding);
+        EXPECT_EQ(line.automation, c.automation);
+        EXPECT_EQ(line.registerServer, c.registerServer);
+        EXPECT_EQ(line.unregisterServer, c.unregisterServer);
+        EXPECT_EQ(line.nonInteractive, c.nonInteractive);
+        EXPECT_EQ(line.screenshot.string(), c.screenshot);
+    }
+}
+
+// Without a configuration the program does not start: one message says why, and the
+// status says so too.
+TEST(KoltaStartup, NoConfigurationEndsWithOneMessageAndStatus) {
+    TempHome home;
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> env;
+    } cases[] = {
+        // The documents folder cannot be made, so there is no user folder.
+        {"no documents folder", {{"XDG_DOCUMENTS_DIR", "/proc/kolta-no-documents"}}},
+        {"documents folder under a file", {{"XDG_DOCUMENTS_DIR", "/dev/null/documents"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run = RunProgram(KOLTA_PROGRAM, {"--non-interactive"},
+                                         With(With(home.Env(), c.env), {{"QT_QPA_PLATFORM", "offscreen"}}));
+        ASSERT_FALSE(run.timedOut);
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
+        EXPECT_EQ(run.status, CKoltaApp::kExitNoConfiguration) << run.err;
+        EXPECT_EQ(Count(run.err, "Kolta cannot start"), 1u) << run.err;
+        EXPECT_EQ(Count(run.err, "Please Generate Kolta Default Configuration First!"), 1u) << run.err;
+        EXPECT_EQ(run.err.find("AddressSanitizer"), std::string::npos) << run.err;
+    }
+}
+
+// The same in the process: no seed file to copy from and none in the user folder.
+TEST(KoltaStartup, NoSeedFileEndsBeforeTheSceneLibraries) {
+    OffscreenApp();
+    TempHome home;
+    ScopedEnv homeEnv("HOME", home.path().c_str());
+    ScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
+    const fs::path seeds = home.path() / "no-seeds";
+    fs::create_directories(seeds);
+    kolta::config::SetTemplateFolder(seeds);
+    std::vector<PromptRequest> prompts;
+    {
+        ScopedPromptHandler answer([&](const PromptRequest& r) {
+            prompts.push_back(r);
+            return IDOK;
+        });
+        CKoltaApp app;
+        const int status = app.InitInstance({"Kolta"});
+        EXPECT_EQ(status, CKoltaApp::kExitNoConfiguration);
+        EXPECT_EQ(app.m_pConfig, nullptr);
+        EXPECT_EQ(app.GetMainFrame(), nullptr);
+        EXPECT_EQ(app.ExitInstance(status), status);
+    }
+    kolta::config::SetTemplateFolder({});
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_NE(prompts[0].text.find((home.path() / "Documents" / "QuorixSoft" / "Kolta").wstring()),
+              std::wstring::npos);
+    EXPECT_EQ(prompts[0].type & MB_ICONMASK, MB_ICONERROR);
+}
+
+TEST(KoltaStartup, BadCommandLineEndsWithStatus) {
+    TempHome home;
+    const RunResult run = RunProgram(KOLTA_PROGRAM, {"--non-interactive", "--no-such-switch"},
+                                     With(home.Env(), {{"QT_QPA_PLATFORM", "offscreen"}}));
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, CKoltaApp::kExitBadCommandLine);
+    EXPECT_NE(run.err.find("no-such-switch"), std::string::npos) << run.err;
+}
+
+// A damaged configuration is reported, kept aside, and the program starts on defaults.
+TEST(KoltaStartup, DamagedConfigurationStartsOnDefaults) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    TempHome home;
+    fs::create_directories(home.UserFolder());
+    {
+        std::ofstream cfg(home.UserFolder() / "KoltaConfig.cfg", std::ios::binary);
+        cfg << "\xff\xff\xff\xff not a configuration";
+    }
+    const fs::path shot = home.path() / "shot.png";
+    const RunResult run = RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string()}, With(home.Env(), {}));
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Read Configuration Error!"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(home.UserFolder() / "KoltaConfig.cfg.damaged"));
+    EXPECT_TRUE(fs::exists(shot));
+}
+
+// The program starts on the sample model and the screenshot shows the frame: the model
+// drawn in the view on its background, the panes and the status bar.
+TEST(KoltaStartup, SampleModelStartsAndScreenshotShowsTheFrame) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    TempHome home;
+    const fs::path shot = fs::path(KOLTA_SHOT_DIR) / "kolta-start.png";
+    fs::create_directories(shot.parent_path());
+    fs::remove(shot);
+    const RunResult run =
+        RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), KOLTA_SAMPLES "/bracket-assembly.kaf"},
+                   With(home.Env(), {}));
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("screenshot written to"), std::string::npos) << run.out;
+    QImage image(QString::fromStdString(shot.string()));
+    ASSERT_FALSE(image.isNull());
+    // Maximised: the window covers the screen.
+    EXPECT_GE(image.width(), 1000);
+    EXPECT_GE(image.height(), 700);
+    // The 3-D view (right of the panes, between the ribbon and the status bar) shows the
+    // configured background (white) in its corner and the model in its middle: a good share
+    // of its pixels are the parts' colours.
+    const QRect view(image.width() / 4, image.height() / 6, image.width() * 3 / 4 - 10,
+                     image.height() * 2 / 3);
+    const QRgb corner = image.pixel(view.right() - 5, view.top() + 5);
+    EXPECT_EQ(corner, qRgb(255, 255, 255));
+    int model = 0, total = 0;
+    for (int y = view.top(); y < view.bottom(); y += 4)
+        for (int x = view.left(); x < view.right(); x += 4, ++total)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) ++model;
+    EXPECT_GT(model, total / 10) << model << " of " << total;
+    // The status bar along the bottom is the window colour, not the view's.
+    const QRgb status = image.pixel(image.width() / 2, image.height() - 4);
+    EXPECT_LT(qRed(status), 250);
+}
