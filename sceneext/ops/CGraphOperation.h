@@ -29,6 +29,7 @@ class SoCamera;
 class SoClipPlane;
 class SoKAF_ComponentKit;
 class SoKAF_MainDoc;
+class SoKAF_ModelDisplay;
 class SoKAF_NodeKit;
 class SoNode;
 class SoPath;
@@ -165,7 +166,20 @@ public:
     static void GetSNPMIValueAndSuffix(Mox_PMI* pmi, std::wstring& serial, std::wstring& suffix);
     static int AddSuffix(Mox_PMI* pmi, const std::wstring& suffix, SoKAF_MainDoc* doc, bool replace);
 
+    // ---- views ----
+    // The view node kits from this kit down through grouping node kits (clip planes are no views).
+    static void GetAllViewNodeKit(SoKAF_NodeKit* nodeKit, std::vector<SoKAF_NodeKit*>& list);
+
     // ---- clip planes ----
+    // The direct child node kits that carry a clip plane, and those of them that are visible
+    // under the top prototype's root node kit.
+    static void GetAllClipPlaneKit(SoKAF_NodeKit* nodeKit, std::vector<SoKAF_NodeKit*>& list);
+    static void GetAllVisibleClipP(SoKAF_MainDoc* doc, std::vector<SoKAF_NodeKit*>& list);
+    static void GetAllVisibleClipL(SoKAF_MainDoc* doc, std::vector<SoKAF_NodeKit*>& list);
+    // The model-display kit (view or clip plane) nearest the tail, or null.
+    static SoKAF_ModelDisplay* GetClipPlaneKit(const SoPath* path);
+    // Selects the clip plane of the node kit with the ID under the top prototype's root node kit.
+    static bool HeightLightClipPlane(SoKAF_MainDoc* doc, std::uint32_t id);
     static void DeleteClipNodeFromSceneGraph(SoKAF_MainDoc* doc);
     static SbPlane GetClipPlaneInfoFromSceneGraph(SoKAF_MainDoc* doc);
     // By exact node name; the first plane for a null or empty name.

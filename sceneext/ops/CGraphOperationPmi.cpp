@@ -14,12 +14,14 @@
 
 #include "CGraphOperation.h"
 #include "CGraphOperationP.h"
+#include "KafPathAccess.h"
 #include "Mox_ComText.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
 #include "SoCreateClipLineAction.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeKit.h"
 
 using namespace graphops;
@@ -72,6 +74,19 @@ long LeadingNumber(const std::wstring& text) {
 SoKAF_NodeKit* TopRootNodeKit(SoKAF_MainDoc* doc) {
     SoKAF_ComponentKit* top = doc ? doc->getTopPrototype() : nullptr;
     return top ? top->getRootNode() : nullptr;
+}
+
+SoKAF_ModelDisplay* DisplayOf(SoKAF_NodeKit* kit) {
+    if (!kit || kit->typeEnum.getValue() != SoKAF_NodeKit::ModelDisplayType) return nullptr;
+    SoKAF_EntityKit* entity = kit->getNodeEnt();
+    return entity && entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())
+               ? static_cast<SoKAF_ModelDisplay*>(entity)
+               : nullptr;
+}
+
+bool IsClipPlaneKit(SoKAF_NodeKit* kit) {
+    SoKAF_ModelDisplay* display = DisplayOf(kit);
+    return display && display->isClipPLane();
 }
 
 }  // namespace
@@ -214,7 +229,58 @@ int CGraphOperation::AddSuffix(Mox_PMI* pmi, const std::wstring& suffix, SoKAF_M
     return SuffixAdded;
 }
 
+// ---- views ----
+
+void CGraphOperation::GetAllViewNodeKit(SoKAF_NodeKit* nodeKit, std::vector<SoKAF_NodeKit*>& list) {
+    if (!nodeKit) return;
+    for (int i = 0; i < nodeKit->getNumChildNodeKit(); ++i) {
+        SoKAF_NodeKit* child = nodeKit->getChildNodeKit(i);
+        SoKAF_ModelDisplay* display = DisplayOf(child);
+        if (display && !display->isClipPLane())
+            list.push_back(child);
+        else if (IsGroup(child))
+            GetAllViewNodeKit(child, list);
+    }
+}
+
 // ---- clip planes ----
+
+void CGraphOperation::GetAllClipPlaneKit(SoKAF_NodeKit* nodeKit, std::vector<SoKAF_NodeKit*>& list) {
+    if (!nodeKit) return;
+    for (int i = 0; i < nodeKit->getNumChildNodeKit(); ++i)
+        if (IsClipPlaneKit(nodeKit->getChildNodeKit(i))) list.push_back(nodeKit->getChildNodeKit(i));
+}
+
+void CGraphOperation::GetAllVisibleClipP(SoKAF_MainDoc* doc, std::vector<SoKAF_NodeKit*>& list) {
+    std::vector<SoKAF_NodeKit*> all;
+    GetAllClipPlaneKit(TopRootNodeKit(Doc(doc)), all);
+    for (SoKAF_NodeKit* kit : all)
+        if (kit->getVisibleFlg()) list.push_back(kit);
+}
+
+void CGraphOperation::GetAllVisibleClipL(SoKAF_MainDoc* doc, std::vector<SoKAF_NodeKit*>& list) {
+    std::vector<SoKAF_NodeKit*> all;
+    GetAllClipLineKit(TopRootNodeKit(Doc(doc)), all);
+    for (SoKAF_NodeKit* kit : all)
+        if (kit->getVisibleFlg()) list.push_back(kit);
+}
+
+SoKAF_ModelDisplay* CGraphOperation::GetClipPlaneKit(const SoPath* path) {
+    if (!path) return nullptr;
+    for (int i = kafFullLength(path) - 1; i >= 0; --i)
+        if (path->getNode(i)->isOfType(SoKAF_ModelDisplay::getClassTypeId()))
+            return static_cast<SoKAF_ModelDisplay*>(path->getNode(i));
+    return nullptr;
+}
+
+bool CGraphOperation::HeightLightClipPlane(SoKAF_MainDoc* doc, std::uint32_t id) {
+    doc = Doc(doc);
+    SoKAF_NodeKit* root = TopRootNodeKit(doc);
+    SoKAF_ModelDisplay* display = root && id ? DisplayOf(root->getChildNodeKitByID(id)) : nullptr;
+    if (!display) return false;
+    doc->select(display);
+    return true;
+}
 
 void CGraphOperation::DeleteClipNodeFromSceneGraph(SoKAF_MainDoc* doc) {
     doc = Doc(doc);

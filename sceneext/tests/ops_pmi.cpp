@@ -17,7 +17,9 @@
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_EntityKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeKit.h"
 #include "SoMoxMCSerializeAction.h"
 #include "support/OpsAssembly.h"
@@ -245,6 +247,41 @@ TEST(OpsPmi, TemporaryPointsComeAndGoAloneAmongTheTemporaryChildren) {
     CGraphOperation::DelAllTmpPoint(s.doc);
     ASSERT_EQ(s.doc->getNumTempChildren(), 1);
     EXPECT_EQ(s.doc->getTmpChildByIndex(0), other);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpsPmi, ViewsAndClipPlaneViewsAreToldApart) {
+    OpsScene s;
+    ASSERT_EQ(s.built, 0);
+    SoKAF_NodeKit* root = s.doc->getTopPrototype()->getRootNode();
+    std::vector<SoKAF_NodeKit*> views, planes, visible;
+    CGraphOperation::GetAllViewNodeKit(root, views);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0]->getID(), s.viewID);
+    CGraphOperation::GetAllClipPlaneKit(root, planes);
+    ASSERT_EQ(planes.size(), 2u);
+    EXPECT_EQ(planes[0]->getID(), s.clipViewIDs[0]);
+    EXPECT_EQ(planes[1]->getID(), s.clipViewIDs[1]);
+    planes[0]->setVisible(false, false);
+    CGraphOperation::GetAllVisibleClipP(s.doc, visible);
+    ASSERT_EQ(visible.size(), 1u);
+    EXPECT_EQ(visible[0], planes[1]);
+
+    EXPECT_FALSE(CGraphOperation::HeightLightClipPlane(s.doc, s.noteID));
+    ASSERT_TRUE(CGraphOperation::HeightLightClipPlane(s.doc, s.clipViewIDs[1]));
+    ASSERT_EQ(s.doc->getNumSelected(), 1);
+    EXPECT_EQ(static_cast<SoNode*>(CGraphOperation::GetClipPlaneKit(s.doc->getPath(0))),
+              static_cast<SoNode*>(planes[1]->getNodeEnt()));
+    s.doc->deselectAll(0);
+
+    EXPECT_TRUE(CGraphOperation::DelClipPlane(s.doc, s.clipViewIDs[0]));
+    EXPECT_FALSE(CGraphOperation::DelClipPlane(s.doc, s.clipViewIDs[0]));
+    planes.clear();
+    CGraphOperation::GetAllClipPlaneKit(root, planes);
+    EXPECT_EQ(planes.size(), 1u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
 #include "Mox_Text.h"
+#include "Mox_View.h"
 #include "SceneExtInit.h"
 #include "SceneStoreInit.h"
 #include "ScnStoreTools.h"
@@ -76,6 +77,16 @@ Mox_Node* AddNote(Mox_ProtoType* proto, Mox_Node* parent, const std::wstring& te
     return node;
 }
 
+Mox_Node* AddView(Mox_ProtoType* proto, Mox_Node* parent, const std::wstring& name, MoxViewUsageEnum usage) {
+    Mox_Node* node = AddNode(proto, parent, MoxNodeTypeView, name);
+    auto* view = new Mox_View(proto);
+    view->RegisterID(0);
+    view->SetName(name);
+    view->SetUsageType(usage);
+    node->SetView(view);
+    return node;
+}
+
 }  // namespace
 
 OpsScene::OpsScene(const std::wstring& file) {
@@ -117,6 +128,9 @@ OpsScene::OpsScene(const std::wstring& file) {
         entry->SetValue(L"2.5");
         meta->SetMetaData(entry);
         metaID = meta->GetID();
+        viewID = AddView(top, topRoot, L"Front", MoxViewUser)->GetID();
+        clipViewIDs[0] = AddView(top, topRoot, L"Cut A", MoxViewUserClippingPlane)->GetID();
+        clipViewIDs[1] = AddView(top, topRoot, L"Cut B", MoxViewUserClippingPlane)->GetID();
         built = doc->serializeFromMox_DocMgr(manager, false);
     }
     const char* names[2] = {"First", "Second"};

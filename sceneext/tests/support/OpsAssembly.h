@@ -4,7 +4,8 @@
 // prototype "Top" places the sub-assembly "Sub" under placement ID 3 and the part "Bolt" under
 // 255; "Sub" places the assembly "Mid" under 0x1a and "Bolt" under 4; "Mid" places "Bolt" under
 // 255. The top's root node holds a numbered note (texts "Note"), a group node with two more notes,
-// and a metadata node; the document holds two clip planes named "First" and "Second".
+// a metadata node, a
+// user view and two clip-plane views; the document holds two clip planes named "First" and "Second".
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,8 @@ struct OpsScene {
     std::uint32_t thirdNoteID = 0;    // a third note inside the group node
     std::uint32_t groupID = 0;
     std::uint32_t metaID = 0;
+    std::uint32_t viewID = 0;               // a user view
+    std::uint32_t clipViewIDs[2] = {0, 0};  // two clip-plane views
     SoClipPlane* planes[2] = {nullptr, nullptr};
     int built = -100;
 
