@@ -149,6 +149,15 @@ public:
     static void SetAllWeldsVisibity(SoKAF_MainDoc* doc, int visibility);
     static void SetWeldsVisibity(std::uint32_t weldID, SoKAF_MainDoc* doc, int visibility);
 
+    // ---- images ----
+    // An image annotation under the active component's root node kit; the new node kit, or null
+    // without an active component. Embedded, the image's pixels are read (through Coin's image
+    // reader) into the model PMI, which is added to the model; otherwise the image lives in the
+    // scene only and needs the PMI kit to show it.
+    static SoKAF_NodeKit* CreateImageNode(SoKAF_MainDoc* doc, const SbVec2f& location,
+                                          const std::wstring& file, const std::wstring& name, int width,
+                                          int height, double verticalScale, bool embed);
+
     // ---- PMI ----
     static bool SetPMIVisibility(SoKAF_MainDoc* doc, const std::string& plcPath, std::uint32_t id,
                                  int visibility);

@@ -1,22 +1,33 @@
 // Instance visibility, transparency, colour, deletion, placement, camera zoom and welds.
 
+#include <Inventor/SbImage.h>
 #include <Inventor/SbLine.h>
 #include <Inventor/SbPlane.h>
 #include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoInput.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/lists/SbStringList.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cwctype>
+#include <memory>
 
 #include "CGraphOperation.h"
 #include "CGraphOperationP.h"
 #include "ComponentKitLookup.h"
 #include "KafPathAccess.h"
+#include "Mox_PMI.h"
+#include "Mox_Picture.h"
+#include "Mox_Platform.h"
+#include "Mox_ProtoType.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_WeldKit.h"
 
@@ -435,4 +446,77 @@ void CGraphOperation::SetWeldsVisibity(std::uint32_t weldID, SoKAF_MainDoc* doc,
     ForEachWeld(Doc(doc), [weldID, visibility](SoKAF_WeldKit* weld) {
         if (weld->getID() == weldID) weld->setVisible(visibility != 0);
     });
+}
+
+// ---- images ----
+
+namespace {
+
+bool IsPngFile(const std::wstring& file) {
+    const std::size_t dot = file.rfind(L'.');
+    if (dot == std::wstring::npos) return false;
+    std::wstring extension = file.substr(dot + 1);
+    for (wchar_t& c : extension) c = static_cast<wchar_t>(std::towupper(c));
+    return extension == L"PNG";
+}
+
+// Reads the image into the picture; a file that cannot be read leaves it without pixels.
+void ReadPixels(const std::wstring& file, Mox_Picture& picture) {
+    SbImage image;
+    const SbStringList& directories = SoInput::getDirectories();
+    if (!image.readFile(SbString(Mox_Platform::WStringToString(file).c_str()), directories.getArrayPtr(),
+                        directories.getLength()))
+        return;
+    SbVec2s size;
+    int components = 0;
+    const unsigned char* bytes = image.getValue(size, components);
+    picture.SetActualWidth(size[0]);
+    picture.SetActualHeight(size[1]);
+    picture.SetNC(components);
+    const std::size_t count = static_cast<std::size_t>(size[0]) * size[1] * components;
+    if (!bytes || count == 0) return;
+    // The stored count is padded up to a multiple of 4: copy the image's bytes into a zeroed
+    // buffer of that size rather than reading past the image.
+    std::vector<unsigned char> padded((count + 3) / 4 * 4, 0);
+    std::copy(bytes, bytes + count, padded.begin());
+    picture.SetData(static_cast<std::uint32_t>(padded.size()), padded.data());
+}
+
+}  // namespace
+
+SoKAF_NodeKit* CGraphOperation::CreateImageNode(SoKAF_MainDoc* doc, const SbVec2f& location,
+                                                const std::wstring& file, const std::wstring& name, int width,
+                                                int height, double verticalScale, bool embed) {
+    doc = Doc(doc);
+    SoKAF_ComponentKit* active = doc ? doc->getActiveComp() : nullptr;
+    SoKAF_NodeKit* root = active ? active->getRootNode() : nullptr;
+    Mox_ProtoType* proto = active ? active->getMoxProto() : nullptr;
+    if (!root || !proto) return nullptr;
+
+    auto* picture = new Mox_Picture;
+    picture->SetType(IsPngFile(file) ? 3 : 1);
+    picture->SetPictureSavePath(file);
+    picture->SetLocation(MOX_PNT32{location[0], location[1], 0});
+    picture->SetDisplayWidth(static_cast<float>(width));
+    picture->SetDisplayHeight(static_cast<float>(height));
+    picture->SetScaleY(static_cast<float>(verticalScale));
+    if (embed) ReadPixels(file, *picture);
+    picture->SetPictureSaveStyle(embed ? MoxPicSavePixels : MoxPicSavePathOnly);
+
+    auto pmi = std::make_unique<Mox_PMI>(proto);
+    pmi->SetType(MoxPMIImage);
+    pmi->SetParallelScreen(true);
+    pmi->SetFix(true);
+    pmi->SetName(name);
+    pmi->AddPicture(picture);
+    if (!embed) {
+        // The scene-only image: a PMI kit of its own, the model untouched.
+        return SoKAF_NodeKit::createNode(SoKAF_NodeKit::FdtType, root, nullptr, KAF_TYPE_NO_SUBTYPE);
+    }
+    pmi->SetOldVersion(true);
+    if (pmi->RegisterID(0) != MOX_SUCCESS) return nullptr;
+    Mox_PMI* added = pmi.get();
+    if (proto->AddPMI(added) != MOX_SUCCESS) return nullptr;
+    pmi.release();
+    return SoKAF_NodeKit::createNode(SoKAF_NodeKit::FdtType, root, added->GetNode(), KAF_TYPE_NO_SUBTYPE);
 }

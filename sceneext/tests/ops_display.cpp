@@ -5,7 +5,10 @@
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -13,8 +16,12 @@
 #include "KafPathAccess.h"
 #include "KoltaTestBytes.h"
 #include "Mox_DocumentManager.h"
+#include "Mox_Node.h"
+#include "Mox_PMI.h"
+#include "Mox_Picture.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "SoMoxMCSerializeAction.h"
 #include "support/OpsAssembly.h"
@@ -268,6 +275,57 @@ TEST(OpsDisplay, DisplayStatesSurviveSaveAndReopen) {
     SbColor colour;
     ASSERT_TRUE(Kit(r, "3|1a")->getInsColor(colour));
     EXPECT_EQ(colour, SbColor(0, 0, 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpsDisplay, ImageNodesTakeTheirTypeAndEmbeddedPixels) {
+    OpsScene s;
+    ASSERT_EQ(s.built, 0);
+    koltatest::TempFolder folder;
+    // 3 x 5 RGB pixels: 45 bytes, handed over padded to 48.
+    QImage image(3, 5, QImage::Format_RGB888);
+    image.fill(QColor(10, 20, 30));
+    ASSERT_TRUE(image.save(QString::fromStdString(folder.File("picture.png"))));
+    const struct {
+        std::string file;
+        std::uint32_t type;
+        std::uint32_t bytes;
+    } cases[] = {{"picture.png", 3, 48}, {"missing.PnG", 3, 0}, {"picture.bmp", 1, 0}, {"noextension", 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SoKAF_NodeKit* kit = CGraphOperation::CreateImageNode(s.doc, SbVec2f(4, 5), folder.WFile(c.file),
+                                                              L"Logo", 30, 50, 1.5, true);
+        ASSERT_NE(kit, nullptr);
+        Mox_Node* node = kit->getAttchMoxNode();
+        ASSERT_NE(node, nullptr);
+        Mox_PMI* pmi = node->GetPMI();
+        ASSERT_NE(pmi, nullptr);
+        EXPECT_EQ(pmi->GetType(), MoxPMIImage);
+        EXPECT_EQ(pmi->GetName(), L"Logo");
+        EXPECT_EQ(CGraphOperation::GetPMIById(s.doc, "", kit->getID()), pmi);
+        Mox_Picture* picture = pmi->GetPictureByIndex(0);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetType(), c.type);
+        EXPECT_EQ(picture->GetPictureSaveStyle(), MoxPicSavePixels);
+        EXPECT_FLOAT_EQ(picture->GetDisplayWidth(), 30.0f);
+        EXPECT_FLOAT_EQ(picture->GetLocation().y, 5.0f);
+        std::uint32_t count = 0;
+        unsigned char* bytes = nullptr;
+        picture->GetData(count, bytes);
+        EXPECT_EQ(count, c.bytes);
+        if (c.bytes) {
+            EXPECT_FLOAT_EQ(picture->GetActualWidth(), 3.0f);
+            EXPECT_FLOAT_EQ(picture->GetActualHeight(), 5.0f);
+            EXPECT_EQ(picture->GetNC(), 3);
+            EXPECT_EQ(bytes[0], 10);
+            EXPECT_EQ(bytes[44], 30);
+            EXPECT_EQ(bytes[47], 0);
+        }
+        std::free(bytes);
+    }
 }
 
 }  // namespace
