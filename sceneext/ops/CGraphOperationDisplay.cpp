@@ -82,6 +82,19 @@ float FocalForHeight(SoCamera* camera, float height) {
     return height / (2.0f * std::tan(angle / 2.0f));
 }
 
+// Resolves a placement path that names an instance (not the top) and hands its scene path on.
+template <typename Use>
+bool WithInstancePath(SoKAF_MainDoc* doc, const std::string& plcPath, Use use) {
+    doc = Doc(doc);
+    std::string shortPath;
+    if (!doc || !CanonicalShortPath(plcPath, shortPath) || shortPath.empty()) return false;
+    SoPath* path = ResolveFromTop(doc, shortPath);
+    if (!path) return false;
+    use(doc, path);
+    path->unref();
+    return true;
+}
+
 template <typename Visit>
 void ForEachWeld(SoKAF_MainDoc* doc, Visit visit) {
     SoKAF_ComponentKit* top = doc ? doc->getTopPrototype() : nullptr;
@@ -274,14 +287,9 @@ void CGraphOperation::DelSelectedIns(SoKAF_MainDoc* doc) {
 bool CGraphOperation::GetInsMatrixByPlcPath(SoKAF_MainDoc* doc, const std::string& plcPath, SbMatrix& matrix,
                                             bool world, bool user) {
     matrix = SbMatrix::identity();
-    doc = Doc(doc);
-    std::string shortPath;
-    if (!doc || !CanonicalShortPath(plcPath, shortPath) || shortPath.empty()) return false;
-    SoPath* path = ResolveFromTop(doc, shortPath);
-    if (!path) return false;
-    GetInsMatrixBySoPath(doc, path, matrix, world, user);
-    path->unref();
-    return true;
+    return WithInstancePath(doc, plcPath, [&](SoKAF_MainDoc* d, SoPath* path) {
+        GetInsMatrixBySoPath(d, path, matrix, world, user);
+    });
 }
 
 void CGraphOperation::GetInsMatrixBySoPath(SoKAF_MainDoc* doc, SoPath* path, SbMatrix& matrix, bool world,
@@ -306,14 +314,9 @@ void CGraphOperation::GetInsMatrixBySoPath(SoKAF_MainDoc* doc, SoPath* path, SbM
 
 bool CGraphOperation::SetInsMatrixByPlcPath(SoKAF_MainDoc* doc, const std::string& plcPath,
                                             const SbMatrix& matrix, bool user, bool unused) {
-    doc = Doc(doc);
-    std::string shortPath;
-    if (!doc || !CanonicalShortPath(plcPath, shortPath) || shortPath.empty()) return false;
-    SoPath* path = ResolveFromTop(doc, shortPath);
-    if (!path) return false;
-    SetInsMatrixBySoPath(doc, path, matrix, user, unused);
-    path->unref();
-    return true;
+    return WithInstancePath(doc, plcPath, [&](SoKAF_MainDoc* d, SoPath* path) {
+        SetInsMatrixBySoPath(d, path, matrix, user, unused);
+    });
 }
 
 void CGraphOperation::SetInsMatrixBySoPath(SoKAF_MainDoc* doc, SoPath* path, const SbMatrix& matrix,
