@@ -7,6 +7,7 @@
 #include <Inventor/SoInput.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/lists/SbStringList.h>
+#include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -25,6 +26,7 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_EntityKit.h"
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
@@ -80,6 +82,28 @@ bool IsOrthographic(SoCamera* camera) {
 float FocalForHeight(SoCamera* camera, float height) {
     const float angle = static_cast<SoPerspectiveCamera*>(camera)->heightAngle.getValue();
     return height / (2.0f * std::tan(angle / 2.0f));
+}
+
+// The overriding material of the PMI a key names below the path's prototype, made when the PMI
+// kit has none; null when the key or path names no PMI with a kit.
+SoMaterial* PmiMaterial(SoKAF_MainDoc* doc, const std::string& shortPath, const std::string& target) {
+    std::uint32_t id = 0;
+    if (!CGraphOperation::ParsePMIKey(target, id)) return nullptr;
+    SoKAF_NodeKit* kit = CGraphOperation::GetPMINodeKitById(doc, shortPath, id);
+    SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
+    if (!entity) return nullptr;
+    SoMaterial* material = entity->getMaterial();
+    if (!material) {
+        material = new SoMaterial;
+        material->ambientColor = SbColor(0.1f, 0.1f, 0.1f);
+        material->specularColor = SbColor(0.7f, 0.7f, 0.7f);
+        material->emissiveColor = SbColor(0.1f, 0.1f, 0.1f);
+        material->shininess = 0.2f;
+        material->transparency = 0.0f;
+        material->setOverride(TRUE);
+        entity->setMaterial(material);
+    }
+    return material;
 }
 
 // Resolves a placement path that names an instance (not the top) and hands its scene path on.
@@ -207,7 +231,12 @@ bool CGraphOperation::SetTransparencyByPlcPath(SoKAF_MainDoc* doc, const std::st
                                                const std::string& target, float transparency) {
     doc = Doc(doc);
     std::string shortPath;
-    if (!doc || !target.empty() || !CanonicalShortPath(plcPath, shortPath)) return false;
+    if (!doc || !CanonicalShortPath(plcPath, shortPath)) return false;
+    if (!target.empty()) {
+        SoMaterial* material = PmiMaterial(doc, shortPath, target);
+        if (material) material->transparency = transparency;
+        return material != nullptr;
+    }
     SoKAF_ComponentKit* component = GetChildByPath(doc, shortPath);
     if (!component) return false;
     component->setInsTransparency(transparency);
@@ -226,7 +255,15 @@ bool CGraphOperation::SetColorByPlcPath(SoKAF_MainDoc* doc, const std::string& p
                                         const std::string& target, const SbVec3f& colour) {
     doc = Doc(doc);
     std::string shortPath;
-    if (!doc || !target.empty() || !CanonicalShortPath(plcPath, shortPath)) return false;
+    if (!doc || !CanonicalShortPath(plcPath, shortPath)) return false;
+    if (!target.empty()) {
+        SoMaterial* material = PmiMaterial(doc, shortPath, target);
+        if (material) {
+            material->diffuseColor = SbColor(colour);
+            material->setOverride(TRUE);
+        }
+        return material != nullptr;
+    }
     SoKAF_ComponentKit* component = GetChildByPath(doc, shortPath);
     if (!component) return false;
     if (colour[0] >= 0 && colour[1] >= 0 && colour[2] >= 0)

@@ -2,6 +2,7 @@
 // points on the assembly of OpsAssembly.
 
 #include <Inventor/nodes/SoClipPlane.h>
+#include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <gtest/gtest.h>
 
@@ -282,6 +283,34 @@ TEST(OpsPmi, ViewsAndClipPlaneViewsAreToldApart) {
     planes.clear();
     CGraphOperation::GetAllClipPlaneKit(root, planes);
     EXPECT_EQ(planes.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpsPmi, PmiKeysColourAndFadeThePmiKitOnly) {
+    OpsScene s;
+    ASSERT_EQ(s.built, 0);
+    char key[32];
+    std::snprintf(key, sizeof key, "PMI:%X", s.groupedNoteID);
+    ASSERT_TRUE(CGraphOperation::SetColorByPlcPath(s.doc, "PATH|0", key, SbVec3f(1, 0, 0)));
+    ASSERT_TRUE(CGraphOperation::SetTransparencyByPlcPath(s.doc, "", key, 0.25f));
+    SoMaterial* material =
+        CGraphOperation::GetPMINodeKitById(s.doc, "", s.groupedNoteID)->getNodeEnt()->getMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->diffuseColor[0], SbColor(1, 0, 0));
+    EXPECT_FLOAT_EQ(material->transparency[0], 0.25f);
+    EXPECT_TRUE(material->isOverride());
+    // The other PMI and the top component are untouched.
+    EXPECT_EQ(CGraphOperation::GetPMINodeKitById(s.doc, "", s.noteID)->getNodeEnt()->getMaterial(), nullptr);
+    SbColor colour;
+    EXPECT_FALSE(s.doc->getTopPrototype()->getInsColor(colour));
+    // A key of a node that is no PMI, or of no node, changes nothing.
+    std::snprintf(key, sizeof key, "PMI:%x", s.metaID);
+    EXPECT_FALSE(CGraphOperation::SetColorByPlcPath(s.doc, "", key, SbVec3f(1, 0, 0)));
+    EXPECT_FALSE(CGraphOperation::SetTransparencyByPlcPath(s.doc, "", "PMI:fffff", 0.5f));
+    EXPECT_FALSE(CGraphOperation::SetColorByPlcPath(s.doc, "7", "PMI:1", SbVec3f(1, 0, 0)));
 }
 
 }  // namespace
