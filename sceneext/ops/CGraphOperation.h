@@ -15,6 +15,7 @@
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbVec2f.h>
 #include <Inventor/SbVec3f.h>
+#include <Inventor/SoType.h>
 
 #include <cstdint>
 #include <string>
@@ -178,6 +179,10 @@ public:
     // ---- views ----
     // The view node kits from this kit down through grouping node kits (clip planes are no views).
     static void GetAllViewNodeKit(SoKAF_NodeKit* nodeKit, std::vector<SoKAF_NodeKit*>& list);
+    // Removes, from every view below the path's prototype, the connector kits that link the node
+    // with a kit of the pointed type, and the view's model connectors (10, 900) to that node.
+    static void DelViewRelation(SoKAF_MainDoc* doc, const std::string& plcPath, std::uint32_t linkedID,
+                                SoType pointedType);
 
     // ---- clip planes ----
     // The direct child node kits that carry a clip plane, and those of them that are visible

@@ -18,10 +18,12 @@
 #include "Mox_ComText.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
+#include "Mox_View.h"
 #include "SoCreateClipLineAction.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
 
 using namespace graphops;
@@ -119,6 +121,9 @@ void CGraphOperation::SetAllPMIVisibility(SoKAF_NodeKit* nodeKit, int visibility
 bool CGraphOperation::DelPMI(SoKAF_MainDoc* doc, const std::string& plcPath, std::uint32_t id) {
     SoKAF_NodeKit* root = GetRootNodeKit(doc, plcPath);
     if (!root || !id || !PmiOfNodeKit(root->getChildNodeKitByID(id))) return false;
+    // No view keeps a link to the PMI once it is gone. Magnetic lines have no scene kit yet, so
+    // there is no entry to detach there.
+    DelViewRelation(doc, plcPath, id, SoKAF_NodeConnector::kitTypeOfEntityType(MoxEntityTypePMI));
     root->removeChildNodeKitByID(id, true);
     return true;
 }
@@ -240,6 +245,29 @@ void CGraphOperation::GetAllViewNodeKit(SoKAF_NodeKit* nodeKit, std::vector<SoKA
             list.push_back(child);
         else if (IsGroup(child))
             GetAllViewNodeKit(child, list);
+    }
+}
+
+void CGraphOperation::DelViewRelation(SoKAF_MainDoc* doc, const std::string& plcPath, std::uint32_t linkedID,
+                                      SoType pointedType) {
+    std::vector<SoKAF_NodeKit*> views;
+    GetAllViewNodeKit(GetRootNodeKit(doc, plcPath), views);
+    for (SoKAF_NodeKit* view : views) {
+        for (int i = 0; i < view->getNumNodeConnector();) {
+            SoKAF_BaseKit* kit = view->getNodeConnector(i);
+            auto* connector = kit && kit->isOfType(SoKAF_NodeConnector::getClassTypeId())
+                                  ? static_cast<SoKAF_NodeConnector*>(kit)
+                                  : nullptr;
+            if (connector && connector->getAssocNodeID() == linkedID &&
+                connector->getPointedType() == pointedType)
+                view->removeNodeConnector(i);  // the same position is looked at again
+            else
+                ++i;
+        }
+        Mox_View* model = DisplayOf(view) ? DisplayOf(view)->getMoxView() : nullptr;
+        std::uint32_t target = MoxEntityTypePMI;
+        while (model && model->DelNodeConnector(linkedID, target) == MOX_SUCCESS) {
+        }
     }
 }
 

@@ -15,12 +15,14 @@
 #include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Node.h"
+#include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_EntityKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
 #include "SoMoxMCSerializeAction.h"
 #include "support/OpsAssembly.h"
@@ -169,15 +171,34 @@ TEST(OpsPmi, PmiVisibilityReachesGroupedPmiAndTheModelNodes) {
     EXPECT_FALSE(CGraphOperation::GetPMINodeKitById(s.doc, "", s.noteID)->getVisibleFlg());
 }
 
-TEST(OpsPmi, DeletingAPmiRemovesItsNodeKitAndModelNode) {
+// The connectors of a view to the node, in the scene and in the model.
+std::pair<int, int> LinksTo(const OpsScene& s, std::uint32_t id) {
+    SoKAF_NodeKit* view = CGraphOperation::GetNodeKitById(s.doc, "", s.viewID);
+    std::pair<int, int> links{0, 0};
+    for (int i = 0; i < view->getNumNodeConnector(); ++i) {
+        auto* connector = static_cast<SoKAF_NodeConnector*>(view->getNodeConnector(i));
+        if (connector->getAssocNodeID() == id) ++links.first;
+    }
+    auto* display = static_cast<SoKAF_ModelDisplay*>(view->getNodeEnt());
+    for (Mox_NodeConnector* connector : display->getMoxView()->GetNodeConnector())
+        if (connector->GetLinkNode() == id) ++links.second;
+    return links;
+}
+
+TEST(OpsPmi, DeletingAPmiRemovesItsNodeKitModelNodeAndViewLinks) {
     OpsScene s;
     ASSERT_EQ(s.built, 0);
+    ASSERT_EQ(LinksTo(s, s.groupedNoteID), std::make_pair(1, 1));
+    ASSERT_EQ(LinksTo(s, s.noteID), std::make_pair(1, 1));
     EXPECT_FALSE(CGraphOperation::DelPMI(s.doc, "", s.metaID));
     EXPECT_NE(CGraphOperation::GetNodeKitById(s.doc, "", s.metaID), nullptr);
     EXPECT_FALSE(CGraphOperation::DelPMI(s.doc, "7", s.noteID));
     ASSERT_TRUE(CGraphOperation::DelPMI(s.doc, "PATH|0", s.groupedNoteID));
     EXPECT_EQ(CGraphOperation::GetNodeKitById(s.doc, "", s.groupedNoteID), nullptr);
     EXPECT_EQ(AllPmi(s).size(), 2u);
+    // No view links the deleted PMI any more; the other link stays.
+    EXPECT_EQ(LinksTo(s, s.groupedNoteID), std::make_pair(0, 0));
+    EXPECT_EQ(LinksTo(s, s.noteID), std::make_pair(1, 1));
     EXPECT_FALSE(CGraphOperation::DelPMI(s.doc, "PATH|0", s.groupedNoteID));
     EXPECT_TRUE(CGraphOperation::DelNodeKitById(s.doc, "", s.metaID));
     EXPECT_EQ(CGraphOperation::GetNodeKitById(s.doc, "", s.metaID), nullptr);

@@ -128,7 +128,10 @@ OpsScene::OpsScene(const std::wstring& file) {
         entry->SetValue(L"2.5");
         meta->SetMetaData(entry);
         metaID = meta->GetID();
-        viewID = AddView(top, topRoot, L"Front", MoxViewUser)->GetID();
+        Mox_Node* front = AddView(top, topRoot, L"Front", MoxViewUser);
+        front->GetView()->AddPMIConnector(groupedNoteID);
+        front->GetView()->AddPMIConnector(noteID);
+        viewID = front->GetID();
         clipViewIDs[0] = AddView(top, topRoot, L"Cut A", MoxViewUserClippingPlane)->GetID();
         clipViewIDs[1] = AddView(top, topRoot, L"Cut B", MoxViewUserClippingPlane)->GetID();
         built = doc->serializeFromMox_DocMgr(manager, false);
