@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <initializer_list>
@@ -19,6 +20,7 @@
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CProcessEmluatorBar.h"
+#include "CRibbonBar.h"
 #include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaPrompt.h"
@@ -72,6 +74,12 @@ int CMainFrame::OnCreate() {
     m_pRibbonBar->setProperty("windowId", IDW_RIBBON_BAR);
     setMenuWidget(m_pRibbonBar);
     m_pRibbonBar->CreateTimeSlider();
+    m_pRibbon = new ribbon::CRibbonBar(m_pRibbonBar, [this](UINT id) { OnCommand(id); });
+    m_pRibbon->Build(ribbon::BuildRibbonLayout(ribbon::RibbonSwitches::FromConfig(m_pConfig)));
+    m_pRibbonUpdate = new QTimer(this);
+    m_pRibbonUpdate->setInterval(250);
+    connect(m_pRibbonUpdate, &QTimer::timeout, this, [this] { UpdateRibbon(); });
+    m_pRibbonUpdate->start();
 
     QStatusBar* status = statusBar();
     status->setObjectName(QStringLiteral("statusBar%1").arg(IDW_STATUS_BAR));
@@ -217,6 +225,10 @@ bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
         return true;
     }
     return m_appCommands && m_appCommands(id);
+}
+
+void CMainFrame::UpdateRibbon() {
+    if (m_pRibbon) m_pRibbon->UpdateCommandUI([this](CCmdUI& ui) { return OnUpdateCommand(ui); });
 }
 
 bool CMainFrame::OnUpdateCommand(CCmdUI& cmdUI) {

@@ -18,6 +18,15 @@ class CKoltaView;
 class CProcessEmluatorBar;
 class QDockWidget;
 class QLabel;
+class QTimer;
+
+namespace kolta {
+namespace viewer {
+namespace ribbon {
+class CRibbonBar;
+}
+}  // namespace viewer
+}  // namespace kolta
 
 // The viewer's top-level window: the ribbon area, the 3-D view, the status bar with its
 // message and SCRL panes, and six docking panes (model tree with the views and
@@ -38,6 +47,10 @@ public:
     CCommandHost* GetCommandHost() const { return m_pCommandHost.get(); }
     CMessageTarget& GetTarget() { return m_target; }
     CProcessEmluatorBar* GetRibbonBar() const { return m_pRibbonBar; }
+    // The ribbon's elements, built from the ribbon layout while the frame is created.
+    kolta::viewer::ribbon::CRibbonBar* GetRibbon() const { return m_pRibbon; }
+    // Asks the update handlers about every ribbon element (also run from an idle timer).
+    void UpdateRibbon();
 
     void SetActiveDocument(CKoltaDoc* document);
     CKoltaDoc* GetActiveDocument() const { return m_pDocument; }
@@ -92,6 +105,8 @@ private:
     std::unique_ptr<CCommandHost> m_pCommandHost;
     CMessageTarget m_target;
     CProcessEmluatorBar* m_pRibbonBar = nullptr;
+    kolta::viewer::ribbon::CRibbonBar* m_pRibbon = nullptr;
+    QTimer* m_pRibbonUpdate = nullptr;
     QLabel* m_statusPanes[2] = {nullptr, nullptr};
     std::map<UINT, QDockWidget*> m_panes;
     CKoltaDoc* m_pDocument = nullptr;
