@@ -48,6 +48,7 @@ CMainFrame::CMainFrame(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, QWi
     setWindowTitle(QStringLiteral("Kolta"));
     setAcceptDrops(true);
     RegisterFrameCommands();
+    RegisterRibbonCommands();
 }
 
 CMainFrame::~CMainFrame() {
@@ -56,18 +57,7 @@ CMainFrame::~CMainFrame() {
 
 int CMainFrame::OnCreate() {
     if (!m_target.CreateTarget(nullptr, 0, L"Kolta")) return -1;
-    m_target.OnMessage(WM_FRAME_STATUS_TEXT, [this](WPARAM w, LPARAM) -> LRESULT {
-        SetPaneText(0, w ? reinterpret_cast<const wchar_t*>(w) : L"");
-        return 0;
-    });
-    m_target.OnMessage(WM_FRAME_STATUS_PANE_TEXT, [this](WPARAM w, LPARAM l) -> LRESULT {
-        SetPaneText(w ? 1 : 0, l ? reinterpret_cast<const wchar_t*>(l) : L"");
-        return 0;
-    });
-    m_target.OnMessage(WM_FRAME_END_COMMANDS, [this](WPARAM, LPARAM) -> LRESULT {
-        m_pCommandHost->TerminateAllCommand();
-        return 0;
-    });
+    InstallFrameMessages();
     if (!m_pCommandHost->CreateManagerWindow(IDW_COMMAND_MANAGER)) return -1;
 
     m_pRibbonBar = new CProcessEmluatorBar(this);

@@ -9,6 +9,8 @@
 
 #include "CCommandHost.h"
 #include "CMessageTarget.h"
+#include "CPdmClient.h"
+#include "IFrameReceivers.h"
 #include "KoltaConfig.pb.h"
 
 class CCmdUI;
@@ -19,6 +21,13 @@ class CProcessEmluatorBar;
 class QDockWidget;
 class QLabel;
 class QTimer;
+class QUrl;
+
+// The document-management calls the frame makes (the session-bus client by default).
+struct FramePdmCalls {
+    std::function<kolta::viewer::PdmAnswer()> logIn, logOut, open, assemble;
+    static FramePdmCalls Bus();
+};
 
 namespace kolta {
 namespace viewer {
@@ -86,6 +95,33 @@ public:
     // The update of the animation controls (1010 to 1015, 1017, 33099 to 33111).
     void UpdateAnimationControl(CCmdUI& cmdUI);
 
+    // What the frame's messages and commands ask of panes, view, document and commands.
+    void SetReceivers(std::unique_ptr<IFrameReceivers> receivers) {
+        m_pReceivers = receivers ? std::move(receivers) : std::make_unique<IFrameReceivers>();
+    }
+    IFrameReceivers& Receivers() { return *m_pReceivers; }
+    void SetPdmCalls(FramePdmCalls calls) { m_pdm = std::move(calls); }
+    // Opens pages (help, samples, web addresses); QDesktopServices by default.
+    void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+    bool GetEmbeddedSelectionFlag() const { return m_bEmbeddedSelection; }
+
+    // Markup settings: validates and applies the text-height combo; the colour button;
+    // the suffix edit. SetSuffixText: 0 accepted, -1 refused (empty or "*").
+    void OnTextHeight();
+    void OnTextColor();
+    void OnSuffix();
+    LRESULT SetSuffixText(const std::wstring& text);
+    // A model view or standard view by name (the captions of the current language).
+    void SelectViewByName(const std::wstring& name);
+
+    // Markup commands started by class name for the document's automation; true when started.
+    bool RunNoteCommand();
+    bool StartNoteCommandWithColors();
+    bool StartMagneticLineCommand();
+    bool StartNoteSuffixAddCommand();
+    bool StartNoteSuffixEditCommand();
+    void RunAnnotationCommand(int mode);
+
     // "Kolta" without a model, else the file name and "Kolta".
     void OnUpdateFrameTitle();
 
@@ -99,6 +135,19 @@ private:
     QDockWidget* CreatePane(UINT id, UINT captionId, bool closable);
     void BuildPanes();
     void RegisterFrameCommands();
+    void RegisterRibbonCommands();
+    void InstallFrameMessages();
+    void OnScenePick(void* path);
+    void SetPlayRangeEnd();
+    void OnPdmLogIn();
+    void OnPdmLogOut();
+    void OnPdmOpen();
+    void OnPdmAssemble();
+    bool OpenUrl(const QUrl& url);
+    void OpenProgramPage(UINT id);
+    void OpenConfiguredPage(UINT id);
+    bool StartByClassName(const char* className,
+                          const std::vector<std::pair<std::wstring, std::wstring>>& params);
     bool IsSubPartOpen() const { return false; }
 
     const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig;
@@ -116,4 +165,8 @@ private:
     std::function<bool(UINT)> m_appCommands;
     std::function<void(const std::filesystem::path&)> m_openFile;
     bool m_bRangeEdited = false;
+    bool m_bEmbeddedSelection = false;
+    std::unique_ptr<IFrameReceivers> m_pReceivers = std::make_unique<IFrameReceivers>();
+    FramePdmCalls m_pdm = FramePdmCalls::Bus();
+    std::function<bool(const QUrl&)> m_openUrl;
 };
