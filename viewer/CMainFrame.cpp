@@ -17,6 +17,7 @@
 
 #include "CCmdUI.h"
 #include "CCommandHost.h"
+#include "CFrameReceivers.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CProcessEmluatorBar.h"
@@ -47,8 +48,13 @@ CMainFrame::CMainFrame(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, QWi
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("Kolta"));
     setAcceptDrops(true);
+    m_pReceivers = MakeDefaultReceivers();
     RegisterFrameCommands();
     RegisterRibbonCommands();
+}
+
+std::unique_ptr<IFrameReceivers> CMainFrame::MakeDefaultReceivers() {
+    return std::make_unique<CFrameReceivers>(*this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -57,7 +63,18 @@ CMainFrame::~CMainFrame() {
 
 int CMainFrame::OnCreate() {
     if (!m_target.CreateTarget(nullptr, 0, L"Kolta")) return -1;
-    InstallFrameMessages();
+    m_target.OnMessage(WM_FRAME_STATUS_TEXT, [this](WPARAM w, LPARAM) -> LRESULT {
+        SetPaneText(0, w ? reinterpret_cast<const wchar_t*>(w) : L"");
+        return 0;
+    });
+    m_target.OnMessage(WM_FRAME_STATUS_PANE_TEXT, [this](WPARAM w, LPARAM l) -> LRESULT {
+        SetPaneText(w ? 1 : 0, l ? reinterpret_cast<const wchar_t*>(l) : L"");
+        return 0;
+    });
+    m_target.OnMessage(WM_FRAME_END_COMMANDS, [this](WPARAM, LPARAM) -> LRESULT {
+        m_pCommandHost->TerminateAllCommand();
+        return 0;
+    });
     if (!m_pCommandHost->CreateManagerWindow(IDW_COMMAND_MANAGER)) return -1;
 
     m_pRibbonBar = new CProcessEmluatorBar(this);
@@ -70,6 +87,8 @@ int CMainFrame::OnCreate() {
     m_pRibbonUpdate->setInterval(250);
     connect(m_pRibbonUpdate, &QTimer::timeout, this, [this] { UpdateRibbon(); });
     m_pRibbonUpdate->start();
+    // Every frame message at its receiver (replaces the first handlers above).
+    InstallFrameMessages();
 
     QStatusBar* status = statusBar();
     status->setObjectName(QStringLiteral("statusBar%1").arg(IDW_STATUS_BAR));

@@ -97,7 +97,7 @@ public:
 
     // What the frame's messages and commands ask of panes, view, document and commands.
     void SetReceivers(std::unique_ptr<IFrameReceivers> receivers) {
-        m_pReceivers = receivers ? std::move(receivers) : std::make_unique<IFrameReceivers>();
+        m_pReceivers = receivers ? std::move(receivers) : MakeDefaultReceivers();
     }
     IFrameReceivers& Receivers() { return *m_pReceivers; }
     void SetPdmCalls(FramePdmCalls calls) { m_pdm = std::move(calls); }
@@ -136,6 +136,7 @@ private:
     void BuildPanes();
     void RegisterFrameCommands();
     void RegisterRibbonCommands();
+    std::unique_ptr<IFrameReceivers> MakeDefaultReceivers();
     void InstallFrameMessages();
     void OnScenePick(void* path);
     void SetPlayRangeEnd();
@@ -166,7 +167,7 @@ private:
     std::function<void(const std::filesystem::path&)> m_openFile;
     bool m_bRangeEdited = false;
     bool m_bEmbeddedSelection = false;
-    std::unique_ptr<IFrameReceivers> m_pReceivers = std::make_unique<IFrameReceivers>();
+    std::unique_ptr<IFrameReceivers> m_pReceivers;
     FramePdmCalls m_pdm = FramePdmCalls::Bus();
     std::function<bool(const QUrl&)> m_openUrl;
 };

@@ -1,0 +1,58 @@
+// The ribbon in the main frame: its elements send their commands through the frame's
+// routing, and the idle update applies the frame's update handlers.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QToolButton>
+#include <memory>
+
+#include "CMainFrame.h"
+#include "CProcessEmluatorBar.h"
+#include "CRibbonBar.h"
+#include "KoltaConfig.pb.h"
+#include "KoltaPrompt.h"
+#include "KoltaViewerIds.h"
+#include "support/ViewerTestSupport.h"
+
+using namespace kolta::viewer;
+using Config = QUORIXSOFT::KOLTA::CONFIG::KoltaConfig;
+
+TEST(FrameRibbon, ElementsReachTheFrameAndTheApplication) {
+    viewer_test::OffscreenApp();
+    Config config;
+    config.set_bcollision(true);
+    CMainFrame frame(&config);
+    ASSERT_EQ(frame.OnCreate(), 0);
+    ASSERT_TRUE(frame.GetRibbon());
+    EXPECT_EQ(frame.GetRibbonBar()->TabBar()->count(), 6);
+    std::vector<UINT> application;
+    frame.SetApplicationCommands([&application](UINT id) {
+        application.push_back(id);
+        return true;
+    });
+    frame.GetRibbon()->FindMenuAction(ID_FILE_OPEN)->trigger();
+    frame.GetRibbon()->FindButton(32785)->click();
+    frame.GetRibbon()->FindMenuAction(32942)->trigger();
+    EXPECT_EQ(application, (std::vector<UINT>{ID_FILE_OPEN, 32785, 32942}));
+
+    // The text-height combo runs the frame's own check.
+    std::vector<std::wstring> boxes;
+    ScopedPromptHandler answer([&boxes](const PromptRequest& r) {
+        boxes.push_back(r.text);
+        return IDOK;
+    });
+    QComboBox* height = frame.GetRibbon()->FindCombo(ID_TEXT_HEIGHT);
+    height->setEditText(QStringLiteral("12pt"));
+    emit height->lineEdit()->returnPressed();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(height->currentText(), QStringLiteral("3.5"));
+
+    // Without a model the markup settings are disabled; the full-screen command stays enabled.
+    frame.UpdateRibbon();
+    EXPECT_FALSE(height->isEnabled());
+    EXPECT_FALSE(frame.GetRibbon()->FindColorButton(ID_TEXT_COLOR)->isEnabled());
+    EXPECT_TRUE(frame.GetRibbon()->FindButton(ID_FULL_SCREEN)->isEnabled());
+}
