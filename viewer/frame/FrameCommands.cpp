@@ -32,6 +32,15 @@ bool SameNoCase(const std::wstring& a, const char* b) {
     return QString::fromStdWString(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
+// True when the service answered; otherwise says why not.
+bool Answered(const PdmAnswer& answer) {
+    if (!answer.available)
+        KoltaMessageBox(IDS_PDM_NOT_AVAILABLE, MB_OK);
+    else if (!answer.ok)
+        KoltaMessageBox(IDS_PDM_FAILED, MB_OK);
+    return answer.available && answer.ok;
+}
+
 }  // namespace
 
 FramePdmCalls FramePdmCalls::Bus() {
@@ -142,38 +151,22 @@ LRESULT CMainFrame::SetSuffixText(const std::wstring& text) {
 
 void CMainFrame::OnPdmLogIn() {
     const PdmAnswer answer = m_pdm.logIn();
-    if (!answer.available) {
-        KoltaMessageBox(IDS_PDM_NOT_AVAILABLE, MB_OK);
-    } else if (!answer.ok) {
-        KoltaMessageBox(IDS_PDM_FAILED, MB_OK);
-    } else if (SameNoCase(answer.text, "true")) {
+    if (!Answered(answer)) return;
+    if (SameNoCase(answer.text, "true"))
         KoltaMessageBox(IDS_PDM_LOGGED_IN, MB_OK);
-    } else if (SameNoCase(answer.text, "login")) {
+    else if (SameNoCase(answer.text, "login"))
         KoltaMessageBox(IDS_PDM_ALREADY_IN, MB_OK);
-    }
 }
 
 void CMainFrame::OnPdmLogOut() {
     const PdmAnswer answer = m_pdm.logOut();
-    if (!answer.available)
-        KoltaMessageBox(IDS_PDM_NOT_AVAILABLE, MB_OK);
-    else if (!answer.ok)
-        KoltaMessageBox(IDS_PDM_FAILED, MB_OK);
-    else
+    if (Answered(answer))
         KoltaMessageBox(SameNoCase(answer.text, "true") ? IDS_PDM_LOGGED_OUT : IDS_PDM_NOT_LOGGED_IN, MB_OK);
 }
 
 void CMainFrame::OnPdmOpen() {
     const PdmAnswer answer = m_pdm.open();
-    if (!answer.available) {
-        KoltaMessageBox(IDS_PDM_NOT_AVAILABLE, MB_OK);
-        return;
-    }
-    if (!answer.ok) {
-        KoltaMessageBox(IDS_PDM_FAILED, MB_OK);
-        return;
-    }
-    if (answer.text.empty() || answer.text == L"cancel") return;
+    if (!Answered(answer) || answer.text.empty() || answer.text == L"cancel") return;
     if (answer.text == L"null" || answer.text == L"NULL") {
         KoltaMessageBox(IDS_PDM_NOT_CONVERTED, MB_OK);
         return;
@@ -184,14 +177,7 @@ void CMainFrame::OnPdmOpen() {
 void CMainFrame::OnPdmAssemble() {
     if (!m_pReceivers->WarnIfNoAssembly()) return;
     const PdmAnswer answer = m_pdm.assemble();
-    if (!answer.available) {
-        KoltaMessageBox(IDS_PDM_NOT_AVAILABLE, MB_OK);
-        return;
-    }
-    if (!answer.ok) {
-        KoltaMessageBox(IDS_PDM_FAILED, MB_OK);
-        return;
-    }
+    if (!Answered(answer)) return;
     // One path a line.
     for (const QString& path :
          QString::fromStdWString(answer.text).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
