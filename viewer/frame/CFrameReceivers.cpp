@@ -2,6 +2,8 @@
 
 #include <Inventor/nodes/SoCamera.h>
 
+#include <QDockWidget>
+
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
@@ -41,4 +43,9 @@ void CFrameReceivers::TogglePlay() {
     CKoltaDoc* document = m_frame.GetActiveDocument();
     if (document && m_frame.GetRibbonBar())
         m_frame.GetRibbonBar()->TogglePlay(document->GetCurrentAnimation(), nullptr, nullptr);
+}
+
+void CFrameReceivers::ShowKeyEditor(void* sceneDocument) {
+    if (sceneDocument) return;
+    if (QDockWidget* pane = m_frame.GetPane(IDW_KEY_EDITOR_PANE)) pane->hide();
 }

@@ -17,6 +17,8 @@ public:
     void ViewAll() override;
     void FlyToOrientation(float x, float y, float z, float w) override;
     void TogglePlay() override;
+    // Without a scene document the key-frame editor pane is hidden.
+    void ShowKeyEditor(void* sceneDocument) override;
 
 private:
     CMainFrame& m_frame;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QToolButton>
@@ -55,4 +56,23 @@ TEST(FrameRibbon, ElementsReachTheFrameAndTheApplication) {
     EXPECT_FALSE(height->isEnabled());
     EXPECT_FALSE(frame.GetRibbon()->FindColorButton(ID_TEXT_COLOR)->isEnabled());
     EXPECT_TRUE(frame.GetRibbon()->FindButton(ID_FULL_SCREEN)->isEnabled());
+}
+
+TEST(FrameRibbon, DefaultReceiversWithoutDocument) {
+    viewer_test::OffscreenApp();
+    Config config;
+    CMainFrame frame(&config);
+    ASSERT_EQ(frame.OnCreate(), 0);
+    frame.show();
+    QDockWidget* editor = frame.GetPane(IDW_KEY_EDITOR_PANE);
+    ASSERT_TRUE(editor);
+    editor->show();
+    EXPECT_EQ(frame.GetTarget().SendMessage(WM_FRAME_KEY_EDITOR, 0), 0);
+    EXPECT_FALSE(editor->isVisible());
+    // Standard views and the pick need no view to be safe.
+    const std::wstring front = L"前视图";
+    EXPECT_EQ(
+        frame.GetTarget().SendMessage(WM_FRAME_SELECT_VIEW_BY_NAME, reinterpret_cast<WPARAM>(front.c_str())),
+        1);
+    EXPECT_FALSE(frame.Receivers().HasActiveScene());
 }
