@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSlider>
 #include <QStatusBar>
@@ -83,6 +84,7 @@ int CMainFrame::OnCreate() {
     m_pRibbonBar->CreateTimeSlider();
     m_pRibbon = new ribbon::CRibbonBar(m_pRibbonBar, [this](UINT id) { OnCommand(id); });
     m_pRibbon->Build(ribbon::BuildRibbonLayout(ribbon::RibbonSwitches::FromConfig(m_pConfig)));
+    if (QLineEdit* suffix = m_pRibbon->FindEdit(ID_NOTE_SUFFIX)) suffix->setMaxLength(20);
     m_pRibbonUpdate = new QTimer(this);
     m_pRibbonUpdate->setInterval(250);
     connect(m_pRibbonUpdate, &QTimer::timeout, this, [this] { UpdateRibbon(); });

@@ -236,7 +236,26 @@ void CRibbonBar::BuildMainMenu() {
             }
         }
     m_mainButton->setMenu(menu);
-    m_bar->SetMainButton(m_mainButton);
+    // The application button with the quick-access commands beside it.
+    auto* corner = new QWidget;
+    auto* layout = new QHBoxLayout(corner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_mainButton);
+    for (UINT id : m_layout.quickAccess)
+        for (const RibbonElement& element : main.panels.front().elements) {
+            if (element.id != id) continue;
+            auto* quick = new QToolButton(corner);
+            quick->setObjectName(QStringLiteral("ribbonQuick%1").arg(id));
+            quick->setIcon(Icon(element.icon));
+            quick->setAutoRaise(true);
+            SetPrompt(quick, nullptr, id);
+            connect(quick, &QToolButton::clicked, this, [this, id] { m_command(id); });
+            m_buttons.emplace(id, quick);
+            layout->addWidget(quick);
+            break;
+        }
+    m_bar->SetMainButton(corner);
 }
 
 void CRibbonBar::BuildTabRow() {

@@ -37,7 +37,12 @@ TEST(FrameRibbon, ElementsReachTheFrameAndTheApplication) {
     frame.GetRibbon()->FindMenuAction(ID_FILE_OPEN)->trigger();
     frame.GetRibbon()->FindButton(32785)->click();
     frame.GetRibbon()->FindMenuAction(32942)->trigger();
-    EXPECT_EQ(application, (std::vector<UINT>{ID_FILE_OPEN, 32785, 32942}));
+    // The quick-access Save button.
+    auto* save = frame.GetRibbonBar()->findChild<QToolButton*>(QStringLiteral("ribbonQuick57603"));
+    ASSERT_TRUE(save);
+    save->click();
+    EXPECT_EQ(application, (std::vector<UINT>{ID_FILE_OPEN, 32785, 32942, ID_FILE_SAVE}));
+    EXPECT_EQ(frame.GetRibbon()->FindEdit(ID_NOTE_SUFFIX)->maxLength(), 20);
 
     // The text-height combo runs the frame's own check.
     std::vector<std::wstring> boxes;
