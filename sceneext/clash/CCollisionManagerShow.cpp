@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "CCollisionManager.h"
+#include "CGraphOperation.h"
 #include "CollisionShowBackup.h"
 #include "KafPathAccess.h"
 #include "Mox_Node.h"
@@ -48,15 +49,14 @@ CCollisionManager::SceneHooks CurrentHooks() {
     return Hooks();
 }
 
-// Until the scene operations take it over: the document's clip planes and the active component's
-// section lines go.
+// The document's clip planes and the active component's section lines go.
 void DeleteClipNodes(SoKAF_MainDoc* doc) {
     const CCollisionManager::SceneHooks hooks = CurrentHooks();
     if (hooks.deleteClipNodes) {
         hooks.deleteClipNodes(doc);
         return;
     }
-    doc->clearClipPlane();
+    CGraphOperation::DeleteClipNodeFromSceneGraph(doc);
     if (SoKAF_ComponentKit* active = doc->getActiveComp()) active->removeAllClipLineSet(true);
 }
 
