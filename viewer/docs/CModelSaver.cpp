@@ -169,14 +169,17 @@ void CModelSaver::AddAnimationUserData(Mox_DocumentManager* manager) const {
     if (top->AddUserData(data) != MOX_SUCCESS) delete data;
 }
 
-bool CModelSaver::SaveModel() {
+Mox_DocumentManager* CModelSaver::SavableManager() const {
     SoKAF_MainDoc* scene = m_host.GetSceneDocument();
-    if (!scene) return false;
+    if (!scene) return nullptr;
     Mox_DocumentManager* manager = scene->getMoxDocManager();
-    if (!manager) {
-        KoltaMessageBox(IDS_STL_NOT_SAVABLE, MB_OK | MB_ICONWARNING);
-        return false;
-    }
+    if (!manager) KoltaMessageBox(IDS_STL_NOT_SAVABLE, MB_OK | MB_ICONWARNING);  // a scene read from STL
+    return manager;
+}
+
+bool CModelSaver::SaveModel() {
+    Mox_DocumentManager* manager = SavableManager();
+    if (!manager) return false;
     Mox_ProtoType* top = manager->GetDefaultTopProtoType();
     if (top && top->GetFile() && !top->GetFile()->GetFilePreview())
         if (Mox_Preview* preview = m_host.MakePreview()) top->GetFile()->SetFilePreview(preview);
@@ -200,13 +203,8 @@ bool CModelSaver::SaveModel() {
 }
 
 bool CModelSaver::SaveConvertedModel() {
-    SoKAF_MainDoc* scene = m_host.GetSceneDocument();
-    if (!scene) return false;
-    Mox_DocumentManager* manager = scene->getMoxDocManager();
-    if (!manager) {
-        KoltaMessageBox(IDS_STL_NOT_SAVABLE, MB_OK | MB_ICONWARNING);
-        return false;
-    }
+    Mox_DocumentManager* manager = SavableManager();
+    if (!manager) return false;
     StoreDisplayState();
     return SaveModelAs(manager);
 }

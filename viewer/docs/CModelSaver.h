@@ -73,6 +73,8 @@ public:
                                        std::wstring& error);
 
 private:
+    // The scene's model document; null (after a message for an STL scene) when there is none.
+    Mox_DocumentManager* SavableManager() const;
     void AddAnimationUserData(Mox_DocumentManager* manager) const;
     void StoreDisplayState() const;
 
