@@ -48,7 +48,10 @@ QStringList FileFiltersFromText(const QString& text) {
         if (parts[i].isEmpty()) break;
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        patterns = patterns.trimmed();
+        // A description that names its patterns already ("KAF文件(*.kaf)") is kept as it stands.
+        const QString named = QLatin1Char('(') + patterns + QLatin1Char(')');
+        filters << (parts[i].endsWith(named) ? parts[i] : parts[i] + QLatin1Char(' ') + named);
     }
     return filters;
 }
@@ -97,10 +100,13 @@ CFileOpenDlg::CFileOpenDlg(const QString& filter, const std::filesystem::path& t
     m_slider->setRange(0, 100);
     precision->addWidget(m_relative, 1, 0, 1, 4);
     precision->addWidget(m_slider, 2, 0, 1, 4);
+    auto* scale = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
         m_scale[i] = Named(new QLabel(Text(64906 + i), m_precision), 1268 + i);
-        precision->addWidget(m_scale[i], 3, i == 0 ? 0 : i + 1, i == 1 ? Qt::AlignCenter : Qt::Alignment());
+        if (i > 0) scale->addStretch(1);
+        scale->addWidget(m_scale[i]);
     }
+    precision->addLayout(scale, 3, 0, 1, 4);
     precision->addWidget(m_absolute, 4, 0, 1, 4);
     m_useChord = Named(new QCheckBox(Text(116), m_precision), 1262);
     m_chord = Named(new QLineEdit(m_precision), 1263);

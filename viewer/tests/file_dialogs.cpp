@@ -37,8 +37,8 @@ W* Control(QWidget* dialog, int id) {
 TEST(FileDialogs, FilterTextBecomesNameFilters) {
     const QStringList filters = FileFiltersFromText(QString::fromStdWString(CStringTable::LoadString(63137)));
     ASSERT_EQ(filters.size(), 4);
-    EXPECT_EQ(filters[2], QStringLiteral("STL文件(*.stl) (*.stl)"));
-    EXPECT_EQ(FileFiltersFromText(QStringLiteral("Models|*.kaf;*.stl||")),
+    EXPECT_EQ(filters[2], QStringLiteral("STL文件(*.stl)"));
+    EXPECT_EQ(FileFiltersFromText(QStringLiteral("Models|*.kaf;*.stl;||")),
               QStringList{QStringLiteral("Models (*.kaf *.stl)")});
 }
 
@@ -68,6 +68,8 @@ TEST(FileDialogs, SaveDialogSwitchesBetweenKafAndStlChoices) {
     EXPECT_EQ(dialog.GetCompressionIndex(), 2);
     EXPECT_EQ(dialog.GetStlFormatIndex(), 1);
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    dialog.resize(760, 480);
+    dialog.grab().save(QStringLiteral("file_dialogs_save_as.png"));
 }
 
 TEST(FileDialogs, OpenDialogWithoutTaskFileStartsFromDefaults) {
@@ -123,6 +125,9 @@ TEST(FileDialogs, OpenDialogEditsAndWritesTheTask) {
     EXPECT_FALSE(Control<QLineEdit>(&dialog, 1266)->isEnabled());
     Control<QCheckBox>(&dialog, 1254)->setChecked(true);
     dialog.ShowGroup(1);
+    dialog.resize(760, 560);
+    dialog.show();
+    dialog.grab().save(QStringLiteral("file_dialogs_open_precision.png"));
     EXPECT_TRUE(Control<QSlider>(&dialog, 1260)->isVisibleTo(&dialog));
     EXPECT_FALSE(Control<QCheckBox>(&dialog, 1250)->isVisibleTo(&dialog));
 
