@@ -34,11 +34,13 @@
 #include "SoKAF_EnvelopeKit.h"
 #include "SoKAF_FaceKit.h"
 #include "SoKAF_FaceSetKit.h"
+#include "SoKAF_FdtKit.h"
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
 #include "SoKAF_LeaderKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_Marker.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeKit.h"
@@ -110,9 +112,12 @@ void initSceneStoreClass() {
     SoKAF_EntityDetail::initClass();
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();
+    SoKAF_Marker::initClass();
     // PMI texts and their frames.
     SoKAF_CompositeTextKit::initClass();
     SoKAF_TextKit::initClass();
     SoKAF_EnvelopeKit::initClass();
+    // The PMI host kit after its content kits.
+    SoKAF_FdtKit::initClass();
     SoKAF_ClipDepthKit::initClass();
 }
