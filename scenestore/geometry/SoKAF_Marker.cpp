@@ -16,10 +16,12 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 #include <Inventor/system/gl.h>
 
+#include "KafMarkerHooks.h"
 #include "Mox_Line.h"
 #include "SoBrepFaceSet.h"
 #include "SoKAF_CurveKit.h"
 #include "SoKAF_EntityDetail.h"
+#include "SoKAF_FdtKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_PntMarkerKit.h"
 
@@ -37,6 +39,32 @@ KAF_KIT_SOURCE(SoKAF_Marker);
 
 void SoKAF_Marker::initClass() {
     KAF_KIT_INIT_CLASS(SoKAF_Marker, SoKAF_EntityKit);
+    // The mark builders of the scene tools reach markers and the PMI kit's list through these.
+    KafMarkerHooks hooks;
+    hooks.create = [](SoKAF_State* state) { return new SoKAF_Marker(state); };
+    hooks.discard = [](SoKAF_Marker* marker) {
+        marker->ref();
+        marker->unref();
+    };
+    hooks.clear = [](SoKAF_Marker* marker, bool notify) { marker->clearMarker(notify); };
+    hooks.appendFromEntityDetail = [](SoKAF_Marker* marker, const SoKAF_EntityDetail& detail) {
+        marker->appendFromEntityDetail(&detail);
+    };
+    hooks.setTransMat = [](SoKAF_Marker* marker, const SbMatrix& matrix) { marker->setTransMat(matrix); };
+    hooks.appendCurve = [](SoKAF_Marker* marker, const Mox_CurveEntity* curve, bool endPoints) {
+        return marker->appendCurve(curve, endPoints);
+    };
+    hooks.appendPoint = [](SoKAF_Marker* marker, const SbVec3f& point) { marker->appendPoint(point); };
+    hooks.setColor = [](SoKAF_Marker* marker, bool red) { marker->setColor(red); };
+    hooks.appendPlane = [](SoKAF_Marker* marker, const SbVec3f& point, const SbVec3f& normal, double size) {
+        marker->appendPlane(point, normal, size);
+    };
+    hooks.appendToPmi = [](SoKAF_FdtKit* pmi, SoKAF_Marker* marker) { return pmi->appendMarker(marker); };
+    hooks.pmiKitOf = [](SoKAF_EntityKit* entity) {
+        return entity && entity->isOfType(SoKAF_FdtKit::getClassTypeId()) ? static_cast<SoKAF_FdtKit*>(entity)
+                                                                          : nullptr;
+    };
+    kafSetMarkerHooks(hooks);
 }
 
 SoKAF_Marker::SoKAF_Marker(SoKAF_State* state) : SoKAF_EntityKit(state, nullptr, nullptr) {

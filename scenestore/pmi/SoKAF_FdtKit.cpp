@@ -29,18 +29,23 @@
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
 #include "Mox_UserData.h"
+#include "PmiHostSeam.h"
 #include "SoCountInfoAction.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoKAF_2dEntityKit.h"
 #include "SoKAF_AnnotationKit.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
+#include "SoKAF_DimensionKit.h"
+#include "SoKAF_ImageKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LeaderKit.h"
 #include "SoKAF_Marker.h"
+#include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
+#include "SoKAF_SymbolKit.h"
 #include "UserNoteXml.h"
 
 class SoKAF_FdtKitP {
@@ -56,8 +61,6 @@ public:
 };
 
 namespace {
-SoKAF_FdtKit::ConnectorDetailFn g_connectorDetail = nullptr;
-
 // Sub-kit kinds by PMI type.
 enum class SubKind { None, Dimension, Symbol, Image };
 
@@ -72,34 +75,9 @@ SubKind subKindOf(int type) {
     return SubKind::None;
 }
 
-const char* subKitTypeName(SubKind kind) {
-    switch (kind) {
-        case SubKind::Dimension:
-            return "KAF_DimensionKit";
-        case SubKind::Symbol:
-            return "KAF_SymbolKit";
-        case SubKind::Image:
-            return "KAF_ImageKit";
-        default:
-            return nullptr;
-    }
+bool isKitOfType(const SoNode* node, SoType type) {
+    return node && node->isOfType(type);
 }
-
-bool isKitOfType(const SoNode* node, const char* typeName) {
-    if (!node) return false;
-    const SoType type = SoType::fromName(typeName);
-    return !type.isBad() && node->isOfType(type);
-}
-
-// The sub-kit of the kind, made through its registered type; a plain 2-D entity (special lines
-// only) while that kind's kit is not registered.
-SoKAF_2dEntityKit* makeSubKit(SubKind kind) {
-    const SoType type = SoType::fromName(subKitTypeName(kind));
-    if (!type.isBad() && type.isDerivedFrom(SoKAF_2dEntityKit::getClassTypeId()) && type.canCreateInstance())
-        return static_cast<SoKAF_2dEntityKit*>(type.createInstance());
-    return new SoKAF_2dEntityKit;
-}
-
 bool hasPart(SoBaseKit* kit, const char* name) {
     return kit && kit->getNodekitCatalog()->getPartNumber(name) != SO_CATALOG_NAME_NOT_FOUND;
 }
@@ -222,6 +200,15 @@ void SoKAF_FdtKit::initClass() {
     hooks.subEntityType = &hookSubType;
     hooks.writeXml = &hookWriteXml;
     kafSetPmiKitHooks(hooks);
+    KafPmiHostHooks& host = kafPmiHostHooks();
+    host.isViewerMade = [](SoKAF_EntityKit* kit) {
+        return kit && kit->isOfType(getClassTypeId()) && !static_cast<SoKAF_FdtKit*>(kit)->isPMI.getValue();
+    };
+    host.defPlaneMatrix = [](SoKAF_EntityKit* kit, SbMatrix& matrix) {
+        if (!kit || !kit->isOfType(getClassTypeId())) return false;
+        matrix = static_cast<SoKAF_FdtKit*>(kit)->getPMIDefPlnMtx();
+        return true;
+    };
 }
 
 SoKAF_FdtKit::SoKAF_FdtKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit)
@@ -356,8 +343,13 @@ int SoKAF_FdtKit::initData(Mox_PMI* pmi, bool attach) {
         SoKAF_State* state = getKAFState();
         if (state && state->isTopDsp()) bOnTop = TRUE;
     }
-    SoKAF_2dEntityKit* sub = makeSubKit(kind);
-    if (!sub) return 0;
+    SoKAF_2dEntityKit* sub = nullptr;
+    if (kind == SubKind::Dimension)
+        sub = new SoKAF_DimensionKit(getKAFState(), getNodeKit(), this);
+    else if (kind == SubKind::Symbol)
+        sub = new SoKAF_SymbolKit(getKAFState(), this);
+    else
+        sub = new SoKAF_ImageKit(nullptr);
     sub->ref();
     sub->initData(pmi);
     setAnyPart("sub2DEntity", sub);
@@ -398,6 +390,26 @@ void SoKAF_FdtKit::serializeFromMOX_Fdt(Mox_PMI* pmi, bool write) {
         pmi->SetDefPlane(plane);
     } else {
         SO_GET_PART(this, "transMat", SoTransform)->setMatrix(planeToMatrix(pmi->GetDefPlane().m));
+    }
+    SoKAF_2dEntityKit* sub = getSub2DEntity();
+    if (sub->isOfType(SoKAF_DimensionKit::getClassTypeId())) {
+        auto* dimension = static_cast<SoKAF_DimensionKit*>(sub);
+        dimension->serializeFromMOX_Dimension(pmi, write);
+        dimension->setType(pmi, write);
+    } else if (sub->isOfType(SoKAF_SymbolKit::getClassTypeId())) {
+        auto* symbol = static_cast<SoKAF_SymbolKit*>(sub);
+        symbol->serializeFromMOX_Symbol(pmi, write);
+        if (symbol->GetFixedState() == 1) {
+            if (!write) {
+                SetFixedPnt(pmi, symbol);
+            } else if (!pmi->GetComText().empty() && pmi->GetComText()[0] &&
+                       pmi->GetComText()[0]->GetEnvelope()) {
+                const SbVec2f p = symbol->GetFixedPnt();
+                pmi->GetComText()[0]->GetEnvelope()->SetAnchorPoint(MoxAnchorPosition, {p[0], p[1], 0});
+            }
+        }
+    }
+    if (!write) {
         std::wstring name = pmi->GetName();
         if (name.empty()) name = caption(pmi);
         setKAFName(name);
@@ -408,8 +420,8 @@ void SoKAF_FdtKit::serializeFromMOX_Fdt(Mox_PMI* pmi, bool write) {
 void SoKAF_FdtKit::setSource(Mox_PMI* pmi) {
     SoKAF_2dEntityKit* sub = getSub2DEntity();
     if (!pmi || !sub) return;
-    const bool dimension = isKitOfType(sub, "KAF_DimensionKit");
-    const bool symbol = isKitOfType(sub, "KAF_SymbolKit");
+    const bool dimension = isKitOfType(sub, SoKAF_DimensionKit::getClassTypeId());
+    const bool symbol = isKitOfType(sub, SoKAF_SymbolKit::getClassTypeId());
     if (!dimension && !symbol) return;
     isPMI = pmi->GetPMISource() == MoxPMIFromCAD;
     const int type = int(pmi->GetType());
@@ -420,7 +432,7 @@ void SoKAF_FdtKit::setSource(Mox_PMI* pmi) {
         if (kit && !texts.empty()) kit->setSource(texts[0], modelSymbol);
         return;
     }
-    auto* list = static_cast<SoNodeKitListPart*>(partOf(sub, "compositeTexts"));
+    auto* list = static_cast<SoGroup*>(partOf(sub, "compositeTexts"));
     if (!list || texts.empty() || list->getNumChildren() != int(texts.size())) return;
     for (int i = 0; i < list->getNumChildren(); ++i) {
         SoNode* child = list->getChild(i);
@@ -439,8 +451,8 @@ SbMatrix SoKAF_FdtKit::getPMIDefPlnMtx() {
 }
 
 void SoKAF_FdtKit::SetFixedPnt(Mox_PMI* pmi, SoKAF_EntityKit* symbolKit) {
-    if (!pmi || !symbolKit) return;
-    if (textPrep.getValue() != TEXT2D_ParallelToScreen) return;
+    if (!pmi || !symbolKit || !symbolKit->isOfType(SoKAF_SymbolKit::getClassTypeId())) return;
+    if (static_cast<SoKAF_SymbolKit*>(symbolKit)->textPrep.getValue() != TEXT2D_ParallelToScreen) return;
     SbVec2f point;
     bool found = false;
     if (Mox_PMI::UserDataGroup* group = pmi->GetUserDataByName(L"AnchorPoint")) {
@@ -553,20 +565,17 @@ void SoKAF_FdtKit::clearMarker() {
     if (getAnyPart("markers", FALSE, FALSE, FALSE)) setAnyPart("markers", nullptr);
 }
 
-void SoKAF_FdtKit::setConnectorDetailHook(ConnectorDetailFn fn) {
-    g_connectorDetail = fn;
-}
-
 int SoKAF_FdtKit::getConnectEntity(std::vector<SoKAF_EntityDetail*>& details, std::vector<SbMatrix>& matrices,
                                    std::vector<SbVec3f>& firstPoints, std::vector<SbVec3f>& secondPoints) {
     SoKAF_NodeKit* node = getNodeKit();
     if (!node) return 0;
     for (int i = 0; i < node->getNumNodeConnector(); ++i) {
-        SoKAF_BaseKit* connector = node->getNodeConnector(i);
-        if (!connector || !g_connectorDetail) continue;
+        SoKAF_BaseKit* kit = node->getNodeConnector(i);
+        if (!kit || !kit->isOfType(SoKAF_NodeConnector::getClassTypeId())) continue;
+        auto* connector = static_cast<SoKAF_NodeConnector*>(kit);
         SbVec3f first, second;
         SbMatrix matrix = SbMatrix::identity();
-        if (SoKAF_EntityDetail* detail = g_connectorDetail(connector, first, second, matrix)) {
+        if (SoKAF_EntityDetail* detail = connector->getSubEntDetail(0, first, second, matrix)) {
             details.push_back(detail);
             matrices.push_back(matrix);
             firstPoints.push_back(first);
@@ -579,8 +588,8 @@ int SoKAF_FdtKit::getConnectEntity(std::vector<SoKAF_EntityDetail*>& details, st
 int SoKAF_FdtKit::makeMarkerFormNodeConnector() {
     if (isPMI.getValue()) return 0;
     SoKAF_2dEntityKit* sub = getSub2DEntity();
-    const bool dimension = isKitOfType(sub, "KAF_DimensionKit");
-    if (!sub || (!dimension && !isKitOfType(sub, "KAF_SymbolKit"))) return -1;
+    const bool dimension = isKitOfType(sub, SoKAF_DimensionKit::getClassTypeId());
+    if (!sub || (!dimension && !isKitOfType(sub, SoKAF_SymbolKit::getClassTypeId()))) return -1;
     std::vector<SoKAF_EntityDetail*> details;
     std::vector<SbMatrix> matrices;
     std::vector<SbVec3f> first, second;
@@ -684,9 +693,10 @@ bool SoKAF_FdtKit::checkText2DClip(const SoClipPlaneElement* element, int planeC
     SoKAF_2dEntityKit* sub = getSub2DEntity();
     if (!sub) return false;
     std::vector<SbVec3f> anchors;
-    if (isKitOfType(sub, "KAF_SymbolKit") && sub->isOfType(SoKAF_AnnotationKit::getClassTypeId())) {
+    if (isKitOfType(sub, SoKAF_SymbolKit::getClassTypeId()) &&
+        sub->isOfType(SoKAF_AnnotationKit::getClassTypeId())) {
         const SbMatrix plane = getPMIDefPlnMtx();
-        if (auto* list = static_cast<SoNodeKitListPart*>(partOf(sub, "leaders")))
+        if (auto* list = static_cast<SoGroup*>(partOf(sub, "leaders")))
             for (int i = 0; i < list->getNumChildren(); ++i) {
                 SoNode* child = list->getChild(i);
                 if (!child || !child->isOfType(SoKAF_LeaderKit::getClassTypeId())) continue;
@@ -696,7 +706,7 @@ bool SoKAF_FdtKit::checkText2DClip(const SoClipPlaneElement* element, int planeC
                 plane.multVecMatrix(points[0], world);
                 anchors.push_back(world);
             }
-    } else if (isKitOfType(sub, "KAF_DimensionKit")) {
+    } else if (isKitOfType(sub, SoKAF_DimensionKit::getClassTypeId())) {
         for (int i = 0; i < getNumMarker(); ++i) {
             SoKAF_Marker* marker = getMarker(i);
             if (!marker) continue;

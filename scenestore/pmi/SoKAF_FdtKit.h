@@ -96,12 +96,6 @@ public:
     // True when every anchor of a screen-aligned PMI lies outside a clip plane.
     bool checkText2DClip(const SoClipPlaneElement* element, int planeCount);
 
-    // The pick detail of a node connector kit's first sub-entity, with its points and the linked
-    // node's matrix; installed by the connector kit's class.
-    using ConnectorDetailFn = SoKAF_EntityDetail* (*)(SoKAF_BaseKit* connector, SbVec3f& first,
-                                                      SbVec3f& second, SbMatrix& matrix);
-    static void setConnectorDetailHook(ConnectorDetailFn fn);
-
 protected:
     ~SoKAF_FdtKit() override;
 

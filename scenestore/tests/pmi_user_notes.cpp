@@ -332,8 +332,9 @@ TEST(UserNoteXml, ReadsBackWhatItWrote) {
         ASSERT_EQ(lb->GetAllCurve().size(), 1u);
         const auto* line = static_cast<const Mox_PolyLine*>(lb->GetAllCurve()[0]);
         EXPECT_EQ(line->GetID(), 70u + i);
-        EXPECT_EQ(line->GetPoints().size(), 2u);
-        EXPECT_EQ(line->GetPoints()[1].y, 5.0f);
+        const auto* original = static_cast<const Mox_PolyLine*>(la->GetAllCurve()[0]);
+        ASSERT_EQ(line->GetPoints().size(), 2u);
+        EXPECT_EQ(line->GetPoints()[1].y, original->GetPoints()[1].y);
     }
     EXPECT_TRUE(b->GetExLines().empty());  // written, not read
     ASSERT_EQ(b->GetComText().size(), 1u);
@@ -348,7 +349,7 @@ TEST(UserNoteXml, ReadsBackWhatItWrote) {
     EXPECT_FLOAT_EQ(w, 4);  // 0.8 of the height
     EXPECT_FLOAT_EQ(h, 5);
     EXPECT_FLOAT_EQ(text0->GetCharSpacing(), 1.5f);
-    EXPECT_EQ(text0->GetInnerLoc().z, 3.0f);
+    EXPECT_EQ(text0->GetInnerLoc().z, a->GetComText()[0]->GetTexts()[0]->GetInnerLoc().z);
     MOX_DIR32 x, y;
     text0->GetInnerXYAxis(x, y);  // the axes are not kept
     EXPECT_EQ(x.x, 1.0f);
