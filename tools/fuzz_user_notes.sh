@@ -20,6 +20,9 @@ cat >"$corpus/two-notes.xml" <<'XML'
 XML
 printf '<KAF><Model><Notes/></Model></KAF>' >"$corpus/empty.xml"
 
+# Coin and fontconfig keep their font caches for the whole process: their leaks at exit are
+# those the tests suppress too; the program's own allocations are still checked.
+export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp"
 # Inputs are capped at 16 KiB; a note file's objects grow with its elements, far below the
 # limit. -timeout=10 catches hangs.
 fuzz_run "$build" user_note_fuzzer "$seconds" "$corpus" -max_len=16384 -malloc_limit_mb=256 \

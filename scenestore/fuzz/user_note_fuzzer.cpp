@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -54,13 +55,18 @@ struct Scene {
         node->SetNodeType(MoxNodeTypeGroup);
         node->AddRef();
         proto->SetTopNode(node);
+        proto->SetNodeMode(true);
         models->SetDefaultTopProto(proto);
         doc = new SoKAF_MainDoc;
         root = new SoSeparator;
         root->ref();
         root->addChild(doc);
-        if (doc->serializeFromMox_DocMgr(models, false) != 0) std::abort();
+        if (doc->serializeFromMox_DocMgr(models, false) != 0 || !rootNode()) std::abort();
+        WarmUp();
     }
+    // One note with a framed text read and dropped, so that the caches the libraries keep for
+    // the whole process (fonts, field types) exist before the first input.
+    void WarmUp();
     SoKAF_NodeKit* rootNode() const { return doc->getTopPrototype()->getRootNode(); }
 };
 
@@ -93,6 +99,22 @@ void Forget(std::vector<UserNoteGroup*>& groups) {
     groups.clear();
 }
 
+void Scene::WarmUp() {
+    std::vector<UserNoteGroup*> groups;
+    ReadFromXML reader;
+    reader.m_pProto = doc->getDefaultMoxProto();
+    reader.m_pMainDoc = doc;
+    reader.m_pGroups = &groups;
+    kafImportUserNoteText(
+        reader,
+        "<KAF><Model><Notes><TextNote IsFix=\"true\"><Leaders><Leader/></Leaders>"
+        "<CompositeTexts><CompositeText><Texts><Text Value=\"a\"><TextStyle><CharHeight>3"
+        "</CharHeight></TextStyle></Text></Texts><Envelope IsHaveFrame=\"1\"/></CompositeText>"
+        "</CompositeTexts></TextNote></Notes></Model></KAF>",
+        "warm.xml");
+    Forget(groups);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -114,7 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.find('\0') == std::string::npos && int(notes) != CountNotes(text)) std::abort();
     // What the writer makes of the notes reads back as many notes.
     const std::string written = kafUserNoteGroupXml(scene.doc, groups[0], {}, "2026-01-01 00:00:00");
-    if (kafImportUserNoteText(reader, written, "again.xml") != UserNoteImport::Read) std::abort();
+    std::string error;
+    if (kafImportUserNoteText(reader, written, "again.xml", &error) != UserNoteImport::Read) {
+        std::fprintf(stderr, "written notes do not read back: %s\n", error.c_str());
+        std::abort();
+    }
     if (groups.size() != 2 || groups[1]->GetPMIList().size() != notes) std::abort();
     Forget(groups);
     if (scene.rootNode()->getNumChildNodeKit() != before) std::abort();

@@ -92,7 +92,7 @@ std::string kafFixed(double value, int digits) {
 namespace {
 // A number of the file as a float: out of the float range it is the largest float of its sign.
 float toFloat(double value) {
-    if (std::isnan(value)) return 0.0f;
+    if (std::isnan(value)) return 0.0f;  // infinities clamp to the largest float
     return float(std::clamp<double>(value, -FLT_MAX, FLT_MAX));
 }
 }  // namespace
@@ -104,8 +104,14 @@ std::string intText(long long value) {
     return std::to_string(value);
 }
 
+// A number as the file holds it: a value that is no finite number (geometry moved past the float
+// range) is written as the nearest float, so that every file written reads again.
+std::string fileNumber(double value, int digits) {
+    return kafFixed(toFloat(value), digits);
+}
+
 void setNumber(TiXmlElement* e, const char* name, double value, int digits) {
-    e->SetAttribute(name, kafFixed(value, digits).c_str());
+    e->SetAttribute(name, fileNumber(value, digits).c_str());
 }
 
 void setXYZ(TiXmlElement* e, float x, float y, float z) {
@@ -133,7 +139,7 @@ std::string numberList(const float* values, int count, bool leading, bool traili
     std::string text = leading ? " " : "";
     for (int i = 0; i < count; ++i) {
         if (i > 0 && !trailing) text += ' ';
-        text += kafFixed(values[i], 6);
+        text += fileNumber(values[i], 6);
         if (trailing) text += ' ';
     }
     return text;
@@ -178,8 +184,8 @@ void writeText(TiXmlElement* texts, const Mox_Text* text) {
     TiXmlElement* style = addChild(e, "TextStyle");
     float width = 0, height = 0;
     text->GetCharWidthHeight(width, height);
-    addText(addChild(style, "CharHeight"), kafFixed(height, 6));
-    addText(addChild(style, "LineSpacing"), kafFixed(text->GetCharSpacing(), 6));
+    addText(addChild(style, "CharHeight"), fileNumber(height, 6));
+    addText(addChild(style, "LineSpacing"), fileNumber(text->GetCharSpacing(), 6));
     addChild(style, "Font")->SetAttribute("Name", Mox_Platform::WStringToString(text->GetFonts()).c_str());
     addChild(style, "UsageType")->SetAttribute("Value", intText(int(text->GetUsageType())).c_str());
     const MOX_PNT32 at = text->GetInnerLoc();

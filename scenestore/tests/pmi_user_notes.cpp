@@ -385,6 +385,27 @@ TEST(UserNoteXml, ReadsBackWhatItWrote) {
     EXPECT_EQ(again, first);
 }
 
+// Geometry moved past the float range is written as the largest float, never as "inf", so that
+// the file reads again.
+TEST(UserNoteXml, WrittenNumbersAlwaysReadAgain) {
+    NotesScene s;
+    ASSERT_EQ(s.built, 0);
+    SoKAF_NodeKit* note = s.AddNote();
+    ASSERT_NE(note, nullptr);
+    Mox_PMI* pmi = PmiOf(note);
+    MOX_MTX32 far{{1, 0, 0, 3e38f, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    pmi->SetDefPlane(far);
+    pmi->GetLeaders()[0]->SetTerminator(MoxTermTypeEnum(2), 1, 1, {3e38f, 0, 0}, {1, 0, 0});
+    static_cast<SoKAF_FdtKit*>(note->getNodeEnt())->initData(pmi, true);  // moves the leaders by the plane
+    UserNoteGroup group;
+    group.AddPMINode(note);
+    const std::string text = s.Xml(&group);
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    std::string error;
+    EXPECT_EQ(kafImportUserNoteText(s.reader, text, "/x/far.xml", &error), UserNoteImport::Read) << error;
+}
+
 const char* kTwoNotes = R"(<?xml version="1.0" encoding="utf-8" standalone="no" ?>
 <KAF><Model><Notes>
 <TextNote ID="7" IsParallelScreen="false" IsFix="no" Visible="false"><Color R="0" G="1" B="0"/></TextNote>
