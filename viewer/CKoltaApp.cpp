@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "CAboutDlg.h"
+#include "CAssemblyDlg.h"
+#include "CAssyPropertyDlg.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
@@ -29,6 +31,7 @@
 #include "KoltaViewerIds.h"
 #include "SceneExtInit.h"
 #include "SceneStoreInit.h"
+#include "SoKAF_MainDoc.h"
 #include "UiLanguage.h"
 #include "UpdateCheck.h"
 #include "View3DInventorViewer.h"
@@ -249,6 +252,16 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     m_pView->SetDocument(m_pDocument.get());
     m_pFrame->SetApplicationCommands([this](UINT id) { return OnCommand(id); });
     m_pFrame->SetOpenFileHandler([this](const fs::path& path) { OpenDocumentFile(path); });
+    m_pAssemblyDlg = new CAssemblyDlg(m_pConfig);
+    m_pAssemblyDlg->SetMainFrame(m_pFrame->GetTarget().GetSafeHwnd());
+    m_pFrame->SetPaneWidget(IDW_MODEL_TREE_PANE, m_pAssemblyDlg);
+    m_pPropertyDlg = new CAssyPropertyDlg(m_pDocument->GetSceneDocument());
+    m_pFrame->SetPaneWidget(IDW_PROPERTY_PANE, m_pPropertyDlg);
+    // The tree follows the document: its scene after a model opened, nothing after a reset.
+    m_pFrame->GetTarget().OnMessage(WM_FRAME_REBUILD_MODEL_TREE, [this](WPARAM, LPARAM) -> LRESULT {
+        RebuildModelTree();
+        return 0;
+    });
     auto* open = new QShortcut(QKeySequence::Open, m_pFrame.get());
     QObject::connect(open, &QShortcut::activated, m_pFrame.get(),
                      [this] { m_pFrame->OnCommand(ID_FILE_OPEN); });
@@ -342,9 +355,16 @@ bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     if (!m_pDocument) return false;
     m_pDocument->DeleteContents();
     const bool opened = m_pDocument->OnOpenDocument(path);
+    RebuildModelTree();
     if (m_pView) m_pView->OnUpdate();
     if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
     return opened;
+}
+
+void CKoltaApp::RebuildModelTree() {
+    if (!m_pAssemblyDlg || !m_pDocument) return;
+    SoKAF_MainDoc* scene = m_pDocument->GetSceneDocument();
+    m_pAssemblyDlg->RebuildTree(scene && scene->getTopPrototype() ? scene : nullptr);
 }
 
 void CKoltaApp::OnFileOpen() {

@@ -34,6 +34,9 @@ KoltaCommandLine ParseKoltaCommandLine(const QStringList& arguments);
 
 // The viewer application: starts the libraries in order, builds the document, the main
 // frame and the view, and takes them down again. One instance, made after QApplication.
+class CAssemblyDlg;
+class CAssyPropertyDlg;
+
 class CKoltaApp {
 public:
     // Exit status when start-up cannot read or create a configuration.
@@ -55,6 +58,8 @@ public:
     int ExitInstance(int status);
 
     bool OpenDocumentFile(const std::filesystem::path& path);
+    // Fills the model tree pane from the document's scene, or empties it.
+    void RebuildModelTree();
     void OnFileOpen();
     void OnAppAbout();
     void OpenSampleFile();
@@ -80,5 +85,8 @@ private:
     std::unique_ptr<CKoltaDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pFrame;
     CKoltaView* m_pView = nullptr;
+    // Contents of the model tree and property panes, owned by their panes.
+    CAssemblyDlg* m_pAssemblyDlg = nullptr;
+    CAssyPropertyDlg* m_pPropertyDlg = nullptr;
     bool m_bSceneStarted = false;
 };
