@@ -1,6 +1,7 @@
 #include "CAssemblyTreeSync.h"
 
 #include <Inventor/SoFullPath.h>
+#include <Inventor/misc/SoChildList.h>
 #include <Inventor/nodekits/SoBaseKit.h>
 
 #include <QLineEdit>
@@ -297,8 +298,55 @@ void CAssemblyTreeSync::ApplyStoredVisibility() {
 
 // --- scene paths of items ---
 
+namespace {
+
+// Appends the child indices from node down to target, through at most depth levels of parts;
+// other document-element kits are not entered, so the cost stays with the direct children.
+bool AppendPartPath(SoNode* node, SoNode* target, int depth, std::vector<int>& indices) {
+    SoChildList* children = node->getChildren();
+    if (!children) return false;
+    const int count = children->getLength();
+    for (int i = 0; i < count; ++i)
+        if ((*children)[i] == target) {
+            indices.push_back(i);
+            return true;
+        }
+    if (depth == 0) return false;
+    for (int i = 0; i < count; ++i) {
+        SoNode* child = (*children)[i];
+        if (IsA(child, SoKAF_DocElementKit::getClassTypeId())) continue;
+        indices.push_back(i);
+        if (AppendPartPath(child, target, depth - 1, indices)) return true;
+        indices.pop_back();
+    }
+    return false;
+}
+
+// The path of an element child below a component kit at the tail of base (an instance reaches
+// it through its prototype), without a search of the whole subtree; null when it is not one.
+SoPath* ElementChildPath(SoPath* base, SoNode* kit) {
+    auto* owner = AsComponent(kafFullTail(base));
+    if (!owner || !IsA(kit, SoKAF_DocElementKit::getClassTypeId())) return nullptr;
+    constexpr int kPartDepth = 3;
+    std::vector<int> indices;
+    if (!AppendPartPath(owner, kit, kPartDepth, indices)) {
+        SoKAF_ComponentKit* proto = IsInstance(owner) ? owner->getPrototype() : nullptr;
+        indices.clear();
+        if (!proto || !AppendPartPath(owner, proto, kPartDepth, indices) ||
+            !AppendPartPath(proto, kit, kPartDepth, indices))
+            return nullptr;
+    }
+    SoPath* path = base->copy();
+    path->ref();
+    for (int index : indices) path->append(index);
+    return path;
+}
+
+}  // namespace
+
 bool CAssemblyTreeSync::SearchBelow(SoNode* kit, SoPath* base, SoPath*& found) {
     found = nullptr;
+    if (base && (found = ElementChildPath(base, kit))) return true;
     const SbBool searching = SoBaseKit::isSearchingChildren();
     SoBaseKit::setSearchingChildren(TRUE);
     m_search.reset();
