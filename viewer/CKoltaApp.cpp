@@ -353,6 +353,7 @@ int CKoltaApp::ExitInstance(int status) {
 
 bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     if (!m_pDocument) return false;
+    DetachPanes();
     m_pDocument->DeleteContents();
     const bool opened = m_pDocument->OnOpenDocument(path);
     RebuildModelTree();
@@ -361,10 +362,17 @@ bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     return opened;
 }
 
+void CKoltaApp::DetachPanes() {
+    // The panes let go of the scene before the document clears it.
+    if (m_pAssemblyDlg) m_pAssemblyDlg->RebuildTree(nullptr);
+    if (m_pPropertyDlg) m_pPropertyDlg->SetDocument(nullptr);
+}
+
 void CKoltaApp::RebuildModelTree() {
     if (!m_pAssemblyDlg || !m_pDocument) return;
     SoKAF_MainDoc* scene = m_pDocument->GetSceneDocument();
     m_pAssemblyDlg->RebuildTree(scene && scene->getTopPrototype() ? scene : nullptr);
+    if (m_pPropertyDlg) m_pPropertyDlg->SetDocument(scene);
 }
 
 void CKoltaApp::OnFileOpen() {
@@ -401,6 +409,7 @@ bool CKoltaApp::OnCommand(unsigned id) {
             OnFileOpen();
             return true;
         case ID_FILE_NEW:
+            DetachPanes();
             if (m_pDocument) m_pDocument->DeleteContents();
             if (m_pView) m_pView->OnUpdate();
             if (m_pFrame) m_pFrame->OnUpdateFrameTitle();

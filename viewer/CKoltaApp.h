@@ -60,6 +60,7 @@ public:
     bool OpenDocumentFile(const std::filesystem::path& path);
     // Fills the model tree pane from the document's scene, or empties it.
     void RebuildModelTree();
+    void DetachPanes();
     void OnFileOpen();
     void OnAppAbout();
     void OpenSampleFile();

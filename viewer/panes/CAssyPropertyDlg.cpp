@@ -48,16 +48,26 @@ CAssyPropertyDlg::CAssyPropertyDlg(SoKAF_MainDoc* doc, QWidget* parent) : QWidge
     installEventFilter(this);
     m_pSearch->installEventFilter(this);
     m_pList->installEventFilter(this);
-    if (m_pDoc) {
-        m_pDoc->addSelectionCallback(SelectionCB, this);
-        m_pDoc->addDeselectionCallback(DeselectionCB, this);
-    }
+    SoKAF_MainDoc* first = m_pDoc;
+    m_pDoc = nullptr;
+    SetDocument(first);
 }
 
 CAssyPropertyDlg::~CAssyPropertyDlg() {
+    SetDocument(nullptr);
+}
+
+void CAssyPropertyDlg::SetDocument(SoKAF_MainDoc* doc) {
+    if (doc == m_pDoc) return;
     if (m_pDoc) {
         m_pDoc->removeSelectionCallback(SelectionCB, this);
         m_pDoc->removeDeselectionCallback(DeselectionCB, this);
+    }
+    m_pDoc = doc;
+    ShowProperties(nullptr);
+    if (m_pDoc) {
+        m_pDoc->addSelectionCallback(SelectionCB, this);
+        m_pDoc->addDeselectionCallback(DeselectionCB, this);
     }
 }
 

@@ -24,6 +24,9 @@ public:
     explicit CAssyPropertyDlg(SoKAF_MainDoc* doc, QWidget* parent = nullptr);
     ~CAssyPropertyDlg() override;
 
+    // Follows another document's selection (the list is emptied); null follows none.
+    void SetDocument(SoKAF_MainDoc* doc);
+    SoKAF_MainDoc* GetDocument() const { return m_pDoc; }
     // Fills the list with the kit's attributes; null empties it.
     void ShowProperties(SoKAF_DocElementKit* kit);
     // The rows shown: name and value text, in list order.

@@ -111,6 +111,10 @@ TEST(PropertyPane, ShowsThePrototypeAttributesWithTheirFormats) {
     EXPECT_FALSE(pane.Rows().empty());
     s.scene->doc()->deselectAll(TRUE);
     EXPECT_TRUE(pane.Rows().empty());
+    // Detached, the pane no longer follows the selection.
+    pane.SetDocument(nullptr);
+    s.scene->doc()->select(path);
+    EXPECT_TRUE(pane.Rows().empty());
     path->unref();
     second->unref();
 }
