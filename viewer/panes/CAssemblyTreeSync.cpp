@@ -11,6 +11,7 @@
 
 #include "CAssemblyDlg.h"
 #include "CDragTreeCtrl.h"
+#include "CGraphOperation.h"
 #include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "MessageIds.h"
@@ -28,7 +29,6 @@
 #include "SoKAF_ProFeatureKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_Value.h"
-#include "TreeSceneOps.h"
 
 namespace {
 
@@ -288,7 +288,7 @@ void CAssemblyTreeSync::ApplyStoredVisibility() {
         GetItemPaths(item, paths);
         if (paths.getLength() != 1) continue;
         for (int i = 0; i < stored.getLength(); ++i)
-            if (treeops::IsSameIns(paths[0], stored[i])) {
+            if (CGraphOperation::IsSameIns(paths[0], stored[i])) {
                 CDragTreeCtrl::SetCheck(item, false);
                 stored.remove(i);
                 break;
@@ -481,7 +481,7 @@ QTreeWidgetItem* CAssemblyTreeSync::FindInstanceItem(const SoPath* path) {
         if (IsComponentItem(item)) {
             SoPathList paths;
             GetItemPaths(item, paths);
-            if (paths.getLength() > 0 && treeops::IsSameIns(paths[0], path)) return item;
+            if (paths.getLength() > 0 && CGraphOperation::IsSameIns(paths[0], path)) return item;
         }
         for (int i = item->childCount() - 1; i >= 0; --i) stack.push_back(item->child(i));
     }
@@ -710,8 +710,8 @@ bool CAssemblyTreeSync::MoveInstance(QTreeWidgetItem* dragged, QTreeWidgetItem* 
     const std::wstring draggedPath = kolta::shell::HexPathToNodePath(wide(draggedHex));
     const std::wstring targetPath = kolta::shell::HexPathToNodePath(wide(targetHex));
     SbMatrix draggedWorld, targetWorld;
-    treeops::GetInsMatrixByPlcPath(m_pDoc, draggedHex, draggedWorld);
-    treeops::GetInsMatrixByPlcPath(m_pDoc, targetHex, targetWorld);
+    CGraphOperation::GetInsMatrixByPlcPath(m_pDoc, draggedHex, draggedWorld, true, true);
+    CGraphOperation::GetInsMatrixByPlcPath(m_pDoc, targetHex, targetWorld, true, true);
     const std::wstring newPath = model->DragAssemble(draggedPath, targetPath);
     if (newPath.empty()) {
         KoltaMessageBox(63124, MB_OK);
@@ -736,7 +736,7 @@ bool CAssemblyTreeSync::MoveInstance(QTreeWidgetItem* dragged, QTreeWidgetItem* 
     m_pathCache.clear();
     const std::string newHex =
         targetHex == "0" ? HexText(moved->GetPlcID()) : targetHex + "|" + HexText(moved->GetPlcID());
-    treeops::SetInsMatrixByPlcPath(m_pDoc, newHex, local);
+    CGraphOperation::SetInsMatrixByPlcPath(m_pDoc, newHex, local, false, true);
     // Every use of the target's prototype now holds the instance, not only the target item.
     SoKAF_ComponentKit* child = newParent->getChildByPLCID(moved->GetPlcID());
     if (!child) return true;
@@ -845,7 +845,7 @@ void CAssemblyTreeSync::InsertModelFile(const std::wstring& file, bool atRoot) {
     if (status != MOX_SUCCESS) return;
     Mox_Instance* instance = model->GetInstanceByPath(newPath);
     if (!instance) return;
-    SoKAF_ComponentKit* holder = PrototypeOf(AsComponent(treeops::GetNodeByPlcPath(m_pDoc, hex)));
+    SoKAF_ComponentKit* holder = PrototypeOf(AsComponent(CGraphOperation::GetNodeByPlcPath(m_pDoc, hex)));
     if (!holder) return;
     auto* kit = new SoKAF_ComponentKit(m_pDoc->getKAFState());
     kit->ref();

@@ -15,6 +15,7 @@
 #include "CAssemblyDlg.h"
 #include "CAssemblyTreeSync.h"
 #include "CDragTreeCtrl.h"
+#include "CGraphOperation.h"
 #include "CStringTable.h"
 #include "KafPathAccess.h"
 #include "KoltaPrompt.h"
@@ -25,7 +26,6 @@
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
-#include "TreeSceneOps.h"
 #include "support/AssemblyTreeFixture.h"
 #include "support/ViewerTestSupport.h"
 
@@ -469,7 +469,7 @@ TEST(AssemblyTree, DropMovesTheOuterInstanceAndKeepsItsPlaceInTheWorld) {
     QTreeWidgetItem* moved = t.Find("RedA(I)", t.Find("SubB(I)"));
     ASSERT_NE(moved, nullptr);
     SbMatrix world;
-    ASSERT_TRUE(treeops::GetInsMatrixByPlcPath(t.doc(), t.sync().HexPath(moved), world));
+    ASSERT_TRUE(CGraphOperation::GetInsMatrixByPlcPath(t.doc(), t.sync().HexPath(moved), world, true, true));
     SbVec3f origin;
     world.multVecMatrix(SbVec3f(0, 0, 0), origin);
     EXPECT_NEAR(origin[0], -3, 1e-4);
