@@ -70,9 +70,18 @@ int main(int argc, char** argv) {
         rebuild = Ms(t0);
         items = CountItems(pane.GetSync()->GetRootItem());
 
-        // Hide the last instance, store it, and rebuild.
+        // The last item clicked in the tree: its scene path is found (nothing cached yet) and
+        // selected.
         CAssemblyTreeSync& sync = *pane.GetSync();
         QTreeWidgetItem* root = sync.GetRootItem();
+        root->child(root->childCount() - 1)->setSelected(true);
+        t0 = std::chrono::steady_clock::now();
+        sync.SelectToScene();
+        select = Ms(t0);
+        pane.GetTree()->clearSelection();
+        scene.doc()->deselectAll(TRUE);
+
+        // Hide the last instance, store it, and rebuild.
         QTreeWidgetItem* last = root->child(root->childCount() - 1);
         sync.OnCheckBoxClick(last);
         t0 = std::chrono::steady_clock::now();
@@ -89,12 +98,6 @@ int main(int argc, char** argv) {
         scene.doc()->deselectAll(TRUE);
         path->unref();
 
-        // The last item clicked in the tree: its scene path is searched and selected.
-        root = sync.GetRootItem();
-        root->child(root->childCount() - 1)->setSelected(true);
-        t0 = std::chrono::steady_clock::now();
-        sync.SelectToScene();
-        select = Ms(t0);
         pane.RebuildTree(nullptr);
     }
     std::printf("tree items                     %d\n", items);
