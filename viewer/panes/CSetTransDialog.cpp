@@ -75,44 +75,36 @@ CSetTransDialog::CSetTransDialog(HWND notify, float transparency, QWidget* paren
     });
 }
 
-void CSetTransDialog::OnHScroll(int code, int position) {
+namespace {
+
+// The position a scroll code gives a control; -1 for the end of a scroll, which changes nothing.
+int ScrollPosition(int code, int position, int minimum, int maximum, int current) {
     switch (code) {
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-            break;
-        case SB_TOP:
-            position = m_pSlider->minimum();
-            break;
-        case SB_BOTTOM:
-            position = m_pSlider->maximum();
-            break;
-        case SB_ENDSCROLL:
-            return;
+        case CSetTransDialog::SB_THUMBPOSITION:
+        case CSetTransDialog::SB_THUMBTRACK:
+            return position;
+        case CSetTransDialog::SB_TOP:
+            return minimum;
+        case CSetTransDialog::SB_BOTTOM:
+            return maximum;
+        case CSetTransDialog::SB_ENDSCROLL:
+            return -1;
         default:
-            position = m_pSlider->sliderPosition();
-            break;
+            return current;
     }
-    Apply(position);
+}
+
+}  // namespace
+
+void CSetTransDialog::OnHScroll(int code, int position) {
+    position = ScrollPosition(code, position, m_pSlider->minimum(), m_pSlider->maximum(),
+                              m_pSlider->sliderPosition());
+    if (position >= 0) Apply(position);
 }
 
 void CSetTransDialog::OnVScroll(int code, int position) {
-    switch (code) {
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-            break;
-        case SB_TOP:
-            position = m_pSpin->minimum();
-            break;
-        case SB_BOTTOM:
-            position = m_pSpin->maximum();
-            break;
-        case SB_ENDSCROLL:
-            return;
-        default:
-            position = m_pSpin->value();
-            break;
-    }
-    Apply(position);
+    position = ScrollPosition(code, position, m_pSpin->minimum(), m_pSpin->maximum(), m_pSpin->value());
+    if (position >= 0) Apply(position);
 }
 
 void CSetTransDialog::Apply(int position) {

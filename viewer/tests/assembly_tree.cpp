@@ -27,19 +27,14 @@
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "support/AssemblyTreeFixture.h"
+#include "support/CoinAtExit.h"
 #include "support/ViewerTestSupport.h"
 
 using treefix::Hex;
 
 namespace {
 
-class CoinEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override {
-        if (SoDB::isInitialized()) SoDB::finish();
-    }
-};
-const bool kCoinEnvironment = (::testing::AddGlobalTestEnvironment(new CoinEnvironment), true);
+const bool kCoinFinished = (treefix::FinishCoinAtExit(), true);
 
 // Messages shown through the message box, by text.
 struct Prompts {

@@ -24,6 +24,7 @@
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_MainDoc.h"
 #include "support/AssemblyTreeFixture.h"
+#include "support/CoinAtExit.h"
 #include "support/ViewerTestSupport.h"
 
 using treefix::Hex;
@@ -31,13 +32,7 @@ using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
 
 namespace {
 
-class CoinEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override {
-        if (SoDB::isInitialized()) SoDB::finish();
-    }
-};
-const bool kCoinEnvironment = (::testing::AddGlobalTestEnvironment(new CoinEnvironment), true);
+const bool kCoinFinished = (treefix::FinishCoinAtExit(), true);
 
 struct PropertyScene {
     koltatest::TempFolder folder;
