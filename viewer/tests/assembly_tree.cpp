@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTreeWidgetItem>
 #include <functional>
 #include <string>
@@ -472,6 +473,59 @@ TEST(AssemblyTree, DropMovesTheOuterInstanceAndKeepsItsPlaceInTheWorld) {
     t.pane->RebuildTree(t.doc());
     EXPECT_NE(t.Find("RedA(I)", t.Find("SubA(I)")), nullptr);
     EXPECT_EQ(t.root()->childCount(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A press and release of the left button at a point of the tree's viewport.
+void Click(CDragTreeCtrl* tree, const QPoint& pos) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, pos, tree->viewport()->mapToGlobal(pos), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &event);
+    }
+}
+
+// The first point of the item's row that hits that part, or (-1, -1).
+QPoint PointOf(CDragTreeCtrl* tree, QTreeWidgetItem* item, CDragTreeCtrl::HitPart wanted) {
+    const QRect row = tree->visualItemRect(item);
+    for (int x = 0; x < tree->viewport()->width(); ++x) {
+        CDragTreeCtrl::HitPart part;
+        const QPoint pos(x, row.center().y());
+        if (tree->HitTest(pos, part) == item && part == wanted) return pos;
+    }
+    return QPoint(-1, -1);
+}
+
+TEST(AssemblyTree, MouseOnCheckBoxLabelAndEmptyArea) {
+    TreeScene t;
+    t.pane->resize(300, 400);
+    t.pane->show();
+    QCoreApplication::processEvents();
+    CDragTreeCtrl* tree = t.pane->GetTree();
+    QTreeWidgetItem* redB = t.Find("RedB(I)");
+    const QPoint check = PointOf(tree, redB, CDragTreeCtrl::HitCheckBox);
+    ASSERT_GE(check.x(), 0);
+    Click(tree, check);
+    // One toggle, by the pane: the box does not toggle back by itself, and the item is not
+    // selected by a click on its box.
+    EXPECT_FALSE(CDragTreeCtrl::GetCheck(redB));
+    EXPECT_EQ(t.Hidden(Hex(t.ids.redB)), 0);
+    EXPECT_FALSE(redB->isSelected());
+    const QPoint label = PointOf(tree, redB, CDragTreeCtrl::HitLabel);
+    ASSERT_GT(label.x(), check.x());
+    Click(tree, label);
+    EXPECT_TRUE(redB->isSelected());
+    EXPECT_EQ(t.doc()->getNumSelected(), 1);
+    // Right of the label: the scene selection is cleared.
+    Click(tree, QPoint(tree->viewport()->width() - 2, label.y()));
+    EXPECT_EQ(t.doc()->getNumSelected(), 0);
+    // Below the last item.
+    t.doc()->select(t.doc()->getTopPrototype());
+    Click(tree, QPoint(10, tree->viewport()->height() - 2));
+    EXPECT_EQ(t.doc()->getNumSelected(), 0);
 }
 
 }  // namespace
