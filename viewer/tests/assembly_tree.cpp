@@ -529,3 +529,27 @@ TEST(AssemblyTree, MouseOnCheckBoxLabelAndEmptyArea) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AssemblyTree, InsertAddsAnInstanceAtTheRoot) {
+    TreeScene t;
+    treefix::Ids other;
+    const std::wstring file = t.folder.WFile("other.kaf");
+    ASSERT_TRUE(treefix::WriteAssembly(file, other, L"Other", 1));
+    Prompts prompts;
+    // At the root: a new instance of the file's top prototype, in model, scene and tree.
+    t.pane->InsertModelFile(file, true);
+    EXPECT_TRUE(prompts.texts.empty());
+    ASSERT_EQ(t.root()->childCount(), 6);
+    QTreeWidgetItem* added = t.root()->child(5);
+    EXPECT_EQ(added->text(0), "Other(I)");
+    EXPECT_NE(t.Find("Red(N)", added), nullptr);
+    // With no tree, an insertion at the root asks for an assembly first.
+    t.pane->RebuildTree(nullptr);
+    prompts.texts.clear();
+    t.pane->InsertModelFile(file, true);
+    EXPECT_TRUE(prompts.Shown(62907));
+}
+
+}  // namespace
