@@ -19,6 +19,7 @@
 #include "CAboutDlg.h"
 #include "CAssemblyDlg.h"
 #include "CAssyPropertyDlg.h"
+#include "CFrameReceivers.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
@@ -38,6 +39,18 @@
 
 namespace fs = std::filesystem;
 using namespace kolta::viewer;
+
+// The frame's receivers with the panes of the application in place.
+class CKoltaApp::PaneReceivers : public CFrameReceivers {
+public:
+    PaneReceivers(CMainFrame& frame, CKoltaApp& app) : CFrameReceivers(frame), m_app(app) {}
+    void RebuildModelTree(void* sceneDocument) override {
+        m_app.RebuildModelTree(static_cast<SoKAF_MainDoc*>(sceneDocument));
+    }
+
+private:
+    CKoltaApp& m_app;
+};
 
 namespace {
 
@@ -257,11 +270,9 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     m_pFrame->SetPaneWidget(IDW_MODEL_TREE_PANE, m_pAssemblyDlg);
     m_pPropertyDlg = new CAssyPropertyDlg(m_pDocument->GetSceneDocument());
     m_pFrame->SetPaneWidget(IDW_PROPERTY_PANE, m_pPropertyDlg);
-    // The tree follows the document: its scene after a model opened, nothing after a reset.
-    m_pFrame->GetTarget().OnMessage(WM_FRAME_REBUILD_MODEL_TREE, [this](WPARAM, LPARAM) -> LRESULT {
-        RebuildModelTree();
-        return 0;
-    });
+    // The tree follows the frame's rebuild message: the scene after a model opened, nothing
+    // after a reset.
+    m_pFrame->SetReceivers(std::make_unique<PaneReceivers>(*m_pFrame, *this));
     auto* open = new QShortcut(QKeySequence::Open, m_pFrame.get());
     QObject::connect(open, &QShortcut::activated, m_pFrame.get(),
                      [this] { m_pFrame->OnCommand(ID_FILE_OPEN); });
@@ -369,8 +380,11 @@ void CKoltaApp::DetachPanes() {
 }
 
 void CKoltaApp::RebuildModelTree() {
-    if (!m_pAssemblyDlg || !m_pDocument) return;
-    SoKAF_MainDoc* scene = m_pDocument->GetSceneDocument();
+    RebuildModelTree(m_pDocument ? m_pDocument->GetSceneDocument() : nullptr);
+}
+
+void CKoltaApp::RebuildModelTree(SoKAF_MainDoc* scene) {
+    if (!m_pAssemblyDlg) return;
     m_pAssemblyDlg->RebuildTree(scene && scene->getTopPrototype() ? scene : nullptr);
     if (m_pPropertyDlg) m_pPropertyDlg->SetDocument(scene);
 }

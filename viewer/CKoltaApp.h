@@ -35,6 +35,7 @@ KoltaCommandLine ParseKoltaCommandLine(const QStringList& arguments);
 // The viewer application: starts the libraries in order, builds the document, the main
 // frame and the view, and takes them down again. One instance, made after QApplication.
 class CAssemblyDlg;
+class SoKAF_MainDoc;
 class CAssyPropertyDlg;
 
 class CKoltaApp {
@@ -60,6 +61,7 @@ public:
     bool OpenDocumentFile(const std::filesystem::path& path);
     // Fills the model tree pane from the document's scene, or empties it.
     void RebuildModelTree();
+    void RebuildModelTree(SoKAF_MainDoc* scene);
     void DetachPanes();
     void OnFileOpen();
     void OnAppAbout();
@@ -78,6 +80,7 @@ public:
     const KoltaCommandLine& GetCommandLine() const { return m_commandLine; }
 
 private:
+    class PaneReceivers;
     bool ReadConfiguration();
     void ShowMainWindow();
     int TakeScreenshot();
