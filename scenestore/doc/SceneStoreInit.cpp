@@ -35,6 +35,7 @@
 #include "SoKAF_EnvelopeKit.h"
 #include "SoKAF_FaceKit.h"
 #include "SoKAF_FaceSetKit.h"
+#include "SoKAF_FeatureKit.h"
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_ImageKit.h"
 #include "SoKAF_InfoKit.h"
@@ -42,6 +43,7 @@
 #include "SoKAF_Layer.h"
 #include "SoKAF_LayerInfosSet.h"
 #include "SoKAF_LeaderKit.h"
+#include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_ModelDisplay.h"
@@ -120,7 +122,7 @@ void initSceneStoreClass() {
     // SoKAF_Marker
     SoKAF_EllipseKit::initClass();
     SoKAF_WeldKit::initClass();
-    // SoKAF_FeatureKit
+    SoKAF_FeatureKit::initClass();
     SoKAF_LayerInfosSet::initClass();
     SoKAF_Layer::initClass();
     SoKAF_ModelDisplay::initClass();
@@ -130,7 +132,7 @@ void initSceneStoreClass() {
     SoKAF_ImageKit::initClass();
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();
-    // SoKAF_MagneticLineKit
+    SoKAF_MagneticLineKit::initClass();
     SoKAF_EnvelopeKit::initClass();
     SoKAF_ClipDepthKit::initClass();
 }
