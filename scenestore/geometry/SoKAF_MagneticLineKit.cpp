@@ -65,6 +65,9 @@ public:
     SoKAF_MagneticLineKit* owner;
     SoKAF_MagneticLineKit* dragged = nullptr;  // the line this kit's event handling drags
     int frameSelection = 1;
+    // The dragged line's ends and note count at the press.
+    SbVec2f pressStart{0, 0}, pressEnd{0, 0};
+    std::size_t pressNotes = 0;
 };
 
 KAF_KIT_SOURCE(SoKAF_MagneticLineKit);
@@ -356,6 +359,9 @@ void SoKAF_MagneticLineKit::BeforDrag(SoHandleEventAction* action) {
         SoComputeInterfereAction::SearchPathsByType(root, lineType, line->m_linePaths);
     }
     line->ClearAdsorbedPMI();
+    m_p->pressStart = line->m_start;
+    m_p->pressEnd = line->m_end;
+    m_p->pressNotes = line->m_fdtMap.size();
     if (SoKAF_State* lineState = line->getKAFState()) {
         m_p->frameSelection = lineState->getFrameSelectionStatus() ? 1 : 0;
         lineState->setFrameSelectionStatus(false);
@@ -387,7 +393,10 @@ void SoKAF_MagneticLineKit::AfterDrag(SoHandleEventAction* action) {
             line->MegneticLineMouseEdit(action,
                                         line->m_end + SbVec2f(move[0] / scale[0], move[1] / scale[1]));
         }
-        for (const auto& entry : line->GetFdtMap()) {
+        // A drag that ends where it began, and attached nothing, moved no note.
+        const bool moved = line->m_start != m_p->pressStart || line->m_end != m_p->pressEnd ||
+                           line->m_fdtMap.size() != m_p->pressNotes;
+        for (const auto& entry : moved ? line->GetFdtMap() : FdtMap()) {
             SoKAF_FdtKit* host = entry.second ? entry.second->fdtKit : nullptr;
             Mox_PMI* pmi = kafNoteHostPmi(host);
             if (pmi && kafNoteHostHooks().serializeFromPmi)

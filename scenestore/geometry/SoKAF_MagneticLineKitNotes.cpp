@@ -88,14 +88,22 @@ bool SoKAF_MagneticLineKit::DelPMIRelation(SoKAF_FdtKit* host, const std::wstrin
         if (isNoteConnector(c) && c->GetLinkNode() == id && c->GetLinkProto() == link) match = c;
     }
     if (!match) return false;
-    // The connector kit goes with its model connector, never left pointing at a deleted one.
+    // The model node gives the connector up, and its kit goes with it: no kit is left pointing
+    // at a deleted connector.
+    Mox_NodeConnector* removed = nullptr;
+    for (std::uint64_t i = 0; i < node->GetNodeConnectorNum() && !removed; ++i) {
+        Mox_NodeConnector* c = node->GetNodeConnectorByIndex(i);
+        MoxEntityTypeEnum owner = MoxEntityTypeNone, target = MoxEntityTypeNone;
+        if (c && c->GetLinkNode() == id && c->GetEntityType(owner, target) == 0 && target == MoxEntityTypePMI)
+            removed = c;
+    }
     for (int i = lineKit->getNumNodeConnector() - 1; i >= 0; --i) {
         SoKAF_BaseKit* kit = lineKit->getNodeConnector(i);
         if (kit && kit->isOfType(SoKAF_NodeConnector::getClassTypeId()) &&
-            static_cast<SoKAF_NodeConnector*>(kit)->getMoxObjCache() == match)
+            static_cast<SoKAF_NodeConnector*>(kit)->getMoxObjCache() == removed)
             lineKit->removeNodeConnector(i);
     }
-    node->DelNodeConnector(id, MoxEntityTypePMI);
+    if (removed && node->DelNodeConnector(id, MoxEntityTypePMI) == 0) delete removed;
     DelFdtInfByID(id);
     ResetRatio();
     if (m_effective) {
