@@ -5,6 +5,7 @@
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoHandleEventAction.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/elements/SoViewVolumeElement.h>
 #include <Inventor/nodes/SoTransform.h>
 
@@ -16,9 +17,12 @@
 #include "Mox_Node.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
+#include "ScnStoreTools.h"
 #include "SoComputeInterfereAction.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_EnvelopeKit.h"
+#include "SoKAF_FeatureKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_NodeConnector.h"
@@ -305,4 +309,31 @@ void SoKAF_MagneticLineKit::ClearAdsorbedPMI() {
 void SoKAF_MagneticLineKit::CleanAdsorbMap() {
     for (auto& entry : m_adsorbMap) delete entry.second;
     m_adsorbMap.clear();
+}
+
+void ScnStoreTools::UpdateAdsorbedNoteByMagneticLin(SoKAF_ComponentKit* component) {
+    if (!component) return;
+    SoSearchAction search;
+    search.setType(SoKAF_FeatureKit::getClassTypeId(), TRUE);
+    search.setInterest(SoSearchAction::ALL);
+    search.setSearchingAll(TRUE);
+    search.apply(component);
+    SoKAF_NodeKit* root = component->getRootNode();
+    const SoPathList& paths = search.getPaths();
+    for (int i = 0; i < paths.getLength() && root; ++i) {
+        auto* feature = static_cast<SoKAF_FeatureKit*>(kafFullTail(paths[i]));
+        if (!feature || feature->typeEnum.getValue() != SoKAF_FeatureKit::MAGNETICLINE) continue;
+        auto* line = static_cast<SoKAF_MagneticLineKit*>(feature->getPart("magneticLine", FALSE));
+        SoKAF_NodeKit* lineKit = line ? line->GetNodeKitByMagLineKit() : nullptr;
+        Mox_Node* node = lineKit ? lineKit->getAttchMoxNode() : nullptr;
+        for (std::uint64_t k = 0; node && k < node->GetNodeConnectorNum(); ++k) {
+            Mox_NodeConnector* c = node->GetNodeConnectorByIndex(k);
+            if (!isNoteConnector(c)) continue;
+            SoKAF_NodeKit* noteKit = root->getChildNodeKitByID(c->GetLinkNode());
+            SoKAF_FdtKit* host = noteKit ? kafNoteHostFromNode(noteKit->getNodeEnt()) : nullptr;
+            Mox_PMI* pmi = kafNoteHostPmi(host);
+            if (pmi && !pmi->IsFix() && kafNoteHostHooks().serializeFromPmi)
+                kafNoteHostHooks().serializeFromPmi(host, pmi, false);
+        }
+    }
 }

@@ -18,6 +18,7 @@
 #include "CMathVector.h"
 #include "Mox_Extensionline.h"
 #include "Mox_Leader.h"
+#include "Mox_SpecialLine.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
 #include "SoKAF_DimensionKit.h"
@@ -252,4 +253,69 @@ void KafDimensionDrag::EditArcLengthDim(SoKAF_DimensionKit* kit, const SbVec3f& 
     UpdateExtendLine(kit, {s, s2}, {t, t2});
     UpdateArcLeaderInfo(kit, toMox(c), {s2, p}, {t2, p}, radius);
     updateCompositeText(kit, p, "", arcTextRotation(p));
+}
+
+void KafDimensionDrag::CreateSpecLine(SoKAF_DimensionKit* kit, std::vector<MOX_PNT32> first,
+                                      std::vector<MOX_PNT32> second) {
+    if (!kit) return;
+    kit->setPart("additionnalGeoList", nullptr);
+    std::vector<Mox_SpecialLine*> lines;
+    for (const std::vector<MOX_PNT32>* list : {&first, &second})
+        if (!list->empty())
+            if (Mox_SpecialLine* line = CDimSymUitity::FillSpecLinData(*list)) lines.push_back(line);
+    std::vector<Mox_CurveEntity*> curves;
+    for (Mox_SpecialLine* line : lines)
+        for (Mox_CurveEntity* curve : line->GetCurves())
+            if (curve) curves.push_back(curve);
+    if (!curves.empty()) {
+        auto* group = new SoGroup;
+        group->ref();
+        auto* curve = new SoKAF_CurveKit(kit->getKAFState());
+        curve->ref();
+        if (curve->serializeFromMOX_Curve(curves, false) == 0) group->addChild(curve);
+        curve->unref();
+        if (group->getNumChildren() > 0) kit->setPart("additionnalGeoList", group);
+        group->unref();
+    }
+    for (Mox_SpecialLine* line : lines) delete line;
+}
+
+void KafDimensionDrag::EditAngleDim(SoKAF_DimensionKit* kit, const SbVec3f line1[2], const SbVec3f line2[2],
+                                    SbVec3f p) {
+    if (!kit) return;
+    double l1[2][3], l2[2][3];
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 3; ++k) {
+            l1[i][k] = line1[i][k];
+            l2[i][k] = line2[i][k];
+        }
+    const double pick[3] = {p[0], p[1], p[2]};
+    int extensionFlags = 0, specialFlags = 0;
+    double ext[4][3], special[4][3], angle = 0, vertex[3];
+    if (CMathGeolib::GetAngleDimData(l1, l2, pick, extensionFlags, ext, angle, vertex) < 0) return;
+    if (CMathGeolib::GetAngleDimSpecialLineData(l1, l2, specialFlags, special) < 0) return;
+    auto pnt = [](const double* v) { return MOX_PNT32{float(v[0]), float(v[1]), float(v[2])}; };
+    auto vec = [](const double* v) { return SbVec3f(float(v[0]), float(v[1]), float(v[2])); };
+    std::vector<MOX_PNT32> s1, s2;
+    if (specialFlags & 1) s1 = {pnt(special[0]), pnt(special[1])};
+    if (specialFlags & 2) s2 = {pnt(special[2]), pnt(special[3])};
+    CreateSpecLine(kit, s1, s2);
+    std::vector<SbVec3f> e1, e2;
+    if (extensionFlags & 1) e1 = {vec(ext[0]), vec(ext[1])};
+    if (extensionFlags & 2) e2 = {vec(ext[2]), vec(ext[3])};
+    UpdateExtendLine(kit, e1, e2);
+
+    std::string text;
+    int length = 0;
+    char* raw = nullptr;
+    if (CDimSymUitity::AngValToStr(angle * 180.0 / 3.141592653589793, &length, &raw) == 0 && raw) {
+        std::string digits(raw);
+        delete[] raw;
+        if (digits.size() >= 2) digits.resize(digits.size() - 2);  // the two-byte angle mark
+        text = digits + "\xC2\xB0";                                // U+00B0 in UTF-8
+    }
+    updateCompositeText(kit, p, text, arcTextRotation(p));
+    double distance = 0;
+    CMathGeolib::znpp00(3, vertex, pick, distance);
+    UpdateArcLeaderInfo(kit, pnt(vertex), {vec(ext[1]), p}, {vec(ext[3]), p}, distance);
 }

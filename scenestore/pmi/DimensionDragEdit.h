@@ -25,6 +25,14 @@ public:
     static void EditArcLengthDim(SoKAF_DimensionKit* kit, const SbVec3f& centre, const SbVec3f& start,
                                  const SbVec3f& end, SbVec3f point);
 
+    // An angle between two lines (start and end each, in the plane): the arc moves through P and
+    // shows the angle on P's side.
+    static void EditAngleDim(SoKAF_DimensionKit* kit, const SbVec3f line1[2], const SbVec3f line2[2],
+                             SbVec3f point);
+    // Special lines of the kit (dashed lines from the vertex) on each non-empty list.
+    static void CreateSpecLine(SoKAF_DimensionKit* kit, std::vector<MOX_PNT32> first,
+                               std::vector<MOX_PNT32> second);
+
     // Extension lines from the first to the last point of each non-empty list.
     static void UpdateExtendLine(SoKAF_DimensionKit* kit, std::vector<SbVec3f> first,
                                  std::vector<SbVec3f> second);

@@ -24,10 +24,13 @@
 #include "Mox_PMI.h"
 #include "SceneTestEnv.h"
 #include "SceneTestKits.h"
+#include "ScnStoreTools.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_FeatureKit.h"
 #include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
+#include "SoKAF_State.h"
 #include "support/ModelDocFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
@@ -319,6 +322,31 @@ TEST_F(MagneticNotesTest, LineDragWritesItsNotesBackOnlyWhenItMoved) {
     }
     EXPECT_NEAR(lineNode->GetFeat()->GetMagneticLine()->GetEndPoint().x, 0.7f, 2e-3f);
     scene->unref();
+}
+
+TEST_F(MagneticNotesTest, OpenedComponentRebuildsTheNotesOnItsLinesUnlessFixed) {
+    ASSERT_TRUE(line->AddPMIRelation(hosts[0], L"PATH|0"));
+    ASSERT_TRUE(line->AddPMIRelation(hosts[1], L"PATH|0"));
+    noteNodes[1]->GetPMI()->SetFix(true);
+    proto->SetNodeMode(true);
+    auto* state = new SoKAF_State;
+    state->ref();
+    auto* component = new SoKAF_ComponentKit(state);
+    component->ref();
+    ASSERT_EQ(component->serializeFromMOX_Prototype(proto, false), 0);
+    ScnStoreTools::UpdateAdsorbedNoteByMagneticLin(nullptr);
+    ScnStoreTools::UpdateAdsorbedNoteByMagneticLin(component);
+    std::vector<int> writes;
+    SoKAF_NodeKit* top = component->getRootNode();
+    ASSERT_NE(top, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        SoKAF_NodeKit* kit = top->getChildNodeKitByID(NoteID(i));
+        ASSERT_NE(kit, nullptr);
+        writes.push_back(SoKAF_TestNoteHost::of(SoKAF_TestNoteHost::handle(kit->getNodeEnt()))->writes);
+    }
+    EXPECT_EQ(writes, (std::vector<int>{1, 0, 0}));
+    component->unref();
+    state->unref();
 }
 
 }  // namespace

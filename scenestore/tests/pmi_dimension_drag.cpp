@@ -169,4 +169,18 @@ TEST_F(DimensionDragTest, ArcLengthChangesItsRadiusAndKeepsItsText) {
     EXPECT_STREQ(static_cast<SoText2*>(text->getPart("label2d", FALSE))->string[0].getString(), "R5");
 }
 
+TEST_F(DimensionDragTest, AngleArcFollowsThePointAndShowsItsAngle) {
+    const SbVec3f first[2] = {SbVec3f(0, 0, 0), SbVec3f(10, 0, 0)};
+    const SbVec3f second[2] = {SbVec3f(0, 0, 0), SbVec3f(0, 10, 0)};
+    const SbVec3f p(6, 8, 0);
+    KafDimensionDrag::EditAngleDim(kit, first, second, p);
+    const std::string shown = static_cast<SoText2*>(text->getPart("label2d", FALSE))->string[0].getString();
+    EXPECT_EQ(shown, "90\xC2\xB0");
+    ExpectNear(TextPlace()->translation.getValue(), p);
+    // The arc leaders lie on the circle through the point about the lines' vertex.
+    const std::vector<SbVec3f> points = Leaders()->getPoints();
+    ASSERT_FALSE(points.empty());
+    for (const SbVec3f& v : points) EXPECT_NEAR(v.length(), 10.0f, 0.05f);
+}
+
 }  // namespace
