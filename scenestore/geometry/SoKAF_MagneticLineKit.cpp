@@ -145,13 +145,17 @@ int SoKAF_MagneticLineKit::serializeFromMoxMagneticLine(Mox_Feat_MagneticLine* l
     return 0;
 }
 
-int SoKAF_MagneticLineKit::setMagneticLineScreenCoords(const SbVec2f& start, const SbVec2f& end) {
+void SoKAF_MagneticLineKit::storeEnds(const SbVec2f& start, const SbVec2f& end) {
     m_start = start;
     m_end = end;
     if (Mox_Feat_MagneticLine* line = modelLine()) {
         line->SetStartPoint(MOX_PNT32{start[0], start[1], 0});
         line->SetEndPoint(MOX_PNT32{end[0], end[1], 0});
     }
+}
+
+int SoKAF_MagneticLineKit::setMagneticLineScreenCoords(const SbVec2f& start, const SbVec2f& end) {
+    storeEnds(start, end);
     auto* lineSet = static_cast<SoLine2DSet*>(getAnyPart("magneticLine", TRUE, FALSE, FALSE));
     lineSet->setRenderOnTopFlag(true);
     getKAF_Info(true);
@@ -174,12 +178,7 @@ int SoKAF_MagneticLineKit::setMagneticLineScreenCoords(const SbVec2f& start, con
 }
 
 int SoKAF_MagneticLineKit::updateMagneticLineScreenCoords(const SbVec2f& start, const SbVec2f& end) {
-    m_start = start;
-    m_end = end;
-    if (Mox_Feat_MagneticLine* line = modelLine()) {
-        line->SetStartPoint(MOX_PNT32{start[0], start[1], 0});
-        line->SetEndPoint(MOX_PNT32{end[0], end[1], 0});
-    }
+    storeEnds(start, end);
     auto* lineSet = static_cast<SoLine2DSet*>(getAnyPart("magneticLine", FALSE, FALSE, FALSE));
     auto* vp = lineSet ? dynamic_cast<SoVertexProperty*>(lineSet->vertexProperty.getValue()) : nullptr;
     if (vp && vp->vertex.getNum() >= 2) {

@@ -113,6 +113,8 @@ private:
     friend class SoKAF_MagneticLineKitP;
     Mox_Feat_MagneticLine* modelLine() const;
     Mox_Node* featureNode() const;
+    // Keeps the ends and writes them into the model line.
+    void storeEnds(const SbVec2f& start, const SbVec2f& end);
     void placeMarkers();
 
     SoPathList m_envelopePaths;
