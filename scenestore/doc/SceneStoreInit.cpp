@@ -36,6 +36,7 @@
 #include "SoKAF_FaceKit.h"
 #include "SoKAF_FaceSetKit.h"
 #include "SoKAF_FdtKit.h"
+#include "SoKAF_FeatureKit.h"
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_ImageKit.h"
 #include "SoKAF_InfoKit.h"
@@ -43,6 +44,7 @@
 #include "SoKAF_Layer.h"
 #include "SoKAF_LayerInfosSet.h"
 #include "SoKAF_LeaderKit.h"
+#include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_Marker.h"
 #include "SoKAF_MeshKit.h"
@@ -122,7 +124,7 @@ void initSceneStoreClass() {
     SoKAF_Marker::initClass();
     SoKAF_EllipseKit::initClass();
     SoKAF_WeldKit::initClass();
-    // SoKAF_FeatureKit
+    SoKAF_FeatureKit::initClass();
     SoKAF_LayerInfosSet::initClass();
     SoKAF_Layer::initClass();
     SoKAF_ModelDisplay::initClass();
@@ -132,7 +134,7 @@ void initSceneStoreClass() {
     SoKAF_ImageKit::initClass();
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();
-    // SoKAF_MagneticLineKit
+    SoKAF_MagneticLineKit::initClass();
     SoKAF_EnvelopeKit::initClass();
     SoKAF_ClipDepthKit::initClass();
 }

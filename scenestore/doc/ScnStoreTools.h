@@ -21,6 +21,7 @@ class Mox_Line;
 class Mox_ProtoType;
 class SoFullPath;
 class SoKAF_EntityDetail;
+class SoKAF_ComponentKit;
 class SoKAF_FdtKit;
 class SoKAF_Marker;
 class SoKAF_NodeKit;
@@ -124,6 +125,9 @@ public:
                                      const double radius, Mox_Line* line1, Mox_Line* line2);
     // The target becomes the source's arc run the other way round (Z reversed), dashed.
     static void PreviewSupplementByArc(const Mox_Ellipse* source, Mox_Ellipse* target);
+    // Every note attached to a magnetic line of the component that is not fixed in its PMI is
+    // rebuilt from its PMI, so that it follows its line. Nothing for null.
+    static void UpdateAdsorbedNoteByMagneticLin(SoKAF_ComponentKit* component);
 
 private:
     ScnStoreTools() = delete;

@@ -23,6 +23,7 @@
 
 #include "KafPayloadKitHooks.h"
 #include "KafProgramLog.h"
+#include "MagneticNoteHostSeam.h"
 #include "Mox_ComText.h"
 #include "Mox_Envelope.h"
 #include "Mox_MetaData.h"
@@ -208,6 +209,18 @@ void SoKAF_FdtKit::initClass() {
         if (!kit || !kit->isOfType(getClassTypeId())) return false;
         matrix = static_cast<SoKAF_FdtKit*>(kit)->getPMIDefPlnMtx();
         return true;
+    };
+    // What a magnetic line asks of the hosts of its notes.
+    KafNoteHostHooks& notes = kafNoteHostHooks();
+    notes.hostType = &getClassTypeId;
+    notes.fromNode = [](SoNode* node) -> SoKAF_FdtKit* {
+        return node && node->isOfType(getClassTypeId()) ? static_cast<SoKAF_FdtKit*>(node) : nullptr;
+    };
+    notes.asEntity = [](SoKAF_FdtKit* host) -> SoKAF_EntityKit* { return host; };
+    notes.serializeFromPmi = [](SoKAF_FdtKit* host, Mox_PMI* pmi, bool writeBack) {
+        if (!host) return -1;
+        host->serializeFromMOX_Fdt(pmi, writeBack);
+        return 0;
     };
 }
 

@@ -15,6 +15,7 @@
 #include "SceneTestEnv.h"
 #include "SceneTestKits.h"
 #include "SoKAF_BodyKit.h"
+#include "SoKAF_FeatureKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_NodeKit.h"
@@ -24,20 +25,18 @@
 
 KAF_TEST_KIT_SOURCES;
 
-// Stands in for the feature kit: its kind in "typeEnum", as the node kit reads it.
-class SoKAF_TestFeatureKit : public SoKAF_EntityKit {
-    typedef SoKAF_EntityKit inherited;
+// A feature kit whose builders the test sets: its kind in "typeEnum", as the node kit reads it.
+class SoKAF_TestFeatureKit : public SoKAF_FeatureKit {
+    typedef SoKAF_FeatureKit inherited;
     KAF_KIT_HEADER(SoKAF_TestFeatureKit);
 
 public:
-    SoSFEnum typeEnum;
     bool enabled = false;
 
-    static void initClass() { KAF_KIT_INIT_CLASS(SoKAF_TestFeatureKit, SoKAF_EntityKit); }
+    static void initClass() { KAF_KIT_INIT_CLASS(SoKAF_TestFeatureKit, SoKAF_FeatureKit); }
     SoKAF_TestFeatureKit(SoKAF_State* state = nullptr, SoKAF_NodeKit* nodeKit = nullptr)
-        : SoKAF_EntityKit(state, nodeKit) {
+        : SoKAF_FeatureKit(state, nodeKit) {
         KAF_KIT_CONSTRUCTOR(SoKAF_TestFeatureKit);
-        SO_KIT_ADD_FIELD(typeEnum, (0));
         SO_KIT_INIT_INSTANCE();
     }
 

@@ -1,0 +1,186 @@
+// Dimension text drags: a distance dimension's line moves parallel through the dragged point,
+// a radius or diameter turns its leader about the centre (with a stub outside the circle), an
+// arc length changes its radius; the texts follow and keep their values.
+
+#include <Inventor/nodes/SoFaceSet.h>
+#include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoLineSet.h>
+#include <Inventor/nodes/SoText2.h>
+#include <Inventor/nodes/SoTransform.h>
+#include <Inventor/nodes/SoVertexProperty.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "DimensionDragEdit.h"
+#include "SceneTestEnv.h"
+#include "SceneTestKits.h"
+#include "SoKAF_CompositeTextKit.h"
+#include "SoKAF_CurveKit.h"
+#include "SoKAF_DimensionKit.h"
+#include "SoKAF_LeaderKit.h"
+#include "SoKAF_TextKit.h"
+
+KAF_TEST_KIT_SOURCES;
+
+namespace {
+
+void ExpectNear(const SbVec3f& got, const SbVec3f& want, float tolerance = 1e-3f) {
+    EXPECT_NEAR(got[0], want[0], tolerance);
+    EXPECT_NEAR(got[1], want[1], tolerance);
+    EXPECT_NEAR(got[2], want[2], tolerance);
+}
+
+// The polylines of the extension line kit.
+std::vector<std::vector<SbVec3f>> ExtensionLines(SoKAF_DimensionKit* kit) {
+    std::vector<std::vector<SbVec3f>> lines;
+    auto* curve = static_cast<SoKAF_CurveKit*>(kit->getPart("extensionLineSet", FALSE));
+    if (!curve || !curve->getGeomsCurve() || !curve->getVertexProp()) return lines;
+    const SoLineSet* set = curve->getGeomsCurve();
+    int at = 0;
+    for (int i = 0; i < set->numVertices.getNum(); ++i) {
+        std::vector<SbVec3f> line;
+        for (int k = 0; k < set->numVertices[i]; ++k) line.push_back(curve->getVertexProp()->vertex[at + k]);
+        at += set->numVertices[i];
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class DimensionDragTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitSceneForTests(); }
+    void SetUp() override {
+        kit = new SoKAF_DimensionKit;
+        kit->ref();
+        // The leader set of a built dimension holds its terminator faces.
+        auto* leaders = static_cast<SoKAF_LeaderKit*>(kit->getPart("leaderSet", TRUE));
+        static_cast<SoFaceSet*>(leaders->getPart("terminator", TRUE))->vertexProperty = new SoVertexProperty;
+        static_cast<SoLineSet*>(leaders->getPart("geomsPolyline", TRUE))->vertexProperty =
+            new SoVertexProperty;
+        auto* composite = static_cast<SoKAF_CompositeTextKit*>(kit->getPart("compositeText", TRUE));
+        auto* list = static_cast<SoGroup*>(composite->getPart("textList", TRUE));
+        text = new SoKAF_TextKit;
+        text->textPrep = SoKAF_TextKit::TEXT2D;
+        static_cast<SoText2*>(text->getPart("label2d", TRUE))->string.setValue("R5");
+        list->addChild(text);
+    }
+    void TearDown() override { kit->unref(); }
+    SoKAF_LeaderKit* Leaders() { return static_cast<SoKAF_LeaderKit*>(kit->getPart("leaderSet", FALSE)); }
+    SoTransform* TextPlace() { return static_cast<SoTransform*>(text->getPart("trans", FALSE)); }
+    float TextTurn() {
+        SbVec3f axis;
+        float angle = 0;
+        TextPlace()->rotation.getValue().getValue(axis, angle);
+        return angle;
+    }
+
+    SoKAF_DimensionKit* kit = nullptr;
+    SoKAF_TextKit* text = nullptr;
+};
+
+TEST_F(DimensionDragTest, DistanceLineMovesParallelThroughThePoint) {
+    KafDimensionDrag::UpdateExtendLine(kit, {SbVec3f(0, 0, 0), SbVec3f(0, 2, 0)},
+                                       {SbVec3f(10, 0, 0), SbVec3f(10, 2, 0)});
+    ASSERT_EQ(ExtensionLines(kit).size(), 2u);
+    SbVec3f p(3, 5, 0);
+    KafDimensionDrag::EditDistanceDim(kit, p);
+    ExpectNear(p, SbVec3f(3, 5, 0));
+    const auto lines = ExtensionLines(kit);
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectNear(lines[0].front(), SbVec3f(0, 0, 0));
+    ExpectNear(lines[0].back(), SbVec3f(0, 5, 0));
+    ExpectNear(lines[1].back(), SbVec3f(10, 5, 0));
+    const std::vector<SbVec3f> points = Leaders()->getPoints();
+    ASSERT_EQ(points.size(), 4u);
+    ExpectNear(points[0], SbVec3f(0, 5, 0));
+    ExpectNear(points[1], SbVec3f(3, 5, 0));
+    ExpectNear(points[2], SbVec3f(10, 5, 0));
+    ExpectNear(points[3], SbVec3f(3, 5, 0));
+    ASSERT_NE(TextPlace(), nullptr);
+    ExpectNear(TextPlace()->translation.getValue(), SbVec3f(3, 5, 0));
+    EXPECT_NEAR(TextTurn(), 0.0f, 1e-6f);
+    EXPECT_STREQ(static_cast<SoText2*>(text->getPart("label2d", FALSE))->string[0].getString(), "R5");
+
+    // A point off the dimension line's normal lands on it.
+    p = SbVec3f(4, 7, 1);
+    KafDimensionDrag::EditDistanceDim(kit, p);
+    EXPECT_NEAR(p[1], 7.0f, 1e-3f);
+    ExpectNear(ExtensionLines(kit)[1].back(), SbVec3f(10, 7, 1));
+}
+
+TEST_F(DimensionDragTest, DistanceWithoutExtensionLinesStays) {
+    SbVec3f p(3, 5, 0);
+    KafDimensionDrag::EditDistanceDim(kit, p);
+    EXPECT_TRUE(Leaders()->getPoints().empty());
+    EXPECT_TRUE(ExtensionLines(kit).empty());
+    EXPECT_EQ(TextPlace(), nullptr);
+}
+
+TEST_F(DimensionDragTest, RadiusAndDiameterTurnAboutTheCentre) {
+    struct Case {
+        int type;
+        SbVec3f to;
+        std::vector<SbVec3f> points;  // leader vertices, polylines one after another
+        bool stub;
+        float turn;
+    };
+    const Case cases[] = {
+        {SoKAF_DimensionKit::RadiusDimension, {10, 0, 0}, {{5, 0, 0}, {10, 0, 0}}, true, 0},
+        {SoKAF_DimensionKit::RadiusDimension, {2, 0, 0}, {{5, 0, 0}, {0, 0, 0}}, false, 0},
+        {SoKAF_DimensionKit::RadiusDimension, {-10, 0, 0}, {{-5, 0, 0}, {-10, 0, 0}}, true, float(M_PI)},
+        {SoKAF_DimensionKit::DiameterDimension,
+         {0, 10, 0},
+         {{0, 5, 0}, {0, 0, 0}, {0, -5, 0}, {0, 10, 0}},
+         true,
+         0},
+        {SoKAF_DimensionKit::DiameterDimension,
+         {0, 2, 0},
+         {{0, 5, 0}, {0, 0, 0}, {0, -5, 0}, {0, 0, 0}},
+         false,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        KafDimensionDrag::EditRdsOrDiaDim(kit, SbVec3f(0, 0, 0), 5.0f, c.to, c.type);
+        const std::vector<SbVec3f> points = Leaders()->getPoints();
+        ASSERT_EQ(points.size(), c.points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) ExpectNear(points[i], c.points[i], 1e-2f);
+        EXPECT_EQ(Leaders()->getPart("stubline", FALSE) != nullptr, c.stub);
+        ExpectNear(TextPlace()->translation.getValue(), c.to);
+        EXPECT_NEAR(TextTurn(), c.turn, 1e-5f);
+    }
+}
+
+TEST_F(DimensionDragTest, ArcLengthChangesItsRadiusAndKeepsItsText) {
+    // A quarter arc of radius 5 dragged out to radius 8.
+    const SbVec3f c(0, 0, 0), s(5, 0, 0), t(0, 5, 0);
+    const SbVec3f p = SbVec3f(1, 1, 0) * (8.0f / std::sqrt(2.0f));
+    KafDimensionDrag::EditArcLengthDim(kit, c, s, t, p);
+    const auto lines = ExtensionLines(kit);
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectNear(lines[0].back(), SbVec3f(8, 0, 0));
+    ExpectNear(lines[1].back(), SbVec3f(0, 8, 0));
+    const std::vector<SbVec3f> points = Leaders()->getPoints();
+    ASSERT_FALSE(points.empty());
+    for (const SbVec3f& v : points) EXPECT_NEAR(v.length(), 8.0f, 0.05f);
+    ExpectNear(TextPlace()->translation.getValue(), p);
+    EXPECT_STREQ(static_cast<SoText2*>(text->getPart("label2d", FALSE))->string[0].getString(), "R5");
+}
+
+TEST_F(DimensionDragTest, AngleArcFollowsThePointAndShowsItsAngle) {
+    const SbVec3f first[2] = {SbVec3f(0, 0, 0), SbVec3f(10, 0, 0)};
+    const SbVec3f second[2] = {SbVec3f(0, 0, 0), SbVec3f(0, 10, 0)};
+    const SbVec3f p(6, 8, 0);
+    KafDimensionDrag::EditAngleDim(kit, first, second, p);
+    const std::string shown = static_cast<SoText2*>(text->getPart("label2d", FALSE))->string[0].getString();
+    EXPECT_EQ(shown, "90\xC2\xB0");
+    ExpectNear(TextPlace()->translation.getValue(), p);
+    // The arc leaders lie on the circle through the point about the lines' vertex.
+    const std::vector<SbVec3f> points = Leaders()->getPoints();
+    ASSERT_FALSE(points.empty());
+    for (const SbVec3f& v : points) EXPECT_NEAR(v.length(), 10.0f, 0.05f);
+}
+
+}  // namespace
