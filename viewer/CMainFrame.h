@@ -17,7 +17,9 @@ class CKoltaDoc;
 class CKoltaView;
 class CProcessEmluatorBar;
 class QDockWidget;
+class QAction;
 class QLabel;
+class QTimer;
 
 // The viewer's top-level window: the ribbon area, the 3-D view, the status bar with its
 // message and SCRL panes, and six docking panes (model tree with the views and
@@ -36,6 +38,7 @@ public:
     int OnCreate();
 
     CCommandHost* GetCommandHost() const { return m_pCommandHost.get(); }
+    const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* GetConfig() const { return m_pConfig; }
     CMessageTarget& GetTarget() { return m_target; }
     CProcessEmluatorBar* GetRibbonBar() const { return m_pRibbonBar; }
 
@@ -67,6 +70,12 @@ public:
     void SetOpenFileHandler(std::function<void(const std::filesystem::path&)> handler) {
         m_openFile = std::move(handler);
     }
+
+    // A ribbon element of a command: the idle update sets its enabled state, check mark and
+    // text through the frame's update handlers.
+    void RegisterCommandElement(UINT id, QAction* element);
+    // One pass of the idle update over every registered element.
+    void UpdateCommandElements();
 
     // The animation-stopping command list, in the order the ribbon builds its elements.
     void FillAnimationStoppingCommands(bool saveButtons, bool interference);
@@ -101,4 +110,6 @@ private:
     std::function<bool(UINT)> m_appCommands;
     std::function<void(const std::filesystem::path&)> m_openFile;
     bool m_bRangeEdited = false;
+    std::multimap<UINT, QAction*> m_elements;
+    QTimer* m_pIdleTimer = nullptr;
 };
