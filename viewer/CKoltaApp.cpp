@@ -240,6 +240,7 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
 
     // Document, frame and view.
     m_pDocument = std::make_unique<CKoltaDoc>();
+    m_pDocument->SetConfig(m_pConfig);
     m_pFrame = std::make_unique<CMainFrame>(m_pConfig);
     if (m_pFrame->OnCreate() != 0) return 1;
     m_pView = new CKoltaView;
@@ -340,7 +341,6 @@ int CKoltaApp::ExitInstance(int status) {
 
 bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     if (!m_pDocument) return false;
-    m_pDocument->DeleteContents();
     const bool opened = m_pDocument->OnOpenDocument(path);
     if (m_pView) m_pView->OnUpdate();
     if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
@@ -381,7 +381,7 @@ bool CKoltaApp::OnCommand(unsigned id) {
             OnFileOpen();
             return true;
         case ID_FILE_NEW:
-            if (m_pDocument) m_pDocument->DeleteContents();
+            if (m_pDocument) m_pDocument->OnNewDocument();
             if (m_pView) m_pView->OnUpdate();
             if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
             return true;

@@ -1,5 +1,7 @@
 #include "CMainFrame.h"
 
+#include <Inventor/SoPath.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -78,6 +80,15 @@ int CMainFrame::OnCreate() {
     });
     m_target.OnMessage(WM_FRAME_UNWRAP_VIEW,
                        [this](WPARAM, LPARAM) -> LRESULT { return m_pCommandHost->UnwrapView(); });
+    // A picked path arrives referenced; the frame lets go of it.
+    m_target.OnMessage(WM_FRAME_SCENE_PICK, [](WPARAM w, LPARAM) -> LRESULT {
+        if (auto* path = reinterpret_cast<SoPath*>(w)) path->unref();
+        return 0;
+    });
+    m_target.OnMessage(WM_FRAME_KEY_EDITOR, [this](WPARAM, LPARAM) -> LRESULT {
+        if (QDockWidget* pane = GetPane(IDW_KEY_EDITOR_PANE)) pane->hide();
+        return 0;
+    });
     if (!m_pCommandHost->CreateManagerWindow(IDW_COMMAND_MANAGER)) return -1;
     m_pIdleTimer = new QTimer(this);
     m_pIdleTimer->setInterval(200);
