@@ -19,6 +19,7 @@
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "HBhvBehaviorManager.h"
+#include "KafPathAccess.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
@@ -150,7 +151,8 @@ std::vector<SoNode*> CCommandHost::CollectModelViews(CKoltaDoc* document) const 
     SoBaseKit::setSearchingChildren(searching);
     const SoPathList& paths = search.getPaths();
     for (int i = 0; i < paths.getLength(); ++i) {
-        SoNode* node = paths[i]->getTail();
+        SoNode* node = kafFullTail(paths[i]);
+        if (!node) continue;
         bool seen = false;
         for (SoNode* v : views) seen = seen || v == node;
         if (!seen) views.push_back(node);

@@ -246,6 +246,7 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     m_pView = new CKoltaView;
     m_pFrame->SetActiveView(m_pView);
     m_pFrame->SetActiveDocument(m_pDocument.get());
+    m_pView->SetConfig(m_pConfig);
     m_pView->ApplyConfig(*m_pConfig);
     m_pView->SetDocument(m_pDocument.get());
     m_pFrame->SetApplicationCommands([this](UINT id) { return OnCommand(id); });

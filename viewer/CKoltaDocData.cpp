@@ -13,6 +13,7 @@
 #include "CMainFrame.h"
 #include "CMessageTarget.h"
 #include "HBhvBehaviorManager.h"
+#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
@@ -198,7 +199,7 @@ void CKoltaDocData::LoadAnimation(const std::wstring& path) {
 void CKoltaDocData::OnSelection(void* data, SoPath* path) {
     auto* self = static_cast<CKoltaDocData*>(data);
     if (!path || !self) return;
-    SoNode* tail = path->getTail();
+    SoNode* tail = kafFullTail(path);
     const HWND frame = self->m_pOwner ? self->m_pOwner->GetFrameWindow() : nullptr;
     if (frame && ::IsWindow(frame)) {
         // The frame's handler lets go of the reference.
@@ -218,7 +219,7 @@ void CKoltaDocData::OnSelection(void* data, SoPath* path) {
 void CKoltaDocData::OnDeselection(void* data, SoPath* path) {
     auto* self = static_cast<CKoltaDocData*>(data);
     if (!path || !self || !self->m_pOwner || !::IsWindow(self->m_pOwner->GetFrameWindow())) return;
-    SoNode* tail = path->getTail();
+    SoNode* tail = kafFullTail(path);
     if (!tail) return;
     if (tail->isOfType(SoKAF_ComponentKit::getClassTypeId())) {
         self->m_pOwner->m_nSelectedKind = 0;

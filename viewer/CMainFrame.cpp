@@ -223,7 +223,10 @@ bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
             return false;
         }
     }
-    // The frame's own handlers, then the application's.
+    // The view's commands, then the frame's own handlers, then the application's.
+    if (m_pView && code == 0 && !cmdUI && m_pView->OnCommand(id)) return true;
+    if (m_pView && code == -1 && cmdUI && m_pView->OnUpdateCommand(id, cmdUI->m_enabled, cmdUI->m_check))
+        return true;
     if (code == -1) {
         if (!cmdUI) return false;
         const auto update = m_updates.find(id);
