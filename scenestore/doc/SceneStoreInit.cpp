@@ -25,6 +25,7 @@
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_CurveKit.h"
+#include "SoKAF_DimensionKit.h"
 #include "SoKAF_DocElementKit.h"
 #include "SoKAF_EdgeKit.h"
 #include "SoKAF_EdgeSetKit.h"
@@ -35,12 +36,16 @@
 #include "SoKAF_FaceKit.h"
 #include "SoKAF_FaceSetKit.h"
 #include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_ImageKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LOD.h"
+#include "SoKAF_Layer.h"
+#include "SoKAF_LayerInfosSet.h"
 #include "SoKAF_LeaderKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_ProFeatureKit.h"
@@ -48,6 +53,7 @@
 #include "SoKAF_ShellKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
+#include "SoKAF_SymbolKit.h"
 #include "SoKAF_TextKit.h"
 #include "SoKAF_WeldKit.h"
 #include "SoKAF_WireSet.h"
@@ -68,6 +74,8 @@ void initSceneStoreClass() {
     SoInteraction::init();  // the highlight node derives from SoSelection
     initCoinExtClass();     // the elements and actions the kits read come first
 
+    // One fixed order: a parent of the library's own always comes before its children. A class
+    // that joins the library takes the place its comment holds.
     SoFilledHighlightRenderAction::initClass();
     SoKAF_SearchAction::initClass();
     SoCountInfoAction::initClass();
@@ -77,6 +85,7 @@ void initSceneStoreClass() {
     SoComputeInterfereAction::initClass();
     SoCreateClipLineAction::initClass();
     SoComputeVolumeAction::initClass();
+    // ScnStoreTools: its tools make their own search actions.
     SoKAF_State::initClass();
     SoKAF_BaseKit::initClass();
     SoHighlight::initClass();
@@ -90,9 +99,14 @@ void initSceneStoreClass() {
     SoKAF_InfoKit::initClass();
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
+    // SoKAF_FdtKit
     SoKAF_2dEntityKit::initClass();
+    SoKAF_DimensionKit::initClass();
     SoKAF_LeaderKit::initClass();
+    SoKAF_CompositeTextKit::initClass();
+    SoKAF_TextKit::initClass();
     SoKAF_AnnotationKit::initClass();
+    SoKAF_SymbolKit::initClass();
     SoKAF_CurveKit::initClass();
     SoKAF_ShellKit::initClass();
     SoAxisCross::initClass();
@@ -103,16 +117,20 @@ void initSceneStoreClass() {
     SoKAF_EdgeKit::initClass();
     SoKAF_ClipLineKit::initClass();
     SoKAF_ClipLineSetKit::initClass();
+    // SoKAF_Marker
     SoKAF_EllipseKit::initClass();
     SoKAF_WeldKit::initClass();
+    // SoKAF_FeatureKit
+    SoKAF_LayerInfosSet::initClass();
+    SoKAF_Layer::initClass();
     SoKAF_ModelDisplay::initClass();
+    SoKAF_NodeConnector::initClass();
     SoKAF_ProFeatureKit::initClass();
     SoKAF_EntityDetail::initClass();
+    SoKAF_ImageKit::initClass();
     SoKAF_EdgeSetKit::initClass();
     SoKAF_PntMarkerKit::initClass();
-    // PMI texts and their frames.
-    SoKAF_CompositeTextKit::initClass();
-    SoKAF_TextKit::initClass();
+    // SoKAF_MagneticLineKit
     SoKAF_EnvelopeKit::initClass();
     SoKAF_ClipDepthKit::initClass();
 }

@@ -405,6 +405,8 @@ SbBox2s ScnStoreTools::getText2DBoundingBoxToScreen(const SbViewportRegion& view
     };
     const SbVec3f lo = box.getMin() - measure.centre;
     const SbVec3f hi = box.getMax() - measure.centre;
+    // A text placed through a degenerate matrix has no centre on screen.
+    if (!std::isfinite(lo[0] + lo[1] + hi[0] + hi[1])) return result;
     result.setBounds(pixel(lo[0], size[0]), pixel(lo[1], size[1]), pixel(hi[0], size[0]),
                      pixel(hi[1], size[1]));
     return result;

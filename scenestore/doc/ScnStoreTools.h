@@ -1,23 +1,30 @@
 #pragma once
 
 #include <Inventor/SbBox2s.h>
+#include <Inventor/SbMatrix.h>
 #include <Inventor/SbVec3f.h>
 
 #include <string>
+#include <vector>
 
 #include "Mox_Types.h"
 #include "SceneStoreExport.h"
 #include "SoKAF_Value.h"
 
-class SbMatrix;
 class SbViewVolume;
 class SbViewportRegion;
 class Mox_CurveEntity;
+class Mox_Ellipse;
 class Mox_GeometryAttribute;
 class Mox_Leader;
 class Mox_Line;
 class Mox_ProtoType;
 class SoFullPath;
+class SoKAF_EntityDetail;
+class SoKAF_FdtKit;
+class SoKAF_Marker;
+class SoKAF_NodeKit;
+class SoKAF_State;
 class SoNode;
 class SoPath;
 
@@ -66,6 +73,57 @@ public:
     // coordinates around the first text's origin (which maps to the viewport's centre). Minimum
     // above maximum when the node has no extent.
     static SbBox2s getText2DBoundingBoxToScreen(const SbViewportRegion& viewport, SoNode* node);
+
+    // --- measurement marks (markers handed to the PMI kit, which keeps them) ---
+    // A marker of the picked entity, placed by the matrix.
+    static void AppendMarkForDetail(const SoKAF_EntityDetail* detail, const SbMatrix& matrix,
+                                    SoKAF_State* state, SoKAF_FdtKit* pmi);
+    // The picked curve, moved by the matrix, into the marker (a line with its end points).
+    static void AppendMarkForDetail(const SoKAF_EntityDetail* detail, const SbMatrix& matrix,
+                                    SoKAF_State* state, SoKAF_Marker* marker);
+    // As the PMI-kit form above, with a second marker of the line when one is given.
+    static void AppendMarkForAngle(const SoKAF_EntityDetail* detail, const SbMatrix& matrix,
+                                   SoKAF_State* state, SoKAF_FdtKit* pmi, Mox_Line* line);
+    // A picked arc with its cross lines and its dashed rest into the marker; false unless the
+    // picked curve is an ellipse.
+    static bool AppendMarkForArc(SoKAF_Marker* marker, const SoKAF_EntityDetail* detail,
+                                 const SbMatrix& matrix, SoKAF_State* state);
+    // A new marker of a picked line, or of an arc as above, on the node's PMI kit.
+    static bool AppendMarkForArc(SoKAF_NodeKit* nodeKit, const SoKAF_EntityDetail* detail,
+                                 const SbMatrix& matrix, SoKAF_State* state);
+    // Two picked circles, one marker each, and the dashed line between their centres, or with
+    // axis their axis lines and the perpendicular from the second centre to the first axis.
+    static bool AppendAidedMarkForC2C(const std::vector<const SoKAF_EntityDetail*>& details,
+                                      const std::vector<SbMatrix>& matrices, SoKAF_FdtKit* pmi,
+                                      SoKAF_State* state, bool axis);
+    // The two points (red or yellow) and the dashed line between them.
+    static bool AppendAidedMarkForP2P(const SbVec3f& a, const SbVec3f& b, SoKAF_FdtKit* pmi,
+                                      SoKAF_State* state, bool red);
+    // The points, the dashed line between them and the extension of the picked line to p0 when
+    // p0 lies beyond it.
+    static bool AppendAidedMarkForL2L(const double* p0, const double* p1, const SoKAF_EntityDetail* detail,
+                                      const SbMatrix& matrix, SoKAF_FdtKit* pmi, SoKAF_State* state,
+                                      bool red);
+    static bool AppendMarkForPlane(const SbVec3f& point, const SbVec3f& normal, double size,
+                                   SoKAF_State* state, SoKAF_FdtKit* pmi);
+    // The rectangle P0, G, P1, F between two parallel faces through P0 and P1 (sides along the
+    // normal and across it). -2 when the normals are not parallel (out[0] written), -3 when P1
+    // lies in P0's plane or on its normal (out[0] and out[3] written), 0 otherwise.
+    static int ComputeAdiedElmForPlane(const double points[2][3], const double normals[2][3],
+                                       double out[4][3]);
+    // The frame of four points: solid sides A-B and C-D, dashed B-C and D-A, and with middle the
+    // dashed line between the midpoints of A-B and C-D.
+    static bool AppendAidedMarkForXX2Face(const double points[4][3], SoKAF_State* state, SoKAF_FdtKit* pmi,
+                                          bool middle);
+    // The dashed perpendicular from p0 to the axis through a along the direction, and the axis
+    // segment a-b extended to its foot when the foot lies beyond it.
+    static bool GenerateAxisVertLine(SoKAF_FdtKit* pmi, SoKAF_State* state, const double* p0, const double* a,
+                                     const double* b, const double* direction);
+    // Lines through the centre along x and along y, a third of the radius either side.
+    static void PreviewCrossLinByArc(const MOX_DIR32& x, const MOX_DIR32& y, const MOX_PNT32& centre,
+                                     const double radius, Mox_Line* line1, Mox_Line* line2);
+    // The target becomes the source's arc run the other way round (Z reversed), dashed.
+    static void PreviewSupplementByArc(const Mox_Ellipse* source, Mox_Ellipse* target);
 
 private:
     ScnStoreTools() = delete;

@@ -38,7 +38,9 @@
 #include "SoCreateClipLineAction.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_ComponentKitP.h"
+#include "SoKAF_EntityKit.h"
 #include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
@@ -270,7 +272,21 @@ void SoKAF_ComponentKit::kafGenClipLine(SoCreateClipLineAction* action) {
 // --- clip planes of saved views ---
 
 void SoKAF_ComponentKit::genClipPlane() {
-    // Clip-plane displays are made by the model display kits of the user clip-plane views.
+    SoKAF_NodeKit* root = getRootNode();
+    if (!root) return;
+    SoGetBoundingBoxAction measure{SbViewportRegion()};
+    measure.apply(this);
+    const SbBox3f box = measure.getBoundingBox();
+    for (int i = 0; i < root->getNumChildNodeKit(); ++i) {
+        SoKAF_NodeKit* child = root->getChildNodeKit(i);
+        SoKAF_EntityKit* entity = child ? child->getNodeEnt() : nullptr;
+        if (!entity || !entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())) continue;
+        auto* display = static_cast<SoKAF_ModelDisplay*>(entity);
+        if (display->viewTypeEm.getValue() != SoKAF_ModelDisplay::VIEW_USAGE_USER_CLIPPLANE ||
+            !display->getMoxView())
+            continue;
+        display->createClipPlaneFromMoxView(box);
+    }
 }
 
 void SoKAF_ComponentKit::getClipViews(Mox_Node* node, std::vector<Mox_Node*>& list) {

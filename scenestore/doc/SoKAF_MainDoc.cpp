@@ -203,10 +203,33 @@ int SoKAF_MainDoc::openStl(const std::wstring& path) {
     return built == 0 ? 1 : built;
 }
 
+namespace {
+// The top component in the prototype map, with the caching of a top component.
+void registerTopComponent(SoKAF_State* state, SoKAF_ComponentKit* component) {
+    state->insertPrototype(component->getID(), component);
+    component->isTop.setValue(TRUE);
+    component->boundingBoxCaching.setValue(SoKAF_DocElementKit::ON);
+    component->renderCaching.setValue(SoKAF_DocElementKit::AUTO);
+    component->renderCulling.setValue(SoKAF_DocElementKit::AUTO);
+    component->pickCulling.setValue(SoKAF_DocElementKit::AUTO);
+}
+}  // namespace
+
 int SoKAF_MainDoc::buildStlComponent(const std::wstring& path, _stlMesh& mesh) {
-    (void)path;
-    (void)mesh;
-    return -1;
+    SoKAF_State* state = getKAFState();
+    std::vector<_stlMesh> meshes(1);
+    meshes[0].vertices.swap(mesh.vertices);
+    meshes[0].indices.swap(mesh.indices);
+    auto* component = new SoKAF_ComponentKit(state);
+    component->ref();
+    const int result = component->serializeFromSTL(meshes);
+    registerTopComponent(state, component);
+    component->setKAFName(path);
+    setAnyPart("topProto", component, FALSE);
+    activeProto.setValue(component);
+    component->isActive.setValue(TRUE);
+    component->unref();
+    return result;
 }
 
 int SoKAF_MainDoc::serializeFromMox_DocMgr(Mox_DocumentManager* manager, bool flag) {
@@ -242,12 +265,7 @@ int SoKAF_MainDoc::serializeFromMox_DocMgr(Mox_DocumentManager* manager, bool fl
     if (result != 0) {
         setAnyPart("topProto", nullptr, FALSE);
     } else {
-        state->insertPrototype(component->getID(), component);
-        component->isTop.setValue(TRUE);
-        component->boundingBoxCaching.setValue(SoKAF_DocElementKit::ON);
-        component->renderCaching.setValue(SoKAF_DocElementKit::AUTO);
-        component->renderCulling.setValue(SoKAF_DocElementKit::AUTO);
-        component->pickCulling.setValue(SoKAF_DocElementKit::AUTO);
+        registerTopComponent(state, component);
         activeProto.setValue(component);
         component->isActive.setValue(TRUE);
         state->readState(this, proto);

@@ -14,6 +14,7 @@
 #include "Mox_View.h"
 #include "SoKAF_BodyKit.h"
 #include "SoKAF_InfoKit.h"
+#include "SoKAF_LayerInfosSet.h"
 #include "SoKAF_MeshKit.h"
 
 class SoKAF_NodeKitP {
@@ -398,8 +399,11 @@ SoKAF_EntityKit* SoKAF_NodeKit::getNodeEnt() {
 SoKAF_EntityKit* SoKAF_NodeKit::getNodeFeat() {
     return static_cast<SoKAF_EntityKit*>(getAnyPart("kaf_Feat", FALSE, FALSE, FALSE));
 }
-SoNode* SoKAF_NodeKit::getLayerInfosSet() const {
-    return kaf_LayerSet.getValue();
+SoKAF_LayerInfosSet* SoKAF_NodeKit::getLayerInfosSet() const {
+    SoNode* node = kaf_LayerSet.getValue();
+    return node && node->isOfType(SoKAF_LayerInfosSet::getClassTypeId())
+               ? static_cast<SoKAF_LayerInfosSet*>(node)
+               : nullptr;
 }
 
 int SoKAF_NodeKit::getLayerID() {

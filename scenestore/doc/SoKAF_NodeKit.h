@@ -15,6 +15,7 @@ class Mox_NodeConnector;
 class SoKAF_BaseKit;
 class SoKAF_ComponentKit;
 class SoKAF_EntityKit;
+class SoKAF_LayerInfosSet;
 class SoKAF_NodeKitP;
 class TiXmlElement;
 
@@ -80,7 +81,8 @@ public:
     // The entity part, never made by these calls.
     SoKAF_EntityKit* getNodeEnt();
     SoKAF_EntityKit* getNodeFeat();
-    SoNode* getLayerInfosSet() const;
+    // The layer-set field's kit; null when it holds none or another kind of node.
+    SoKAF_LayerInfosSet* getLayerInfosSet() const;
     // The info part's layer; -1 without one.
     int getLayerID();
     // True when the feature part is a pipe.

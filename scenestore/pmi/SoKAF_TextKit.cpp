@@ -185,6 +185,8 @@ int SoKAF_TextKit::initData(Mox_Text* text) {
         }
     }
     if (!text || text->GetText().empty()) return 0;
+    // The role comes with the text, so tolerance texts are found as such from the first build.
+    textType = kaftext::textTypeOfUsage(static_cast<int>(text->GetUsageType()), textType.getValue());
     auto* label = new SoText3;
     label->string.setValue(utf8(text->GetText()).c_str());
     auto* t = SO_GET_ANY_PART(this, "trans", SoTransform);
@@ -296,7 +298,9 @@ void SoKAF_TextKit::serializeFromMOX_TextKit(std::vector<Mox_Text*>& texts, bool
             text->SetCharWidthHeight(width, size);
             text->SetInnerLoc(MOX_PNT32{position[0], position[1], position[2]});
             position[1] -= size;
-            setTxtUsage(text);
+            // The block carries one role; the tolerance texts in it keep theirs.
+            const int usage = static_cast<int>(text->GetUsageType());
+            if (usage != tqx_text_type_upper_text && usage != tqx_text_type_lower_text) setTxtUsage(text);
         }
         return;
     }

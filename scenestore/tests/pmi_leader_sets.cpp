@@ -14,40 +14,12 @@
 #include "Mox_PolyLine.h"
 #include "SceneTestKits.h"
 #include "SoKAF_2dEntityKit.h"
+#include "SoKAF_DimensionKit.h"
 #include "SoKAF_LeaderKit.h"
 #include "SoLine2DSet.h"
 #include "support/LeaderFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
-
-// Stand-in of the dimension kit while the library has none: the type "KAF_DimensionKit" with the
-// side and stub fields its leaders write.
-class SoKAF_DimensionStandIn : public SoKAF_2dEntityKit {
-    typedef SoKAF_2dEntityKit inherited;
-    KAF_KIT_HEADER(SoKAF_DimensionStandIn);
-
-public:
-    SoSFInt32 iDir;
-    SoSFBool bStub;
-    static void initClass() {
-        PRIVATE_COMMON_INIT_CODE(SoKAF_DimensionStandIn, "KAF_DimensionKit",
-                                 &SoKAF_DimensionStandIn::createInstance, SoKAF_2dEntityKit);
-        parentcatalogptr = SoKAF_2dEntityKit::getClassNodekitCatalogPtr();
-    }
-    SoKAF_DimensionStandIn() {
-        SO_NODE_CONSTRUCTOR(SoKAF_DimensionStandIn);
-        SoBase::staticDataLock();
-        if (!classcatalog) classcatalog = (*parentcatalogptr)->clone(classTypeId);
-        SoBase::staticDataUnlock();
-        SO_KIT_ADD_FIELD(iDir, (0));
-        SO_KIT_ADD_FIELD(bStub, (FALSE));
-        SO_KIT_INIT_INSTANCE();
-    }
-
-protected:
-    ~SoKAF_DimensionStandIn() override = default;
-};
-KAF_KIT_SOURCE(SoKAF_DimensionStandIn);
 
 namespace {
 
@@ -63,12 +35,9 @@ Mox_Leader* Linear(MoxTermTypeEnum type, const Points& points, MOX_DIR32 dir, bo
 // Leader kits owned by a dimension kit.
 class LeaderSetTest : public leaderfix::LeaderKitFixture {
 protected:
-    static void SetUpTestSuite() {
-        InitSceneForTests();
-        if (SoType::fromName("KAF_DimensionKit").isBad()) SoKAF_DimensionStandIn::initClass();
-    }
+    static void SetUpTestSuite() { InitSceneForTests(); }
     void SetUp() override {
-        owner = static_cast<SoKAF_2dEntityKit*>(SoType::fromName("KAF_DimensionKit").createInstance());
+        owner = new SoKAF_DimensionKit;
         owner->ref();
         Renew(owner);
     }

@@ -31,7 +31,9 @@
 #include "KafPathAccess.h"
 #include "KoltaTestBytes.h"
 #include "Mox_DocumentManager.h"
+#include "Mox_PlaneSurface.h"
 #include "Mox_ProtoType.h"
+#include "Mox_View.h"
 #include "RenderTest.h"
 #include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
@@ -41,11 +43,24 @@
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "SoMoxMCSerializeAction.h"
 #include "support/KafModelFixture.h"
 
 namespace {
+
+template <class T>
+struct Ref {
+    T* p;
+    explicit Ref(T* node) : p(node) { p->ref(); }
+    ~Ref() { p->unref(); }
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    T* operator->() const { return p; }
+    T* get() const { return p; }
+};
 
 std::string Hex(std::uint32_t id) {
     char text[16];
@@ -254,7 +269,7 @@ TEST(DocModel, UserMatrixMovesOnePlacementOnly) {
     SoPath* leftPath = s.PathTo(s.ids.redLeft);
     SbMatrix up;
     up.setTranslate(SbVec3f(0, -3, 0));
-    s.state()->setUserMatrix(kafAsFull(leftPath), up, false);
+    s.state()->setUserMatrix(kafAsFull(leftPath), up, true);
     const SbUniqueId nodeId = left->getNodeId();
 
     EXPECT_EQ(s.PickAt(-3, 0), nullptr);
@@ -375,6 +390,49 @@ TEST(DocModel, OpeningAgainReplacesTheScene) {
     EXPECT_EQ(s.doc->getMoxDocManager(), handed);
     EXPECT_EQ(s.doc->getNumSelected(), 0);
     EXPECT_EQ(s.PickAt(0, 3), s.Instance(s.ids.green));
+}
+
+// The build makes the quad of a user clip-plane view, sized to the model's box.
+TEST(DocModel, BuildMakesTheClipPlaneOfAUserClipPlaneView) {
+    if (!SoDB::isInitialized()) SoDB::init();
+    initSceneStoreClass();
+    koltatest::TempFolder folder;
+    kafmodel::Assembly ids;
+    ASSERT_TRUE(kafmodel::WriteAssembly(folder.WFile("a.kaf"), ids));
+    Ref<SoKAF_MainDoc> doc(new SoKAF_MainDoc);
+    ASSERT_EQ(doc->openDocument(folder.WFile("a.kaf")), 0);
+    Mox_ProtoType* top = doc->getMoxProtoByIndex(0);
+    doc->setDefaultMoxProto(top->GetID());
+    for (MoxViewUsageEnum usage : {MoxViewUserClippingPlane, MoxViewUser}) {
+        auto* view = new Mox_View(top);
+        view->RegisterID(0);
+        view->SetUsageType(usage);
+        auto* surface = new Mox_PlaneSurface;
+        surface->SetOrigin({0, 0, 0});
+        surface->SetNormal({0, 0, 1});
+        view->AddClippingPlan(surface);
+        ASSERT_EQ(top->AddView(view), MOX_SUCCESS);
+    }
+    ASSERT_EQ(doc->serializeFromMox_DocMgr(nullptr, false), 0);
+
+    SoKAF_NodeKit* rootNode = doc->getTopPrototype()->getRootNode();
+    ASSERT_NE(rootNode, nullptr);
+    int displays = 0;
+    for (int i = 0; i < rootNode->getNumChildNodeKit(); ++i) {
+        SoKAF_EntityKit* entity = rootNode->getChildNodeKit(i)->getNodeEnt();
+        if (!entity || !entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())) continue;
+        auto* display = static_cast<SoKAF_ModelDisplay*>(entity);
+        ++displays;
+        if (display->getMoxView()->GetUsageType() == MoxViewUserClippingPlane) {
+            // The three boxes: x from -4 to 4, y from -1 to 4, z from -1 to 1.
+            EXPECT_EQ(display->getClipBox().getMin(), SbVec3f(-4, -1, -1));
+            EXPECT_EQ(display->getClipBox().getMax(), SbVec3f(4, 4, 1));
+        } else {
+            EXPECT_TRUE(display->getClipBox().isEmpty());
+        }
+    }
+    EXPECT_EQ(displays, 2);
+    doc->clearData();
 }
 
 TEST(DocModel, NotesXmlNamesTheModel) {

@@ -31,8 +31,11 @@
 #include "Mox_ProtoType.h"
 #include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
+#include "SoCountInfoAction.h"
 #include "SoHighlight.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_MeshKit.h"
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_State.h"
 #include "support/KafModelFixture.h"
@@ -168,6 +171,36 @@ TEST_F(MainDoc, KafOpenResultsAndTheManagerKept) {
         }
         EXPECT_EQ(doc->getTopPrototype(), nullptr);  // a KAF open builds no scene
     }
+}
+
+// An STL file is read and built in one step: one mesh kit in the top component, which is also
+// the active one, named after the file.
+TEST_F(MainDoc, StlOpenBuildsTheSceneInOneStep) {
+    koltatest::TempFolder folder;
+    const std::string source = std::string(KOLTA_FIXTURES) + "/tetra_ascii.stl";
+    fs::copy_file(source, folder.File("TETRA.STL"));
+    Ref<SoKAF_MainDoc> doc(new SoKAF_MainDoc);
+    doc->getKAFState()->setModBoxLength(25.0f);
+    ASSERT_EQ(doc->openDocument(folder.WFile("TETRA.STL")), 1);
+    SoKAF_ComponentKit* top = doc->getTopPrototype();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(doc->getActiveComp(), top);
+    EXPECT_TRUE(top->isTop.getValue());
+    EXPECT_TRUE(top->isActive.getValue());
+    ASSERT_EQ(top->getNumTempChildren(), 1);
+    EXPECT_TRUE(top->getTmpChildByIndex(0)->isOfType(SoKAF_MeshKit::getClassTypeId()));
+    std::wstring name;
+    top->getKAFName(name);
+    EXPECT_EQ(name, folder.WFile("TETRA.STL"));
+    EXPECT_EQ(doc->getKAFState()->getModBoxLength(), 1.0f);
+    EXPECT_EQ(doc->getMoxDocManager(), nullptr);
+    SoCountInfoAction count;
+    count.apply(doc.get());
+    EXPECT_EQ(count.getTrianCount(0), 4u);
+
+    // A failed read leaves no scene.
+    EXPECT_EQ(doc->openDocument(folder.WFile("missing.stl")), -1);
+    EXPECT_EQ(doc->getTopPrototype(), nullptr);
 }
 
 TEST_F(MainDoc, PrototypeLookUpsThroughTheKeptManager) {

@@ -5,22 +5,56 @@
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/elements/SoElement.h>
 #include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "SceneTestKits.h"
+#include "SoAxisCross.h"
+#include "SoCapPlaneKit.h"
 #include "SoComputeInterfereAction.h"
 #include "SoFilledHighlightRenderAction.h"
+#include "SoHighlight.h"
+#include "SoKAF_2dEntityKit.h"
+#include "SoKAF_AnnotationKit.h"
+#include "SoKAF_BodyKit.h"
+#include "SoKAF_ClipDepthKit.h"
+#include "SoKAF_ClipLineKit.h"
+#include "SoKAF_ClipLineSetKit.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_CompositeTextKit.h"
+#include "SoKAF_CurveKit.h"
+#include "SoKAF_DimensionKit.h"
 #include "SoKAF_DocElementKit.h"
+#include "SoKAF_EdgeKit.h"
+#include "SoKAF_EdgeSetKit.h"
+#include "SoKAF_EllipseKit.h"
 #include "SoKAF_EntityDetail.h"
 #include "SoKAF_EntityKit.h"
+#include "SoKAF_EnvelopeKit.h"
+#include "SoKAF_FaceKit.h"
+#include "SoKAF_FaceSetKit.h"
 #include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_ImageKit.h"
 #include "SoKAF_InfoKit.h"
+#include "SoKAF_LOD.h"
+#include "SoKAF_Layer.h"
+#include "SoKAF_LayerInfosSet.h"
+#include "SoKAF_LeaderKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_MeshKit.h"
+#include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
+#include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_ProFeatureKit.h"
+#include "SoKAF_ShellKit.h"
+#include "SoKAF_SymbolKit.h"
+#include "SoKAF_TextKit.h"
+#include "SoKAF_WeldKit.h"
+#include "SoKAF_WireSet.h"
 #include "SoSerializeAction.h"
 
 KAF_TEST_KIT_SOURCES;
@@ -30,7 +64,11 @@ namespace {
 class RegistrationTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("COIN_SMART_CACHING", "0", 1);  // overwritten by the start-up
+        // Values the start-up overwrites.
+        setenv("COIN_SMART_CACHING", "0", 1);
+        setenv("COIN_SEPARATE_DIFFUSE_TRANSPARENCY_OVERRIDE", "0", 1);
+        setenv("COIN_AUTOCACHE_VBO_LIMIT", "7", 1);
+        setenv("COIN_GLERROR_DEBUGGING", "", 1);
         InitSceneForTests();
         initSceneStoreClass();  // a second call does nothing
     }
@@ -66,6 +104,36 @@ TEST_F(RegistrationTest, TypesRegisterUnderTheirSceneNames) {
         {"KAF_NodeKit", SoKAF_NodeKit::getClassTypeId(), SoKAF_DocElementKit::getClassTypeId()},
         {"KAF_ProFeatureKit", SoKAF_ProFeatureKit::getClassTypeId(), SoKAF_DocElementKit::getClassTypeId()},
         {"SoKAF_EntityDetail", SoKAF_EntityDetail::getClassTypeId(), SoDetail::getClassTypeId()},
+        {"Highlight", SoHighlight::getClassTypeId(), SoSelection::getClassTypeId()},
+        {"KAF_MeshKit", SoKAF_MeshKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_BodyKit", SoKAF_BodyKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_2dEntityKit", SoKAF_2dEntityKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_LeaderKit", SoKAF_LeaderKit::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"KAF_CompositeTextKit", SoKAF_CompositeTextKit::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"KAF_TextKit", SoKAF_TextKit::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"KAF_AnnotationKit", SoKAF_AnnotationKit::getClassTypeId(), SoKAF_2dEntityKit::getClassTypeId()},
+        {"KAF_CurveKit", SoKAF_CurveKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_LOD", SoKAF_LOD::getClassTypeId(), SoGroup::getClassTypeId()},
+        {"KAF_FaceKit", SoKAF_FaceKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_FaceSetKit", SoKAF_FaceSetKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_EdgeKit", SoKAF_EdgeKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_EllipseKit", SoKAF_EllipseKit::getClassTypeId(), SoKAF_CurveKit::getClassTypeId()},
+        {"KAF_LayerInfosSet", SoKAF_LayerInfosSet::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"KAF_Layer", SoKAF_Layer::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"KAF_NodeConnector", SoKAF_NodeConnector::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"KAF_EdgeSetKit", SoKAF_EdgeSetKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_PntMarkerKit", SoKAF_PntMarkerKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_EnvelopeKit", SoKAF_EnvelopeKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_MainDoc", SoKAF_MainDoc::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"CapPlaneKit", SoCapPlaneKit::getClassTypeId(), SoKAF_BaseKit::getClassTypeId()},
+        {"KAF_ShellKit", SoKAF_ShellKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"AxisCross", SoAxisCross::getClassTypeId(), SoShape::getClassTypeId()},
+        {"KAF_WireSet", SoKAF_WireSet::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_ClipLineKit", SoKAF_ClipLineKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_ClipLineSetKit", SoKAF_ClipLineSetKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_WeldKit", SoKAF_WeldKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_ModelDisplay", SoKAF_ModelDisplay::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
+        {"KAF_ClipDepthKit", SoKAF_ClipDepthKit::getClassTypeId(), SoKAF_EntityKit::getClassTypeId()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,13 +149,76 @@ TEST_F(RegistrationTest, TypesRegisterUnderTheirSceneNames) {
     EXPECT_EQ(std::string(kafSceneTypeName("So")), "So");
 }
 
+TEST_F(RegistrationTest, TypesRegisterInTheirFixedOrder) {
+    // Coin numbers types as they register; a class listed later than another registers later.
+    const SoType order[] = {
+        SoFilledHighlightRenderAction::getClassTypeId(),
+        SoKAF_SearchAction::getClassTypeId(),
+        SoCountInfoAction::getClassTypeId(),
+        SoSerializeAction::getClassTypeId(),
+        SoMoxMCSerializeAction::getClassTypeId(),
+        SoKAF_GetMatrixAction::getClassTypeId(),
+        SoComputeInterfereAction::getClassTypeId(),
+        SoCreateClipLineAction::getClassTypeId(),
+        SoComputeVolumeAction::getClassTypeId(),
+        SoKAF_State::getClassTypeId(),
+        SoKAF_BaseKit::getClassTypeId(),
+        SoHighlight::getClassTypeId(),
+        SoKAF_MainDoc::getClassTypeId(),
+        SoKAF_StateElement::getClassTypeId(),
+        SoCapPlaneKit::getClassTypeId(),
+        SoKAF_DocElementKit::getClassTypeId(),
+        SoKAF_EntityKit::getClassTypeId(),
+        SoKAF_ComponentKit::getClassTypeId(),
+        SoKAF_NodeKit::getClassTypeId(),
+        SoKAF_InfoKit::getClassTypeId(),
+        SoKAF_MeshKit::getClassTypeId(),
+        SoKAF_BodyKit::getClassTypeId(),
+        SoKAF_2dEntityKit::getClassTypeId(),
+        SoKAF_DimensionKit::getClassTypeId(),
+        SoKAF_LeaderKit::getClassTypeId(),
+        SoKAF_CompositeTextKit::getClassTypeId(),
+        SoKAF_TextKit::getClassTypeId(),
+        SoKAF_AnnotationKit::getClassTypeId(),
+        SoKAF_SymbolKit::getClassTypeId(),
+        SoKAF_CurveKit::getClassTypeId(),
+        SoKAF_ShellKit::getClassTypeId(),
+        SoAxisCross::getClassTypeId(),
+        SoKAF_LOD::getClassTypeId(),
+        SoKAF_WireSet::getClassTypeId(),
+        SoKAF_FaceKit::getClassTypeId(),
+        SoKAF_FaceSetKit::getClassTypeId(),
+        SoKAF_EdgeKit::getClassTypeId(),
+        SoKAF_ClipLineKit::getClassTypeId(),
+        SoKAF_ClipLineSetKit::getClassTypeId(),
+        SoKAF_EllipseKit::getClassTypeId(),
+        SoKAF_WeldKit::getClassTypeId(),
+        SoKAF_LayerInfosSet::getClassTypeId(),
+        SoKAF_Layer::getClassTypeId(),
+        SoKAF_ModelDisplay::getClassTypeId(),
+        SoKAF_NodeConnector::getClassTypeId(),
+        SoKAF_ProFeatureKit::getClassTypeId(),
+        SoKAF_EntityDetail::getClassTypeId(),
+        SoKAF_ImageKit::getClassTypeId(),
+        SoKAF_EdgeSetKit::getClassTypeId(),
+        SoKAF_PntMarkerKit::getClassTypeId(),
+        SoKAF_EnvelopeKit::getClassTypeId(),
+        SoKAF_ClipDepthKit::getClassTypeId(),
+    };
+    for (std::size_t i = 1; i < sizeof(order) / sizeof(order[0]); ++i) {
+        SCOPED_TRACE(order[i].getName().getString());
+        EXPECT_LT(order[i - 1].getKey(), order[i].getKey());
+    }
+}
+
 TEST_F(RegistrationTest, TypesMakeTheirObjects) {
     SoNode* state = MakeByName("KAF_State");
     ASSERT_NE(state, nullptr);
     state->ref();
     EXPECT_TRUE(state->isOfType(SoKAF_State::getClassTypeId()));
     state->unref();
-    for (const char* name : {"KAF_TestMeshKit", "KAF_DocElementKit", "KAF_EntityKit", "KAF_InfoKit"}) {
+    for (const char* name : {"KAF_TestMeshKit", "KAF_DocElementKit", "KAF_EntityKit", "KAF_InfoKit",
+                             "KAF_LayerInfosSet", "KAF_Layer", "KAF_NodeConnector"}) {
         SCOPED_TRACE(name);
         SoNode* kit = MakeByName(name);
         ASSERT_NE(kit, nullptr);

@@ -61,6 +61,15 @@ bool HasDisplay() {
     return display && *display;
 }
 
+// A real STL model shipped with the OCCT sample data (package occt-misc).
+std::string RealStl() {
+    for (const char* path :
+         {"/usr/share/opencascade/data/stl/shape.stl", "/usr/share/doc/occt-misc/data/stl/shape.stl",
+          "/usr/share/occt/data/stl/shape.stl"})
+        if (fs::exists(path)) return path;
+    return std::string();
+}
+
 // The smallest rectangle of pixels whose red (or green) channel stands out by more than 60.
 QRect Bounds(const QImage& image, bool red) {
     QRect bounds;
@@ -74,6 +83,15 @@ QRect Bounds(const QImage& image, bool red) {
     return bounds;
 }
 
+// Facets of an ASCII STL file.
+long long StlFacets(const std::string& file) {
+    std::ifstream in(file);
+    std::string word;
+    long long facets = 0;
+    while (in >> word) facets += word == "facet";
+    return facets;
+}
+
 void WriteText(const std::string& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary);
     out << text;
@@ -85,7 +103,7 @@ TEST(SnapshotProgram, DrawsAKafAssemblyOfSharedParts) {
     kafmodel::Assembly ids;
     ASSERT_TRUE(kafmodel::WriteAssembly(folder.WFile("assembly.kaf"), ids));
     const ProgramRun run =
-        RunSnapshot(folder.File("assembly.kaf"), folder.File("assembly.png"), "--size 400x300");
+        RunSnapshot(folder.File("assembly.kaf"), folder.File("assembly.png"), "--size 400x300 --view front");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.lines.at("open"), "0");
     EXPECT_EQ(run.lines.at("instances"), "4");  // the three placements and the active top
@@ -111,6 +129,27 @@ TEST(SnapshotProgram, DrawsAKafAssemblyOfSharedParts) {
     EXPECT_TRUE(rendertest::IsColor(image, image.width() / 2, red.center().y(), SbColor(1, 1, 1)));
     EXPECT_TRUE(
         Bounds(image.copy(image.width() * 2 / 5, 0, image.width() / 5, image.height()), true).isEmpty());
+}
+
+TEST(SnapshotProgram, DrawsARealStlFile) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    const std::string stl = RealStl();
+    if (stl.empty()) GTEST_SKIP() << "no STL sample data";
+    koltatest::TempFolder folder;
+    const ProgramRun run = RunSnapshot(stl, folder.File("stl.png"), "--size 400x300");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.lines.at("open"), "1");
+    EXPECT_EQ(run.lines.at("meshes"), "1");
+    EXPECT_EQ(run.lines.at("triangles"), std::to_string(StlFacets(stl)));
+
+    const QImage image(QString::fromStdString(folder.File("stl.png")));
+    ASSERT_FALSE(image.isNull());
+    rendertest::SavePng(image, "snapshot_stl");
+    const int white = rendertest::CountColor(image, SbColor(1, 1, 1), 8);
+    const int all = image.width() * image.height();
+    // The shape fills a good part of the view, and the corners show the background.
+    EXPECT_GT(all - white, all / 10);
+    EXPECT_TRUE(rendertest::IsColor(image, 1, 1, SbColor(1, 1, 1), 8));
 }
 
 TEST(SnapshotProgram, BadFilesGiveTheirResultAndFail) {

@@ -1,7 +1,8 @@
 // Opens a KAF or STL file through the scene document, prints the open result and the counts of
-// the built scene, and writes a PNG of the front view. For the scene library's tests.
+// the built scene, and writes a PNG of the whole model seen from the front or, by default, from
+// the isometric direction. For the scene library's tests.
 //
-//   kaf_scene_snapshot MODEL PNG [--password TEXT] [--size WIDTHxHEIGHT]
+//   kaf_scene_snapshot MODEL PNG [--password TEXT] [--size WIDTHxHEIGHT] [--view front|iso]
 //
 // Exit codes: 0 written, 1 the open or the build failed, 2 bad arguments, 3 nothing could be
 // drawn (no display), 4 the PNG could not be written.
@@ -54,12 +55,15 @@ int OpenAndBuild(SoKAF_MainDoc* doc, const std::string& file, const std::string&
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s MODEL PNG [--password TEXT] [--size WIDTHxHEIGHT]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s MODEL PNG [--password TEXT] [--size WIDTHxHEIGHT] [--view front|iso]\n",
+                     argv[0]);
         return 2;
     }
     const std::string model = argv[1], png = argv[2];
     std::string password;
     int width = 400, height = 300;
+    bool front = false;
     for (int i = 3; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--password") && i + 1 < argc) {
             password = argv[++i];
@@ -67,6 +71,10 @@ int main(int argc, char** argv) {
             if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1 ||
                 width > 4096 || height > 4096)
                 return 2;
+        } else if (!std::strcmp(argv[i], "--view") && i + 1 < argc) {
+            const std::string view = argv[++i];
+            if (view != "front" && view != "iso") return 2;
+            front = view == "front";
         } else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;
@@ -102,7 +110,11 @@ int main(int argc, char** argv) {
             std::printf("meshes %d\n", CountPaths(doc, "KAF_MeshKit"));
             std::printf("triangles %llu\n", static_cast<unsigned long long>(count.getTrianCount(0)));
 
-            auto* camera = new SoOrthographicCamera;  // the front view, looking along -z
+            auto* camera = new SoOrthographicCamera;  // the front view looks along -z
+            if (!front) {
+                camera->position = SbVec3f(1, 1, 1);  // looking along (-1, -1, -1), z up
+                camera->pointAt(SbVec3f(0, 0, 0), SbVec3f(0, 0, 1));
+            }
             SoSeparator* root = rendertest::MakeViewRoot(doc, camera);
             root->ref();
             rendertest::ViewAll(root, width, height);

@@ -1,0 +1,172 @@
+#include "OpsAssembly.h"
+
+#include <Inventor/SoDB.h>
+#include <Inventor/nodes/SoClipPlane.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include "KafPathAccess.h"
+#include "KafPayloadKitHooks.h"
+#include "ModelDocFixtures.h"
+#include "Mox_ComText.h"
+#include "Mox_DocumentManager.h"
+#include "Mox_Instance.h"
+#include "Mox_MetaData.h"
+#include "Mox_Node.h"
+#include "Mox_PMI.h"
+#include "Mox_ProtoType.h"
+#include "Mox_Text.h"
+#include "Mox_View.h"
+#include "SceneExtInit.h"
+#include "SceneStoreInit.h"
+#include "ScnStoreTools.h"
+#include "SoKAF_AnnotationKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
+
+namespace opsfx {
+
+namespace {
+
+// Until the scene library has a PMI kit of its own, PMI nodes get an empty annotation kit so that
+// their node kits are built.
+void EnsurePmiKits() {
+    if (kafPmiKitHooks().create) return;
+    KafPmiKitHooks hooks;
+    hooks.create = [](SoKAF_State* state, SoKAF_NodeKit* nodeKit) -> SoKAF_EntityKit* {
+        return new SoKAF_AnnotationKit(state, nodeKit);
+    };
+    hooks.build = [](SoKAF_EntityKit*, Mox_PMI*) { return 1; };
+    kafSetPmiKitHooks(hooks);
+}
+
+void Place(Mox_ProtoType* parent, Mox_ProtoType* proto, std::uint32_t plcId, float x) {
+    auto* instance = new Mox_Instance(parent->GetDocumentManager());
+    instance->RegisterID(0);
+    instance->SetProtoID(proto->GetID());
+    instance->SetPlacement(plcId, MOX_MTX32{{1, 0, 0, x, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}});
+    proto->AddRef();
+    parent->AddChild(plcId, instance);
+}
+
+Mox_Node* AddNode(Mox_ProtoType* proto, Mox_Node* parent, MoxNodeTypeEnum type, const std::wstring& name) {
+    auto* node = new Mox_Node(proto->GetDocumentManager(), proto);
+    node->RegisterID(0);
+    node->SetNodeType(type);
+    node->SetNodeName(name);
+    std::uint32_t plc = 0;
+    parent->AddChildNode(node->GetID(), plc);
+    return node;
+}
+
+// A note PMI with one composite text holding one text.
+Mox_Node* AddNote(Mox_ProtoType* proto, Mox_Node* parent, const std::wstring& text) {
+    Mox_Node* node = AddNode(proto, parent, MoxNodeTypePMI, L"Note");
+    auto* pmi = new Mox_PMI(proto);
+    pmi->RegisterID(0);
+    pmi->SetType(MoxPMINote);
+    pmi->SetOldVersion(true);
+    auto* line = new Mox_Text;
+    line->SetText(text);
+    line->SetCharWidthHeight(2.5f, 3.5f);
+    line->SetInnerXYAxis(MOX_DIR32{0, 1, 0}, MOX_DIR32{-1, 0, 0});
+    line->SetUsageType(MoxTextValue);
+    auto* comText = new Mox_ComText;
+    comText->SetTexts({line});
+    pmi->AddComText(comText);
+    node->SetPMI(pmi);
+    return node;
+}
+
+Mox_Node* AddView(Mox_ProtoType* proto, Mox_Node* parent, const std::wstring& name, MoxViewUsageEnum usage) {
+    Mox_Node* node = AddNode(proto, parent, MoxNodeTypeView, name);
+    auto* view = new Mox_View(proto);
+    view->RegisterID(0);
+    view->SetName(name);
+    view->SetUsageType(usage);
+    node->SetView(view);
+    return node;
+}
+
+}  // namespace
+
+OpsScene::OpsScene(const std::wstring& file) {
+    if (!SoDB::isInitialized()) SoDB::init();
+    initSceneStoreClass();
+    initSceneExtClass();
+    EnsurePmiKits();
+    doc = new SoKAF_MainDoc;
+    root = new SoSeparator;
+    root->ref();
+    root->addChild(doc);
+    if (!file.empty()) {
+        if (doc->openDocument(file) != 0 || !doc->getMoxProtoByIndex(0)) return;
+        doc->setDefaultMoxProto(doc->getMoxProtoByIndex(0)->GetID());
+        built = doc->serializeFromMox_DocMgr(nullptr, false);
+    } else {
+        auto* manager = new Mox_DocumentManager;
+        Mox_ProtoType* top = docfix::NewPrototype(*manager, L"Top", MoxProtoAssembly, true);
+        manager->SetDefaultTopProto(top);
+        Mox_ProtoType* sub = docfix::NewPrototype(*manager, L"Sub", MoxProtoAssembly, false);
+        Mox_ProtoType* mid = docfix::NewPrototype(*manager, L"Mid", MoxProtoAssembly, false);
+        Mox_ProtoType* bolt = docfix::NewPrototype(*manager, L"Bolt", MoxProtoPart, false);
+        for (Mox_ProtoType* proto : {top, sub, mid, bolt}) proto->SetNodeMode(true);
+        Place(top, sub, 3, 0);
+        Place(top, bolt, 255, 10);
+        Place(sub, mid, 0x1a, 0);
+        Place(sub, bolt, 4, 20);
+        Place(mid, bolt, 255, 30);
+        Mox_Node* topRoot = top->GetTopNode();
+        noteID = AddNote(top, topRoot, L"Note")->GetID();
+        Mox_Node* group = AddNode(top, topRoot, MoxNodeTypeGroup, L"Notes");
+        groupID = group->GetID();
+        groupedNoteID = AddNote(top, group, L"Inner")->GetID();
+        thirdNoteID = AddNote(top, group, L"Third")->GetID();
+        Mox_Node* meta = AddNode(top, topRoot, MoxNodeTypeMetaData, L"Mass");
+        auto* entry = new Mox_MetaData(top);
+        entry->SetTitle(L"Mass");
+        entry->SetType(MoxMetaDataReal);
+        entry->SetValue(L"2.5");
+        meta->SetMetaData(entry);
+        metaID = meta->GetID();
+        Mox_Node* front = AddView(top, topRoot, L"Front", MoxViewUser);
+        front->GetView()->AddPMIConnector(groupedNoteID);
+        front->GetView()->AddPMIConnector(noteID);
+        viewID = front->GetID();
+        clipViewIDs[0] = AddView(top, topRoot, L"Cut A", MoxViewUserClippingPlane)->GetID();
+        clipViewIDs[1] = AddView(top, topRoot, L"Cut B", MoxViewUserClippingPlane)->GetID();
+        built = doc->serializeFromMox_DocMgr(manager, false);
+    }
+    const char* names[2] = {"First", "Second"};
+    for (int i = 0; i < 2; ++i) {
+        planes[i] = new SoClipPlane;
+        planes[i]->setName(names[i]);
+        planes[i]->plane = SbPlane(SbVec3f(i == 0 ? 1.0f : 0.0f, i == 0 ? 0.0f : 1.0f, 0), 1.0f + i);
+        doc->addClipPlaneChild(planes[i]);
+    }
+}
+
+OpsScene::~OpsScene() {
+    if (!root) return;
+    doc->clearData();
+    root->unref();
+}
+
+SoPath* OpsScene::PathTo(const std::string& shortPath) const {
+    auto* path = new SoPath;
+    path->ref();
+    if (ScnStoreTools::StrPathToSoPath(doc, shortPath, *path) != 0) {
+        path->unref();
+        return nullptr;
+    }
+    return path;
+}
+
+int OpsScene::Visibility(const std::string& shortPath) const {
+    SoPath* path = PathTo(shortPath);
+    if (!path) return -100;
+    const int visibility = doc->getKAFState()->getDocEleVisible(kafAsFull(path));
+    path->unref();
+    return visibility;
+}
+
+}  // namespace opsfx

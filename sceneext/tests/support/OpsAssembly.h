@@ -1,0 +1,48 @@
+#pragma once
+
+// A three-level assembly built into a scene document for the scene-operation tests. The top
+// prototype "Top" places the sub-assembly "Sub" under placement ID 3 and the part "Bolt" under
+// 255; "Sub" places the assembly "Mid" under 0x1a and "Bolt" under 4; "Mid" places "Bolt" under
+// 255. The top's root node holds a numbered note (texts "Note"), a group node with two more notes,
+// a metadata node, a
+// user view and two clip-plane views; the document holds two clip planes named "First" and "Second".
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Mox_DocumentManager;
+class SoClipPlane;
+class SoKAF_MainDoc;
+class SoPath;
+class SoSeparator;
+
+namespace opsfx {
+
+struct OpsScene {
+    SoSeparator* root = nullptr;
+    SoKAF_MainDoc* doc = nullptr;
+    std::uint32_t noteID = 0;         // node ID of the note directly under the top's root
+    std::uint32_t groupedNoteID = 0;  // node ID of the note inside the group node
+    std::uint32_t thirdNoteID = 0;    // a third note inside the group node
+    std::uint32_t groupID = 0;
+    std::uint32_t metaID = 0;
+    std::uint32_t viewID = 0;               // a user view
+    std::uint32_t clipViewIDs[2] = {0, 0};  // two clip-plane views
+    SoClipPlane* planes[2] = {nullptr, nullptr};
+    int built = -100;
+
+    // Builds the model in memory; with a file, opens that file instead (clip planes are added
+    // either way).
+    explicit OpsScene(const std::wstring& file = L"");
+    ~OpsScene();
+    OpsScene(const OpsScene&) = delete;
+    OpsScene& operator=(const OpsScene&) = delete;
+
+    // The path from the document to the component a short placement path names (referenced
+    // once), or null.
+    SoPath* PathTo(const std::string& shortPath) const;
+    int Visibility(const std::string& shortPath) const;
+};
+
+}  // namespace opsfx
