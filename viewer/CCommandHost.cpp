@@ -1,8 +1,6 @@
 #include "CCommandHost.h"
 
 #include <Inventor/SbColor4f.h>
-#include <Inventor/actions/SoSearchAction.h>
-#include <Inventor/nodekits/SoBaseKit.h>
 
 #include <QMainWindow>
 #include <QTabBar>
@@ -15,16 +13,17 @@
 #include "CBaseCmdObj.h"
 #include "CCmdUI.h"
 #include "CCommandMgr.h"
+#include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "HBhvBehaviorManager.h"
-#include "KafPathAccess.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
 
@@ -134,29 +133,17 @@ void CCommandHost::SetCompareColours(std::int32_t first, std::int32_t second) {
 }
 
 float CCommandHost::GetInitCameraHeight() const {
-    return 0.0f;
+    return CGraphOperation::GetInitCameraHeight();
 }
 
 std::vector<SoNode*> CCommandHost::CollectModelViews(CKoltaDoc* document) const {
     std::vector<SoNode*> views;
     SoKAF_MainDoc* scene = document ? document->GetSceneDocument() : nullptr;
-    if (!scene) return views;
-    const SbBool searching = SoBaseKit::isSearchingChildren();
-    SoBaseKit::setSearchingChildren(TRUE);
-    SoSearchAction search;
-    search.setType(SoKAF_ModelDisplay::getClassTypeId());
-    search.setInterest(SoSearchAction::ALL);
-    search.setSearchingAll(TRUE);
-    search.apply(scene);
-    SoBaseKit::setSearchingChildren(searching);
-    const SoPathList& paths = search.getPaths();
-    for (int i = 0; i < paths.getLength(); ++i) {
-        SoNode* node = kafFullTail(paths[i]);
-        if (!node) continue;
-        bool seen = false;
-        for (SoNode* v : views) seen = seen || v == node;
-        if (!seen) views.push_back(node);
-    }
+    SoKAF_NodeKit* root = scene ? CGraphOperation::GetRootNodeKit(scene, "") : nullptr;
+    if (!root) return views;
+    std::vector<SoKAF_NodeKit*> kits;
+    CGraphOperation::GetAllViewNodeKit(root, kits);
+    views.assign(kits.begin(), kits.end());
     return views;
 }
 
@@ -436,8 +423,10 @@ int CCommandHost::WrapViewInTabs(CKoltaDoc* document, CKoltaView* view) {
     m_pViewTabs = new QTabBar(m_pTabbedView);
     for (SoNode* node : views) {
         std::wstring name;
-        if (node->isOfType(SoKAF_ModelDisplay::getClassTypeId()))
-            static_cast<SoKAF_ModelDisplay*>(node)->getKAFName(name);
+        if (node->isOfType(SoKAF_EntityKit::getClassTypeId()))
+            static_cast<SoKAF_EntityKit*>(node)->getKAFName(name);
+        else if (node->isOfType(SoKAF_DocElementKit::getClassTypeId()))
+            static_cast<SoKAF_DocElementKit*>(node)->getKAFName(name);
         m_pViewTabs->addTab(QString::fromStdWString(name));
     }
     layout->addWidget(m_pViewTabs);

@@ -9,6 +9,7 @@
 
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
+#include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CMainFrame.h"
 #include "CMessageTarget.h"
@@ -68,6 +69,8 @@ CKoltaDocData::~CKoltaDocData() {
 
 void CKoltaDocData::Publish(SoKAF_MainDoc* doc) {
     s_pActiveMainDoc = doc;
+    CGraphOperation::m_pActiveMainDocKit = doc;
+    CGraphOperation::m_pActiveSceneGraph = doc;
 }
 
 HBhvBehaviorManager* CKoltaDocData::GetCurrentAnimation() const {
@@ -133,10 +136,18 @@ int CKoltaDocData::OpenModel(const std::wstring& path) {
             KoltaMessageBox(IDS_PASSWORD_NEEDED, MB_OK | MB_ICONERROR);
             Publish(m_pMainDoc);
             return result;
+        case -2012:
+            KoltaMessageBox(IDS_NEWER_KAF_VERSION, MB_OK | MB_ICONERROR);
+            Publish(m_pMainDoc);
+            return result;
         default:
+            // A damaged file the model library refuses: the user hears of it too.
+            KoltaMessageBox(IDS_UNKNOWN_ERROR, MB_OK | MB_ICONERROR);
             Publish(m_pMainDoc);
             return result;
     }
+    // A scene that could not be built is a failed open as well.
+    if (result != 0 && result != -3) KoltaMessageBox(IDS_UNKNOWN_ERROR, MB_OK | MB_ICONERROR);
     Publish(m_pMainDoc);
     // Outside a container the frame may put the view into tabs.
     if (m_pOwner && !m_pOwner->IsEmbedded()) {

@@ -27,8 +27,8 @@ public:
     // Empties the scene and the animations; the active-document statics become null.
     void Clear();
     // 0 opened; -1 no path or an unknown failure, -2 declined, -3 no prototype, -2011 not a
-    // KAF file, -1023 wrong password, 1002 password needed, or the scene's own code (-2012 a
-    // newer version). Each failure but -2012 and the scene build's is shown in a message box.
+    // KAF file, -2012 a newer version, -1023 wrong password, 1002 password needed, or the model
+    // library's own code for a damaged file. Every failure is shown in one message box.
     int OpenModel(const std::wstring& path);
     // Packages are read by a later reader: its message and -1.
     int OpenPackage(const std::wstring& path);

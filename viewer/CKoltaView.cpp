@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CStringTable.h"
 #include "CViewContext.h"
@@ -292,6 +293,7 @@ void CKoltaView::StoreInitialCameraHeight() {
     else if (camera->isOfType(SoPerspectiveCamera::getClassTypeId()))
         m_fInitCameraHeight = 2 * camera->focalDistance.getValue() *
                               std::tan(static_cast<SoPerspectiveCamera*>(camera)->heightAngle.getValue() / 2);
+    CGraphOperation::SetInitCameraHeight(m_fInitCameraHeight);
 }
 
 std::array<float, 3> CKoltaView::GetViewScale() const {

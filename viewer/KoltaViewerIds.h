@@ -87,6 +87,7 @@ constexpr UINT IDS_PASSWORD_NEEDED = 63993;
 constexpr UINT IDS_PACKAGE_NOT_SUPPORTED = 63994;
 constexpr UINT IDS_CONVERTER_NOT_AVAILABLE = 63995;
 constexpr UINT IDS_FILE_NOT_FOUND = 63996;
+constexpr UINT IDS_NEWER_KAF_VERSION = 63997;
 
 }  // namespace viewer
 }  // namespace kolta

@@ -131,7 +131,7 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
     } cases[] = {
         {"notkaf.kaf", L"", -2011, IDS_UNKNOWN_KAF_FILE},
         {"garbage.kaf", L"", -2011, IDS_UNKNOWN_KAF_FILE},
-        {"newer.kaf", L"", -2012, 0},
+        {"newer.kaf", L"", -2012, IDS_NEWER_KAF_VERSION},
         {"locked.kaf", L"", 1002, IDS_PASSWORD_NEEDED},
         {"locked.kaf", L"wrongpass", -1023, IDS_WRONG_PASSWORD},
         {"missing.kaf", L"", -1, IDS_FILE_NOT_FOUND},
