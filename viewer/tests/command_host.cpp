@@ -36,16 +36,7 @@ using Config = QUORIXSOFT::KOLTA::CONFIG::KoltaConfig;
 namespace {
 
 void Init() {
-    static bool done = [] {
-        static int argc = 1;
-        static char name[] = "command-host-test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        SoQt::init(argc, argv, "KoltaWin", "SoWin");
-        initSceneStoreClass();
-        return true;
-    }();
-    (void)done;
+    viewer_test::DisplayApp("command-host-test");
 }
 
 const std::filesystem::path kSample = std::filesystem::path(KOLTA_SAMPLES) / "bracket-assembly.kaf";

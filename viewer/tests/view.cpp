@@ -22,16 +22,7 @@
 namespace {
 
 void Init() {
-    static bool done = [] {
-        static int argc = 1;
-        static char name[] = "view-test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        SoQt::init(argc, argv, "KoltaWin", "SoWin");
-        initSceneStoreClass();
-        return true;
-    }();
-    (void)done;
+    viewer_test::DisplayApp("view-test");
 }
 
 struct ShownView {
