@@ -1,39 +1,460 @@
 #include "CCommandHost.h"
 
-#include "CCmdUI.h"
+#include <Inventor/SbColor4f.h>
 
-CCommandHost::CCommandHost() = default;
+#include <QMainWindow>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <QVariant>
+#include <QWidget>
+
+#include "CAnimEngineManager.h"
+#include "CAnimationAPI.h"
+#include "CBaseCmdObj.h"
+#include "CCmdUI.h"
+#include "CCommandMgr.h"
+#include "CGraphOperation.h"
+#include "CKoltaDoc.h"
+#include "CKoltaView.h"
+#include "CMainFrame.h"
+#include "HBhvBehaviorManager.h"
+#include "KoltaUserParams.h"
+#include "KoltaViewerIds.h"
+#include "MessageIds.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeKit.h"
+#include "SoKAF_State.h"
+#include "View3DInventorViewer.h"
+
+using Config = QUORIXSOFT::KOLTA::CONFIG::KoltaConfig;
+using namespace kolta::viewer;
+
+namespace {
+
+constexpr UINT ID_SEAL = 24716;
+constexpr UINT ID_NOTE_SUFFIX_ADD = 24722;
+constexpr UINT ID_NOTE_SUFFIX_EDIT = 24723;
+constexpr UINT ID_USER_NOTE = 24729;
+constexpr UINT ID_NOTE_IMPORT = 24735;
+constexpr UINT ID_NOTE_EXPORT = 24736;
+constexpr UINT ID_CLIP_PLANE_FIRST = 24961;
+constexpr UINT ID_CLIP_PLANE_LAST = 24965;
+constexpr UINT ID_CLIP_CUTTING = 24966;
+constexpr UINT ID_CLIP_CAPPING = 24967;
+constexpr UINT ID_CLIP_REVERSE = 24968;
+constexpr UINT ID_SECTION_LINE = 24969;
+constexpr UINT ID_CLIP_APPLY_TO_SELECTION = 24970;
+constexpr UINT ID_CLIP_UNION = 24971;
+constexpr UINT ID_RELATED_VIEW = 24972;
+constexpr UINT ID_PANE_FIRST = 0xE900;
+constexpr UINT ID_TABBED_VIEW = 0xE901;
+
+// Values of the integer colour parameters while the configuration has none (0x00BBGGRR).
+constexpr std::int32_t kEnvelopeBackDefault = 0xFFFFFF;
+constexpr std::int32_t kEnvelopeFrameDefault = 0x000000;
+constexpr std::int32_t kMagneticHighlightDefault = 0x0000FF;
+constexpr std::int32_t kMagneticDisplayDefault = 0xFF0000;
+constexpr std::int32_t kClipPlaneColourDefault = 0xC0C0C0;
+constexpr std::int32_t kClipLineColourDefault = 0x0000FF;
+
+// A configuration colour as 0-255 components, alpha 0.
+template <class Colour>
+SbColor4f ByteColour(const Colour& c) {
+    return SbColor4f(float(c.ir()), float(c.ig()), float(c.ib()), 0.0f);
+}
+
+// 0x00BBGGRR as 0-1 components, alpha 0.
+SbColor4f RefColour(std::int32_t ref) {
+    return SbColor4f((ref & 0xFF) / 255.0f, ((ref >> 8) & 0xFF) / 255.0f, ((ref >> 16) & 0xFF) / 255.0f,
+                     0.0f);
+}
+
+std::int32_t IntParam(const Config* config, const char* name, std::int32_t fallback) {
+    std::int32_t value = fallback;
+    if (config) config->getUserConfigParamValue(name, value);
+    return value;
+}
+
+bool BoolParam(const Config* config, const char* name) {
+    bool value = false;
+    if (config) config->getUserConfigParamValue(name, value);
+    return value;
+}
+
+std::wstring Utf8(const std::string& text) {
+    return QString::fromStdString(text).toStdWString();
+}
+
+}  // namespace
+
+CCommandHost::CCommandHost() : m_pCmdMgr(std::make_unique<CCommandMgr>()) {}
+
+CCommandHost::CCommandHost(const std::filesystem::path& pluginFolder)
+    : m_pCmdMgr(std::make_unique<CCommandMgr>(pluginFolder)) {}
+
+// A tabbed view still standing goes with the frame's widgets.
 CCommandHost::~CCommandHost() = default;
 
-bool CCommandHost::CreateManagerWindow(UINT) {
-    return true;
+bool CCommandHost::CreateManagerWindow(UINT windowId) {
+    if (!m_pFrame) return false;
+    return m_pCmdMgr->Create(windowId, m_pFrame->GetTarget().GetSafeHwnd()) != 0;
 }
 
-bool CCommandHost::LookupCmd(UINT) const {
-    return false;
+bool CCommandHost::LookupCmd(UINT id) const {
+    const CRuntimeClass* cls = nullptr;
+    return m_pCmdMgr->LookupCmd(id, cls) != 0;
 }
 
-int CCommandHost::RunCommand(UINT) {
-    return 0;
+void CCommandHost::TerminateAllCommand() {
+    m_pCmdMgr->TerminateAllCommand();
 }
-
-int CCommandHost::UpdateCommandUI(CCmdUI* cmdUI, UINT) {
-    if (cmdUI) cmdUI->Enable(false);
-    return 1;
-}
-
-std::intptr_t CCommandHost::OnCommandNotify(const void*) {
-    return 0;
-}
-
-void CCommandHost::TerminateAllCommand() {}
 
 bool CCommandHost::HasRunningCommand() const {
-    return false;
+    return m_pCmdMgr->GetNumRunningCmd() > 0;
 }
 
 int CCommandHost::IsAnimationStoppingCommand(UINT id) const {
     for (std::uint32_t entry : m_stoppingCommands)
         if (entry == id) return 1;
     return 0;
+}
+
+void CCommandHost::SetRibbonFont(std::wstring sizeText, std::int32_t colour, std::int32_t automaticColour) {
+    m_bRibbonFont = true;
+    m_fontSizeText = std::move(sizeText);
+    m_fontColour = colour;
+    m_fontAutoColour = automaticColour;
+}
+
+void CCommandHost::SetCompareColours(std::int32_t first, std::int32_t second) {
+    m_compareColours[0] = first;
+    m_compareColours[1] = second;
+}
+
+float CCommandHost::GetInitCameraHeight() const {
+    return CGraphOperation::GetInitCameraHeight();
+}
+
+std::vector<SoNode*> CCommandHost::CollectModelViews(CKoltaDoc* document) const {
+    std::vector<SoNode*> views;
+    SoKAF_MainDoc* scene = document ? document->GetSceneDocument() : nullptr;
+    SoKAF_NodeKit* root = scene ? CGraphOperation::GetRootNodeKit(scene, "") : nullptr;
+    if (!root) return views;
+    std::vector<SoKAF_NodeKit*> kits;
+    CGraphOperation::GetAllViewNodeKit(root, kits);
+    views.assign(kits.begin(), kits.end());
+    return views;
+}
+
+// ---- running commands ----
+
+int CCommandHost::RunCommand(UINT id) {
+    if (!m_pFrame) return 0;
+    CKoltaDoc* document = m_pFrame->GetActiveDocument();
+    CKoltaView* view = m_pFrame->GetActiveView();
+    if (!document || !view) return 0;
+    SoKAF_MainDoc* scene = document->GetSceneDocument();
+    View3DInventorViewer* viewer = view->GetViewer();
+    if (!viewer || !scene) return 0;
+    if (!scene->getMoxDocManager() && id != ID_SCREENSHOT) return 0;
+    if (NS_AnimEngine::HBhvBehaviorManager* animation = document->GetCurrentAnimation())
+        animation->Stop(false);
+
+    // A second click on a running command's button switches it off.
+    CBaseCmdObj* running = nullptr;
+    if (m_pCmdMgr->GetRunningCmdByID(id, running) >= 0 && running) {
+        m_pCmdMgr->TerminateCommandByID(id);
+        return 1;
+    }
+    if (!m_pCmdMgr->CreateCommand(id, viewer)) return 0;
+    SetCommonParams(document, view);
+    SetCommandParams(id, document);
+
+    if (SoKAF_State* state = scene->getKAFState()) {
+        _Config_Font& font = state->getFontConfig();
+        if (m_bRibbonFont) {
+            font.size = QString::fromStdWString(m_fontSizeText).toDouble();
+            const std::int32_t ref = m_fontColour == -1 ? m_fontAutoColour : m_fontColour;
+            font.colour = RefColour(ref).getPackedValue();
+        }
+    }
+    viewer->setObjOperType(0);
+    m_pCmdMgr->RunCurrentCmd();
+    if (QWidget* widget = viewer->getWidget()) widget->setFocus();
+    return 1;
+}
+
+void CCommandHost::SetCommonParams(CKoltaDoc* document, CKoltaView* view) {
+    CCommandMgr& mgr = *m_pCmdMgr;
+    const Config* config = m_pFrame->GetConfig();
+    SoKAF_MainDoc* scene = document->GetSceneDocument();
+    auto set = [&mgr](const wchar_t* key, const SoKAF_Value& value) {
+        mgr.SetCurrentCmdParamValue(key, value);
+    };
+    set(L"SceneRoot", SoKAF_Value(static_cast<SoNode*>(scene), ""));
+    set(L"ModelRoot", SoKAF_Value(static_cast<SoNode*>(scene), ""));
+    set(L"ViewFlg", SoKAF_Value(static_cast<void*>(&document->m_nViewFlag), ""));
+    set(L"InitCamHeight", SoKAF_Value(GetInitCameraHeight(), ""));
+    const auto& pmi = config ? config->pmi() : QUORIXSOFT::KOLTA::CONFIG::PMI::default_instance();
+    set(L"KoltaCfg_PMI_HLColor", SoKAF_Value(ByteColour(pmi.rgb_pmihighlightcolor()), ""));
+    set(L"KoltaCfg_PMI_DispColor", SoKAF_Value(ByteColour(pmi.rgb_pmidispcolor()), ""));
+    set(L"KoltaCfg_UserNote_HLColor", SoKAF_Value(ByteColour(pmi.rgb_notehighlightcolor()), ""));
+    set(L"KoltaCfg_UserNote_DispColor", SoKAF_Value(ByteColour(pmi.rgb_notedispcolor()), ""));
+    if (SoKAF_State* state = scene->getKAFState()) state->setTopDsp(BoolParam(config, "DispTopmost"));
+
+    NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
+    if (NS_AnimEngine::CAnimEngineManager* manager = recorder ? recorder->GetAEManager() : nullptr) {
+        set(L"AEManager", SoKAF_Value(static_cast<void*>(manager), ""));
+        set(L"AEFilePath", SoKAF_Value(static_cast<void*>(&manager->m_AEFilePath), ""));
+        set(L"AEPane", SoKAF_Value(static_cast<void*>(m_pFrame->GetPane(IDW_KEY_EDITOR_PANE)), ""));
+    }
+    set(L"KoltaCfg_PMI_EnvelopeBackColor",
+        SoKAF_Value(IntParam(config, "PMIEnvelopeBackColor", kEnvelopeBackDefault), ""));
+    set(L"KoltaCfg_PMI_EnvelopeFrameColor",
+        SoKAF_Value(IntParam(config, "PMIEnvelopeFrameColor", kEnvelopeFrameDefault), ""));
+    set(L"KoltaCfg_Magneticline_HLColor",
+        SoKAF_Value(IntParam(config, "MagneticlineHighLight", kMagneticHighlightDefault), ""));
+    set(L"KoltaCfg_Magneticline_DispColor",
+        SoKAF_Value(IntParam(config, "MagneticlineDisplay", kMagneticDisplayDefault), ""));
+    set(L"CollisionPane", SoKAF_Value(static_cast<void*>(m_pFrame->GetPane(IDW_CLASH_RESULT_PANE)), ""));
+    if (!BoolParam(config, "IncludeShapeDiff")) return;
+    set(L"ActiveView", SoKAF_Value(static_cast<void*>(view), ""));
+    set(L"ActiveDoc", SoKAF_Value(static_cast<void*>(document), ""));
+    set(L"FrameWnd", SoKAF_Value(static_cast<void*>(m_pFrame), ""));
+    // Kept by the host so that it outlives the command's reading of it.
+    m_openFilePath = document->GetModelFilePath();
+    set(L"OpenFilePath", SoKAF_Value(static_cast<void*>(&m_openFilePath), ""));
+    if (m_compareColours[0] != -1) set(L"Mold1Color", SoKAF_Value(RefColour(m_compareColours[0]), ""));
+    if (m_compareColours[1] != -1) set(L"Mold2Color", SoKAF_Value(RefColour(m_compareColours[1]), ""));
+}
+
+void CCommandHost::SetCommandParams(UINT id, CKoltaDoc* document) {
+    CCommandMgr& mgr = *m_pCmdMgr;
+    const Config* config = m_pFrame->GetConfig();
+    auto set = [&mgr](const wchar_t* key, const SoKAF_Value& value) {
+        mgr.SetCurrentCmdParamValue(key, value);
+    };
+    auto setAuthor = [&]() {
+        const auto& pmi = config ? config->pmi() : QUORIXSOFT::KOLTA::CONFIG::PMI::default_instance();
+        set(L"susername", SoKAF_Value(Utf8(pmi.susername()), ""));
+        set(L"sdepartment", SoKAF_Value(Utf8(pmi.sdepartment()), ""));
+        set(L"srole", SoKAF_Value(Utf8(pmi.srole()), ""));
+    };
+    auto setNoteGroups = [&]() {
+        set(L"UserNodeGroupList",
+            SoKAF_Value(m_pCollaborationPane ? m_pCollaborationPane->UserNoteGroupList() : nullptr, ""));
+    };
+    if (id == ID_SEAL) set(L"SealIndex", SoKAF_Value(m_nLastSealItem, ""));
+    if (id == ID_NOTE_SUFFIX_ADD || id == ID_NOTE_SUFFIX_EDIT) {
+        std::wstring suffix;
+        if (config) QUORIXSOFT::KOLTA::CONFIG::getUserConfigParamText(*config, "SuffixValue", suffix);
+        set(L"KoltaCfg_PMI_Suffix", SoKAF_Value(suffix, ""));
+    }
+    if (id == ID_USER_NOTE) {
+        setAuthor();
+        set(L"saveusernotetokaf", SoKAF_Value(config && config->bsaveusernotetokaf(), ""));
+    }
+    if (id == ID_USER_NOTE || id == ID_NOTE_IMPORT || id == ID_NOTE_EXPORT) setNoteGroups();
+    if (id == ID_NOTE_EXPORT) setAuthor();
+    if (id >= ID_CLIP_PLANE_FIRST && id <= ID_CLIP_PLANE_LAST) {
+        set(L"ClipPlaneType", SoKAF_Value(static_cast<int>(id), ""));
+        set(L"ClipPlaneCreOption", SoKAF_Value(document->m_nClipPlaneCreOption, ""));
+        set(L"ClipPlaneColor", SoKAF_Value(IntParam(config, "ClipPlaneColor", kClipPlaneColourDefault), ""));
+    }
+    if (id == ID_SECTION_LINE)
+        set(L"ClipLineColor", SoKAF_Value(IntParam(config, "ClipLineColor", kClipLineColourDefault), ""));
+    if (id == ID_RELATED_VIEW && m_pViewsPane)
+        set(L"ModelDisplay", SoKAF_Value(m_pViewsPane->GetCurrentViewEntity(), ""));
+}
+
+// ---- notifications ----
+
+std::intptr_t CCommandHost::OnCommandNotify(const void* header) {
+    const auto* hdr = static_cast<const NMHDR*>(header);
+    if (!hdr || !m_pFrame) return 0;
+    const std::uintptr_t id = hdr->idFrom;
+    CViewsPaneLink* views = m_pViewsPane;
+    CCollaborationPaneLink* collaboration = m_pCollaborationPane;
+    switch (hdr->code) {
+        case -70:
+            if (CKoltaDoc* document = m_pFrame->GetActiveDocument())
+                if (views) views->RebuildTree(document->GetSceneDocument());
+            break;
+        case -71:
+        case -78:
+            if (views) {
+                views->AddEntityItem(id);
+                views->LinkPmiToCurrentView(id);
+            }
+            if (collaboration) collaboration->AddPmiItemById(id);
+            break;
+        case -72: {
+            const auto* text = reinterpret_cast<const wchar_t*>(id);
+            CKoltaDoc* document = m_pFrame->GetActiveDocument();
+            if (text && m_itemReport && document && document->HasModel()) m_itemReport(text);
+            break;
+        }
+        case -73:
+            if (views) views->LinkPmiToCurrentView(id);
+            break;
+        case -74:
+            if (views) views->RefreshPmiItem(id);
+            if (collaboration) collaboration->RefreshPmiItem(id);
+            break;
+        case -75:
+            if (collaboration) collaboration->AddMagneticLineItem(id);
+            if (views) views->LinkMagneticLineToCurrentView(id);
+            break;
+        case -76:
+            if (collaboration) collaboration->AddClipPlaneItem(id);
+            break;
+        case -77:
+            if (collaboration) collaboration->AddClipLineItem(id);
+            break;
+        case -79:
+            if (collaboration) {
+                collaboration->AddUserNoteGroupItem(id);
+                TerminateAllCommand();
+            }
+            break;
+        case -80:
+            if (collaboration) {
+                collaboration->RefreshUserNoteGroupNames();
+                TerminateAllCommand();
+            }
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+// ---- command buttons ----
+
+int CCommandHost::UpdateCommandUI(CCmdUI* cmdUI, UINT id) {
+    CKoltaDoc* document = m_pFrame ? m_pFrame->GetActiveDocument() : nullptr;
+    if (!cmdUI || !document) return 1;
+    if (id == ID_SCREENSHOT) {
+        cmdUI->Enable(true);
+        return 1;
+    }
+    SoKAF_MainDoc* scene = document->GetSceneDocument();
+    if (!scene || !scene->getTopPrototype() || !scene->getMoxDocManager()) {
+        cmdUI->Enable(false);
+    } else if (id >= ID_CLIP_CUTTING && id <= ID_RELATED_VIEW) {
+        return UpdateClipPlaneCommandUI(cmdUI, id);
+    } else if (id == ID_SEAL) {
+        cmdUI->Enable(m_sealCount && m_sealCount() > 0);
+    } else {
+        cmdUI->Enable(true);
+    }
+    cmdUI->SetCheck(m_pCmdMgr->GetCurrentCmdID() == id && m_pCmdMgr->GetCurrentCmd() ? 1 : 0);
+    return 1;
+}
+
+int CCommandHost::UpdateClipPlaneCommandUI(CCmdUI* cmdUI, UINT id) {
+    if (!cmdUI) return 1;
+    CKoltaDoc* document = m_pFrame ? m_pFrame->GetActiveDocument() : nullptr;
+    SoKAF_MainDoc* scene = document ? document->GetSceneDocument() : nullptr;
+    SoKAF_State* state = scene ? scene->getKAFState() : nullptr;
+    if (!scene || !scene->getTopPrototype() || !state) {
+        cmdUI->Enable(false);
+        return 1;
+    }
+    SoNode* node = state->getClipPlane();
+    SoKAF_ModelDisplay* plane = node && node->isOfType(SoKAF_ModelDisplay::getClassTypeId())
+                                    ? static_cast<SoKAF_ModelDisplay*>(node)
+                                    : nullptr;
+    const bool planeShown = document->m_nSelectedKind == 2 && plane && plane->getVisibleFlg();
+    const bool anyPlane = state->getClipPlanesNumber() > 0;
+    switch (id) {
+        case ID_CLIP_CUTTING:
+            cmdUI->Enable(planeShown);
+            if (plane) cmdUI->SetCheck(plane->getClipPlaneCutting() ? 1 : 0);
+            break;
+        case ID_CLIP_CAPPING:
+            cmdUI->Enable(planeShown);
+            if (plane) cmdUI->SetCheck(plane->getClipPlaneCapping() ? 1 : 0);
+            break;
+        case ID_CLIP_REVERSE:
+        case ID_SECTION_LINE:
+            cmdUI->Enable(planeShown);
+            break;
+        case ID_CLIP_APPLY_TO_SELECTION: {
+            const bool toSelection = state->getApplyToSelState();
+            cmdUI->Enable(toSelection || (anyPlane && document->m_nSelectedKind == 1));
+            cmdUI->SetCheck(toSelection ? 1 : 0);
+            break;
+        }
+        case ID_CLIP_UNION:
+            cmdUI->Enable(anyPlane);
+            if (anyPlane) cmdUI->SetCheck(state->getClipUnionState() ? 1 : 0);
+            break;
+        case ID_RELATED_VIEW:
+            cmdUI->Enable(anyPlane);
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+
+// ---- tabbed view ----
+
+int CCommandHost::WrapViewInTabs(CKoltaDoc* document, CKoltaView* view) {
+    if (!view && m_pFrame) view = m_pFrame->GetActiveView();
+    if (!document && m_pFrame) document = m_pFrame->GetActiveDocument();
+    if (!document || !view || !m_pFrame) return 0;
+    if (view != m_pWrappedView || !m_pTabbedView) m_pViewParent = view->parentWidget();
+    const std::vector<SoNode*> views = CollectModelViews(document);
+    if (views.empty()) return 1;
+    RemoveTabbedView();
+    m_pWrappedView = view;
+
+    // The tabbed view takes the view's place as the frame's pane; the view goes inside it.
+    m_pFrame->takeCentralWidget();
+    m_pTabbedView = new QWidget;
+    m_pTabbedView->setObjectName(QStringLiteral("TabbedView"));
+    m_pTabbedView->setProperty("controlId", QVariant(ID_PANE_FIRST));
+    auto* layout = new QVBoxLayout(m_pTabbedView);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pViewTabs = new QTabBar(m_pTabbedView);
+    for (SoNode* node : views) {
+        std::wstring name;
+        if (node->isOfType(SoKAF_EntityKit::getClassTypeId()))
+            static_cast<SoKAF_EntityKit*>(node)->getKAFName(name);
+        else if (node->isOfType(SoKAF_DocElementKit::getClassTypeId()))
+            static_cast<SoKAF_DocElementKit*>(node)->getKAFName(name);
+        m_pViewTabs->addTab(QString::fromStdWString(name));
+    }
+    layout->addWidget(m_pViewTabs);
+    layout->addWidget(view, 1);
+    view->setProperty("controlId", QVariant(ID_TABBED_VIEW));
+    view->show();
+    m_pFrame->setCentralWidget(m_pTabbedView);
+    return 1;
+}
+
+void CCommandHost::RemoveTabbedView() {
+    if (!m_pTabbedView) return;
+    if (m_pWrappedView) {
+        if (m_pFrame && m_pFrame->centralWidget() == m_pTabbedView) {
+            m_pFrame->takeCentralWidget();
+            m_pWrappedView->setParent(nullptr);
+            m_pFrame->setCentralWidget(m_pWrappedView);
+        } else {
+            m_pWrappedView->setParent(m_pViewParent);
+        }
+        m_pWrappedView->setProperty("controlId", QVariant(ID_PANE_FIRST));
+    }
+    delete m_pTabbedView;
+    m_pTabbedView = nullptr;
+    m_pViewTabs = nullptr;
+}
+
+int CCommandHost::UnwrapView() {
+    RemoveTabbedView();
+    return 1;
 }

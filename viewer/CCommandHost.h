@@ -1,27 +1,68 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "PlatformTypes.h"
 
 class CCmdUI;
+class CCommandMgr;
+class CKoltaDoc;
+class CKoltaView;
 class CMainFrame;
+class QWidget;
+class QTabBar;
+class SoNode;
 
-// The main frame's link to the command framework: runs plug-in commands, answers their
-// notifications and keeps the animation-stopping command list. Until the command manager
-// is part of the build no plug-in command exists: LookupCmd finds nothing, so the frame
-// routes every id to its own handlers. The frame reaches commands only through these
-// calls, which a host bound to the command manager overrides.
+// What the command host asks of the views pane; the pane implements it.
+class CViewsPaneLink {
+public:
+    virtual ~CViewsPaneLink() = default;
+    virtual void RebuildTree(SoNode* sceneDocument) = 0;
+    virtual void AddEntityItem(std::uintptr_t id) = 0;
+    virtual void LinkPmiToCurrentView(std::uintptr_t id) = 0;
+    virtual void RefreshPmiItem(std::uintptr_t id) = 0;
+    virtual void LinkMagneticLineToCurrentView(std::uintptr_t id) = 0;
+    // The view entity of the active tab or selected item, or null.
+    virtual SoNode* GetCurrentViewEntity() const = 0;
+};
+
+// What the command host asks of the collaboration pane.
+class CCollaborationPaneLink {
+public:
+    virtual ~CCollaborationPaneLink() = default;
+    virtual void AddPmiItemById(std::uintptr_t id) = 0;
+    virtual void RefreshPmiItem(std::uintptr_t id) = 0;
+    virtual void AddMagneticLineItem(std::uintptr_t id) = 0;
+    virtual void AddClipPlaneItem(std::uintptr_t id) = 0;
+    virtual void AddClipLineItem(std::uintptr_t id) = 0;
+    virtual void AddUserNoteGroupItem(std::uintptr_t id) = 0;
+    virtual void RefreshUserNoteGroupNames() = 0;
+    // The list of user-note groups the note commands fill.
+    virtual void* UserNoteGroupList() = 0;
+};
+
+// The main frame's link to the command framework: owns the command manager (the plug-ins load
+// when the host is made), starts a command with its parameters when its button is clicked,
+// ends it on a second click, answers the commands' notifications, gives each command button
+// its state and puts the 3-D view into a tabbed view while the model has saved views.
 class CCommandHost {
 public:
+    // Plug-ins from the program's folder.
     CCommandHost();
+    // Plug-ins from another folder (tests, an installed layout).
+    explicit CCommandHost(const std::filesystem::path& pluginFolder);
     virtual ~CCommandHost();
     CCommandHost(const CCommandHost&) = delete;
     CCommandHost& operator=(const CCommandHost&) = delete;
 
     void SetFrame(CMainFrame* frame) { m_pFrame = frame; }
     CMainFrame* GetFrame() const { return m_pFrame; }
+    CCommandMgr* GetCommandMgr() const { return m_pCmdMgr.get(); }
 
     // Creates the command manager's window under the frame (window id 311).
     virtual bool CreateManagerWindow(UINT windowId);
@@ -32,19 +73,72 @@ public:
     virtual int RunCommand(UINT id);
     // Sets the button state of a plug-in command; always 1.
     virtual int UpdateCommandUI(CCmdUI* cmdUI, UINT id);
-    // Reacts to a command notification; always 0.
+    // The clip-plane buttons 24966 to 24972; always 1.
+    int UpdateClipPlaneCommandUI(CCmdUI* cmdUI, UINT id);
+    // Reacts to a command notification (an NMHDR); always 0.
     virtual std::intptr_t OnCommandNotify(const void* header);
 
     // Ends every running command, background commands included.
     virtual void TerminateAllCommand();
     virtual bool HasRunningCommand() const;
 
+    // Puts the view (null: the frame's) into a tabbed view when the document (null: the
+    // frame's) has model views; 1 done or nothing to do, 0 without document or view.
+    int WrapViewInTabs(CKoltaDoc* document, CKoltaView* view);
+    // Takes the view out of the tabbed view again; always 1.
+    int UnwrapView();
+    // The tabbed view (tabs of the model views over the 3-D view), null while unwrapped.
+    QWidget* GetTabbedView() const { return m_pTabbedView; }
+    QTabBar* GetViewTabs() const { return m_pViewTabs; }
+
     // The ids whose commands stop the view's spin animation before they are routed.
     void AddAnimationStoppingCommand(UINT id) { m_stoppingCommands.push_back(id); }
     int IsAnimationStoppingCommand(UINT id) const;
     const std::vector<std::uint32_t>& AnimationStoppingCommands() const { return m_stoppingCommands; }
 
+    // The panes the notifications act on; null while a pane does not exist.
+    void SetViewsPane(CViewsPaneLink* pane) { m_pViewsPane = pane; }
+    void SetCollaborationPane(CCollaborationPaneLink* pane) { m_pCollaborationPane = pane; }
+    // The frame's automation report of an item (notification -72).
+    void SetItemReport(std::function<void(const std::wstring&)> report) { m_itemReport = std::move(report); }
+    // The last item chosen in the seal gallery (-1 none).
+    void SetLastSealItem(int item) { m_nLastSealItem = item; }
+    // The seal list size of the document, asked by the seal button (null: no seals).
+    void SetSealCount(std::function<int()> count) { m_sealCount = std::move(count); }
+    // The ribbon's font-size text and colour (-1: automatic) for the annotation commands.
+    void SetRibbonFont(std::wstring sizeText, std::int32_t colour, std::int32_t automaticColour);
+    // The model-comparison colour buttons (0x00BBGGRR; -1 no button).
+    void SetCompareColours(std::int32_t first, std::int32_t second);
+
+protected:
+    // The scene's initial camera height.
+    virtual float GetInitCameraHeight() const;
+    // The model views of the scene document (the tabs of the tabbed view).
+    virtual std::vector<SoNode*> CollectModelViews(CKoltaDoc* document) const;
+
 private:
+    void SetCommonParams(CKoltaDoc* document, CKoltaView* view);
+    void SetCommandParams(UINT id, CKoltaDoc* document);
+    void RemoveTabbedView();
+
     CMainFrame* m_pFrame = nullptr;
+    std::unique_ptr<CCommandMgr> m_pCmdMgr;
+    QWidget* m_pTabbedView = nullptr;
+    QTabBar* m_pViewTabs = nullptr;
+    CKoltaView* m_pWrappedView = nullptr;
+    QWidget* m_pViewParent = nullptr;
     std::vector<std::uint32_t> m_stoppingCommands;
+
+    CViewsPaneLink* m_pViewsPane = nullptr;
+    CCollaborationPaneLink* m_pCollaborationPane = nullptr;
+    std::function<void(const std::wstring&)> m_itemReport;
+    std::function<int()> m_sealCount;
+    int m_nLastSealItem = -1;
+    bool m_bRibbonFont = false;
+    std::wstring m_fontSizeText;
+    std::int32_t m_fontColour = -1;
+    std::int32_t m_fontAutoColour = 0;
+    std::int32_t m_compareColours[2] = {-1, -1};
+    // The text behind "OpenFilePath": lives until the next command starts.
+    std::wstring m_openFilePath;
 };

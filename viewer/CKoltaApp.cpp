@@ -256,11 +256,13 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
 
     // Document, frame and view.
     m_pDocument = std::make_unique<CKoltaDoc>();
+    m_pDocument->SetConfig(m_pConfig);
     m_pFrame = std::make_unique<CMainFrame>(m_pConfig);
     if (m_pFrame->OnCreate() != 0) return 1;
     m_pView = new CKoltaView;
     m_pFrame->SetActiveView(m_pView);
     m_pFrame->SetActiveDocument(m_pDocument.get());
+    m_pView->SetConfig(m_pConfig);
     m_pView->ApplyConfig(*m_pConfig);
     m_pView->SetDocument(m_pDocument.get());
     m_pFrame->SetApplicationCommands([this](UINT id) { return OnCommand(id); });
@@ -365,7 +367,6 @@ int CKoltaApp::ExitInstance(int status) {
 bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     if (!m_pDocument) return false;
     DetachPanes();
-    m_pDocument->DeleteContents();
     const bool opened = m_pDocument->OnOpenDocument(path);
     RebuildModelTree();
     if (m_pView) m_pView->OnUpdate();
@@ -424,7 +425,7 @@ bool CKoltaApp::OnCommand(unsigned id) {
             return true;
         case ID_FILE_NEW:
             DetachPanes();
-            if (m_pDocument) m_pDocument->DeleteContents();
+            if (m_pDocument) m_pDocument->OnNewDocument();
             if (m_pView) m_pView->OnUpdate();
             if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
             return true;

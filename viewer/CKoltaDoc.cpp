@@ -1,65 +1,276 @@
 #include "CKoltaDoc.h"
 
 #include <QDebug>
+#include <QString>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
+#include "CKoltaDocData.h"
+#include "CMainFrame.h"
+#include "CMessageTarget.h"
+#include "HBhvBehaviorManager.h"
+#include "KoltaPrompt.h"
+#include "KoltaViewerIds.h"
+#include "MessageIds.h"
 #include "Mox_ProtoType.h"
+#include "Mox_UserData.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
 
+using namespace kolta::viewer;
 namespace fs = std::filesystem;
 
-CKoltaDoc::CKoltaDoc() = default;
+namespace {
 
-CKoltaDoc::~CKoltaDoc() {
-    DeleteContents();
+std::wstring Lower(std::wstring text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t c) { return wchar_t(std::towlower(c)); });
+    return text;
+}
+
+// The extension of the file name: from its last dot, empty without one.
+std::wstring Extension(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"/\\");
+    const std::size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return {};
+    return path.substr(dot);
+}
+
+// A file name from a model's user data, reduced to a plain base name; empty when none is left.
+std::wstring SafeBaseName(const std::wstring& name) {
+    const std::size_t slash = name.find_last_of(L"/\\");
+    std::wstring base = slash == std::wstring::npos ? name : name.substr(slash + 1);
+    base.erase(std::remove_if(base.begin(), base.end(), [](wchar_t c) { return c < 0x20 || c == L':'; }),
+               base.end());
+    if (base == L"." || base == L"..") base.clear();
+    return base;
+}
+
+bool SameBytes(const fs::path& file, const unsigned char* bytes, std::uint64_t size) {
+    std::error_code ec;
+    if (fs::file_size(file, ec) != size || ec) return false;
+    std::ifstream in(file, std::ios::binary);
+    std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return held.size() == size && std::equal(held.begin(), held.end(), reinterpret_cast<const char*>(bytes));
+}
+
+// Writes the bytes through a temporary file beside the target and renames it over.
+bool WriteWhole(const fs::path& target, const unsigned char* bytes, std::uint64_t size) {
+    fs::path temp = target;
+    temp += ".kolta-tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+        if (!out) {
+            out.close();
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec) fs::remove(temp, ec);
+    return !ec;
+}
+
+}  // namespace
+
+CKoltaDoc::CKoltaDoc() : m_pDocData(std::make_unique<CKoltaDocData>(this)) {}
+
+CKoltaDoc::~CKoltaDoc() = default;
+
+SoKAF_MainDoc* CKoltaDoc::GetSceneDocument() const {
+    return m_pDocData->GetSceneDocument();
 }
 
 bool CKoltaDoc::HasModel() const {
-    return m_pSceneDoc && m_pSceneDoc->getTopPrototype() && m_pSceneDoc->getMoxDocManager();
+    SoKAF_MainDoc* scene = GetSceneDocument();
+    return scene && scene->getTopPrototype() && scene->getMoxDocManager();
 }
 
-bool CKoltaDoc::OnOpenDocument(const fs::path& path) {
+NS_AnimEngine::HBhvBehaviorManager* CKoltaDoc::GetCurrentAnimation() const {
+    return m_pCurrentAnimation ? m_pCurrentAnimation : m_pDocData->GetCurrentAnimation();
+}
+
+void CKoltaDoc::SetConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config) {
+    m_pConfig = config;
+    m_pDocData->SetConfig(config);
+}
+
+HWND CKoltaDoc::GetFrameWindow() const {
+    if (m_hFrameWindow) return m_hFrameWindow;
+    return m_pFrame ? m_pFrame->GetTarget().GetSafeHwnd() : nullptr;
+}
+
+LRESULT CKoltaDoc::SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) const {
+    const HWND frame = GetFrameWindow();
+    if (!frame || !::IsWindow(frame)) return 0;
+    return ::SendMessage(frame, message, wParam, lParam);
+}
+
+void CKoltaDoc::SendResetMessages() {
+    SendToFrame(WM_FRAME_CLEAR_NOTE_GROUPS);
+    SendToFrame(WM_FRAME_REBUILD_MODEL_TREE);
+    SendToFrame(WM_FRAME_REBUILD_VIEWS_PANE);
+    SendToFrame(WM_FRAME_REBUILD_COLLABORATION);
+    SendToFrame(WM_FRAME_END_COMMANDS);
+    if (!m_bEmbedded) SendToFrame(WM_FRAME_UNWRAP_VIEW);
+    SendToFrame(WM_FRAME_KEY_EDITOR);
+}
+
+bool CKoltaDoc::OnNewDocument() {
     DeleteContents();
-    m_requested = path;
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    std::error_code ec;
-    if ((ext != ".kaf" && ext != ".stl") || !fs::is_regular_file(path, ec)) {
-        qWarning().noquote() << "Kolta: not a model file:" << QString::fromStdString(path.string());
-        m_lastOpenResult = -1;
-        return false;
-    }
-    auto* scene = new SoKAF_MainDoc;
-    scene->ref();
-    int result = scene->openDocument(path.wstring());
-    if (result == 0) {
-        // The first top prototype is the one shown.
-        if (Mox_ProtoType* first = scene->getMoxProtoByIndex(0)) scene->setDefaultMoxProto(first->GetID());
-        if (scene->serializeFromMox_DocMgr(nullptr, false) != 0) result = -1;
-    }
-    m_lastOpenResult = result;
-    if ((result != 0 && result != 1) || !scene->getTopPrototype()) {
-        qWarning().noquote() << "Kolta: the model" << QString::fromStdString(path.string())
-                             << "could not be opened (" << result << ")";
-        if (m_lastOpenResult == 0 || m_lastOpenResult == 1) m_lastOpenResult = -1;
-        scene->clearData();
-        scene->unref();
-        return false;
-    }
-    m_pSceneDoc = scene;
-    m_path = path;
-    m_modelPath = path.wstring();
+    SendResetMessages();
     return true;
 }
 
 void CKoltaDoc::DeleteContents() {
-    if (m_pSceneDoc) {
-        m_pSceneDoc->clearData();
-        m_pSceneDoc->unref();
-    }
-    m_pSceneDoc = nullptr;
+    SendToFrame(WM_FRAME_END_COMMANDS);
+    m_pDocData->Clear();
     m_path.clear();
     m_modelPath.clear();
+    m_nModelShown = 0;
+}
+
+CKoltaDoc::OpenKind CKoltaDoc::ClassifyPath(const std::wstring& path) {
+    if (path.empty()) return OpenKind::None;
+    const std::wstring ext = Lower(Extension(path));
+    if (ext == L".kaf" || ext == L".stl") return OpenKind::Model;
+    if (ext == L".tprt" || ext == L".tasm") return OpenKind::Package;
+    // Versioned names such as part.prt.3 qualify: a case-sensitive search of the whole path.
+    if (path.find(L".prt") != std::wstring::npos || path.find(L".asm") != std::wstring::npos)
+        return OpenKind::Convert;
+    static const wchar_t* const foreign[] = {
+        L".sat",   L".model", L".dlv",    L".dlv3",    L".exp",     L".session", L".catpart", L".catproduct",
+        L".3dxml", L".dwg",   L".ifc",    L".igs",     L".iges",    L".ipt",     L".iam",     L".jt",
+        L".obj",   L".x_t",   L".x_b",    L".xmt_txt", L".xmt_bin", L".3dm",     L".step",    L".stp",
+        L".par",   L".psm",   L".sldprt", L".sldasm",  L".cgr"};
+    for (const wchar_t* f : foreign)
+        if (ext == f) return OpenKind::Convert;
+    return OpenKind::Unsupported;
+}
+
+bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath) {
+    const std::wstring path = fsPath.wstring();
+    m_nSelectedKind = 0;
+    m_requested = fsPath;
+    SendToFrame(WM_FRAME_STATUS_PANE_TEXT, 0, reinterpret_cast<LPARAM>(L""));
+    if (m_pDocData->m_nConvertFlag) {
+        KoltaMessageBox(IDS_CONVERSION_RUNNING, MB_OK | MB_ICONINFORMATION);
+        m_lastOpenResult = -1;
+        return false;
+    }
+    SendResetMessages();
+    m_pDocData->m_strModelPath = path.empty() ? L"NULL" : path;
+    DeleteContents();
+    m_lastOpenResult = 0;
+    if (path.empty()) return true;
+    m_strOpenedFilePath = path;
+    int result = 0;
+    switch (ClassifyPath(path)) {
+        case OpenKind::Model: {
+            std::error_code ec;
+            if (!fs::is_regular_file(fsPath, ec)) {
+                KoltaMessageBox(IDS_FILE_NOT_FOUND, MB_OK | MB_ICONERROR);
+                result = -1;
+                break;
+            }
+            result = m_pDocData->OpenModel(path);
+            break;
+        }
+        case OpenKind::Package:
+            result = m_pDocData->OpenPackage(path);
+            break;
+        case OpenKind::Convert:
+            KoltaMessageBox(IDS_CONVERTER_NOT_AVAILABLE, MB_OK | MB_ICONERROR);
+            result = -1;
+            break;
+        default:
+            KoltaMessageBox(IDS_UNSUPPORTED_FORMAT, MB_OK | MB_ICONERROR);
+            result = -1;
+            break;
+    }
+    m_lastOpenResult = result;
+    if (result != 0 || !HasModel()) {
+        qWarning().noquote() << "Kolta: the model" << QString::fromStdWString(path) << "could not be opened ("
+                             << result << ")";
+        if (m_lastOpenResult == 0) m_lastOpenResult = -1;
+        // Nothing of a failed open stays.
+        m_pDocData->Clear();
+        m_path.clear();
+        m_modelPath.clear();
+        return m_bEmbedded;
+    }
+    m_path = fsPath;
+    m_modelPath = path;
+    return AfterOpen(path);
+}
+
+bool CKoltaDoc::AfterOpen(const std::wstring& path) {
+    SoKAF_MainDoc* scene = GetSceneDocument();
+    if (path.empty() || !scene) return true;
+    SoKAF_State* state = scene->getKAFState();
+    SoKAF_ComponentKit* top = scene->getTopPrototype();
+    if (state && (!top || top->getNumEleChildren() > 0)) state->setSnappingFilterType("PNT", "ANY", "ANY");
+    m_pDocData->LoadAnimation(path);
+    m_nModelShown = 1;
+    static const wchar_t kApplyTo[] = L"APPLYTO";
+    SendToFrame(WM_FRAME_REFRESH_CLIP_ITEMS, reinterpret_cast<WPARAM>(kApplyTo), 0);
+    if (m_pConfig && state) {
+        const int mode = m_pConfig->irendermode() == 4 ? 5 : m_pConfig->irendermode();
+        state->setRenderMod(static_cast<SoKAF_State::RenderModEnum>(mode));
+    }
+    UnpackUserNotes(fs::path(path));
+    return true;
+}
+
+std::vector<fs::path> CKoltaDoc::UnpackUserNotes(const fs::path& modelPath) {
+    std::vector<fs::path> written;
+    SoKAF_MainDoc* scene = GetSceneDocument();
+    Mox_ProtoType* proto = scene ? scene->getDefaultMoxProto() : nullptr;
+    const fs::path folder = modelPath.parent_path();
+    if (!proto || folder.empty()) return written;
+    Mox_ProtoType::UserDataGroup* group = proto->GetUserDataByName(L"UserNote");
+    if (!group) return written;
+    for (const auto& entry : *group) {
+        const Mox_UserData* data = entry.second;
+        if (!data || !data->GetBytes() || data->GetSize() == 0) continue;
+        // The note's file name travels as the entry's text, else as its name.
+        const std::wstring base = SafeBaseName(data->GetText().empty() ? data->GetName() : data->GetText());
+        if (base.empty()) continue;
+        fs::path target = folder / fs::path(base);
+        // A different file of that name stays: the note goes beside it under a free name.
+        std::error_code ec;
+        if (fs::exists(target, ec)) {
+            if (SameBytes(target, data->GetBytes(), data->GetSize())) continue;
+            const fs::path stem = fs::path(base).stem(), ext = fs::path(base).extension();
+            for (int n = 1; fs::exists(target, ec); ++n) {
+                target = folder / stem;
+                target += L" (" + std::to_wstring(n) + L")";
+                target += ext;
+            }
+        }
+        if (WriteWhole(target, data->GetBytes(), data->GetSize())) written.push_back(target);
+    }
+    return written;
+}
+
+int CKoltaDoc::SelectionFilterValue(UINT id) {
+    static const int values[] = {1, 4, 2, 8, 64, 32, 16, 256, 512};
+    if (id < 32872 || id > 32880) return 0;
+    return values[id - 32872];
+}
+
+bool CKoltaDoc::OnSelectionFilter(UINT id) {
+    const int value = SelectionFilterValue(id);
+    if (!value) return false;
+    if (SoKAF_State* state = GetSceneDocument() ? GetSceneDocument()->getKAFState() : nullptr)
+        state->setSelectionFilterType(value);
+    return true;
 }

@@ -1,18 +1,60 @@
 #include "CKoltaView.h"
 
+#include <Inventor/SbBox3f.h>
 #include <Inventor/SbMatrix.h>
-#include <Inventor/SbRotation.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <QFileDialog>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 
+#include "CGraphOperation.h"
 #include "CKoltaDoc.h"
+#include "CStringTable.h"
+#include "CViewContext.h"
+#include "KoltaUserParams.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
 
-CKoltaView::CKoltaView(QWidget* parent) : QWidget(parent) {
+namespace {
+
+constexpr float kHalf = 0.70710677f;
+
+constexpr UINT ID_ZOOM_FIT = 32782, ID_ZOOM_FIT_2 = 33130, ID_PERSPECTIVE = 225, ID_SNAPSHOT = 32858,
+               ID_OPER_ROTATE = 32901, ID_OPER_PAN = 32903, ID_SPIN = 32906, ID_REAPPLY_OPTIONS = 321;
+
+struct StandardView {
+    UINT command;
+    float x, y, z, w;
+    int viewId;
+    UINT nameId;
+};
+
+// Each view records the id and name of its own label and orientation.
+const StandardView kStandardViews[] = {
+    {32785, 0, 0, 0, 1, CKoltaView::kFront, 62202},
+    {32788, 0, -1, 0, 0, CKoltaView::kBack, 62203},
+    {32787, 0, -kHalf, 0, kHalf, CKoltaView::kLeft, 62204},
+    {32789, 0, kHalf, 0, kHalf, CKoltaView::kRight, 62205},
+    {32790, kHalf, 0, 0, kHalf, CKoltaView::kBottom, 62206},
+    {32786, -kHalf, 0, 0, kHalf, CKoltaView::kTop, 62207},
+    {32784, -0.27984396f, 0.36470398f, 0.11591448f, 0.88047838f, CKoltaView::kAxonometric, 62208},
+    {32783, -0.11591448f, 0.88047838f, -0.27984396f, -0.36470398f, CKoltaView::kBackAxonometric, 62209},
+};
+
+}  // namespace
+
+CKoltaView::CKoltaView(QWidget* parent) : QWidget(parent), m_pContext(std::make_unique<CViewContext>(this)) {
     setObjectName(QStringLiteral("KoltaView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -26,9 +68,18 @@ CKoltaView::CKoltaView(QWidget* parent) : QWidget(parent) {
     m_pEmptyScene = new SoSeparator;
     m_pEmptyScene->ref();
     m_pViewer->setSceneGraph(m_pEmptyScene);
+    m_pViewer->setStencilBuffer(TRUE);
+    m_pViewer->setAnimationEnabled(FALSE);
+    m_pViewer->setCameraType(SoOrthographicCamera::getClassTypeId());
+    if (SoDirectionalLight* light = m_pViewer->getHeadlight()) {
+        light->direction = SbVec3f(1, -1, -3);
+        light->intensity = 0.7f;
+    }
+    m_pViewer->setFeedbackSize(12);
 }
 
 CKoltaView::~CKoltaView() {
+    m_pContext.reset();
     delete m_pViewer;
     m_pEmptyScene->unref();
 }
@@ -38,18 +89,30 @@ void CKoltaView::SetDocument(CKoltaDoc* document) {
     OnUpdate();
 }
 
-void CKoltaView::OnUpdate() {
-    SoNode* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
-    m_pViewer->setSceneGraph(scene ? scene : m_pEmptyScene);
-    if (!scene) return;
-    // Until the document's own views are applied, a new model is seen from the front, right
-    // and top at once (isometric), Z up.
-    if (SoCamera* camera = m_pViewer->getCamera()) {
-        const float r = 1.0f / std::sqrt(2.0f), u = 1.0f / std::sqrt(6.0f), b = 1.0f / std::sqrt(3.0f);
-        const SbMatrix axes(r, r, 0, 0, -u, u, 2 * u, 0, b, -b, b, 0, 0, 0, 0, 1);
-        camera->orientation = SbRotation(axes);
+void CKoltaView::OnUpdate(int hint) {
+    SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
+    const bool model = m_pDocument && m_pDocument->HasModel();
+    switch (hint) {
+        case 1:
+            m_pViewer->setObjOperType(0);
+            m_pViewer->viewAll();
+            OnStandardView(32785);
+            return;
+        case 2:
+            m_pViewer->setObjOperType(0);
+            m_pViewer->render();
+            return;
+        case 3:
+            return;
+        default:
+            break;
     }
+    m_pViewer->setSceneGraph(model ? static_cast<SoNode*>(scene) : m_pEmptyScene);
+    m_pViewer->setObjOperType(0);
+    if (!model) return;
+    if (SoCamera* camera = m_pViewer->getCamera()) camera->orientation = SbRotation(0, 0, 0, 1);
     m_pViewer->viewAll();
+    StoreInitialCameraHeight();
 }
 
 void CKoltaView::ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config) {
@@ -57,4 +120,244 @@ void CKoltaView::ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& confi
     m_pViewer->setBackgroundColor(SbColor(bg.ir() / 255.0f, bg.ig() / 255.0f, bg.ib() / 255.0f));
     m_pViewer->setFeedbackVisibility(config.bcoordinate() ? TRUE : FALSE);
     m_pViewer->setEnabledFPSCounter(config.bbrowseframe() ? TRUE : FALSE);
+    if (config.iantialiasing() > 1) m_pViewer->setAntialiasing(TRUE, 1 << config.iantialiasing());
+    std::int32_t style = 0;
+    config.getUserConfigParamValue("strMouseStyle", style);
+    m_pViewer->setOperationStyle(style);
+    SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
+    if (SoKAF_State* state = scene ? scene->getKAFState() : nullptr) {
+        bool top = false;
+        config.getUserConfigParamValue("DispTopmost", top);
+        state->setTopDsp(top);
+        const int mode = config.irendermode() == 4 ? 5 : config.irendermode();
+        state->setRenderMod(static_cast<SoKAF_State::RenderModEnum>(mode));
+    }
+    if (SoCamera* camera = m_pViewer->getCamera()) camera->orientation = camera->orientation.getValue();
+}
+
+bool CKoltaView::OnCommand(UINT id) {
+    SbRotation orientation;
+    int viewId = 0;
+    UINT nameId = 0;
+    if (StandardViewOf(id, orientation, viewId, nameId)) {
+        OnStandardView(id);
+        return true;
+    }
+    if (id == ID_ZOOM_FIT || id == ID_ZOOM_FIT_2) {
+        ZoomFit();
+        return true;
+    }
+    if (id == ID_PERSPECTIVE) {
+        TogglePerspective();
+        return true;
+    }
+    if (id >= ID_OPER_ROTATE && id <= ID_OPER_PAN) {
+        ToggleOperation(int(id - ID_OPER_ROTATE) + 1);
+        return true;
+    }
+    if (id == ID_SPIN) {
+        m_pViewer->setAnimationEnabled(!m_pViewer->isAnimationEnabled());
+        return true;
+    }
+    if (id == ID_REAPPLY_OPTIONS) {
+        if (m_pConfig) ApplyConfig(*m_pConfig);
+        return true;
+    }
+    if (id == ID_SNAPSHOT) {
+        const QString path =
+            QFileDialog::getSaveFileName(this, QString::fromStdWString(CStringTable::LoadString(62211)),
+                                         QString(), QStringLiteral("JPEG(*.jpg *.jpeg *.jpe)"));
+        if (!path.isEmpty()) SaveSnapshot(path.toStdString());
+        return true;
+    }
+    return false;
+}
+
+bool CKoltaView::OnUpdateCommand(UINT id, bool& enabled, int& check) const {
+    if (id == ID_PERSPECTIVE) {
+        check = IsPerspective() ? 1 : 0;
+        return true;
+    }
+    if (id >= ID_OPER_ROTATE && id <= ID_OPER_PAN) {
+        enabled = true;
+        check = m_pViewer->getObjOperType() == int(id - ID_OPER_ROTATE) + 1 ? 1 : 0;
+        return true;
+    }
+    if (id == ID_SPIN) {
+        enabled = m_pViewer != nullptr;
+        check = m_pViewer && m_pViewer->isAnimationEnabled() ? 1 : 0;
+        return true;
+    }
+    return false;
+}
+
+bool CKoltaView::StandardViewOf(UINT commandId, SbRotation& orientation, int& viewId, UINT& nameId) {
+    for (const StandardView& v : kStandardViews)
+        if (v.command == commandId) {
+            orientation = SbRotation(v.x, v.y, v.z, v.w);
+            viewId = v.viewId;
+            nameId = v.nameId;
+            return true;
+        }
+    return false;
+}
+
+bool CKoltaView::OrientationOfViewId(int viewId, SbRotation& orientation, UINT& nameId) {
+    for (const StandardView& v : kStandardViews)
+        if (v.viewId == viewId && viewId != kBackAxonometric) {
+            orientation = SbRotation(v.x, v.y, v.z, v.w);
+            nameId = v.nameId;
+            return true;
+        }
+    return false;
+}
+
+void CKoltaView::OnStandardView(UINT id) {
+    SbRotation orientation;
+    int viewId = 0;
+    UINT nameId = 0;
+    if (!m_pViewer || !m_pDocument || !StandardViewOf(id, orientation, viewId, nameId)) return;
+    if (m_pViewer->isAnimating()) m_pViewer->stopAnimating();
+    m_pViewer->viewAll();
+    FlyToOrientation(orientation);
+    m_pDocument->m_strCurViewName = CStringTable::LoadString(nameId);
+    m_pDocument->m_nCurViewId = viewId;
+}
+
+void CKoltaView::ApplyViewById(int viewId) {
+    if (!m_pDocument) return;
+    m_pDocument->m_nCurViewId = viewId;
+    SoKAF_MainDoc* scene = m_pDocument->GetSceneDocument();
+    if (!scene || !scene->getMoxDocManager()) return;
+    SbRotation orientation;
+    UINT nameId = 0;
+    if (OrientationOfViewId(viewId, orientation, nameId)) {
+        FlyToOrientation(orientation);
+        m_pDocument->m_strCurViewName = CStringTable::LoadString(nameId);
+    }
+}
+
+void CKoltaView::FlyToOrientation(const SbRotation& orientation) {
+    m_pContext->FlyToOrientation(orientation);
+}
+
+void CKoltaView::ZoomFit() {
+    if (m_pViewer->isAnimating()) m_pViewer->stopAnimating();
+    m_pViewer->viewAll();
+}
+
+bool CKoltaView::IsPerspective() const {
+    SoCamera* camera = m_pViewer->getCamera();
+    return camera && camera->isOfType(SoPerspectiveCamera::getClassTypeId());
+}
+
+void CKoltaView::TogglePerspective() {
+    m_pViewer->setCameraType(IsPerspective() ? SoOrthographicCamera::getClassTypeId()
+                                             : SoPerspectiveCamera::getClassTypeId());
+}
+
+void CKoltaView::ToggleOperation(int type) {
+    m_pViewer->setObjOperType(m_pViewer->getObjOperType() == type ? 0 : type);
+}
+
+bool CKoltaView::SaveSnapshot(const std::string& path) {
+    if (path.empty()) return false;
+    std::string target = path;
+    const std::size_t dot = target.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : target.substr(dot + 1);
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != "jpg") target += ".jpg";
+    return m_pViewer->savePicture(target.c_str(), "jpg");
+}
+
+void CKoltaView::SetBackground(const SbColor& colour) {
+    m_pViewer->setBackgroundColor(colour);
+    if (!m_pConfig) return;
+    auto* bg = m_pConfig->mutable_rgb_backgroudcolor();
+    bg->set_ir(int(colour[0] * 255));
+    bg->set_ig(int(colour[1] * 255));
+    bg->set_ib(int(colour[2] * 255));
+}
+
+void CKoltaView::wheelEvent(QWheelEvent* event) {
+    event->accept();
+}
+
+// ---- camera helpers ----
+
+void CKoltaView::StoreInitialCameraHeight() {
+    SoCamera* camera = m_pViewer->getCamera();
+    if (!camera) return;
+    if (camera->isOfType(SoOrthographicCamera::getClassTypeId()))
+        m_fInitCameraHeight = static_cast<SoOrthographicCamera*>(camera)->height.getValue();
+    else if (camera->isOfType(SoPerspectiveCamera::getClassTypeId()))
+        m_fInitCameraHeight = 2 * camera->focalDistance.getValue() *
+                              std::tan(static_cast<SoPerspectiveCamera*>(camera)->heightAngle.getValue() / 2);
+    CGraphOperation::SetInitCameraHeight(m_fInitCameraHeight);
+}
+
+std::array<float, 3> CKoltaView::GetViewScale() const {
+    SoCamera* camera = m_pViewer->getCamera();
+    float factor = 1;
+    if (camera && camera->isOfType(SoOrthographicCamera::getClassTypeId())) {
+        factor = m_fInitCameraHeight / static_cast<SoOrthographicCamera*>(camera)->height.getValue();
+    } else if (camera && camera->isOfType(SoPerspectiveCamera::getClassTypeId())) {
+        const float angle = static_cast<SoPerspectiveCamera*>(camera)->heightAngle.getValue();
+        factor = (m_fInitCameraHeight / (2 * std::tan(angle / 2))) / camera->focalDistance.getValue();
+    }
+    const QSize size = m_pViewer->getWidget() ? m_pViewer->getWidget()->size() : QSize(1, 1);
+    return {factor, m_fInitCameraHeight * size.width() / std::max(1, size.height()), m_fInitCameraHeight};
+}
+
+void CKoltaView::SetViewScale(float factor) {
+    SoCamera* camera = m_pViewer->getCamera();
+    if (!camera || factor <= 0) return;
+    if (camera->isOfType(SoOrthographicCamera::getClassTypeId())) {
+        static_cast<SoOrthographicCamera*>(camera)->height = m_fInitCameraHeight / factor;
+    } else if (camera->isOfType(SoPerspectiveCamera::getClassTypeId()) && m_pDocument &&
+               m_pDocument->GetSceneDocument()) {
+        const float angle = static_cast<SoPerspectiveCamera*>(camera)->heightAngle.getValue();
+        const float d = (m_fInitCameraHeight / (2 * std::tan(angle / 2))) / factor;
+        SbVec3f direction;
+        camera->orientation.getValue().multVec(SbVec3f(0, 0, -1), direction);
+        const SbVec3f target = camera->position.getValue() + direction * camera->focalDistance.getValue();
+        camera->position = target - direction * d;
+        camera->focalDistance = d;
+    }
+}
+
+std::array<float, 16> CKoltaView::GetCameraMatrix() const {
+    std::array<float, 16> out{};
+    SoCamera* camera = m_pViewer->getCamera();
+    if (!camera) return out;
+    SbMatrix m;
+    camera->orientation.getValue().getValue(m);
+    const SbVec3f p = camera->position.getValue();
+    m[3][0] = p[0];
+    m[3][1] = p[1];
+    m[3][2] = p[2];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) out[r * 4 + c] = m[r][c];
+    return out;
+}
+
+void CKoltaView::SetCameraMatrix(const std::array<float, 16>& in) {
+    SoCamera* camera = m_pViewer->getCamera();
+    if (!camera) return;
+    camera->position = SbVec3f(in[12], in[13], in[14]);
+    const SbMatrix m(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], in[8], in[9], in[10], in[11], 0,
+                     0, 0, 1);
+    camera->orientation = SbRotation(m);
+}
+
+std::string CKoltaView::GetSceneSizeText() const {
+    SoNode* scene = m_pViewer->getSceneGraph();
+    if (!scene) return "0.000000,0.000000,0.000000";
+    SoGetBoundingBoxAction box(m_pViewer->getViewportRegion());
+    box.apply(scene);
+    const SbBox3f bounds = box.getBoundingBox();
+    SbVec3f size = bounds.isEmpty() ? SbVec3f(0, 0, 0) : bounds.getMax() - bounds.getMin();
+    char text[128];
+    std::snprintf(text, sizeof text, "%f,%f,%f", size[0], size[1], size[2]);
+    return text;
 }

@@ -1,31 +1,87 @@
 #pragma once
 
+#include <Inventor/SbColor.h>
+#include <Inventor/SbRotation.h>
+
 #include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
 
 #include "KoltaConfig.pb.h"
+#include "PlatformTypes.h"
 
 class CKoltaDoc;
+class CViewContext;
 class SoSeparator;
 class View3DInventorViewer;
 
 // The 3-D view: the frame's central widget, hosting the viewer that shows the document's
-// scene document (an empty scene while no model is open).
+// scene document (an empty scene while no model is open). It sets the viewer up from the
+// configuration and answers the view commands: standard views, fit, projection, operation
+// modes, snapshot, background and the options re-applied.
 class CKoltaView : public QWidget {
 public:
+    // View ids of the standard views.
+    static constexpr int kFront = 0x1000001, kBack = 0x1000002, kLeft = 0x1000003, kRight = 0x1000004,
+                         kTop = 0x1000005, kBottom = 0x1000006, kAxonometric = 0x1000007,
+                         kZoomFit = 0x1000008, kBackAxonometric = 0x1000009;
+
     explicit CKoltaView(QWidget* parent = nullptr);
     ~CKoltaView() override;
 
     void SetDocument(CKoltaDoc* document);
     CKoltaDoc* GetDocument() const { return m_pDocument; }
     View3DInventorViewer* GetViewer() const { return m_pViewer; }
+    CViewContext* GetContext() const { return m_pContext.get(); }
 
-    // Shows the document's scene document again (after an open or a close).
-    void OnUpdate();
-    // The display settings of the configuration: background and the viewer's look.
+    // Shows the document's scene document again: hint 0 after an open (fit, Front), 1 fit
+    // and Front, 2 redraw, 3 before the document is emptied.
+    void OnUpdate(int hint = 0);
+    // The display settings of the configuration (set-up and command 321).
     void ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config);
+
+    // The view's commands; false for an id the view does not handle.
+    bool OnCommand(UINT id);
+    // Update of the view's command buttons; false when not the view's.
+    bool OnUpdateCommand(UINT id, bool& enabled, int& check) const;
+
+    // Standard views 32783 to 32790: fit all, then fly to the orientation.
+    void OnStandardView(UINT id);
+    void ApplyViewById(int viewId);
+    static bool StandardViewOf(UINT commandId, SbRotation& orientation, int& viewId, UINT& nameId);
+    static bool OrientationOfViewId(int viewId, SbRotation& orientation, UINT& nameId);
+    void FlyToOrientation(const SbRotation& orientation);
+
+    void ZoomFit();
+    void TogglePerspective();
+    bool IsPerspective() const;
+    // Operation type 1 rotate, 2 zoom, 3 pan: set, or back to 0 when already set.
+    void ToggleOperation(int type);
+    // Writes a picture of the view; ".jpg" is added unless the path ends in it. False when
+    // nothing was written.
+    bool SaveSnapshot(const std::string& path);
+    void SetBackground(const SbColor& colour);
+
+    // Camera helpers.
+    void StoreInitialCameraHeight();
+    float GetInitCameraHeight() const { return m_fInitCameraHeight; }
+    std::array<float, 3> GetViewScale() const;
+    void SetViewScale(float factor);
+    std::array<float, 16> GetCameraMatrix() const;
+    void SetCameraMatrix(const std::array<float, 16>& matrix);
+    std::string GetSceneSizeText() const;
+
+    void SetConfig(QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config) { m_pConfig = config; }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     CKoltaDoc* m_pDocument = nullptr;
     View3DInventorViewer* m_pViewer = nullptr;
     SoSeparator* m_pEmptyScene = nullptr;
+    std::unique_ptr<CViewContext> m_pContext;
+    QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig = nullptr;
+    float m_fInitCameraHeight = 1.0f;
 };

@@ -1,5 +1,8 @@
 #include "CMainFrame.h"
 
+#include <Inventor/SoPath.h>
+
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -76,7 +79,30 @@ int CMainFrame::OnCreate() {
         m_pCommandHost->TerminateAllCommand();
         return 0;
     });
+    // Command notifications the manager passes on, and the tabbed view of the 3-D view.
+    m_target.OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM l) -> LRESULT {
+        return m_pCommandHost->OnCommandNotify(reinterpret_cast<const NMHDR*>(l));
+    });
+    m_target.OnMessage(WM_FRAME_WRAP_VIEW_IN_TABS, [this](WPARAM w, LPARAM l) -> LRESULT {
+        return m_pCommandHost->WrapViewInTabs(reinterpret_cast<CKoltaDoc*>(w),
+                                              reinterpret_cast<CKoltaView*>(l));
+    });
+    m_target.OnMessage(WM_FRAME_UNWRAP_VIEW,
+                       [this](WPARAM, LPARAM) -> LRESULT { return m_pCommandHost->UnwrapView(); });
+    // A picked path arrives referenced; the frame lets go of it.
+    m_target.OnMessage(WM_FRAME_SCENE_PICK, [](WPARAM w, LPARAM) -> LRESULT {
+        if (auto* path = reinterpret_cast<SoPath*>(w)) path->unref();
+        return 0;
+    });
+    m_target.OnMessage(WM_FRAME_KEY_EDITOR, [this](WPARAM, LPARAM) -> LRESULT {
+        if (QDockWidget* pane = GetPane(IDW_KEY_EDITOR_PANE)) pane->hide();
+        return 0;
+    });
     if (!m_pCommandHost->CreateManagerWindow(IDW_COMMAND_MANAGER)) return -1;
+    m_pIdleTimer = new QTimer(this);
+    m_pIdleTimer->setInterval(200);
+    connect(m_pIdleTimer, &QTimer::timeout, this, [this] { UpdateCommandElements(); });
+    m_pIdleTimer->start();
 
     m_pRibbonBar = new CProcessEmluatorBar(this);
     m_pRibbonBar->setProperty("windowId", IDW_RIBBON_BAR);
@@ -215,7 +241,10 @@ bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
             return false;
         }
     }
-    // The frame's own handlers, then the application's.
+    // The view's commands, then the frame's own handlers, then the application's.
+    if (m_pView && code == 0 && !cmdUI && m_pView->OnCommand(id)) return true;
+    if (m_pView && code == -1 && cmdUI && m_pView->OnUpdateCommand(id, cmdUI->m_enabled, cmdUI->m_check))
+        return true;
     if (code == -1) {
         if (!cmdUI) return false;
         const auto update = m_updates.find(id);
@@ -244,6 +273,30 @@ void CMainFrame::UpdateRibbon() {
 
 bool CMainFrame::OnUpdateCommand(CCmdUI& cmdUI) {
     return OnCmdMsg(cmdUI.m_nID, -1, &cmdUI);
+}
+
+void CMainFrame::RegisterCommandElement(UINT id, QAction* element) {
+    if (!element) return;
+    m_elements.emplace(id, element);
+    connect(element, &QObject::destroyed, this, [this, element] {
+        for (auto it = m_elements.begin(); it != m_elements.end();)
+            it = it->second == element ? m_elements.erase(it) : std::next(it);
+    });
+    connect(element, &QAction::triggered, this, [this, id] { OnCommand(id); });
+}
+
+void CMainFrame::UpdateCommandElements() {
+    for (const auto& [id, element] : m_elements) {
+        CCmdUI ui(id);
+        ui.m_enabled = element->isEnabled();
+        ui.m_check = element->isChecked() ? 1 : 0;
+        ui.m_text = element->text().toStdWString();
+        // An element nobody handles is disabled, as a command without handler.
+        if (!OnUpdateCommand(ui)) ui.m_enabled = false;
+        element->setEnabled(ui.m_enabled);
+        if (element->isCheckable()) element->setChecked(ui.m_check != 0);
+        if (!ui.m_text.empty()) element->setText(QString::fromStdWString(ui.m_text));
+    }
 }
 
 void CMainFrame::FillAnimationStoppingCommands(bool saveButtons, bool interference) {

@@ -19,6 +19,7 @@ class CKoltaDoc;
 class CKoltaView;
 class CProcessEmluatorBar;
 class QDockWidget;
+class QAction;
 class QLabel;
 class QTimer;
 class QUrl;
@@ -54,6 +55,7 @@ public:
     int OnCreate();
 
     CCommandHost* GetCommandHost() const { return m_pCommandHost.get(); }
+    const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* GetConfig() const { return m_pConfig; }
     CMessageTarget& GetTarget() { return m_target; }
     CProcessEmluatorBar* GetRibbonBar() const { return m_pRibbonBar; }
     // The ribbon's elements, built from the ribbon layout while the frame is created.
@@ -89,6 +91,12 @@ public:
     void SetOpenFileHandler(std::function<void(const std::filesystem::path&)> handler) {
         m_openFile = std::move(handler);
     }
+
+    // A ribbon element of a command: the idle update sets its enabled state, check mark and
+    // text through the frame's update handlers.
+    void RegisterCommandElement(UINT id, QAction* element);
+    // One pass of the idle update over every registered element.
+    void UpdateCommandElements();
 
     // The animation-stopping command list, in the order the ribbon builds its elements.
     void FillAnimationStoppingCommands(bool saveButtons, bool interference);
@@ -170,4 +178,6 @@ private:
     std::unique_ptr<IFrameReceivers> m_pReceivers;
     FramePdmCalls m_pdm = FramePdmCalls::Bus();
     std::function<bool(const QUrl&)> m_openUrl;
+    std::multimap<UINT, QAction*> m_elements;
+    QTimer* m_pIdleTimer = nullptr;
 };

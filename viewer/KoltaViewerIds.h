@@ -102,5 +102,20 @@ constexpr UINT IDS_PAGE_INVALID = 63063;
 // Start-up without a configuration: the program cannot run.
 constexpr UINT IDS_NO_CONFIG_NO_START = 63990;
 
+// Document messages.
+constexpr UINT IDS_CONVERSION_RUNNING = 62948;
+constexpr UINT IDS_LOW_MEMORY_ASK = 62961;
+constexpr UINT IDS_KAF_OPEN_FAILED = 62962;
+constexpr UINT IDS_UNKNOWN_KAF_FILE = 62963;
+constexpr UINT IDS_UNKNOWN_ERROR = 62965;
+constexpr UINT IDS_ANIMATION_MISMATCH = 62972;
+constexpr UINT IDS_UNSUPPORTED_FORMAT = 63991;
+constexpr UINT IDS_WRONG_PASSWORD = 63992;
+constexpr UINT IDS_PASSWORD_NEEDED = 63993;
+constexpr UINT IDS_PACKAGE_NOT_SUPPORTED = 63994;
+constexpr UINT IDS_CONVERTER_NOT_AVAILABLE = 63995;
+constexpr UINT IDS_FILE_NOT_FOUND = 63996;
+constexpr UINT IDS_NEWER_KAF_VERSION = 63997;
+
 }  // namespace viewer
 }  // namespace kolta

@@ -12,6 +12,7 @@
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
+#include "CStringTable.h"
 #include "CTDriver.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
@@ -78,7 +79,11 @@ TEST(Application, StartsMaximisedWithItsPanesAndStopsAgain) {
     EXPECT_NE(app.GetDocument()->GetLastOpenResult(), 0);
     EXPECT_FALSE(app.GetDocument()->HasModel());
     ASSERT_TRUE(app.OpenDocumentFile(KOLTA_SAMPLES "/bracket-assembly.kaf"));
-    EXPECT_TRUE(prompts.empty());
+    // Each failed open said why; the good one said nothing.
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(prompts[0].text, CStringTable::LoadString(IDS_FILE_NOT_FOUND));
+    EXPECT_EQ(prompts[1].text, CStringTable::LoadString(IDS_UNKNOWN_KAF_FILE));
+    prompts.clear();
 
     // Every About request opens a box of its own.
     EXPECT_TRUE(frame->OnCommand(ID_APP_ABOUT));

@@ -8,6 +8,7 @@
 
 #include "CKoltaApp.h"
 #include "CStringTable.h"
+#include "KoltaConfig.pb.h"
 #include "KoltaConfigPaths.h"
 #include "KoltaPrompt.h"
 #include "support/ViewerTestSupport.h"
@@ -210,4 +211,54 @@ TEST(KoltaStartup, SampleModelStartsAndScreenshotShowsTheFrame) {
     // The status bar along the bottom is the window colour, not the view's.
     const QRgb status = image.pixel(image.width() / 2, image.height() - 4);
     EXPECT_LT(qRed(status), 250);
+}
+
+// A model given on the command line is drawn in the middle of the view, on the background
+// colour of the configuration, which fills the view's corners.
+TEST(KoltaStartup, ModelInTheMiddleOnTheConfiguredBackground) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    TempHome home;
+    fs::create_directories(home.UserFolder());
+    {
+        QUORIXSOFT::KOLTA::CONFIG::KoltaConfig config;
+        auto* background = config.mutable_rgb_backgroudcolor();
+        background->set_ir(40);
+        background->set_ig(60);
+        background->set_ib(90);
+        std::string bytes;
+        ASSERT_TRUE(config.SerializeToString(&bytes));
+        std::ofstream(home.UserFolder() / "KoltaConfig.cfg", std::ios::binary) << bytes;
+    }
+    const fs::path shot = fs::path(KOLTA_SHOT_DIR) / "kolta-background.png";
+    fs::create_directories(shot.parent_path());
+    fs::remove(shot);
+    const RunResult run =
+        RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), KOLTA_SAMPLES "/bracket-assembly.kaf"},
+                   With(home.Env(), {}));
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    QImage image(QString::fromStdString(shot.string()));
+    ASSERT_FALSE(image.isNull());
+    const QRgb background = qRgb(40, 60, 90);
+    // The view's area: right of the panes, between the ribbon and the status bar.
+    int top = image.height() / 3, bottom = image.height() / 3;
+    const int column = image.width() - 20;
+    while (top > 0 && image.pixel(column, top - 1) == background) --top;
+    while (bottom < image.height() - 1 && image.pixel(column, bottom + 1) == background) ++bottom;
+    int left = image.width() - 1;
+    const int row = top + 10;
+    while (left > 0 && image.pixel(left - 1, row) == background) --left;
+    ASSERT_LT(left, image.width() / 2) << "the view is narrow or not on its background";
+    ASSERT_GT(bottom - top, image.height() / 2);
+    const int right = image.width() - 1;
+    for (const QPoint& corner : {QPoint(left + 3, top + 3), QPoint(right - 3, top + 3),
+                                 QPoint(left + 3, bottom - 3), QPoint(right - 3, bottom - 3)})
+        EXPECT_EQ(image.pixel(corner), background) << corner.x() << "," << corner.y();
+    // The model fills the middle of the view: most of a block around the centre is not background.
+    const QPoint centre((left + right) / 2, (top + bottom) / 2);
+    int model = 0, total = 0;
+    for (int y = centre.y() - 30; y <= centre.y() + 30; y += 3)
+        for (int x = centre.x() - 30; x <= centre.x() + 30; x += 3, ++total)
+            if (image.pixel(x, y) != background) ++model;
+    EXPECT_GT(model, total / 2) << model << " of " << total;
 }

@@ -1,5 +1,6 @@
 #include "ViewerTestSupport.h"
 
+#include <Inventor/Qt/SoQt.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,7 +11,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
+
+#include "SceneStoreInit.h"
 
 namespace fs = std::filesystem;
 
@@ -124,6 +128,19 @@ QApplication& OffscreenApp() {
         return new QApplication(argc, argv);
     }();
     return *app;
+}
+
+void DisplayApp(const char* name) {
+    static bool done = [name] {
+        static int argc = 1;
+        static std::string program = name;
+        static char* argv[] = {program.data(), nullptr};
+        new QApplication(argc, argv);
+        SoQt::init(argc, argv, "KoltaWin", "SoWin");
+        initSceneStoreClass();
+        return true;
+    }();
+    (void)done;
 }
 
 bool HaveDisplay() {

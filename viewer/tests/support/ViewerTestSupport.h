@@ -52,6 +52,10 @@ private:
 // One widget application for the test program on Qt's offscreen platform (no GL).
 QApplication& OffscreenApp();
 
+// One widget application on the X display with SoQt and the scene classes, for tests that
+// make 3-D views.
+void DisplayApp(const char* name);
+
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
 

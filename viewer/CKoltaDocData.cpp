@@ -1,0 +1,242 @@
+#include "CKoltaDocData.h"
+
+#include <Inventor/SoPath.h>
+
+#include <QString>
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+#include "CAnimEngineManager.h"
+#include "CAnimationAPI.h"
+#include "CGraphOperation.h"
+#include "CKoltaDoc.h"
+#include "CMainFrame.h"
+#include "CMessageTarget.h"
+#include "HBhvBehaviorManager.h"
+#include "KafPathAccess.h"
+#include "KoltaPrompt.h"
+#include "KoltaUserParams.h"
+#include "KoltaViewerIds.h"
+#include "MessageIds.h"
+#include "Mox_ProtoType.h"
+#include "Mox_UserData.h"
+#include "SceneStoreInit.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_ModelDisplay.h"
+#include "SoKAF_State.h"
+#include "SoKAF_Value.h"
+
+using namespace kolta::viewer;
+using NS_AnimEngine::CAnimationAPI;
+using NS_AnimEngine::CAnimEngineManager;
+using NS_AnimEngine::HBhvBehaviorManager;
+
+namespace fs = std::filesystem;
+
+SoKAF_MainDoc* CKoltaDocData::s_pActiveMainDoc = nullptr;
+
+namespace {
+
+// The scene classes before the first scene document (does nothing once they are there).
+SoKAF_MainDoc* NewSceneDocument() {
+    initSceneStoreClass();
+    return new SoKAF_MainDoc;
+}
+
+}  // namespace
+
+CKoltaDocData::CKoltaDocData(CKoltaDoc* owner)
+    : m_pOwner(owner), m_pMainDoc(NewSceneDocument()), m_pAEManager(new CAnimEngineManager("2.354", "1153")) {
+    m_pMainDoc->ref();
+    m_pMainDoc->setSelectPolicy(SoSelection::SHIFT);
+    m_pMainDoc->addSelectionCallback(&CKoltaDocData::OnSelection, this);
+    m_pMainDoc->addDeselectionCallback(&CKoltaDocData::OnDeselection, this);
+    Publish(m_pMainDoc);
+}
+
+CKoltaDocData::~CKoltaDocData() {
+    m_pMainDoc->removeSelectionCallback(&CKoltaDocData::OnSelection, this);
+    m_pMainDoc->removeDeselectionCallback(&CKoltaDocData::OnDeselection, this);
+    m_pMainDoc->clearData();
+    m_pMainDoc->unref();
+    if (s_pActiveMainDoc == m_pMainDoc) Publish(nullptr);
+    CAnimationAPI* recorder = CAnimationAPI::GetInstance();
+    if (recorder && recorder->GetAEManager() == m_pAEManager) recorder->SetAEManager(nullptr);
+    delete m_pAEManager;
+}
+
+void CKoltaDocData::Publish(SoKAF_MainDoc* doc) {
+    s_pActiveMainDoc = doc;
+    CGraphOperation::m_pActiveMainDocKit = doc;
+    CGraphOperation::m_pActiveSceneGraph = doc;
+}
+
+HBhvBehaviorManager* CKoltaDocData::GetCurrentAnimation() const {
+    return m_pAEManager ? m_pAEManager->GetCurrentAE() : nullptr;
+}
+
+void CKoltaDocData::Clear() {
+    m_pAEManager->DeleteAllAniq();
+    CAnimationAPI* recorder = CAnimationAPI::GetInstance();
+    if (recorder && recorder->GetAEManager() == m_pAEManager) recorder->SetAEManager(nullptr);
+    m_pMainDoc->clearData();
+    Publish(nullptr);
+}
+
+void CKoltaDocData::ConfigureState() {
+    SoKAF_State* state = m_pMainDoc->getKAFState();
+    if (!state || !m_pConfig) return;
+    const auto& c = *m_pConfig;
+    state->setHighPerformanceFlg(c.busevbo(), c.busedisplaylist(), c.busevolumecull(), c.busehide(),
+                                 c.busetsl(), c.buseautonorm());
+    state->setUseLOD(c.buselod());
+    // The fixed area stays in force whatever the configuration holds.
+    state->setScreenArea(450000.0f);
+    std::int32_t mode = 0, level = 1;
+    c.getUserConfigParamValue("LogOutputMode", mode);
+    c.getUserConfigParamValue("LogLevel", level);
+    state->setUserConfig("LogOutputMode", SoKAF_Value(int(mode), "LogOutputMode"));
+    state->setUserConfig("LogLevel", SoKAF_Value(int(level), "LogLevel"));
+}
+
+int CKoltaDocData::OpenModel(const std::wstring& path) {
+    if (path.empty()) return -1;
+    ConfigureState();
+    int result = m_pMainDoc->openDocument(path);
+    switch (result) {
+        case 0: {
+            Mox_ProtoType* first = m_pMainDoc->getMoxProtoByIndex(0);
+            if (first) {
+                m_pMainDoc->setDefaultMoxProto(first->GetID());
+                result = m_pMainDoc->serializeFromMox_DocMgr(nullptr, false);
+            } else {
+                KoltaMessageBox(IDS_KAF_OPEN_FAILED, MB_OK | MB_ICONERROR);
+                result = -3;
+            }
+            break;
+        }
+        case 1:
+            Publish(m_pMainDoc);
+            return 0;
+        case -2011:
+            KoltaMessageBox(IDS_UNKNOWN_KAF_FILE, MB_OK | MB_ICONERROR);
+            Publish(m_pMainDoc);
+            return result;
+        case -1:
+            KoltaMessageBox(IDS_UNKNOWN_ERROR, MB_OK | MB_ICONERROR);
+            Publish(m_pMainDoc);
+            return result;
+        case -1023:
+            KoltaMessageBox(IDS_WRONG_PASSWORD, MB_OK | MB_ICONERROR);
+            Publish(m_pMainDoc);
+            return result;
+        case 1002:
+            KoltaMessageBox(IDS_PASSWORD_NEEDED, MB_OK | MB_ICONERROR);
+            Publish(m_pMainDoc);
+            return result;
+        case -2012:
+            KoltaMessageBox(IDS_NEWER_KAF_VERSION, MB_OK | MB_ICONERROR);
+            Publish(m_pMainDoc);
+            return result;
+        default:
+            // A damaged file the model library refuses: the user hears of it too.
+            KoltaMessageBox(IDS_UNKNOWN_ERROR, MB_OK | MB_ICONERROR);
+            Publish(m_pMainDoc);
+            return result;
+    }
+    // A scene that could not be built is a failed open as well.
+    if (result != 0 && result != -3) KoltaMessageBox(IDS_UNKNOWN_ERROR, MB_OK | MB_ICONERROR);
+    Publish(m_pMainDoc);
+    // Outside a container the frame may put the view into tabs.
+    if (m_pOwner && !m_pOwner->IsEmbedded()) {
+        CMainFrame* frame = m_pOwner->GetFrame();
+        m_pOwner->SendToFrame(WM_FRAME_WRAP_VIEW_IN_TABS, reinterpret_cast<WPARAM>(m_pOwner),
+                              reinterpret_cast<LPARAM>(frame ? frame->GetActiveView() : nullptr));
+    }
+    return result;
+}
+
+int CKoltaDocData::OpenPackage(const std::wstring&) {
+    KoltaMessageBox(IDS_PACKAGE_NOT_SUPPORTED, MB_OK | MB_ICONERROR);
+    return -1;
+}
+
+void CKoltaDocData::LoadAnimation(const std::wstring& path) {
+    SoKAF_ComponentKit* active = m_pMainDoc->getActiveComp();
+    if (!active) return;
+    m_pAEManager->DeleteAllAniq();
+    if (Mox_ProtoType* top = m_pMainDoc->getDefaultMoxProto()) {
+        Mox_ProtoType::UserDataGroup* group = top->GetUserDataByName(L"Animation");
+        if (group && !group->empty() && group->begin()->second) {
+            const Mox_UserData* entry = group->begin()->second;
+            m_pAEManager->DeleteAllAniq();
+            if (entry->GetBytes())
+                m_pAEManager->ProcessXMLData(reinterpret_cast<const char*>(entry->GetBytes()),
+                                             static_cast<std::size_t>(entry->GetSize()));
+        }
+    }
+    const std::size_t dot = path.rfind(L'.');
+    const std::wstring aePath =
+        (dot == std::wstring::npos ? std::wstring() : path.substr(0, dot)) + L"AE.xml";
+    HBhvBehaviorManager* current = m_pAEManager->GetCurrentAE();
+    if (current && current->HasAnimations()) {
+        m_pAEManager->SetAEFilePath(aePath);
+    } else {
+        std::error_code ec;
+        const bool read = active->getNumEleChildren() > 0 && fs::exists(fs::path(aePath), ec) &&
+                          m_pAEManager->ReadFromFile(aePath);
+        if (!read) m_pAEManager->SetAEFilePath(aePath);
+    }
+    HBhvBehaviorManager* before = m_pAEManager->GetCurrentAE();
+    if (!before) m_pAEManager->AddAniq(0, 10, 0, nullptr, nullptr, nullptr);
+    std::wstring wideName;
+    active->getKAFName(wideName);
+    const std::string modelName = QString::fromStdWString(wideName).toStdString();
+    std::string lower = modelName;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    const bool stl = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".stl") == 0;
+    if (before && !before->GetName().empty() && before->GetName() != "DefaultName" &&
+        before->GetName() != modelName && !stl) {
+        KoltaMessageBox(IDS_ANIMATION_MISMATCH, MB_OK | MB_ICONWARNING);
+        before->DeleteAllAnimations();
+    }
+    if (HBhvBehaviorManager* animation = m_pAEManager->GetCurrentAE()) animation->SetName(modelName);
+    if (CAnimationAPI* recorder = CAnimationAPI::GetInstance()) recorder->SetAEManager(m_pAEManager);
+}
+
+void CKoltaDocData::OnSelection(void* data, SoPath* path) {
+    auto* self = static_cast<CKoltaDocData*>(data);
+    if (!path || !self) return;
+    SoNode* tail = kafFullTail(path);
+    const HWND frame = self->m_pOwner ? self->m_pOwner->GetFrameWindow() : nullptr;
+    if (frame && ::IsWindow(frame)) {
+        // The frame's handler lets go of the reference.
+        path->ref();
+        if (!::PostMessage(frame, WM_FRAME_SCENE_PICK, reinterpret_cast<WPARAM>(path), 0)) path->unref();
+    }
+    if (!tail || !self->m_pOwner) return;
+    if (tail->isOfType(SoKAF_ComponentKit::getClassTypeId())) {
+        self->m_pOwner->m_nSelectedKind = 1;
+    } else if (tail->isOfType(SoKAF_ModelDisplay::getClassTypeId())) {
+        self->m_pOwner->m_nSelectedKind = 2;
+        static_cast<SoKAF_ModelDisplay*>(tail)->setDepthLineVisible(true);
+        if (SoKAF_State* state = self->m_pMainDoc->getKAFState()) state->setClipPlane(tail);
+    }
+}
+
+void CKoltaDocData::OnDeselection(void* data, SoPath* path) {
+    auto* self = static_cast<CKoltaDocData*>(data);
+    if (!path || !self || !self->m_pOwner || !::IsWindow(self->m_pOwner->GetFrameWindow())) return;
+    SoNode* tail = kafFullTail(path);
+    if (!tail) return;
+    if (tail->isOfType(SoKAF_ComponentKit::getClassTypeId())) {
+        self->m_pOwner->m_nSelectedKind = 0;
+    } else if (tail->isOfType(SoKAF_ModelDisplay::getClassTypeId())) {
+        self->m_pOwner->m_nSelectedKind = 0;
+        static_cast<SoKAF_ModelDisplay*>(tail)->setDepthLineVisible(false);
+        if (SoKAF_State* state = self->m_pMainDoc->getKAFState()) state->setClipPlane(nullptr);
+    }
+}

@@ -1,0 +1,254 @@
+// The document without a view: the reset messages of new and open in their order, the open
+// codes with their messages, dispatch by extension, the selection filter and the user-note
+// files a model carries.
+#include <Inventor/SoDB.h>
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
+#include "CMessageTarget.h"
+#include "CStringTable.h"
+#include "KoltaPrompt.h"
+#include "KoltaTestBytes.h"
+#include "KoltaViewerIds.h"
+#include "MessageIds.h"
+#include "Mox_ProtoType.h"
+#include "Mox_UserData.h"
+#include "SceneStoreInit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
+#include "support/KafModelFixture.h"
+#include "support/ViewerTestSupport.h"
+
+using namespace kolta::viewer;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Init() {
+    static bool done = [] {
+        viewer_test::OffscreenApp();
+        SoDB::init();
+        initSceneStoreClass();
+        return true;
+    }();
+    (void)done;
+}
+
+// A frame window that records the messages it gets.
+class FakeFrame : public CMessageTarget {
+public:
+    FakeFrame() { CreateTarget(nullptr, 0, L"FakeFrame"); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        messages.push_back(message - WM_USER);
+        return CMessageTarget::WindowProc(message, wParam, lParam);
+    }
+    std::vector<UINT> messages;  // as offsets from WM_USER
+};
+
+// Every message box text, answered with OK.
+struct Prompts {
+    std::vector<std::wstring> texts;
+    ScopedPromptHandler handler{[this](const PromptRequest& r) {
+        texts.push_back(r.text);
+        return IDOK;
+    }};
+};
+
+struct Models {
+    koltatest::TempFolder folder;
+    kafmodel::Assembly ids;
+    Models() {
+        Init();
+        EXPECT_TRUE(kafmodel::WriteAssembly(folder.WFile("plain.kaf"), ids));
+        EXPECT_TRUE(kafmodel::WriteAssembly(folder.WFile("locked.kaf"), ids, L"opensesame"));
+        Patch("plain.kaf", "notkaf.kaf", u"KAFFILE", u"KAFFILX");
+        Patch("plain.kaf", "newer.kaf", u"2.354", u"9.354");
+        std::ofstream(folder.File("garbage.kaf"), std::ios::binary) << "this is no model file at all";
+    }
+    void Patch(const char* from, const char* to, const std::u16string& a, const std::u16string& b) {
+        koltatest::Bytes bytes = koltatest::ReadFile(folder.File(from));
+        std::string text(bytes.begin(), bytes.end()), needle, patch;
+        for (char16_t c : a) needle += {char(c & 0xff), char(c >> 8)};
+        for (char16_t c : b) patch += {char(c & 0xff), char(c >> 8)};
+        const std::size_t at = text.find(needle);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, patch.size(), patch);
+        koltatest::WriteFile(folder.File(to), koltatest::Bytes(text.begin(), text.end()));
+    }
+    fs::path Path(const char* name) const { return folder.path() / name; }
+};
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(Document, OpenSendsTheResetMessagesInOrder) {
+    Models models;
+    for (bool embedded : {false, true}) {
+        SCOPED_TRACE(embedded);
+        FakeFrame frame;
+        CKoltaDoc doc;
+        doc.SetFrameWindow(frame.GetSafeHwnd());
+        doc.SetEmbedded(embedded);
+        ASSERT_TRUE(doc.OnOpenDocument(models.Path("plain.kaf")));
+        // Status text, the resets (the unwrap only outside a container), the contents'
+        // end of commands, the wrap into tabs (outside a container) and the clip items.
+        const std::vector<UINT> expected =
+            embedded ? std::vector<UINT>{119, 134, 101, 102, 107, 103, 140, 103, 171}
+                     : std::vector<UINT>{119, 134, 101, 102, 107, 103, 138, 140, 103, 137, 171};
+        EXPECT_EQ(frame.messages, expected);
+        EXPECT_TRUE(doc.HasModel());
+        EXPECT_EQ(doc.m_nModelShown, 1);
+        EXPECT_EQ(CKoltaDocData::GetActiveMainDoc(), doc.GetSceneDocument());
+        frame.messages.clear();
+        EXPECT_TRUE(doc.OnNewDocument());
+        const std::vector<UINT> reset = embedded ? std::vector<UINT>{103, 134, 101, 102, 107, 103, 140}
+                                                 : std::vector<UINT>{103, 134, 101, 102, 107, 103, 138, 140};
+        EXPECT_EQ(frame.messages, reset);
+        EXPECT_FALSE(doc.HasModel());
+        EXPECT_EQ(CKoltaDocData::GetActiveMainDoc(), nullptr);
+    }
+}
+
+TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
+    Models models;
+    CStringTable::SetLanguage(UiLanguage::English);
+    struct Case {
+        const char* file;
+        const wchar_t* password;
+        int result;
+        UINT message;  // 0: none
+    } cases[] = {
+        {"notkaf.kaf", L"", -2011, IDS_UNKNOWN_KAF_FILE},
+        {"garbage.kaf", L"", -2011, IDS_UNKNOWN_KAF_FILE},
+        {"newer.kaf", L"", -2012, IDS_NEWER_KAF_VERSION},
+        {"locked.kaf", L"", 1002, IDS_PASSWORD_NEEDED},
+        {"locked.kaf", L"wrongpass", -1023, IDS_WRONG_PASSWORD},
+        {"missing.kaf", L"", -1, IDS_FILE_NOT_FOUND},
+        {"model.xyz", L"", -1, IDS_UNSUPPORTED_FORMAT},
+        {"GEAR.PRT", L"", -1, IDS_UNSUPPORTED_FORMAT},
+        {"gear.prt.12", L"", -1, IDS_CONVERTER_NOT_AVAILABLE},
+        {"part.tasm", L"", -1, IDS_PACKAGE_NOT_SUPPORTED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        FakeFrame frame;
+        CKoltaDoc doc;
+        doc.SetFrameWindow(frame.GetSafeHwnd());
+        ASSERT_TRUE(doc.OnOpenDocument(models.Path("plain.kaf")));
+        Prompts prompts;
+        doc.GetSceneDocument()->setDocumentPassword(c.password);
+        EXPECT_FALSE(doc.OnOpenDocument(models.Path(c.file)));
+        EXPECT_EQ(doc.GetLastOpenResult(), c.result);
+        if (c.message)
+            EXPECT_EQ(prompts.texts, std::vector<std::wstring>{CStringTable::LoadString(c.message)});
+        else
+            EXPECT_TRUE(prompts.texts.empty());
+        // The earlier model is gone and nothing of the failed one is kept.
+        EXPECT_FALSE(doc.HasModel());
+        EXPECT_EQ(doc.GetSceneDocument()->getMoxDocManager(), nullptr);
+        EXPECT_TRUE(doc.GetPathName().empty());
+        EXPECT_EQ(doc.GetRequestedPath(), models.Path(c.file));
+        EXPECT_EQ(doc.m_nModelShown, 0);
+        // The right password opens it after all.
+        if (c.result == -1023) {
+            doc.GetSceneDocument()->setDocumentPassword(L"opensesame");
+            EXPECT_TRUE(doc.OnOpenDocument(models.Path(c.file)));
+        }
+    }
+    // The scene document's own failure code -1 has its message too.
+    Prompts prompts;
+    CKoltaDoc doc;
+    EXPECT_EQ(doc.GetDocData()->OpenModel((models.folder.path() / "gone.kaf").wstring()), -1);
+    EXPECT_EQ(prompts.texts, std::vector<std::wstring>{CStringTable::LoadString(IDS_UNKNOWN_ERROR)});
+    EXPECT_EQ(doc.GetDocData()->OpenModel(L""), -1);
+    // An empty path opens nothing, succeeds, and the model path reads "NULL".
+    EXPECT_TRUE(doc.OnOpenDocument(fs::path()));
+    EXPECT_EQ(doc.GetDocData()->m_strModelPath, L"NULL");
+}
+
+TEST(Document, PathsAreDispatchedByExtension) {
+    using K = CKoltaDoc::OpenKind;
+    struct Case {
+        const wchar_t* path;
+        K kind;
+    } cases[] = {
+        {L"/m/a.kaf", K::Model},
+        {L"/m/a.Kaf", K::Model},
+        {L"/m/a.STL", K::Model},
+        {L"/m/a.tprt", K::Package},
+        {L"/m/a.TASM", K::Package},
+        {L"/m/gear.prt.12", K::Convert},
+        {L"/m/x.asm", K::Convert},
+        {L"/m/GEAR.PRT", K::Unsupported},
+        {L"/m/a.CATPart", K::Convert},
+        {L"/m/a.step", K::Convert},
+        {L"/m/a.txt", K::Unsupported},
+        {L"/m.kaf/noext", K::Unsupported},
+        {L"", K::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CKoltaDoc::ClassifyPath(c.path), c.kind) << QString::fromWCharArray(c.path).toStdString();
+}
+
+TEST(Document, SelectionFilterCommandsSetTheSceneFilter) {
+    Init();
+    CKoltaDoc doc;
+    const std::pair<UINT, int> cases[] = {{32872, 1},  {32873, 4},  {32874, 2},   {32875, 8},  {32876, 64},
+                                          {32877, 32}, {32878, 16}, {32879, 256}, {32880, 512}};
+    for (const auto& [id, value] : cases) {
+        EXPECT_TRUE(doc.OnSelectionFilter(id));
+        EXPECT_EQ(doc.GetSceneDocument()->getKAFState()->getSelectionFilterType(), value) << id;
+    }
+    EXPECT_FALSE(doc.OnSelectionFilter(32881));
+    EXPECT_FALSE(doc.OnSelectionFilter(32871));
+}
+
+// User-note files: safe base names inside the model's folder, written byte for byte, and a
+// different existing file is never replaced.
+TEST(Document, UserNoteFilesAreUnpackedSafely) {
+    Models models;
+    CKoltaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(models.Path("plain.kaf")));
+    Mox_ProtoType* proto = doc.GetSceneDocument()->getDefaultMoxProto();
+    ASSERT_NE(proto, nullptr);
+    const fs::path folder = models.folder.path();
+    std::ofstream(folder / "keep.txt", std::ios::binary) << "the user's own file";
+    std::ofstream(folder / "same.txt", std::ios::binary) << "same";
+    const struct {
+        const wchar_t* name;
+        std::string bytes;
+    } notes[] = {
+        {L"note.txt", std::string("line1\nline2\r\n\x00\xff", 15)},
+        {L"../../escape.txt", "up"},
+        {L"C:\\Users\\x\\win.txt", "win"},
+        {L"keep.txt", "replacement"},
+        {L"same.txt", "same"},
+        {L"..", "dots"},
+    };
+    std::uint32_t id = 1;
+    for (const auto& n : notes) {
+        auto* data = new Mox_UserData(proto);
+        ASSERT_EQ(data->SetUserData(L"UserNote", id++, n.bytes.data(), n.bytes.size(), n.name), 0);
+        ASSERT_EQ(proto->AddUserData(data), 0);
+    }
+    const std::vector<fs::path> written = doc.UnpackUserNotes(folder / "plain.kaf");
+    EXPECT_EQ(written, (std::vector<fs::path>{folder / "note.txt", folder / "escape.txt", folder / "win.txt",
+                                              folder / "keep (1).txt"}));
+    EXPECT_EQ(ReadAll(folder / "note.txt"), notes[0].bytes);
+    EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.txt"));
+    EXPECT_EQ(ReadAll(folder / "escape.txt"), "up");
+    EXPECT_EQ(ReadAll(folder / "keep.txt"), "the user's own file");
+    EXPECT_EQ(ReadAll(folder / "keep (1).txt"), "replacement");
+    EXPECT_EQ(ReadAll(folder / "same.txt"), "same");
+}

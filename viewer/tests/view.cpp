@@ -1,0 +1,222 @@
+// The 3-D view on the sample model (X display): standard views and the names they record,
+// fly-to steps, snapshots, frame selection, projection and operation modes.
+#include <Inventor/Qt/SoQt.h>
+#include <Inventor/nodes/SoCamera.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <cmath>
+#include <memory>
+
+#include "CKoltaDoc.h"
+#include "CKoltaView.h"
+#include "CStringTable.h"
+#include "CViewContext.h"
+#include "KoltaTestBytes.h"
+#include "SceneStoreInit.h"
+#include "SoKAF_MainDoc.h"
+#include "View3DInventorViewer.h"
+#include "support/ViewerTestSupport.h"
+
+namespace {
+
+void Init() {
+    viewer_test::DisplayApp("view-test");
+}
+
+struct ShownView {
+    CKoltaDoc doc;
+    std::unique_ptr<CKoltaView> view;
+    ShownView() {
+        Init();
+        EXPECT_TRUE(doc.OnOpenDocument(std::filesystem::path(KOLTA_SAMPLES) / "bracket-assembly.kaf"));
+        view = std::make_unique<CKoltaView>();
+        view->resize(640, 480);
+        view->show();
+        view->SetDocument(&doc);
+        QCoreApplication::processEvents();
+    }
+    SoCamera* camera() const { return view->GetViewer()->getCamera(); }
+    SbVec3f Direction() const {
+        SbVec3f d;
+        camera()->orientation.getValue().multVec(SbVec3f(0, 0, -1), d);
+        return d;
+    }
+    SbVec3f Up() const {
+        SbVec3f u;
+        camera()->orientation.getValue().multVec(SbVec3f(0, 1, 0), u);
+        return u;
+    }
+};
+
+::testing::AssertionResult Near(const SbVec3f& a, const SbVec3f& b) {
+    if ((a - b).length() < 1e-4f) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a[0] << "," << a[1] << "," << a[2] << ") vs (" << b[0]
+                                         << "," << b[1] << "," << b[2] << ")";
+}
+
+}  // namespace
+
+#define NEED_DISPLAY() \
+    if (!viewer_test::HaveDisplay()) GTEST_SKIP() << "no X display"
+
+// Bottom looks up (+Y) and Top looks down (-Y); each records its own id and name.
+TEST(View, StandardViewsTurnTheCameraAndRecordTheirOwnNames) {
+    NEED_DISPLAY();
+    CStringTable::SetLanguage(UiLanguage::English);
+    ShownView v;
+    struct Case {
+        UINT command;
+        SbVec3f direction, up;
+        int id;
+        const wchar_t* name;
+    } cases[] = {
+        {32785, {0, 0, -1}, {0, 1, 0}, CKoltaView::kFront, L"Front"},
+        {32788, {0, 0, 1}, {0, 1, 0}, CKoltaView::kBack, L"Back"},
+        {32787, {1, 0, 0}, {0, 1, 0}, CKoltaView::kLeft, L"Left"},
+        {32789, {-1, 0, 0}, {0, 1, 0}, CKoltaView::kRight, L"Right"},
+        {32790, {0, 1, 0}, {0, 0, 1}, CKoltaView::kBottom, L"Bottom"},
+        {32786, {0, -1, 0}, {0, 0, -1}, CKoltaView::kTop, L"Top"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(v.view->OnCommand(c.command));
+        EXPECT_TRUE(Near(v.Direction(), c.direction));
+        EXPECT_TRUE(Near(v.Up(), c.up));
+        EXPECT_EQ(v.doc.m_nCurViewId, c.id);
+        EXPECT_EQ(v.doc.m_strCurViewName, c.name);
+        // By id the same orientation and name.
+        v.view->OnCommand(32788 == c.command ? 32785 : 32788);
+        v.view->ApplyViewById(c.id);
+        EXPECT_TRUE(Near(v.Direction(), c.direction));
+        EXPECT_EQ(v.doc.m_strCurViewName, c.name);
+    }
+    // The axonometric views look down into the model from the front and from the back.
+    ASSERT_TRUE(v.view->OnCommand(32784));
+    EXPECT_LT(v.Direction()[1], 0);
+    EXPECT_LT(v.Direction()[2], 0);
+    ASSERT_TRUE(v.view->OnCommand(32783));
+    EXPECT_GT(v.Direction()[2], 0);
+    EXPECT_EQ(v.doc.m_nCurViewId, CKoltaView::kBackAxonometric);
+}
+
+TEST(View, FlyToTakesMoreTicksTheFurtherItTurns) {
+    NEED_DISPLAY();
+    ShownView v;
+    v.view->GetViewer()->setAnimationEnabled(TRUE);
+    CViewContext& context = *v.view->GetContext();
+    struct Case {
+        SbRotation target;
+        int ticks;
+    } cases[] = {
+        {SbRotation(0, -1, 0, 0), 20},                     // opposite
+        {SbRotation(0, 0.70710677f, 0, 0.70710677f), 10},  // 90 degrees
+        {SbRotation(SbVec3f(1, 0, 0), 0.2f), 1},           // about 11 degrees
+        {SbRotation(0, 0, 0, 1), 0},                       // where it looks already: at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticks);
+        v.camera()->orientation = SbRotation(0, 0, 0, 1);
+        context.FlyToOrientation(c.target);
+        int ticks = 0;
+        while (context.IsFlying() && ticks < 100) {
+            context.FlyTick();
+            if (ticks == 0 && c.ticks == 20) {
+                // The first step is 5 percent of the way.
+                const SbRotation expected = SbRotation::slerp(SbRotation(0, 0, 0, 1), c.target, 0.05f);
+                EXPECT_TRUE(v.camera()->orientation.getValue().equals(expected, 1e-4f));
+            }
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, c.ticks);
+        EXPECT_TRUE(v.camera()->orientation.getValue().equals(c.target, 1e-4f));
+    }
+    // With the viewer's animation off the camera turns at once.
+    v.view->GetViewer()->setAnimationEnabled(FALSE);
+    context.FlyToOrientation(SbRotation(0, -1, 0, 0));
+    EXPECT_FALSE(context.IsFlying());
+    EXPECT_TRUE(Near(v.Direction(), SbVec3f(0, 0, 1)));
+}
+
+TEST(View, SnapshotWritesAJpegThatQtReadsBack) {
+    NEED_DISPLAY();
+    ShownView v;
+    koltatest::TempFolder folder;
+    struct Case {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"shot.jpg", "shot.jpg"}, {"shot2.JPG", "shot2.JPG"}, {"shot.png", "shot.png.jpg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(v.view->SaveSnapshot(folder.File(c.typed)));
+        QImage image;
+        ASSERT_TRUE(image.load(QString::fromStdString(folder.File(c.written)), "JPG"));
+        EXPECT_EQ(image.size(), v.view->GetViewer()->getWidget()->size());
+    }
+    EXPECT_FALSE(v.view->SaveSnapshot(""));
+}
+
+TEST(View, FrameSelectionNeedsABandOfTwoPixels) {
+    NEED_DISPLAY();
+    ShownView v;
+    SoKAF_MainDoc* scene = v.doc.GetSceneDocument();
+    CViewContext& context = *v.view->GetContext();
+    const QSize size = v.view->GetViewer()->getWidget()->size();
+    EXPECT_EQ(context.FrameSelect(0, 0, 1, size.height() - 1), 0);
+    EXPECT_EQ(context.FrameSelect(0, 0, size.width() - 1, 1), 0);
+    EXPECT_EQ(scene->getNumSelected(), 0);
+    // The whole window takes every part.
+    const int selected = context.FrameSelect(0, 0, size.width() - 1, size.height() - 1);
+    EXPECT_GT(selected, 0);
+    EXPECT_EQ(scene->getNumSelected(), selected);
+    scene->deselectAll(0);
+}
+
+TEST(View, InsideTestOfTheBand) {
+    const std::vector<SbVec2f> band = {SbVec2f(0.2f, 0.2f), SbVec2f(0.6f, 0.8f)};
+    const std::vector<SbVec2f> reversed = {SbVec2f(0.6f, 0.8f), SbVec2f(0.2f, 0.2f)};
+    const struct {
+        SbVec2f centre;
+        bool inside;
+    } cases[] = {{{0.4f, 0.5f}, true},  {{0.1f, 0.5f}, false}, {{0.7f, 0.5f}, false},
+                 {{0.4f, 0.9f}, false}, {{0.4f, 0.1f}, false}, {{0.59f, 0.21f}, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CViewContext::IsInside(band, c.centre), c.inside) << c.centre[0] << "," << c.centre[1];
+        EXPECT_EQ(CViewContext::IsInside(reversed, c.centre), c.inside) << c.centre[0] << "," << c.centre[1];
+    }
+    EXPECT_FALSE(CViewContext::IsInside({SbVec2f(0.2f, 0.2f)}, SbVec2f(0.2f, 0.2f)));
+}
+
+TEST(View, ProjectionAndOperationModesToggle) {
+    NEED_DISPLAY();
+    ShownView v;
+    bool enabled = false;
+    int check = 7;
+    EXPECT_FALSE(v.view->IsPerspective());
+    ASSERT_TRUE(v.view->OnCommand(225));
+    EXPECT_TRUE(v.view->IsPerspective());
+    ASSERT_TRUE(v.view->OnUpdateCommand(225, enabled, check));
+    EXPECT_EQ(check, 1);
+    ASSERT_TRUE(v.view->OnCommand(225));
+    EXPECT_FALSE(v.view->IsPerspective());
+    for (UINT id : {32901u, 32902u, 32903u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(v.view->OnCommand(id));
+        EXPECT_EQ(v.view->GetViewer()->getObjOperType(), int(id - 32900));
+        v.view->OnUpdateCommand(id, enabled, check);
+        EXPECT_EQ(check, 1);
+        ASSERT_TRUE(v.view->OnCommand(id));
+        EXPECT_EQ(v.view->GetViewer()->getObjOperType(), 0);
+    }
+    // The view scale follows the camera height.
+    v.view->StoreInitialCameraHeight();
+    v.view->SetViewScale(2);
+    EXPECT_NEAR(v.view->GetViewScale()[0], 2.0f, 1e-4f);
+    const std::array<float, 16> m = v.view->GetCameraMatrix();
+    v.view->SetViewScale(1);
+    v.view->OnCommand(32788);
+    v.view->SetCameraMatrix(m);
+    EXPECT_EQ(v.view->GetCameraMatrix(), m);
+    EXPECT_FALSE(v.view->OnCommand(12345));
+}
