@@ -4,6 +4,7 @@
 
 #include <QDockWidget>
 
+#include "CCommandHost.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
@@ -48,4 +49,14 @@ void CFrameReceivers::TogglePlay() {
 void CFrameReceivers::ShowKeyEditor(void* sceneDocument) {
     if (sceneDocument) return;
     if (QDockWidget* pane = m_frame.GetPane(IDW_KEY_EDITOR_PANE)) pane->hide();
+}
+
+LRESULT CFrameReceivers::WrapViewInTabs(void* document, void* view) {
+    CCommandHost* host = m_frame.GetCommandHost();
+    return host ? host->WrapViewInTabs(static_cast<CKoltaDoc*>(document), static_cast<CKoltaView*>(view)) : 0;
+}
+
+LRESULT CFrameReceivers::UnwrapView() {
+    CCommandHost* host = m_frame.GetCommandHost();
+    return host ? host->UnwrapView() : 0;
 }

@@ -19,6 +19,9 @@ public:
     void TogglePlay() override;
     // Without a scene document the key-frame editor pane is hidden.
     void ShowKeyEditor(void* sceneDocument) override;
+    // The tabbed view of the 3-D view goes through the command host.
+    LRESULT WrapViewInTabs(void* document, void* view) override;
+    LRESULT UnwrapView() override;
 
 private:
     CMainFrame& m_frame;
