@@ -372,7 +372,9 @@ TEST(CommandHost, ModelViewsWrapTheViewInTabsOnce) {
     CCommandHost& host = f.host();
     EXPECT_EQ(host.UnwrapView(), 1);  // nothing to unwrap
     EXPECT_EQ(f.frame->centralWidget(), f.view);
-    ASSERT_EQ(f.frame->GetTarget().SendMessage(WM_FRAME_WRAP_VIEW_IN_TABS), 1);
+    ASSERT_EQ(f.frame->GetTarget().SendMessage(WM_FRAME_WRAP_VIEW_IN_TABS, reinterpret_cast<WPARAM>(&f.doc),
+                                               reinterpret_cast<LPARAM>(f.view)),
+              1);
     QWidget* tabs = host.GetTabbedView();
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(f.frame->centralWidget(), tabs);
