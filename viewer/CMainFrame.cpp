@@ -7,18 +7,22 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <initializer_list>
 
 #include "CCmdUI.h"
 #include "CCommandHost.h"
+#include "CFrameReceivers.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CProcessEmluatorBar.h"
+#include "CRibbonBar.h"
 #include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaPrompt.h"
@@ -45,7 +49,13 @@ CMainFrame::CMainFrame(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, QWi
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("Kolta"));
     setAcceptDrops(true);
+    m_pReceivers = MakeDefaultReceivers();
     RegisterFrameCommands();
+    RegisterRibbonCommands();
+}
+
+std::unique_ptr<IFrameReceivers> CMainFrame::MakeDefaultReceivers() {
+    return std::make_unique<CFrameReceivers>(*this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -72,6 +82,15 @@ int CMainFrame::OnCreate() {
     m_pRibbonBar->setProperty("windowId", IDW_RIBBON_BAR);
     setMenuWidget(m_pRibbonBar);
     m_pRibbonBar->CreateTimeSlider();
+    m_pRibbon = new ribbon::CRibbonBar(m_pRibbonBar, [this](UINT id) { OnCommand(id); });
+    m_pRibbon->Build(ribbon::BuildRibbonLayout(ribbon::RibbonSwitches::FromConfig(m_pConfig)));
+    if (QLineEdit* suffix = m_pRibbon->FindEdit(ID_NOTE_SUFFIX)) suffix->setMaxLength(20);
+    m_pRibbonUpdate = new QTimer(this);
+    m_pRibbonUpdate->setInterval(250);
+    connect(m_pRibbonUpdate, &QTimer::timeout, this, [this] { UpdateRibbon(); });
+    m_pRibbonUpdate->start();
+    // Every frame message at its receiver (replaces the first handlers above).
+    InstallFrameMessages();
 
     QStatusBar* status = statusBar();
     status->setObjectName(QStringLiteral("statusBar%1").arg(IDW_STATUS_BAR));
@@ -217,6 +236,10 @@ bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
         return true;
     }
     return m_appCommands && m_appCommands(id);
+}
+
+void CMainFrame::UpdateRibbon() {
+    if (m_pRibbon) m_pRibbon->UpdateCommandUI([this](CCmdUI& ui) { return OnUpdateCommand(ui); });
 }
 
 bool CMainFrame::OnUpdateCommand(CCmdUI& cmdUI) {

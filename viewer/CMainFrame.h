@@ -9,6 +9,8 @@
 
 #include "CCommandHost.h"
 #include "CMessageTarget.h"
+#include "CPdmClient.h"
+#include "IFrameReceivers.h"
 #include "KoltaConfig.pb.h"
 
 class CCmdUI;
@@ -18,6 +20,22 @@ class CKoltaView;
 class CProcessEmluatorBar;
 class QDockWidget;
 class QLabel;
+class QTimer;
+class QUrl;
+
+// The document-management calls the frame makes (the session-bus client by default).
+struct FramePdmCalls {
+    std::function<kolta::viewer::PdmAnswer()> logIn, logOut, open, assemble;
+    static FramePdmCalls Bus();
+};
+
+namespace kolta {
+namespace viewer {
+namespace ribbon {
+class CRibbonBar;
+}
+}  // namespace viewer
+}  // namespace kolta
 
 // The viewer's top-level window: the ribbon area, the 3-D view, the status bar with its
 // message and SCRL panes, and six docking panes (model tree with the views and
@@ -38,6 +56,10 @@ public:
     CCommandHost* GetCommandHost() const { return m_pCommandHost.get(); }
     CMessageTarget& GetTarget() { return m_target; }
     CProcessEmluatorBar* GetRibbonBar() const { return m_pRibbonBar; }
+    // The ribbon's elements, built from the ribbon layout while the frame is created.
+    kolta::viewer::ribbon::CRibbonBar* GetRibbon() const { return m_pRibbon; }
+    // Asks the update handlers about every ribbon element (also run from an idle timer).
+    void UpdateRibbon();
 
     void SetActiveDocument(CKoltaDoc* document);
     CKoltaDoc* GetActiveDocument() const { return m_pDocument; }
@@ -73,6 +95,33 @@ public:
     // The update of the animation controls (1010 to 1015, 1017, 33099 to 33111).
     void UpdateAnimationControl(CCmdUI& cmdUI);
 
+    // What the frame's messages and commands ask of panes, view, document and commands.
+    void SetReceivers(std::unique_ptr<IFrameReceivers> receivers) {
+        m_pReceivers = receivers ? std::move(receivers) : MakeDefaultReceivers();
+    }
+    IFrameReceivers& Receivers() { return *m_pReceivers; }
+    void SetPdmCalls(FramePdmCalls calls) { m_pdm = std::move(calls); }
+    // Opens pages (help, samples, web addresses); QDesktopServices by default.
+    void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+    bool GetEmbeddedSelectionFlag() const { return m_bEmbeddedSelection; }
+
+    // Markup settings: validates and applies the text-height combo; the colour button;
+    // the suffix edit. SetSuffixText: 0 accepted, -1 refused (empty or "*").
+    void OnTextHeight();
+    void OnTextColor();
+    void OnSuffix();
+    LRESULT SetSuffixText(const std::wstring& text);
+    // A model view or standard view by name (the captions of the current language).
+    void SelectViewByName(const std::wstring& name);
+
+    // Markup commands started by class name for the document's automation; true when started.
+    bool RunNoteCommand();
+    bool StartNoteCommandWithColors();
+    bool StartMagneticLineCommand();
+    bool StartNoteSuffixAddCommand();
+    bool StartNoteSuffixEditCommand();
+    void RunAnnotationCommand(int mode);
+
     // "Kolta" without a model, else the file name and "Kolta".
     void OnUpdateFrameTitle();
 
@@ -86,12 +135,28 @@ private:
     QDockWidget* CreatePane(UINT id, UINT captionId, bool closable);
     void BuildPanes();
     void RegisterFrameCommands();
+    void RegisterRibbonCommands();
+    std::unique_ptr<IFrameReceivers> MakeDefaultReceivers();
+    void InstallFrameMessages();
+    void OnScenePick(void* path);
+    void SetPlayRangeEnd();
+    void OnPdmLogIn();
+    void OnPdmLogOut();
+    void OnPdmOpen();
+    void OnPdmAssemble();
+    bool OpenUrl(const QUrl& url);
+    void OpenProgramPage(UINT id);
+    void OpenConfiguredPage(UINT id);
+    bool StartByClassName(const char* className,
+                          const std::vector<std::pair<std::wstring, std::wstring>>& params);
     bool IsSubPartOpen() const { return false; }
 
     const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig;
     std::unique_ptr<CCommandHost> m_pCommandHost;
     CMessageTarget m_target;
     CProcessEmluatorBar* m_pRibbonBar = nullptr;
+    kolta::viewer::ribbon::CRibbonBar* m_pRibbon = nullptr;
+    QTimer* m_pRibbonUpdate = nullptr;
     QLabel* m_statusPanes[2] = {nullptr, nullptr};
     std::map<UINT, QDockWidget*> m_panes;
     CKoltaDoc* m_pDocument = nullptr;
@@ -101,4 +166,8 @@ private:
     std::function<bool(UINT)> m_appCommands;
     std::function<void(const std::filesystem::path&)> m_openFile;
     bool m_bRangeEdited = false;
+    bool m_bEmbeddedSelection = false;
+    std::unique_ptr<IFrameReceivers> m_pReceivers;
+    FramePdmCalls m_pdm = FramePdmCalls::Bus();
+    std::function<bool(const QUrl&)> m_openUrl;
 };

@@ -1,5 +1,6 @@
 #include "CProcessEmluatorBar.h"
 
+#include <QHBoxLayout>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -11,7 +12,10 @@
 using NS_AnimEngine::HBhvBehaviorManager;
 
 CProcessEmluatorBar::CProcessEmluatorBar(QWidget* parent)
-    : QWidget(parent), m_tabs(new QTabBar(this)), m_panels(new QStackedWidget(this)) {
+    : QWidget(parent),
+      m_tabs(new QTabBar(this)),
+      m_panels(new QStackedWidget(this)),
+      m_tabRowArea(new QWidget(this)) {
     setObjectName(QStringLiteral("ribbon"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -24,7 +28,13 @@ CProcessEmluatorBar::CProcessEmluatorBar(QWidget* parent)
     m_tabs->setMinimumHeight(24);
     m_panels->setFixedHeight(92);
     m_panels->setFrameShape(QFrame::StyledPanel);
-    layout->addWidget(m_tabs);
+    m_tabRowArea->setObjectName(QStringLiteral("ribbonTabRow"));
+    m_tabRow = new QHBoxLayout;
+    m_tabRow->setContentsMargins(0, 0, 0, 0);
+    m_tabRow->addWidget(m_tabs);
+    m_tabRow->addStretch(1);
+    m_tabRow->addWidget(m_tabRowArea);
+    layout->addLayout(m_tabRow);
     layout->addWidget(m_panels);
     connect(m_tabs, &QTabBar::currentChanged, m_panels, &QStackedWidget::setCurrentIndex);
 }
@@ -34,6 +44,11 @@ QWidget* CProcessEmluatorBar::AddCategory(const QString& caption) {
     m_panels->addWidget(row);
     m_tabs->addTab(caption);
     return row;
+}
+
+void CProcessEmluatorBar::SetMainButton(QWidget* button) {
+    button->setParent(this);
+    m_tabRow->insertWidget(0, button);
 }
 
 QSlider* CProcessEmluatorBar::CreateTimeSlider() {

@@ -5,6 +5,7 @@
 class QSlider;
 class QStackedWidget;
 class QTabBar;
+class QHBoxLayout;
 
 namespace NS_AnimEngine {
 class HBhvBehaviorManager;
@@ -18,6 +19,9 @@ public:
 
     QTabBar* TabBar() const { return m_tabs; }
     QStackedWidget* Panels() const { return m_panels; }
+    // The row of the tabs: the application button at its left, elements at its right.
+    void SetMainButton(QWidget* button);
+    QWidget* TabRowArea() const { return m_tabRowArea; }
     // Adds a category tab with its (empty) panel row; returns the panel row.
     QWidget* AddCategory(const QString& caption);
 
@@ -37,6 +41,8 @@ public:
 private:
     QTabBar* m_tabs;
     QStackedWidget* m_panels;
+    QWidget* m_tabRowArea;
     QSlider* m_slider = nullptr;
     bool m_loop = false;
+    QHBoxLayout* m_tabRow = nullptr;
 };

@@ -42,6 +42,23 @@ constexpr UINT ID_ANIM_PLAY_TRACK = 33110;
 constexpr UINT ID_ANIM_REVERSE_PLAY = 33111;
 constexpr UINT ID_ZOOM_BOX_OFF = 24844;
 constexpr UINT ID_SCREENSHOT = 25473;
+// Markup settings, clip-plane option, document management, pages and comparison.
+constexpr UINT ID_TEXT_HEIGHT = 32974;
+constexpr UINT ID_TEXT_COLOR = 32600;
+constexpr UINT ID_NOTE_SUFFIX = 32602;
+constexpr UINT ID_CLIP_CREATE = 33134;
+constexpr UINT ID_CLIP_CREATE_ADD = 33135;
+constexpr UINT ID_PDM_LOGIN = 33037;
+constexpr UINT ID_PDM_LOGOUT = 33038;
+constexpr UINT ID_PDM_OPEN = 33039;
+constexpr UINT ID_PDM_ASSEMBLE = 33040;
+constexpr UINT ID_CONVERT_ONLINE = 33051;
+constexpr UINT ID_NETWORK_MODELS = 33052;
+constexpr UINT ID_HELP_PAGE = 33055;
+constexpr UINT ID_SAMPLE_PPT = 33056;
+constexpr UINT ID_SAMPLE_WORD = 33057;
+constexpr UINT ID_SAMPLE_WEB = 33058;
+constexpr UINT ID_MODEL_COMPARE = 33063;
 
 // Windows of the frame.
 constexpr UINT IDW_RIBBON_BAR = 59398;
@@ -67,10 +84,21 @@ constexpr UINT IDS_MODEL_TREE_PANE = 62600;
 constexpr UINT IDS_PROPERTY_PANE = 62902;
 constexpr UINT IDS_CONFIRM_EXIT = 62903;
 constexpr UINT IDS_CLASH_RESULT_PANE = 62923;
+constexpr UINT IDS_INVALID_VALUE = 62925;
+constexpr UINT IDS_PDM_LOGGED_IN = 62929;
+constexpr UINT IDS_PDM_ALREADY_IN = 62930;
+constexpr UINT IDS_PDM_FAILED = 62931;
+constexpr UINT IDS_PDM_LOGGED_OUT = 62932;
+constexpr UINT IDS_PDM_NOT_LOGGED_IN = 62933;
+constexpr UINT IDS_PDM_NOT_CONVERTED = 62934;
+constexpr UINT IDS_NO_WEB_ADDRESS = 62935;
 constexpr UINT IDS_CRASH_CAPTION = 62936;
 constexpr UINT IDS_SAMPLE_FILTER = 62937;
 constexpr UINT IDS_SAMPLE_TITLE = 62938;
 constexpr UINT IDS_COLLABORATION_PANE = 63158;
+constexpr UINT IDS_SUFFIX_REFUSED = 63061;
+constexpr UINT IDS_PDM_NOT_AVAILABLE = 63062;
+constexpr UINT IDS_PAGE_INVALID = 63063;
 // Start-up without a configuration: the program cannot run.
 constexpr UINT IDS_NO_CONFIG_NO_START = 63990;
 

@@ -55,8 +55,8 @@ TEST_F(StringTableTest, LoadsTheTextOfTheChosenLanguage) {
 }
 
 TEST_F(StringTableTest, AMissingIdGivesAnEmptyText) {
-    // 63061 is in no table; nor is 1.
-    for (UINT id : {63061u, 1u, 0u, 65535u}) {
+    // 64999 is in no table; nor is 1.
+    for (UINT id : {64999u, 1u, 0u, 65535u}) {
         std::wstring text = L"left over";
         EXPECT_FALSE(CStringTable::LoadString(id, text)) << id;
         EXPECT_TRUE(text.empty()) << id;

@@ -20,6 +20,11 @@
 
 #include "KafPathAccess.h"
 #include "ScnStoreTools.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeConnector.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
 
@@ -391,8 +396,26 @@ void SoHighlight::addAppliedClip(SoAction* action, const std::vector<std::string
             static_cast<SoGLRenderAction*>(action)->addDelayedPath(paths[i]->copy());
 }
 
-std::vector<SoHighlight::ClipDisplay> SoHighlight::getAllVisClipPlane(SoKAF_State*) const {
-    // The model's clip-plane displays hang below the top prototype's node kits; without those
-    // kits in the scene there are none.
-    return {};
+std::vector<SoHighlight::ClipDisplay> SoHighlight::getAllVisClipPlane(SoKAF_State* kafState) const {
+    // The model's clip-plane displays are the cutting saved views among the visible children of
+    // the top prototype's root node.
+    std::vector<ClipDisplay> displays;
+    auto* doc = kafState ? dynamic_cast<SoKAF_MainDoc*>(kafState->getMainDoc()) : nullptr;
+    if (!doc) return displays;
+    auto* top = dynamic_cast<SoKAF_ComponentKit*>(doc->getPart("topProto", false));
+    SoKAF_NodeKit* root = top ? top->getRootNode() : nullptr;
+    if (!root) return displays;
+    for (int i = 0; i < root->getNumChildNodeKit(); ++i) {
+        SoKAF_NodeKit* child = root->getChildNodeKit(i);
+        if (!child || !child->getVisibleFlg()) continue;
+        auto* display = dynamic_cast<SoKAF_ModelDisplay*>(child->getNodeEnt());
+        if (!display || !display->isClipPLane() || !display->getClipPlaneCutting()) continue;
+        ClipDisplay entry{display->getNodeKit(), display->getPlane(), {}};
+        if (auto* nodeKit = display->getNodeKit())
+            for (int c = 0; c < nodeKit->getNumNodeConnector(); ++c)
+                if (auto* connector = dynamic_cast<SoKAF_NodeConnector*>(nodeKit->getNodeConnector(c)))
+                    entry.connectorPaths.push_back(connector->getPlcPath());
+        displays.push_back(std::move(entry));
+    }
+    return displays;
 }

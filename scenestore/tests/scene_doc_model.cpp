@@ -435,6 +435,42 @@ TEST(DocModel, BuildMakesTheClipPlaneOfAUserClipPlaneView) {
     doc->clearData();
 }
 
+// A cutting clip-plane view of the model cuts picks in the scene; switched off or hidden, it does
+// not.
+TEST(DocModel, CuttingClipPlaneViewCutsPicks) {
+    ModelScene s(L"-");
+    ASSERT_NE(s.doc, nullptr);
+    ASSERT_TRUE(kafmodel::WriteAssembly(s.folder.WFile("a.kaf"), s.ids));
+    ASSERT_EQ(s.doc->openDocument(s.folder.WFile("a.kaf")), 0);
+    Mox_ProtoType* top = s.doc->getMoxProtoByIndex(0);
+    s.doc->setDefaultMoxProto(top->GetID());
+    auto* view = new Mox_View(top);
+    view->RegisterID(0);
+    view->SetUsageType(MoxViewUserClippingPlane);
+    auto* surface = new Mox_PlaneSurface;
+    surface->SetOrigin({0, 0, 0});
+    surface->SetNormal({1, 0, 0});
+    view->AddClippingPlan(surface);
+    ASSERT_EQ(top->AddView(view), MOX_SUCCESS);
+    ASSERT_EQ(s.doc->serializeFromMox_DocMgr(nullptr, false), 0);
+
+    SoKAF_ModelDisplay* display = nullptr;
+    SoKAF_NodeKit* rootNode = s.doc->getTopPrototype()->getRootNode();
+    ASSERT_NE(rootNode, nullptr);
+    for (int i = 0; i < rootNode->getNumChildNodeKit(); ++i)
+        if (auto* found = dynamic_cast<SoKAF_ModelDisplay*>(rootNode->getChildNodeKit(i)->getNodeEnt()))
+            display = found;
+    ASSERT_NE(display, nullptr);
+    auto picked = [&] { return int(s.PickAt(-3, 0) != nullptr) + int(s.PickAt(3, 0) != nullptr); };
+    display->setClipPlaneCutting(true);
+    EXPECT_EQ(picked(), 1) << "one side of the plane is cut away";
+    display->setClipPlaneCutting(false);
+    EXPECT_EQ(picked(), 2);
+    display->setClipPlaneCutting(true);
+    display->getNodeKit()->setVisible(false, true);
+    EXPECT_EQ(picked(), 2) << "a hidden view cuts nothing";
+}
+
 TEST(DocModel, NotesXmlNamesTheModel) {
     ModelScene s;
     ASSERT_EQ(s.built, 0);

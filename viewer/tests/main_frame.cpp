@@ -156,10 +156,11 @@ TEST(MainFrame, StatusBarHasTheMessageAndScrlPanes) {
     EXPECT_EQ(frame->GetPaneText(1), second);
     frame->GetTarget().SendMessage(WM_FRAME_STATUS_PANE_TEXT, 0, 0);
     EXPECT_EQ(frame->GetPaneText(0), L"");
-    // The ribbon area stands above everything, empty until the ribbon layout fills it.
+    // The ribbon area stands above everything, with the five categories every
+    // configuration has.
     ASSERT_NE(frame->GetRibbonBar(), nullptr);
     EXPECT_EQ(frame->menuWidget(), frame->GetRibbonBar());
-    EXPECT_EQ(frame->GetRibbonBar()->TabBar()->count(), 0);
+    EXPECT_EQ(frame->GetRibbonBar()->TabBar()->count(), 5);
     EXPECT_GT(frame->GetRibbonBar()->height(), 100);
 }
 

@@ -1,0 +1,301 @@
+// The frame's own ribbon commands: markup settings (text height, colour, suffix), the
+// clip-plane option, document management, help and web pages, the model comparison and
+// the starters of markup commands by class name.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QUrl>
+
+#include "CCmdUI.h"
+#include "CCommandHost.h"
+#include "CMainFrame.h"
+#include "CPdmClient.h"
+#include "CRibbonBar.h"
+#include "CRuntimeClass.h"
+#include "CStringTable.h"
+#include "FrameText.h"
+#include "IFrameReceivers.h"
+#include "KoltaConfig.pb.h"
+#include "KoltaPrompt.h"
+#include "KoltaUserParams.h"
+#include "KoltaViewerIds.h"
+
+using namespace kolta::viewer;
+
+namespace {
+
+bool SameNoCase(const std::wstring& a, const char* b) {
+    return QString::fromStdWString(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// True when the service answered; otherwise says why not.
+bool Answered(const PdmAnswer& answer) {
+    if (!answer.available)
+        KoltaMessageBox(IDS_PDM_NOT_AVAILABLE, MB_OK);
+    else if (!answer.ok)
+        KoltaMessageBox(IDS_PDM_FAILED, MB_OK);
+    return answer.available && answer.ok;
+}
+
+}  // namespace
+
+FramePdmCalls FramePdmCalls::Bus() {
+    return {&CallPdmLogIn, &CallPdmLogOut, &CallPdmOpen, [] { return CallPdmAssemble({}); }};
+}
+
+void CMainFrame::RegisterRibbonCommands() {
+    m_commands[ID_TEXT_HEIGHT] = [this] { OnTextHeight(); };
+    m_commands[ID_TEXT_COLOR] = [this] { OnTextColor(); };
+    m_commands[ID_NOTE_SUFFIX] = [this] { OnSuffix(); };
+    auto markupEnabled = [this](CCmdUI& ui) { ui.Enable(m_pReceivers->HasModelManager()); };
+    for (UINT id : {ID_TEXT_HEIGHT, ID_TEXT_COLOR, ID_NOTE_SUFFIX}) m_updates[id] = markupEnabled;
+    m_commands[32977] = [this] { m_pCommandHost->RunCommand(24729); };
+
+    m_commands[ID_CLIP_CREATE] = [this] { m_pReceivers->SetClipPlaneOption(1); };
+    m_commands[ID_CLIP_CREATE_ADD] = [this] { m_pReceivers->SetClipPlaneOption(2); };
+    m_updates[ID_CLIP_CREATE] = [this](CCmdUI& ui) {
+        if (!m_pReceivers->HasModelManager()) {
+            ui.Enable(false);
+            return;
+        }
+        if (m_pReceivers->GetClipPlaneOption() != 1 && m_pReceivers->ClipPlaneCount() < 3) {
+            ui.SetCheck(0);
+            return;
+        }
+        m_pReceivers->SetClipPlaneOption(1);
+        ui.SetCheck(1);
+    };
+    m_updates[ID_CLIP_CREATE_ADD] = [this](CCmdUI& ui) {
+        const int count = m_pReceivers->ClipPlaneCount();
+        const bool offered = m_pReceivers->HasModelManager() && (count == 1 || count == 2);
+        ui.Enable(offered);
+        ui.SetCheck(offered && m_pReceivers->GetClipPlaneOption() == 2 ? 1 : 0);
+    };
+
+    m_commands[ID_PDM_LOGIN] = [this] { OnPdmLogIn(); };
+    m_commands[ID_PDM_LOGOUT] = [this] { OnPdmLogOut(); };
+    m_commands[ID_PDM_OPEN] = [this] { OnPdmOpen(); };
+    m_commands[ID_PDM_ASSEMBLE] = [this] { OnPdmAssemble(); };
+
+    for (UINT id = ID_HELP_PAGE; id <= ID_SAMPLE_WEB; ++id)
+        m_commands[id] = [this, id] { OpenProgramPage(id); };
+    m_commands[ID_CONVERT_ONLINE] = [this] { OpenConfiguredPage(ID_CONVERT_ONLINE); };
+    m_commands[ID_NETWORK_MODELS] = [this] { OpenConfiguredPage(ID_NETWORK_MODELS); };
+
+    m_commands[ID_MODEL_COMPARE] = [this] {
+        if (m_pCommandHost->RunCommand(25345) != 1) return;
+        for (UINT pane : {IDW_MODEL_TREE_PANE, IDW_PROPERTY_PANE, IDW_VIEWS_PANE, IDW_COLLABORATION_PANE})
+            if (QDockWidget* dock = GetPane(pane)) dock->hide();
+    };
+}
+
+// ---- markup settings ----
+
+void CMainFrame::OnTextHeight() {
+    QComboBox* combo = m_pRibbon ? m_pRibbon->FindCombo(ID_TEXT_HEIGHT) : nullptr;
+    if (!combo) return;
+    double height = 0;
+    if (ParseTextHeight(combo->currentText().toStdWString(), height) == HeightInput::Invalid) {
+        KoltaMessageBox(IDS_INVALID_VALUE, MB_OK);
+        combo->setEditText(QStringLiteral("3.5"));
+        return;
+    }
+    if (!m_pReceivers->HasActiveScene()) return;
+    std::wstring shown;
+    height = ClampTextHeight(height, shown);
+    if (!shown.empty()) combo->setEditText(QString::fromStdWString(shown));
+    m_pReceivers->ApplyTextHeight(height, height / 1.41421356);
+}
+
+void CMainFrame::OnTextColor() {
+    ribbon::CRibbonColorButton* button = m_pRibbon ? m_pRibbon->FindColorButton(ID_TEXT_COLOR) : nullptr;
+    if (!button) return;
+    const ribbon::ColorRef colour = button->GetEffectiveColor();
+    m_pReceivers->ApplyTextColor(static_cast<float>(colour & 0xFF) / 255.f,
+                                 static_cast<float>((colour >> 8) & 0xFF) / 255.f,
+                                 static_cast<float>((colour >> 16) & 0xFF) / 255.f);
+}
+
+void CMainFrame::OnSuffix() {
+    QLineEdit* edit = m_pRibbon ? m_pRibbon->FindEdit(ID_NOTE_SUFFIX) : nullptr;
+    if (!edit) return;
+    const std::wstring suffix = TrimWhite(edit->text().toStdWString());
+    edit->setText(QString::fromStdWString(suffix));
+    if (suffix == L"*") {
+        KoltaMessageBox(IDS_SUFFIX_REFUSED, MB_OK);
+        edit->clear();
+        return;
+    }
+    m_pReceivers->ApplySuffix(suffix);
+}
+
+LRESULT CMainFrame::SetSuffixText(const std::wstring& text) {
+    QLineEdit* edit = m_pRibbon ? m_pRibbon->FindEdit(ID_NOTE_SUFFIX) : nullptr;
+    const std::wstring suffix = TrimWhite(text);
+    if (suffix.empty() || suffix == L"*") {
+        if (suffix == L"*") KoltaMessageBox(IDS_SUFFIX_REFUSED, MB_OK);
+        if (edit) edit->clear();
+        return -1;
+    }
+    if (!edit) return 0;
+    edit->setText(QString::fromStdWString(suffix));
+    OnSuffix();
+    return 0;
+}
+
+// ---- document management ----
+
+void CMainFrame::OnPdmLogIn() {
+    const PdmAnswer answer = m_pdm.logIn();
+    if (!Answered(answer)) return;
+    if (SameNoCase(answer.text, "true"))
+        KoltaMessageBox(IDS_PDM_LOGGED_IN, MB_OK);
+    else if (SameNoCase(answer.text, "login"))
+        KoltaMessageBox(IDS_PDM_ALREADY_IN, MB_OK);
+}
+
+void CMainFrame::OnPdmLogOut() {
+    const PdmAnswer answer = m_pdm.logOut();
+    if (Answered(answer))
+        KoltaMessageBox(SameNoCase(answer.text, "true") ? IDS_PDM_LOGGED_OUT : IDS_PDM_NOT_LOGGED_IN, MB_OK);
+}
+
+void CMainFrame::OnPdmOpen() {
+    const PdmAnswer answer = m_pdm.open();
+    if (!Answered(answer) || answer.text.empty() || answer.text == L"cancel") return;
+    if (answer.text == L"null" || answer.text == L"NULL") {
+        KoltaMessageBox(IDS_PDM_NOT_CONVERTED, MB_OK);
+        return;
+    }
+    if (m_openFile) m_openFile(std::filesystem::path(QString::fromStdWString(answer.text).toStdString()));
+}
+
+void CMainFrame::OnPdmAssemble() {
+    if (!m_pReceivers->WarnIfNoAssembly()) return;
+    const PdmAnswer answer = m_pdm.assemble();
+    if (!Answered(answer)) return;
+    // One path a line.
+    for (const QString& path :
+         QString::fromStdWString(answer.text).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (path.endsWith(QLatin1String(".kaf"), Qt::CaseInsensitive))
+            m_pReceivers->InsertModelFile(path.toStdWString());
+}
+
+// ---- pages ----
+
+bool CMainFrame::OpenUrl(const QUrl& url) {
+    return m_openUrl ? m_openUrl(url) : QDesktopServices::openUrl(url);
+}
+
+void CMainFrame::OpenProgramPage(UINT id) {
+    // HTML help and samples in the program's folder; the office samples have no viewer here.
+    const QString folder = QCoreApplication::applicationDirPath();
+    QString file;
+    switch (id) {
+        case ID_HELP_PAGE:
+            file = QStringLiteral("/help/index.html");
+            break;
+        case ID_SAMPLE_PPT:
+            file = QStringLiteral("/samplefiles/Kolta浏览器格式文件嵌入PPT实例.ppt");
+            break;
+        case ID_SAMPLE_WORD:
+            file = QStringLiteral("/samplefiles/Kolta浏览器格式文件嵌入word实例.doc");
+            break;
+        default:
+            file = QStringLiteral("/samplefiles/KoltaOCX.html");
+            break;
+    }
+    const QFileInfo info(folder + file);
+    if (!info.isFile()) {
+        KoltaMessageBox(IDS_PAGE_INVALID, MB_OK);
+        return;
+    }
+    OpenUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+void CMainFrame::OpenConfiguredPage(UINT id) {
+    if (!m_pConfig) return;
+    std::wstring address;
+    QUORIXSOFT::KOLTA::CONFIG::getUserConfigParamText(
+        *m_pConfig, id == ID_CONVERT_ONLINE ? "strConverInlineAddress" : "strNetWorkDownLoadAddress",
+        address);
+    QUrl url;
+    if (!ParseWebAddress(address, url)) {
+        if (id == ID_CONVERT_ONLINE)
+            KoltaMessageBox(L"没指定网址或指定的网址无效!", MB_OK);
+        else
+            KoltaMessageBox(IDS_NO_WEB_ADDRESS, MB_OK);
+        return;
+    }
+    OpenUrl(url);
+}
+
+// ---- starters by class name ----
+
+bool CMainFrame::StartByClassName(const char* className,
+                                  const std::vector<std::pair<std::wstring, std::wstring>>& params) {
+    if (!m_pReceivers->HasActiveScene()) return false;
+    // Only classes a loaded command module registered.
+    if (!CRuntimeClass::FromName(className)) return false;
+    return m_pReceivers->StartCommand(className, params);
+}
+
+namespace {
+
+std::wstring UserText(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, const char* name) {
+    std::wstring text;
+    if (config) QUORIXSOFT::KOLTA::CONFIG::getUserConfigParamText(*config, name, text);
+    return text;
+}
+
+std::wstring UserNumber(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, const char* name) {
+    std::int32_t value = 0;
+    if (config) config->getUserConfigParamValue(name, value);
+    return std::to_wstring(value);
+}
+
+std::wstring UserFlag(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, const char* name) {
+    bool value = false;
+    if (config) config->getUserConfigParamValue(name, value);
+    return value ? L"1" : L"0";
+}
+
+}  // namespace
+
+bool CMainFrame::RunNoteCommand() {
+    if (!m_pReceivers->HasActiveScene() || !CRuntimeClass::FromName("NoteCmd")) return false;
+    return m_pReceivers->StartCommand("NoteCmd", {});
+}
+
+bool CMainFrame::StartNoteCommandWithColors() {
+    return StartByClassName(
+        "NoteCmd", {{L"KoltaCfg_PMI_EnvelopeBackColor", UserNumber(m_pConfig, "PMIEnvelopeBackColor")},
+                    {L"KoltaCfg_PMI_EnvelopeFrameColor", UserNumber(m_pConfig, "PMIEnvelopeFrameColor")},
+                    {L"DispTopmost", UserFlag(m_pConfig, "DispTopmost")}});
+}
+
+bool CMainFrame::StartMagneticLineCommand() {
+    // The class the markup module registers (the automation's old name is registered by none).
+    return StartByClassName(
+        "CMagneticLineCmd",
+        {{L"KoltaCfg_Magneticline_HLColor", UserNumber(m_pConfig, "MagneticlineHighLight")},
+         {L"KoltaCfg_Magneticline_DispColor", UserNumber(m_pConfig, "MagneticlineDisplay")},
+         {L"DispTopmost", UserFlag(m_pConfig, "DispTopmost")}});
+}
+
+bool CMainFrame::StartNoteSuffixAddCommand() {
+    return StartByClassName("CNoteSuffixAddCmd",
+                            {{L"KoltaCfg_PMI_Suffix", UserText(m_pConfig, "SuffixValue")}});
+}
+
+bool CMainFrame::StartNoteSuffixEditCommand() {
+    return StartByClassName("CNoteSuffixEditCmd", {});
+}
+
+void CMainFrame::RunAnnotationCommand(int mode) {
+    if (mode == 0 && !IsSubPartOpen() && m_pReceivers->IsModelLoaded()) m_pCommandHost->RunCommand(24729);
+}

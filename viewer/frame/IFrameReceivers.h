@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PlatformTypes.h"
+
+// What the frame's messages and commands ask of the panes, the view, the document and
+// the command manager. The frame forwards to these calls; a receiver that is missing
+// does nothing and answers false or 0. The default receivers are that null object until
+// the panes and managers are part of the frame; tests record the calls.
+class IFrameReceivers {
+public:
+    virtual ~IFrameReceivers() = default;
+
+    // Model tree, property list, views tree (a scene document, or null to empty them).
+    virtual void RebuildModelTree(void* /*sceneDocument*/) {}
+    virtual void RefreshPropertyList() {}
+    virtual void RebuildViewsTree(void* /*sceneDocument*/) {}
+    // The command manager: end the running command with that id.
+    virtual void TerminateCommandByID(UINT /*id*/) {}
+    // Collaboration pane.
+    virtual void ResetCollaboration(void* /*sceneDocument*/) {}
+    virtual void AddPmiToGroup(void* /*pmiKit*/, int /*group*/) {}
+    virtual void ClearUserNoteGroups() {}
+    virtual void DeleteComponentNotes(const std::wstring& /*placementPath*/) {}
+    virtual void SetNoteGroupCheck(int /*state*/) {}
+    virtual void DeleteMagneticLineItem(int /*id*/) {}
+    virtual void CheckCollaborationItem(int /*id*/, int /*state*/) {}
+    virtual void RefreshClipPlaneItems() {}
+    virtual void RemoveClipItem(int /*id*/) {}
+    // Views pane.
+    virtual bool SelectModelViewByName(const std::wstring& /*name*/) { return false; }
+    virtual void SelectViewItem(void* /*viewKit*/) {}
+    virtual void AddViewItem(void* /*viewKit*/) {}
+    virtual void RemoveMagneticLineLinks(int /*id*/) {}
+    // SetAllPmiVisible(false), then ClearSelectedItem.
+    virtual void HideAllPmi() {}
+    // Document and view.
+    virtual bool IsModelLoaded() const { return false; }
+    virtual bool HasActiveScene() const { return false; }  // document, scene document and view
+    virtual void UpdateAllViews(int /*hint*/) {}
+    virtual void FireItemCheckEvent(const std::wstring& /*text*/, bool /*value*/) {}
+    virtual void ViewAll() {}
+    virtual void FlyToOrientation(float /*x*/, float /*y*/, float /*z*/, float /*w*/) {}
+    virtual void SetZoomBoxFlag(bool /*on*/) {}
+    // The command host's tabbed view.
+    virtual LRESULT WrapViewInTabs(void* /*document*/, void* /*view*/) { return 0; }
+    virtual LRESULT UnwrapView() { return 0; }
+    // Animation: load a file into the document data, play, the key-frame editor, recording.
+    virtual bool LoadAnimation(const std::wstring& /*path*/) { return false; }
+    virtual void TogglePlay() {}
+    virtual void ShowKeyEditor(void* /*sceneDocument*/) {}
+    virtual bool IsRecording() const { return false; }
+    virtual void RecordAllClipPlanes() {}
+    virtual void RecordClipPlane(void* /*clipPlaneKit*/) {}
+    virtual void ApplyPlayRange() {}
+    // A pick while the model is shown: fires the embedding event; then the text heights
+    // of the selected PMI ("%.1f", image notes left out) and the colour of the last one.
+    virtual void OnScenePick(void* /*path*/) {}
+    virtual void SelectedPmiStyle(std::vector<std::wstring>& /*heights*/, unsigned int& /*colour*/) {}
+    // Markup settings applied to the scene state and the selected PMI.
+    virtual bool HasModelManager() const { return false; }
+    virtual void ApplyTextHeight(double /*height*/, double /*width*/) {}
+    virtual void ApplyTextColor(float /*r*/, float /*g*/, float /*b*/) {}
+    virtual void ApplySuffix(const std::wstring& /*suffix*/) {}  // state, "SuffixValue", written
+    // Clip planes of the document.
+    virtual int GetClipPlaneOption() const { return 1; }
+    virtual void SetClipPlaneOption(int /*option*/) {}
+    virtual int ClipPlaneCount() const { return 0; }
+    // The model tree: empty (and warned about), or a file inserted into the assembly.
+    virtual bool WarnIfNoAssembly() { return true; }
+    virtual void InsertModelFile(const std::wstring& /*path*/) {}
+    // Creates a registered command by class name with named parameters and runs it.
+    virtual bool StartCommand(const std::string& /*className*/,
+                              const std::vector<std::pair<std::wstring, std::wstring>>& /*params*/) {
+        return false;
+    }
+};

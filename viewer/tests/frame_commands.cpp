@@ -1,0 +1,318 @@
+// The frame's own commands: text-height validation and clamping, colour and suffix, the
+// clip-plane option, document management answers, pages and the starters by class name.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QUrl>
+#include <memory>
+#include <sstream>
+
+#include "CCmdUI.h"
+#include "CMainFrame.h"
+#include "CRibbonBar.h"
+#include "CRuntimeClass.h"
+#include "CStringTable.h"
+#include "FrameText.h"
+#include "IFrameReceivers.h"
+#include "KoltaConfig.pb.h"
+#include "KoltaPrompt.h"
+#include "KoltaViewerIds.h"
+#include "support/ViewerTestSupport.h"
+
+using namespace kolta::viewer;
+using Config = QUORIXSOFT::KOLTA::CONFIG::KoltaConfig;
+
+// Stands for the suffix-editing command that the markup module registers.
+class CNoteSuffixEditCmd : public CObject {
+    KOLTA_DECLARE_DYNCREATE(CNoteSuffixEditCmd)
+};
+KOLTA_IMPLEMENT_DYNCREATE(CNoteSuffixEditCmd, CObject)
+
+namespace {
+
+class Recorder : public IFrameReceivers {
+public:
+    std::vector<std::string> calls;
+    bool scene = true, manager = true, treeHasModel = true;
+    int option = 1, clipPlanes = 0;
+    bool HasActiveScene() const override { return scene; }
+    bool HasModelManager() const override { return manager; }
+    void ApplyTextHeight(double h, double w) override {
+        std::ostringstream s;
+        s << "height " << h << " width " << w;
+        calls.push_back(s.str());
+    }
+    void ApplyTextColor(float r, float g, float b) override {
+        std::ostringstream s;
+        s << "colour " << r << " " << g << " " << b;
+        calls.push_back(s.str());
+    }
+    void ApplySuffix(const std::wstring& t) override {
+        calls.push_back("suffix " + QString::fromStdWString(t).toStdString());
+    }
+    int GetClipPlaneOption() const override { return option; }
+    void SetClipPlaneOption(int o) override { option = o; }
+    int ClipPlaneCount() const override { return clipPlanes; }
+    bool WarnIfNoAssembly() override { return treeHasModel; }
+    void InsertModelFile(const std::wstring& p) override {
+        calls.push_back("insert " + QString::fromStdWString(p).toStdString());
+    }
+    bool StartCommand(const std::string& c,
+                      const std::vector<std::pair<std::wstring, std::wstring>>& p) override {
+        calls.push_back("start " + c + " " + std::to_string(p.size()));
+        return true;
+    }
+};
+
+struct Frame {
+    Config config;
+    std::unique_ptr<CMainFrame> frame;
+    Recorder* rec = nullptr;
+    std::vector<std::wstring> boxes;
+    std::vector<QUrl> opened;
+    ScopedPromptHandler prompt{[this](const PromptRequest& r) {
+        boxes.push_back(r.text);
+        return IDOK;
+    }};
+    Frame() {
+        viewer_test::OffscreenApp();
+        frame = std::make_unique<CMainFrame>(&config);
+        EXPECT_EQ(frame->OnCreate(), 0);
+        auto recorder = std::make_unique<Recorder>();
+        rec = recorder.get();
+        frame->SetReceivers(std::move(recorder));
+        frame->SetUrlOpener([this](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    QComboBox* Height() { return frame->GetRibbon()->FindCombo(ID_TEXT_HEIGHT); }
+};
+
+PdmAnswer Answer(const wchar_t* text, bool available = true, bool ok = true) {
+    PdmAnswer a;
+    a.available = available;
+    a.ok = ok;
+    a.text = text;
+    return a;
+}
+
+}  // namespace
+
+TEST(FrameText, TextHeightInput) {
+    struct Row {
+        const wchar_t* text;
+        HeightInput kind;
+        double value;
+    };
+    const Row rows[] = {
+        {L"14", HeightInput::Number, 14},    {L" \t3.5\t ", HeightInput::Number, 3.5},
+        {L"-5", HeightInput::Number, -5},    {L".5", HeightInput::Number, 0.5},
+        {L"1e2", HeightInput::Number, 100},  {L"+2.", HeightInput::Number, 2},
+        {L"", HeightInput::Empty, 0},        {L" \t ", HeightInput::Empty, 0},
+        {L"5mm", HeightInput::Invalid, 0},   {L"abc", HeightInput::Invalid, 0},
+        {L"1 2", HeightInput::Invalid, 0},   {L"nan", HeightInput::Invalid, 0},
+        {L"inf", HeightInput::Invalid, 0},   {L"0x10", HeightInput::Invalid, 0},
+        {L"1e999", HeightInput::Invalid, 0}, {L"1,5", HeightInput::Invalid, 0},
+    };
+    for (const Row& row : rows) {
+        double value = -1;
+        EXPECT_EQ(ParseTextHeight(row.text, value), row.kind)
+            << QString::fromWCharArray(row.text).toStdString();
+        if (row.kind != HeightInput::Invalid) {
+            EXPECT_DOUBLE_EQ(value, row.value);
+        }
+    }
+    std::wstring shown;
+    EXPECT_DOUBLE_EQ(ClampTextHeight(0, shown), 1.8);
+    EXPECT_EQ(shown, L"1.8");
+    EXPECT_DOUBLE_EQ(ClampTextHeight(5000, shown), 1000);
+    EXPECT_EQ(shown, L"1000");
+    EXPECT_DOUBLE_EQ(ClampTextHeight(7, shown), 7);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST(FrameText, WebAddresses) {
+    QUrl url;
+    EXPECT_TRUE(ParseWebAddress(L" https://example.com/convert ", url));
+    EXPECT_EQ(url.host(), QStringLiteral("example.com"));
+    EXPECT_TRUE(ParseWebAddress(L"http://example.com", url));
+    // Texts that merely contain "http://" are no address.
+    for (const wchar_t* bad : {L"", L"example.com", L"file:///etc/passwd", L"/usr/bin/x http://a",
+                               L"cmd http://", L"javascript:alert(1)", L"http://"})
+        EXPECT_FALSE(ParseWebAddress(bad, url)) << QString::fromWCharArray(bad).toStdString();
+    EXPECT_EQ(CommonHeightText({L"5.0", L"5.0"}), L"5.0");
+    EXPECT_EQ(CommonHeightText({L"5.0", L"3.5"}), L"");
+    EXPECT_EQ(TrimWhite(L" \t* \n"), L"*");
+}
+
+TEST(FrameCommands, TextHeightAppliedOrRefused) {
+    Frame f;
+    struct Row {
+        QString text;
+        std::string call;  // empty: nothing applied
+        QString shown;
+        size_t boxes;
+    };
+    const Row rows[] = {
+        {QStringLiteral("0"), "height 1.8 width 1.27279", QStringLiteral("1.8"), 0},
+        {QStringLiteral("-5"), "height 1.8 width 1.27279", QStringLiteral("1.8"), 0},
+        {QStringLiteral("5000"), "height 1000 width 707.107", QStringLiteral("1000"), 0},
+        {QStringLiteral(""), "height 1.8 width 1.27279", QStringLiteral("1.8"), 0},
+        {QStringLiteral("7"), "height 7 width 4.94975", QStringLiteral("7"), 0},
+        {QStringLiteral("5abc"), "", QStringLiteral("3.5"), 1},
+    };
+    for (const Row& row : rows) {
+        f.rec->calls.clear();
+        f.boxes.clear();
+        f.Height()->setEditText(row.text);
+        f.frame->OnCommand(ID_TEXT_HEIGHT);
+        EXPECT_EQ(f.rec->calls,
+                  row.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.call})
+            << row.text.toStdString();
+        EXPECT_EQ(f.Height()->currentText(), row.shown);
+        EXPECT_EQ(f.boxes.size(), row.boxes);
+    }
+    // Without a view and document a valid height changes nothing.
+    f.rec->scene = false;
+    f.rec->calls.clear();
+    f.Height()->setEditText(QStringLiteral("0"));
+    f.frame->OnCommand(ID_TEXT_HEIGHT);
+    EXPECT_TRUE(f.rec->calls.empty());
+    EXPECT_EQ(f.Height()->currentText(), QStringLiteral("0"));
+}
+
+TEST(FrameCommands, ColourAndSuffix) {
+    Frame f;
+    auto* colour = f.frame->GetRibbon()->FindColorButton(ID_TEXT_COLOR);
+    colour->SetColor(0x0000FF);  // red
+    f.frame->OnCommand(ID_TEXT_COLOR);
+    colour->SetColor(ribbon::kNoColor);  // automatic: black
+    f.frame->OnCommand(ID_TEXT_COLOR);
+    EXPECT_EQ(f.rec->calls, (std::vector<std::string>{"colour 1 0 0", "colour 0 0 0"}));
+    f.rec->calls.clear();
+    QLineEdit* suffix = f.frame->GetRibbon()->FindEdit(ID_NOTE_SUFFIX);
+    suffix->setText(QStringLiteral("  * "));
+    f.frame->OnCommand(ID_NOTE_SUFFIX);
+    EXPECT_EQ(suffix->text(), QString());
+    EXPECT_EQ(f.boxes.size(), 1u);
+    suffix->setText(QStringLiteral("  "));
+    f.frame->OnCommand(ID_NOTE_SUFFIX);
+    suffix->setText(QStringLiteral(" -B "));
+    f.frame->OnCommand(ID_NOTE_SUFFIX);
+    EXPECT_EQ(suffix->text(), QStringLiteral("-B"));
+    EXPECT_EQ(f.rec->calls, (std::vector<std::string>{"suffix ", "suffix -B"}));
+}
+
+TEST(FrameCommands, ClipPlaneOption) {
+    Frame f;
+    struct Row {
+        int planes, option;
+        bool createChecked, addEnabled, addChecked;
+        int optionAfter;
+    };
+    const Row rows[] = {
+        {0, 2, false, false, false, 2},
+        {1, 2, false, true, true, 2},
+        {2, 1, true, true, false, 1},
+        {3, 2, true, false, false, 1},  // three planes force "create"
+    };
+    for (const Row& row : rows) {
+        f.rec->clipPlanes = row.planes;
+        f.rec->option = row.option;
+        CCmdUI create(ID_CLIP_CREATE), add(ID_CLIP_CREATE_ADD);
+        f.frame->OnUpdateCommand(create);
+        f.frame->OnUpdateCommand(add);
+        EXPECT_EQ(create.m_check != 0, row.createChecked) << row.planes;
+        EXPECT_EQ(add.m_enabled, row.addEnabled) << row.planes;
+        EXPECT_EQ(add.m_check != 0, row.addChecked) << row.planes;
+        EXPECT_EQ(f.rec->option, row.optionAfter) << row.planes;
+    }
+    f.frame->OnCommand(ID_CLIP_CREATE_ADD);
+    EXPECT_EQ(f.rec->option, 2);
+    f.frame->OnCommand(ID_CLIP_CREATE);
+    EXPECT_EQ(f.rec->option, 1);
+    f.rec->manager = false;
+    CCmdUI create(ID_CLIP_CREATE);
+    f.frame->OnUpdateCommand(create);
+    EXPECT_FALSE(create.m_enabled);
+}
+
+TEST(FrameCommands, DocumentManagementAnswers) {
+    Frame f;
+    std::vector<std::filesystem::path> opened;
+    f.frame->SetOpenFileHandler([&opened](const std::filesystem::path& p) { opened.push_back(p); });
+    PdmAnswer next;
+    auto answer = [&next] { return next; };
+    f.frame->SetPdmCalls({answer, answer, answer, answer});
+    struct Row {
+        UINT id;
+        PdmAnswer answer;
+        std::vector<std::wstring> boxes;
+    };
+    auto S = [](UINT id) { return CStringTable::LoadString(id); };
+    const Row rows[] = {
+        {ID_PDM_LOGIN, Answer(L"", false), {S(IDS_PDM_NOT_AVAILABLE)}},
+        {ID_PDM_LOGIN, Answer(L"TRUE"), {S(IDS_PDM_LOGGED_IN)}},
+        {ID_PDM_LOGIN, Answer(L"login"), {S(IDS_PDM_ALREADY_IN)}},
+        {ID_PDM_LOGIN, Answer(L"other"), {}},
+        {ID_PDM_LOGIN, Answer(L"", true, false), {S(IDS_PDM_FAILED)}},
+        {ID_PDM_LOGOUT, Answer(L"true"), {S(IDS_PDM_LOGGED_OUT)}},
+        {ID_PDM_LOGOUT, Answer(L"no"), {S(IDS_PDM_NOT_LOGGED_IN)}},
+        {ID_PDM_OPEN, Answer(L"cancel"), {}},
+        {ID_PDM_OPEN, Answer(L""), {}},
+        {ID_PDM_OPEN, Answer(L"NULL"), {S(IDS_PDM_NOT_CONVERTED)}},
+        {ID_PDM_OPEN, Answer(L"Cancel"), {}},  // a path: opened
+        {ID_PDM_OPEN, Answer(L"", false), {S(IDS_PDM_NOT_AVAILABLE)}},
+    };
+    for (const Row& row : rows) {
+        f.boxes.clear();
+        next = row.answer;
+        f.frame->OnCommand(row.id);
+        EXPECT_EQ(f.boxes, row.boxes)
+            << row.id << " " << QString::fromStdWString(row.answer.text).toStdString();
+    }
+    EXPECT_EQ(opened, (std::vector<std::filesystem::path>{"Cancel"}));
+    // Assemble inserts the KAF files only, and needs a model in the tree.
+    next = Answer(L"/m/a.KAF\n/m/b.stl\n/m/c.kaf");
+    f.frame->OnCommand(ID_PDM_ASSEMBLE);
+    EXPECT_EQ(f.rec->calls, (std::vector<std::string>{"insert /m/a.KAF", "insert /m/c.kaf"}));
+    f.rec->calls.clear();
+    f.rec->treeHasModel = false;
+    f.frame->OnCommand(ID_PDM_ASSEMBLE);
+    EXPECT_TRUE(f.rec->calls.empty());
+}
+
+TEST(FrameCommands, WebPagesNeedAValidAddress) {
+    Frame f;
+    f.frame->OnCommand(ID_CONVERT_ONLINE);  // no address
+    f.config.setUserConfigParam("strNetWorkDownLoadAddress", std::string("start.exe http://x"));
+    f.frame->OnCommand(ID_NETWORK_MODELS);
+    EXPECT_TRUE(f.opened.empty());
+    EXPECT_EQ(f.boxes, (std::vector<std::wstring>{L"没指定网址或指定的网址无效!",
+                                                  CStringTable::LoadString(IDS_NO_WEB_ADDRESS)}));
+    f.config.setUserConfigParam("strConverInlineAddress", std::string("https://convert.example.org/kaf"));
+    f.frame->OnCommand(ID_CONVERT_ONLINE);
+    ASSERT_EQ(f.opened.size(), 1u);
+    EXPECT_EQ(f.opened[0].toString(), QStringLiteral("https://convert.example.org/kaf"));
+    // Help and samples live beside the program; a missing one is reported, nothing opened.
+    f.boxes.clear();
+    f.frame->OnCommand(ID_SAMPLE_PPT);
+    EXPECT_EQ(f.opened.size(), 1u);
+    EXPECT_EQ(f.boxes.size(), 1u);
+}
+
+TEST(FrameCommands, StartersByClassName) {
+    Frame f;
+    // No module registers these classes here: nothing starts.
+    EXPECT_FALSE(f.frame->StartNoteSuffixAddCommand());
+    EXPECT_FALSE(f.frame->StartMagneticLineCommand());
+    EXPECT_FALSE(f.frame->RunNoteCommand());
+    EXPECT_TRUE(f.rec->calls.empty());
+    // A registered class starts, only with a scene.
+    EXPECT_TRUE(f.frame->StartNoteSuffixEditCommand());
+    f.rec->scene = false;
+    EXPECT_FALSE(f.frame->StartNoteSuffixEditCommand());
+    EXPECT_EQ(f.rec->calls, (std::vector<std::string>{"start CNoteSuffixEditCmd 0"}));
+}

@@ -1,0 +1,172 @@
+// The ribbon's widgets built from its layout (offscreen): commands sent by clicks and menus,
+// the colour buttons, element restyling, updates, and a picture of every category.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <memory>
+
+#include "CCmdUI.h"
+#include "CProcessEmluatorBar.h"
+#include "CRibbonBar.h"
+#include "CStringTable.h"
+#include "KoltaConfig.pb.h"
+#include "support/ViewerTestSupport.h"
+
+using namespace kolta::viewer::ribbon;
+using Config = QUORIXSOFT::KOLTA::CONFIG::KoltaConfig;
+
+namespace {
+
+struct Fixture {
+    std::unique_ptr<CProcessEmluatorBar> bar;
+    CRibbonBar* ribbon = nullptr;
+    std::vector<UINT> sent;
+};
+
+std::unique_ptr<Fixture> MakeRibbon(bool everything) {
+    viewer_test::OffscreenApp();
+    auto f = std::make_unique<Fixture>();
+    f->bar = std::make_unique<CProcessEmluatorBar>();
+    f->bar->CreateTimeSlider();
+    Fixture* raw = f.get();
+    f->ribbon = new CRibbonBar(f->bar.get(), [raw](UINT id) { raw->sent.push_back(id); });
+    Config config;
+    if (everything) {
+        config.set_bcollision(true);
+        config.set_bpdm(true);
+        for (const char* name : {"bExampleFile", "bNetWorkDownLoad", "bConvertInline", "IncludeShapeDiff"})
+            config.setUserConfigParam(name, true);
+        config.setUserConfigParam("SuffixValue", std::string("-B"));
+    }
+    f->ribbon->Build(BuildRibbonLayout(RibbonSwitches::FromConfig(&config)));
+    f->bar->resize(1280, 120);
+    return f;
+}
+
+bool HasColour(const QImage& image, QRgb colour, int tolerance = 24) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) <= tolerance &&
+                std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+                std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
+                return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+TEST(RibbonBar, ClicksAndMenusSendTheirCommands) {
+    auto f = MakeRibbon(true);
+    EXPECT_EQ(f->ribbon->CategoryCount(), 8);
+    EXPECT_EQ(f->bar->TabBar()->tabText(0), QString::fromStdWString(CStringTable::LoadString(62200)));
+    ASSERT_TRUE(f->ribbon->FindButton(32785));
+    f->ribbon->FindButton(32785)->click();
+    // The split button's main part sends its own id, its menu the item's.
+    QToolButton* render = f->ribbon->FindButton(32940);
+    ASSERT_TRUE(render && render->menu());
+    EXPECT_EQ(render->popupMode(), QToolButton::MenuButtonPopup);
+    render->click();
+    ASSERT_TRUE(f->ribbon->FindMenuAction(32942));
+    f->ribbon->FindMenuAction(32942)->trigger();
+    // The application menu and the help menu of the tab row.
+    f->ribbon->FindMenuAction(57601)->trigger();
+    f->ribbon->FindMenuAction(33056)->trigger();
+    EXPECT_EQ(f->sent, (std::vector<UINT>{32785, 32940, 32942, 57601, 33056}));
+    // The edits and combo boxes start as the layout says.
+    ASSERT_TRUE(f->ribbon->FindEdit(32602) && f->ribbon->FindCombo(32974) && f->ribbon->FindCombo(33099));
+    EXPECT_EQ(f->ribbon->FindEdit(32602)->text(), QStringLiteral("-B"));
+    EXPECT_EQ(f->ribbon->FindCombo(32974)->currentText(), QStringLiteral("14"));
+    EXPECT_EQ(f->ribbon->FindCombo(33099)->currentText(), QStringLiteral("1x"));
+    EXPECT_EQ(f->ribbon->FindEdit(33101)->text(), QStringLiteral("0.0"));
+    ASSERT_TRUE(f->ribbon->FindEdit(33095));
+    EXPECT_FALSE(f->ribbon->FindEdit(33095)->isVisibleTo(f->bar.get()));
+    f->sent.clear();
+    f->ribbon->FindEdit(32602)->editingFinished();
+    EXPECT_EQ(f->sent, (std::vector<UINT>{32602}));
+}
+
+TEST(RibbonBar, ColourButtons) {
+    auto f = MakeRibbon(true);
+    CRibbonColorButton* text = f->ribbon->FindColorButton(32600);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetColor(), 0xFF0000u);
+    EXPECT_EQ(f->ribbon->FindColorButton(33065)->GetColor(), 0x0000FFu);
+    text->Choose(0x00FF00);
+    EXPECT_EQ(text->GetEffectiveColor(), 0x00FF00u);
+    // The automatic entry leaves no colour: commands take the automatic black.
+    text->Choose(kNoColor);
+    EXPECT_EQ(text->GetColor(), kNoColor);
+    EXPECT_EQ(text->GetEffectiveColor(), 0u);
+    EXPECT_EQ(f->sent, (std::vector<UINT>{32600, 32600}));
+    // Automatic, the palette, other colours.
+    ASSERT_TRUE(text->menu());
+    EXPECT_EQ(text->menu()->actions().size(), 3);
+    EXPECT_EQ(CRibbonColorButton::Palette().size(), 40u);
+}
+
+TEST(RibbonBar, ElementInfoAndUpdates) {
+    auto f = MakeRibbon(false);
+    f->ribbon->SetRibbonElementInfo(0, L"x", L"y", nullptr);  // nothing
+    QToolButton* render = f->ribbon->FindButton(32940);
+    f->ribbon->SetRibbonElementInfo(22, L"Wire", L"tip", render);
+    EXPECT_EQ(render->text(), QStringLiteral("Wire"));
+    EXPECT_EQ(render->toolTip(), QStringLiteral("tip"));
+    const QImage want = CRibbonBar::Icon(":/ribbon/render-wireframe.svg").pixmap(32).toImage();
+    EXPECT_EQ(render->icon().pixmap(32).toImage(), want);
+
+    QToolButton* front = f->ribbon->FindButton(32785);
+    f->ribbon->UpdateCommandUI([](CCmdUI& ui) {
+        if (ui.m_nID == 32785)
+            ui.Enable(false);
+        else if (ui.m_nID == 32940)
+            ui.SetCheck(1);
+        else
+            return false;
+        return true;
+    });
+    EXPECT_FALSE(front->isEnabled());
+    EXPECT_TRUE(render->isChecked());
+    EXPECT_TRUE(f->ribbon->FindButton(32788)->isEnabled());  // nobody answered: unchanged
+}
+
+TEST(RibbonBar, PictureOfEveryCategory) {
+    const QString dir = QStringLiteral(KOLTA_SHOT_DIR);
+    QDir().mkpath(dir);
+    for (bool english : {false, true}) {
+        CStringTable::SetLanguage(english ? UiLanguage::English : UiLanguage::Chinese);
+        auto f = MakeRibbon(true);
+        f->bar->show();
+        for (int i = 0; i < f->ribbon->CategoryCount(); ++i) {
+            f->bar->TabBar()->setCurrentIndex(i);
+            QApplication::processEvents();
+            const QImage shot = f->bar->grab().toImage();
+            shot.save(QStringLiteral("%1/ribbon-%2-%3.png").arg(dir, english ? "en" : "zh").arg(i));
+            EXPECT_GT(shot.width(), 600);
+        }
+        // Probes: the front-view icon carries its orange face, the wireframe of the seal its red.
+        f->bar->TabBar()->setCurrentIndex(0);
+        QApplication::processEvents();
+        EXPECT_TRUE(HasColour(f->ribbon->FindButton(32785)->grab().toImage(), qRgb(0xe6, 0x7e, 0x22)));
+        // A generic action from the icon theme is found.
+        EXPECT_FALSE(f->ribbon->FindButton(32782)->icon().isNull());
+        f->bar->TabBar()->setCurrentIndex(2);
+        QApplication::processEvents();
+        EXPECT_TRUE(HasColour(f->ribbon->FindButton(24716)->grab().toImage(), qRgb(0xd6, 0x27, 0x28)));
+        QMenu* main = f->ribbon->MainButton()->menu();
+        main->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        main->grab().save(QStringLiteral("%1/ribbon-%2-main.png").arg(dir, english ? "en" : "zh"));
+        main->close();
+    }
+    CStringTable::SetLanguage(UiLanguage::Chinese);
+}
