@@ -65,6 +65,8 @@ TEST(OpsLinks, ViewsLinkAndUnlinkClipPlanesAndSectionLinesOnly) {
     const std::vector<SoKAF_NodeKit*> planes = {Kit(s, s.clipViewIDs[0]), Kit(s, s.clipViewIDs[1])};
     CGraphOperation::AddClipPlaneRelation(View(s), planes);
     CGraphOperation::AddClipLineRelation(View(s), {Kit(s, s.clipLineID), nullptr});
+    // A body link to a node that is no section line is not a section-line link.
+    CGraphOperation::AddClipLineRelation(View(s), {Kit(s, s.metaID)});
     CGraphOperation::AddClipPlaneRelation(nullptr, planes);
     CGraphOperation::AddClipPlaneRelation(View(s), {});
     for (std::uint32_t id : {s.clipViewIDs[0], s.clipViewIDs[1], s.clipLineID}) {
@@ -85,7 +87,8 @@ TEST(OpsLinks, ViewsLinkAndUnlinkClipPlanesAndSectionLinesOnly) {
         SCOPED_TRACE(id);
         EXPECT_EQ(LinksTo(view, id), (Links{0, 0}));
     }
-    // The view's links to PMI stay.
+    // The view's links to PMI and to other bodies stay.
+    EXPECT_EQ(LinksTo(view, s.metaID), (Links{1, 1}));
     EXPECT_EQ(LinksTo(view, s.noteID), (Links{1, 1}));
     EXPECT_EQ(LinksTo(view, s.groupedNoteID), (Links{1, 1}));
     CGraphOperation::DelClipPlaneRelation(nullptr);
