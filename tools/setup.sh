@@ -30,8 +30,8 @@ packages=(
   # Real STL models (OCCT's sample data) that the scene tests open and draw.
   occt-misc
 )
-# Benchmarks compare against these readers.
-bench_packages=(f3d libassimp-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev)
+# Benchmarks compare against these readers and against FCL's clash detection.
+bench_packages=(f3d libfcl-dev libassimp-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev)
 
 want=("${packages[@]}")
 if [ "${KOLTA_WITH_BENCH:-1}" = 1 ]; then want+=("${bench_packages[@]}"); fi

@@ -16,6 +16,7 @@ git -C "$here" ls-files -z -- '*.cpp' '*.h' | (cd "$here" && xargs -0 clang-form
 debug="$here/build-test"
 release="$here/build-rel"
 fuzz="$here/build-fuzz"
+tsan="$here/build-tsan"
 cmake -S "$here" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_SANITIZE=ON -DKOLTA_BENCH=OFF \
   -DKOLTA_WERROR=ON >/dev/null
 cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLTA_WERROR=ON >/dev/null
@@ -24,7 +25,13 @@ cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLT
 CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLTA_TESTS=OFF -DKOLTA_BENCH=OFF \
   -DKOLTA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+# The ThreadSanitizer tree: only the programs whose tests run a worker thread.
+cmake -S "$here" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_TSAN=ON -DKOLTA_BENCH=OFF \
+  -DKOLTA_WERROR=ON >/dev/null
+tsan_programs=(SceneExt_clash_engine)
+
 cmake --build "$debug" --parallel "$jobs"
+cmake --build "$tsan" --parallel "$jobs" --target "${tsan_programs[@]}"
 cmake --build "$fuzz" --parallel "$jobs" --target kaf_load_fuzzer kaf_seed_writer stl_read_fuzzer
 
 # The fuzzers take a core each while the optimized tree builds on the others.
@@ -53,5 +60,11 @@ for tree in "$debug" "$release"; do
   echo "tests in $tree"
   (cd "$tree" && xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --output-on-failure --parallel "$jobs" --timeout 600) || status=1
+done
+# Qt's event queue is not instrumented, so the hand-over of a message through it looks like a race;
+# the tests of the message layer's cross-thread path stay with the other two trees.
+echo "threaded tests in $tsan"
+for program in "${tsan_programs[@]}"; do
+  TSAN_OPTIONS="halt_on_error=1" "$tsan/bin/$program" --gtest_brief=1 --gtest_filter='-*MessageLayer*' || status=1
 done
 exit $status

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFigures.h"
 #include "CoinExt.h"
 #include "CoinIntersection.h"
 #include "SceneExtInit.h"
@@ -33,23 +34,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// A figure of /proc/self/status in KiB ("VmHWM:" peak, "VmRSS:" current).
-long StatusKiB(const char* key) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long value = -1;
-    const size_t n = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, n) == 0) value = std::atol(line + n);
-    std::fclose(f);
-    return value;
-}
+using benchfig::Clock;
+using benchfig::Seconds;
+using benchfig::StatusKiB;
 
 // A UV sphere of radius 1 with about the given number of triangles.
 SoBrepFaceSet* Sphere(int triangles) {

@@ -20,3 +20,6 @@ __attribute__((no_sanitize("vptr"))) inline SoFullPath* kafAsFull(SoPath* path) 
 __attribute__((no_sanitize("vptr"))) inline const SoFullPath* kafAsFull(const SoPath* path) {
     return static_cast<const SoFullPath*>(path);
 }
+
+// For functions that call SoFullPath members on plain paths (see above).
+#define KAF_FULL_PATH_ACCESS __attribute__((no_sanitize("vptr")))
