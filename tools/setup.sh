@@ -29,9 +29,11 @@ packages=(
   clang-format
   # Real STL models (OCCT's sample data) that the scene tests open and draw.
   occt-misc
+  # The save tests read the exported STL files back through a second reader.
+  libassimp-dev
 )
 # Benchmarks compare against these readers and against FCL's clash detection.
-bench_packages=(f3d libfcl-dev libassimp-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev)
+bench_packages=(f3d libfcl-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev)
 
 want=("${packages[@]}")
 if [ "${KOLTA_WITH_BENCH:-1}" = 1 ]; then want+=("${bench_packages[@]}"); fi

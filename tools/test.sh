@@ -21,7 +21,7 @@ cmake -S "$here" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_SANITIZE=
   -DKOLTA_WERROR=ON >/dev/null
 cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLTA_WERROR=ON >/dev/null
 # The fuzz build: clang, the libraries the fuzz programs link (ModelCore; SceneStore for the STL
-# mesh kit) and the fuzz programs only.
+# mesh kit and the user notes) and the fuzz programs only.
 CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLTA_TESTS=OFF -DKOLTA_BENCH=OFF \
   -DKOLTA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
@@ -32,14 +32,17 @@ tsan_programs=(SceneExt_clash_engine)
 
 cmake --build "$debug" --parallel "$jobs"
 cmake --build "$tsan" --parallel "$jobs" --target "${tsan_programs[@]}"
-cmake --build "$fuzz" --parallel "$jobs" --target kaf_load_fuzzer kaf_seed_writer stl_read_fuzzer
+cmake --build "$fuzz" --parallel "$jobs" --target kaf_load_fuzzer kaf_seed_writer stl_read_fuzzer \
+  user_note_fuzzer
 
 # The fuzzers take a core each while the optimized tree builds on the others.
 fuzzing() {
   local status=0
   bash "$here/tools/fuzz_kaf.sh" "$fuzz" 30 &
   local kaf=$!
-  bash "$here/tools/fuzz_stl.sh" "$fuzz" 30 || status=1
+  # STL and user notes share the second core: half the time each.
+  bash "$here/tools/fuzz_stl.sh" "$fuzz" 15 || status=1
+  bash "$here/tools/fuzz_user_notes.sh" "$fuzz" 15 || status=1
   wait "$kaf" || status=1
   return $status
 }

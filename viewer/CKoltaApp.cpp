@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "CAboutDlg.h"
+#include "CAssemblyDlg.h"
+#include "CAssyPropertyDlg.h"
+#include "CFrameReceivers.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
@@ -29,12 +32,25 @@
 #include "KoltaViewerIds.h"
 #include "SceneExtInit.h"
 #include "SceneStoreInit.h"
+#include "SoKAF_MainDoc.h"
 #include "UiLanguage.h"
 #include "UpdateCheck.h"
 #include "View3DInventorViewer.h"
 
 namespace fs = std::filesystem;
 using namespace kolta::viewer;
+
+// The frame's receivers with the panes of the application in place.
+class CKoltaApp::PaneReceivers : public CFrameReceivers {
+public:
+    PaneReceivers(CMainFrame& frame, CKoltaApp& app) : CFrameReceivers(frame), m_app(app) {}
+    void RebuildModelTree(void* sceneDocument) override {
+        m_app.RebuildModelTree(static_cast<SoKAF_MainDoc*>(sceneDocument));
+    }
+
+private:
+    CKoltaApp& m_app;
+};
 
 namespace {
 
@@ -249,6 +265,14 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     m_pView->SetDocument(m_pDocument.get());
     m_pFrame->SetApplicationCommands([this](UINT id) { return OnCommand(id); });
     m_pFrame->SetOpenFileHandler([this](const fs::path& path) { OpenDocumentFile(path); });
+    m_pAssemblyDlg = new CAssemblyDlg(m_pConfig);
+    m_pAssemblyDlg->SetMainFrame(m_pFrame->GetTarget().GetSafeHwnd());
+    m_pFrame->SetPaneWidget(IDW_MODEL_TREE_PANE, m_pAssemblyDlg);
+    m_pPropertyDlg = new CAssyPropertyDlg(m_pDocument->GetSceneDocument());
+    m_pFrame->SetPaneWidget(IDW_PROPERTY_PANE, m_pPropertyDlg);
+    // The tree follows the frame's rebuild message: the scene after a model opened, nothing
+    // after a reset.
+    m_pFrame->SetReceivers(std::make_unique<PaneReceivers>(*m_pFrame, *this));
     auto* open = new QShortcut(QKeySequence::Open, m_pFrame.get());
     QObject::connect(open, &QShortcut::activated, m_pFrame.get(),
                      [this] { m_pFrame->OnCommand(ID_FILE_OPEN); });
@@ -340,11 +364,29 @@ int CKoltaApp::ExitInstance(int status) {
 
 bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     if (!m_pDocument) return false;
+    DetachPanes();
     m_pDocument->DeleteContents();
     const bool opened = m_pDocument->OnOpenDocument(path);
+    RebuildModelTree();
     if (m_pView) m_pView->OnUpdate();
     if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
     return opened;
+}
+
+void CKoltaApp::DetachPanes() {
+    // The panes let go of the scene before the document clears it.
+    if (m_pAssemblyDlg) m_pAssemblyDlg->RebuildTree(nullptr);
+    if (m_pPropertyDlg) m_pPropertyDlg->SetDocument(nullptr);
+}
+
+void CKoltaApp::RebuildModelTree() {
+    RebuildModelTree(m_pDocument ? m_pDocument->GetSceneDocument() : nullptr);
+}
+
+void CKoltaApp::RebuildModelTree(SoKAF_MainDoc* scene) {
+    if (!m_pAssemblyDlg) return;
+    m_pAssemblyDlg->RebuildTree(scene && scene->getTopPrototype() ? scene : nullptr);
+    if (m_pPropertyDlg) m_pPropertyDlg->SetDocument(scene);
 }
 
 void CKoltaApp::OnFileOpen() {
@@ -381,6 +423,7 @@ bool CKoltaApp::OnCommand(unsigned id) {
             OnFileOpen();
             return true;
         case ID_FILE_NEW:
+            DetachPanes();
             if (m_pDocument) m_pDocument->DeleteContents();
             if (m_pView) m_pView->OnUpdate();
             if (m_pFrame) m_pFrame->OnUpdateFrameTitle();

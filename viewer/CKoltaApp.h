@@ -34,6 +34,10 @@ KoltaCommandLine ParseKoltaCommandLine(const QStringList& arguments);
 
 // The viewer application: starts the libraries in order, builds the document, the main
 // frame and the view, and takes them down again. One instance, made after QApplication.
+class CAssemblyDlg;
+class SoKAF_MainDoc;
+class CAssyPropertyDlg;
+
 class CKoltaApp {
 public:
     // Exit status when start-up cannot read or create a configuration.
@@ -55,6 +59,10 @@ public:
     int ExitInstance(int status);
 
     bool OpenDocumentFile(const std::filesystem::path& path);
+    // Fills the model tree pane from the document's scene, or empties it.
+    void RebuildModelTree();
+    void RebuildModelTree(SoKAF_MainDoc* scene);
+    void DetachPanes();
     void OnFileOpen();
     void OnAppAbout();
     void OpenSampleFile();
@@ -72,6 +80,7 @@ public:
     const KoltaCommandLine& GetCommandLine() const { return m_commandLine; }
 
 private:
+    class PaneReceivers;
     bool ReadConfiguration();
     void ShowMainWindow();
     int TakeScreenshot();
@@ -80,5 +89,8 @@ private:
     std::unique_ptr<CKoltaDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pFrame;
     CKoltaView* m_pView = nullptr;
+    // Contents of the model tree and property panes, owned by their panes.
+    CAssemblyDlg* m_pAssemblyDlg = nullptr;
+    CAssyPropertyDlg* m_pPropertyDlg = nullptr;
     bool m_bSceneStarted = false;
 };

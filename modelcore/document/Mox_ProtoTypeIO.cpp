@@ -262,8 +262,11 @@ std::wstring Mox_ProtoTypeIO::ChildLinkText(const Mox_ProtoType& parent, Mox_Pro
             if (block) link += block->GetKAFPath();
             break;
         case MoxFileSavePerCADFile:
-            // The name the save gives the child's block beside this one.
-            if (block)
+            // A child in the parent's own block is written with it; any other gets the name the
+            // save gives its block beside this one.
+            if (block == parent.m_file)
+                link += L"Local";
+            else if (block)
                 link += Mox_Platform::PathFolder(parent.m_file->GetKAFPath()) + block->GetCADFileSaveName();
             break;
         case MoxFileSaveOneFile:

@@ -35,6 +35,7 @@
 #include "SoKAF_EnvelopeKit.h"
 #include "SoKAF_FaceKit.h"
 #include "SoKAF_FaceSetKit.h"
+#include "SoKAF_FdtKit.h"
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_ImageKit.h"
 #include "SoKAF_InfoKit.h"
@@ -43,6 +44,7 @@
 #include "SoKAF_LayerInfosSet.h"
 #include "SoKAF_LeaderKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_Marker.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeConnector.h"
@@ -99,7 +101,7 @@ void initSceneStoreClass() {
     SoKAF_InfoKit::initClass();
     SoKAF_MeshKit::initClass();
     SoKAF_BodyKit::initClass();
-    // SoKAF_FdtKit
+    SoKAF_FdtKit::initClass();
     SoKAF_2dEntityKit::initClass();
     SoKAF_DimensionKit::initClass();
     SoKAF_LeaderKit::initClass();
@@ -117,7 +119,7 @@ void initSceneStoreClass() {
     SoKAF_EdgeKit::initClass();
     SoKAF_ClipLineKit::initClass();
     SoKAF_ClipLineSetKit::initClass();
-    // SoKAF_Marker
+    SoKAF_Marker::initClass();
     SoKAF_EllipseKit::initClass();
     SoKAF_WeldKit::initClass();
     // SoKAF_FeatureKit

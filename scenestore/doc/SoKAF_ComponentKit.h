@@ -18,6 +18,7 @@
 class Mox_Instance;
 class Mox_Node;
 class TiXmlElement;
+class UserNoteGroup;
 struct _stlMesh;
 class Mox_ProtoType;
 class SoKAF_ComponentKitP;
@@ -160,6 +161,7 @@ public:
     // The same with the notes of one group, in ascending note ID order.
     bool WriteToXmlByUserNoteGroup(TiXmlElement* parent, TiXmlElement* users,
                                    const std::map<unsigned int, SoKAF_NodeKit*>& notes);
+    bool WriteToXmlByUserNoteGroup(TiXmlElement* parent, TiXmlElement* users, const UserNoteGroup* group);
 
     // -1 for an empty list; else one mesh kit per STL mesh among the temporary entities.
     int serializeFromSTL(std::vector<_stlMesh>& meshes);

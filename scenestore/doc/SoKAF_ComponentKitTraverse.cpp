@@ -45,6 +45,7 @@
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
 #include "SoMoxMCSerializeAction.h"
+#include "UserNoteGroup.h"
 
 namespace {
 
@@ -431,5 +432,16 @@ bool SoKAF_ComponentKit::WriteToXmlByUserNoteGroup(TiXmlElement* parent, TiXmlEl
     TiXmlElement notes("Notes");
     for (const auto& entry : notesByID)
         if (entry.second) entry.second->WriteToXml(&notes);
+    return finishModel(parent, model, notes);
+}
+
+bool SoKAF_ComponentKit::WriteToXmlByUserNoteGroup(TiXmlElement* parent, TiXmlElement* users,
+                                                   const UserNoteGroup* group) {
+    TiXmlElement* model = modelElement(modelPrototype(this), users);
+    if (!model) return false;
+    TiXmlElement notes("Notes");
+    if (group)
+        for (const auto& entry : group->GetPMIList())
+            if (entry.second) entry.second->WriteToXml(&notes);
     return finishModel(parent, model, notes);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -72,7 +73,8 @@ public:
         STL_ERR_OPEN = -1,  // the file cannot be opened or read, or the mesh does not fit in memory
         // the corners do not form whole facets, or a binary file is shorter than its count
         STL_ERR_FACETS = -2,
-        STL_ERR_VALUE = -3,  // a coordinate is not a finite number, or a corner line cannot be read
+        STL_ERR_VALUE = -3,     // a coordinate is not a finite number, or a corner line cannot be read
+        STL_ERR_WRITE = -2013,  // the file cannot be written (the old file stays whole)
     };
 
     // --- STL reading and vertex welding ---
@@ -84,6 +86,13 @@ public:
     // closer than 1e-5 share the vertex of the first of them. Appends to the outputs.
     static int STLToMesh(const std::vector<_vtx>& corners, std::vector<_vtx>& vertices,
                          std::vector<int>& indices);
+
+    // Writes the facets as a binary STL file (80-byte header, count, 50 bytes a facet) or as
+    // ASCII; the normal of each facet is its corners' unit normal (zero for a degenerate one).
+    // The file is written beside the target and renamed over it: STL_OK or STL_ERR_WRITE.
+    static int WriteSTL(const char* path, const std::vector<_triVtx>& facets, bool ascii);
+    // The file's bytes as WriteSTL writes them.
+    static std::string FormatSTL(const std::vector<_triVtx>& facets, bool ascii);
 
     // --- Sections by a plane ---
 

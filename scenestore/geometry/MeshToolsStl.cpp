@@ -1,4 +1,4 @@
-// STL reading and vertex welding.
+// STL reading, writing and vertex welding.
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -14,10 +14,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "MeshTools.h"
 #include "Mox_Platform.h"
+#include "Mox_SafeFile.h"
 
 namespace {
 
@@ -449,4 +451,80 @@ int MeshTools::STLToMesh(const std::vector<_vtx>& corners, std::vector<_vtx>& ve
         return STL_ERR_OPEN;
     }
     return STL_OK;
+}
+
+namespace {
+
+_vtx FacetNormal(const _triVtx& t) {
+    const double ax = t.p2.x - t.p1.x, ay = t.p2.y - t.p1.y, az = t.p2.z - t.p1.z;
+    const double bx = t.p3.x - t.p1.x, by = t.p3.y - t.p1.y, bz = t.p3.z - t.p1.z;
+    _vtx n{ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx};
+    const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (!(len > 0) || !std::isfinite(len)) return {0, 0, 0};
+    return {n.x / len, n.y / len, n.z / len};
+}
+
+void PutFloat(std::string& out, double value) {
+    const float f = static_cast<float>(value);
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+}
+
+void PutVector(std::string& out, const _vtx& v) {
+    PutFloat(out, v.x);
+    PutFloat(out, v.y);
+    PutFloat(out, v.z);
+}
+
+void PutText(std::string& out, const char* word, const _vtx& v) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s %.9g %.9g %.9g\n", word, v.x, v.y, v.z);
+    out += line;
+}
+
+}  // namespace
+
+std::string MeshTools::FormatSTL(const std::vector<_triVtx>& facets, bool ascii) {
+    std::string out;
+    if (ascii) {
+        out.reserve(facets.size() * 260 + 32);
+        out += "solid kolta\n";
+        for (const _triVtx& t : facets) {
+            PutText(out, "  facet normal", FacetNormal(t));
+            out += "    outer loop\n";
+            PutText(out, "      vertex", t.p1);
+            PutText(out, "      vertex", t.p2);
+            PutText(out, "      vertex", t.p3);
+            out += "    endloop\n  endfacet\n";
+        }
+        out += "endsolid kolta\n";
+        return out;
+    }
+    out.reserve(84 + facets.size() * 50);
+    std::string header = "Kolta binary STL";
+    header.resize(80, ' ');
+    out += header;
+    const std::uint32_t count = static_cast<std::uint32_t>(facets.size());
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((count >> (8 * i)) & 0xFF));
+    for (const _triVtx& t : facets) {
+        PutVector(out, FacetNormal(t));
+        PutVector(out, t.p1);
+        PutVector(out, t.p2);
+        PutVector(out, t.p3);
+        out.push_back(0);
+        out.push_back(0);
+    }
+    return out;
+}
+
+int MeshTools::WriteSTL(const char* path, const std::vector<_triVtx>& facets, bool ascii) {
+    if (!path || !*path || (!ascii && facets.size() > 0xFFFFFFFFu)) return STL_ERR_WRITE;
+    std::string bytes;
+    try {
+        bytes = FormatSTL(facets, ascii);
+    } catch (const std::bad_alloc&) {
+        return STL_ERR_WRITE;
+    }
+    return Mox_SafeFile::WriteReplacing(path, bytes.data(), bytes.size()) ? STL_OK : STL_ERR_WRITE;
 }

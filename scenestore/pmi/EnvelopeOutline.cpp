@@ -1,5 +1,6 @@
 #include "EnvelopeOutline.h"
 
+#include <climits>
 #include <cmath>
 
 namespace kafenvelope {
@@ -133,7 +134,8 @@ Outline outlineOfType(int type, int w, int h, int orientation) {
 short marginedHeight(int lines, short H) {
     const short q = lines != 0 ? static_cast<short>(H / lines) : H;
     const double x = q * 0.5;
-    return static_cast<short>(x < 0.5 ? H + 2 : H + x);
+    // Texts too tall for the screen keep the largest height a short holds.
+    return static_cast<short>(std::min<double>(x < 0.5 ? H + 2 : H + x, SHRT_MAX));
 }
 
 void centringShift(int type, short W, short M, int side, int& dx, int& dy) {

@@ -131,12 +131,13 @@ TEST(TextBlockMargins, MarginedHeightAndCentring) {
         short want;
     };
     const Case cases[] = {
-        {2, 30, 37},   // q = 15, x = 7.5
-        {3, 30, 35},   // q = 10, x = 5
-        {1, 30, 45},   // q = 30, x = 15
-        {40, 30, 32},  // q = 0: at least 2
-        {1, 0, 2},     // an empty block still gets a margin
-        {3, 31, 36},   // q = 10, x = 5, truncated
+        {2, 30, 37},        // q = 15, x = 7.5
+        {3, 30, 35},        // q = 10, x = 5
+        {1, 30, 45},        // q = 30, x = 15
+        {40, 30, 32},       // q = 0: at least 2
+        {1, 0, 2},          // an empty block still gets a margin
+        {3, 31, 36},        // q = 10, x = 5, truncated
+        {1, 26365, 32767},  // a text too tall for the screen: the largest short, not an overflow
     };
     for (const Case& c : cases)
         EXPECT_EQ(marginedHeight(c.lines, c.H), c.want) << c.lines << " lines, H " << c.H;

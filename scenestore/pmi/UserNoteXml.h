@@ -1,0 +1,117 @@
+#pragma once
+
+// User notes in XML files, one file per user-note group: the writer of one note, the reader of a
+// file, and the export and import of whole groups. Numbers are written and read in the C locale.
+
+#include <Inventor/SbMatrix.h>
+#include <Inventor/SbVec2f.h>
+#include <Inventor/SbVec3f.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "SceneStoreExport.h"
+
+class Mox_ComText;
+class Mox_Leader;
+class Mox_PMI;
+class Mox_ProtoType;
+class Mox_Text;
+class SoKAF_2dEntityKit;
+class SoKAF_EntityDetail;
+class SoKAF_EntityKit;
+class SoKAF_FdtKit;
+class SoKAF_MainDoc;
+class SoKAF_NodeKit;
+class TiXmlElement;
+class UserNoteGroup;
+
+// atof and atoi in the C locale: leading white space skipped, reading stops at the first
+// character that does not fit, 0 without a number. atoi saturates at the int range.
+SCENESTORE_API double kafAtof(const std::string& text);
+SCENESTORE_API int kafAtoi(const std::string& text);
+// Whether the whole text (white space around it aside) is one finite number.
+SCENESTORE_API bool kafIsNumber(const std::string& text);
+// printf "%.<digits>f" in the C locale.
+SCENESTORE_API std::string kafFixed(double value, int digits);
+
+// Writes the "TextNote" element of a user note into notes; false for a PMI that is no user note.
+SCENESTORE_API bool kafWriteUserNote(Mox_PMI* pmi, SoKAF_2dEntityKit* content, TiXmlElement* notes);
+
+// The pinned point of a symbol kit (its fixed-point fields); nothing for another kit.
+void kafSetSymbolFixedPoint(SoKAF_EntityKit* symbolKit, const SbVec2f& point);
+// The markers a dimension makes for what its node connectors point to (by its kind).
+int kafMakeDimensionMarkers(SoKAF_FdtKit* host, SoKAF_2dEntityKit* dimension,
+                            const std::vector<SoKAF_EntityDetail*>& details,
+                            const std::vector<SbMatrix>& matrices, const std::vector<SbVec3f>& firstPoints,
+                            const std::vector<SbVec3f>& secondPoints);
+
+// Reads the notes of one user-note file into new model PMI, node kits and a group.
+class SCENESTORE_API ReadFromXML {
+public:
+    Mox_ProtoType* m_pProto = nullptr;
+    SoKAF_MainDoc* m_pMainDoc = nullptr;
+    std::vector<UserNoteGroup*>* m_pGroups = nullptr;
+
+    ReadFromXML() = default;
+    ReadFromXML(const ReadFromXML&) = default;
+    ReadFromXML& operator=(const ReadFromXML&) = default;
+    ~ReadFromXML() = default;
+
+    // One note from a "TextNote" element, filed into the group; 1 when built, 0 when the model
+    // or scene refused it.
+    int DeserializeNote(TiXmlElement* note, UserNoteGroup* group);
+    // The ID of the next note: above every note of the groups and free in the prototype.
+    int RegisterPMIID(std::vector<UserNoteGroup*>* groups);
+    static void SplitString(const std::string& text, std::vector<std::string>& pieces);
+    static void SetNoteDefaultValue(Mox_PMI* pmi);
+
+    int DeserializePMIAttribute(Mox_PMI* pmi, TiXmlElement* note);
+    int DeserializePMIColor(Mox_PMI* pmi, TiXmlElement* element);
+    int DeserializeAnchorPnt(Mox_PMI* pmi, TiXmlElement* element);
+    int DeserializeLeaders(Mox_PMI* pmi, TiXmlElement* element);
+    int DeserializeLeader(std::vector<Mox_Leader*>& leaders, TiXmlElement* element);
+    int DeserializeLeaderTerminator(Mox_Leader* leader, TiXmlElement* element);
+    int DeserializePolyline(Mox_Leader* leader, TiXmlElement* element);
+    int DeserializeCompositeTexts(Mox_PMI* pmi, TiXmlElement* element);
+    int DeserializeCompositeText(Mox_PMI* pmi, TiXmlElement* element);
+    int DeserializeText(std::vector<Mox_Text*>& texts, TiXmlElement* element);
+    int DeserializeTextStyle(Mox_Text* text, TiXmlElement* element);
+    int DeserializeTextLocation(Mox_Text* text, TiXmlElement* element);
+    int DeserializeTextRotation(Mox_Text* text, TiXmlElement* element);
+    int DeserializeComTextOutBox(Mox_ComText* comText, TiXmlElement* element);
+    int DeserializeComTextEnvelope(Mox_ComText* comText, TiXmlElement* element);
+    int DeserializeNotesMatrix(Mox_PMI* pmi, TiXmlElement* element);
+    int DeserializeAttributes(Mox_PMI* pmi, TiXmlElement* element);
+};
+
+// What an import made of a file.
+enum class UserNoteImport { Read, AlreadyImported, Unreadable, NotANoteFile, Refused };
+
+// Reads one file into a new group appended to the reader's list. A file a group came from is
+// not read again. The group joins the list only when the whole file was read; on any failure
+// nothing stays behind (no group, no notes). error gets a line for the user.
+SCENESTORE_API UserNoteImport kafImportUserNoteFile(ReadFromXML& reader, const std::string& path,
+                                                    std::string* error = nullptr);
+// The same from text in memory (path names the group's file).
+SCENESTORE_API UserNoteImport kafImportUserNoteText(ReadFromXML& reader, const std::string& text,
+                                                    const std::string& path, std::string* error = nullptr);
+
+// The user written into the "Users" element.
+struct UserNoteAuthor {
+    std::string name, department, role;
+};
+
+// The XML text of one group (declaration, header with the time given, model with its notes).
+SCENESTORE_API std::string kafUserNoteGroupXml(SoKAF_MainDoc* doc, UserNoteGroup* group,
+                                               const UserNoteAuthor& author, const std::string& created);
+// The file a group without one is saved to: beside the model file, its name with the next free
+// number as extension (part.kaf -> part.1, part.2, ...). Empty when the model file's name has no
+// extension, so that the model file is never written over.
+SCENESTORE_API std::string kafNextUserNotePath(const std::string& modelPath);
+// Writes every group to its file (each through a temporary file renamed over it). True when
+// every file was written; failed gets the paths that were not.
+SCENESTORE_API bool kafExportUserNoteGroups(SoKAF_MainDoc* doc, const std::vector<UserNoteGroup*>& groups,
+                                            const UserNoteAuthor& author,
+                                            std::vector<std::string>* failed = nullptr);

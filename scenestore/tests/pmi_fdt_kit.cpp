@@ -1,0 +1,277 @@
+// The PMI host kit: caption, colour, plane and text mode from the model PMI, the sub-kit by PMI
+// type, visibility and transparency, markers, counting, and the write-back after a drag.
+
+#include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoTransform.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Mox_ComText.h"
+#include "Mox_DocumentManager.h"
+#include "Mox_MetaData.h"
+#include "Mox_PMI.h"
+#include "Mox_Text.h"
+#include "SceneTestEnv.h"
+#include "SceneTestKits.h"
+#include "SoCountInfoAction.h"
+#include "SoKAF_2dEntityKit.h"
+#include "SoKAF_FdtKit.h"
+#include "SoKAF_InfoKit.h"
+#include "SoKAF_Marker.h"
+#include "support/ModelDocFixtures.h"
+
+KAF_TEST_KIT_SOURCES;
+
+namespace {
+
+Mox_Text* Text(const std::wstring& s, MoxTextTypeEnum usage = MoxTextTypeEnum(0)) {
+    auto* t = new Mox_Text;
+    t->SetText(s);
+    t->SetUsageType(usage);
+    return t;
+}
+
+std::unique_ptr<Mox_PMI> Pmi(int type, std::vector<Mox_Text*> texts = {}) {
+    auto pmi = std::make_unique<Mox_PMI>(nullptr);
+    pmi->SetType(MoxPMITypeEnum(type));
+    if (!texts.empty()) {
+        auto* comText = new Mox_ComText;
+        comText->SetTexts(texts);
+        pmi->AddComText(comText);
+    }
+    return pmi;
+}
+
+struct Host {
+    SoKAF_FdtKit* kit;
+    Host() {
+        InitSceneForTests();
+        kit = new SoKAF_FdtKit;
+        kit->ref();
+    }
+    ~Host() { kit->unref(); }
+    SbColor colour() const {
+        SbColor c;
+        kit->getKAF_Info(false)->getBaseColor(c);
+        return c;
+    }
+};
+
+TEST(FdtKit, CaptionOfAnUnnamedPmi) {
+    InitSceneForTests();
+    // A note is cut at ten characters, inside its first text; a distance is not.
+    EXPECT_EQ(SoKAF_FdtKit::caption(Pmi(12, {Text(L"abcdefghij"), Text(L"kl")}).get()), L"注释:abcdefg...");
+    EXPECT_EQ(SoKAF_FdtKit::caption(Pmi(10, {Text(L"abcdefghij"), Text(L"kl")}).get()), L"距离:abcdefghijkl");
+    // The first metadata entry titled Torque or Gap names a note.
+    Mox_DocumentManager doc;
+    Mox_ProtoType* proto = docfix::NewPrototype(doc, L"P", MoxProtoPart, true);
+    auto* gap = new Mox_PMI(proto);
+    gap->RegisterID(0);
+    gap->SetType(MoxPMINote);
+    ASSERT_EQ(proto->AddPMI(gap), MOX_SUCCESS);
+    auto* g = new Mox_MetaData(proto);
+    g->SetTitle(L"Gap");
+    auto* t = new Mox_MetaData(proto);
+    t->SetTitle(L"Torque");
+    ASSERT_EQ(gap->AddMetaData(g), MOX_SUCCESS);
+    ASSERT_EQ(gap->AddMetaData(t), MOX_SUCCESS);
+    EXPECT_EQ(SoKAF_FdtKit::caption(gap), L"间隙:");
+    // A "*" suffix (usage 7) is shown as "-*", another suffix is not.
+    EXPECT_EQ(SoKAF_FdtKit::caption(Pmi(27, {Text(L"ab"), Text(L"*", MoxTextTypeEnum(7))}).get()),
+              L"批注:ab-*");
+    EXPECT_EQ(SoKAF_FdtKit::caption(Pmi(27, {Text(L"ab"), Text(L"12", MoxTextTypeEnum(7))}).get()),
+              L"批注:ab");
+    // Characters outside the two ranges are dropped; an unlisted type has no prefix.
+    EXPECT_EQ(SoKAF_FdtKit::caption(Pmi(8, {Text(L"a\u00ff\u4e00\u9fa5\u4e01b")}).get()), L"a\u4e01b");
+    EXPECT_EQ(SoKAF_FdtKit::caption(nullptr), L"");
+}
+
+TEST(FdtKit, ColourRules) {
+    const struct {
+        MOX_RGBA32 model;
+        SbColor shown;
+    } cases[] = {{{0.2f, -1, 0.3f, 1}, SbColor(0, 0, 1)},
+                 {{1.5f, 0, 0, 1}, SbColor(0, 0, 1)},
+                 {{-0.5f, 0, 0, 1}, SbColor(-0.5f, 0, 0)},
+                 {{0.25f, 0.5f, 0.75f, 1}, SbColor(0.25f, 0.5f, 0.75f)}};
+    for (const auto& c : cases) {
+        Host h;
+        auto pmi = Pmi(10);
+        pmi->SetColor(c.model);
+        h.kit->initData(pmi.get(), true);
+        EXPECT_EQ(h.colour(), c.shown) << c.model.r << " " << c.model.g;
+    }
+}
+
+TEST(FdtKit, PlaneTextModeAndPinnedPoint) {
+    Host h;
+    auto pmi = Pmi(12);
+    MOX_MTX32 plane{{1, 0.00005f, -0.00005f, 500, 0.0001f, 1, 0, 421.5f, 0, 0, 1, 7, 0, 0, 0, 1}};
+    pmi->SetDefPlane(plane);
+    pmi->SetParallelScreen(true);
+    pmi->SetFix(true);
+    h.kit->initData(pmi.get(), true);
+    EXPECT_EQ(h.kit->textPrep.getValue(), int(SoKAF_FdtKit::TEXT2D_ParallelToScreen));
+    EXPECT_TRUE(h.kit->bOnTop.getValue());
+    EXPECT_TRUE(h.kit->isPMI.getValue());
+    EXPECT_EQ(h.kit->localPnt.getValue(), SbVec2f(0.5f, 0.5f));
+    const SbMatrix m = h.kit->getPMIDefPlnMtx();
+    EXPECT_FLOAT_EQ(m[3][0], 0);
+    EXPECT_FLOAT_EQ(m[3][1], 0);
+    EXPECT_FLOAT_EQ(m[3][2], 7);
+    // Transposed: the model's row 0 is the matrix's column 0; a tiny positive value becomes 0.
+    const SbMatrix raw = SoKAF_FdtKit::planeToMatrix(plane.m);
+    EXPECT_EQ(raw[1][0], 0.0f);
+    EXPECT_FLOAT_EQ(raw[2][0], -0.00005f);
+    EXPECT_FLOAT_EQ(raw[0][1], 0.0001f);
+
+    // Made in the viewer: the translation stays, nothing is pinned.
+    Host viewer;
+    pmi->SetPMISource(MoxPMIFromViewer);
+    viewer.kit->initData(pmi.get(), true);
+    EXPECT_FALSE(viewer.kit->isPMI.getValue());
+    EXPECT_EQ(viewer.kit->localPnt.getValue(), SbVec2f(0, 0));
+    EXPECT_FLOAT_EQ(viewer.kit->getPMIDefPlnMtx()[3][0], 500);
+
+    // Parallel alone is a screen text.
+    Host parallel;
+    pmi->SetFix(false);
+    parallel.kit->initData(pmi.get(), true);
+    EXPECT_EQ(parallel.kit->textPrep.getValue(), int(SoKAF_FdtKit::TEXT2D));
+}
+
+TEST(FdtKit, SubKitByPmiType) {
+    const struct {
+        int type;
+        const char* kit;  // null: no sub-kit
+    } cases[] = {{7, nullptr},
+                 {8, nullptr},
+                 {9, nullptr},
+                 {42, nullptr},
+                 {10, "KAF_DimensionKit"},
+                 {907, "KAF_DimensionKit"},
+                 {12, "KAF_SymbolKit"},
+                 {27, "KAF_SymbolKit"},
+                 {8000, "KAF_SymbolKit"},
+                 {33, "KAF_ImageKit"}};
+    for (const auto& c : cases) {
+        Host h;
+        auto pmi = Pmi(c.type, {Text(L"n")});
+        EXPECT_EQ(h.kit->initData(pmi.get(), true), c.kit ? 1 : 0) << c.type;
+        SoKAF_2dEntityKit* sub = h.kit->getSub2DEntity();
+        if (!c.kit) {
+            EXPECT_EQ(sub, nullptr) << c.type;
+            continue;
+        }
+        ASSERT_NE(sub, nullptr) << c.type;
+        const SoType wanted = SoType::fromName(c.kit);
+        // Until a kind's kit is registered its PMI gets the plain two-dimensional entity.
+        EXPECT_EQ(sub->getTypeId(), wanted.isBad() ? SoKAF_2dEntityKit::getClassTypeId() : wanted) << c.type;
+        if (c.type != 33) {
+            EXPECT_EQ(sub->getMoxObjCache(), pmi.get()) << c.type;
+        }
+    }
+}
+
+TEST(FdtKit, PreviewKitsAreNotAttached) {
+    Host h;
+    auto pmi = Pmi(10, {Text(L"5")});
+    EXPECT_EQ(h.kit->initData(pmi.get(), false), 1);
+    EXPECT_EQ(h.kit->getAttchMoxPMI(), nullptr);
+    std::wstring name;
+    h.kit->getKAFName(name);
+    EXPECT_EQ(name, L"");
+    EXPECT_EQ(h.kit->updateData(true), 0);
+
+    Host named;
+    pmi->SetName(L"Hole");
+    pmi->SetID(17);
+    named.kit->initData(pmi.get(), true);
+    named.kit->getKAFName(name);
+    EXPECT_EQ(name, L"Hole");
+    EXPECT_EQ(named.kit->getID(), 17u);
+    EXPECT_EQ(named.kit->updateData(true), 1);
+    SoCountInfoAction count;
+    count.apply(named.kit);
+    EXPECT_EQ(count.getPMICount(), 1u);
+}
+
+TEST(FdtKit, VisibilityAndTransparency) {
+    Host h;
+    auto pmi = Pmi(10);
+    h.kit->initData(pmi.get(), true);
+    EXPECT_TRUE(h.kit->setVisible(false));
+    EXPECT_FALSE(pmi->IsDisplay());
+    EXPECT_FALSE(h.kit->setVisible(false));
+    EXPECT_FALSE(h.kit->setVisible(true));
+    EXPECT_TRUE(pmi->IsDisplay());
+
+    h.kit->setTransparency(0.5f);
+    SoMaterial* material = h.kit->getKAF_Info(false)->getMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_FLOAT_EQ(material->transparency[0], 0.5f);
+    EXPECT_TRUE(material->isOverride());
+    h.kit->setTransparency(0);
+    EXPECT_EQ(h.kit->getKAF_Info(false)->getMaterial(), material);
+    EXPECT_TRUE(material->transparency.isIgnored());
+    EXPECT_FALSE(material->isOverride());
+}
+
+TEST(FdtKit, MarkerList) {
+    Host h;
+    EXPECT_EQ(h.kit->getNumMarker(), 0);
+    EXPECT_EQ(h.kit->appendMarker(new SoKAF_Marker), 1);
+    EXPECT_EQ(h.kit->appendMarker(new SoKAF_Marker), 2);
+    EXPECT_NE(h.kit->getMarker(1), nullptr);
+    EXPECT_EQ(h.kit->getMarker(2), nullptr);
+    h.kit->clearMarker();
+    EXPECT_EQ(h.kit->getNumMarker(), 0);
+    EXPECT_EQ(h.kit->appendMarker(new SoKAF_Marker), 1);
+
+    // A converted PMI gets no markers, a kit without a sub-kit cannot make them.
+    auto converted = Pmi(10);
+    h.kit->initData(converted.get(), true);
+    EXPECT_EQ(h.kit->makeMarkerFormNodeConnector(), 0);
+    Host empty;
+    EXPECT_EQ(empty.kit->makeMarkerFormNodeConnector(), -1);
+    // Without an owning node kit there are no connectors to follow.
+    auto measure = Pmi(34);
+    measure->SetPMISource(MoxPMIFromViewer);
+    Host m;
+    m.kit->initData(measure.get(), true);
+    std::vector<SoKAF_EntityDetail*> details;
+    std::vector<SbMatrix> matrices;
+    std::vector<SbVec3f> first, second;
+    EXPECT_EQ(m.kit->getConnectEntity(details, matrices, first, second), 0);
+}
+
+// The model is written once, at the release, and only when the note was moved away from where
+// the button went down.
+TEST(FdtKit, ReleaseWritesBackOnlyAfterARealMove) {
+    const struct {
+        int source;
+        std::vector<SbVec3f> moves;
+        bool written;
+    } cases[] = {{1, {}, false},                                    // a click on a converted note
+                 {2, {}, false},                                    // a click on a viewer note
+                 {1, {SbVec3f(2, 0, 0), SbVec3f(1, 1, 0)}, false},  // moved and brought back
+                 {1, {SbVec3f(2, 0, 0)}, true},
+                 {2, {SbVec3f(3, 1, 0)}, true}};
+    for (const auto& c : cases) {
+        Host h;
+        auto pmi = Pmi(12, {Text(L"n")});
+        pmi->SetPMISource(MoxPMISourceEnum(c.source));
+        h.kit->initData(pmi.get(), true);
+        // The kit's plane differs from the model's, so a write-back shows.
+        SoTransform* t = static_cast<SoTransform*>(h.kit->getPart("transMat", FALSE));
+        t->translation = SbVec3f(9, 8, 7);
+        h.kit->beginDrag(SbVec3f(1, 1, 0));
+        for (const SbVec3f& p : c.moves) h.kit->dragTo(p);
+        EXPECT_EQ(h.kit->endDrag(), c.written);
+        EXPECT_EQ(pmi->GetDefPlane().m[3] == 9.0f, c.written);
+        EXPECT_EQ(h.kit->getMouseDown(), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// A model with PMI of several kinds opened through the scene document: every PMI gets its host
+// kit with the sub-kit of its kind, is counted, and its texts draw.
+
+#include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "KoltaTestBytes.h"
+#include "Mox_ComText.h"
+#include "Mox_DocumentManager.h"
+#include "Mox_PMI.h"
+#include "Mox_ProtoType.h"
+#include "Mox_Text.h"
+#include "RenderTest.h"
+#include "SceneStoreInit.h"
+#include "SceneTestEnv.h"
+#include "SoCountInfoAction.h"
+#include "SoKAF_2dEntityKit.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_FdtKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_NodeKit.h"
+#include "SoKAF_State.h"
+#include "support/ModelDocFixtures.h"
+
+namespace {
+
+const struct {
+    int type;
+    const wchar_t* text;
+    float x, y;
+    MOX_RGBA32 colour;
+    const char* kit;
+} kPmis[] = {{10, L"25.4", -4, 2, {1, 0, 0, 1}, "KAF_DimensionKit"},
+             {12, L"NOTE", 0, -2, {0, 0.6f, 0, 1}, "KAF_SymbolKit"},
+             {7, L"R9", 3, 3, {1, 0, 1, 1}, nullptr}};  // a kind without a sub-kit
+
+// A part holding the PMI, each with one text of height 1.5 at its place in the x-y plane.
+bool WritePmiPart(const std::wstring& file) {
+    auto doc = std::make_unique<Mox_DocumentManager>();
+    Mox_ProtoType* part = docfix::NewPrototype(*doc, L"Part", MoxProtoPart, true);
+    if (doc->SetDefaultTopProto(part) != MOX_SUCCESS) return false;
+    for (const auto& p : kPmis) {
+        auto* pmi = new Mox_PMI(part);
+        pmi->RegisterID(0);
+        pmi->SetType(MoxPMITypeEnum(p.type));
+        pmi->SetColor(p.colour);
+        auto* text = new Mox_Text;
+        text->SetText(p.text);
+        text->SetInnerLoc({p.x, p.y, 0});
+        text->SetCharWidthHeight(1.2f, 1.5f);
+        text->SetInnerXYAxis({1, 0, 0}, {0, 1, 0});
+        auto* comText = new Mox_ComText;
+        comText->SetTexts({text});
+        comText->SetOuterBox({{p.x, p.y, 0}, {p.x + 4, p.y + 1.5f, 0}});
+        pmi->AddComText(comText);
+        if (part->AddPMI(pmi) != MOX_SUCCESS) return false;
+    }
+    return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
+}
+
+struct PmiScene {
+    koltatest::TempFolder folder;
+    SoSeparator* root = nullptr;
+    SoKAF_MainDoc* doc = nullptr;
+    int built = -100;
+    PmiScene() {
+        if (!SoDB::isInitialized()) SoDB::init();
+        initSceneStoreClass();
+        if (!WritePmiPart(folder.WFile("pmi.kaf"))) return;
+        doc = new SoKAF_MainDoc;
+        root = new SoSeparator;
+        root->ref();
+        auto* camera = new SoOrthographicCamera;
+        camera->position = SbVec3f(0, 0, 20);
+        camera->height = 12;
+        camera->nearDistance = 1;
+        camera->farDistance = 40;
+        root->addChild(camera);
+        root->addChild(new SoDirectionalLight);
+        root->addChild(doc);
+        if (doc->openDocument(folder.WFile("pmi.kaf")) != 0) return;
+        Mox_ProtoType* first = doc->getMoxProtoByIndex(0);
+        if (!first) return;
+        doc->setDefaultMoxProto(first->GetID());
+        doc->getKAFState()->setViewportRegion(SbViewportRegion(240, 240));
+        built = doc->serializeFromMox_DocMgr(nullptr, false);
+    }
+    ~PmiScene() {
+        if (!root) return;
+        doc->clearData();
+        root->unref();
+    }
+};
+
+TEST(DocPmi, EveryPmiGetsTheSubKitOfItsKind) {
+    PmiScene s;
+    ASSERT_NE(s.doc, nullptr);
+    SoKAF_NodeKit* root = s.doc->getTopPrototype()->getRootNode();
+    ASSERT_NE(root, nullptr);
+    int hosts = 0;
+    for (int i = 0; i < root->getNumChildNodeKit(); ++i) {
+        SoKAF_NodeKit* node = root->getChildNodeKit(i);
+        auto* host = static_cast<SoKAF_FdtKit*>(node->getNodeEnt());
+        if (!host || !host->isOfType(SoKAF_FdtKit::getClassTypeId())) continue;
+        Mox_PMI* pmi = host->getAttchMoxPMI();
+        ASSERT_NE(pmi, nullptr);
+        ++hosts;
+        for (const auto& p : kPmis) {
+            if (int(pmi->GetType()) != p.type) continue;
+            SoKAF_2dEntityKit* sub = host->getSub2DEntity();
+            if (!p.kit) {
+                EXPECT_EQ(sub, nullptr);
+                continue;
+            }
+            ASSERT_NE(sub, nullptr) << p.type;
+            const SoType wanted = SoType::fromName(p.kit);
+            EXPECT_EQ(sub->getTypeId(), wanted.isBad() ? SoKAF_2dEntityKit::getClassTypeId() : wanted);
+            EXPECT_TRUE(host->isPMI.getValue());
+        }
+    }
+    // The kind without a sub-kit fails its node; the others are built and counted.
+    EXPECT_EQ(hosts, 2);
+    SoCountInfoAction count;
+    count.apply(s.doc);
+    EXPECT_EQ(count.getPMICount(), 2u);
+}
+
+TEST(DocPmi, TextsDraw) {
+    PmiScene s;
+    ASSERT_NE(s.doc, nullptr);
+    if (SoType::fromName("KAF_DimensionKit").isBad() || SoType::fromName("KAF_SymbolKit").isBad())
+        GTEST_SKIP() << "the dimension and symbol kits are not in the library";
+    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
+    rendertest::RenderSettings settings;
+    settings.background = SbColor(1, 1, 1);
+    const QImage image = rendertest::Render(s.root, 240, 240, settings);
+    ASSERT_FALSE(image.isNull());
+    rendertest::SavePng(image, "doc_pmi_texts");
+    // The dimension's text in red on the left half, the note's in green below the middle.
+    EXPECT_GT(rendertest::CountColor(image, SbColor(1, 0, 0), 90, QRect(0, 0, 120, 240)), 20);
+    EXPECT_GT(rendertest::CountColor(image, SbColor(0, 0.6f, 0), 90, QRect(0, 120, 240, 120)), 20);
+    // The kind without a sub-kit draws nothing.
+    EXPECT_EQ(rendertest::CountColor(image, SbColor(1, 0, 1), 60), 0);
+}
+
+}  // namespace

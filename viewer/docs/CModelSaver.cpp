@@ -1,0 +1,247 @@
+// File > Save, File > Save As and the STL export.
+
+#include "CModelSaver.h"
+
+#include <Inventor/SbMatrix.h>
+#include <Inventor/SoPrimitiveVertex.h>
+#include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/nodes/SoShape.h>
+
+#include <QString>
+#include <system_error>
+
+#include "CAnimEngineManager.h"
+#include "CStringTable.h"
+#include "HUtilityXMLGenerator.h"
+#include "KoltaPrompt.h"
+#include "Mox_DocumentManager.h"
+#include "Mox_File.h"
+#include "Mox_Platform.h"
+#include "Mox_ProtoType.h"
+#include "Mox_UserData.h"
+#include "ShellFolders.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoMoxMCSerializeAction.h"
+
+namespace {
+
+constexpr UINT IDS_STL_NOT_SAVABLE = 62950;  // "不支持STL文件的保存！"
+constexpr UINT IDS_WRITE_FAILED = 62951;     // the file or its folder cannot be written
+constexpr UINT IDS_AE_WRITE_FAILED = 64901;  // the animation file cannot be written (%s)
+constexpr UINT IDS_AE_COPY_FAILED = 64902;   // the animation resources cannot be copied (%s)
+
+std::filesystem::path FsPath(const std::wstring& path) {
+    return std::filesystem::path(Mox_Platform::WStringToString(path));
+}
+
+bool EndsWithKaf(const std::wstring& name) {
+    if (name.size() < 4) return false;
+    const std::wstring tail = name.substr(name.size() - 4);
+    return tail == L".kaf" || tail == L".KAF";
+}
+
+// The string with its %s filled, through the string table.
+void ShowFormatted(UINT id, const std::wstring& value) {
+    const QString text = QString::fromStdWString(CStringTable::LoadString(id));
+    KoltaMessageBox(text.arg(QString::fromStdWString(value)).toStdWString(), MB_OK | MB_ICONWARNING);
+}
+
+MoxCompressTypeEnum CompressionOf(int index) {
+    switch (index) {
+        case 2:
+            return MoxCompressLZ4;
+        case 3:
+            return MoxCompressLZMA;
+        default:
+            return MoxCompressNone;  // "默认" and "不压缩"
+    }
+}
+
+}  // namespace
+
+std::wstring CModelSaver::DefaultSaveName(const std::wstring& loadPath) {
+    std::wstring name = Mox_Platform::PathName(loadPath);
+    while (EndsWithKaf(name)) name.resize(name.size() - 4);
+    std::wstring out;
+    for (wchar_t c : name) {
+        if (c == L'"') continue;
+        out += c == L'.' ? L'_' : c;
+    }
+    return out;
+}
+
+std::wstring CModelSaver::KafTargetPath(const std::wstring& path) {
+    const std::size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || dot == 0) return path + L".kaf";
+    QString tail = QString::fromStdWString(path.substr(dot + 1)).toLower();
+    return tail == QLatin1String("kaf") ? path : path + L".kaf";
+}
+
+std::wstring CModelSaver::ReplaceExtension(const std::wstring& path, const std::wstring& suffix) {
+    const std::size_t sep = Mox_Platform::LastPathSeparator(path);
+    const std::size_t nameStart = sep == std::wstring::npos ? 0 : sep + 1;
+    const std::size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || dot <= nameStart) return path + suffix;
+    return path.substr(0, dot) + suffix;
+}
+
+bool CModelSaver::IsInTemporaryFolder(const std::wstring& path) {
+    if (path.empty()) return false;
+    const std::filesystem::path work = kolta::shell::GetTempWorkDir();
+    if (work.empty()) return false;
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(FsPath(path), ec);
+    if (ec) return false;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(work, ec);
+    if (ec) return false;
+    auto f = file.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++f)
+        if (f == file.end() || *f != *r) return false;
+    return f != file.end();
+}
+
+bool CModelSaver::CopyAnimationResources(const std::wstring& loadPath, const std::wstring& savedPath,
+                                         std::wstring& error) {
+    error.clear();
+    if (loadPath.empty()) return true;
+    const std::filesystem::path source = FsPath(ReplaceExtension(loadPath, L"_aeres"));
+    const std::filesystem::path target = FsPath(ReplaceExtension(savedPath, L"_aeres"));
+    std::error_code ec;
+    if (!std::filesystem::is_directory(source, ec)) return true;
+    if (std::filesystem::exists(target, ec) && std::filesystem::equivalent(source, target, ec)) return true;
+    std::filesystem::create_directories(target, ec);
+    if (!ec)
+        std::filesystem::copy(
+            source, target,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) return true;
+    error = Mox_Platform::StringToWString(target.string() + ": " + ec.message());
+    return false;
+}
+
+std::vector<_triVtx> CModelSaver::CollectWorldTriangles(SoNode* scene) {
+    std::vector<_triVtx> triangles;
+    if (!scene) return triangles;
+    SoCallbackAction action;
+    action.addTriangleCallback(
+        SoShape::getClassTypeId(),
+        [](void* data, SoCallbackAction* a, const SoPrimitiveVertex* v1, const SoPrimitiveVertex* v2,
+           const SoPrimitiveVertex* v3) {
+            const SbMatrix& m = a->getModelMatrix();
+            _vtx corners[3];
+            const SoPrimitiveVertex* v[3] = {v1, v2, v3};
+            for (int i = 0; i < 3; ++i) {
+                SbVec3f p;
+                m.multVecMatrix(v[i]->getPoint(), p);
+                corners[i] = {p[0], p[1], p[2]};
+            }
+            static_cast<std::vector<_triVtx>*>(data)->push_back({corners[0], corners[1], corners[2]});
+        },
+        &triangles);
+    action.apply(scene);
+    return triangles;
+}
+
+bool CModelSaver::ExportStl(const std::wstring& path, SoNode* scene, bool ascii) {
+    const std::string file = Mox_Platform::WStringToString(path);
+    if (MeshTools::WriteSTL(file.c_str(), CollectWorldTriangles(scene), ascii) == MeshTools::STL_OK)
+        return true;
+    KoltaMessageBox(IDS_WRITE_FAILED, MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void CModelSaver::StoreDisplayState() const {
+    SoMoxMCSerializeAction action;
+    action.setStoringFlg(1);
+    action.apply(m_host.GetSceneDocument());
+}
+
+void CModelSaver::AddAnimationUserData(Mox_DocumentManager* manager) const {
+    NS_AnimEngine::CAnimEngineManager* animations = m_host.GetAnimationManager();
+    Mox_ProtoType* top = manager ? manager->GetDefaultTopProtoType() : nullptr;
+    if (!animations || !top) return;
+    NS_AnimEngine::HUtilityXMLGenerator xml;
+    xml.Reset();
+    animations->Serialize(&xml);
+    auto* data = new Mox_UserData(top);
+    data->SetUserData(L"Animation", 1, xml.GetBuffer(), xml.GetBufferSize(), L"");
+    if (top->AddUserData(data) != MOX_SUCCESS) delete data;
+}
+
+Mox_DocumentManager* CModelSaver::SavableManager() const {
+    SoKAF_MainDoc* scene = m_host.GetSceneDocument();
+    if (!scene) return nullptr;
+    Mox_DocumentManager* manager = scene->getMoxDocManager();
+    if (!manager) KoltaMessageBox(IDS_STL_NOT_SAVABLE, MB_OK | MB_ICONWARNING);  // a scene read from STL
+    return manager;
+}
+
+bool CModelSaver::SaveModel() {
+    Mox_DocumentManager* manager = SavableManager();
+    if (!manager) return false;
+    Mox_ProtoType* top = manager->GetDefaultTopProtoType();
+    if (top && top->GetFile() && !top->GetFile()->GetFilePreview())
+        if (Mox_Preview* preview = m_host.MakePreview()) top->GetFile()->SetFilePreview(preview);
+    if (m_host.IsConverted()) return SaveConvertedModel();
+    std::wstring target = manager->GetFileSavePath();
+    if (target.empty()) target = manager->GetFileLoadPath();
+    // An unpacked package or a download lives in the work folder, which goes with the program.
+    if (IsInTemporaryFolder(target)) return SaveConvertedModel();
+    StoreDisplayState();
+    if (target.empty()) return SaveModelAs(manager);
+    if (!top) {
+        KoltaMessageBox(IDS_WRITE_FAILED, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    AddAnimationUserData(manager);
+    if (manager->SaveDocumentAs(target, manager->GetFileSaveType()) != MOX_SUCCESS) {
+        KoltaMessageBox(IDS_WRITE_FAILED, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
+bool CModelSaver::SaveConvertedModel() {
+    Mox_DocumentManager* manager = SavableManager();
+    if (!manager) return false;
+    StoreDisplayState();
+    return SaveModelAs(manager);
+}
+
+bool CModelSaver::SaveModelAs(Mox_DocumentManager* manager) {
+    if (!manager) return false;
+    SaveAsChoice choice;
+    if (!m_host.AskSaveAs(DefaultSaveName(manager->GetFileLoadPath()), choice) || choice.path.empty())
+        return false;
+    std::wstring path = choice.path;
+    const std::size_t dot = path.rfind(L'.');
+    const std::wstring ext = dot == std::wstring::npos ? std::wstring() : path.substr(dot + 1);
+    if (ext == L"STL" || ext == L"stl" || !choice.kafMode) {
+        if (ext != L"STL" && ext != L"stl") path += L".stl";
+        SoKAF_MainDoc* scene = m_host.GetSceneDocument();
+        SoNode* shapes = scene ? static_cast<SoNode*>(scene->getTopPrototype()) : nullptr;
+        if (!ExportStl(path, shapes ? shapes : scene, choice.stlFormatIndex == 1)) return false;
+    } else {
+        path = KafTargetPath(path);
+        const std::wstring loadPath = manager->GetFileLoadPath();
+        AddAnimationUserData(manager);
+        manager->SetAllFilesCompressType(CompressionOf(choice.compressionIndex));
+        const MoxFileSaveTypeEnum type = choice.distributed ? MoxFileSavePerCADFile : MoxFileSaveOneFile;
+        if (manager->SaveDocumentAs(path, type) != MOX_SUCCESS) {
+            KoltaMessageBox(IDS_WRITE_FAILED, MB_OK | MB_ICONWARNING);
+            return false;
+        }
+        const std::wstring aePath = ReplaceExtension(path, L"AE.xml");
+        if (NS_AnimEngine::CAnimEngineManager* animations = m_host.GetAnimationManager();
+            animations && animations->WriteToFile(aePath) == -2) {
+            ShowFormatted(IDS_AE_WRITE_FAILED, aePath);
+        } else {
+            std::wstring error;
+            if (!CopyAnimationResources(loadPath, path, error)) ShowFormatted(IDS_AE_COPY_FAILED, error);
+        }
+    }
+    m_host.SetConverted(false);
+    m_host.OnSavedAs(path);
+    return true;
+}

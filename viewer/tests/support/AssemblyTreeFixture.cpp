@@ -1,0 +1,113 @@
+#include "AssemblyTreeFixture.h"
+
+#include <Inventor/SoDB.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "KafPathAccess.h"
+#include "ModelDocFixtures.h"
+#include "ModelMeshFixtures.h"
+#include "Mox_Body.h"
+#include "Mox_DocumentManager.h"
+#include "Mox_Instance.h"
+#include "Mox_ProtoType.h"
+#include "SceneStoreInit.h"
+#include "ScnStoreTools.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
+
+namespace treefix {
+
+namespace {
+
+void AddBox(Mox_ProtoType* proto, std::uint32_t meshID, MOX_RGBA32 colour, float half) {
+    auto* body = new Mox_Body(proto);
+    body->RegisterID(0);
+    body->SetName(proto->GetProtoName());
+    Mox_Mesh_Com* box = meshfix::Box(meshID, MOX_PNT32{0, 0, 0}, half);
+    box->SetColor(colour);
+    body->AddMeshCom(box);
+    proto->AddBody(body);
+}
+
+std::uint32_t Place(Mox_DocumentManager& doc, const std::wstring& target, Mox_ProtoType* proto,
+                    const std::wstring& name, float x, float y) {
+    std::wstring path;
+    if (doc.AddAssemble(target, proto, path) != MOX_SUCCESS) return 0;
+    Mox_Instance* instance = doc.GetInstanceByPath(path);
+    if (!instance) return 0;
+    instance->SetInsName(name);
+    const std::uint32_t plcID = instance->GetPlcID();
+    instance->SetPlacement(plcID, MOX_MTX32{{1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, 0, 0, 0, 0, 1}});
+    return plcID;
+}
+
+}  // namespace
+
+std::string Hex(std::uint32_t id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%x", id);
+    return text;
+}
+
+bool WriteAssembly(const std::wstring& file, Ids& ids, const std::wstring& topName, int many) {
+    auto doc = std::make_unique<Mox_DocumentManager>();
+    Mox_ProtoType* top = docfix::NewPrototype(*doc, topName, MoxProtoAssembly, true);
+    if (doc->SetDefaultTopProto(top) != MOX_SUCCESS) return false;
+    Mox_ProtoType* red = docfix::NewPrototype(*doc, L"Red", MoxProtoPart, false);
+    AddBox(red, 1, MOX_RGBA32{1, 0, 0, -1}, 1.0f);
+    if (many > 0) {
+        for (int i = 0; i < many; ++i)
+            if (!Place(*doc, L"PATH|0", red, L"", float(i % 100) * 3, float(i / 100) * 3)) return false;
+        return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
+    }
+    Mox_ProtoType* plain = docfix::NewPrototype(*doc, L"", MoxProtoPart, false);
+    Mox_ProtoType* sub = docfix::NewPrototype(*doc, L"Sub", MoxProtoAssembly, false);
+    Mox_ProtoType* blue = docfix::NewPrototype(*doc, L"Blue", MoxProtoPart, false);
+    AddBox(plain, 2, MOX_RGBA32{0, 1, 0, -1}, 1.0f);
+    AddBox(blue, 3, MOX_RGBA32{0, 0, 1, -1}, 0.5f);
+    AddBox(sub, 4, MOX_RGBA32{1, 1, 0, -1}, 0.25f);
+    ids.redA = Place(*doc, L"PATH|0", red, L"RedA", -3, 0);
+    ids.redB = Place(*doc, L"PATH|0", red, L"RedB", 3, 0);
+    ids.plain = Place(*doc, L"PATH|0", plain, L"", 0, 3);
+    ids.subA = Place(*doc, L"PATH|0", sub, L"SubA", 0, -3);
+    ids.subB = Place(*doc, L"PATH|0", sub, L"SubB", 0, -6);
+    if (!ids.redA || !ids.redB || !ids.plain || !ids.subA || !ids.subB) return false;
+    ids.blueIn = Place(*doc, L"PATH|0|" + std::to_wstring(ids.subA), blue, L"BlueIn", 1, 0);
+    if (!ids.blueIn) return false;
+    return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
+}
+
+Scene::Scene(const std::wstring& file) {
+    if (!SoDB::isInitialized()) SoDB::init();
+    initSceneStoreClass();
+    m_root = new SoSeparator;
+    m_root->ref();
+    m_doc = new SoKAF_MainDoc;
+    m_root->addChild(m_doc);
+    if (m_doc->openDocument(file) != 0) return;
+    Mox_ProtoType* first = m_doc->getMoxProtoByIndex(0);
+    if (!first) return;
+    m_doc->setDefaultMoxProto(first->GetID());
+    m_built = m_doc->serializeFromMox_DocMgr(nullptr, false);
+}
+
+Scene::~Scene() {
+    m_doc->clearData();
+    m_root->unref();
+}
+
+SoKAF_ComponentKit* Scene::Kit(const std::string& hex) const {
+    auto* path = new SoPath;
+    path->ref();
+    SoKAF_ComponentKit* kit = nullptr;
+    if (ScnStoreTools::StrPathToSoPath(m_doc, hex, *path) == 0)
+        kit = static_cast<SoKAF_ComponentKit*>(kafFullTail(path));
+    path->unref();
+    return kit;
+}
+
+}  // namespace treefix

@@ -1,0 +1,45 @@
+#pragma once
+
+// A small assembly for the model-tree tests, written through the model library and opened in a
+// scene document: the top "Top" holds the part "Red" twice (RedA, RedB), an unnamed part with an
+// unnamed instance, and the sub-assembly "Sub" twice (SubA, SubB), which holds the part "Blue"
+// once (BlueIn) and a body of its own.
+
+#include <cstdint>
+#include <string>
+
+class SoKAF_MainDoc;
+class SoKAF_ComponentKit;
+class SoSeparator;
+
+namespace treefix {
+
+struct Ids {
+    std::uint32_t redA = 0, redB = 0, plain = 0, subA = 0, subB = 0, blueIn = 0;
+};
+
+// Writes the assembly; with many > 0 only "Top" holding that many instances of "Red".
+bool WriteAssembly(const std::wstring& file, Ids& ids, const std::wstring& topName = L"Top", int many = 0);
+
+// The file opened and built in a scene document below a separator.
+class Scene {
+public:
+    explicit Scene(const std::wstring& file);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    bool ok() const { return m_built == 0; }
+    SoKAF_MainDoc* doc() const { return m_doc; }
+    SoSeparator* root() const { return m_root; }
+    // The instance kit at a hex placement path ("1", "4|7").
+    SoKAF_ComponentKit* Kit(const std::string& hex) const;
+
+private:
+    SoSeparator* m_root = nullptr;
+    SoKAF_MainDoc* m_doc = nullptr;
+    int m_built = -1;
+};
+
+std::string Hex(std::uint32_t id);
+
+}  // namespace treefix
