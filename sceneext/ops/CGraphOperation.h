@@ -23,12 +23,16 @@
 
 #include "Mox_PMITypes.h"
 #include "SceneExtExport.h"
+#include "SoKAF_SearchAction.h"
 
 class Mox_PMI;
 class SbPlane;
 class SoCamera;
 class SoClipPlane;
+class SoKAF_BodyKit;
 class SoKAF_ComponentKit;
+class SoKAF_EntityDetail;
+class SoKAF_EntityKit;
 class SoKAF_MainDoc;
 class SoKAF_ModelDisplay;
 class SoKAF_NodeKit;
@@ -73,6 +77,9 @@ public:
     // null document.
     static SoKAF_ComponentKit* GetChildByPath(SoKAF_MainDoc* doc, const std::string& shortPath);
     static SoKAF_ComponentKit* GetRootInsNode(SoKAF_MainDoc* doc);
+    // The long placement path of the instance that carries the PMI kit (switched-off children
+    // searched too); "PATH|0" when the document does not hold it.
+    static void GetPMIPlcPathByNode(SoKAF_MainDoc* doc, SoNode* pmiKit, std::wstring& plcPath);
     static std::wstring StringToWString(const std::string& text);
     static void GetInsName(const SoPath* path, std::wstring& name);
     static void GetInsPathName(const SoPath* path, std::wstring& name);
@@ -87,7 +94,15 @@ public:
     static SoKAF_NodeKit* GetPMINodeKitById(SoKAF_MainDoc* doc, const std::string& plcPath, std::uint32_t id);
     // The model PMI of that node kit.
     static Mox_PMI* GetPMIById(SoKAF_MainDoc* doc, const std::string& plcPath, std::uint32_t id);
+    // The pick detail of a model entity below the root node kit of the path's prototype (held by
+    // its kit), or null.
+    static SoKAF_EntityDetail* GetGeoById(SoKAF_MainDoc* doc, const std::string& plcPath,
+                                          std::uint32_t entityID, type_global entityType);
+    // Reference lines are not kept in the scene: these find and change nothing.
     static void* GetRefLineById(SoKAF_MainDoc*, const std::string&, std::uint32_t) { return nullptr; }
+    static bool DelRefLin(SoKAF_MainDoc*, const std::string&, std::uint32_t) { return false; }
+    static bool HeightLightRefLine(SoKAF_MainDoc*, const std::string&, std::uint32_t, int) { return false; }
+    static bool SetRefLineVisibility(SoKAF_MainDoc*, const std::string&, std::uint32_t, int) { return false; }
 
     // ---- instances below an instance, the parent instance ----
     // Appends paths (each referenced once; the caller unreferences them).
@@ -110,10 +125,17 @@ public:
     // ---- transparency and colour ----
     static bool SetTransparencyByPlcPath(SoKAF_MainDoc* doc, const std::string& plcPath,
                                          const std::string& target, float transparency);
+    // A null path stands for the active component (PMI keys only).
+    static bool SetTransparencyBySoPath(SoKAF_MainDoc* doc, SoPath* path, const std::string& target,
+                                        float transparency);
+    // The tail's PMI kit or component.
+    static bool SetTransBySoPath(SoKAF_MainDoc* doc, SoPath* path, float transparency);
     static void SetSelectedInsTrans(SoKAF_MainDoc* doc, float transparency);
     // A colour with a negative component removes the instance's colour.
     static bool SetColorByPlcPath(SoKAF_MainDoc* doc, const std::string& plcPath, const std::string& target,
                                   const SbVec3f& colour);
+    static bool SetColorBySoPath(SoKAF_MainDoc* doc, SoPath* path, const std::string& target,
+                                 const SbVec3f& colour);
     static void SetColorBySoPath(SoKAF_MainDoc* doc, SoPath* path, const SbColor& colour);
     // The colour value is 0x00BBGGRR.
     static void SetSelectedInsColor(SoKAF_MainDoc* doc, const std::uint32_t* colour);
@@ -149,6 +171,11 @@ public:
     // ---- welds ----
     static void SetAllWeldsVisibity(SoKAF_MainDoc* doc, int visibility);
     static void SetWeldsVisibity(std::uint32_t weldID, SoKAF_MainDoc* doc, int visibility);
+    // Selects the active component's first weld with the ID (all welds for 0) in the selection
+    // node (null: the active scene graph), a document kit or an SoSelection; clear 1 deselects
+    // everything first. False when nothing was selected.
+    static bool HeightLightHandOrder(SoNode* selection, SoKAF_MainDoc* doc, const std::string& plcPath,
+                                     std::uint32_t weldID, int clear);
 
     // ---- images ----
     // An image annotation under the active component's root node kit; the new node kit, or null
@@ -163,6 +190,10 @@ public:
     static bool SetPMIVisibility(SoKAF_MainDoc* doc, const std::string& plcPath, std::uint32_t id,
                                  int visibility);
     static void SetAllPMIVisibility(SoKAF_NodeKit* nodeKit, int visibility);
+    // Clear 1 deselects everything; a nonzero ID then selects that PMI's kit below the path's
+    // prototype. False when no PMI was selected.
+    static bool HeightLightPMI(SoNode* selection, SoKAF_MainDoc* doc, const std::string& plcPath,
+                               std::uint32_t id, int clear);
     static bool DelPMI(SoKAF_MainDoc* doc, const std::string& plcPath, std::uint32_t id);
     static bool DelNodeKitById(SoKAF_MainDoc* doc, const std::string& plcPath, std::uint32_t id);
     static void GetAllPMINodeKit(SoKAF_NodeKit* nodeKit, std::vector<SoKAF_NodeKit*>& list);
@@ -183,6 +214,10 @@ public:
     // with a kit of the pointed type, and the view's model connectors (10, 900) to that node.
     static void DelViewRelation(SoKAF_MainDoc* doc, const std::string& plcPath, std::uint32_t linkedID,
                                 SoType pointedType);
+    // The same for the one view with the node ID.
+    static void DelViewRelationFromViewIDEntId(SoKAF_MainDoc* doc, const std::string& plcPath,
+                                               std::uint32_t viewID, std::uint32_t linkedID,
+                                               SoType pointedType);
 
     // ---- clip planes ----
     // The direct child node kits that carry a clip plane, and those of them that are visible
@@ -194,6 +229,17 @@ public:
     static SoKAF_ModelDisplay* GetClipPlaneKit(const SoPath* path);
     // Selects the clip plane of the node kit with the ID under the top prototype's root node kit.
     static bool HeightLightClipPlane(SoKAF_MainDoc* doc, std::uint32_t id);
+    // The same for a section line's body kit.
+    static bool HeightLightClipLine(SoKAF_MainDoc* doc, std::uint32_t id);
+    // The section line's body kit nearest the tail, or null.
+    static SoKAF_BodyKit* GetClipLineKit(const SoPath* path);
+    // Links the view to each listed clip plane or section line that has a model node, in the
+    // view's model and as connector kits; unlinks both kinds again.
+    static void AddClipPlaneRelation(SoKAF_ModelDisplay* view, const std::vector<SoKAF_NodeKit*>& list);
+    static void AddClipLineRelation(SoKAF_ModelDisplay* view, const std::vector<SoKAF_NodeKit*>& list);
+    static void DelClipPlaneRelation(SoKAF_ModelDisplay* view);
+    // The placement paths the visible clip planes of the active document link, each once.
+    static void GetVisClipPlanesRelation(std::vector<std::string>& list);
     static void DeleteClipNodeFromSceneGraph(SoKAF_MainDoc* doc);
     static SbPlane GetClipPlaneInfoFromSceneGraph(SoKAF_MainDoc* doc);
     // By exact node name; the first plane for a null or empty name.
@@ -206,6 +252,18 @@ public:
 
     // ---- magnetic lines ----
     static bool DelMagneticLine(SoKAF_MainDoc* doc, std::uint32_t id);
+    // The magnetic lines held by the feature kits of the direct child node kits.
+    static void GetAllMagneticLineKit(SoKAF_NodeKit* nodeKit, std::vector<SoKAF_EntityKit*>& list);
+    // The magnetic line nearest the tail, or null.
+    static SoKAF_EntityKit* GetMagneticLineKit(const SoPath* path);
+    // Detaches the PMI kit from the first magnetic line of the active component that holds it.
+    static bool DelRelationInMagLine(SoKAF_MainDoc* doc, SoNode* pmiKit, int entityType);
+    // True when the line belongs to a direct child node kit of the top prototype's root node kit.
+    static bool MagLineUnderRootNode(SoKAF_MainDoc* doc, SoKAF_EntityKit* line);
+    // Detaches a PMI kit given with its long placement path from one magnetic line; true when
+    // the line held it. Set by the magnetic-line kit's library; without it nothing is detached.
+    typedef bool (*MagLineDetach)(SoKAF_EntityKit* line, SoNode* pmiKit, const std::wstring& plcPath);
+    static MagLineDetach m_pMagLineDetach;
 
     // ---- temporary points ----
     static SoNode* CreateTmpPoint(SoKAF_MainDoc* doc, const SbVec3f& point);

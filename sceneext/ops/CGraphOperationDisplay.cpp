@@ -10,6 +10,7 @@
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoTransform.h>
 
 #include <algorithm>
@@ -84,14 +85,16 @@ float FocalForHeight(SoCamera* camera, float height) {
     return height / (2.0f * std::tan(angle / 2.0f));
 }
 
-// The overriding material of the PMI a key names below the path's prototype, made when the PMI
-// kit has none; null when the key or path names no PMI with a kit.
-SoMaterial* PmiMaterial(SoKAF_MainDoc* doc, const std::string& shortPath, const std::string& target) {
-    std::uint32_t id = 0;
-    if (!CGraphOperation::ParsePMIKey(target, id)) return nullptr;
-    SoKAF_NodeKit* kit = CGraphOperation::GetPMINodeKitById(doc, shortPath, id);
-    SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
-    if (!entity) return nullptr;
+// The PMI kit a node is, or null.
+SoKAF_EntityKit* AsPmiKit(SoNode* node) {
+    if (!node || !node->isOfType(SoKAF_EntityKit::getClassTypeId())) return nullptr;
+    auto* entity = static_cast<SoKAF_EntityKit*>(node);
+    SoKAF_NodeKit* owner = entity->getNodeKit();
+    return owner && owner->getNodeEnt() == entity && PmiOfNodeKit(owner) ? entity : nullptr;
+}
+
+// The overriding material of a PMI kit, made when the kit has none.
+SoMaterial* PmiKitMaterial(SoKAF_EntityKit* entity) {
     SoMaterial* material = entity->getMaterial();
     if (!material) {
         material = new SoMaterial;
@@ -104,6 +107,56 @@ SoMaterial* PmiMaterial(SoKAF_MainDoc* doc, const std::string& shortPath, const 
         entity->setMaterial(material);
     }
     return material;
+}
+
+// The material of the PMI a key names below the path's prototype; null when the key or path
+// names no PMI with a kit.
+SoMaterial* PmiMaterial(SoKAF_MainDoc* doc, const std::string& shortPath, const std::string& target) {
+    std::uint32_t id = 0;
+    if (!CGraphOperation::ParsePMIKey(target, id)) return nullptr;
+    SoKAF_NodeKit* kit = CGraphOperation::GetPMINodeKitById(doc, shortPath, id);
+    SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
+    return entity ? PmiKitMaterial(entity) : nullptr;
+}
+
+// The short placement path of a scene path; "" (the active component) for null.
+std::string ShortPathOf(const SoPath* path) {
+    std::string text;
+    CGraphOperation::GetNodePlcPath(path, text, false);
+    return text;
+}
+
+// A PMI key fades the PMI below the path's prototype, an empty target the component.
+bool ApplyTransparency(SoKAF_MainDoc* doc, const std::string& shortPath, SoKAF_ComponentKit* component,
+                       const std::string& target, float transparency) {
+    if (!target.empty()) {
+        SoMaterial* material = PmiMaterial(doc, shortPath, target);
+        if (material) material->transparency = transparency;
+        return material != nullptr;
+    }
+    if (!component) return false;
+    component->setInsTransparency(transparency);
+    return true;
+}
+
+// A PMI key colours the PMI; an empty target colours the component, or with a negative
+// component removes its colour.
+bool ApplyColour(SoKAF_MainDoc* doc, const std::string& shortPath, SoKAF_ComponentKit* component,
+                 const std::string& target, const SbVec3f& colour) {
+    if (!target.empty()) {
+        SoMaterial* material = PmiMaterial(doc, shortPath, target);
+        if (material) {
+            material->diffuseColor = SbColor(colour);
+            material->setOverride(TRUE);
+        }
+        return material != nullptr;
+    }
+    if (!component) return false;
+    if (colour[0] >= 0 && colour[1] >= 0 && colour[2] >= 0)
+        component->setInsColor(SbColor(colour), true);
+    else
+        component->removeColor();
+    return true;
 }
 
 // Resolves a placement path that names an instance (not the top) and hands its scene path on.
@@ -120,11 +173,10 @@ bool WithInstancePath(SoKAF_MainDoc* doc, const std::string& plcPath, Use use) {
 }
 
 template <typename Visit>
-void ForEachWeld(SoKAF_MainDoc* doc, Visit visit) {
-    SoKAF_ComponentKit* top = doc ? doc->getTopPrototype() : nullptr;
-    if (!top) return;
-    for (int i = 0; i < top->getNumWeld(); ++i) {
-        SoNode* weld = top->getWeldByIndex(i);
+void ForEachWeld(SoKAF_ComponentKit* component, Visit visit) {
+    if (!component) return;
+    for (int i = 0; i < component->getNumWeld(); ++i) {
+        SoNode* weld = component->getWeldByIndex(i);
         if (weld && weld->isOfType(SoKAF_WeldKit::getClassTypeId())) visit(static_cast<SoKAF_WeldKit*>(weld));
     }
 }
@@ -232,12 +284,24 @@ bool CGraphOperation::SetTransparencyByPlcPath(SoKAF_MainDoc* doc, const std::st
     doc = Doc(doc);
     std::string shortPath;
     if (!doc || !CanonicalShortPath(plcPath, shortPath)) return false;
-    if (!target.empty()) {
-        SoMaterial* material = PmiMaterial(doc, shortPath, target);
-        if (material) material->transparency = transparency;
-        return material != nullptr;
+    return ApplyTransparency(doc, shortPath, target.empty() ? GetChildByPath(doc, shortPath) : nullptr,
+                             target, transparency);
+}
+
+bool CGraphOperation::SetTransparencyBySoPath(SoKAF_MainDoc* doc, SoPath* path, const std::string& target,
+                                              float transparency) {
+    doc = Doc(doc);
+    return doc &&
+           ApplyTransparency(doc, ShortPathOf(path), GetAssyNodeFromFullPath(path), target, transparency);
+}
+
+bool CGraphOperation::SetTransBySoPath(SoKAF_MainDoc*, SoPath* path, float transparency) {
+    SoNode* tail = path && kafFullLength(path) > 0 ? kafFullTail(path) : nullptr;
+    if (SoKAF_EntityKit* pmiKit = AsPmiKit(tail)) {
+        PmiKitMaterial(pmiKit)->transparency = transparency;
+        return true;
     }
-    SoKAF_ComponentKit* component = GetChildByPath(doc, shortPath);
+    SoKAF_ComponentKit* component = AsComponent(tail);
     if (!component) return false;
     component->setInsTransparency(transparency);
     return true;
@@ -246,9 +310,7 @@ bool CGraphOperation::SetTransparencyByPlcPath(SoKAF_MainDoc* doc, const std::st
 void CGraphOperation::SetSelectedInsTrans(SoKAF_MainDoc* doc, float transparency) {
     doc = Doc(doc);
     if (!doc) return;
-    for (int i = 0; i < doc->getNumSelected(); ++i)
-        if (SoKAF_ComponentKit* component = GetAssyNodeFromFullPath(doc->getPath(i)))
-            component->setInsTransparency(transparency);
+    for (int i = 0; i < doc->getNumSelected(); ++i) SetTransBySoPath(doc, doc->getPath(i), transparency);
 }
 
 bool CGraphOperation::SetColorByPlcPath(SoKAF_MainDoc* doc, const std::string& plcPath,
@@ -256,21 +318,14 @@ bool CGraphOperation::SetColorByPlcPath(SoKAF_MainDoc* doc, const std::string& p
     doc = Doc(doc);
     std::string shortPath;
     if (!doc || !CanonicalShortPath(plcPath, shortPath)) return false;
-    if (!target.empty()) {
-        SoMaterial* material = PmiMaterial(doc, shortPath, target);
-        if (material) {
-            material->diffuseColor = SbColor(colour);
-            material->setOverride(TRUE);
-        }
-        return material != nullptr;
-    }
-    SoKAF_ComponentKit* component = GetChildByPath(doc, shortPath);
-    if (!component) return false;
-    if (colour[0] >= 0 && colour[1] >= 0 && colour[2] >= 0)
-        component->setInsColor(SbColor(colour), true);
-    else
-        component->removeColor();
-    return true;
+    return ApplyColour(doc, shortPath, target.empty() ? GetChildByPath(doc, shortPath) : nullptr, target,
+                       colour);
+}
+
+bool CGraphOperation::SetColorBySoPath(SoKAF_MainDoc* doc, SoPath* path, const std::string& target,
+                                       const SbVec3f& colour) {
+    doc = Doc(doc);
+    return doc && ApplyColour(doc, ShortPathOf(path), GetAssyNodeFromFullPath(path), target, colour);
 }
 
 void CGraphOperation::SetColorBySoPath(SoKAF_MainDoc*, SoPath* path, const SbColor& colour) {
@@ -479,13 +534,46 @@ SbVec3f CGraphOperation::GetCameraTargetPnt(SoCamera* camera, SoKAF_MainDoc* doc
 // ---- welds ----
 
 void CGraphOperation::SetAllWeldsVisibity(SoKAF_MainDoc* doc, int visibility) {
-    ForEachWeld(Doc(doc), [visibility](SoKAF_WeldKit* weld) { weld->setVisible(visibility != 0); });
+    doc = Doc(doc);
+    ForEachWeld(doc ? doc->getTopPrototype() : nullptr,
+                [visibility](SoKAF_WeldKit* weld) { weld->setVisible(visibility != 0); });
 }
 
 void CGraphOperation::SetWeldsVisibity(std::uint32_t weldID, SoKAF_MainDoc* doc, int visibility) {
-    ForEachWeld(Doc(doc), [weldID, visibility](SoKAF_WeldKit* weld) {
+    doc = Doc(doc);
+    ForEachWeld(doc ? doc->getTopPrototype() : nullptr, [weldID, visibility](SoKAF_WeldKit* weld) {
         if (weld->getID() == weldID) weld->setVisible(visibility != 0);
     });
+}
+
+bool CGraphOperation::HeightLightHandOrder(SoNode* selection, SoKAF_MainDoc* doc, const std::string&,
+                                           std::uint32_t weldID, int clear) {
+    doc = Doc(doc);
+    if (!selection) selection = m_pActiveSceneGraph;
+    if (!selection || !doc) return false;
+    SoKAF_MainDoc* docSelection = selection->isOfType(SoKAF_MainDoc::getClassTypeId())
+                                      ? static_cast<SoKAF_MainDoc*>(selection)
+                                      : nullptr;
+    SoSelection* plain = !docSelection && selection->isOfType(SoSelection::getClassTypeId())
+                             ? static_cast<SoSelection*>(selection)
+                             : nullptr;
+    if (!docSelection && !plain) return false;
+    if (clear == 1) {
+        if (docSelection)
+            docSelection->deselectAll(1);
+        else
+            plain->deselectAll();
+    }
+    bool selected = false;
+    ForEachWeld(doc->getActiveComp(), [&](SoKAF_WeldKit* weld) {
+        if ((weldID != 0 && (selected || weld->getID() != weldID))) return;
+        if (docSelection)
+            docSelection->select(weld);
+        else
+            plain->select(weld);
+        selected = true;
+    });
+    return selected;
 }
 
 // ---- images ----

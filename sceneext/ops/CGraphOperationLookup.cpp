@@ -14,6 +14,7 @@
 #include "Mox_Platform.h"
 #include "ScnStoreTools.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_EntityDetail.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
 
@@ -179,6 +180,20 @@ SoKAF_ComponentKit* CGraphOperation::GetRootInsNode(SoKAF_MainDoc* doc) {
     return doc ? doc->getTopPrototype() : nullptr;
 }
 
+void CGraphOperation::GetPMIPlcPathByNode(SoKAF_MainDoc* doc, SoNode* pmiKit, std::wstring& plcPath) {
+    doc = Doc(doc);
+    std::string text = "PATH|0";
+    if (doc && pmiKit) {
+        SoSearchAction search;
+        search.setNode(pmiKit);
+        search.setInterest(SoSearchAction::FIRST);
+        search.setSearchingAll(TRUE);
+        search.apply(doc);
+        if (SoPath* found = search.getPath()) GetNodePlcPath(found, text, true);
+    }
+    plcPath = StringToWString(text);
+}
+
 std::wstring CGraphOperation::StringToWString(const std::string& text) {
     return Mox_Platform::StringToWString(text);
 }
@@ -253,6 +268,16 @@ SoKAF_NodeKit* CGraphOperation::GetPMINodeKitById(SoKAF_MainDoc* doc, const std:
 
 Mox_PMI* CGraphOperation::GetPMIById(SoKAF_MainDoc* doc, const std::string& plcPath, std::uint32_t id) {
     return PmiOfNodeKit(GetNodeKitById(doc, plcPath, id));
+}
+
+SoKAF_EntityDetail* CGraphOperation::GetGeoById(SoKAF_MainDoc* doc, const std::string& plcPath,
+                                                std::uint32_t entityID, type_global entityType) {
+    SoKAF_NodeKit* root = GetRootNodeKit(doc, plcPath);
+    if (!root) return nullptr;
+    SoKAF_SearchAction search;
+    search.setEntityID(entityID, entityType);
+    search.apply(root);
+    return search.isFound() ? search.getEntDetail() : nullptr;
 }
 
 namespace graphops {

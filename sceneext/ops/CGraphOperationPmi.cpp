@@ -2,6 +2,7 @@
 
 #include <Inventor/SbPlane.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodekits/SoNodekitCatalog.h>
 #include <Inventor/nodes/SoBaseColor.h>
 #include <Inventor/nodes/SoClipPlane.h>
 #include <Inventor/nodes/SoCoordinate3.h>
@@ -16,10 +17,13 @@
 #include "CGraphOperationP.h"
 #include "KafPathAccess.h"
 #include "Mox_ComText.h"
+#include "Mox_Node.h"
+#include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
 #include "Mox_View.h"
 #include "SoCreateClipLineAction.h"
+#include "SoKAF_BodyKit.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
@@ -91,6 +95,81 @@ bool IsClipPlaneKit(SoKAF_NodeKit* kit) {
     return display && display->isClipPLane();
 }
 
+// The section line's body kit of a node kit, or null.
+SoKAF_BodyKit* ClipLineBodyOf(SoKAF_NodeKit* kit) {
+    if (!kit || kit->subTypeEnum.getValue() != KAF_TYPE_CLIPLINE) return nullptr;
+    SoKAF_EntityKit* entity = kit->getNodeEnt();
+    return entity && entity->isOfType(SoKAF_BodyKit::getClassTypeId()) ? static_cast<SoKAF_BodyKit*>(entity)
+                                                                       : nullptr;
+}
+
+SoKAF_NodeConnector* ConnectorAt(SoKAF_NodeKit* kit, int index) {
+    SoKAF_BaseKit* connector = kit->getNodeConnector(index);
+    return connector && connector->isOfType(SoKAF_NodeConnector::getClassTypeId())
+               ? static_cast<SoKAF_NodeConnector*>(connector)
+               : nullptr;
+}
+
+// Removes the view's connector kits the test picks, looking at the same position again after
+// each removal, and for each the model connector with the target type the test answers.
+template <typename Pick>
+void RemoveViewLinks(SoKAF_NodeKit* view, Pick pick) {
+    Mox_View* model = DisplayOf(view) ? DisplayOf(view)->getMoxView() : nullptr;
+    for (int i = 0; i < view->getNumNodeConnector();) {
+        SoKAF_NodeConnector* connector = ConnectorAt(view, i);
+        std::uint32_t target = 0;
+        if (!connector || !pick(connector, target)) {
+            ++i;
+            continue;
+        }
+        const std::uint32_t linked = connector->getAssocNodeID();
+        view->removeNodeConnector(i);
+        if (model) model->DelNodeConnector(linked, target);
+    }
+}
+
+// Removes the links of one view to a node: the connector kits and every model connector.
+void DelLinksOfView(SoKAF_NodeKit* view, std::uint32_t linkedID, SoType pointedType) {
+    RemoveViewLinks(view, [&](SoKAF_NodeConnector* connector, std::uint32_t& target) {
+        target = MoxEntityTypePMI;
+        return connector->getAssocNodeID() == linkedID && connector->getPointedType() == pointedType;
+    });
+    Mox_View* model = DisplayOf(view) ? DisplayOf(view)->getMoxView() : nullptr;
+    std::uint32_t target = MoxEntityTypePMI;
+    while (model && model->DelNodeConnector(linkedID, target) == MOX_SUCCESS) {
+    }
+}
+
+void AddViewLinks(SoKAF_ModelDisplay* view, const std::vector<SoKAF_NodeKit*>& list,
+                  MoxEntityTypeEnum target) {
+    SoKAF_NodeKit* owner = view ? view->getNodeKit() : nullptr;
+    Mox_View* model = view ? view->getMoxView() : nullptr;
+    if (!owner || !model) return;
+    for (SoKAF_NodeKit* kit : list) {
+        Mox_Node* node = kit ? kit->getAttchMoxNode() : nullptr;
+        if (!node) continue;
+        auto* connector = new Mox_NodeConnector(model->GetProtoType());
+        connector->SetEntityType(MoxEntityTypeView, target);
+        connector->SetLinkNode(node->GetID());
+        if (model->AddNodeConnector(connector) != MOX_SUCCESS) {
+            delete connector;
+            continue;
+        }
+        owner->createNodeConnector(connector);
+    }
+}
+
+// The feature kit's magnetic line, never made by this look-up; null when it has none.
+SoKAF_EntityKit* MagLineOf(SoKAF_NodeKit* kit) {
+    const SoType lineType = SoType::fromName("KAF_MagneticLineKit");
+    SoKAF_EntityKit* feature = kit ? kit->getNodeFeat() : nullptr;
+    if (lineType.isBad() || !feature) return nullptr;
+    const SoNodekitCatalog* catalog = feature->getNodekitCatalog();
+    if (!catalog || catalog->getPartNumber("magneticLine") == SO_CATALOG_NAME_NOT_FOUND) return nullptr;
+    SoNode* line = feature->getPart("magneticLine", FALSE);
+    return line && line->isOfType(lineType) ? static_cast<SoKAF_EntityKit*>(line) : nullptr;
+}
+
 }  // namespace
 
 // ---- PMI ----
@@ -118,12 +197,25 @@ void CGraphOperation::SetAllPMIVisibility(SoKAF_NodeKit* nodeKit, int visibility
     }
 }
 
+bool CGraphOperation::HeightLightPMI(SoNode*, SoKAF_MainDoc* doc, const std::string& plcPath,
+                                     std::uint32_t id, int clear) {
+    doc = Doc(doc);
+    if (!doc) return false;
+    if (clear == 1) doc->deselectAll(1);
+    SoKAF_NodeKit* kit = id ? GetPMINodeKitById(doc, plcPath, id) : nullptr;
+    SoKAF_EntityKit* pmiKit = kit ? kit->getNodeEnt() : nullptr;
+    if (!pmiKit) return false;
+    doc->select(pmiKit);
+    return true;
+}
+
 bool CGraphOperation::DelPMI(SoKAF_MainDoc* doc, const std::string& plcPath, std::uint32_t id) {
     SoKAF_NodeKit* root = GetRootNodeKit(doc, plcPath);
-    if (!root || !id || !PmiOfNodeKit(root->getChildNodeKitByID(id))) return false;
-    // No view keeps a link to the PMI once it is gone. Magnetic lines have no scene kit yet, so
-    // there is no entry to detach there.
+    SoKAF_NodeKit* kit = root && id ? root->getChildNodeKitByID(id) : nullptr;
+    if (!PmiOfNodeKit(kit)) return false;
+    // Neither a view nor a magnetic line keeps a link to the PMI once it is gone.
     DelViewRelation(doc, plcPath, id, SoKAF_NodeConnector::kitTypeOfEntityType(MoxEntityTypePMI));
+    if (SoKAF_EntityKit* pmiKit = kit->getNodeEnt()) DelRelationInMagLine(doc, pmiKit, MoxEntityTypePMI);
     root->removeChildNodeKitByID(id, true);
     return true;
 }
@@ -252,23 +344,16 @@ void CGraphOperation::DelViewRelation(SoKAF_MainDoc* doc, const std::string& plc
                                       SoType pointedType) {
     std::vector<SoKAF_NodeKit*> views;
     GetAllViewNodeKit(GetRootNodeKit(doc, plcPath), views);
-    for (SoKAF_NodeKit* view : views) {
-        for (int i = 0; i < view->getNumNodeConnector();) {
-            SoKAF_BaseKit* kit = view->getNodeConnector(i);
-            auto* connector = kit && kit->isOfType(SoKAF_NodeConnector::getClassTypeId())
-                                  ? static_cast<SoKAF_NodeConnector*>(kit)
-                                  : nullptr;
-            if (connector && connector->getAssocNodeID() == linkedID &&
-                connector->getPointedType() == pointedType)
-                view->removeNodeConnector(i);  // the same position is looked at again
-            else
-                ++i;
-        }
-        Mox_View* model = DisplayOf(view) ? DisplayOf(view)->getMoxView() : nullptr;
-        std::uint32_t target = MoxEntityTypePMI;
-        while (model && model->DelNodeConnector(linkedID, target) == MOX_SUCCESS) {
-        }
-    }
+    for (SoKAF_NodeKit* view : views) DelLinksOfView(view, linkedID, pointedType);
+}
+
+void CGraphOperation::DelViewRelationFromViewIDEntId(SoKAF_MainDoc* doc, const std::string& plcPath,
+                                                     std::uint32_t viewID, std::uint32_t linkedID,
+                                                     SoType pointedType) {
+    std::vector<SoKAF_NodeKit*> views;
+    GetAllViewNodeKit(GetRootNodeKit(doc, plcPath), views);
+    for (SoKAF_NodeKit* view : views)
+        if (view->getID() == viewID) DelLinksOfView(view, linkedID, pointedType);
 }
 
 // ---- clip planes ----
@@ -308,6 +393,67 @@ bool CGraphOperation::HeightLightClipPlane(SoKAF_MainDoc* doc, std::uint32_t id)
     if (!display) return false;
     doc->select(display);
     return true;
+}
+
+bool CGraphOperation::HeightLightClipLine(SoKAF_MainDoc* doc, std::uint32_t id) {
+    doc = Doc(doc);
+    SoKAF_NodeKit* root = TopRootNodeKit(doc);
+    SoKAF_BodyKit* body = root && id ? ClipLineBodyOf(root->getChildNodeKitByID(id)) : nullptr;
+    if (!body) return false;
+    doc->select(body);
+    return true;
+}
+
+SoKAF_BodyKit* CGraphOperation::GetClipLineKit(const SoPath* path) {
+    if (!path) return nullptr;
+    for (int i = kafFullLength(path) - 1; i >= 0; --i) {
+        SoNode* node = path->getNode(i);
+        if (!node->isOfType(SoKAF_BodyKit::getClassTypeId())) continue;
+        auto* body = static_cast<SoKAF_BodyKit*>(node);
+        if (ClipLineBodyOf(body->getNodeKit()) == body) return body;
+    }
+    return nullptr;
+}
+
+void CGraphOperation::AddClipPlaneRelation(SoKAF_ModelDisplay* view,
+                                           const std::vector<SoKAF_NodeKit*>& list) {
+    AddViewLinks(view, list, MoxEntityTypeView);
+}
+
+void CGraphOperation::AddClipLineRelation(SoKAF_ModelDisplay* view, const std::vector<SoKAF_NodeKit*>& list) {
+    AddViewLinks(view, list, MoxEntityTypeBody);
+}
+
+void CGraphOperation::DelClipPlaneRelation(SoKAF_ModelDisplay* view) {
+    SoKAF_NodeKit* owner = view ? view->getNodeKit() : nullptr;
+    if (!owner) return;
+    // Section lines are looked up in the view's own prototype.
+    SoKAF_ComponentKit* component = owner->getRootComp();
+    SoKAF_NodeKit* root = component ? component->getRootNode() : nullptr;
+    RemoveViewLinks(owner, [root](SoKAF_NodeConnector* connector, std::uint32_t& target) {
+        const SoType pointed = connector->getPointedType();
+        if (!pointed.isBad() && pointed.isDerivedFrom(SoKAF_ModelDisplay::getClassTypeId())) {
+            target = MoxEntityTypeView;
+            return true;
+        }
+        if (pointed.isBad() || !pointed.isDerivedFrom(SoKAF_BodyKit::getClassTypeId())) return false;
+        SoKAF_NodeKit* linked = root ? root->getChildNodeKitByID(connector->getAssocNodeID()) : nullptr;
+        if (!linked || linked->subTypeEnum.getValue() != KAF_TYPE_CLIPLINE) return false;
+        target = MoxEntityTypeBody;
+        return true;
+    });
+}
+
+void CGraphOperation::GetVisClipPlanesRelation(std::vector<std::string>& list) {
+    std::vector<SoKAF_NodeKit*> planes;
+    GetAllVisibleClipP(nullptr, planes);
+    for (SoKAF_NodeKit* plane : planes)
+        for (int i = 0; i < plane->getNumNodeConnector(); ++i) {
+            SoKAF_NodeConnector* connector = ConnectorAt(plane, i);
+            if (!connector) continue;
+            const std::string path = connector->getPlcPath();
+            if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
+        }
 }
 
 void CGraphOperation::DeleteClipNodeFromSceneGraph(SoKAF_MainDoc* doc) {
@@ -378,6 +524,43 @@ bool CGraphOperation::DelMagneticLine(SoKAF_MainDoc* doc, std::uint32_t id) {
     if (!root || !id || !root->getChildNodeKitByID(id)) return false;
     root->removeChildNodeKitByID(id, true);
     return true;
+}
+
+CGraphOperation::MagLineDetach CGraphOperation::m_pMagLineDetach = nullptr;
+
+void CGraphOperation::GetAllMagneticLineKit(SoKAF_NodeKit* nodeKit, std::vector<SoKAF_EntityKit*>& list) {
+    if (!nodeKit) return;
+    for (int i = 0; i < nodeKit->getNumChildNodeKit(); ++i)
+        if (SoKAF_EntityKit* line = MagLineOf(nodeKit->getChildNodeKit(i))) list.push_back(line);
+}
+
+SoKAF_EntityKit* CGraphOperation::GetMagneticLineKit(const SoPath* path) {
+    const SoType lineType = SoType::fromName("KAF_MagneticLineKit");
+    if (!path || lineType.isBad()) return nullptr;
+    for (int i = kafFullLength(path) - 1; i >= 0; --i)
+        if (path->getNode(i)->isOfType(lineType)) return static_cast<SoKAF_EntityKit*>(path->getNode(i));
+    return nullptr;
+}
+
+bool CGraphOperation::DelRelationInMagLine(SoKAF_MainDoc* doc, SoNode* pmiKit, int) {
+    doc = Doc(doc);
+    SoKAF_ComponentKit* active = doc ? doc->getActiveComp() : nullptr;
+    if (!active || !pmiKit || !m_pMagLineDetach) return false;
+    std::vector<SoKAF_EntityKit*> lines;
+    GetAllMagneticLineKit(active->getRootNode(), lines);
+    if (lines.empty()) return false;
+    std::wstring plcPath;
+    GetPMIPlcPathByNode(doc, pmiKit, plcPath);
+    for (SoKAF_EntityKit* line : lines)
+        if (m_pMagLineDetach(line, pmiKit, plcPath)) return true;
+    return false;
+}
+
+bool CGraphOperation::MagLineUnderRootNode(SoKAF_MainDoc* doc, SoKAF_EntityKit* line) {
+    if (!line) return false;
+    std::vector<SoKAF_EntityKit*> lines;
+    GetAllMagneticLineKit(TopRootNodeKit(Doc(doc)), lines);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 // ---- temporary points ----

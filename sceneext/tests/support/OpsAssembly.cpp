@@ -7,9 +7,12 @@
 #include "KafPathAccess.h"
 #include "KafPayloadKitHooks.h"
 #include "ModelDocFixtures.h"
+#include "Mox_Body.h"
 #include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
+#include "Mox_Line.h"
+#include "Mox_LineSet.h"
 #include "Mox_MetaData.h"
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
@@ -20,7 +23,9 @@
 #include "SceneStoreInit.h"
 #include "ScnStoreTools.h"
 #include "SoKAF_AnnotationKit.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 
 namespace opsfx {
@@ -48,9 +53,10 @@ void Place(Mox_ProtoType* parent, Mox_ProtoType* proto, std::uint32_t plcId, flo
     parent->AddChild(plcId, instance);
 }
 
-Mox_Node* AddNode(Mox_ProtoType* proto, Mox_Node* parent, MoxNodeTypeEnum type, const std::wstring& name) {
+Mox_Node* AddNode(Mox_ProtoType* proto, Mox_Node* parent, MoxNodeTypeEnum type, const std::wstring& name,
+                  std::uint32_t id = 0) {
     auto* node = new Mox_Node(proto->GetDocumentManager(), proto);
-    node->RegisterID(0);
+    node->RegisterID(id);
     node->SetNodeType(type);
     node->SetNodeName(name);
     std::uint32_t plc = 0;
@@ -59,8 +65,8 @@ Mox_Node* AddNode(Mox_ProtoType* proto, Mox_Node* parent, MoxNodeTypeEnum type, 
 }
 
 // A note PMI with one composite text holding one text.
-Mox_Node* AddNote(Mox_ProtoType* proto, Mox_Node* parent, const std::wstring& text) {
-    Mox_Node* node = AddNode(proto, parent, MoxNodeTypePMI, L"Note");
+Mox_Node* AddNote(Mox_ProtoType* proto, Mox_Node* parent, const std::wstring& text, std::uint32_t id = 0) {
+    Mox_Node* node = AddNode(proto, parent, MoxNodeTypePMI, L"Note", id);
     auto* pmi = new Mox_PMI(proto);
     pmi->RegisterID(0);
     pmi->SetType(MoxPMINote);
@@ -84,6 +90,22 @@ Mox_Node* AddView(Mox_ProtoType* proto, Mox_Node* parent, const std::wstring& na
     view->SetName(name);
     view->SetUsageType(usage);
     node->SetView(view);
+    return node;
+}
+
+// A body node whose body holds one model line with the ID.
+Mox_Node* AddLineBody(Mox_ProtoType* proto, Mox_Node* parent, std::uint32_t lineID) {
+    Mox_Node* node = AddNode(proto, parent, MoxNodeTypeBody, L"Section");
+    auto* body = new Mox_Body(proto);
+    body->RegisterID(0);
+    auto* lines = new Mox_LineSet(proto);
+    auto* line = new Mox_Line;
+    line->SetID(lineID);
+    line->SetStartPoint({0, -1, 0});
+    line->SetEndPoint({0, 1, 0});
+    lines->GetAllLines().push_back(line);
+    body->AddLineSet(lines);
+    node->SetBody(body);
     return node;
 }
 
@@ -134,7 +156,13 @@ OpsScene::OpsScene(const std::wstring& file) {
         viewID = front->GetID();
         clipViewIDs[0] = AddView(top, topRoot, L"Cut A", MoxViewUserClippingPlane)->GetID();
         clipViewIDs[1] = AddView(top, topRoot, L"Cut B", MoxViewUserClippingPlane)->GetID();
+        subNoteID = AddNote(sub, sub->GetTopNode(), L"Sub note", 0x700)->GetID();
+        clipLineCurveID = 0x5100;
+        clipLineID = AddLineBody(top, topRoot, clipLineCurveID)->GetID();
         built = doc->serializeFromMox_DocMgr(manager, false);
+        // Section lines are marked by their node kit's sub-type only.
+        if (SoKAF_NodeKit* line = doc->getTopPrototype()->getRootNode()->getChildNodeKitByID(clipLineID))
+            line->subTypeEnum = KAF_TYPE_CLIPLINE;
     }
     const char* names[2] = {"First", "Second"};
     for (int i = 0; i < 2; ++i) {
