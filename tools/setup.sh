@@ -31,7 +31,7 @@ packages=(
   occt-misc
 )
 # Benchmarks compare against these readers.
-bench_packages=(f3d libassimp-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev)
+bench_packages=(libassimp-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev)
 
 want=("${packages[@]}")
 if [ "${KOLTA_WITH_BENCH:-1}" = 1 ]; then want+=("${bench_packages[@]}"); fi

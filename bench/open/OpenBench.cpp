@@ -156,6 +156,8 @@ int main(int argc, char** argv) {
     if (!head.empty()) files.push_back({"head.stl (real)", head});
 
     const std::string self = Self();
+    const bool haveF3d = Run({"f3d", "--version"}) >= 0.0;
+    if (!haveF3d) std::printf("f3d is missing: install it with bench/open/setup.sh\n");
     std::printf("Open to first picture at %dx%d, whole processes, best of %d (seconds)\n", kWidth, kHeight,
                 repeat);
     std::printf("%-26s %10s %10s %8s\n", "file", "Kolta", "F3D", "ratio");
@@ -163,10 +165,12 @@ int main(int argc, char** argv) {
         const std::string koltaPng = dir + "/kolta.png", f3dPng = dir + "/f3d.png";
         const double kolta = Best(repeat, {self, "--picture", f.path, koltaPng}, koltaPng);
         const double f3d =
-            Best(repeat,
-                 {"f3d", "--output=" + f3dPng,
-                  "--resolution=" + std::to_string(kWidth) + "," + std::to_string(kHeight), f.path},
-                 f3dPng);
+            !haveF3d
+                ? -1.0
+                : Best(repeat,
+                       {"f3d", "--output=" + f3dPng,
+                        "--resolution=" + std::to_string(kWidth) + "," + std::to_string(kHeight), f.path},
+                       f3dPng);
         char ratio[32] = "";
         if (kolta > 0.0 && f3d > 0.0) std::snprintf(ratio, sizeof ratio, "%.2fx", kolta / f3d);
         auto cell = [](double t) {

@@ -39,6 +39,44 @@ void OracleWeld(const std::vector<_vtx>& corners, std::vector<_vtx>& vertices, s
     }
 }
 
+std::vector<_vtx> HugeFixtureCorners() {
+    std::vector<_vtx> corners;
+    // A hand-made binary file of 13 facets, corners between 1e-30 and 1e34.
+    std::FILE* f = std::fopen(KOLTA_FIXTURES "/huge_coordinates.stl", "rb");
+    if (!f) return corners;
+    unsigned char bytes[734];
+    const bool whole = std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes;
+    std::fclose(f);
+    for (int facet = 0; whole && facet < 13; ++facet)
+        for (int c = 0; c < 3; ++c) {
+            float xyz[3];
+            std::memcpy(xyz, bytes + 84 + 50 * facet + 12 + 12 * c, 12);
+            corners.push_back(_vtx{xyz[0], xyz[1], xyz[2]});
+        }
+    return corners;
+}
+
+// Doubles of every magnitude, clustered so that some corners weld, from any side.
+std::vector<_vtx> EveryMagnitudeCorners() {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> exponent(-1000, 1023), large(40, 60);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<_vtx> corners;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 4 == 3 && !corners.empty()) {
+            _vtx c = corners[static_cast<std::size_t>(random()) % corners.size()];
+            c.x += unit(random) * 6e-6;
+            c.y += unit(random) * 6e-6;
+            corners.push_back(c);
+            continue;
+        }
+        double xyz[3];
+        for (double& d : xyz) d = std::ldexp(unit(random), i % 3 ? exponent(random) : large(random));
+        corners.push_back(_vtx{xyz[0], xyz[1], xyz[2]});
+    }
+    return corners;
+}
+
 int Read(const std::string& path, std::vector<_vtx>& v, std::vector<int>& i) {
     return MeshTools::ReadSTL(path.c_str(), v, i);
 }
@@ -258,18 +296,8 @@ TEST(GeometryWeld, Tolerance) {
 TEST(GeometryWeld, HugeCoordinatesBesideTinyOnes) {
     // A hand-made binary file of 13 facets, corners between 1e-30 and 1e34.
     const std::string path = KOLTA_FIXTURES "/huge_coordinates.stl";
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_TRUE(f);
-    unsigned char bytes[734];
-    ASSERT_EQ(sizeof bytes, std::fread(bytes, 1, sizeof bytes, f));
-    std::fclose(f);
-    std::vector<_vtx> corners;
-    for (int facet = 0; facet < 13; ++facet)
-        for (int c = 0; c < 3; ++c) {
-            float xyz[3];
-            std::memcpy(xyz, bytes + 84 + 50 * facet + 12 + 12 * c, 12);
-            corners.push_back(_vtx{xyz[0], xyz[1], xyz[2]});
-        }
+    std::vector<_vtx> corners = HugeFixtureCorners();
+    ASSERT_EQ(39u, corners.size());
     std::vector<_vtx> v, ov;
     std::vector<int> idx, oidx;
     OracleWeld(corners, ov, oidx);
@@ -279,22 +307,7 @@ TEST(GeometryWeld, HugeCoordinatesBesideTinyOnes) {
     EXPECT_EQ(oidx, idx);
 
     // Doubles of every magnitude, clustered so that some corners weld, from any side.
-    std::mt19937 random(11);
-    std::uniform_int_distribution<int> exponent(-1000, 1023), large(40, 60);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    corners.clear();
-    for (int i = 0; i < 3000; ++i) {
-        if (i % 4 == 3 && !corners.empty()) {
-            _vtx c = corners[static_cast<std::size_t>(random()) % corners.size()];
-            c.x += unit(random) * 6e-6;
-            c.y += unit(random) * 6e-6;
-            corners.push_back(c);
-            continue;
-        }
-        double xyz[3];
-        for (double& d : xyz) d = std::ldexp(unit(random), i % 3 ? exponent(random) : large(random));
-        corners.push_back(_vtx{xyz[0], xyz[1], xyz[2]});
-    }
+    corners = EveryMagnitudeCorners();
     v.clear(), idx.clear(), ov.clear(), oidx.clear();
     OracleWeld(corners, ov, oidx);
     ASSERT_EQ(0, MeshTools::STLToMesh(corners, v, idx));
@@ -423,22 +436,6 @@ TEST(GeometryWeld, DistinctCornersGrowTheTable) {
 
 namespace {
 
-std::vector<_vtx> HugeFixtureCorners() {
-    std::vector<_vtx> corners;
-    std::FILE* f = std::fopen(KOLTA_FIXTURES "/huge_coordinates.stl", "rb");
-    if (!f) return corners;
-    unsigned char bytes[734];
-    const bool whole = std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes;
-    std::fclose(f);
-    for (int facet = 0; whole && facet < 13; ++facet)
-        for (int c = 0; c < 3; ++c) {
-            float xyz[3];
-            std::memcpy(xyz, bytes + 84 + 50 * facet + 12 + 12 * c, 12);
-            corners.push_back(_vtx{xyz[0], xyz[1], xyz[2]});
-        }
-    return corners;
-}
-
 // A closed sphere with clusters of near corners scattered through it, shuffled by facet.
 std::vector<_vtx> LargeMixedCorners(int rings, int segments, unsigned seed) {
     std::vector<_vtx> corners = fixtures::Sphere(5.0, rings, segments).Corners();
@@ -471,25 +468,7 @@ TEST(GeometryWeld, ThreadsGiveTheOneThreadResult) {
                      {{0, 0, 0}, {-0.0, 0, -0.0}, {1, 0, 0}, {-0.0, -0.0, -0.0}, {1, -0.0, 0}, {0, 1, 0}}});
     cases.push_back({"huge and tiny fixture", HugeFixtureCorners()});
     ASSERT_EQ(39u, cases.back().corners.size());
-    {
-        std::mt19937 random(11);
-        std::uniform_int_distribution<int> exponent(-1000, 1023), large(40, 60);
-        std::uniform_real_distribution<double> unit(-1.0, 1.0);
-        std::vector<_vtx> corners;
-        for (int i = 0; i < 3000; ++i) {
-            if (i % 4 == 3 && !corners.empty()) {
-                _vtx c = corners[static_cast<std::size_t>(random()) % corners.size()];
-                c.x += unit(random) * 6e-6;
-                c.y += unit(random) * 6e-6;
-                corners.push_back(c);
-                continue;
-            }
-            double xyz[3];
-            for (double& d : xyz) d = std::ldexp(unit(random), i % 3 ? exponent(random) : large(random));
-            corners.push_back(_vtx{xyz[0], xyz[1], xyz[2]});
-        }
-        cases.push_back({"every magnitude", corners});
-    }
+    cases.push_back({"every magnitude", EveryMagnitudeCorners()});
     {
         std::mt19937 random(7);
         std::uniform_real_distribution<double> jitter(-1.2e-5, 1.2e-5);
