@@ -77,6 +77,19 @@ std::vector<_vtx> EveryMagnitudeCorners() {
     return corners;
 }
 
+// Clusters of corners at the scale of the tolerance, around and across hash cell bounds.
+std::vector<_vtx> ClusterCorners(int facets) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> jitter(-1.2e-5, 1.2e-5);
+    std::uniform_int_distribution<int> centre(0, 40);
+    std::vector<_vtx> corners;
+    for (int i = 0; i < 3 * facets; ++i) {
+        const double cx = centre(random) / 2048.0, cy = centre(random) % 3 / 1024.0;
+        corners.push_back(_vtx{cx + jitter(random), cy + jitter(random), jitter(random)});
+    }
+    return corners;
+}
+
 int Read(const std::string& path, std::vector<_vtx>& v, std::vector<int>& i) {
     return MeshTools::ReadSTL(path.c_str(), v, i);
 }
@@ -346,15 +359,7 @@ TEST(GeometryWeld, MergesAreNotChained) {
 }
 
 TEST(GeometryWeld, AgreesWithThePlainRuleOnClusters) {
-    // Clusters of corners at the scale of the tolerance, around and across hash cell bounds.
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> jitter(-1.2e-5, 1.2e-5);
-    std::uniform_int_distribution<int> centre(0, 40);
-    std::vector<_vtx> corners;
-    for (int i = 0; i < 3 * 600; ++i) {
-        const double cx = centre(random) / 2048.0, cy = centre(random) % 3 / 1024.0;
-        corners.push_back(_vtx{cx + jitter(random), cy + jitter(random), jitter(random)});
-    }
+    const std::vector<_vtx> corners = ClusterCorners(600);
     std::vector<_vtx> v, ov;
     std::vector<int> idx, oidx;
     ASSERT_EQ(0, MeshTools::STLToMesh(corners, v, idx));
@@ -469,17 +474,7 @@ TEST(GeometryWeld, ThreadsGiveTheOneThreadResult) {
     cases.push_back({"huge and tiny fixture", HugeFixtureCorners()});
     ASSERT_EQ(39u, cases.back().corners.size());
     cases.push_back({"every magnitude", EveryMagnitudeCorners()});
-    {
-        std::mt19937 random(7);
-        std::uniform_real_distribution<double> jitter(-1.2e-5, 1.2e-5);
-        std::uniform_int_distribution<int> centre(0, 40);
-        std::vector<_vtx> corners;
-        for (int i = 0; i < 3 * 2000; ++i) {
-            const double cx = centre(random) / 2048.0, cy = centre(random) % 3 / 1024.0;
-            corners.push_back(_vtx{cx + jitter(random), cy + jitter(random), jitter(random)});
-        }
-        cases.push_back({"dense clusters", corners});
-    }
+    cases.push_back({"dense clusters", ClusterCorners(2000)});
     cases.push_back({"large sphere with clusters", LargeMixedCorners(120, 160, 3)});
 
     for (const Case& c : cases) {
