@@ -32,8 +32,8 @@ packages=(
   # The save tests read the exported STL files back through a second reader.
   libassimp-dev
 )
-# Benchmarks compare against these readers and against FCL's clash detection.
-bench_packages=(f3d libfcl-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev)
+# Benchmarks compare against these readers and against FCL's clash detection (F3D: bench/open/setup.sh).
+bench_packages=(libfcl-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev)
 
 want=("${packages[@]}")
 if [ "${KOLTA_WITH_BENCH:-1}" = 1 ]; then want+=("${bench_packages[@]}"); fi

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "MeshTools.h"
 #include "RenderTest.h"
 #include "SceneStoreInit.h"
 #include "SoKAF_MeshKit.h"
@@ -37,6 +38,10 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // The timed program: 0 when the picture was written.
 int Picture(const char* stl, const char* png) {
@@ -52,17 +57,24 @@ int Picture(const char* stl, const char* png) {
     SoKAF_MeshKit* kit = new SoKAF_MeshKit(state);
     SoSeparator* root = rendertest::MakeViewRoot(kit);
     root->ref();
-    if (kit->serializeFromSTL_File(stl) != 0) return 3;
+    // The phases go to stderr, for a look by hand: read and weld, kit, first frame, PNG.
+    const double t0 = Now();
+    _stlMesh mesh;
+    if (MeshTools::ReadSTL(stl, mesh.vertices, mesh.indices) != MeshTools::STL_OK) return 3;
+    const double t1 = Now();
+    if (kit->serializeFromSTL_Mesh(mesh) != 0) return 3;
+    std::vector<_vtx>().swap(mesh.vertices);
+    std::vector<int>().swap(mesh.indices);
+    const double t2 = Now();
     rendertest::ViewAll(root, kWidth, kHeight);
     const QImage image = rendertest::Render(root, kWidth, kHeight);
+    const double t3 = Now();
     if (image.isNull() || !image.save(png)) return 4;
+    std::fprintf(stderr, "read+weld %.3f s, kit %.3f s, first frame %.3f s, png %.3f s\n", t1 - t0, t2 - t1,
+                 t3 - t2, Now() - t3);
     root->unref();
     state->unref();
     return 0;
-}
-
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Wall time of the program run to its end, or a negative time when it failed.
@@ -144,6 +156,8 @@ int main(int argc, char** argv) {
     if (!head.empty()) files.push_back({"head.stl (real)", head});
 
     const std::string self = Self();
+    const bool haveF3d = Run({"f3d", "--version"}) >= 0.0;
+    if (!haveF3d) std::printf("f3d is missing: install it with bench/open/setup.sh\n");
     std::printf("Open to first picture at %dx%d, whole processes, best of %d (seconds)\n", kWidth, kHeight,
                 repeat);
     std::printf("%-26s %10s %10s %8s\n", "file", "Kolta", "F3D", "ratio");
@@ -151,10 +165,12 @@ int main(int argc, char** argv) {
         const std::string koltaPng = dir + "/kolta.png", f3dPng = dir + "/f3d.png";
         const double kolta = Best(repeat, {self, "--picture", f.path, koltaPng}, koltaPng);
         const double f3d =
-            Best(repeat,
-                 {"f3d", "--output=" + f3dPng,
-                  "--resolution=" + std::to_string(kWidth) + "," + std::to_string(kHeight), f.path},
-                 f3dPng);
+            !haveF3d
+                ? -1.0
+                : Best(repeat,
+                       {"f3d", "--output=" + f3dPng,
+                        "--resolution=" + std::to_string(kWidth) + "," + std::to_string(kHeight), f.path},
+                       f3dPng);
         char ratio[32] = "";
         if (kolta > 0.0 && f3d > 0.0) std::snprintf(ratio, sizeof ratio, "%.2fx", kolta / f3d);
         auto cell = [](double t) {

@@ -83,9 +83,10 @@ public:
     // first, except when the file cannot be opened.
     static int ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices);
     // Welds a facet-corner list (three corners per facet) into vertices and indices; corners
-    // closer than 1e-5 share the vertex of the first of them. Appends to the outputs.
+    // closer than 1e-5 share the vertex of the first of them. Appends to the outputs. `threads`
+    // spreads the weld (0: the machine's cores for large lists); the result is the same.
     static int STLToMesh(const std::vector<_vtx>& corners, std::vector<_vtx>& vertices,
-                         std::vector<int>& indices);
+                         std::vector<int>& indices, unsigned threads = 1);
 
     // Writes the facets as a binary STL file (80-byte header, count, 50 bytes a facet) or as
     // ASCII; the normal of each facet is its corners' unit normal (zero for a degenerate one).

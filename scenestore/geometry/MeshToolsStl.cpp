@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MeshTools.h"
@@ -268,6 +270,226 @@ private:
     std::vector<std::int32_t> m_recent = std::vector<std::int32_t>(kRecent, -1);
 };
 
+// --- The same weld spread over threads ---
+//
+// Corners of equal value always end on the same vertex, so the corners are first reduced to
+// their distinct values, in order of first appearance, through one table shared by the threads
+// (each slot keeps the lowest corner index of its value). A distinct value with no other value
+// within reach becomes a vertex of its own; only the values that have a neighbour within reach
+// go through the one-thread rule, in order. Vertices are then numbered in that order.
+
+unsigned WeldThreads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1u : std::min(n, 16u);
+}
+
+// Runs f(begin, end) over `threads` parts of [0, n), the first on the calling thread.
+template <class F>
+void ParallelRanges(std::size_t n, unsigned threads, const F& f) {
+    if (threads <= 1 || n < std::size_t(threads)) {
+        f(std::size_t(0), n, 0u);
+        return;
+    }
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back([&f, n, t, threads] { f(n * t / threads, n * (t + 1) / threads, t); });
+    f(std::size_t(0), n / threads, 0u);
+    for (std::thread& th : pool) th.join();
+}
+
+inline std::uint64_t ValueHash(const _vtx& p) {
+    // +0.0 folds -0.0 onto 0.0: equal values share a slot.
+    const double v[3] = {p.x + 0.0, p.y + 0.0, p.z + 0.0};
+    std::uint64_t a, b, c;
+    std::memcpy(&a, &v[0], 8);
+    std::memcpy(&b, &v[1], 8);
+    std::memcpy(&c, &v[2], 8);
+    std::uint64_t h = a * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 29) ^ b) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ (h >> 29) ^ c) * 0x165667B19E3779F9ull;
+    return h ^ (h >> 32);
+}
+
+inline bool SameValue(const _vtx& a, const _vtx& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+inline std::size_t TableSize(std::size_t entries) {
+    std::size_t size = 64;
+    while (size < 2 * entries) size <<= 1;
+    return size;
+}
+
+// The cells a point's reach touches along each axis (see StlWelder::Reach).
+struct WeldReach {
+    std::int64_t lo[3], hi[3];
+    explicit WeldReach(const _vtx& p) {
+        const double v[3] = {p.x, p.y, p.z};
+        for (int a = 0; a < 3; ++a) {
+            const double room = kWeldReach + std::fabs(v[a]) * 1e-15;
+            const std::int64_t c = CellOf(v[a]);
+            lo[a] = std::max(CellOf(v[a] - room), c - 1);
+            hi[a] = std::min(CellOf(v[a] + room), c + 1);
+        }
+    }
+    template <class F>
+    void ForEachKey(const F& f) const {
+        for (std::int64_t i = lo[0]; i <= hi[0]; ++i)
+            for (std::int64_t j = lo[1]; j <= hi[1]; ++j)
+                for (std::int64_t k = lo[2]; k <= hi[2]; ++k) f(CellKey(i, j, k));
+    }
+};
+
+// `corner(i)` gives corner i of n (n below 2^31). STL_ERR_VALUE when a coordinate is not finite;
+// the outputs are untouched then.
+template <class Corner>
+int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vector<_vtx>& vertices,
+                 std::vector<int>& indices) {
+    constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    // 1. The lowest corner index of each value.
+    const std::size_t valueSlots = TableSize(n);
+    const std::size_t valueMask = valueSlots - 1;
+    std::unique_ptr<std::atomic<std::uint32_t>[]> first(new std::atomic<std::uint32_t>[valueSlots]);
+    std::atomic<bool> bad{false};
+    // First each corner's slot, then its value's first corner, then for first corners ~(the
+    // value's number): corner indices stay below 2^31, so the top bit tells them apart.
+    std::vector<std::uint32_t> rep(n);
+    ParallelRanges(valueSlots, threads, [&](std::size_t b, std::size_t e, unsigned) {
+        for (std::size_t s = b; s < e; ++s) first[s].store(kEmpty, std::memory_order_relaxed);
+    });
+    ParallelRanges(n, threads, [&](std::size_t b, std::size_t e, unsigned) {
+        for (std::size_t i = b; i < e; ++i) {
+            const _vtx p = corner(i);
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+                bad.store(true, std::memory_order_relaxed);
+                return;
+            }
+            const std::uint32_t me = static_cast<std::uint32_t>(i);
+            std::size_t s = ValueHash(p) & valueMask;
+            for (;;) {
+                std::uint32_t cur = first[s].load(std::memory_order_relaxed);
+                if (cur == kEmpty) {
+                    if (first[s].compare_exchange_weak(cur, me, std::memory_order_relaxed)) {
+                        rep[i] = static_cast<std::uint32_t>(s);
+                        break;
+                    }
+                    continue;
+                }
+                if (SameValue(corner(cur), p)) {
+                    while (me < cur && !first[s].compare_exchange_weak(cur, me, std::memory_order_relaxed)) {
+                    }
+                    rep[i] = static_cast<std::uint32_t>(s);
+                    break;
+                }
+                s = (s + 1) & valueMask;
+            }
+        }
+    });
+    if (bad.load()) return MeshTools::STL_ERR_VALUE;
+
+    // 2. Each corner's first corner of its value; the distinct values numbered in order.
+    const unsigned parts = threads < 1 ? 1u : threads;
+    std::vector<std::size_t> partCount(parts + 1, 0);
+    ParallelRanges(n, threads, [&](std::size_t b, std::size_t e, unsigned t) {
+        std::size_t count = 0;
+        for (std::size_t i = b; i < e; ++i) {
+            rep[i] = first[rep[i]].load(std::memory_order_relaxed);
+            if (rep[i] == i) ++count;
+        }
+        partCount[t + 1] = count;
+    });
+    first.reset();
+    for (unsigned t = 0; t < parts; ++t) partCount[t + 1] += partCount[t];
+    const std::size_t distinct = partCount[parts];
+    std::vector<_vtx> value(distinct);
+    // A first corner's entry becomes ~(its value's number); the others keep their first corner.
+    ParallelRanges(n, threads, [&](std::size_t b, std::size_t e, unsigned t) {
+        std::size_t u = partCount[t];
+        for (std::size_t i = b; i < e; ++i)
+            if (rep[i] == i) {
+                value[u] = corner(i);
+                rep[i] = ~static_cast<std::uint32_t>(u++);
+            }
+    });
+
+    // 3. Values with a neighbour within reach, through a cell table of all values.
+    const std::size_t cellSlots = TableSize(distinct);
+    const std::size_t cellMask = cellSlots - 1;
+    std::unique_ptr<std::atomic<std::uint64_t>[]> cells(new std::atomic<std::uint64_t>[cellSlots]);
+    ParallelRanges(cellSlots, threads, [&](std::size_t b, std::size_t e, unsigned) {
+        for (std::size_t s = b; s < e; ++s) cells[s].store(0, std::memory_order_relaxed);
+    });
+    ParallelRanges(distinct, threads, [&](std::size_t b, std::size_t e, unsigned) {
+        for (std::size_t u = b; u < e; ++u) {
+            const _vtx& p = value[u];
+            const std::uint32_t key = CellKey(CellOf(p.x), CellOf(p.y), CellOf(p.z));
+            const std::uint64_t entry = (std::uint64_t(key) << 32) | std::uint64_t(u);
+            std::size_t s = key & cellMask;
+            for (;;) {
+                std::uint64_t cur = 0;
+                if (cells[s].load(std::memory_order_relaxed) == 0 &&
+                    cells[s].compare_exchange_strong(cur, entry, std::memory_order_relaxed))
+                    break;
+                s = (s + 1) & cellMask;
+            }
+        }
+    });
+    // Calls f(w) for every value w in the cells of p's reach that lies within reach of p.
+    auto forEachNear = [&](const _vtx& p, const auto& f) {
+        WeldReach(p).ForEachKey([&](std::uint32_t key) {
+            for (std::size_t s = key & cellMask;; s = (s + 1) & cellMask) {
+                const std::uint64_t entry = cells[s].load(std::memory_order_relaxed);
+                if (entry == 0) break;
+                if (std::uint32_t(entry >> 32) != key) continue;
+                const std::size_t w = std::size_t(entry & 0xFFFFFFFFu);
+                const _vtx& q = value[w];
+                const double dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+                if (dx * dx + dy * dy + dz * dz < kWeldDist2) f(w);
+            }
+        });
+    };
+    std::vector<std::uint8_t> near(distinct, 0);
+    ParallelRanges(distinct, threads, [&](std::size_t b, std::size_t e, unsigned) {
+        for (std::size_t u = b; u < e; ++u)
+            forEachNear(value[u], [&](std::size_t w) {
+                if (w != u) near[u] = 1;
+            });
+    });
+
+    // 4. The one-thread rule among the values with neighbours: the earliest vertex within reach.
+    std::vector<std::int32_t> target(distinct);
+    for (std::size_t u = 0; u < distinct; ++u) {
+        target[u] = static_cast<std::int32_t>(u);
+        if (!near[u]) continue;
+        std::size_t best = u;
+        forEachNear(value[u], [&](std::size_t w) {
+            if (w < best && near[w] && target[w] == static_cast<std::int32_t>(w)) best = w;
+        });
+        target[u] = static_cast<std::int32_t>(best);
+    }
+    cells.reset();
+
+    // 5. Vertices in order of first appearance, and each corner's vertex.
+    const std::size_t base = vertices.size();
+    std::int32_t count = 0;
+    for (std::size_t u = 0; u < distinct; ++u)
+        target[u] = target[u] == static_cast<std::int32_t>(u) ? count++ : target[std::size_t(target[u])];
+    vertices.reserve(base + std::size_t(count));
+    for (std::size_t u = 0; u < distinct; ++u)
+        if (target[u] == static_cast<std::int32_t>(vertices.size() - base)) vertices.push_back(value[u]);
+    const std::size_t start = indices.size();
+    indices.resize(start + n);
+    int* out = indices.data() + start;
+    ParallelRanges(n, threads, [&](std::size_t b, std::size_t e, unsigned) {
+        for (std::size_t i = b; i < e; ++i) {
+            const std::uint32_t r = rep[i];
+            out[i] = target[~(r & 0x80000000u ? r : rep[r])];
+        }
+    });
+    return MeshTools::STL_OK;
+}
+
 // The whole file in memory: mapped when possible, read otherwise.
 class FileBytes {
 public:
@@ -375,12 +597,13 @@ bool ParseNumber(const char*& p, const char* end, double& value) {
 }
 
 // Corner lines are the lines whose first word is "vertex" (or "VERTEX"); every three corners
-// in file order make one facet. Other lines, a solid name included, are skipped.
-int read_stl(const char* text, std::size_t size, StlWelder& welder, std::size_t& corners, FileBytes& file) {
+// in file order make one facet. Other lines, a solid name included, are skipped. `corner(x, y,
+// z)` takes each corner and answers false to stop; `line()` comes before each line.
+template <class Sink, class Line>
+int ParseAscii(const char* text, const char* end, const Sink& corner, const Line& line) {
     const char* p = text;
-    const char* const end = text + size;
     while (p < end) {
-        if ((corners & 0xFFFF) == 0) file.Release(std::size_t(p - text));
+        line(p);
         const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         if (!eol) eol = end;
         while (p < eol && IsBlank(*p)) ++p;
@@ -390,13 +613,90 @@ int read_stl(const char* text, std::size_t size, StlWelder& welder, std::size_t&
             double x, y, z;
             if (!ParseNumber(p, eol, x) || !ParseNumber(p, eol, y) || !ParseNumber(p, eol, z))
                 return MeshTools::STL_ERR_VALUE;
-            if (!welder.Add(x, y, z)) return MeshTools::STL_ERR_VALUE;
-            ++corners;
+            if (!corner(x, y, z)) return MeshTools::STL_ERR_VALUE;
         }
         p = eol + 1;
     }
     return MeshTools::STL_OK;
 }
+
+int read_stl(const char* text, std::size_t size, StlWelder& welder, std::size_t& corners, FileBytes& file) {
+    return ParseAscii(
+        text, text + size,
+        [&](double x, double y, double z) {
+            if (!welder.Add(x, y, z)) return false;
+            ++corners;
+            return true;
+        },
+        [&](const char* p) {
+            if ((corners & 0xFFFF) == 0) file.Release(std::size_t(p - text));
+        });
+}
+
+// The corners of an ASCII file, its parts read on their own threads (parts end at line ends).
+int ReadAsciiCorners(const char* text, std::size_t size, unsigned threads, std::vector<_vtx>& corners) {
+    std::vector<const char*> cut(threads + 1, text + size);
+    cut[0] = text;
+    for (unsigned t = 1; t < threads; ++t) {
+        const char* p = std::max(cut[t - 1], text + size * t / threads);
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', std::size_t(text + size - p)));
+        cut[t] = eol ? eol + 1 : text + size;
+    }
+    std::vector<std::vector<_vtx>> parts(threads);
+    for (unsigned t = 0; t < threads; ++t) parts[t].reserve(std::size_t(cut[t + 1] - cut[t]) / 70 + 16);
+    std::vector<int> status(threads, MeshTools::STL_OK);
+    ParallelRanges(threads, threads, [&](std::size_t b, std::size_t e, unsigned) {
+        for (std::size_t t = b; t < e; ++t) {
+            std::vector<_vtx>& part = parts[t];
+            status[t] = ParseAscii(
+                cut[t], cut[t + 1],
+                [&](double x, double y, double z) {
+                    if (part.size() == part.capacity()) return false;  // no allocation on a worker
+                    part.push_back(_vtx{x, y, z});
+                    return true;
+                },
+                [](const char*) {});
+            if (status[t] == MeshTools::STL_OK) continue;
+            // Out of room is not a bad value: read that part again here, where it may grow.
+            part.clear();
+            status[t] = -100;
+        }
+    });
+    for (unsigned t = 0; t < threads; ++t) {
+        if (status[t] == -100)
+            status[t] = ParseAscii(
+                cut[t], cut[t + 1],
+                [&](double x, double y, double z) {
+                    parts[t].push_back(_vtx{x, y, z});
+                    return true;
+                },
+                [](const char*) {});
+        if (status[t] != MeshTools::STL_OK) return status[t];
+    }
+    std::size_t total = 0;
+    for (const std::vector<_vtx>& part : parts) total += part.size();
+    corners.reserve(total);
+    for (std::vector<_vtx>& part : parts) {
+        corners.insert(corners.end(), part.begin(), part.end());
+        std::vector<_vtx>().swap(part);
+    }
+    return MeshTools::STL_OK;
+}
+
+// Threads for a weld of n corners: one for small meshes, where starting threads costs more.
+unsigned ThreadsFor(std::size_t n) {
+    constexpr std::size_t kParallelFrom = std::size_t(1) << 16;
+    constexpr std::size_t kMaxCorners = 0x7FFFFFFF;
+    return n >= kParallelFrom && n < kMaxCorners ? WeldThreads() : 1u;
+}
+
+struct BinaryCorner {
+    const unsigned char* facets;
+    _vtx operator()(std::size_t i) const {
+        const unsigned char* q = facets + 50 * (i / 3) + 12 + 12 * (i % 3);
+        return _vtx{MoxBytes::GetF32(q), MoxBytes::GetF32(q + 4), MoxBytes::GetF32(q + 8)};
+    }
+};
 
 }  // namespace
 
@@ -415,9 +715,24 @@ int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vecto
         if (IsBinary(bytes, size)) {
             const std::size_t facets = (size - 84) / 50;
             const std::size_t stored = MoxBytes::GetU32(bytes + 80);
-            StlWelder welder(vertices, indices, 3 * (stored < facets ? stored : facets));
-            result = read_stl_binary(bytes, size, welder, file);
+            const std::int32_t count = MoxBytes::GetI32(bytes + 80);
+            const unsigned threads = ThreadsFor(3 * (stored < facets ? stored : facets));
+            if (threads > 1 && count > 0 && std::size_t(count) <= facets) {
+                result = WeldParallel(BinaryCorner{bytes + 84}, 3 * std::size_t(count), threads, vertices,
+                                      indices);
+            } else {
+                StlWelder welder(vertices, indices, 3 * (stored < facets ? stored : facets));
+                result = read_stl_binary(bytes, size, welder, file);
+            }
             corners = indices.size();
+        } else if (ThreadsFor(size / 80) > 1) {
+            std::vector<_vtx> list;
+            result =
+                ReadAsciiCorners(reinterpret_cast<const char*>(bytes), size, ThreadsFor(size / 80), list);
+            corners = list.size();
+            if (result == STL_OK && corners >= 3 && corners % 3 == 0)
+                result = WeldParallel([&list](std::size_t i) { return list[i]; }, corners,
+                                      ThreadsFor(corners), vertices, indices);
         } else {
             // About 250 bytes of text per facet in the usual layout.
             StlWelder welder(vertices, indices, size / 80);
@@ -436,13 +751,17 @@ int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vecto
 }
 
 int MeshTools::STLToMesh(const std::vector<_vtx>& corners, std::vector<_vtx>& vertices,
-                         std::vector<int>& indices) {
+                         std::vector<int>& indices, unsigned threads) {
     const std::size_t n = corners.size();
     if (n < 3 || n % 3 != 0) return STL_ERR_FACETS;
     for (const _vtx& c : corners)
         if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return STL_ERR_VALUE;
     const std::size_t vertexCount = vertices.size(), indexCount = indices.size();
+    if (threads == 0) threads = ThreadsFor(n);
     try {
+        if (threads > 1 && n < 0x7FFFFFFF)
+            return WeldParallel([&corners](std::size_t i) { return corners[i]; }, n, std::min(threads, 64u),
+                                vertices, indices);
         StlWelder welder(vertices, indices, n);
         for (const _vtx& c : corners) welder.Add(c.x, c.y, c.z);
     } catch (const std::bad_alloc&) {

@@ -39,6 +39,57 @@ void OracleWeld(const std::vector<_vtx>& corners, std::vector<_vtx>& vertices, s
     }
 }
 
+std::vector<_vtx> HugeFixtureCorners() {
+    std::vector<_vtx> corners;
+    // A hand-made binary file of 13 facets, corners between 1e-30 and 1e34.
+    std::FILE* f = std::fopen(KOLTA_FIXTURES "/huge_coordinates.stl", "rb");
+    if (!f) return corners;
+    unsigned char bytes[734];
+    const bool whole = std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes;
+    std::fclose(f);
+    for (int facet = 0; whole && facet < 13; ++facet)
+        for (int c = 0; c < 3; ++c) {
+            float xyz[3];
+            std::memcpy(xyz, bytes + 84 + 50 * facet + 12 + 12 * c, 12);
+            corners.push_back(_vtx{xyz[0], xyz[1], xyz[2]});
+        }
+    return corners;
+}
+
+// Doubles of every magnitude, clustered so that some corners weld, from any side.
+std::vector<_vtx> EveryMagnitudeCorners() {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> exponent(-1000, 1023), large(40, 60);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<_vtx> corners;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 4 == 3 && !corners.empty()) {
+            _vtx c = corners[static_cast<std::size_t>(random()) % corners.size()];
+            c.x += unit(random) * 6e-6;
+            c.y += unit(random) * 6e-6;
+            corners.push_back(c);
+            continue;
+        }
+        double xyz[3];
+        for (double& d : xyz) d = std::ldexp(unit(random), i % 3 ? exponent(random) : large(random));
+        corners.push_back(_vtx{xyz[0], xyz[1], xyz[2]});
+    }
+    return corners;
+}
+
+// Clusters of corners at the scale of the tolerance, around and across hash cell bounds.
+std::vector<_vtx> ClusterCorners(int facets) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> jitter(-1.2e-5, 1.2e-5);
+    std::uniform_int_distribution<int> centre(0, 40);
+    std::vector<_vtx> corners;
+    for (int i = 0; i < 3 * facets; ++i) {
+        const double cx = centre(random) / 2048.0, cy = centre(random) % 3 / 1024.0;
+        corners.push_back(_vtx{cx + jitter(random), cy + jitter(random), jitter(random)});
+    }
+    return corners;
+}
+
 int Read(const std::string& path, std::vector<_vtx>& v, std::vector<int>& i) {
     return MeshTools::ReadSTL(path.c_str(), v, i);
 }
@@ -258,18 +309,8 @@ TEST(GeometryWeld, Tolerance) {
 TEST(GeometryWeld, HugeCoordinatesBesideTinyOnes) {
     // A hand-made binary file of 13 facets, corners between 1e-30 and 1e34.
     const std::string path = KOLTA_FIXTURES "/huge_coordinates.stl";
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_TRUE(f);
-    unsigned char bytes[734];
-    ASSERT_EQ(sizeof bytes, std::fread(bytes, 1, sizeof bytes, f));
-    std::fclose(f);
-    std::vector<_vtx> corners;
-    for (int facet = 0; facet < 13; ++facet)
-        for (int c = 0; c < 3; ++c) {
-            float xyz[3];
-            std::memcpy(xyz, bytes + 84 + 50 * facet + 12 + 12 * c, 12);
-            corners.push_back(_vtx{xyz[0], xyz[1], xyz[2]});
-        }
+    std::vector<_vtx> corners = HugeFixtureCorners();
+    ASSERT_EQ(39u, corners.size());
     std::vector<_vtx> v, ov;
     std::vector<int> idx, oidx;
     OracleWeld(corners, ov, oidx);
@@ -279,22 +320,7 @@ TEST(GeometryWeld, HugeCoordinatesBesideTinyOnes) {
     EXPECT_EQ(oidx, idx);
 
     // Doubles of every magnitude, clustered so that some corners weld, from any side.
-    std::mt19937 random(11);
-    std::uniform_int_distribution<int> exponent(-1000, 1023), large(40, 60);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    corners.clear();
-    for (int i = 0; i < 3000; ++i) {
-        if (i % 4 == 3 && !corners.empty()) {
-            _vtx c = corners[static_cast<std::size_t>(random()) % corners.size()];
-            c.x += unit(random) * 6e-6;
-            c.y += unit(random) * 6e-6;
-            corners.push_back(c);
-            continue;
-        }
-        double xyz[3];
-        for (double& d : xyz) d = std::ldexp(unit(random), i % 3 ? exponent(random) : large(random));
-        corners.push_back(_vtx{xyz[0], xyz[1], xyz[2]});
-    }
+    corners = EveryMagnitudeCorners();
     v.clear(), idx.clear(), ov.clear(), oidx.clear();
     OracleWeld(corners, ov, oidx);
     ASSERT_EQ(0, MeshTools::STLToMesh(corners, v, idx));
@@ -333,15 +359,7 @@ TEST(GeometryWeld, MergesAreNotChained) {
 }
 
 TEST(GeometryWeld, AgreesWithThePlainRuleOnClusters) {
-    // Clusters of corners at the scale of the tolerance, around and across hash cell bounds.
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> jitter(-1.2e-5, 1.2e-5);
-    std::uniform_int_distribution<int> centre(0, 40);
-    std::vector<_vtx> corners;
-    for (int i = 0; i < 3 * 600; ++i) {
-        const double cx = centre(random) / 2048.0, cy = centre(random) % 3 / 1024.0;
-        corners.push_back(_vtx{cx + jitter(random), cy + jitter(random), jitter(random)});
-    }
+    const std::vector<_vtx> corners = ClusterCorners(600);
     std::vector<_vtx> v, ov;
     std::vector<int> idx, oidx;
     ASSERT_EQ(0, MeshTools::STLToMesh(corners, v, idx));
@@ -419,4 +437,105 @@ TEST(GeometryWeld, DistinctCornersGrowTheTable) {
     ASSERT_EQ(corners.size(), v.size());
     for (std::size_t i = 0; i < corners.size(); ++i)
         ASSERT_EQ(int(corners.size() - 1 - i), idx[corners.size() + i]);
+}
+
+namespace {
+
+// A closed sphere with clusters of near corners scattered through it, shuffled by facet.
+std::vector<_vtx> LargeMixedCorners(int rings, int segments, unsigned seed) {
+    std::vector<_vtx> corners = fixtures::Sphere(5.0, rings, segments).Corners();
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> jitter(-1.2e-5, 1.2e-5);
+    const std::size_t n = corners.size();
+    for (std::size_t i = 0; i < n / 10; ++i) {
+        _vtx c = corners[static_cast<std::size_t>(random()) % n];
+        c.x += jitter(random), c.y += jitter(random), c.z += jitter(random);
+        corners.push_back(c);
+    }
+    while (corners.size() % 3) corners.pop_back();
+    return corners;
+}
+
+}  // namespace
+
+// The weld spread over threads gives the one-thread vertex list and indices, bit for bit.
+TEST(GeometryWeld, ThreadsGiveTheOneThreadResult) {
+    struct Case {
+        const char* name;
+        std::vector<_vtx> corners;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"box", fixtures::Box({0, 0, 0}, {1, 2, 3}).Corners()});
+    cases.push_back({"shared edge", TwoFacets()});
+    cases.push_back(
+        {"chain", {{0, 0, 0}, {7e-6, 0, 0}, {1.4e-5, 0, 0}, {2.1e-5, 0, 0}, {1.4e-5, 0, 0}, {0, 0, 0}}});
+    cases.push_back({"signed zeros",
+                     {{0, 0, 0}, {-0.0, 0, -0.0}, {1, 0, 0}, {-0.0, -0.0, -0.0}, {1, -0.0, 0}, {0, 1, 0}}});
+    cases.push_back({"huge and tiny fixture", HugeFixtureCorners()});
+    ASSERT_EQ(39u, cases.back().corners.size());
+    cases.push_back({"every magnitude", EveryMagnitudeCorners()});
+    cases.push_back({"dense clusters", ClusterCorners(2000)});
+    cases.push_back({"large sphere with clusters", LargeMixedCorners(120, 160, 3)});
+
+    for (const Case& c : cases) {
+        std::vector<_vtx> v1;
+        std::vector<int> i1;
+        ASSERT_EQ(0, MeshTools::STLToMesh(c.corners, v1, i1, 1)) << c.name;
+        for (unsigned threads : {2u, 3u, 7u, 16u}) {
+            // Appends after what the lists hold, as the one-thread weld does.
+            std::vector<_vtx> v{{9, 9, 9}};
+            std::vector<int> idx{5};
+            ASSERT_EQ(0, MeshTools::STLToMesh(c.corners, v, idx, threads)) << c.name << " " << threads;
+            ASSERT_EQ(v1.size() + 1, v.size()) << c.name << " " << threads;
+            EXPECT_EQ(0, std::memcmp(v1.data(), v.data() + 1, v1.size() * sizeof(_vtx)))
+                << c.name << " " << threads;
+            EXPECT_EQ(std::vector<int>(idx.begin() + 1, idx.end()), i1) << c.name << " " << threads;
+        }
+    }
+
+    // A NaN leaves the lists alone on every thread count.
+    std::vector<_vtx> withNan = cases.back().corners;
+    withNan[withNan.size() / 2].y = std::nan("");
+    for (unsigned threads : {1u, 4u}) {
+        std::vector<_vtx> v;
+        std::vector<int> idx;
+        EXPECT_EQ(MeshTools::STL_ERR_VALUE, MeshTools::STLToMesh(withNan, v, idx, threads));
+        EXPECT_TRUE(v.empty() && idx.empty());
+    }
+}
+
+// Files large enough for the reader to spread over threads weld as the one-thread weld does,
+// binary and ASCII, and a NaN deep in such a file still fails it.
+TEST(GeometryStl, LargeFilesReadAsTheOneThreadWeld) {
+    const std::vector<_vtx> corners = LargeMixedCorners(150, 200, 5);
+    ASSERT_GT(corners.size(), std::size_t(1) << 16);
+    std::vector<_vtx> rounded;
+    for (const _vtx& c : corners) rounded.push_back(_vtx{float(c.x), float(c.y), float(c.z)});
+    std::vector<_vtx> v1;
+    std::vector<int> i1;
+    ASSERT_EQ(0, MeshTools::STLToMesh(rounded, v1, i1, 1));
+
+    const std::string bin = WriteTemp("large_binary.stl", BinaryStl(corners));
+    std::vector<_vtx> v{{1, 2, 3}};
+    std::vector<int> idx{7};
+    ASSERT_EQ(0, Read(bin, v, idx));
+    ASSERT_EQ(v1.size(), v.size());
+    EXPECT_EQ(0, std::memcmp(v1.data(), v.data(), v1.size() * sizeof(_vtx)));
+    EXPECT_EQ(i1, idx);
+
+    std::vector<_vtx> va;
+    std::vector<int> ia;
+    std::vector<_vtx> ascii1;
+    std::vector<int> asciiIdx1;
+    ASSERT_EQ(0, MeshTools::STLToMesh(corners, ascii1, asciiIdx1, 1));
+    ASSERT_EQ(0, Read(WriteTemp("large_ascii.stl", AsciiStl(corners)), va, ia));
+    ASSERT_EQ(ascii1.size(), va.size());
+    EXPECT_EQ(0, std::memcmp(ascii1.data(), va.data(), va.size() * sizeof(_vtx)));
+    EXPECT_EQ(asciiIdx1, ia);
+
+    std::vector<unsigned char> bad = BinaryStl(corners);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(bad.data() + 84 + 50 * (corners.size() / 3 - 2) + 28, &nan, 4);
+    EXPECT_EQ(MeshTools::STL_ERR_VALUE, Read(WriteTemp("large_nan.stl", bad), v, idx));
+    EXPECT_TRUE(v.empty() && idx.empty());
 }
