@@ -36,6 +36,8 @@
 #include "SoKAF_EnvelopeKit.h"
 #include "SoKAF_FaceKit.h"
 #include "SoKAF_FaceSetKit.h"
+#include "SoKAF_FdtKit.h"
+#include "SoKAF_FeatureKit.h"
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_ImageKit.h"
 #include "SoKAF_InfoKit.h"
@@ -43,7 +45,9 @@
 #include "SoKAF_Layer.h"
 #include "SoKAF_LayerInfosSet.h"
 #include "SoKAF_LeaderKit.h"
+#include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_Marker.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeConnector.h"
@@ -174,6 +178,7 @@ TEST_F(RegistrationTest, TypesRegisterInTheirFixedOrder) {
         SoKAF_InfoKit::getClassTypeId(),
         SoKAF_MeshKit::getClassTypeId(),
         SoKAF_BodyKit::getClassTypeId(),
+        SoKAF_FdtKit::getClassTypeId(),
         SoKAF_2dEntityKit::getClassTypeId(),
         SoKAF_DimensionKit::getClassTypeId(),
         SoKAF_LeaderKit::getClassTypeId(),
@@ -191,8 +196,10 @@ TEST_F(RegistrationTest, TypesRegisterInTheirFixedOrder) {
         SoKAF_EdgeKit::getClassTypeId(),
         SoKAF_ClipLineKit::getClassTypeId(),
         SoKAF_ClipLineSetKit::getClassTypeId(),
+        SoKAF_Marker::getClassTypeId(),
         SoKAF_EllipseKit::getClassTypeId(),
         SoKAF_WeldKit::getClassTypeId(),
+        SoKAF_FeatureKit::getClassTypeId(),
         SoKAF_LayerInfosSet::getClassTypeId(),
         SoKAF_Layer::getClassTypeId(),
         SoKAF_ModelDisplay::getClassTypeId(),
@@ -202,6 +209,7 @@ TEST_F(RegistrationTest, TypesRegisterInTheirFixedOrder) {
         SoKAF_ImageKit::getClassTypeId(),
         SoKAF_EdgeSetKit::getClassTypeId(),
         SoKAF_PntMarkerKit::getClassTypeId(),
+        SoKAF_MagneticLineKit::getClassTypeId(),
         SoKAF_EnvelopeKit::getClassTypeId(),
         SoKAF_ClipDepthKit::getClassTypeId(),
     };
