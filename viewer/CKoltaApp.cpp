@@ -77,9 +77,9 @@ int AnswerOnStandardError(const PromptRequest& request) {
 // documents folder would hold.
 fs::path ExpectedUserFolder(const CKoltaConfigOption& store) {
     if (!store.ConfigPath().empty()) return store.ConfigPath().parent_path();
-    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
-    fs::path folder =
-        documents && *documents ? fs::path(documents) : kolta::config::GetHomeFolder() / "Documents";
+    // The store's own documents folder; without one the folder it would have been.
+    fs::path folder = kolta::config::GetDocumentsFolder();
+    if (folder.empty()) folder = kolta::config::GetHomeFolder() / "Documents";
     return folder / "QuorixSoft" / "Kolta";
 }
 
