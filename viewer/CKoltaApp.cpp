@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "CAboutDlg.h"
