@@ -38,6 +38,7 @@
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "support/SampleViewFixture.h"
 #include "support/ViewerTestSupport.h"
 
 namespace {
@@ -149,21 +150,13 @@ namespace {
 
 // The sample model shown in a view, with a tick clock the test sets and the messages that
 // reach the view window counted.
-struct EventView {
-    CKoltaDoc doc;
-    std::unique_ptr<CKoltaView> view;
+struct EventView : viewer_test::SampleView {
     std::uint64_t ticks = 100000;
     std::map<UINT, int> posted;
     std::vector<LPARAM> menuPositions;
 
-    EventView() {
-        viewer_test::DisplayApp("view-context-events");
-        EXPECT_TRUE(doc.OnOpenDocument(std::filesystem::path(KOLTA_SAMPLES) / "bracket-assembly.kaf"));
-        view = std::make_unique<CKoltaView>();
-        view->resize(640, 480);
-        view->show();
-        view->SetDocument(&doc);
-        QCoreApplication::processEvents();
+    EventView()
+        : SampleView("view-context-events", std::filesystem::path(KOLTA_SAMPLES) / "bracket-assembly.kaf") {
         CViewContext::SetTickClock([this] { return ticks; });
         CViewContext::ResetLastPressTime();
         // Messages whose handlers belong to the context menus are only counted here.
@@ -189,7 +182,6 @@ struct EventView {
     }
     View3DInventorViewer* viewer() const { return view->GetViewer(); }
     SoKAF_MainDoc* scene() { return doc.GetSceneDocument(); }
-    SoCamera* camera() const { return viewer()->getCamera(); }
     SbVec2s size() const { return viewer()->getViewportRegion().getViewportSizePixels(); }
 
     void Send(SoEvent& event, SbVec2s position) {
