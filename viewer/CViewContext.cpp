@@ -183,7 +183,8 @@ void CViewContext::OnMouseButton(SoEventCallback* node) {
             m_x0 = m_x1 = client[0];
             m_y0 = m_y1 = client[1];
             m_lastPosition = event->getPosition();
-            m_recorded.push_back(m_lastPosition);
+            // A band whose end never came leaves nothing to the new one.
+            m_recorded.assign(1, m_lastPosition);
         }
         return;
     }
