@@ -831,9 +831,16 @@ void CAssemblyTreeSync::InsertModelFile(const std::wstring& file, bool atRoot) {
     if (hex == "0") hex.clear();
     const std::wstring targetPath = kolta::shell::HexPathToNodePath(std::wstring(hex.begin(), hex.end()));
     std::vector<Mox_ProtoType*> loaded;
-    if (model->LoadCADSubFile(file, loaded) != MOX_SUCCESS || loaded.empty()) return;
+    const MOX_STATUS read = model->LoadCADSubFile(file, loaded);
     std::wstring newPath;
-    const int status = model->AddAssemble(targetPath, loaded.front(), newPath);
+    const int status = read == MOX_SUCCESS && !loaded.empty()
+                           ? model->AddAssemble(targetPath, loaded.front(), newPath)
+                           : read;
+    // The load gives each top prototype one reference, which the new instance holds from now
+    // on; the tops that no instance places give theirs back, and what nothing else holds of
+    // the file goes with them.
+    for (size_t i = newPath.empty() ? 0 : 1; i < loaded.size(); ++i) loaded[i]->Release();
+    if (read != MOX_SUCCESS) return;
     if (status == kMoxLoop) {
         KoltaMessageBox(62908, MB_OK);
         return;
@@ -842,7 +849,8 @@ void CAssemblyTreeSync::InsertModelFile(const std::wstring& file, bool atRoot) {
         KoltaMessageBox(63124, MB_OK);
         return;
     }
-    if (status != MOX_SUCCESS) return;
+    // A prototype missing below the new instance does not keep it out of the model.
+    if (newPath.empty()) return;
     Mox_Instance* instance = model->GetInstanceByPath(newPath);
     if (!instance) return;
     SoKAF_ComponentKit* holder = PrototypeOf(AsComponent(CGraphOperation::GetNodeByPlcPath(m_pDoc, hex)));

@@ -553,3 +553,53 @@ TEST(AssemblyTree, InsertAddsAnInstanceAtTheRoot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Refused insertions tell the user why and leave model, scene and tree as they were; what the
+// refused load read is given back to the model (the leak checker sees it otherwise).
+TEST(AssemblyTree, RefusedInsertionsShowTheirMessageAndChangeNothing) {
+    struct InsertCase {
+        const char* name;
+        const char* target;
+        bool ownFile;  // the open model itself, else a small part assembly
+        UINT message;  // 0: refused without a word
+    };
+    const InsertCase cases[] = {
+        {"into a part", "Default Ins", false, 63124},
+        {"an assembly into itself", "SubA(I)", true, 62908},
+        {"a file that cannot be read", "SubA(I)", false, 0},
+    };
+    for (const InsertCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeScene t;
+        treefix::Ids other;
+        std::wstring file = t.folder.WFile("tree.kaf");
+        if (!c.ownFile) {
+            file = t.folder.WFile("other.kaf");
+            ASSERT_TRUE(treefix::WriteAssembly(file, other, L"Other", 1));
+        }
+        if (!c.message) file = t.folder.WFile("missing.kaf");
+        Prompts prompts;
+        t.Find(c.target)->setSelected(true);
+        t.pane->InsertModelFile(file, false);
+        if (c.message) {
+            EXPECT_TRUE(prompts.Shown(c.message));
+            EXPECT_EQ(prompts.texts.size(), 1u);
+        } else {
+            EXPECT_TRUE(prompts.texts.empty());
+        }
+        EXPECT_EQ(t.Tree(), kFullTree);
+        Mox_DocumentManager* model = t.doc()->getMoxDocManager();
+        EXPECT_EQ(model->GetTopProtoTypeNum(), 1u);
+        t.pane->RebuildTree(t.doc());
+        EXPECT_EQ(t.Tree(), kFullTree);
+        // The file a refusal gave back can be inserted elsewhere afterwards.
+        if (c.ownFile || !c.message) continue;
+        t.pane->InsertModelFile(file, true);
+        ASSERT_EQ(t.root()->childCount(), 6);
+        EXPECT_EQ(t.root()->child(5)->text(0), "Other(I)");
+    }
+}
+
+}  // namespace
