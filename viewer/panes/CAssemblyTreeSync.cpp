@@ -666,7 +666,7 @@ void CAssemblyTreeSync::DeleteInstanceItem(QTreeWidgetItem* selected) {
     Mox_DocumentManager* model = m_pDoc->getMoxDocManager();
     auto notifyEditor = [this](const std::string& hex) {
         if (HWND editor = m_pPane->GetKeyEditorTarget())
-            SendMessage(editor, WM_KEYEDITOR_INSTANCE_DELETED, 0, reinterpret_cast<LPARAM>(hex.c_str()));
+            SendMessage(editor, WM_KEYEDITOR_INSTANCE_DELETED, reinterpret_cast<WPARAM>(hex.c_str()), 0);
     };
     // The scene kit is held until the scene no longer needs it; a prototype that other uses
     // still show stays in place, only this placement goes.

@@ -16,11 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "CAnimationAPI.h"
 #include "CAssemblyDlg.h"
 #include "CAssemblyTreeSync.h"
 #include "CDragTreeCtrl.h"
 #include "CGraphOperation.h"
+#include "CKeyEditorLink.h"
 #include "CStringTable.h"
+#include "HBhvAnimation.h"
+#include "HBhvBehaviorManager.h"
 #include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "KoltaTestBytes.h"
@@ -681,6 +685,46 @@ TEST(AssemblyTree, InsertCommandAsksForAKafFileAndInsertsItBelowTheSelection) {
     // Both uses of the sub-assembly hold the new part.
     EXPECT_NE(t.Find("Other(I)", t.Find("SubA(I)")), nullptr);
     EXPECT_NE(t.Find("Other(I)", t.Find("SubB(I)")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The animation name of an instance's hex placement path.
+std::string AnimationName(const std::string& hex) {
+    std::string name;
+    EXPECT_TRUE(NS_AnimEngine::CAnimationAPI::ConvertPlcPathToAEPlcPath(hex, name, 16));
+    return name;
+}
+
+TEST(AssemblyTree, DeletingAnInstanceDropsItsAnimationsAndThoseOfItsParts) {
+    TreeScene t;
+    NS_AnimEngine::HBhvBehaviorManager animations;
+    const std::string subB = Hex(t.ids.subB), blueInB = subB + "|" + Hex(t.ids.blueIn);
+    const std::string kept[] = {AnimationName(Hex(t.ids.subA)),
+                                AnimationName(Hex(t.ids.subA) + "|" + Hex(t.ids.blueIn))};
+    for (const std::string& name :
+         {AnimationName(subB), AnimationName(blueInB), AnimationName(subB), kept[0], kept[1]}) {
+        NS_AnimEngine::HBhvTargetObject target;
+        ASSERT_TRUE(NS_AnimEngine::HBhvTargetObject::FromText(name, target));
+        animations.AddAnimation(std::make_unique<NS_AnimEngine::HBhvAnimation>(name, target));
+    }
+    animations.SetCurrentTick(7);
+    CKeyEditorLink link([&animations] { return &animations; });
+    t.pane->SetKeyEditorTarget(link.GetSafeHwnd());
+    t.Find("SubB(I)")->setSelected(true);
+    t.pane->OnCommand(CAssemblyDlg::ID_DELETE);
+    std::vector<std::string> left;
+    for (const auto& animation : animations.GetAnimationList()) left.push_back(animation->GetName());
+    EXPECT_EQ(left, (std::vector<std::string>{kept[0], kept[1]}));
+    EXPECT_EQ(animations.GetCurrentTick(), 0);
+    // Nothing of the remaining parts goes, and the tick stays where it is.
+    animations.SetCurrentTick(3);
+    t.Find("RedA(I)")->setSelected(true);
+    t.pane->OnCommand(CAssemblyDlg::ID_DELETE);
+    EXPECT_EQ(animations.GetAnimationList().size(), 2u);
+    EXPECT_EQ(animations.GetCurrentTick(), 3);
 }
 
 }  // namespace
