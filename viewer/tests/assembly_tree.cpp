@@ -135,6 +135,29 @@ TEST(AssemblyTree, LabelsOfEveryKindAndTheBoldRoot) {
     EXPECT_TRUE(prompts.texts.empty());
 }
 
+TEST(AssemblyTree, NodeLabelsShowMetadataAndLeavePmiOut) {
+    viewer_test::OffscreenApp();
+    koltatest::TempFolder folder;
+    const std::wstring file = folder.WFile("kinds.kaf");
+    ASSERT_TRUE(treefix::WriteNodeKinds(file));
+    treefix::Scene scene(file);
+    ASSERT_TRUE(scene.ok());
+    CAssemblyDlg pane(nullptr);
+    pane.RebuildTree(scene.doc());
+    ASSERT_NE(pane.GetSync()->GetRootItem(), nullptr);
+    // The scene has the PMI node.
+    SoKAF_NodeKit* rootNode = scene.doc()->getTopPrototype()->getRootNode();
+    ASSERT_NE(rootNode, nullptr);
+    bool pmi = false;
+    for (int i = 0; i < rootNode->getNumChildNodeKit(); ++i)
+        pmi = pmi || rootNode->getChildNodeKit(i)->typeEnum.getValue() == SoKAF_NodeKit::FdtType;
+    EXPECT_TRUE(pmi);
+    // Node items come after the instance, in their own order; a metadata node shows its value
+    // as the attribute formats it, nothing when it has none; the PMI node is left out.
+    EXPECT_EQ(Dump(pane.GetSync()->GetRootItem()),
+              "Kinds{RedA(I){Red(N)} Mass=2.500000(N) Note(N) NullName=7(N)}");
+}
+
 TEST(AssemblyTree, UnnamedTopAndNoDocument) {
     TreeScene t;
     t.doc()->getTopPrototype()->setKAFName(L"");
