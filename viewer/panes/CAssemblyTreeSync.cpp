@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "CAssemblyDlg.h"
 #include "CDragTreeCtrl.h"
@@ -278,12 +279,20 @@ void CAssemblyTreeSync::ApplyStoredVisibility() {
     SoPathList stored;
     state->getUserPath(SoKAF_State::UD_ELEMENT_VISIBLE, stored);
     if (stored.getLength() == 0) return;
+    // Only an item at one of the stored placements can name the same instance; the others are
+    // passed over without looking up their scene paths.
+    std::set<std::string> placements;
+    for (int i = 0; i < stored.getLength(); ++i) {
+        std::string text;
+        CGraphOperation::GetNodePlcPath(stored[i], text, false);
+        placements.insert(text);
+    }
     std::vector<QTreeWidgetItem*> stack{m_pRoot};
     while (!stack.empty() && stored.getLength() > 0) {
         QTreeWidgetItem* item = stack.back();
         stack.pop_back();
         for (int i = item->childCount() - 1; i >= 0; --i) stack.push_back(item->child(i));
-        if (item == m_pRoot || !IsComponentItem(item)) continue;
+        if (item == m_pRoot || !IsComponentItem(item) || !placements.count(HexPath(item))) continue;
         SoPathList paths;
         GetItemPaths(item, paths);
         if (paths.getLength() != 1) continue;
