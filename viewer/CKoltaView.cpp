@@ -295,7 +295,8 @@ void CKoltaView::ZoomFit() {
 bool CKoltaView::FitToSelection() {
     SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
     SoCamera* camera = m_pViewer->getCamera();
-    if (!scene || !camera || scene->getNumSelected() < 1) return false;
+    if (!scene || !camera || scene->getNumSelected() < 1 || !scene->getPath(0)) return false;
+    if (m_pViewer->isAnimating()) m_pViewer->stopAnimating();
     camera->viewAll(scene->getPath(0), m_pViewer->getViewportRegion(), 1.0f);
     return true;
 }
