@@ -30,6 +30,7 @@
 #include "CViewContext.h"
 #include "MessageIds.h"
 #include "SceneStoreInit.h"
+#include "SoHighlight.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_DimensionKit.h"
 #include "SoKAF_FdtKit.h"
@@ -408,6 +409,44 @@ TEST(ViewContextEvents, RightReleaseAndKeysPostToTheView) {
     EXPECT_EQ(v.posted[ID_DEBUG_PMI_DATA], 1);
     for (UINT id : {ID_DELETE_PMI, ID_DELETE_MAGLINE, ID_DELETE_CLIP_PLANES, ID_DELETE_CLIP_LINES})
         EXPECT_EQ(v.posted[id], 0) << id;
+}
+
+// Delete on a selected PMI or magnetic line posts the delete command of that kit.
+TEST(ViewContextEvents, DeleteKeyPostsTheCommandOfTheSelectedKit) {
+    NEED_DISPLAY();
+    EventView v;
+    SoKAF_ComponentKit* top = v.scene()->getTopPrototype();
+    ASSERT_NE(top, nullptr);
+    auto* entities = static_cast<SoNodeKitListPart*>(top->getPart("tmpEntities", TRUE));
+    SoKAF_State* state = v.scene()->getKAFState();
+    const struct Case {
+        const char* name;
+        SoNode* kit;
+        UINT command;
+    } cases[] = {{"PMI", new SoKAF_FdtKit(state), ID_DELETE_PMI},
+                 {"magnetic line", new SoKAF_MagneticLineKit(state, nullptr), ID_DELETE_MAGLINE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entities->addChild(c.kit);
+        // The kit's path from the selection node, through the kits' own parts.
+        const SbBool searching = SoBaseKit::isSearchingChildren();
+        SoBaseKit::setSearchingChildren(TRUE);
+        SoSearchAction search;
+        search.setNode(c.kit);
+        search.apply(v.scene()->getHighlightNode());
+        SoBaseKit::setSearchingChildren(searching);
+        ASSERT_NE(search.getPath(), nullptr);
+        v.scene()->deselectAll(TRUE);
+        v.scene()->select(search.getPath());
+        ASSERT_EQ(v.scene()->getNumSelected(), 1);
+        v.posted.clear();
+        v.Key(SoKeyboardEvent::DELETE);
+        QCoreApplication::processEvents();
+        for (UINT id : {ID_DELETE_PMI, ID_DELETE_MAGLINE, ID_DELETE_CLIP_PLANES, ID_DELETE_CLIP_LINES})
+            EXPECT_EQ(v.posted[id], id == c.command ? 1 : 0) << id;
+        v.scene()->deselectAll(TRUE);
+        entities->removeChild(entities->findChild(c.kit));
+    }
 }
 
 // The viewer's interaction mode becomes the scene state's mouse action.
