@@ -16,9 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CAnimationAPI.h"
 #include "CStringTable.h"
+#include "HBhvBehaviorManager.h"
+#include "KoltaConfig.pb.h"
 #include "KoltaPrompt.h"
+#include "KoltaUserParams.h"
 #include "Mox_Preview.h"
+#include "SoCountInfoAction.h"
 #include "SoKAF_State.h"
 
 namespace {
@@ -255,4 +260,90 @@ Mox_Preview* MakePreview(SoNode* scene, SoCamera* camera, const SbColor& backgro
     preview->SetStreamSize(static_cast<std::uint32_t>(bytes.size()));
     preview->SetStream(stream);
     return preview;
+}
+
+std::wstring FormatUnsignedFields(const std::wstring& format, const std::vector<std::uint64_t>& values) {
+    std::wstring out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != L'%') {
+            out += format[i];
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == L'%') {
+            out += L'%';
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        std::size_t width = 0;
+        while (j < format.size() && format[j] >= L'0' && format[j] <= L'9' && width < 1000)
+            width = width * 10 + std::size_t(format[j++] - L'0');
+        if (format.compare(j, 4, L"I64u") != 0) {
+            out += format[i];
+            continue;
+        }
+        std::uint64_t value = next < values.size() ? values[next] : 0;
+        ++next;
+        std::wstring digits;
+        do {
+            digits.insert(digits.begin(), wchar_t(L'0' + value % 10));
+            value /= 10;
+        } while (value);
+        if (digits.size() < width) out.append(width - digits.size(), L' ');
+        out += digits;
+        i = j + 3;
+    }
+    return out;
+}
+
+SceneCounts CountScene(SoNode* scene) {
+    SceneCounts counts;
+    if (!scene) return counts;
+    SoCountInfoAction action;
+    action.apply(scene);
+    counts.instances = action.getInsCount();
+    counts.faces = action.getFaceCount();
+    counts.triangles0 = action.getTrianCount(0);
+    counts.triangles1 = action.getTrianCount(1);
+    counts.pmi = action.getPMICount();
+    return counts;
+}
+
+std::wstring StatisticsText(const SceneCounts& c) {
+    return FormatUnsignedFields(CStringTable::LoadString(62955),
+                                {c.instances, c.faces, c.triangles0, c.triangles1, c.pmi});
+}
+
+int ApplyAnimationOptions(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config,
+                          NS_AnimEngine::CAnimationAPI* recorder,
+                          NS_AnimEngine::HBhvBehaviorManager* animation) {
+    if (recorder) {
+        recorder->m_iAutoKeyFrameLength = config.iautokeyframelength();
+        bool autoSave = true;
+        config.getUserConfigParamValue("IsAutoSave", autoSave);
+        recorder->m_bAutoSave = autoSave;
+    }
+    if (!animation) return -1;
+    const float speed = config.fplayspeed();
+    if (speed > 0) animation->m_iTicksPerSecond = AnimationSpeedValue(speed);
+    animation->m_bPlayScene = config.bplayscene();
+    auto flag = [&config](const char* name, bool fallback) {
+        bool value = fallback;
+        config.getUserConfigParamValue(name, value);
+        return value;
+    };
+    animation->m_bPlayShowHide = flag("IsPlayShowHide", true);
+    animation->m_bPlayColor = flag("IsPlayColor", true);
+    animation->m_bPlaySound = flag("IsPlaySound", false);
+    animation->m_bPlayPic = flag("IsPlayPic", false);
+    animation->m_bPlayClipPlane = flag("IsPlayClipPlane", false);
+    animation->m_bPlayPosRot = flag("IsPlayPosRot", true);
+    animation->m_bPlayCollision = flag("IsPlayCollision", false);
+    std::int32_t delay = 10;
+    config.getUserConfigParamValue("CollisionDelay", delay);
+    animation->m_iCollisionDelay = delay;
+    animation->m_bStopPlayAfterCollision = flag("IsStopPlayAfterCollision", false);
+    animation->m_bClearClipPlane = flag("IsClearClipPlane", true);
+    return AnimationSpeedItem(speed);
 }
