@@ -4,17 +4,25 @@
 #include "CDocCommands.h"
 
 #include <Inventor/SbViewportRegion.h>
-#include <Inventor/SoOffscreenRenderer.h>
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/elements/SoGLCacheContextElement.h>
+#include <Inventor/misc/SoContextHandler.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QString>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "CAnimationAPI.h"
 #include "CStringTable.h"
@@ -100,6 +108,50 @@ const RenderModeCommand kRenderModes[] = {
     {32940, 0, 62216, 20}, {32941, 1, 62217, 21}, {32942, 2, 62218, 22},
     {32943, 3, 62219, 23}, {32945, 5, 62220, 24},
 };
+
+// Draws the scene into a framebuffer object of a Qt OpenGL context of its own, rows from the
+// top; black when no context can be made. (Coin's offscreen renderer asks GLX for pbuffer
+// limits, which fails inside the running viewer on Mesa's X servers.)
+QImage RenderPicture(SoNode* root, int width, int height, const SbColor& background) {
+    QImage picture(width, height, QImage::Format_RGB888);
+    picture.fill(Qt::black);
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return picture;
+    QOpenGLContext* previous = QOpenGLContext::currentContext();
+    QSurface* previousSurface = previous ? previous->surface() : nullptr;
+    QSurfaceFormat format;
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(format);
+    if (surface.isValid() && context.create() && context.makeCurrent(&surface)) {
+        const std::uint32_t cacheContext = SoGLCacheContextElement::getUniqueCacheContext();
+        {
+            QOpenGLFramebufferObject fbo(width, height, QOpenGLFramebufferObject::CombinedDepthStencil);
+            if (fbo.isValid() && fbo.bind()) {
+                QOpenGLFunctions* gl = context.functions();
+                gl->glViewport(0, 0, width, height);
+                gl->glClearColor(background[0], background[1], background[2], 1.0f);
+                gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                gl->glEnable(GL_DEPTH_TEST);
+                SoGLRenderAction action{SbViewportRegion(short(width), short(height))};
+                action.setCacheContext(cacheContext);
+                action.apply(root);
+                gl->glFinish();
+                picture = fbo.toImage().convertToFormat(QImage::Format_RGB888);
+                fbo.release();
+            }
+        }
+        // Coin lets go of what it kept for the context before the context goes.
+        SoContextHandler::destructingContext(cacheContext);
+        context.doneCurrent();
+    }
+    if (previous) previous->makeCurrent(previousSurface);
+    return picture;
+}
 
 }  // namespace
 
@@ -233,19 +285,7 @@ Mox_Preview* MakePreview(SoNode* scene, SoCamera* camera, const SbColor& backgro
     if (camera) root->addChild(camera);
     if (scene) root->addChild(scene);
 
-    QImage picture(kPreviewWidth, kPreviewHeight, QImage::Format_RGB888);
-    picture.fill(Qt::black);
-    SoOffscreenRenderer renderer(SbViewportRegion(kPreviewWidth, kPreviewHeight));
-    renderer.setComponents(SoOffscreenRenderer::RGB);
-    renderer.setBackgroundColor(background);
-    if (renderer.render(root) && renderer.getComponents() == SoOffscreenRenderer::RGB) {
-        if (const unsigned char* buffer = renderer.getBuffer()) {
-            const int rowBytes = kPreviewWidth * 3;
-            for (int y = 0; y < kPreviewHeight; ++y)
-                std::memcpy(picture.scanLine(kPreviewHeight - 1 - y), buffer + std::size_t(y) * rowBytes,
-                            rowBytes);
-        }
-    }
+    const QImage picture = RenderPicture(root, kPreviewWidth, kPreviewHeight, background);
     root->unref();
 
     QByteArray bytes;

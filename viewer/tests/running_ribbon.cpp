@@ -1,0 +1,168 @@
+// The ribbon of the running viewer under Xvfb: "Open" opens the chosen model through the open
+// dialog, the standard-view buttons turn the camera as the view's commands do, the render-mode
+// menu and button change the scene's mode, and a save's preview is the view at 130 x 110.
+#include <Inventor/nodes/SoCamera.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <memory>
+
+#include "CDocCommands.h"
+#include "CKoltaApp.h"
+#include "CKoltaDoc.h"
+#include "CKoltaView.h"
+#include "CMainFrame.h"
+#include "CRibbonBar.h"
+#include "KoltaPrompt.h"
+#include "KoltaViewerIds.h"
+#include "Mox_Preview.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
+#include "View3DInventorViewer.h"
+#include "support/ViewerTestSupport.h"
+
+using namespace viewer_test;
+using namespace kolta::viewer;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Picks path in the open dialog once it is up.
+void ChooseInDialog(const fs::path& path) {
+    QTimer::singleShot(50, [path] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        if (!dialog) return ChooseInDialog(path);
+        // Typed in as a whole path: the dialog need not have listed its folder.
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(QString::fromStdString(path.string()));
+        QMetaObject::invokeMethod(dialog, "accept");
+        if (dialog->isVisible()) ChooseInDialog(path);
+    });
+}
+
+void Settle(int ms = 200) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool SameRotation(const SbRotation& a, const SbRotation& b) {
+    // q and -q turn alike.
+    const SbVec4f p = a.getValue(), q = b.getValue();
+    float same = 0, opposite = 0;
+    for (int i = 0; i < 4; ++i) {
+        same = std::max(same, std::abs(p[i] - q[i]));
+        opposite = std::max(opposite, std::abs(p[i] + q[i]));
+    }
+    return std::min(same, opposite) < 1e-4f;
+}
+
+}  // namespace
+
+TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    TempHome home;
+    ScopedEnv homeEnv("HOME", home.path().c_str());
+    ScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
+    ScopedEnv lang("LANG", "C");
+    static int argc = 1;
+    static char name[] = "running_ribbon";
+    static char* argv[] = {name, nullptr};
+    // Qt's own file dialog, which the test can drive.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    static QApplication* qt = new QApplication(argc, argv);
+    (void)qt;
+    std::vector<PromptRequest> prompts;
+    ScopedPromptHandler answer([&](const PromptRequest& r) {
+        prompts.push_back(r);
+        return IDYES;
+    });
+    CKoltaApp app;
+    ASSERT_EQ(app.InitInstance({"Kolta"}), 0);
+    CMainFrame* frame = app.GetMainFrame();
+    ribbon::CRibbonBar* ribbon = frame->GetRibbon();
+    ASSERT_NE(ribbon, nullptr);
+    CKoltaDoc* doc = app.GetDocument();
+    EXPECT_FALSE(doc->HasModel());
+
+    // "Open" of the main panel.
+    const fs::path model = fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf";
+    ChooseInDialog(model);
+    ASSERT_NE(ribbon->FindMenuAction(ID_FILE_OPEN), nullptr);
+    ribbon->FindMenuAction(ID_FILE_OPEN)->trigger();
+    ASSERT_TRUE(doc->HasModel());
+    EXPECT_EQ(doc->GetPathName(), model);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("bracket-assembly.kaf - Kolta"));
+    Settle();
+
+    // The standard-view buttons leave the camera where the view's own command puts it.
+    View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
+    for (UINT id : {32785u, 32788u, 32787u, 32789u, 32790u, 32786u, 32784u, 32783u}) {
+        SCOPED_TRACE(id);
+        SbRotation expected;
+        int viewId = 0;
+        UINT nameId = 0;
+        ASSERT_TRUE(CKoltaView::StandardViewOf(id, expected, viewId, nameId));
+        QToolButton* button = ribbon->FindButton(id);
+        ASSERT_NE(button, nullptr);
+        button->click();
+        Settle(50);
+        EXPECT_TRUE(SameRotation(viewer->getCamera()->orientation.getValue(), expected));
+        EXPECT_EQ(doc->m_nCurViewId, viewId);
+    }
+
+    // Render modes from the split button's menu; the button then sends the mode it shows.
+    SoKAF_State* state = doc->GetSceneDocument()->getKAFState();
+    ASSERT_NE(state, nullptr);
+    for (UINT id : {32942u, 32941u, 32943u, 32945u, 32940u}) {
+        SCOPED_TRACE(id);
+        ribbon->FindMenuAction(id)->trigger();
+        EXPECT_EQ(state->getRenderMod(), RenderModeOfCommand(id)->mode);
+        EXPECT_EQ(app.m_pConfig->irendermode(), RenderModeToConfig(RenderModeOfCommand(id)->mode));
+    }
+    ribbon->FindMenuAction(32942)->trigger();
+    frame->OnIdleUpdate();
+    state->setRenderMod(SoKAF_State::RenderModEnum(0));
+    frame->GetRenderModeButton()->click();
+    EXPECT_EQ(state->getRenderMod(), 2);
+    ribbon->FindMenuAction(32940)->trigger();
+
+    // The preview a save stores: the front view of the model on the view's background.
+    ribbon->FindButton(32784)->click();
+    Settle();
+    std::unique_ptr<Mox_Preview> preview(doc->MakePreview());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetType(), 2);
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(preview->GetStream(), int(preview->GetStreamSize()), "BMP"));
+    EXPECT_EQ(image.size(), QSize(130, 110));
+    const SbColor bg = viewer->getBackgroundColor();
+    const QColor background(int(bg[0] * 255 + 0.5f), int(bg[1] * 255 + 0.5f), int(bg[2] * 255 + 0.5f));
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <
+               12;
+    };
+    EXPECT_TRUE(near(QColor(image.pixel(1, 1)), background));
+    int model_pixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!near(QColor(image.pixel(x, y)), background)) ++model_pixels;
+    EXPECT_GT(model_pixels, 130 * 110 / 20);  // the model fills a good part of it
+    fs::create_directories(KOLTA_SHOT_DIR);
+    image.save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / "save-preview.png").string()));
+
+    EXPECT_TRUE(prompts.empty());
+    prompts.clear();
+    frame->close();
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
