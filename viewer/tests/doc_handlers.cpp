@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 #include "CCollisionManager.h"
 #include "CCommandHost.h"
 #include "CDocDialogs.h"
+#include "CFileDialogs.h"
 #include "CFrameReceivers.h"
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
@@ -494,4 +496,30 @@ TEST(DocHandlers, SelectionHelpersHideIsolateShowAndColour) {
     });
     ASSERT_TRUE(m.frame->OnCommand(33128));
     EXPECT_EQ(QColorDialog::customColor(3), QColor(1, 2, 3));
+}
+
+// A converted model goes through Save As: the document takes the new path, the title follows,
+// the conversion and modified flags are cleared.
+TEST(DocHandlers, SavingAConvertedModelGoesThroughSaveAs) {
+    OpenModel m;
+    m.doc.GetDocData()->m_nConvertFlag = 1;
+    m.doc.SetModifiedFlag(true);
+    const fs::path target = m.folder.path() / "saved.kaf";
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<CFileDialogSaveAs*>(w)) {
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(QString::fromStdString(target.string()));
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+    });
+    ASSERT_TRUE(m.frame->OnCommand(57603));
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(m.doc.GetPathName(), target);
+    EXPECT_EQ(m.doc.GetDocData()->m_strModelPath, target.wstring());
+    EXPECT_EQ(m.doc.GetDocData()->m_nConvertFlag, 0);
+    EXPECT_FALSE(m.doc.IsModified());
+    EXPECT_EQ(m.frame->windowTitle(), QStringLiteral("saved.kaf - Kolta"));
+    // The animation file beside it.
+    EXPECT_TRUE(fs::exists(m.folder.path() / "savedAE.xml"));
 }
