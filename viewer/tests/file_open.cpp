@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QTimer>
 #include <filesystem>
 #include <vector>
 
@@ -19,27 +17,7 @@ using namespace viewer_test;
 using namespace kolta::viewer;
 namespace fs = std::filesystem;
 
-namespace {
-
-// Picks path in the open dialog once it is up.
-void ChooseInDialog(const fs::path& path) {
-    QTimer::singleShot(50, [path] {
-        QFileDialog* dialog = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
-        if (!dialog) return ChooseInDialog(path);
-        dialog->setDirectory(QString::fromStdString(path.parent_path().string()));
-        dialog->selectFile(QString::fromStdString(path.filename().string()));
-        QMetaObject::invokeMethod(dialog, "accept");
-        // A dialog still loading its folder ignores the first accept.
-        if (dialog->isVisible()) ChooseInDialog(path);
-    });
-}
-
-}  // namespace
-
-// Off until the dialog driver is reliable: the second dialog sometimes ignores every accept under Xvfb.
-TEST(FileOpen, DISABLED_ModelFixturesOpenThroughTheOpenDialog) {
+TEST(FileOpen, ModelFixturesOpenThroughTheOpenDialog) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
     TempHome home;
     ScopedEnv homeEnv("HOME", home.path().c_str());
@@ -48,6 +26,8 @@ TEST(FileOpen, DISABLED_ModelFixturesOpenThroughTheOpenDialog) {
     static int argc = 1;
     static char name[] = "file_open";
     static char* argv[] = {name, nullptr};
+    // Qt's own file dialog, which the test can drive.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     static QApplication* qt = new QApplication(argc, argv);
     (void)qt;
     std::vector<PromptRequest> prompts;
@@ -69,7 +49,7 @@ TEST(FileOpen, DISABLED_ModelFixturesOpenThroughTheOpenDialog) {
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         prompts.clear();
-        ChooseInDialog(file);
+        ChooseInFileDialog(file);
         ASSERT_TRUE(frame->OnCommand(ID_FILE_OPEN));
         CKoltaDoc* doc = app.GetDocument();
         EXPECT_EQ(doc->GetRequestedPath(), file);

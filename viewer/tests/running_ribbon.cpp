@@ -7,10 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QImage>
-#include <QLineEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <memory>
@@ -34,21 +31,6 @@ using namespace kolta::viewer;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Picks path in the open dialog once it is up.
-void ChooseInDialog(const fs::path& path) {
-    QTimer::singleShot(50, [path] {
-        QFileDialog* dialog = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
-        if (!dialog) return ChooseInDialog(path);
-        // Typed in as a whole path: the dialog need not have listed its folder.
-        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            name->setText(QString::fromStdString(path.string()));
-        QMetaObject::invokeMethod(dialog, "accept");
-        if (dialog->isVisible()) ChooseInDialog(path);
-    });
-}
 
 void Settle(int ms = 200) {
     QElapsedTimer clock;
@@ -97,7 +79,7 @@ TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
 
     // "Open" of the main panel.
     const fs::path model = fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf";
-    ChooseInDialog(model);
+    ChooseInFileDialog(model);
     ASSERT_NE(ribbon->FindMenuAction(ID_FILE_OPEN), nullptr);
     ribbon->FindMenuAction(ID_FILE_OPEN)->trigger();
     ASSERT_TRUE(doc->HasModel());

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -146,6 +149,20 @@ void DisplayApp(const char* name) {
 bool HaveDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display && *display;
+}
+
+void ChooseInFileDialog(const fs::path& path) {
+    QTimer::singleShot(50, [path] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        if (!dialog) return ChooseInFileDialog(path);
+        // Typed in as a whole path: the dialog need not have listed its folder.
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(QString::fromStdString(path.string()));
+        QMetaObject::invokeMethod(dialog, "accept");
+        if (dialog->isVisible()) ChooseInFileDialog(path);
+    });
 }
 
 }  // namespace viewer_test

@@ -59,4 +59,8 @@ void DisplayApp(const char* name);
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
 
+// Once a file dialog is up, types the whole path into its name field and accepts it (again
+// while the dialog ignores the accept). Needs Qt's own dialogs (Qt::AA_DontUseNativeDialogs).
+void ChooseInFileDialog(const std::filesystem::path& path);
+
 }  // namespace viewer_test
