@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "KoltaConfig.pb.h"
 #include "PlatformTypes.h"
 
 class Mox_Preview;
@@ -15,13 +16,6 @@ namespace NS_AnimEngine {
 class CAnimationAPI;
 class HBhvBehaviorManager;
 }  // namespace NS_AnimEngine
-namespace QUORIXSOFT {
-namespace KOLTA {
-namespace CONFIG {
-class KoltaConfig;
-}
-}  // namespace KOLTA
-}  // namespace QUORIXSOFT
 class SoCamera;
 class SoKAF_State;
 class SoNode;

@@ -53,22 +53,8 @@ bool SameRotation(const SbRotation& a, const SbRotation& b) {
 
 TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    TempHome home;
-    ScopedEnv homeEnv("HOME", home.path().c_str());
-    ScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
-    ScopedEnv lang("LANG", "C");
-    static int argc = 1;
-    static char name[] = "running_ribbon";
-    static char* argv[] = {name, nullptr};
-    // Qt's own file dialog, which the test can drive.
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    static QApplication* qt = new QApplication(argc, argv);
-    (void)qt;
-    std::vector<PromptRequest> prompts;
-    ScopedPromptHandler answer([&](const PromptRequest& r) {
-        prompts.push_back(r);
-        return IDYES;
-    });
+    ViewerProcess process("running_ribbon");
+    std::vector<PromptRequest>& prompts = process.prompts;
     CKoltaApp app;
     ASSERT_EQ(app.InitInstance({"Kolta"}), 0);
     CMainFrame* frame = app.GetMainFrame();

@@ -151,6 +151,23 @@ bool HaveDisplay() {
     return display && *display;
 }
 
+ViewerProcess::ViewerProcess(const char* name)
+    : answer([this](const PromptRequest& r) {
+          prompts.push_back(r);
+          return IDYES;
+      }) {
+    static int argc = 1;
+    static std::string program;
+    static char* argv[] = {nullptr, nullptr};
+    if (!QApplication::instance()) {
+        program = name;
+        argv[0] = program.data();
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        // Kept for the life of the program, as the display connection's GL state is.
+        new QApplication(argc, argv);
+    }
+}
+
 void ChooseInFileDialog(const fs::path& path) {
     QTimer::singleShot(50, [path] {
         QFileDialog* dialog = nullptr;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "KoltaPrompt.h"
+
 class QApplication;
 
 namespace viewer_test {
@@ -58,6 +60,19 @@ void DisplayApp(const char* name);
 
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
+
+// What a test that runs the whole viewer in its process stands in: a private home, the C
+// locale, one widget application for the program (Qt's own dialogs, so that tests can drive
+// them) and every message box recorded and answered Yes.
+struct ViewerProcess {
+    explicit ViewerProcess(const char* name);
+    TempHome home;
+    ScopedEnv homeEnv{"HOME", home.path().c_str()};
+    ScopedEnv docs{"XDG_DOCUMENTS_DIR", nullptr};
+    ScopedEnv lang{"LANG", "C"};
+    std::vector<PromptRequest> prompts;
+    ScopedPromptHandler answer;
+};
 
 // Once a file dialog is up, types the whole path into its name field and accepts it (again
 // while the dialog ignores the accept). Needs Qt's own dialogs (Qt::AA_DontUseNativeDialogs).
