@@ -306,6 +306,8 @@ void CKoltaDoc::LoadModel(const std::wstring& path) {
 
 bool CKoltaDoc::OnFileClose() {
     UpdateAllViews(3);
+    // Asked before anything is let go of; the answer leaves nothing to ask again.
+    if (!SaveModified()) return false;
     // The panes let go of the scene before it is emptied.
     SendToFrame(WM_FRAME_REBUILD_MODEL_TREE);
     if (!OnNewDocument()) return false;

@@ -377,8 +377,21 @@ TEST(DocHandlers, SaveModifiedAsksOnlyForAConvertedModel) {
     m.doc.SetModifiedFlag(true);
     EXPECT_TRUE(m.doc.SaveModified());
     EXPECT_EQ(asked, 0);
-    // A converted model: No drops the conversion flag and lets the document go.
+    // A converted model: Cancel keeps it and its panes, No drops the conversion flag and lets
+    // the document go.
     m.doc.GetDocData()->m_nConvertFlag = 1;
+    {
+        ScopedPromptHandler cancel([&](const PromptRequest&) {
+            ++asked;
+            return IDCANCEL;
+        });
+        m.log.clear();
+        ASSERT_TRUE(m.frame->OnCommand(57602));
+        EXPECT_TRUE(m.doc.HasModel());
+        EXPECT_TRUE(m.log.empty());
+        EXPECT_EQ(m.frame->windowTitle(), QStringLiteral("boxes.kaf - Kolta"));
+    }
+    asked = 0;
     ASSERT_TRUE(m.frame->OnCommand(57602));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(m.doc.GetDocData()->m_nConvertFlag, 0);
