@@ -76,6 +76,11 @@ CKoltaView::CKoltaView(QWidget* parent) : QWidget(parent), m_pContext(std::make_
         light->intensity = 0.7f;
     }
     m_pViewer->setFeedbackSize(12);
+    m_target.CreateTarget(nullptr, 0);
+    m_target.OnMessage(WM_VIEW_FIT_SELECTION, [this](WPARAM, LPARAM) -> LRESULT {
+        FitToSelection();
+        return 0;
+    });
 }
 
 CKoltaView::~CKoltaView() {
@@ -244,6 +249,14 @@ void CKoltaView::FlyToOrientation(const SbRotation& orientation) {
 void CKoltaView::ZoomFit() {
     if (m_pViewer->isAnimating()) m_pViewer->stopAnimating();
     m_pViewer->viewAll();
+}
+
+void CKoltaView::FitToSelection() {
+    SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
+    SoCamera* camera = m_pViewer->getCamera();
+    if (!scene || !camera || scene->getNumSelected() < 1 || !scene->getPath(0)) return;
+    if (m_pViewer->isAnimating()) m_pViewer->stopAnimating();
+    camera->viewAll(scene->getPath(0), m_pViewer->getViewportRegion(), 1.0f);
 }
 
 bool CKoltaView::IsPerspective() const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "CMessageTarget.h"
 #include "KoltaConfig.pb.h"
 #include "PlatformTypes.h"
 
@@ -54,6 +55,10 @@ public:
     void FlyToOrientation(const SbRotation& orientation);
 
     void ZoomFit();
+    // Frames the first selected path of the scene document (message WM_VIEW_FIT_SELECTION).
+    void FitToSelection();
+    // Where the panes post the view's messages.
+    CMessageTarget& GetTarget() { return m_target; }
     void TogglePerspective();
     bool IsPerspective() const;
     // Operation type 1 rotate, 2 zoom, 3 pan: set, or back to 0 when already set.
@@ -84,4 +89,5 @@ private:
     std::unique_ptr<CViewContext> m_pContext;
     QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig = nullptr;
     float m_fInitCameraHeight = 1.0f;
+    CMessageTarget m_target;
 };
