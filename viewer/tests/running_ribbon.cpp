@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QToolButton>
@@ -15,11 +16,14 @@
 #include "CDocCommands.h"
 #include "CKoltaApp.h"
 #include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CRibbonBar.h"
+#include "HBhvBehaviorManager.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
+#include "MessageIds.h"
 #include "Mox_Preview.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
@@ -104,6 +108,20 @@ TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
     frame->GetRenderModeButton()->click();
     EXPECT_EQ(state->getRenderMod(), 2);
     ribbon->FindMenuAction(32940)->trigger();
+
+    // A redraw of the views keeps the camera where it is.
+    ribbon->FindButton(32786)->click();
+    Settle(50);
+    const SbRotation top = viewer->getCamera()->orientation.getValue();
+    frame->GetTarget().SendMessage(WM_FRAME_UPDATE_VIEWS);
+    EXPECT_TRUE(SameRotation(viewer->getCamera()->orientation.getValue(), top));
+
+    // The options re-applied (command 321) bring the play speed to the animation and its list.
+    app.m_pConfig->set_fplayspeed(4);
+    ASSERT_TRUE(frame->OnCommand(321));
+    ASSERT_NE(doc->GetDocData()->GetCurrentAnimation(), nullptr);
+    EXPECT_EQ(doc->GetDocData()->GetCurrentAnimation()->m_iTicksPerSecond, 40);
+    EXPECT_EQ(ribbon->FindCombo(ID_ANIM_SPEED)->currentIndex(), 3);
 
     // The preview a save stores: the front view of the model on the view's background.
     ribbon->FindButton(32784)->click();
