@@ -24,7 +24,10 @@
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
+#include "Mox_DocumentManager.h"
+#include "Mox_File.h"
 #include "Mox_Preview.h"
+#include "Mox_ProtoType.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
@@ -146,6 +149,28 @@ TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
     EXPECT_GT(model_pixels, 130 * 110 / 20);  // the model fills a good part of it
     fs::create_directories(KOLTA_SHOT_DIR);
     image.save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / "save-preview.png").string()));
+
+    // File > Save of a model without a preview stores that picture in the file.
+    const fs::path copy = process.home.path() / "bracket.kaf";
+    fs::copy_file(model, copy);
+    ASSERT_TRUE(app.OpenDocumentFile(copy));
+    auto filePreview = [](CKoltaDoc& document) -> Mox_Preview* {
+        Mox_ProtoType* top = document.GetSceneDocument()->getDefaultMoxProto();
+        return top && top->GetFile() ? top->GetFile()->GetFilePreview() : nullptr;
+    };
+    ASSERT_EQ(filePreview(*doc), nullptr);
+    ASSERT_TRUE(frame->OnCommand(ID_FILE_SAVE));
+    // Read back through the model library alone.
+    Mox_DocumentManager saved;
+    ASSERT_EQ(saved.LoadDocument(copy.wstring()), 0);
+    Mox_ProtoType* savedTop = saved.GetTopProtoTypeByIndex(0);
+    ASSERT_TRUE(savedTop && savedTop->GetFile());
+    Mox_Preview* stored = savedTop->GetFile()->GetFilePreview();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetType(), 2);
+    QImage storedImage;
+    ASSERT_TRUE(storedImage.loadFromData(stored->GetStream(), int(stored->GetStreamSize()), "BMP"));
+    EXPECT_EQ(storedImage.size(), QSize(130, 110));
 
     EXPECT_TRUE(prompts.empty());
     prompts.clear();
