@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QScreen>
 #include <QToolButton>
 #include <filesystem>
 #include <memory>
@@ -110,6 +111,13 @@ TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
     state->setRenderMod(SoKAF_State::RenderModEnum(0));
     frame->GetRenderModeButton()->click();
     EXPECT_EQ(state->getRenderMod(), 2);
+    // The ribbon and the wireframe model, to be looked at.
+    viewer->render();
+    Settle();
+    fs::create_directories(KOLTA_SHOT_DIR);
+    if (QScreen* screen = frame->screen())
+        screen->grabWindow(0, 0, 0, frame->width(), frame->height())
+            .save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / "running-wireframe.png").string()));
     ribbon->FindMenuAction(32940)->trigger();
 
     // A redraw of the views keeps the camera where it is.
