@@ -98,7 +98,7 @@ NS_AnimEngine::HBhvBehaviorManager* CKoltaDoc::GetCurrentAnimation() const {
     return m_pCurrentAnimation ? m_pCurrentAnimation : m_pDocData->GetCurrentAnimation();
 }
 
-void CKoltaDoc::SetConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config) {
+void CKoltaDoc::SetConfig(QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config) {
     m_pConfig = config;
     m_pDocData->SetConfig(config);
 }
@@ -125,7 +125,9 @@ void CKoltaDoc::SendResetMessages() {
 }
 
 bool CKoltaDoc::OnNewDocument() {
+    if (!SaveModified()) return false;
     DeleteContents();
+    m_bModified = false;
     SendResetMessages();
     return true;
 }
@@ -166,9 +168,15 @@ bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath) {
         m_lastOpenResult = -1;
         return false;
     }
+    // A converted model the user wants to keep stays open.
+    if (!SaveModified()) {
+        m_lastOpenResult = -2;
+        return false;
+    }
     SendResetMessages();
     m_pDocData->m_strModelPath = path.empty() ? L"NULL" : path;
     DeleteContents();
+    m_bModified = false;
     m_lastOpenResult = 0;
     if (path.empty()) return true;
     m_strOpenedFilePath = path;
@@ -219,12 +227,13 @@ bool CKoltaDoc::AfterOpen(const std::wstring& path) {
     SoKAF_ComponentKit* top = scene->getTopPrototype();
     if (state && (!top || top->getNumEleChildren() > 0)) state->setSnappingFilterType("PNT", "ANY", "ANY");
     m_pDocData->LoadAnimation(path);
+    ApplyAnimationOptions();
     m_nModelShown = 1;
     static const wchar_t kApplyTo[] = L"APPLYTO";
     SendToFrame(WM_FRAME_REFRESH_CLIP_ITEMS, reinterpret_cast<WPARAM>(kApplyTo), 0);
     if (m_pConfig && state) {
-        const int mode = m_pConfig->irendermode() == 4 ? 5 : m_pConfig->irendermode();
-        state->setRenderMod(static_cast<SoKAF_State::RenderModEnum>(mode));
+        state->setRenderMod(
+            static_cast<SoKAF_State::RenderModEnum>(RenderModeFromConfig(m_pConfig->irendermode())));
     }
     UnpackUserNotes(fs::path(path));
     return true;

@@ -1,16 +1,24 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CDocCommands.h"
 #include "KoltaConfig.pb.h"
 #include "PlatformTypes.h"
 
+class CCmdUI;
+class CCollisionManager;
 class CKoltaDocData;
+class CKoltaView;
 class CMainFrame;
+class Mox_Preview;
+class QWidget;
 class SoKAF_MainDoc;
+class SoKAF_State;
 
 namespace NS_AnimEngine {
 class HBhvBehaviorManager;
@@ -29,7 +37,8 @@ public:
     CKoltaDoc(const CKoltaDoc&) = delete;
     CKoltaDoc& operator=(const CKoltaDoc&) = delete;
 
-    // Sends the reset messages and empties the document.
+    // Asks to save a converted model first (false when the user keeps it), then empties the
+    // document and sends the reset messages.
     bool OnNewDocument();
     // Opens a model file into the scene document; false when it was not opened (the document
     // is then empty). The open's result code is kept.
@@ -66,7 +75,75 @@ public:
     // Synchronous, only while the frame window exists; 0 otherwise.
     LRESULT SendToFrame(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
-    void SetConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config);
+    // The configuration the commands read and the render-mode commands write.
+    void SetConfig(QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config);
+    QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* GetConfig() const { return m_pConfig; }
+
+    // ---- the document's commands ----
+    // A command (code 0) or an update request (code -1 with cmdUI); true when the document
+    // handles the id.
+    bool OnCmdMsg(UINT id, int code, CCmdUI* cmdUI);
+    // Display modes 32940 to 32945 (32944 sets none); the mode goes into the configuration.
+    void OnRenderMode(UINT id);
+    // The frame's render-mode button shows the current mode; enabled with a scene state.
+    void OnUpdateRenderMode(CCmdUI& cmdUI);
+    // Counts the scene into a new modeless statistics dialog; the dialog, or null.
+    QWidget* OnStatistics();
+    void OnTogglePMI();
+    void OnToggleSubPMI();
+    void OnToggleSubWireSet();
+    void OnIsolationRefresh();
+    void OnScreenshot();
+    // Load model: the open dialog, then the model in place of the current one.
+    void OnLoadModel();
+    // The load with a chosen path (what the dialog hands over).
+    void LoadModel(const std::wstring& path);
+    // File > Close: an empty document and the plain title.
+    bool OnFileClose();
+    // File > Save and File > Save As; SaveConvertedModel is Save As of the model as it is.
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    bool SaveConvertedModel();
+    // After a Save As: the new path, not modified, the frame's title.
+    void OnSavedAs(const std::wstring& path);
+    // The clash result panel's commands on the scene's clash engine, and their states.
+    void OnClashCommand(UINT id);
+    void OnUpdateClashCommand(CCmdUI& cmdUI);
+    // The scene's clash engine ("CollisionManager"), or null.
+    CCollisionManager* GetCollisionManager() const;
+
+    // Helpers of the view's commands: hide, isolate or show instances, the transparency dialog
+    // for the selection and the colour of the selection.
+    void HideSelectedInstances();
+    void IsolateSelectedInstances();
+    void ShowAllInstances();
+    void OnSetTransparency();
+    void OnSetColor();
+    // Where the colour dialog starts; the sixteen custom colours last for the program's run.
+    static std::uint32_t s_colorDialogStart;
+
+    // Toolbar-item states of automation and the in-place frame.
+    void SetToolBarItemEnable(const std::string& name, int state) {
+        m_toolBarItems.SetToolBarItemEnable(name, state);
+    }
+    bool GetToolBarItemState(const std::string& name) { return m_toolBarItems.GetToolBarItemState(name); }
+    // The configuration's play options on the recorder and the current animation.
+    void ApplyAnimationOptions();
+    // Asked before the document is emptied: false keeps it.
+    bool SaveModified();
+    // The preview of the current view for a save (the caller owns it), or null without a view.
+    Mox_Preview* MakePreview() const;
+    // Redraws (hint 2), refits (1), shows a new scene (0) or lets go of the scene (3).
+    void UpdateAllViews(int hint);
+    CKoltaView* GetActiveView() const;
+
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    // The automation's event mode and the screenshot event raised while embedded.
+    short m_IsActivateEvent = 0;
+    std::function<void()> m_fireCustomScreenShot;
+    // The open dialog of Load model: the chosen path, or empty for Cancel (tests replace it).
+    std::function<std::wstring()> m_chooseModelFile;
 
     bool IsEmbedded() const { return m_bEmbedded; }
     void SetEmbedded(bool embedded) { m_bEmbedded = embedded; }
@@ -98,7 +175,12 @@ private:
     bool AfterOpen(const std::wstring& path);
 
     std::unique_ptr<CKoltaDocData> m_pDocData;
-    const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig = nullptr;
+    void AfterDisplayCommand(int hint);
+    SoKAF_State* GetState() const;
+
+    QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig = nullptr;
+    CToolBarItemStates m_toolBarItems;
+    bool m_bModified = false;
     CMainFrame* m_pFrame = nullptr;
     HWND m_hFrameWindow = nullptr;
     int m_lastOpenResult = 0;

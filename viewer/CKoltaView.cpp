@@ -207,6 +207,7 @@ bool CKoltaView::OnCommand(UINT id) {
     }
     if (id == ID_REAPPLY_OPTIONS) {
         if (m_pConfig) ApplyConfig(*m_pConfig);
+        if (m_pDocument) m_pDocument->ApplyAnimationOptions();
         return true;
     }
     if (id == ID_SNAPSHOT) {

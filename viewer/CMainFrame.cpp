@@ -37,6 +37,8 @@ using NS_AnimEngine::HBhvBehaviorManager;
 
 namespace {
 
+constexpr UINT ID_RENDER_MODE_BUTTON = 32940;
+
 QString Text(UINT id) {
     return QString::fromStdWString(CStringTable::LoadString(id));
 }
@@ -99,10 +101,6 @@ int CMainFrame::OnCreate() {
         return 0;
     });
     if (!m_pCommandHost->CreateManagerWindow(IDW_COMMAND_MANAGER)) return -1;
-    m_pIdleTimer = new QTimer(this);
-    m_pIdleTimer->setInterval(200);
-    connect(m_pIdleTimer, &QTimer::timeout, this, [this] { UpdateCommandElements(); });
-    m_pIdleTimer->start();
 
     m_pRibbonBar = new CProcessEmluatorBar(this);
     m_pRibbonBar->setProperty("windowId", IDW_RIBBON_BAR);
@@ -111,10 +109,13 @@ int CMainFrame::OnCreate() {
     m_pRibbon = new ribbon::CRibbonBar(m_pRibbonBar, [this](UINT id) { OnCommand(id); });
     m_pRibbon->Build(ribbon::BuildRibbonLayout(ribbon::RibbonSwitches::FromConfig(m_pConfig)));
     if (QLineEdit* suffix = m_pRibbon->FindEdit(ID_NOTE_SUFFIX)) suffix->setMaxLength(20);
-    m_pRibbonUpdate = new QTimer(this);
-    m_pRibbonUpdate->setInterval(250);
-    connect(m_pRibbonUpdate, &QTimer::timeout, this, [this] { UpdateRibbon(); });
-    m_pRibbonUpdate->start();
+    m_pRenderModeButton = m_pRibbon->FindButton(ID_RENDER_MODE_BUTTON);
+    // One idle update for the ribbon and the command elements.
+    m_pIdleTimer = new QTimer(this);
+    m_pIdleTimer->setObjectName(QStringLiteral("idleUpdate"));
+    m_pIdleTimer->setInterval(200);
+    connect(m_pIdleTimer, &QTimer::timeout, this, [this] { OnIdleUpdate(); });
+    m_pIdleTimer->start();
     // Every frame message at its receiver (replaces the first handlers above).
     InstallFrameMessages();
 
@@ -241,10 +242,11 @@ bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
             return false;
         }
     }
-    // The view's commands, then the frame's own handlers, then the application's.
+    // The view's commands, the document's, then the frame's own handlers, then the application's.
     if (m_pView && code == 0 && !cmdUI && m_pView->OnCommand(id)) return true;
     if (m_pView && code == -1 && cmdUI && m_pView->OnUpdateCommand(id, cmdUI->m_enabled, cmdUI->m_check))
         return true;
+    if (m_pDocument && m_pDocument->OnCmdMsg(id, code, cmdUI)) return true;
     if (code == -1) {
         if (!cmdUI) return false;
         const auto update = m_updates.find(id);
@@ -265,6 +267,11 @@ bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
         return true;
     }
     return m_appCommands && m_appCommands(id);
+}
+
+void CMainFrame::OnIdleUpdate() {
+    UpdateRibbon();
+    UpdateCommandElements();
 }
 
 void CMainFrame::UpdateRibbon() {
@@ -421,6 +428,11 @@ void CMainFrame::RegisterFrameCommands() {
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (m_pDocument && !m_pDocument->IsEmbedded() &&
         KoltaMessageBox(IDS_CONFIRM_EXIT, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        event->ignore();
+        return;
+    }
+    // A converted model is offered for saving; Cancel keeps the window.
+    if (m_pDocument && !m_pDocument->SaveModified()) {
         event->ignore();
         return;
     }

@@ -22,6 +22,7 @@ class QDockWidget;
 class QAction;
 class QLabel;
 class QTimer;
+class QToolButton;
 class QUrl;
 
 // The document-management calls the frame makes (the session-bus client by default).
@@ -60,8 +61,14 @@ public:
     CProcessEmluatorBar* GetRibbonBar() const { return m_pRibbonBar; }
     // The ribbon's elements, built from the ribbon layout while the frame is created.
     kolta::viewer::ribbon::CRibbonBar* GetRibbon() const { return m_pRibbon; }
-    // Asks the update handlers about every ribbon element (also run from an idle timer).
+    // Asks the update handlers about every ribbon element.
     void UpdateRibbon();
+    // The idle update: the ribbon's elements and the registered command elements, in one pass
+    // of the frame's idle timer.
+    void OnIdleUpdate();
+    QTimer* GetIdleTimer() const { return m_pIdleTimer; }
+    // The render-mode split button (its id follows the current mode), or null.
+    QToolButton* GetRenderModeButton() const { return m_pRenderModeButton; }
 
     void SetActiveDocument(CKoltaDoc* document);
     CKoltaDoc* GetActiveDocument() const { return m_pDocument; }
@@ -80,8 +87,9 @@ public:
     void SetPaneText(int pane, const std::wstring& text);
     std::wstring GetPaneText(int pane) const;
 
-    // Command routing: a command (code 0) or an update request (code -1 with cmdUI).
-    // True when something handled it.
+    // Command routing: a command (code 0) or an update request (code -1 with cmdUI) goes to
+    // the plug-in commands, the view, the document, the frame's own handlers and the
+    // application, in this order. True when something handled it.
     bool OnCmdMsg(UINT id, int code, CCmdUI* cmdUI);
     bool OnCommand(UINT id) { return OnCmdMsg(id, 0, nullptr); }
     bool OnUpdateCommand(CCmdUI& cmdUI);
@@ -95,7 +103,7 @@ public:
     // A ribbon element of a command: the idle update sets its enabled state, check mark and
     // text through the frame's update handlers.
     void RegisterCommandElement(UINT id, QAction* element);
-    // One pass of the idle update over every registered element.
+    // The update over every registered element (part of the idle update).
     void UpdateCommandElements();
 
     // The animation-stopping command list, in the order the ribbon builds its elements.
@@ -164,7 +172,7 @@ private:
     CMessageTarget m_target;
     CProcessEmluatorBar* m_pRibbonBar = nullptr;
     kolta::viewer::ribbon::CRibbonBar* m_pRibbon = nullptr;
-    QTimer* m_pRibbonUpdate = nullptr;
+    QToolButton* m_pRenderModeButton = nullptr;
     QLabel* m_statusPanes[2] = {nullptr, nullptr};
     std::map<UINT, QDockWidget*> m_panes;
     CKoltaDoc* m_pDocument = nullptr;

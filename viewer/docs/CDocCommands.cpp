@@ -4,21 +4,34 @@
 #include "CDocCommands.h"
 
 #include <Inventor/SbViewportRegion.h>
-#include <Inventor/SoOffscreenRenderer.h>
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/elements/SoGLCacheContextElement.h>
+#include <Inventor/misc/SoContextHandler.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QString>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "CAnimationAPI.h"
 #include "CStringTable.h"
+#include "HBhvBehaviorManager.h"
+#include "KoltaConfig.pb.h"
 #include "KoltaPrompt.h"
+#include "KoltaUserParams.h"
 #include "Mox_Preview.h"
+#include "SoCountInfoAction.h"
 #include "SoKAF_State.h"
 
 namespace {
@@ -95,6 +108,50 @@ const RenderModeCommand kRenderModes[] = {
     {32940, 0, 62216, 20}, {32941, 1, 62217, 21}, {32942, 2, 62218, 22},
     {32943, 3, 62219, 23}, {32945, 5, 62220, 24},
 };
+
+// Draws the scene into a framebuffer object of a Qt OpenGL context of its own, rows from the
+// top; black when no context can be made. (Coin's offscreen renderer asks GLX for pbuffer
+// limits, which fails inside the running viewer on Mesa's X servers.)
+QImage RenderPicture(SoNode* root, int width, int height, const SbColor& background) {
+    QImage picture(width, height, QImage::Format_RGB888);
+    picture.fill(Qt::black);
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return picture;
+    QOpenGLContext* previous = QOpenGLContext::currentContext();
+    QSurface* previousSurface = previous ? previous->surface() : nullptr;
+    QSurfaceFormat format;
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(format);
+    if (surface.isValid() && context.create() && context.makeCurrent(&surface)) {
+        const std::uint32_t cacheContext = SoGLCacheContextElement::getUniqueCacheContext();
+        {
+            QOpenGLFramebufferObject fbo(width, height, QOpenGLFramebufferObject::CombinedDepthStencil);
+            if (fbo.isValid() && fbo.bind()) {
+                QOpenGLFunctions* gl = context.functions();
+                gl->glViewport(0, 0, width, height);
+                gl->glClearColor(background[0], background[1], background[2], 1.0f);
+                gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                gl->glEnable(GL_DEPTH_TEST);
+                SoGLRenderAction action{SbViewportRegion(short(width), short(height))};
+                action.setCacheContext(cacheContext);
+                action.apply(root);
+                gl->glFinish();
+                picture = fbo.toImage().convertToFormat(QImage::Format_RGB888);
+                fbo.release();
+            }
+        }
+        // Coin lets go of what it kept for the context before the context goes.
+        SoContextHandler::destructingContext(cacheContext);
+        context.doneCurrent();
+    }
+    if (previous) previous->makeCurrent(previousSurface);
+    return picture;
+}
 
 }  // namespace
 
@@ -228,19 +285,7 @@ Mox_Preview* MakePreview(SoNode* scene, SoCamera* camera, const SbColor& backgro
     if (camera) root->addChild(camera);
     if (scene) root->addChild(scene);
 
-    QImage picture(kPreviewWidth, kPreviewHeight, QImage::Format_RGB888);
-    picture.fill(Qt::black);
-    SoOffscreenRenderer renderer(SbViewportRegion(kPreviewWidth, kPreviewHeight));
-    renderer.setComponents(SoOffscreenRenderer::RGB);
-    renderer.setBackgroundColor(background);
-    if (renderer.render(root) && renderer.getComponents() == SoOffscreenRenderer::RGB) {
-        if (const unsigned char* buffer = renderer.getBuffer()) {
-            const int rowBytes = kPreviewWidth * 3;
-            for (int y = 0; y < kPreviewHeight; ++y)
-                std::memcpy(picture.scanLine(kPreviewHeight - 1 - y), buffer + std::size_t(y) * rowBytes,
-                            rowBytes);
-        }
-    }
+    const QImage picture = RenderPicture(root, kPreviewWidth, kPreviewHeight, background);
     root->unref();
 
     QByteArray bytes;
@@ -255,4 +300,90 @@ Mox_Preview* MakePreview(SoNode* scene, SoCamera* camera, const SbColor& backgro
     preview->SetStreamSize(static_cast<std::uint32_t>(bytes.size()));
     preview->SetStream(stream);
     return preview;
+}
+
+std::wstring FormatUnsignedFields(const std::wstring& format, const std::vector<std::uint64_t>& values) {
+    std::wstring out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != L'%') {
+            out += format[i];
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == L'%') {
+            out += L'%';
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        std::size_t width = 0;
+        while (j < format.size() && format[j] >= L'0' && format[j] <= L'9' && width < 1000)
+            width = width * 10 + std::size_t(format[j++] - L'0');
+        if (format.compare(j, 4, L"I64u") != 0) {
+            out += format[i];
+            continue;
+        }
+        std::uint64_t value = next < values.size() ? values[next] : 0;
+        ++next;
+        std::wstring digits;
+        do {
+            digits.insert(digits.begin(), wchar_t(L'0' + value % 10));
+            value /= 10;
+        } while (value);
+        if (digits.size() < width) out.append(width - digits.size(), L' ');
+        out += digits;
+        i = j + 3;
+    }
+    return out;
+}
+
+SceneCounts CountScene(SoNode* scene) {
+    SceneCounts counts;
+    if (!scene) return counts;
+    SoCountInfoAction action;
+    action.apply(scene);
+    counts.instances = action.getInsCount();
+    counts.faces = action.getFaceCount();
+    counts.triangles0 = action.getTrianCount(0);
+    counts.triangles1 = action.getTrianCount(1);
+    counts.pmi = action.getPMICount();
+    return counts;
+}
+
+std::wstring StatisticsText(const SceneCounts& c) {
+    return FormatUnsignedFields(CStringTable::LoadString(62955),
+                                {c.instances, c.faces, c.triangles0, c.triangles1, c.pmi});
+}
+
+int ApplyAnimationOptions(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config,
+                          NS_AnimEngine::CAnimationAPI* recorder,
+                          NS_AnimEngine::HBhvBehaviorManager* animation) {
+    if (recorder) {
+        recorder->m_iAutoKeyFrameLength = config.iautokeyframelength();
+        bool autoSave = true;
+        config.getUserConfigParamValue("IsAutoSave", autoSave);
+        recorder->m_bAutoSave = autoSave;
+    }
+    if (!animation) return -1;
+    const float speed = config.fplayspeed();
+    if (speed > 0) animation->m_iTicksPerSecond = AnimationSpeedValue(speed);
+    animation->m_bPlayScene = config.bplayscene();
+    auto flag = [&config](const char* name, bool fallback) {
+        bool value = fallback;
+        config.getUserConfigParamValue(name, value);
+        return value;
+    };
+    animation->m_bPlayShowHide = flag("IsPlayShowHide", true);
+    animation->m_bPlayColor = flag("IsPlayColor", true);
+    animation->m_bPlaySound = flag("IsPlaySound", false);
+    animation->m_bPlayPic = flag("IsPlayPic", false);
+    animation->m_bPlayClipPlane = flag("IsPlayClipPlane", false);
+    animation->m_bPlayPosRot = flag("IsPlayPosRot", true);
+    animation->m_bPlayCollision = flag("IsPlayCollision", false);
+    std::int32_t delay = 10;
+    config.getUserConfigParamValue("CollisionDelay", delay);
+    animation->m_iCollisionDelay = delay;
+    animation->m_bStopPlayAfterCollision = flag("IsStopPlayAfterCollision", false);
+    animation->m_bClearClipPlane = flag("IsClearClipPlane", true);
+    return AnimationSpeedItem(speed);
 }

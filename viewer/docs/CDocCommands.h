@@ -2,13 +2,20 @@
 
 #include <Inventor/SbColor.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "KoltaConfig.pb.h"
 #include "PlatformTypes.h"
 
 class Mox_Preview;
+namespace NS_AnimEngine {
+class CAnimationAPI;
+class HBhvBehaviorManager;
+}  // namespace NS_AnimEngine
 class SoCamera;
 class SoKAF_State;
 class SoNode;
@@ -80,3 +87,23 @@ int AnimationSpeedItem(float speed);
 Mox_Preview* MakePreview(SoNode* scene, SoCamera* camera, const SbColor& background);
 constexpr int kPreviewWidth = 130;
 constexpr int kPreviewHeight = 110;
+
+// The "%<width>I64u" fields of a format filled with the values in turn, right-aligned in their
+// width, digits without the locale; "%%" is one percent sign, a field without a value prints 0
+// and anything else stays as written.
+std::wstring FormatUnsignedFields(const std::wstring& format, const std::vector<std::uint64_t>& values);
+
+// What the statistics command counts in a scene.
+struct SceneCounts {
+    std::uint64_t instances = 0, faces = 0, triangles0 = 0, triangles1 = 0, pmi = 0;
+};
+SceneCounts CountScene(SoNode* scene);
+// The statistics text of the current language (string 62955).
+std::wstring StatisticsText(const SceneCounts& counts);
+
+// The configuration's play options: the recorder's key spacing and automatic save, then, with an
+// animation, its speed, scene switch and play switches. Returns the speed list's item to select
+// (-1 for none).
+int ApplyAnimationOptions(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config,
+                          NS_AnimEngine::CAnimationAPI* recorder,
+                          NS_AnimEngine::HBhvBehaviorManager* animation);

@@ -21,8 +21,8 @@ bool CFrameReceivers::HasActiveScene() const {
     return document && document->GetSceneDocument() && m_frame.GetActiveView();
 }
 
-void CFrameReceivers::UpdateAllViews(int) {
-    if (CKoltaView* view = m_frame.GetActiveView()) view->OnUpdate();
+void CFrameReceivers::UpdateAllViews(int hint) {
+    if (CKoltaDoc* document = m_frame.GetActiveDocument()) document->UpdateAllViews(hint);
 }
 
 void CFrameReceivers::ViewAll() {

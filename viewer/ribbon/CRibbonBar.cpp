@@ -32,6 +32,9 @@ namespace ribbon {
 
 namespace {
 
+// The dynamic property holding the command id a button sends.
+constexpr char kCommandId[] = "commandId";
+
 QColor ToQColor(ColorRef c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
                   static_cast<int>((c >> 16) & 0xFF));
@@ -339,8 +342,10 @@ QToolButton* CRibbonBar::MakeButton(QWidget* parent, const RibbonCategory& categ
     if (large) button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     SetPrompt(button, nullptr, element.id);
     const UINT id = element.id;
+    button->setProperty(kCommandId, id);
     if (element.kind != ElementKind::MenuButton)
-        connect(button, &QToolButton::clicked, this, [this, id] { m_command(id); });
+        connect(button, &QToolButton::clicked, this,
+                [this, button] { m_command(button->property(kCommandId).toUInt()); });
     m_buttons.emplace(id, button);
     m_buttonCategory[button] = &category;
     return button;
@@ -499,9 +504,28 @@ void CRibbonBar::SetRibbonElementInfo(int image, const std::wstring& text, const
     button->update();
 }
 
+UINT CRibbonBar::ElementId(QToolButton* button) const {
+    return button ? button->property(kCommandId).toUInt() : 0;
+}
+
+void CRibbonBar::SetElementId(QToolButton* button, UINT id) {
+    if (!button) return;
+    for (auto it = m_buttons.begin(); it != m_buttons.end(); ++it)
+        if (it->second == button) {
+            m_buttons.erase(it);
+            break;
+        }
+    button->setProperty(kCommandId, id);
+    // Ahead of any other element with that id.
+    m_buttons.emplace_hint(m_buttons.lower_bound(id), id, button);
+}
+
 void CRibbonBar::UpdateCommandUI(const std::function<bool(CCmdUI&)>& update) {
     auto apply = [&update](UINT id, QWidget* widget, QAction* action) {
         CCmdUI ui(id);
+        ui.m_enabled = widget ? widget->isEnabled() : action->isEnabled();
+        if (auto* button = qobject_cast<QToolButton*>(widget)) ui.m_check = button->isChecked() ? 1 : 0;
+        if (action) ui.m_check = action->isChecked() ? 1 : 0;
         if (!update(ui)) return;
         if (widget) widget->setEnabled(ui.m_enabled);
         if (action) action->setEnabled(ui.m_enabled);
@@ -517,7 +541,9 @@ void CRibbonBar::UpdateCommandUI(const std::function<bool(CCmdUI&)>& update) {
             action->setChecked(false);
         }
     };
-    for (const auto& [id, button] : m_buttons) apply(id, button, nullptr);
+    // An update may give a button another id: the buttons as they stand before.
+    const std::multimap<UINT, QToolButton*> buttons = m_buttons;
+    for (const auto& [id, button] : buttons) apply(id, button, nullptr);
     for (const auto& [id, action] : m_actions) apply(id, nullptr, action);
     for (const auto& [id, edit] : m_edits) apply(id, edit, nullptr);
     for (const auto& [id, combo] : m_combos) apply(id, combo, nullptr);

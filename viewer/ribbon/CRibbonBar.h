@@ -69,9 +69,14 @@ public:
     void SetRibbonElementInfo(int image, const std::wstring& text, const std::wstring& toolTip,
                               QToolButton* button);
 
+    // The command id a button sends, and giving it another (a split button showing its last
+    // choice); FindButton then finds it under the new id.
+    UINT ElementId(QToolButton* button) const;
+    void SetElementId(QToolButton* button, UINT id);
+
     // Asks `update` about every element with a command id and applies what it leaves:
-    // enabled state, tick, and text when set. `update` returns false when nothing handled it;
-    // the element then keeps its state.
+    // enabled state, tick, and text when set. `update` starts from the element's own state and
+    // returns false when nothing handled it; the element then keeps its state.
     void UpdateCommandUI(const std::function<bool(CCmdUI&)>& update);
 
     // The recent-files list of the main panel; choosing an entry calls `open`.

@@ -323,11 +323,18 @@ RibbonCategory InterferenceCategory() {
 RibbonCategory CompareCategory() {
     RibbonCategory c;
     c.literal = L"模型比较";
+    c.literalEnglish = L"Model Comparison";
     RibbonPanel p;
     p.literal = L"模型比较";
+    p.literalEnglish = L"Model Comparison";
     RibbonElement compare = Button(33063, 0, 0, Own("compare"));
     compare.literal = L"模型比较";
-    p.elements = {compare, Color(33064, 0, L"模型1", 1, 0xFF0000), Color(33065, 0, L"模型2", 1, 0x0000FF)};
+    compare.literalEnglish = L"Compare Models";
+    RibbonElement first = Color(33064, 0, L"模型1", 1, 0xFF0000);
+    first.literalEnglish = L"Model 1";
+    RibbonElement second = Color(33065, 0, L"模型2", 1, 0x0000FF);
+    second.literalEnglish = L"Model 2";
+    p.elements = {compare, first, second};
     c.panels.push_back(std::move(p));
     return c;
 }
@@ -406,18 +413,28 @@ std::wstring TableText(bool english, UINT id) {
     return {};
 }
 
+namespace {
+
+const std::wstring& Literal(const std::wstring& chinese, const std::wstring& english, bool inEnglish) {
+    return inEnglish && !english.empty() ? english : chinese;
+}
+
+}  // namespace
+
 std::wstring ElementCaption(const RibbonElement& element, bool english) {
     if (element.captionIsPrompt) return TableText(english, element.id);
     if (element.captionId) return TableText(english, element.captionId);
-    return element.literal;
+    return Literal(element.literal, element.literalEnglish, english);
 }
 
 std::wstring PanelCaption(const RibbonPanel& panel, bool english) {
-    return panel.captionId ? TableText(english, panel.captionId) : panel.literal;
+    return panel.captionId ? TableText(english, panel.captionId)
+                           : Literal(panel.literal, panel.literalEnglish, english);
 }
 
 std::wstring CategoryCaption(const RibbonCategory& category, bool english) {
-    return category.captionId ? TableText(english, category.captionId) : category.literal;
+    return category.captionId ? TableText(english, category.captionId)
+                              : Literal(category.literal, category.literalEnglish, english);
 }
 
 namespace {

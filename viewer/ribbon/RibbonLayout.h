@@ -41,11 +41,12 @@ constexpr ColorRef kNoColor = 0xFFFFFFFFu;
 struct RibbonElement {
     ElementKind kind = ElementKind::Button;
     UINT id = 0;
-    UINT captionId = 0;    // string id of the caption, 0 for none
-    std::wstring literal;  // caption when there is no string id
-    int image = -1;        // index into the category's small and large strips
-    bool hasLarge = true;  // false: small image only
-    std::string icon;      // freedesktop icon name, or ":/ribbon/<name>.svg"
+    UINT captionId = 0;           // string id of the caption, 0 for none
+    std::wstring literal;         // caption when there is no string id
+    std::wstring literalEnglish;  // its English form (empty: the literal in both)
+    int image = -1;               // index into the category's small and large strips
+    bool hasLarge = true;         // false: small image only
+    std::string icon;             // freedesktop icon name, or ":/ribbon/<name>.svg"
     int width = 0;
     std::wstring text;                // initial text of edits and labels
     std::vector<std::wstring> items;  // combo box entries
@@ -58,13 +59,13 @@ struct RibbonElement {
 
 struct RibbonPanel {
     UINT captionId = 0;
-    std::wstring literal;
+    std::wstring literal, literalEnglish;
     std::vector<RibbonElement> elements;
 };
 
 struct RibbonCategory {
     UINT captionId = 0;
-    std::wstring literal;
+    std::wstring literal, literalEnglish;
     std::vector<UINT> smallImages;  // image resource ids, in strip order
     std::vector<UINT> largeImages;
     std::vector<RibbonPanel> panels;

@@ -25,21 +25,9 @@ using namespace kolta::viewer;
 
 TEST(Application, StartsMaximisedWithItsPanesAndStopsAgain) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    TempHome home;
-    ScopedEnv homeEnv("HOME", home.path().c_str());
-    ScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
-    ScopedEnv lang("LANG", "C");
-    static int argc = 1;
-    static char name[] = "application";
-    static char* argv[] = {name, nullptr};
-    // Kept for the life of the program, as the display connection's GL state is.
-    static QApplication* qt = new QApplication(argc, argv);
-    (void)qt;
-    std::vector<PromptRequest> prompts;
-    ScopedPromptHandler answer([&](const PromptRequest& r) {
-        prompts.push_back(r);
-        return IDYES;
-    });
+    ViewerProcess process("application");
+    std::vector<PromptRequest>& prompts = process.prompts;
+    const TempHome& home = process.home;
 
     CKoltaApp app;
     ASSERT_EQ(app.InitInstance({"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"}), 0);

@@ -636,55 +636,6 @@ TEST(AssemblyTree, RefusedInsertionsShowTheirMessageAndChangeNothing) {
 
 namespace {
 
-// Answers the next modal file dialog from the event loop, once it is up: the file is chosen,
-// or the dialog cancelled when the file is empty. A dialog that stays open after the answer is
-// closed, so that a refused answer fails the test instead of hanging it.
-struct FileDialogAnswer {
-    QTimer poll;
-    QString title;
-    QStringList filters;
-    QFileDialog::FileMode mode = QFileDialog::AnyFile;
-    QFileDialog::AcceptMode accept = QFileDialog::AcceptSave;
-    QPointer<QFileDialog> answered;
-    int ticksAfter = 0;
-    bool stuck = false;
-    explicit FileDialogAnswer(const QString& file) {
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [this, file] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (answered) {
-                if (dialog == answered && ++ticksAfter > 200) {
-                    stuck = true;
-                    dialog->reject();
-                }
-                return;
-            }
-            if (!dialog) return;
-            answered = dialog;
-            title = dialog->windowTitle();
-            filters = dialog->nameFilters();
-            mode = dialog->fileMode();
-            accept = dialog->acceptMode();
-            QMetaObject::invokeMethod(
-                dialog,
-                [dialog, file] {
-                    if (file.isEmpty()) {
-                        dialog->reject();
-                        return;
-                    }
-                    // Typed into the name box, as a user does (selectFile leaves a focused
-                    // box alone).
-                    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                        name->setText(file);
-                    // What the dialog's Open button does.
-                    static_cast<QDialog*>(dialog)->accept();
-                },
-                Qt::QueuedConnection);
-        });
-        poll.start();
-    }
-};
-
 TEST(AssemblyTree, InsertCommandAsksForAKafFileAndInsertsItBelowTheSelection) {
     TreeScene t;
     treefix::Ids other;
@@ -693,16 +644,17 @@ TEST(AssemblyTree, InsertCommandAsksForAKafFileAndInsertsItBelowTheSelection) {
     t.Find("SubA(I)")->setSelected(true);
     {
         // Cancelled: nothing changes.
-        FileDialogAnswer answer{QString()};
+        viewer_test::FileDialogAnswer answer{std::filesystem::path()};
         t.pane->OnCommand(CAssemblyDlg::ID_INSERT);
-        EXPECT_TRUE(answer.answered.isNull() || !answer.answered->isVisible());
+        EXPECT_EQ(answer.answers, 1);
+        EXPECT_FALSE(answer.stuck);
         EXPECT_EQ(answer.title, QString::fromStdWString(CStringTable::LoadString(62912)));
         EXPECT_EQ(answer.filters, QStringList{QString::fromStdWString(L"KAF文件(*.kaf)")});
         EXPECT_EQ(answer.mode, QFileDialog::ExistingFile);
         EXPECT_EQ(answer.accept, QFileDialog::AcceptOpen);
         EXPECT_EQ(t.Tree(), kFullTree);
     }
-    FileDialogAnswer answer(QString::fromStdWString(file));
+    viewer_test::FileDialogAnswer answer{std::filesystem::path(file)};
     t.pane->OnCommand(CAssemblyDlg::ID_INSERT);
     EXPECT_FALSE(answer.stuck);
     // Both uses of the sub-assembly hold the new part.

@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QStringList>
-#include <QTimer>
 #include <filesystem>
 #include <vector>
 
@@ -21,69 +17,10 @@ using namespace viewer_test;
 using namespace kolta::viewer;
 namespace fs = std::filesystem;
 
-namespace {
-
-// Answers the next file dialog that runs modally. It polls until the dialog is the active
-// modal widget (its own event loop runs then), types the whole path into the file-name box and
-// accepts through that loop; a dialog still up at the next poll gets the same again. Any other
-// modal widget (the dialog's own "file not found" box) is noted and closed, so nothing waits.
-class DialogDriver {
-public:
-    explicit DialogDriver(const fs::path& path)
-        : m_path(QString::fromStdString(fs::absolute(path).string())) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-        m_timer.start(20);
-    }
-    int Accepts() const { return m_accepts; }
-    const QStringList& Unexpected() const { return m_unexpected; }
-
-private:
-    void Poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (!dialog) {
-            m_unexpected << QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') +
-                                modal->windowTitle();
-            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
-            return;
-        }
-        if (!dialog->isVisible()) return;
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!name) {
-            m_unexpected << QStringLiteral("a file dialog without its file-name box");
-            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-            return;
-        }
-        name->setText(m_path);
-        ++m_accepts;
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    }
-
-    QString m_path;
-    QTimer m_timer;
-    int m_accepts = 0;
-    QStringList m_unexpected;
-};
-
-}  // namespace
-
 TEST(FileOpen, ModelFixturesOpenThroughTheOpenDialog) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    TempHome home;
-    ScopedEnv homeEnv("HOME", home.path().c_str());
-    ScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
-    ScopedEnv lang("LANG", "C");
-    static int argc = 1;
-    static char name[] = "file_open";
-    static char* argv[] = {name, nullptr};
-    static QApplication* qt = new QApplication(argc, argv);
-    (void)qt;
-    std::vector<PromptRequest> prompts;
-    ScopedPromptHandler answer([&](const PromptRequest& r) {
-        prompts.push_back(r);
-        return IDYES;
-    });
+    ViewerProcess process("file_open");
+    std::vector<PromptRequest>& prompts = process.prompts;
     CKoltaApp app;
     ASSERT_EQ(app.InitInstance({"Kolta"}), 0);
     CMainFrame* frame = app.GetMainFrame();
@@ -98,11 +35,12 @@ TEST(FileOpen, ModelFixturesOpenThroughTheOpenDialog) {
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         prompts.clear();
-        DialogDriver driver(file);
+        FileDialogAnswer answer(file);
         ASSERT_TRUE(frame->OnCommand(ID_FILE_OPEN));
-        EXPECT_GE(driver.Accepts(), 1);
-        EXPECT_TRUE(driver.Unexpected().isEmpty())
-            << driver.Unexpected().join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(answer.answers, 1);
+        EXPECT_FALSE(answer.stuck);
+        EXPECT_TRUE(answer.unexpected.isEmpty())
+            << answer.unexpected.join(QStringLiteral("; ")).toStdString();
         CKoltaDoc* doc = app.GetDocument();
         EXPECT_EQ(doc->GetRequestedPath(), file);
         if (doc->GetLastOpenResult() == 0) {

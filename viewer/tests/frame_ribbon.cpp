@@ -4,9 +4,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -80,4 +83,33 @@ TEST(FrameRibbon, DefaultReceiversWithoutDocument) {
         frame.GetTarget().SendMessage(WM_FRAME_SELECT_VIEW_BY_NAME, reinterpret_cast<WPARAM>(front.c_str())),
         1);
     EXPECT_FALSE(frame.Receivers().HasActiveScene());
+}
+
+// One idle timer updates both the ribbon's elements and the registered command elements.
+TEST(FrameRibbon, OneIdleUpdateServesTheRibbonAndTheCommandElements) {
+    viewer_test::OffscreenApp();
+    Config config;
+    CMainFrame frame(&config);
+    ASSERT_EQ(frame.OnCreate(), 0);
+    int repeating = 0;
+    for (QTimer* timer : frame.findChildren<QTimer*>())
+        if (timer->isActive() && !timer->isSingleShot() && timer->interval() > 0) ++repeating;
+    EXPECT_EQ(repeating, 1);
+    ASSERT_NE(frame.GetIdleTimer(), nullptr);
+    EXPECT_TRUE(frame.GetIdleTimer()->isActive());
+
+    // Without a model: the markup combo (a ribbon element) and a registered element of a
+    // command nobody handles both go disabled at the next tick, and only through the timer.
+    QAction element(QStringLiteral("unhandled"), nullptr);
+    frame.RegisterCommandElement(40001, &element);
+    QComboBox* height = frame.GetRibbon()->FindCombo(ID_TEXT_HEIGHT);
+    ASSERT_NE(height, nullptr);
+    height->setEnabled(true);
+    EXPECT_TRUE(element.isEnabled());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2 * frame.GetIdleTimer()->interval() + 50)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(height->isEnabled());
+    EXPECT_FALSE(element.isEnabled());
 }

@@ -130,3 +130,29 @@ TEST(RibbonLayout, EveryOwnIconIsCompiledIn) {
             missing.insert(e->icon);
     EXPECT_TRUE(missing.empty()) << *missing.begin();
 }
+
+// Every caption and tool-tip has an English text of its own: no Chinese in the English ribbon.
+TEST(RibbonLayout, EnglishCaptionsAndTipsHaveNoChinese) {
+    Config config;
+    config.set_bcollision(true);
+    config.set_bpdm(true);
+    for (const char* name : {"bExampleFile", "bNetWorkDownLoad", "bConvertInline", "IncludeShapeDiff"})
+        config.setUserConfigParam(name, true);
+    const RibbonLayout layout = BuildRibbonLayout(RibbonSwitches::FromConfig(&config));
+    auto chinese = [](const std::wstring& text) {
+        return std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x4E00 && c <= 0x9FFF; });
+    };
+    std::vector<const RibbonCategory*> categories{&layout.main};
+    for (const RibbonCategory& category : layout.categories) categories.push_back(&category);
+    for (const RibbonCategory* category : categories) {
+        EXPECT_FALSE(chinese(CategoryCaption(*category, true))) << category->captionId;
+        for (const RibbonPanel& panel : category->panels)
+            EXPECT_FALSE(chinese(PanelCaption(panel, true))) << panel.captionId;
+    }
+    for (const RibbonElement* element : AllElements(layout)) {
+        EXPECT_FALSE(chinese(ElementCaption(*element, true))) << element->id;
+        if (element->id) {
+            EXPECT_FALSE(chinese(TableText(true, element->id))) << "tip of " << element->id;
+        }
+    }
+}

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -146,6 +149,75 @@ void DisplayApp(const char* name) {
 bool HaveDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display && *display;
+}
+
+ViewerProcess::ViewerProcess(const char* name)
+    : answer([this](const PromptRequest& r) {
+          prompts.push_back(r);
+          return IDYES;
+      }) {
+    static int argc = 1;
+    static std::string program;
+    static char* argv[] = {nullptr, nullptr};
+    if (!QApplication::instance()) {
+        program = name;
+        argv[0] = program.data();
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        // Kept for the life of the program, as the display connection's GL state is.
+        new QApplication(argc, argv);
+    }
+}
+
+FileDialogAnswer::FileDialogAnswer(const fs::path& path)
+    : m_path(path.empty() ? QString() : QString::fromStdString(fs::absolute(path).string())) {
+    m_poll.setInterval(10);
+    QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
+    m_poll.start();
+}
+
+FileDialogAnswer::~FileDialogAnswer() {
+    m_poll.stop();
+}
+
+void FileDialogAnswer::Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) {
+        unexpected << QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') +
+                          modal->windowTitle();
+        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        return;
+    }
+    if (dialog == m_answered) {
+        if (++m_ticksAfter > 200) {
+            stuck = true;
+            dialog->reject();
+        }
+        return;
+    }
+    if (!dialog->isVisible()) return;
+    m_answered = dialog;
+    m_ticksAfter = 0;
+    ++answers;
+    title = dialog->windowTitle();
+    filters = dialog->nameFilters();
+    mode = dialog->fileMode();
+    accept = dialog->acceptMode();
+    const QString path = m_path;
+    QMetaObject::invokeMethod(
+        dialog,
+        [dialog, path] {
+            if (path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
+            // What the dialog's Open or Save button does.
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace viewer_test

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QFileDialog>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "KoltaPrompt.h"
 
 class QApplication;
 
@@ -58,5 +64,47 @@ void DisplayApp(const char* name);
 
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
+
+// What a test that runs the whole viewer in its process stands in: a private home, the C
+// locale, one widget application for the program (Qt's own dialogs, so that tests can drive
+// them) and every message box recorded and answered Yes.
+struct ViewerProcess {
+    explicit ViewerProcess(const char* name);
+    TempHome home;
+    ScopedEnv homeEnv{"HOME", home.path().c_str()};
+    ScopedEnv docs{"XDG_DOCUMENTS_DIR", nullptr};
+    ScopedEnv lang{"LANG", "C"};
+    std::vector<PromptRequest> prompts;
+    ScopedPromptHandler answer;
+};
+
+// Answers the file dialogs that run modally while it lives: once a file dialog is the active
+// modal widget (its own event loop runs), the whole path is typed into its name box, as a user
+// does (selectFile leaves a focused box alone), and accepted through that loop; an empty path
+// cancels. What the dialog showed is kept. A dialog still up 200 polls after its answer is
+// rejected and counts as stuck, and any other modal widget is noted and closed, so that a
+// refused answer fails the test instead of hanging it. Needs Qt's own dialogs.
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(const std::filesystem::path& path);
+    ~FileDialogAnswer();
+    FileDialogAnswer(const FileDialogAnswer&) = delete;
+    FileDialogAnswer& operator=(const FileDialogAnswer&) = delete;
+
+    QString title;
+    QStringList filters;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QFileDialog::AcceptMode accept = QFileDialog::AcceptSave;
+    int answers = 0;         // dialogs answered
+    bool stuck = false;      // a dialog ignored its answer
+    QStringList unexpected;  // other modal widgets that came up, closed
+
+private:
+    void Poll();
+    QString m_path;
+    QTimer m_poll;
+    QPointer<QFileDialog> m_answered;
+    int m_ticksAfter = 0;
+};
 
 }  // namespace viewer_test

@@ -1,0 +1,525 @@
+// The document's own commands and their button states: display modes, statistics, PMI and
+// wire-set toggles, the isolation refresh, screenshot, load model, close, save, the clash result
+// panel, the view's selection helpers, the play options, the save prompt and the preview.
+#include <Inventor/nodes/SoCamera.h>
+
+#include <QColor>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QToolButton>
+
+#include "CAnimationAPI.h"
+#include "CCmdUI.h"
+#include "CCollisionManager.h"
+#include "CCommandHost.h"
+#include "CDocDialogs.h"
+#include "CDocSaveHost.h"
+#include "CFileDialogs.h"
+#include "CGraphOperation.h"
+#include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
+#include "CKoltaView.h"
+#include "CMainFrame.h"
+#include "CMessageTarget.h"
+#include "CModelSaver.h"
+#include "CRibbonBar.h"
+#include "CSetTransDialog.h"
+#include "CStringTable.h"
+#include "HBhvBehaviorManager.h"
+#include "KafPathAccess.h"
+#include "KoltaViewerIds.h"
+#include "MessageIds.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
+#include "View3DInventorViewer.h"
+
+using namespace kolta::viewer;
+
+namespace {
+
+constexpr UINT ID_NOTHING = 313;
+constexpr UINT ID_STATISTICS = 32949;
+constexpr UINT ID_RENDER_MENU = 369;
+constexpr UINT ID_RENDER_FIRST = 32940, ID_RENDER_LAST = 32945;
+constexpr UINT ID_ISOLATION_REFRESH = 32909;
+constexpr UINT ID_TOGGLE_PMI = 32956, ID_TOGGLE_SUB_PMI = 32960, ID_TOGGLE_SUB_WIRE = 222;
+constexpr UINT ID_DOC_SCREENSHOT = 33123;
+constexpr UINT ID_LOAD_MODEL = 32959;
+constexpr UINT ID_CLASH_FIRST = 33007, ID_CLASH_LAST = 33019;
+constexpr UINT ID_SELECTION_FIRST = 32872, ID_SELECTION_LAST = 32880;
+constexpr UINT ID_HIDE_SELECTION = 33125, ID_ISOLATE_SELECTION = 33126, ID_SET_TRANSPARENCY = 33127,
+               ID_SET_COLOR = 33128;
+constexpr UINT IDS_MODEL_FILTER = 63032, IDS_LOAD_MODEL_TITLE = 62958;
+
+// Sixteen custom colours of the colour dialog, kept for the program's run.
+QColor g_customColors[16];
+bool g_customColorsSet = false;
+
+}  // namespace
+
+std::uint32_t CKoltaDoc::s_colorDialogStart = 0;
+
+SoKAF_State* CKoltaDoc::GetState() const {
+    SoKAF_MainDoc* scene = GetSceneDocument();
+    return scene ? scene->getKAFState() : nullptr;
+}
+
+CKoltaView* CKoltaDoc::GetActiveView() const {
+    return m_pFrame ? m_pFrame->GetActiveView() : nullptr;
+}
+
+void CKoltaDoc::UpdateAllViews(int hint) {
+    if (CKoltaView* view = GetActiveView()) view->OnUpdate(hint);
+}
+
+bool CKoltaDoc::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
+    if (code == -1) {
+        if (!cmdUI) return false;
+        CCmdUI& ui = *cmdUI;
+        if (id == ID_RENDER_MENU || (id >= ID_RENDER_FIRST && id <= ID_RENDER_LAST)) {
+            OnUpdateRenderMode(ui);
+        } else if (id >= ID_CLASH_FIRST && id <= ID_CLASH_LAST) {
+            OnUpdateClashCommand(ui);
+        } else if (id >= ID_SELECTION_FIRST && id <= ID_SELECTION_LAST) {
+            ui.Enable(GetSceneDocument() && m_pConfig && m_pConfig->bnormalmodel());
+        } else if (id == ID_TOGGLE_PMI) {
+            SoKAF_State* state = GetState();
+            ui.Enable(state != nullptr);
+            ui.SetCheck(state && state->isDispPMI() ? 1 : 0);
+        } else if (id == ID_TOGGLE_SUB_PMI) {
+            SoKAF_State* state = GetState();
+            ui.SetCheck(state && state->isDispSubPMI() ? 1 : 0);
+        } else if (id == ID_TOGGLE_SUB_WIRE) {
+            SoKAF_State* state = GetState();
+            ui.SetCheck(state && state->isDispSubWireSet() ? 1 : 0);
+        } else if (id == ID_DOC_SCREENSHOT || id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS) {
+            ui.Enable(HasModel());
+        } else if (id == ID_NOTHING || id == ID_STATISTICS || id == ID_ISOLATION_REFRESH ||
+                   id == ID_LOAD_MODEL || id == ID_FILE_CLOSE ||
+                   (id >= ID_HIDE_SELECTION && id <= ID_SET_COLOR)) {
+            ui.Enable(true);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (code != 0) return false;
+    if (id >= ID_RENDER_FIRST && id <= ID_RENDER_LAST) {
+        OnRenderMode(id);
+    } else if (id >= ID_CLASH_FIRST && id <= ID_CLASH_LAST) {
+        OnClashCommand(id);
+    } else if (id >= ID_SELECTION_FIRST && id <= ID_SELECTION_LAST) {
+        OnSelectionFilter(id);
+    } else {
+        switch (id) {
+            case ID_NOTHING:
+                break;
+            case ID_FILE_SAVE:
+                OnFileSave();
+                break;
+            case ID_FILE_SAVE_AS:
+                OnFileSaveAs();
+                break;
+            case ID_STATISTICS:
+                OnStatistics();
+                break;
+            case ID_ISOLATION_REFRESH:
+                OnIsolationRefresh();
+                break;
+            case ID_TOGGLE_PMI:
+                OnTogglePMI();
+                break;
+            case ID_TOGGLE_SUB_PMI:
+                OnToggleSubPMI();
+                break;
+            case ID_TOGGLE_SUB_WIRE:
+                OnToggleSubWireSet();
+                break;
+            case ID_DOC_SCREENSHOT:
+                OnScreenshot();
+                break;
+            case ID_LOAD_MODEL:
+                OnLoadModel();
+                break;
+            case ID_FILE_CLOSE:
+                OnFileClose();
+                break;
+            case ID_HIDE_SELECTION:
+                HideSelectedInstances();
+                break;
+            case ID_ISOLATE_SELECTION:
+                IsolateSelectedInstances();
+                break;
+            case ID_SET_TRANSPARENCY:
+                OnSetTransparency();
+                break;
+            case ID_SET_COLOR:
+                OnSetColor();
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+// ---- display modes ----
+
+void CKoltaDoc::OnRenderMode(UINT id) {
+    SoKAF_State* state = GetState();
+    if (!state || !GetFrameWindow()) return;
+    if (const RenderModeCommand* entry = RenderModeOfCommand(id))
+        state->setRenderMod(static_cast<SoKAF_State::RenderModEnum>(entry->mode));
+    if (m_pConfig) m_pConfig->set_irendermode(RenderModeToConfig(state->getRenderMod()));
+}
+
+void CKoltaDoc::OnUpdateRenderMode(CCmdUI& cmdUI) {
+    SoKAF_State* state = GetState();
+    if (!state || !m_pFrame) {
+        cmdUI.Enable(false);
+        return;
+    }
+    ribbon::CRibbonBar* ribbon = m_pFrame->GetRibbon();
+    QToolButton* button = m_pFrame->GetRenderModeButton();
+    const RenderModeCommand* entry = RenderModeEntry(state->getRenderMod());
+    if (ribbon && button && entry && ribbon->ElementId(button) != entry->command) {
+        ribbon->SetElementId(button, entry->command);
+        const std::wstring text = CStringTable::LoadString(entry->textId);
+        ribbon->SetRibbonElementInfo(entry->image, text, text, button);
+    }
+    cmdUI.Enable(true);
+}
+
+// ---- statistics, toggles, isolation, screenshot ----
+
+QWidget* CKoltaDoc::OnStatistics() {
+    if (!GetState()) return nullptr;
+    auto* dialog = new CDispCountDlg(m_pFrame);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(false);
+    dialog->SetText(QString::fromStdWString(StatisticsText(CountScene(GetSceneDocument()))));
+    dialog->show();
+    return dialog;
+}
+
+void CKoltaDoc::AfterDisplayCommand(int hint) {
+    UpdateAllViews(hint);
+}
+
+void CKoltaDoc::OnTogglePMI() {
+    SoKAF_State* state = GetState();
+    if (!state) return;
+    const bool shown = TogglePMI(*state);
+    SendToFrame(WM_FRAME_CHECK_NOTE_GROUP, shown ? 1 : 0, 0);
+    AfterDisplayCommand(2);
+}
+
+void CKoltaDoc::OnToggleSubPMI() {
+    SoKAF_State* state = GetState();
+    if (!state) return;
+    ToggleSubPMI(*state);
+    AfterDisplayCommand(2);
+}
+
+void CKoltaDoc::OnToggleSubWireSet() {
+    SoKAF_State* state = GetState();
+    if (!state) return;
+    ToggleSubWireSet(*state);
+    AfterDisplayCommand(2);
+}
+
+void CKoltaDoc::OnIsolationRefresh() {
+    if (NS_AnimEngine::HBhvBehaviorManager* animation = GetCurrentAnimation())
+        if (animation->m_bPlaying) animation->Stop();
+    if (!HasModel()) return;
+    const auto scene = reinterpret_cast<WPARAM>(GetSceneDocument());
+    SendToFrame(WM_FRAME_REBUILD_VIEWS_PANE, scene, 0);
+    SendToFrame(WM_FRAME_REBUILD_COLLABORATION, scene, 0);
+    UpdateAllViews(1);
+    if (CKoltaView* view = GetActiveView()) view->StoreInitialCameraHeight();
+}
+
+void CKoltaDoc::OnScreenshot() {
+    if (m_bEmbedded && m_IsActivateEvent) {
+        if (m_fireCustomScreenShot) m_fireCustomScreenShot();
+        return;
+    }
+    if (CCommandHost* host = m_pFrame ? m_pFrame->GetCommandHost() : nullptr) host->RunCommand(ID_SCREENSHOT);
+}
+
+// ---- load model, close, save ----
+
+void CKoltaDoc::OnLoadModel() {
+    std::wstring path;
+    if (m_chooseModelFile) {
+        path = m_chooseModelFile();
+    } else {
+        QFileDialog dialog(m_pFrame, QString::fromStdWString(CStringTable::LoadString(IDS_LOAD_MODEL_TITLE)));
+        dialog.setNameFilters(
+            FileFiltersFromText(QString::fromStdWString(CStringTable::LoadString(IDS_MODEL_FILTER))));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().front().toStdWString();
+    }
+    if (path.empty()) return;
+    LoadModel(path);
+}
+
+void CKoltaDoc::LoadModel(const std::wstring& path) {
+    SendToFrame(WM_FRAME_CLEAR_NOTE_GROUPS);
+    SendToFrame(WM_FRAME_REBUILD_MODEL_TREE);
+    SendToFrame(WM_FRAME_END_COMMANDS);
+    SendToFrame(WM_FRAME_KEY_EDITOR);
+    m_pDocData->Clear();
+    m_path.clear();
+    m_modelPath.clear();
+    m_pDocData->m_strModelPath = path.empty() ? L"NULL" : path;
+    m_requested = std::filesystem::path(path);
+    m_lastOpenResult = m_pDocData->OpenModel(path);
+    if (m_lastOpenResult == 0) {
+        m_path = m_requested;
+        m_modelPath = path;
+        m_pDocData->LoadAnimation(path);
+        ApplyAnimationOptions();
+    }
+    SoKAF_State* state = GetState();
+    if (GetSceneDocument() && m_pConfig && state)
+        state->setRenderMod(
+            static_cast<SoKAF_State::RenderModEnum>(RenderModeFromConfig(m_pConfig->irendermode())));
+    UpdateAllViews(0);
+    // The panes fill themselves from the new scene.
+    if (HasModel()) {
+        const auto scene = reinterpret_cast<WPARAM>(GetSceneDocument());
+        SendToFrame(WM_FRAME_REBUILD_MODEL_TREE, scene, 0);
+        SendToFrame(WM_FRAME_REBUILD_VIEWS_PANE, scene, 0);
+        SendToFrame(WM_FRAME_REBUILD_COLLABORATION, scene, 0);
+    }
+    m_nSelectedKind = 0;
+    m_nModelShown = 1;
+    static const wchar_t kApplyTo[] = L"APPLYTO";
+    SendToFrame(WM_FRAME_REFRESH_CLIP_ITEMS, reinterpret_cast<WPARAM>(kApplyTo), 0);
+    if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
+}
+
+bool CKoltaDoc::OnFileClose() {
+    UpdateAllViews(3);
+    // Asked before anything is let go of; the answer leaves nothing to ask again.
+    if (!SaveModified()) return false;
+    // The panes let go of the scene before it is emptied.
+    SendToFrame(WM_FRAME_REBUILD_MODEL_TREE);
+    if (!OnNewDocument()) return false;
+    UpdateAllViews(0);
+    if (m_pFrame) m_pFrame->setWindowTitle(QStringLiteral("Kolta"));
+    return true;
+}
+
+namespace {
+
+// The save host on the document's data: its conversion flag, animations, path and preview.
+void WireSaveHost(CDocSaveHost& host, CKoltaDoc& doc) {
+    CKoltaDocData* data = doc.GetDocData();
+    host.animationManager = [data] { return data->GetAnimationManager(); };
+    host.isConverted = [data] { return data->m_nConvertFlag != 0; };
+    host.setConverted = [data](bool converted) { data->m_nConvertFlag = converted ? 1 : 0; };
+    host.savedAs = [&doc](const std::wstring& path) { doc.OnSavedAs(path); };
+    host.makePreview = [&doc] { return doc.MakePreview(); };
+}
+
+}  // namespace
+
+void CKoltaDoc::OnSavedAs(const std::wstring& path) {
+    m_path = std::filesystem::path(path);
+    m_modelPath = path;
+    m_pDocData->m_strModelPath = path;
+    m_bModified = false;
+    if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
+}
+
+bool CKoltaDoc::OnFileSave() {
+    CDocSaveHost host(*this, m_pFrame);
+    WireSaveHost(host, *this);
+    return CModelSaver(host).SaveModel();
+}
+
+bool CKoltaDoc::OnFileSaveAs() {
+    if (m_pDocData->m_strModelPath.empty()) return false;
+    return SaveConvertedModel();
+}
+
+bool CKoltaDoc::SaveConvertedModel() {
+    CDocSaveHost host(*this, m_pFrame);
+    WireSaveHost(host, *this);
+    return CModelSaver(host).SaveConvertedModel();
+}
+
+bool CKoltaDoc::SaveModified() {
+    bool converted = m_pDocData->m_nConvertFlag != 0;
+    const std::wstring title = m_path.filename().wstring();
+    const bool result =
+        SaveModifiedAnswer(m_bModified, converted, title, [this] { return SaveConvertedModel(); });
+    if (!converted) m_pDocData->m_nConvertFlag = 0;
+    return result;
+}
+
+Mox_Preview* CKoltaDoc::MakePreview() const {
+    CKoltaView* view = GetActiveView();
+    View3DInventorViewer* viewer = view ? view->GetViewer() : nullptr;
+    if (!viewer) return nullptr;
+    return ::MakePreview(GetSceneDocument(), viewer->getCamera(), viewer->getBackgroundColor());
+}
+
+// ---- the clash result panel ----
+
+CCollisionManager* CKoltaDoc::GetCollisionManager() const {
+    SoKAF_MainDoc* scene = GetSceneDocument();
+    return scene ? CCollisionManager::Find(scene, "CollisionManager") : nullptr;
+}
+
+void CKoltaDoc::OnClashCommand(UINT id) {
+    CCollisionManager* engine = GetCollisionManager();
+    if (!engine) return;
+    switch (id) {
+        case 33007:
+            engine->StartCalculate();
+            break;
+        case 33008:
+            engine->m_bShowAllIns = 1;
+            engine->ShowAll();
+            UpdateAllViews(2);
+            break;
+        case 33009:
+            engine->m_bShowAllIns = 0;
+            engine->ShowCurrent();
+            break;
+        case 33010:
+            engine->ShowPre();
+            break;
+        case 33011:
+            engine->ShowNext();
+            break;
+        case 33012:
+            engine->ShowClipPlane(!engine->m_bShowClipPlane);
+            break;
+        case 33013:
+            engine->ShowEdge(!engine->m_bShowEdge);
+            break;
+        case 33014:
+            engine->ShowCutLine(!engine->m_bShowCutLine);
+            break;
+        case 33015:
+            engine->ShowCutFace(!engine->m_bShowCutFace);
+            break;
+        case 33017:
+            engine->ShowIns(0);
+            break;
+        case 33018:
+            engine->ShowIns(1);
+            break;
+        default:
+            break;
+    }
+}
+
+void CKoltaDoc::OnUpdateClashCommand(CCmdUI& cmdUI) {
+    ClashPanelInput in;
+    in.hasScene = GetSceneDocument() != nullptr;
+    in.hasModel = HasModel() && GetState();
+    if (CCollisionManager* engine = in.hasScene ? GetCollisionManager() : nullptr) {
+        in.hasEngine = true;
+        in.resultCount = engine->GetResultCount();
+        in.running = engine->IsRunning();
+        in.clipPlane = engine->m_bShowClipPlane != 0;
+        in.edge = engine->m_bShowEdge != 0;
+        in.cutLine = engine->m_bShowCutLine != 0;
+        in.cutFace = engine->m_bShowCutFace != 0;
+        in.showAll = engine->m_bShowAllIns;
+    }
+    in.optionItemState = GetToolBarItemState("CollisionOptionCommand");
+    const ClashItemState state = ClashPanelItemState(cmdUI.m_nID, in);
+    if (!state.update) return;
+    cmdUI.Enable(state.enabled);
+    cmdUI.SetCheck(state.checked ? 1 : 0);
+}
+
+// ---- the view's selection helpers ----
+
+namespace {
+
+void RenderAndRedraw(CKoltaDoc& doc) {
+    if (CKoltaView* view = doc.GetActiveView())
+        if (View3DInventorViewer* viewer = view->GetViewer()) viewer->render();
+    doc.UpdateAllViews(2);
+}
+
+}  // namespace
+
+void CKoltaDoc::HideSelectedInstances() {
+    if (!GetSceneDocument()) return;
+    CGraphOperation::SetSelectedInsVisibility(GetSceneDocument(), 0);
+    RenderAndRedraw(*this);
+}
+
+void CKoltaDoc::IsolateSelectedInstances() {
+    if (!GetSceneDocument()) return;
+    CGraphOperation::SetInsIsolate(GetSceneDocument());
+    RenderAndRedraw(*this);
+}
+
+void CKoltaDoc::ShowAllInstances() {
+    if (!GetSceneDocument()) return;
+    CGraphOperation::SetInsVisibility(GetSceneDocument(), 1);
+    RenderAndRedraw(*this);
+}
+
+void CKoltaDoc::OnSetTransparency() {
+    SoKAF_MainDoc* scene = GetSceneDocument();
+    if (!scene) return;
+    float transparency = 0;
+    if (scene->getNumSelected() > 0)
+        if (SoNode* tail = kafFullTail(scene->getPath(0)))
+            if (tail->isOfType(SoKAF_ComponentKit::getClassTypeId())) {
+                transparency = static_cast<SoKAF_ComponentKit*>(tail)->getTransparency();
+                if (transparency < 0) transparency = 0;
+            }
+    // The dialog's reports set the selection's transparency, as the view's message does.
+    CMessageTarget receiver;
+    receiver.CreateTarget(nullptr, 0, L"TransparencyReceiver");
+    receiver.OnMessage(WM_VIEW_SET_TRANSPARENCY, [this](WPARAM value, LPARAM) -> LRESULT {
+        CGraphOperation::SetSelectedInsTrans(GetSceneDocument(), float(value) / 100.0f);
+        UpdateAllViews(2);
+        return 0;
+    });
+    CSetTransDialog dialog(receiver.GetSafeHwnd(), transparency, m_pFrame);
+    dialog.exec();
+}
+
+void CKoltaDoc::OnSetColor() {
+    if (!GetSceneDocument()) return;
+    if (!g_customColorsSet) {
+        for (int i = 0; i < 16; ++i) g_customColors[i] = QColor(Qt::white);
+        g_customColorsSet = true;
+    }
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, g_customColors[i]);
+    const std::uint32_t start = s_colorDialogStart;
+    const QColor initial(int(start & 0xFF), int((start >> 8) & 0xFF), int((start >> 16) & 0xFF));
+    const QColor chosen = QColorDialog::getColor(initial, m_pFrame);
+    for (int i = 0; i < 16; ++i) g_customColors[i] = QColorDialog::customColor(i);
+    if (!chosen.isValid()) return;
+    const std::uint32_t colour = std::uint32_t(chosen.red()) | (std::uint32_t(chosen.green()) << 8) |
+                                 (std::uint32_t(chosen.blue()) << 16);
+    CGraphOperation::SetSelectedInsColor(GetSceneDocument(), &colour);
+    UpdateAllViews(2);
+}
+
+// ---- play options ----
+
+void CKoltaDoc::ApplyAnimationOptions() {
+    if (!m_pConfig) return;
+    const int item = ::ApplyAnimationOptions(*m_pConfig, NS_AnimEngine::CAnimationAPI::GetInstance(),
+                                             m_pDocData->GetCurrentAnimation());
+    if (item < 0 || !m_pFrame || !m_pFrame->GetRibbon()) return;
+    if (QComboBox* speed = m_pFrame->GetRibbon()->FindCombo(ID_ANIM_SPEED)) speed->setCurrentIndex(item);
+}

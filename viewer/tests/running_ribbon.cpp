@@ -1,0 +1,190 @@
+// The ribbon of the running viewer under Xvfb: "Open" opens the chosen model through the open
+// dialog, the standard-view buttons turn the camera as the view's commands do, the render-mode
+// menu and button change the scene's mode, and a save's preview is the view at 130 x 110.
+#include <Inventor/nodes/SoCamera.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScreen>
+#include <QToolButton>
+#include <filesystem>
+#include <memory>
+
+#include "CDocCommands.h"
+#include "CKoltaApp.h"
+#include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
+#include "CKoltaView.h"
+#include "CMainFrame.h"
+#include "CRibbonBar.h"
+#include "HBhvBehaviorManager.h"
+#include "KoltaPrompt.h"
+#include "KoltaViewerIds.h"
+#include "MessageIds.h"
+#include "Mox_DocumentManager.h"
+#include "Mox_File.h"
+#include "Mox_Preview.h"
+#include "Mox_ProtoType.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
+#include "View3DInventorViewer.h"
+#include "support/ViewerTestSupport.h"
+
+using namespace viewer_test;
+using namespace kolta::viewer;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Settle(int ms = 200) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool SameRotation(const SbRotation& a, const SbRotation& b) {
+    // q and -q turn alike.
+    const SbVec4f p = a.getValue(), q = b.getValue();
+    float same = 0, opposite = 0;
+    for (int i = 0; i < 4; ++i) {
+        same = std::max(same, std::abs(p[i] - q[i]));
+        opposite = std::max(opposite, std::abs(p[i] + q[i]));
+    }
+    return std::min(same, opposite) < 1e-4f;
+}
+
+}  // namespace
+
+TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    ViewerProcess process("running_ribbon");
+    std::vector<PromptRequest>& prompts = process.prompts;
+    CKoltaApp app;
+    ASSERT_EQ(app.InitInstance({"Kolta"}), 0);
+    CMainFrame* frame = app.GetMainFrame();
+    ribbon::CRibbonBar* ribbon = frame->GetRibbon();
+    ASSERT_NE(ribbon, nullptr);
+    CKoltaDoc* doc = app.GetDocument();
+    EXPECT_FALSE(doc->HasModel());
+
+    // "Open" of the main panel.
+    const fs::path model = fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf";
+    {
+        FileDialogAnswer answer(model);
+        ASSERT_NE(ribbon->FindMenuAction(ID_FILE_OPEN), nullptr);
+        ribbon->FindMenuAction(ID_FILE_OPEN)->trigger();
+        EXPECT_FALSE(answer.stuck);
+    }
+    ASSERT_TRUE(doc->HasModel());
+    EXPECT_EQ(doc->GetPathName(), model);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("bracket-assembly.kaf - Kolta"));
+    Settle();
+
+    // The standard-view buttons leave the camera where the view's own command puts it.
+    View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
+    for (UINT id : {32785u, 32788u, 32787u, 32789u, 32790u, 32786u, 32784u, 32783u}) {
+        SCOPED_TRACE(id);
+        SbRotation expected;
+        int viewId = 0;
+        UINT nameId = 0;
+        ASSERT_TRUE(CKoltaView::StandardViewOf(id, expected, viewId, nameId));
+        QToolButton* button = ribbon->FindButton(id);
+        ASSERT_NE(button, nullptr);
+        button->click();
+        Settle(50);
+        EXPECT_TRUE(SameRotation(viewer->getCamera()->orientation.getValue(), expected));
+        EXPECT_EQ(doc->m_nCurViewId, viewId);
+    }
+
+    // Render modes from the split button's menu; the button then sends the mode it shows.
+    SoKAF_State* state = doc->GetSceneDocument()->getKAFState();
+    ASSERT_NE(state, nullptr);
+    for (UINT id : {32942u, 32941u, 32943u, 32945u, 32940u}) {
+        SCOPED_TRACE(id);
+        ribbon->FindMenuAction(id)->trigger();
+        EXPECT_EQ(state->getRenderMod(), RenderModeOfCommand(id)->mode);
+        EXPECT_EQ(app.m_pConfig->irendermode(), RenderModeToConfig(RenderModeOfCommand(id)->mode));
+    }
+    ribbon->FindMenuAction(32942)->trigger();
+    frame->OnIdleUpdate();
+    state->setRenderMod(SoKAF_State::RenderModEnum(0));
+    frame->GetRenderModeButton()->click();
+    EXPECT_EQ(state->getRenderMod(), 2);
+    // The ribbon and the wireframe model, to be looked at.
+    viewer->render();
+    Settle();
+    fs::create_directories(KOLTA_SHOT_DIR);
+    if (QScreen* screen = frame->screen())
+        screen->grabWindow(0, 0, 0, frame->width(), frame->height())
+            .save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / "running-wireframe.png").string()));
+    ribbon->FindMenuAction(32940)->trigger();
+
+    // A redraw of the views keeps the camera where it is.
+    ribbon->FindButton(32786)->click();
+    Settle(50);
+    const SbRotation top = viewer->getCamera()->orientation.getValue();
+    frame->GetTarget().SendMessage(WM_FRAME_UPDATE_VIEWS);
+    EXPECT_TRUE(SameRotation(viewer->getCamera()->orientation.getValue(), top));
+
+    // The options re-applied (command 321) bring the play speed to the animation and its list.
+    app.m_pConfig->set_fplayspeed(4);
+    ASSERT_TRUE(frame->OnCommand(321));
+    ASSERT_NE(doc->GetDocData()->GetCurrentAnimation(), nullptr);
+    EXPECT_EQ(doc->GetDocData()->GetCurrentAnimation()->m_iTicksPerSecond, 40);
+    EXPECT_EQ(ribbon->FindCombo(ID_ANIM_SPEED)->currentIndex(), 3);
+
+    // The preview a save stores: the front view of the model on the view's background.
+    ribbon->FindButton(32784)->click();
+    Settle();
+    std::unique_ptr<Mox_Preview> preview(doc->MakePreview());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetType(), 2);
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(preview->GetStream(), int(preview->GetStreamSize()), "BMP"));
+    EXPECT_EQ(image.size(), QSize(130, 110));
+    const SbColor bg = viewer->getBackgroundColor();
+    const QColor background(int(bg[0] * 255 + 0.5f), int(bg[1] * 255 + 0.5f), int(bg[2] * 255 + 0.5f));
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <
+               12;
+    };
+    EXPECT_TRUE(near(QColor(image.pixel(1, 1)), background));
+    int model_pixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!near(QColor(image.pixel(x, y)), background)) ++model_pixels;
+    EXPECT_GT(model_pixels, 130 * 110 / 20);  // the model fills a good part of it
+    fs::create_directories(KOLTA_SHOT_DIR);
+    image.save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / "save-preview.png").string()));
+
+    // File > Save of a model without a preview stores that picture in the file.
+    const fs::path copy = process.home.path() / "bracket.kaf";
+    fs::copy_file(model, copy);
+    ASSERT_TRUE(app.OpenDocumentFile(copy));
+    auto filePreview = [](CKoltaDoc& document) -> Mox_Preview* {
+        Mox_ProtoType* top = document.GetSceneDocument()->getDefaultMoxProto();
+        return top && top->GetFile() ? top->GetFile()->GetFilePreview() : nullptr;
+    };
+    ASSERT_EQ(filePreview(*doc), nullptr);
+    ASSERT_TRUE(frame->OnCommand(ID_FILE_SAVE));
+    // Read back through the model library alone.
+    Mox_DocumentManager saved;
+    ASSERT_EQ(saved.LoadDocument(copy.wstring()), 0);
+    Mox_ProtoType* savedTop = saved.GetTopProtoTypeByIndex(0);
+    ASSERT_TRUE(savedTop && savedTop->GetFile());
+    Mox_Preview* stored = savedTop->GetFile()->GetFilePreview();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetType(), 2);
+    QImage storedImage;
+    ASSERT_TRUE(storedImage.loadFromData(stored->GetStream(), int(stored->GetStreamSize()), "BMP"));
+    EXPECT_EQ(storedImage.size(), QSize(130, 110));
+
+    EXPECT_TRUE(prompts.empty());
+    prompts.clear();
+    frame->close();
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
