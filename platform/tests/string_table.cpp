@@ -41,7 +41,7 @@ TEST_F(StringTableTest, LoadsTheTextOfTheChosenLanguage) {
         {62225, L"背景色", L"Background Color "},                // trailing blank kept
         {32956, L"显示/隐藏PMI\nPMI", L"Unhide/Hide PMI\nPMI"},  // prompt, line break, tool-tip
         {5203, L"在线转换：", L"Online Conversion:"},
-        {63127, L"自定义截图", L"自定义截图"},  // no English text: the Chinese one
+        {62995, L"全屏", L"全屏"},  // no English text: the Chinese one
     };
     for (const Case& c : cases) {
         CStringTable::SetLanguage(UiLanguage::Chinese);
@@ -50,7 +50,7 @@ TEST_F(StringTableTest, LoadsTheTextOfTheChosenLanguage) {
         EXPECT_EQ(CStringTable::LoadString(c.id), c.english) << c.id;
     }
     std::wstring text = L"left over";
-    EXPECT_FALSE(CStringTable::Find(UiLanguage::English, 63127, text));
+    EXPECT_FALSE(CStringTable::Find(UiLanguage::English, 62995, text));
     EXPECT_TRUE(text.empty());
 }
 
