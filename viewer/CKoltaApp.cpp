@@ -18,6 +18,7 @@
 #include "CAboutDlg.h"
 #include "CAssemblyDlg.h"
 #include "CAssyPropertyDlg.h"
+#include "CFileDialogs.h"
 #include "CFrameReceivers.h"
 #include "CKeyEditorLink.h"
 #include "CKoltaDoc.h"
@@ -86,20 +87,6 @@ fs::path ExpectedUserFolder(const CKoltaConfigOption& store) {
 
 QString Text(UINT id) {
     return QString::fromStdWString(CStringTable::LoadString(id));
-}
-
-// "label|patterns|label|patterns|" as a Qt file-dialog filter.
-QString QtFilter(const QString& mfcFilter) {
-    const QStringList parts = mfcFilter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        patterns = patterns.simplified();
-        if (!parts[i].isEmpty() && !patterns.isEmpty())
-            filters << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns);
-    }
-    return filters.join(QStringLiteral(";;"));
 }
 
 // The open dialog's filter: the formats the viewer reads itself or converts.
@@ -402,9 +389,14 @@ void CKoltaApp::RebuildModelTree(SoKAF_MainDoc* scene) {
 }
 
 void CKoltaApp::OnFileOpen() {
-    const QString path = QFileDialog::getOpenFileName(m_pFrame.get(), Text(IDS_OPEN_TITLE), QString(),
-                                                      QtFilter(QString::fromUtf8(kOpenFilter)));
-    if (!path.isEmpty()) OpenDocumentFile(fs::path(path.toStdString()));
+    fs::path task;
+    kolta::config::ResolveConvertConfigPath(task);
+    CFileOpenDlg dialog(QString::fromUtf8(kOpenFilter), task, m_pFrame.get());
+    dialog.setWindowTitle(Text(IDS_OPEN_TITLE));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    // The edited conversion settings are kept before the file is opened.
+    dialog.SaveConvertConfig();
+    OpenDocumentFile(fs::path(dialog.selectedFiles().front().toStdString()));
 }
 
 void CKoltaApp::OnAppAbout() {
@@ -419,7 +411,7 @@ void CKoltaApp::OpenSampleFile() {
     if (!fs::is_directory(folder, ec)) folder = program.parent_path() / "share" / "kolta" / "samplefiles";
     QFileDialog dialog(m_pFrame.get(), Text(IDS_SAMPLE_TITLE),
                        QString::fromStdString((folder / "3D-note.prt.kaf").string()),
-                       QtFilter(Text(IDS_SAMPLE_FILTER)));
+                       FileFiltersFromText(Text(IDS_SAMPLE_FILTER)).join(QStringLiteral(";;")));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

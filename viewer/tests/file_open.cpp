@@ -9,6 +9,7 @@
 #include "CKoltaApp.h"
 #include "CKoltaDoc.h"
 #include "CMainFrame.h"
+#include "CStringTable.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "support/ViewerTestSupport.h"
@@ -38,6 +39,9 @@ TEST(FileOpen, ModelFixturesOpenThroughTheOpenDialog) {
         FileDialogAnswer answer(file);
         ASSERT_TRUE(frame->OnCommand(ID_FILE_OPEN));
         EXPECT_EQ(answer.answers, 1);
+        // The open dialog with the conversion settings, not a bare file dialog.
+        EXPECT_EQ(answer.title, QString::fromStdWString(CStringTable::LoadString(IDS_OPEN_TITLE)));
+        EXPECT_EQ(answer.filters.value(1), QStringLiteral("KAF文件(*.kaf)"));
         EXPECT_FALSE(answer.stuck);
         EXPECT_TRUE(answer.unexpected.isEmpty())
             << answer.unexpected.join(QStringLiteral("; ")).toStdString();
