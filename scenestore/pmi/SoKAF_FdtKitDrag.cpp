@@ -398,15 +398,22 @@ void SoKAF_FdtKit::AfterDrag(SoHandleEventAction* action) {
 // --- magnetic lines ---
 
 void SoKAF_FdtKit::DelMagneticLineRelation() {
+    bool changed = false;
     for (int i = 0; i < magneticPathList.getLength(); ++i) {
         SoKAF_MagneticLineKit* line = lineOnPath(magneticPathList[i]);
         if (line && line->IsPMIRelatedMagneticLine(line, this)) {
-            line->DelPMIRelation(this, kRootLink);
+            changed = line->DelPMIRelation(this, kRootLink);
             break;
         }
     }
-    if (magneticPathList.getLength() > 0) SetFixedState(0);
-    serializeFromMOX_Fdt(getAttchMoxPMI(), true);
+    if (magneticPathList.getLength() > 0) {
+        Mox_PMI* pmi = getAttchMoxPMI();
+        const bool fixed = pmi && pmi->IsFix();
+        SetFixedState(0);
+        changed = changed || fixed != (pmi && pmi->IsFix());
+    }
+    // A note that was neither held nor pinned in the model has nothing new for it.
+    if (changed) serializeFromMOX_Fdt(getAttchMoxPMI(), true);
 }
 
 void SoKAF_FdtKit::DealMegneticInPort(const SbViewportRegion& region, const SbViewVolume& volume) {

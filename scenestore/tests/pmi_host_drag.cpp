@@ -1,0 +1,439 @@
+// Dragging PMI through their host kits with synthetic mouse events and an injected clock: notes
+// follow the cursor after the press delay, attach to a magnetic line they are dropped on and
+// detach when dragged away, dimensions move their text; the model holds the result after the
+// release and after saving and reopening.
+
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoHandleEventAction.h>
+#include <Inventor/events/SoKeyboardEvent.h>
+#include <Inventor/events/SoLocation2Event.h>
+#include <Inventor/events/SoMouseButtonEvent.h>
+#include <Inventor/nodes/SoCallback.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTransform.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Mox_ComText.h"
+#include "Mox_Envelope.h"
+#include "Mox_Extensionline.h"
+#include "Mox_Feat.h"
+#include "Mox_FeatMagneticLine.h"
+#include "Mox_Leader.h"
+#include "Mox_NodeConnector.h"
+#include "Mox_PMI.h"
+#include "Mox_PolyLine.h"
+#include "Mox_Text.h"
+#include "SceneTestEnv.h"
+#include "SceneTestKits.h"
+#include "SoFiltPinBoundingBoxAction.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_CompositeTextKit.h"
+#include "SoKAF_DimensionKit.h"
+#include "SoKAF_EnvelopeKit.h"
+#include "SoKAF_FdtKit.h"
+#include "SoKAF_FeatureKit.h"
+#include "SoKAF_LeaderKit.h"
+#include "SoKAF_MagneticLineKit.h"
+#include "SoKAF_NodeKit.h"
+#include "SoKAF_State.h"
+#include "SoKAF_StateElement.h"
+#include "SoKAF_SymbolKit.h"
+#include "support/LeaderFixtures.h"
+#include "support/ModelDocFixtures.h"
+
+KAF_TEST_KIT_SOURCES;
+
+namespace {
+
+constexpr int kSize = 400;
+// The camera shows x and y from -15 to 25: normalised (0.5, 0.5) is the point (5, 5).
+constexpr float kViewHeight = 40;
+const SbVec3f kViewCentre(5, 5, 0);
+
+std::uint32_t g_now = 0;
+std::uint32_t TestClock() {
+    return g_now;
+}
+
+SbVec2f ScreenOf(const SbVec3f& p) {
+    return SbVec2f(0.5f + (p[0] - kViewCentre[0]) / kViewHeight,
+                   0.5f + (p[1] - kViewCentre[1]) / kViewHeight);
+}
+
+SbVec3f PointOf(const SbVec2f& at) {
+    return SbVec3f(kViewCentre[0] + (at[0] - 0.5f) * kViewHeight,
+                   kViewCentre[1] + (at[1] - 0.5f) * kViewHeight, 0);
+}
+
+Mox_Text* NoteText(const wchar_t* s, float x, float y) {
+    auto* t = new Mox_Text;
+    t->SetText(s);
+    t->SetInnerLoc(MOX_PNT32{x, y, 0});
+    t->SetUsageType(static_cast<MoxTextTypeEnum>(8));
+    t->SetCharWidthHeight(0, 2);
+    t->SetInnerXYAxis(MOX_DIR32{1, 0, 0}, MOX_DIR32{0, 1, 0});
+    return t;
+}
+
+MOX_MTX32 Identity() {
+    MOX_MTX32 m{};
+    for (int i = 0; i < 4; ++i) m.m[i * 4 + i] = 1;
+    return m;
+}
+
+std::vector<MOX_PNT32> LeaderPoints(const Mox_PMI* pmi, std::size_t i) {
+    if (!pmi || i >= pmi->GetLeaders().size()) return {};
+    auto* line = dynamic_cast<const Mox_PolyLine*>(pmi->GetLeaders()[i]->GetCurve());
+    return line ? line->GetPoints() : std::vector<MOX_PNT32>{};
+}
+
+SoKAF_SymbolKit* Symbol(SoKAF_FdtKit* host) {
+    SoNode* sub = host->getSub2DEntity();
+    return sub && sub->isOfType(SoKAF_SymbolKit::getClassTypeId()) ? static_cast<SoKAF_SymbolKit*>(sub)
+                                                                   : nullptr;
+}
+
+class HostDragTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitSceneForTests(); }
+    void SetUp() override {
+        SoKAF_FdtKit::setTickClock(&TestClock);
+        g_now = 1000;
+        model = std::make_unique<Mox_DocumentManager>();
+        proto = docfix::NewPrototype(*model, L"T", MoxProtoPart, true);
+        model->SetDefaultTopProto(proto);
+        state = new SoKAF_State;
+        state->ref();
+        state->setViewportRegion(SbViewportRegion(kSize, kSize));
+    }
+    void TearDown() override {
+        if (scene) scene->unref();
+        state->unref();
+        SoKAF_FdtKit::setTickClock(nullptr);
+    }
+    Mox_Node* Child(MoxNodeTypeEnum type, const std::wstring& name) {
+        auto* node = new Mox_Node(model.get(), proto);
+        node->RegisterID(0);
+        node->SetNodeType(type);
+        node->SetNodeName(name);
+        std::uint32_t placement = 0;
+        proto->GetTopNode()->AddChildNode(node->GetID(), placement);
+        return node;
+    }
+    // A magnetic line across the view at the height y (normalised), from x 0.2 to 0.8.
+    Mox_Node* AddLine(float y) {
+        Mox_Node* node = Child(MoxNodeTypeGroup, L"Line");
+        auto* feature = new Mox_Feat(proto);
+        feature->SetFeatType(MoxFeatTypeMagneticLine);
+        auto* line = new Mox_Feat_MagneticLine;
+        line->SetStartPoint(MOX_PNT32{0.2f, y, 0});
+        line->SetEndPoint(MOX_PNT32{0.8f, y, 0});
+        line->SetEffective(true);
+        feature->SetMagneticLine(line);
+        node->SetFeat(feature);
+        lineNode = node;
+        return node;
+    }
+    Mox_PMI* AddPmi(MoxPMITypeEnum type, const std::wstring& name) {
+        Mox_Node* node = Child(MoxNodeTypePMI, name);
+        auto* pmi = new Mox_PMI(proto);
+        pmi->RegisterID(0);
+        pmi->SetOldVersion(true);
+        pmi->SetType(type);
+        pmi->SetPMISource(MoxPMIFromViewer);
+        pmi->SetDefPlane(Identity());
+        node->SetPMI(pmi);
+        return pmi;
+    }
+    // A viewer note: one leader from (0, 0) to (10, 10) and a framed text beside its end.
+    Mox_PMI* AddNote(const std::wstring& name) {
+        Mox_PMI* pmi = AddPmi(MoxPMINote, name);
+        pmi->SetLeaders({leaderfix::Leader(4, 3, 1, {{0, 0, 0}, {10, 10, 0}}, {1, 1, 0})});
+        auto* text = new Mox_ComText;
+        text->SetTexts({NoteText(L"NOTE", 11, 10)});
+        auto* envelope = new Mox_Envelope;
+        envelope->SetFrameFlag(true);
+        envelope->SetAnchorPoint(MoxAnchorPosition, MOX_PNT32{10, 10, 0});
+        text->SetEnvelope(envelope);
+        pmi->AddComText(text);
+        return pmi;
+    }
+    // The scene: a camera, the scene state for the kits below, the prototype's component kit.
+    void BuildScene(Mox_ProtoType* top = nullptr) {
+        if (scene) scene->unref();
+        hosts.clear();
+        line = nullptr;
+        scene = new SoSeparator;
+        scene->ref();
+        auto* camera = new SoOrthographicCamera;
+        camera->position = SbVec3f(kViewCentre[0], kViewCentre[1], 50);
+        camera->height = kViewHeight;
+        camera->nearDistance = 1;
+        camera->farDistance = 100;
+        scene->addChild(camera);
+        auto* carry = new SoCallback;
+        carry->setCallback(
+            [](void* data, SoAction* action) {
+                SoKAF_StateElement::set(action->getState(), static_cast<SoKAF_State*>(data));
+            },
+            state);
+        scene->addChild(carry);
+        Mox_ProtoType* shown = top ? top : proto;
+        shown->SetNodeMode(true);
+        auto* component = new SoKAF_ComponentKit(state);
+        scene->addChild(component);
+        ASSERT_EQ(component->serializeFromMOX_Prototype(shown, false), 0);
+        component->isActive = TRUE;  // the opened top component: its PMI are picked and dragged
+        component->isTop = TRUE;
+        SoKAF_NodeKit* root = component->getRootNode();
+        ASSERT_NE(root, nullptr);
+        for (int i = 0; i < root->getNumChildNodeKit(); ++i) {
+            SoKAF_NodeKit* kit = root->getChildNodeKit(i);
+            Mox_Node* child = kit->getAttchMoxNode();
+            if (child && child->GetFeat()) {
+                line = static_cast<SoKAF_FeatureKit*>(kit->getNodeFeat())->getMagneticLineKit();
+                lineNodeKit = kit;
+            } else if (kit->getNodeEnt() && kit->getNodeEnt()->isOfType(SoKAF_FdtKit::getClassTypeId())) {
+                auto* host = static_cast<SoKAF_FdtKit*>(kit->getNodeEnt());
+                hosts.push_back(host);
+                // What drawing would measure: the frame of the note's text, in pixels.
+                SoKAF_SymbolKit* symbol = Symbol(host);
+                SoKAF_CompositeTextKit* text = symbol && symbol->getCompositeTextNum() > 0
+                                                   ? symbol->getCompositeTextByIndex(0)
+                                                   : nullptr;
+                if (text && text->getEnvelope()) text->getEnvelope()->setEnvelopeWidthAndHeight(40, 16);
+            }
+        }
+    }
+    void Mouse(const SbVec2f& at, int button) {
+        SoMouseButtonEvent press;
+        SoLocation2Event move;
+        SoEvent* event = &move;
+        if (button != 0) {
+            press.setButton(SoMouseButtonEvent::BUTTON1);
+            press.setState(button > 0 ? SoButtonEvent::DOWN : SoButtonEvent::UP);
+            event = &press;
+        }
+        event->setPosition(SbVec2s(short(std::lround(at[0] * kSize)), short(std::lround(at[1] * kSize))));
+        SoHandleEventAction action{SbViewportRegion(kSize, kSize)};
+        action.setEvent(event);
+        action.apply(scene);
+    }
+    // Press at one point, moves after the press delay through the others, release at the last.
+    void Drag(SoKAF_FdtKit* host, const std::vector<SbVec2f>& path) {
+        host->setHighLight(1);
+        Mouse(path.front(), 1);
+        g_now += 300;
+        for (std::size_t i = 1; i < path.size(); ++i) Mouse(path[i], 0);
+        Mouse(path.back(), -1);
+    }
+
+    std::unique_ptr<Mox_DocumentManager> model;
+    Mox_ProtoType* proto = nullptr;
+    Mox_Node* lineNode = nullptr;
+    SoKAF_State* state = nullptr;
+    SoSeparator* scene = nullptr;
+    SoKAF_MagneticLineKit* line = nullptr;
+    SoKAF_NodeKit* lineNodeKit = nullptr;
+    std::vector<SoKAF_FdtKit*> hosts;
+};
+
+// Connectors of the line's node that hold a note.
+int NoteConnectors(const Mox_Node* node) {
+    int count = 0;
+    for (std::uint64_t i = 0; node && i < node->GetNodeConnectorNum(); ++i) {
+        MoxEntityTypeEnum a = MoxEntityTypeNone, b = MoxEntityTypeNone;
+        node->GetNodeConnectorByIndex(i)->GetEntityType(a, b);
+        if (a == MoxEntityTypeMagneticLine && b == MoxEntityTypePMI) ++count;
+    }
+    return count;
+}
+
+void ExpectPoint(const MOX_PNT32& got, const SbVec3f& want, float tolerance = 1e-3f) {
+    EXPECT_NEAR(got.x, want[0], tolerance);
+    EXPECT_NEAR(got.y, want[1], tolerance);
+    EXPECT_NEAR(got.z, want[2], tolerance);
+}
+
+TEST_F(HostDragTest, NoteFollowsTheCursorAfterThePressDelayAndIsWrittenBack) {
+    Mox_PMI* pmi = AddNote(L"N");
+    const std::uint32_t id = pmi->GetID();
+    BuildScene();
+    ASSERT_EQ(hosts.size(), 1u);
+    SoKAF_FdtKit* host = hosts[0];
+    state->setFrameSelectionStatus(true);
+    host->setHighLight(1);
+    Mouse(ScreenOf(SbVec3f(5, 5, 0)), 1);  // on the leader, away from its ends: the whole note
+    EXPECT_EQ(host->getMouseDown(), 1);
+    EXPECT_EQ(host->getHighLight(), 0);
+    EXPECT_FALSE(state->getFrameSelectionStatus());
+    EXPECT_EQ(Symbol(host)->GetEditPntFlag(), 2);
+    g_now += 299;
+    Mouse(ScreenOf(SbVec3f(6, 5, 0)), 0);
+    EXPECT_EQ(host->getMouseDown(), 1);
+    EXPECT_EQ(Symbol(host)->getLeaderByIndex(0)->getPoints()[1], SbVec3f(10, 10, 0));
+    g_now += 1;
+    // Two moves: the second adds only its own distance.
+    Mouse(ScreenOf(SbVec3f(6, 5, 0)), 0);
+    EXPECT_EQ(host->getMouseDown(), 2);
+    Mouse(ScreenOf(SbVec3f(8, 5, 0)), 0);
+    EXPECT_NEAR(Symbol(host)->getLeaderByIndex(0)->getPoints()[1][0], 13.0f, 1e-3f);
+    ExpectPoint(LeaderPoints(pmi, 0)[1], SbVec3f(10, 10, 0));  // the model waits for the release
+    Mouse(ScreenOf(SbVec3f(8, 5, 0)), -1);
+    EXPECT_EQ(host->getMouseDown(), 0);
+    EXPECT_TRUE(state->getFrameSelectionStatus());
+    ExpectPoint(LeaderPoints(pmi, 0)[0], SbVec3f(0, 0, 0));
+    ExpectPoint(LeaderPoints(pmi, 0)[1], SbVec3f(13, 10, 0));
+    EXPECT_FALSE(pmi->IsFix());
+
+    // A press on a note that is not highlighted only selects it.
+    Mouse(ScreenOf(SbVec3f(5, 5, 0)), 1);
+    EXPECT_EQ(host->getMouseDown(), 0);
+    Mouse(ScreenOf(SbVec3f(5, 5, 0)), -1);
+
+    koltatest::TempFolder folder;
+    const std::wstring file = folder.WFile("drag.kaf");
+    ASSERT_EQ(model->SaveDocumentAs(file, MoxFileSaveOneFile), MOX_SUCCESS);
+    Mox_DocumentManager reopened;
+    ASSERT_EQ(reopened.LoadDocument(file), MOX_SUCCESS);
+    Mox_ProtoType* top = reopened.GetTopProtoTypeByIndex(0);
+    ASSERT_NE(top, nullptr);
+    BuildScene(top);
+    ASSERT_EQ(hosts.size(), 1u);
+    Mox_PMI* again = hosts[0]->getAttchMoxPMI();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetID(), id);
+    ExpectPoint(LeaderPoints(again, 0)[1], SbVec3f(13, 10, 0));
+    EXPECT_NEAR(Symbol(hosts[0])->getLeaderByIndex(0)->getPoints()[1][0], 13.0f, 1e-3f);
+}
+
+// A click, a drag that comes back to where it began and a drag the scene state forbids leave the
+// model as it was, bit for bit.
+TEST_F(HostDragTest, NothingIsWrittenWithoutARealMove) {
+    const struct {
+        const char* name;
+        std::vector<SbVec3f> moves;
+        bool dragging;
+    } cases[] = {{"click", {}, true},
+                 {"there and back", {SbVec3f(9, 5, 0), SbVec3f(5, 5, 0)}, true},
+                 {"dragging off", {SbVec3f(9, 5, 0)}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model = std::make_unique<Mox_DocumentManager>();
+        proto = docfix::NewPrototype(*model, L"T", MoxProtoPart, true);
+        model->SetDefaultTopProto(proto);
+        AddLine(0.9f);  // a line elsewhere in the scene
+        Mox_PMI* pmi = AddNote(L"N");
+        BuildScene();
+        ASSERT_EQ(hosts.size(), 1u);
+        // The kit's plane differs from the model's, so that any write-back shows.
+        static_cast<SoTransform*>(hosts[0]->getPart("transMat", FALSE))->translation = SbVec3f(0, 0, 0.5f);
+        state->setDragging(c.dragging);
+        std::vector<SbVec2f> path{ScreenOf(SbVec3f(5, 5, 0))};
+        for (const SbVec3f& p : c.moves) path.push_back(ScreenOf(p));
+        Drag(hosts[0], path);
+        state->setDragging(true);
+        EXPECT_EQ(pmi->GetDefPlane().m[11], 0.0f);
+        const std::vector<MOX_PNT32> leader = LeaderPoints(pmi, 0);
+        ASSERT_EQ(leader.size(), 2u);
+        EXPECT_EQ(leader[1].x, 10.0f);
+        EXPECT_EQ(leader[1].y, 10.0f);
+        EXPECT_EQ(leader[1].z, 0.0f);
+        EXPECT_EQ(NoteConnectors(lineNode), 0);
+        EXPECT_EQ(hosts[0]->getMouseDown(), 0);
+    }
+}
+
+// A pinned note is put back under its screen point every time the box is computed; the filtered
+// box leaves it out.
+TEST_F(HostDragTest, PinnedNoteStaysUnderItsScreenPoint) {
+    Mox_PMI* pmi = AddNote(L"N");
+    BuildScene();
+    ASSERT_EQ(hosts.size(), 1u);
+    SoKAF_FdtKit* host = hosts[0];
+    SoGetBoundingBoxAction box{SbViewportRegion(kSize, kSize)};
+    host->SetFixedState(1);
+    EXPECT_TRUE(pmi->IsFix());
+    EXPECT_EQ(host->textPrep.getValue(), SoKAF_FdtKit::TEXT2D_ParallelToScreen);
+    EXPECT_EQ(host->GetDispData().pinned, 1);
+    // Without a point yet the note stays where it is.
+    box.apply(scene);
+    EXPECT_EQ(Symbol(host)->getLeaderByIndex(0)->getPoints()[1], SbVec3f(10, 10, 0));
+    host->regenerate(SbVec2f(0.75f, 0.25f));
+    for (int pass = 0; pass < 2; ++pass) {
+        box.apply(scene);
+        const SbVec3f end = Symbol(host)->getLeaderByIndex(0)->getPoints()[1];
+        const SbVec3f want = PointOf(SbVec2f(0.75f, 0.25f));
+        EXPECT_NEAR(end[0], want[0], 1e-3f);
+        EXPECT_NEAR(end[1], want[1], 1e-3f);
+        EXPECT_EQ(Symbol(host)->getLeaderByIndex(0)->getPoints()[0], SbVec3f(0, 0, 0));
+    }
+    SoFiltPinBoundingBoxAction filtered{SbViewportRegion(kSize, kSize)};
+    filtered.setFiltPin(1);
+    filtered.apply(host);
+    EXPECT_TRUE(filtered.getBoundingBox().isEmpty());
+
+    // The display data keeps a pinned note where it was across a rebuild.
+    tagFdtDispData kept = host->GetDispData();
+    EXPECT_EQ(kept.pinned, 1);
+    EXPECT_FLOAT_EQ(kept.x, 0.75f);
+    ASSERT_EQ(host->updateData(true), 1);
+    host->SetDispData(kept);
+    EXPECT_EQ(Symbol(host)->GetFixedState(), 1);
+    EXPECT_FLOAT_EQ(Symbol(host)->GetFixedPnt()[1], 0.25f);
+
+    host->SetFixedState(0);
+    EXPECT_FALSE(pmi->IsFix());
+    EXPECT_EQ(host->textPrep.getValue(), SoKAF_FdtKit::TEXT2D);
+    EXPECT_EQ(Symbol(host)->GetFixedState(), 0);
+}
+
+TEST_F(HostDragTest, PinningEdgeCases) {
+    // A pinned model PMI without leaders is not unpinned.
+    Mox_PMI* bare = AddPmi(MoxPMINote, L"Bare");
+    auto* text = new Mox_ComText;
+    text->SetTexts({NoteText(L"B", 0, 0)});
+    bare->AddComText(text);
+    bare->SetFix(true);
+    // A dimension has no display data.
+    AddPmi(MoxPMIDistanceDim, L"D");
+    BuildScene();
+    ASSERT_EQ(hosts.size(), 2u);
+    hosts[0]->SetFixedState(0);
+    EXPECT_TRUE(bare->IsFix());
+    EXPECT_EQ(hosts[0]->textPrep.getValue(), SoKAF_FdtKit::TEXT2D_ParallelToScreen);
+    tagFdtDispData data{1, 0.5f, 0.5f};
+    hosts[1]->SetDispData(data);
+    const tagFdtDispData none = hosts[1]->GetDispData();
+    EXPECT_EQ(none.pinned, 0);
+    EXPECT_EQ(none.x, 0.0f);
+    EXPECT_EQ(none.y, 0.0f);
+}
+
+// A note pinned in the CAD model keeps its screen place through a write-back: the place was taken
+// out of the plane's translation when the kit was built and goes back in.
+TEST_F(HostDragTest, ConvertedPinnedNoteKeepsItsPlaceWhenWrittenBack) {
+    Mox_PMI* pmi = AddNote(L"N");
+    pmi->SetPMISource(MoxPMIFromCAD);
+    pmi->SetFix(true);
+    MOX_MTX32 plane = Identity();
+    plane.m[3] = 500;
+    plane.m[7] = 421.5f;
+    pmi->SetDefPlane(plane);
+    BuildScene();
+    ASSERT_EQ(hosts.size(), 1u);
+    EXPECT_FLOAT_EQ(hosts[0]->localPnt.getValue()[0], 0.5f);
+    hosts[0]->serializeFromMOX_Fdt(pmi, true);
+    EXPECT_FLOAT_EQ(pmi->GetDefPlane().m[3], 500.0f);
+    EXPECT_FLOAT_EQ(pmi->GetDefPlane().m[7], 421.5f);
+    BuildScene();
+    EXPECT_FLOAT_EQ(hosts[0]->localPnt.getValue()[1], 0.5f);
+}
+
+}  // namespace
