@@ -31,6 +31,7 @@
 #include "Mox_Text.h"
 #include "SceneTestEnv.h"
 #include "SceneTestKits.h"
+#include "SoComputeInterfereAction.h"
 #include "SoFiltPinBoundingBoxAction.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
@@ -434,6 +435,96 @@ TEST_F(HostDragTest, ConvertedPinnedNoteKeepsItsPlaceWhenWrittenBack) {
     EXPECT_FLOAT_EQ(pmi->GetDefPlane().m[7], 421.5f);
     BuildScene();
     EXPECT_FLOAT_EQ(hosts[0]->localPnt.getValue()[1], 0.5f);
+}
+
+// Dropped across a magnetic line a note is held by it (one connector, however often it is dropped
+// there), pinned and placed on the line; dragged off it is let go, connector kit and all.
+TEST_F(HostDragTest, NotesAttachToAMagneticLineOnceAndDetachWhenDraggedOff) {
+    AddLine(0.3f);  // at world height -3
+    Mox_PMI* pmi = AddNote(L"N");
+    BuildScene();
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(hosts.size(), 1u);
+    SoKAF_FdtKit* host = hosts[0];
+    SoGetBoundingBoxAction box{SbViewportRegion(kSize, kSize)};
+    auto leaderEnd = [&] { return Symbol(host)->getLeaderByIndex(0)->getPoints()[1]; };
+
+    // The note's text comes down onto the line.
+    Drag(host, {ScreenOf(SbVec3f(5, 5, 0)), ScreenOf(SbVec3f(5, -8, 0))});
+    EXPECT_EQ(NoteConnectors(lineNode), 1);
+    EXPECT_EQ(lineNodeKit->getNumNodeConnector(), 1);
+    EXPECT_EQ(line->IsPMIRelatedMagneticLine(line, host), 1);
+    EXPECT_TRUE(pmi->IsFix());
+    EXPECT_EQ(host->magneticPathList.getLength(), 0);
+    box.apply(scene);
+    EXPECT_NEAR(leaderEnd()[1], -3.0f, 1e-3f);
+    // The model keeps the pinned note's screen point.
+    MOX_PNT32 anchor{};
+    ASSERT_EQ(pmi->GetComText()[0]->GetEnvelope()->GetAnchorPointByType(MoxAnchorPosition, anchor),
+              MOX_SUCCESS);
+    EXPECT_FLOAT_EQ(anchor.x, Symbol(host)->GetFixedPnt()[0]);
+    EXPECT_FLOAT_EQ(anchor.y, 0.3f);
+
+    // Dropped on the same line again: still one relation.
+    for (int round = 0; round < 2; ++round) {
+        const SbVec3f middle = leaderEnd() * 0.5f;
+        Drag(host,
+             {ScreenOf(middle), ScreenOf(middle + SbVec3f(1, 0.2f, 0)), ScreenOf(middle + SbVec3f(1, 0, 0))});
+        EXPECT_EQ(NoteConnectors(lineNode), 1);
+        EXPECT_EQ(lineNodeKit->getNumNodeConnector(), 1);
+        EXPECT_EQ(line->GetFdtMap().size(), 1u);
+        box.apply(scene);
+    }
+
+    koltatest::TempFolder folder;
+    const std::wstring file = folder.WFile("held.kaf");
+    ASSERT_EQ(model->SaveDocumentAs(file, MoxFileSaveOneFile), MOX_SUCCESS);
+    {
+        Mox_DocumentManager reopened;
+        ASSERT_EQ(reopened.LoadDocument(file), MOX_SUCCESS);
+        Mox_ProtoType* top = reopened.GetTopProtoTypeByIndex(0);
+        ASSERT_NE(top, nullptr);
+        Mox_Node* again = nullptr;
+        Mox_PMI* note = nullptr;
+        for (std::uint64_t i = 0; i < top->GetTopNode()->GetChildNodeNum(); ++i) {
+            std::uint32_t placement = 0;
+            Mox_Node* child = top->GetTopNode()->GetChildNode(i, placement);
+            if (child && child->GetFeat()) again = child;
+            if (child && child->GetPMI()) note = child->GetPMI();
+        }
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(NoteConnectors(again), 1);
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->IsFix());
+    }
+
+    // Off the line: let go and unpinned, and the line's node keeps no connector kit.
+    const SbVec3f middle = leaderEnd() * 0.5f;
+    Drag(host, {ScreenOf(middle), ScreenOf(middle + SbVec3f(0, 8, 0))});
+    EXPECT_EQ(NoteConnectors(lineNode), 0);
+    EXPECT_EQ(lineNodeKit->getNumNodeConnector(), 0);
+    EXPECT_TRUE(line->GetFdtMap().empty());
+    EXPECT_FALSE(pmi->IsFix());
+    EXPECT_EQ(host->textPrep.getValue(), SoKAF_FdtKit::TEXT2D);
+}
+
+// The note command attaches a new note through the interference action.
+TEST_F(HostDragTest, NewNoteIsAttachedByTheInterferenceAction) {
+    AddLine(0.625f);  // through the note's text at world height 10
+    Mox_PMI* pmi = AddNote(L"N");
+    BuildScene();
+    ASSERT_EQ(hosts.size(), 1u);
+    SoKAF_FdtKit* host = hosts[0];
+    SoType lineType = SoKAF_MagneticLineKit::getClassTypeId();
+    SoComputeInterfereAction::SearchPathsByType(scene, lineType, host->magneticPathList);
+    ASSERT_EQ(host->magneticPathList.getLength(), 1);
+    auto* camera = static_cast<SoOrthographicCamera*>(scene->getChild(0));
+    SoComputeInterfereAction action(SbViewportRegion(kSize, kSize), camera->getViewVolume(1.0f), scene);
+    action.apply(host);
+    EXPECT_EQ(host->magneticPathList.getLength(), 0);
+    EXPECT_EQ(NoteConnectors(lineNode), 1);
+    EXPECT_TRUE(pmi->IsFix());
+    EXPECT_EQ(line->IsPMIRelatedMagneticLine(line, host), 1);
 }
 
 }  // namespace
