@@ -19,12 +19,16 @@
 #include <memory>
 #include <vector>
 
+#include "Mox_Body.h"
 #include "Mox_ComText.h"
+#include "Mox_Ellipse.h"
 #include "Mox_Envelope.h"
 #include "Mox_Extensionline.h"
 #include "Mox_Feat.h"
 #include "Mox_FeatMagneticLine.h"
 #include "Mox_Leader.h"
+#include "Mox_Line.h"
+#include "Mox_LineSet.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
 #include "Mox_PolyLine.h"
@@ -36,6 +40,7 @@
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_DimensionKit.h"
+#include "SoKAF_EntityDetail.h"
 #include "SoKAF_EnvelopeKit.h"
 #include "SoKAF_FdtKit.h"
 #include "SoKAF_FeatureKit.h"
@@ -115,6 +120,8 @@ protected:
     }
     void TearDown() override {
         if (scene) scene->unref();
+        scene = nullptr;
+        hosts.clear();
         state->unref();
         SoKAF_FdtKit::setTickClock(nullptr);
     }
@@ -203,12 +210,18 @@ protected:
             } else if (kit->getNodeEnt() && kit->getNodeEnt()->isOfType(SoKAF_FdtKit::getClassTypeId())) {
                 auto* host = static_cast<SoKAF_FdtKit*>(kit->getNodeEnt());
                 hosts.push_back(host);
-                // What drawing would measure: the frame of the note's text, in pixels.
+                // What drawing would lay out: the frame of the note's text (in pixels) at the end
+                // of its leader.
                 SoKAF_SymbolKit* symbol = Symbol(host);
                 SoKAF_CompositeTextKit* text = symbol && symbol->getCompositeTextNum() > 0
                                                    ? symbol->getCompositeTextByIndex(0)
                                                    : nullptr;
-                if (text && text->getEnvelope()) text->getEnvelope()->setEnvelopeWidthAndHeight(40, 16);
+                if (text && text->getEnvelope()) {
+                    text->getEnvelope()->setEnvelopeWidthAndHeight(40, 16);
+                    if (symbol->getLeaderNum() > 0)
+                        text->getEnvelope()->setEnvelopeStartPos(
+                            symbol->getLeaderByIndex(0)->getPoints().back());
+                }
             }
         }
     }
@@ -525,6 +538,190 @@ TEST_F(HostDragTest, NewNoteIsAttachedByTheInterferenceAction) {
     EXPECT_EQ(NoteConnectors(lineNode), 1);
     EXPECT_TRUE(pmi->IsFix());
     EXPECT_EQ(line->IsPMIRelatedMagneticLine(line, host), 1);
+}
+
+// --- dimensions ---
+
+Mox_Text* ValueText(const wchar_t* s, float x, float y) {
+    Mox_Text* t = NoteText(s, x, y);
+    t->SetUsageType(static_cast<MoxTextTypeEnum>(2));
+    return t;
+}
+
+Mox_Extensionline* ExLine(const std::vector<MOX_PNT32>& points) {
+    auto* line = new Mox_Extensionline;
+    line->SetExLineType(MoxExtensPolyline);
+    line->SetDisplay(true);
+    auto* curve = new Mox_PolyLine;
+    curve->SetPoints(points);
+    line->SetCurve(curve);
+    return line;
+}
+
+std::vector<MOX_PNT32> CurvePoints(const Mox_CurveEntity* curve) {
+    auto* line = dynamic_cast<const Mox_PolyLine*>(curve);
+    return line ? line->GetPoints() : std::vector<MOX_PNT32>{};
+}
+
+// The measured part: a body whose wires are a circle of radius 5 about the origin (a quarter arc
+// from (5, 0) to (0, 5)) and the two lines along the x and y axes.
+constexpr std::uint32_t kCircle = 501, kAlongX = 502, kAlongY = 503;
+
+class DimensionHostDragTest : public HostDragTest {
+protected:
+    void SetUp() override {
+        HostDragTest::SetUp();
+        body = Child(MoxNodeTypeBody, L"Part");
+        auto* part = new Mox_Body(proto);
+        auto* wires = new Mox_LineSet(proto);
+        auto* circle = new Mox_Ellipse(proto);
+        circle->SetID(kCircle);
+        circle->SetCenterPoint(MOX_PNT32{0, 0, 0});
+        circle->SetXYZDir(MOX_DIR32{1, 0, 0}, MOX_DIR32{0, 1, 0}, MOX_DIR32{0, 0, 1});
+        circle->SetRadius(5, 5);
+        circle->SetCoordiantePnt(MOX_PNT32{5, 0, 0}, MOX_PNT32{0, 5, 0});
+        circle->SetParameter(0, float(M_PI / 2));
+        circle->SetDomain(0, float(M_PI / 2));
+        circle->SetNormal(MOX_DIR32{0, 0, 1});
+        wires->AddLine(circle);
+        for (auto [id, end] :
+             {std::pair{kAlongX, MOX_PNT32{10, 0, 0}}, std::pair{kAlongY, MOX_PNT32{0, 10, 0}}}) {
+            auto* line = new Mox_Line(proto);
+            line->SetID(id);
+            line->SetStartPoint(MOX_PNT32{0, 0, 0});
+            line->SetEndPoint(end);
+            wires->AddLine(line);
+        }
+        part->AddLineSet(wires);
+        body->SetBody(part);
+    }
+    // A viewer-made dimension of the type with its leaders and value, measuring the wires.
+    Mox_PMI* AddDimension(MoxPMITypeEnum type, std::vector<Mox_Leader*> leaders, const wchar_t* value,
+                          std::vector<std::uint32_t> measured) {
+        Mox_PMI* pmi = AddPmi(type, L"D");
+        pmi->SetLeaders(leaders);
+        auto* text = new Mox_ComText;
+        text->SetTexts({ValueText(value, -10, -10)});
+        pmi->AddComText(text);
+        Mox_Node* node = nullptr;
+        for (std::uint64_t i = 0; i < proto->GetTopNode()->GetChildNodeNum(); ++i) {
+            std::uint32_t placement = 0;
+            Mox_Node* child = proto->GetTopNode()->GetChildNode(i, placement);
+            if (child->GetPMI() == pmi) node = child;
+        }
+        for (std::uint32_t id : measured) {
+            auto* connector = new Mox_NodeConnector(proto);
+            connector->SetLinkProto(L"Local");
+            connector->SetLinkNode(body->GetID());
+            connector->SetEntityType(MoxEntityTypePMI, MoxEntityTypeBody);
+            SubEntity entity;
+            entity.entityID = id;
+            entity.entityType = KAF_ENTITY_CURVE;
+            connector->AddSubEntity(entity);
+            node->AddNodeConnector(connector);
+        }
+        return pmi;
+    }
+    // A fresh model and scene for the next case.
+    void Renew() {
+        TearDown();
+        SetUp();
+    }
+    SoKAF_DimensionKit* Dimension(SoKAF_FdtKit* host) {
+        return static_cast<SoKAF_DimensionKit*>(host->getSub2DEntity());
+    }
+    Mox_Node* body = nullptr;
+};
+
+// A distance dimension's line moves parallel through the dragged point; one from the CAD model
+// stays. The model holds the moved lines after the release and after reopening.
+TEST_F(DimensionHostDragTest, DistanceLineFollowsTheText) {
+    for (MoxPMISourceEnum source : {MoxPMIFromViewer, MoxPMIFromCAD}) {
+        SCOPED_TRACE(int(source));
+        if (source != MoxPMIFromViewer) Renew();
+        Mox_PMI* pmi = AddPmi(MoxPMIDistanceDim, L"D");
+        pmi->SetPMISource(source);
+        pmi->SetLeaders({leaderfix::Leader(4, 3, 1, {{0, 5, 0}, {20, 5, 0}}, {1, 0, 0}),
+                         leaderfix::Leader(4, 3, 1, {{40, 5, 0}, {20, 5, 0}}, {-1, 0, 0})});
+        pmi->SetExLines({ExLine({{0, 0, 0}, {0, 7, 0}}), ExLine({{40, 0, 0}, {40, 7, 0}})});
+        auto* text = new Mox_ComText;
+        text->SetTexts({ValueText(L"40", 16, 15)});
+        pmi->AddComText(text);
+        BuildScene();
+        ASSERT_EQ(hosts.size(), 1u);
+        SoKAF_FdtKit* host = hosts[0];
+        host->setHighLight(1);
+        Mouse(ScreenOf(SbVec3f(10, 5, 0)), 1);
+        Mouse(ScreenOf(SbVec3f(8, 11, 0)), 0);  // no press delay for dimensions
+        EXPECT_EQ(host->getMouseDown(), 1);     // and never a note drag
+        Mouse(ScreenOf(SbVec3f(10, 12, 0)), 0);
+        Mouse(ScreenOf(SbVec3f(10, 12, 0)), -1);
+        const bool moves = source == MoxPMIFromViewer;
+        ASSERT_EQ(pmi->GetExLines().size(), 2u);
+        const std::vector<MOX_PNT32> first = CurvePoints(pmi->GetExLines()[0]->GetCurve());
+        const std::vector<MOX_PNT32> second = CurvePoints(pmi->GetExLines()[1]->GetCurve());
+        ASSERT_FALSE(first.empty());
+        ASSERT_FALSE(second.empty());
+        EXPECT_NEAR(first.back().y, moves ? 12.0f : 7.0f, 1e-3f);
+        EXPECT_NEAR(second.back().y, moves ? 12.0f : 7.0f, 1e-3f);
+        EXPECT_NEAR(second.back().x, 40.0f, 1e-3f);
+        if (!moves) continue;
+        koltatest::TempFolder folder;
+        const std::wstring file = folder.WFile("distance.kaf");
+        ASSERT_EQ(model->SaveDocumentAs(file, MoxFileSaveOneFile), MOX_SUCCESS);
+        Mox_DocumentManager reopened;
+        ASSERT_EQ(reopened.LoadDocument(file), MOX_SUCCESS);
+        BuildScene(reopened.GetTopProtoTypeByIndex(0));
+        ASSERT_EQ(hosts.size(), 1u);
+        Mox_PMI* again = hosts[0]->getAttchMoxPMI();
+        ASSERT_EQ(again->GetExLines().size(), 2u);
+        EXPECT_NEAR(CurvePoints(again->GetExLines()[0]->GetCurve()).back().y, 12.0f, 1e-3f);
+    }
+}
+
+// Radius, diameter, angle and arc length find their measured wires through the node's connectors
+// and follow the dragged text; the leaders the model gets back show it.
+TEST_F(DimensionHostDragTest, MeasuredDimensionsFollowTheText) {
+    struct Case {
+        MoxPMITypeEnum type;
+        std::vector<std::uint32_t> measured;
+        SbVec3f press;  // on a leader
+        SbVec3f to;
+        float radius;  // distance of the leaders' vertices from the origin, 0: not checked
+        SbVec3f firstEnd;
+    };
+    const Case cases[] = {
+        {MoxPMIRadiusDim, {kCircle}, {6, 0, 0}, {0, 10, 0}, 0, {0, 5, 0}},
+        {MoxPMIDiameterDim, {kCircle}, {6, 0, 0}, {0, 10, 0}, 0, {0, 5, 0}},
+        {MoxPMIAngularDim, {kAlongX, kAlongY}, {6, 0, 0}, {6, 8, 0}, 10, {0, 0, 0}},
+        {MoxPMIArcLengthDim, {kCircle}, {6, 0, 0}, {6, 8, 0}, 10, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        if (&c != cases) Renew();
+        Mox_PMI* pmi = AddDimension(c.type, {leaderfix::Leader(4, 3, 1, {{5, 0, 0}, {8, 0, 0}}, {1, 0, 0})},
+                                    L"5", c.measured);
+        BuildScene();
+        ASSERT_EQ(hosts.size(), 1u);
+        SoKAF_FdtKit* host = hosts[0];
+        Drag(host, {ScreenOf(c.press), ScreenOf(c.to)});
+        const std::vector<SbVec3f> shown =
+            static_cast<SoKAF_LeaderKit*>(Dimension(host)->getPart("leaderSet", FALSE))->getPoints();
+        ASSERT_FALSE(shown.empty());
+        if (c.radius > 0) {
+            for (const SbVec3f& v : shown) EXPECT_NEAR(v.length(), c.radius, 0.05f);
+        } else {
+            EXPECT_NEAR(shown[0][0], c.firstEnd[0], 1e-2f);
+            EXPECT_NEAR(shown[0][1], c.firstEnd[1], 1e-2f);
+        }
+        ASSERT_FALSE(pmi->GetLeaders().empty());
+        const std::vector<MOX_PNT32> written = LeaderPoints(pmi, 0);
+        ASSERT_FALSE(written.empty());
+        if (c.radius > 0)
+            EXPECT_NEAR(std::hypot(written[0].x, written[0].y), c.radius, 0.05f);
+        else
+            ExpectPoint(written[0], c.firstEnd, 1e-2f);
+    }
 }
 
 }  // namespace
