@@ -327,6 +327,62 @@ TEST_F(HostDragTest, NoteFollowsTheCursorAfterThePressDelayAndIsWrittenBack) {
     EXPECT_NEAR(Symbol(hosts[0])->getLeaderByIndex(0)->getPoints()[1][0], 13.0f, 1e-3f);
 }
 
+// The press decides what follows the cursor: a leader's start, its end at the text, or the whole
+// note (its end moved by the distance dragged).
+TEST_F(HostDragTest, WhatThePressGrabsFollowsTheCursor) {
+    const struct {
+        SbVec3f press;
+        int selector;
+        SbVec3f start, end;  // the leader afterwards
+    } cases[] = {{{0, 0, 0}, 0, {2, -3, 0}, {10, 10, 0}},
+                 {{10, 10, 0}, 1, {0, 0, 0}, {2, -3, 0}},
+                 {{5, 5, 0}, 2, {0, 0, 0}, {12, 7, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selector);
+        model = std::make_unique<Mox_DocumentManager>();
+        proto = docfix::NewPrototype(*model, L"T", MoxProtoPart, true);
+        model->SetDefaultTopProto(proto);
+        Mox_PMI* pmi = AddNote(L"N");
+        BuildScene();
+        ASSERT_EQ(hosts.size(), 1u);
+        hosts[0]->setHighLight(1);
+        Mouse(ScreenOf(c.press), 1);
+        EXPECT_EQ(Symbol(hosts[0])->GetEditPntFlag(), c.selector);
+        g_now += 300;
+        Mouse(ScreenOf(SbVec3f(2, -3, 0) + (c.selector == 2 ? c.press : SbVec3f(0, 0, 0))), 0);
+        Mouse(ScreenOf(SbVec3f(2, -3, 0) + (c.selector == 2 ? c.press : SbVec3f(0, 0, 0))), -1);
+        const std::vector<MOX_PNT32> leader = LeaderPoints(pmi, 0);
+        ASSERT_EQ(leader.size(), 2u);
+        ExpectPoint(leader[0], c.start);
+        ExpectPoint(leader[1], c.end);
+    }
+}
+
+// Notes are moved only when made in the viewer on the identity plane.
+TEST_F(HostDragTest, NotesOutsideTheIdentityPlaneOrFromTheModelStay) {
+    const struct {
+        const char* name;
+        MoxPMISourceEnum source;
+        float shift;  // of the plane along x
+    } cases[] = {{"shifted plane", MoxPMIFromViewer, 1}, {"converted", MoxPMIFromCAD, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model = std::make_unique<Mox_DocumentManager>();
+        proto = docfix::NewPrototype(*model, L"T", MoxProtoPart, true);
+        model->SetDefaultTopProto(proto);
+        Mox_PMI* pmi = AddNote(L"N");
+        pmi->SetPMISource(c.source);
+        MOX_MTX32 plane = Identity();
+        plane.m[3] = c.shift;
+        pmi->SetDefPlane(plane);
+        BuildScene();
+        ASSERT_EQ(hosts.size(), 1u);
+        const std::vector<SbVec3f> before = Symbol(hosts[0])->getLeaderByIndex(0)->getPoints();
+        Drag(hosts[0], {ScreenOf(SbVec3f(5 + c.shift, 5, 0)), ScreenOf(SbVec3f(9, 1, 0))});
+        EXPECT_EQ(Symbol(hosts[0])->getLeaderByIndex(0)->getPoints(), before);
+    }
+}
+
 // A click, a drag that comes back to where it began and a drag the scene state forbids leave the
 // model as it was, bit for bit.
 TEST_F(HostDragTest, NothingIsWrittenWithoutARealMove) {
@@ -722,6 +778,42 @@ TEST_F(DimensionHostDragTest, MeasuredDimensionsFollowTheText) {
         else
             ExpectPoint(written[0], c.firstEnd, 1e-2f);
     }
+}
+
+// Of two lines across a dropped note only the first found holds it.
+TEST_F(HostDragTest, NoteCrossedByTwoLinesGoesToTheFirst) {
+    AddLine(0.625f);
+    Mox_Node* first = lineNode;
+    AddLine(0.625f);
+    Mox_Node* second = lineNode;
+    AddNote(L"N");
+    BuildScene();
+    ASSERT_EQ(hosts.size(), 1u);
+    SoType lineType = SoKAF_MagneticLineKit::getClassTypeId();
+    SoComputeInterfereAction::SearchPathsByType(scene, lineType, hosts[0]->magneticPathList);
+    ASSERT_EQ(hosts[0]->magneticPathList.getLength(), 2);
+    auto* camera = static_cast<SoOrthographicCamera*>(scene->getChild(0));
+    SoComputeInterfereAction action(SbViewportRegion(kSize, kSize), camera->getViewVolume(1.0f), scene);
+    action.apply(hosts[0]);
+    EXPECT_EQ(NoteConnectors(first), 1);
+    EXPECT_EQ(NoteConnectors(second), 0);
+}
+
+// A pinned note dragged in a scene with a magnetic line is unpinned, held by the line or not.
+TEST_F(HostDragTest, DraggingAPinnedNoteUnpinsIt) {
+    AddLine(0.9f);
+    Mox_PMI* pmi = AddNote(L"N");
+    BuildScene();
+    ASSERT_EQ(hosts.size(), 1u);
+    hosts[0]->SetFixedState(1);
+    hosts[0]->regenerate(ScreenOf(SbVec3f(10, 10, 0)));
+    SoGetBoundingBoxAction box{SbViewportRegion(kSize, kSize)};
+    box.apply(scene);
+    ASSERT_TRUE(pmi->IsFix());
+    Drag(hosts[0], {ScreenOf(SbVec3f(5, 5, 0)), ScreenOf(SbVec3f(6, 4, 0))});
+    EXPECT_FALSE(pmi->IsFix());
+    EXPECT_EQ(hosts[0]->textPrep.getValue(), SoKAF_FdtKit::TEXT2D);
+    EXPECT_EQ(NoteConnectors(lineNode), 0);
 }
 
 }  // namespace
