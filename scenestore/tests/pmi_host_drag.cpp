@@ -816,4 +816,19 @@ TEST_F(HostDragTest, DraggingAPinnedNoteUnpinsIt) {
     EXPECT_EQ(NoteConnectors(lineNode), 0);
 }
 
+// A note whose frame was never laid out has no place on screen and crosses no line.
+TEST_F(HostDragTest, UnmeasuredNoteCrossesNoLine) {
+    AddLine(0.9f);  // far from the note
+    AddNote(L"N");
+    BuildScene();
+    ASSERT_EQ(hosts.size(), 1u);
+    SoKAF_EnvelopeKit* frame = Symbol(hosts[0])->getCompositeTextByIndex(0)->getEnvelope();
+    auto* camera = static_cast<SoOrthographicCamera*>(scene->getChild(0));
+    const SbViewportRegion region(kSize, kSize);
+    SbVec2f at;
+    EXPECT_FALSE(line->IsMagneticLineInter(hosts[0], region, camera->getViewVolume(1.0f), at));
+    frame->setEnvelopeWidthAndHeight(0, 0);
+    EXPECT_FALSE(line->IsMagneticLineInter(hosts[0], region, camera->getViewVolume(1.0f), at));
+}
+
 }  // namespace
