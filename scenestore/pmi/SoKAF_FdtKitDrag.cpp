@@ -9,8 +9,6 @@
 #include <Inventor/elements/SoCacheElement.h>
 #include <Inventor/elements/SoModelMatrixElement.h>
 #include <Inventor/elements/SoViewVolumeElement.h>
-#include <Inventor/events/SoLocation2Event.h>
-#include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/misc/SoState.h>
 #include <Inventor/nodes/SoTransform.h>
 
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "DimensionDragEdit.h"
+#include "KafDragEvents.h"
 #include "KafPathAccess.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Line.h"
@@ -311,16 +310,7 @@ void SoKAF_FdtKit::setDraggedKit(SoKAF_FdtKit* kit) {
 void SoKAF_FdtKit::handleEvent(SoHandleEventAction* action) {
     SoBaseKit::handleEvent(action);
     m_eventVolume = SoViewVolumeElement::get(action->getState());
-    const SoEvent* event = action->getEvent();
-    if (!event) return;
-    if (!event->isOfType(SoLocation2Event::getClassTypeId())) {
-        if (SO_MOUSE_PRESS_EVENT(event, BUTTON1))
-            BeforDrag(action);
-        else
-            AfterDrag(action);
-    } else if (!action->isHandled()) {
-        Dragging(action);
-    }
+    kafRouteDragEvent(*this, action);
 }
 
 void SoKAF_FdtKit::BeforDrag(SoHandleEventAction* action) {

@@ -45,17 +45,7 @@ Mox_Text* ValueText(const wchar_t* s, float x, float y, int usage = 2) {
     return t;
 }
 
-Mox_Extensionline* ExLine(const Points& points, bool display = true) {
-    auto* line = new Mox_Extensionline;
-    line->SetExLineType(MoxExtensPolyline);
-    line->SetDisplay(display);
-    if (!points.empty()) {
-        auto* curve = new Mox_PolyLine;
-        curve->SetPoints(points);
-        line->SetCurve(curve);
-    }
-    return line;
-}
+using leaderfix::ExLine;
 
 // A linear dimension from (0,0) to (40,0): two halves meeting at (20, 5) well below the text, two
 // extension lines and one value text.

@@ -5,10 +5,6 @@
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
-#include <Inventor/actions/SoHandleEventAction.h>
-#include <Inventor/events/SoKeyboardEvent.h>
-#include <Inventor/events/SoLocation2Event.h>
-#include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -23,9 +19,6 @@
 #include "Mox_ComText.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Envelope.h"
-#include "Mox_Extensionline.h"
-#include "Mox_Feat.h"
-#include "Mox_FeatMagneticLine.h"
 #include "Mox_Leader.h"
 #include "Mox_Line.h"
 #include "Mox_LineSet.h"
@@ -50,8 +43,11 @@
 #include "SoKAF_State.h"
 #include "SoKAF_StateElement.h"
 #include "SoKAF_SymbolKit.h"
+#include "support/AssemblyFixture.h"
 #include "support/LeaderFixtures.h"
+#include "support/MagneticLineFixtures.h"
 #include "support/ModelDocFixtures.h"
+#include "support/MouseFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
 
@@ -126,25 +122,27 @@ protected:
         SoKAF_FdtKit::setTickClock(nullptr);
     }
     Mox_Node* Child(MoxNodeTypeEnum type, const std::wstring& name) {
-        auto* node = new Mox_Node(model.get(), proto);
-        node->RegisterID(0);
-        node->SetNodeType(type);
-        node->SetNodeName(name);
-        std::uint32_t placement = 0;
-        proto->GetTopNode()->AddChildNode(node->GetID(), placement);
-        return node;
+        return asmfx::AddNode(proto, proto->GetTopNode(), type, name);
+    }
+    // Saves, reopens and shows the model; the PMI of the first host kit, or null.
+    Mox_PMI* ReopenedPmi(Mox_DocumentManager& reopened, const char* name) {
+        Mox_ProtoType* top = SaveAndReopen(reopened, name);
+        if (top) BuildScene(top);
+        return top && !hosts.empty() ? hosts[0]->getAttchMoxPMI() : nullptr;
+    }
+    // Saves the model and opens the file again into reopened; the top prototype read.
+    Mox_ProtoType* SaveAndReopen(Mox_DocumentManager& reopened, const char* name) {
+        const std::wstring file = folder.WFile(name);
+        EXPECT_EQ(model->SaveDocumentAs(file, MoxFileSaveOneFile), MOX_SUCCESS);
+        EXPECT_EQ(reopened.LoadDocument(file), MOX_SUCCESS);
+        Mox_ProtoType* top = reopened.GetTopProtoTypeByIndex(0);
+        EXPECT_NE(top, nullptr);
+        return top;
     }
     // A magnetic line across the view at the height y (normalised), from x 0.2 to 0.8.
     Mox_Node* AddLine(float y) {
         Mox_Node* node = Child(MoxNodeTypeGroup, L"Line");
-        auto* feature = new Mox_Feat(proto);
-        feature->SetFeatType(MoxFeatTypeMagneticLine);
-        auto* line = new Mox_Feat_MagneticLine;
-        line->SetStartPoint(MOX_PNT32{0.2f, y, 0});
-        line->SetEndPoint(MOX_PNT32{0.8f, y, 0});
-        line->SetEffective(true);
-        feature->SetMagneticLine(line);
-        node->SetFeat(feature);
+        magfix::MakeMagneticLine(proto, node, MOX_PNT32{0.2f, y, 0}, MOX_PNT32{0.8f, y, 0});
         lineNode = node;
         return node;
     }
@@ -225,20 +223,7 @@ protected:
             }
         }
     }
-    void Mouse(const SbVec2f& at, int button) {
-        SoMouseButtonEvent press;
-        SoLocation2Event move;
-        SoEvent* event = &move;
-        if (button != 0) {
-            press.setButton(SoMouseButtonEvent::BUTTON1);
-            press.setState(button > 0 ? SoButtonEvent::DOWN : SoButtonEvent::UP);
-            event = &press;
-        }
-        event->setPosition(SbVec2s(short(std::lround(at[0] * kSize)), short(std::lround(at[1] * kSize))));
-        SoHandleEventAction action{SbViewportRegion(kSize, kSize)};
-        action.setEvent(event);
-        action.apply(scene);
-    }
+    void Mouse(const SbVec2f& at, int button) { mousefix::Send(scene, at, button, kSize); }
     // Press at one point, moves after the press delay through the others, release at the last.
     void Drag(SoKAF_FdtKit* host, const std::vector<SbVec2f>& path) {
         host->setHighLight(1);
@@ -248,6 +233,7 @@ protected:
         Mouse(path.back(), -1);
     }
 
+    koltatest::TempFolder folder;
     std::unique_ptr<Mox_DocumentManager> model;
     Mox_ProtoType* proto = nullptr;
     Mox_Node* lineNode = nullptr;
@@ -311,16 +297,8 @@ TEST_F(HostDragTest, NoteFollowsTheCursorAfterThePressDelayAndIsWrittenBack) {
     EXPECT_EQ(host->getMouseDown(), 0);
     Mouse(ScreenOf(SbVec3f(5, 5, 0)), -1);
 
-    koltatest::TempFolder folder;
-    const std::wstring file = folder.WFile("drag.kaf");
-    ASSERT_EQ(model->SaveDocumentAs(file, MoxFileSaveOneFile), MOX_SUCCESS);
     Mox_DocumentManager reopened;
-    ASSERT_EQ(reopened.LoadDocument(file), MOX_SUCCESS);
-    Mox_ProtoType* top = reopened.GetTopProtoTypeByIndex(0);
-    ASSERT_NE(top, nullptr);
-    BuildScene(top);
-    ASSERT_EQ(hosts.size(), 1u);
-    Mox_PMI* again = hosts[0]->getAttchMoxPMI();
+    Mox_PMI* again = ReopenedPmi(reopened, "drag.kaf");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetID(), id);
     ExpectPoint(LeaderPoints(again, 0)[1], SbVec3f(13, 10, 0));
@@ -545,13 +523,9 @@ TEST_F(HostDragTest, NotesAttachToAMagneticLineOnceAndDetachWhenDraggedOff) {
         box.apply(scene);
     }
 
-    koltatest::TempFolder folder;
-    const std::wstring file = folder.WFile("held.kaf");
-    ASSERT_EQ(model->SaveDocumentAs(file, MoxFileSaveOneFile), MOX_SUCCESS);
     {
         Mox_DocumentManager reopened;
-        ASSERT_EQ(reopened.LoadDocument(file), MOX_SUCCESS);
-        Mox_ProtoType* top = reopened.GetTopProtoTypeByIndex(0);
+        Mox_ProtoType* top = SaveAndReopen(reopened, "held.kaf");
         ASSERT_NE(top, nullptr);
         Mox_Node* again = nullptr;
         Mox_PMI* note = nullptr;
@@ -604,15 +578,7 @@ Mox_Text* ValueText(const wchar_t* s, float x, float y) {
     return t;
 }
 
-Mox_Extensionline* ExLine(const std::vector<MOX_PNT32>& points) {
-    auto* line = new Mox_Extensionline;
-    line->SetExLineType(MoxExtensPolyline);
-    line->SetDisplay(true);
-    auto* curve = new Mox_PolyLine;
-    curve->SetPoints(points);
-    line->SetCurve(curve);
-    return line;
-}
+using leaderfix::ExLine;
 
 std::vector<MOX_PNT32> CurvePoints(const Mox_CurveEntity* curve) {
     auto* line = dynamic_cast<const Mox_PolyLine*>(curve);
@@ -722,14 +688,9 @@ TEST_F(DimensionHostDragTest, DistanceLineFollowsTheText) {
         EXPECT_NEAR(second.back().y, moves ? 12.0f : 7.0f, 1e-3f);
         EXPECT_NEAR(second.back().x, 40.0f, 1e-3f);
         if (!moves) continue;
-        koltatest::TempFolder folder;
-        const std::wstring file = folder.WFile("distance.kaf");
-        ASSERT_EQ(model->SaveDocumentAs(file, MoxFileSaveOneFile), MOX_SUCCESS);
         Mox_DocumentManager reopened;
-        ASSERT_EQ(reopened.LoadDocument(file), MOX_SUCCESS);
-        BuildScene(reopened.GetTopProtoTypeByIndex(0));
-        ASSERT_EQ(hosts.size(), 1u);
-        Mox_PMI* again = hosts[0]->getAttchMoxPMI();
+        Mox_PMI* again = ReopenedPmi(reopened, "distance.kaf");
+        ASSERT_NE(again, nullptr);
         ASSERT_EQ(again->GetExLines().size(), 2u);
         EXPECT_NEAR(CurvePoints(again->GetExLines()[0]->GetCurve()).back().y, 12.0f, 1e-3f);
     }

@@ -6,12 +6,11 @@
 
 #include "KafPathAccess.h"
 #include "KafPayloadKitHooks.h"
+#include "MagneticLineFixtures.h"
 #include "ModelDocFixtures.h"
 #include "Mox_Body.h"
 #include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
-#include "Mox_Feat.h"
-#include "Mox_FeatMagneticLine.h"
 #include "Mox_Instance.h"
 #include "Mox_Line.h"
 #include "Mox_LineSet.h"
@@ -117,14 +116,7 @@ Mox_Node* AddLineBody(Mox_ProtoType* proto, Mox_Node* parent, std::uint32_t line
 // A magnetic line across the view, in effect.
 Mox_Node* AddMagneticLine(Mox_ProtoType* proto, Mox_Node* parent) {
     Mox_Node* node = AddNode(proto, parent, MoxNodeTypeGroup, L"Magnetic");
-    auto* feature = new Mox_Feat(proto);
-    feature->SetFeatType(MoxFeatTypeMagneticLine);
-    auto* line = new Mox_Feat_MagneticLine;
-    line->SetStartPoint(MOX_PNT32{0.2f, 0.5f, 0});
-    line->SetEndPoint(MOX_PNT32{0.8f, 0.5f, 0});
-    line->SetEffective(true);
-    feature->SetMagneticLine(line);
-    node->SetFeat(feature);
+    magfix::MakeMagneticLine(proto, node, MOX_PNT32{0.2f, 0.5f, 0}, MOX_PNT32{0.8f, 0.5f, 0});
     return node;
 }
 

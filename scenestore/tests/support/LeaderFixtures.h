@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "Mox_Extensionline.h"
 #include "Mox_Leader.h"
 #include "Mox_PolyLine.h"
 #include "SceneTestKits.h"
@@ -29,6 +30,19 @@ inline Mox_Leader* Leader(MoxTermTypeEnum type, float along, float across, const
     line->SetPoints(points);
     leader->AddCurve(line);
     return leader;
+}
+
+// An extension line along a polyline (none without points).
+inline Mox_Extensionline* ExLine(const Points& points, bool display = true) {
+    auto* line = new Mox_Extensionline;
+    line->SetExLineType(MoxExtensPolyline);
+    line->SetDisplay(display);
+    if (!points.empty()) {
+        auto* curve = new Mox_PolyLine;
+        curve->SetPoints(points);
+        line->SetCurve(curve);
+    }
+    return line;
 }
 
 // Leaders a test owns, as a PMI would.
