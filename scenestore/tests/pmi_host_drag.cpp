@@ -4,7 +4,9 @@
 // release and after saving and reopening.
 
 #include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -24,6 +26,7 @@
 #include "Mox_LineSet.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
+#include "Mox_Picture.h"
 #include "Mox_PolyLine.h"
 #include "Mox_Text.h"
 #include "SceneTestEnv.h"
@@ -37,6 +40,7 @@
 #include "SoKAF_EnvelopeKit.h"
 #include "SoKAF_FdtKit.h"
 #include "SoKAF_FeatureKit.h"
+#include "SoKAF_ImageKit.h"
 #include "SoKAF_LeaderKit.h"
 #include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_NodeKit.h"
@@ -790,6 +794,43 @@ TEST_F(HostDragTest, UnmeasuredNoteCrossesNoLine) {
     EXPECT_FALSE(line->IsMagneticLineInter(hosts[0], region, camera->getViewVolume(1.0f), at));
     frame->setEnvelopeWidthAndHeight(0, 0);
     EXPECT_FALSE(line->IsMagneticLineInter(hosts[0], region, camera->getViewVolume(1.0f), at));
+}
+
+// A highlighted picture is not dragged here: it keeps its highlight, and the press leaves frame
+// selection on.
+TEST_F(HostDragTest, PicturesAreNotDragged) {
+    Mox_PMI* pmi = AddPmi(MoxPMIImage, L"P");
+    auto* picture = new Mox_Picture;
+    picture->SetPictureSaveStyle(MoxPicSavePixels);
+    picture->SetActualWidth(2);
+    picture->SetActualHeight(2);
+    picture->SetNC(3);
+    const std::vector<unsigned char> red{255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};
+    picture->SetData(static_cast<std::uint32_t>(red.size()), red.data());
+    picture->SetDisplayWidth(40);
+    picture->SetDisplayHeight(40);
+    picture->SetLocation(MOX_PNT32{0.5f, 0.5f, 0});
+    pmi->AddPicture(picture);
+    BuildScene();
+    ASSERT_EQ(hosts.size(), 1u);
+    SoKAF_FdtKit* host = hosts[0];
+    ASSERT_TRUE(host->getSub2DEntity() && host->getSub2DEntity()->isOfType(SoKAF_ImageKit::getClassTypeId()));
+    // The picture is placed on screen by the box pass; then the press reaches its host.
+    SoGetBoundingBoxAction box{SbViewportRegion(kSize, kSize)};
+    box.apply(scene);
+    SoRayPickAction pick{SbViewportRegion(kSize, kSize)};
+    pick.setNormalizedPoint(SbVec2f(0.5f, 0.5f));
+    pick.apply(scene);
+    ASSERT_NE(pick.getPickedPoint(), nullptr);
+    ASSERT_TRUE(pick.getPickedPoint()->getPath()->containsNode(host));
+    state->setFrameSelectionStatus(true);
+    host->setHighLight(1);
+    Mouse(SbVec2f(0.5f, 0.5f), 1);
+    EXPECT_EQ(host->getHighLight(), 1);
+    EXPECT_EQ(host->getMouseDown(), 0);
+    EXPECT_TRUE(state->getFrameSelectionStatus());
+    Mouse(SbVec2f(0.5f, 0.5f), -1);
+    EXPECT_TRUE(state->getFrameSelectionStatus());
 }
 
 }  // namespace
