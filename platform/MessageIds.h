@@ -11,6 +11,9 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_NOTIFY = 0x004E;
 // wParam: command id (low word), notification code (high word)
 constexpr UINT WM_COMMAND = 0x0111;
+// (0, client position (MakeLParam x, y)): mouse messages the 3-D view's scene callbacks post to the view
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
 // first private message; WM_USER+101 is 1125
 constexpr UINT WM_USER = 0x0400;
 

@@ -39,3 +39,7 @@ constexpr UINT HiWord(WPARAM value) {
 constexpr WPARAM MakeWParam(UINT low, UINT high) {
     return static_cast<WPARAM>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
 }
+// Mouse messages keep the client position so: x in the low, y in the high 16 bits of lParam.
+constexpr LPARAM MakeLParam(UINT low, UINT high) {
+    return static_cast<LPARAM>(MakeWParam(low, high));
+}

@@ -19,12 +19,14 @@
 #include "CAssemblyDlg.h"
 #include "CAssyPropertyDlg.h"
 #include "CFrameReceivers.h"
+#include "CKeyEditorLink.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CTDriver.h"
 #include "CrashHandler.h"
+#include "HBhvBehaviorManager.h"
 #include "KoltaConfigPaths.h"
 #include "KoltaConfigText.h"
 #include "KoltaPrompt.h"
@@ -268,6 +270,16 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     m_pFrame->SetOpenFileHandler([this](const fs::path& path) { OpenDocumentFile(path); });
     m_pAssemblyDlg = new CAssemblyDlg(m_pConfig);
     m_pAssemblyDlg->SetMainFrame(m_pFrame->GetTarget().GetSafeHwnd());
+    m_pAssemblyDlg->SetViewTarget(m_pView->GetTarget().GetSafeHwnd());
+    m_pKeyEditorLink = std::make_unique<CKeyEditorLink>(
+        [this] { return m_pDocument ? m_pDocument->GetCurrentAnimation() : nullptr; });
+    m_pAssemblyDlg->SetKeyEditorTarget(m_pKeyEditorLink->GetSafeHwnd());
+    m_pAssemblyDlg->hasAnimations = [this] {
+        const NS_AnimEngine::HBhvBehaviorManager* animation =
+            m_pDocument ? m_pDocument->GetCurrentAnimation() : nullptr;
+        return animation && animation->HasAnimations();
+    };
+    m_pAssemblyDlg->isEmbedded = [this] { return m_pDocument && m_pDocument->IsEmbedded(); };
     m_pFrame->SetPaneWidget(IDW_MODEL_TREE_PANE, m_pAssemblyDlg);
     m_pPropertyDlg = new CAssyPropertyDlg(m_pDocument->GetSceneDocument());
     m_pFrame->SetPaneWidget(IDW_PROPERTY_PANE, m_pPropertyDlg);

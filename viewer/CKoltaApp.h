@@ -37,6 +37,7 @@ KoltaCommandLine ParseKoltaCommandLine(const QStringList& arguments);
 class CAssemblyDlg;
 class SoKAF_MainDoc;
 class CAssyPropertyDlg;
+class CKeyEditorLink;
 
 class CKoltaApp {
 public:
@@ -92,5 +93,7 @@ private:
     // Contents of the model tree and property panes, owned by their panes.
     CAssemblyDlg* m_pAssemblyDlg = nullptr;
     CAssyPropertyDlg* m_pPropertyDlg = nullptr;
+    // Drops the animations of the instances the panes delete.
+    std::unique_ptr<CKeyEditorLink> m_pKeyEditorLink;
     bool m_bSceneStarted = false;
 };

@@ -2,6 +2,7 @@
 
 #include <Inventor/SoPath.h>
 
+#include <QApplication>
 #include <QString>
 #include <algorithm>
 #include <cctype>
@@ -9,7 +10,9 @@
 
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
+#include "CDocDialogs.h"
 #include "CGraphOperation.h"
+#include "CHelper.h"
 #include "CKoltaDoc.h"
 #include "CMainFrame.h"
 #include "CMessageTarget.h"
@@ -36,6 +39,7 @@ using NS_AnimEngine::HBhvBehaviorManager;
 namespace fs = std::filesystem;
 
 SoKAF_MainDoc* CKoltaDocData::s_pActiveMainDoc = nullptr;
+int CKoltaDocData::s_nVideoMemoryNoRemind = 0;
 
 namespace {
 
@@ -45,7 +49,22 @@ SoKAF_MainDoc* NewSceneDocument() {
     return new SoKAF_MainDoc;
 }
 
+// Models above this size (in megabytes) warn on a machine with little video memory.
+constexpr double kLargeModelMegabytes = 20.0;
+constexpr unsigned kLowVideoMemoryMegabytes = 500;
+
 }  // namespace
+
+OpenMemoryProbe OpenMemoryProbe::System() {
+    OpenMemoryProbe probe;
+    probe.checkMemory = &CHelper::CheckMemory;
+    probe.videoMemory = &CHelper::QueryVideoMemory;
+    probe.warnVideoMemory = [](int& doNotRemind) {
+        CMessageDlg dialog(doNotRemind, QApplication::activeWindow());
+        dialog.exec();
+    };
+    return probe;
+}
 
 CKoltaDocData::CKoltaDocData(CKoltaDoc* owner)
     : m_pOwner(owner), m_pMainDoc(NewSceneDocument()), m_pAEManager(new CAnimEngineManager("2.354", "1153")) {
@@ -101,9 +120,26 @@ void CKoltaDocData::ConfigureState() {
     state->setUserConfig("LogLevel", SoKAF_Value(int(level), "LogLevel"));
 }
 
+bool CKoltaDocData::CheckMemoryBeforeOpen(const std::wstring& path) {
+    const OpenMemoryProbe system = OpenMemoryProbe::System();
+    const auto& videoMemory = m_probe.videoMemory ? m_probe.videoMemory : system.videoMemory;
+    const auto& warn = m_probe.warnVideoMemory ? m_probe.warnVideoMemory : system.warnVideoMemory;
+    const auto& checkMemory = m_probe.checkMemory ? m_probe.checkMemory : system.checkMemory;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(fs::path(QString::fromStdWString(path).toStdString()), ec);
+    if (!ec && double(size) / 1024 / 1024 > kLargeModelMegabytes) {
+        const unsigned megabytes = videoMemory();
+        // The open goes on whatever the user answers there.
+        if (megabytes != 0 && megabytes < kLowVideoMemoryMegabytes && !s_nVideoMemoryNoRemind)
+            warn(s_nVideoMemoryNoRemind);
+    }
+    return checkMemory(path) != 1 || KoltaMessageBox(IDS_LOW_MEMORY_ASK, MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
 int CKoltaDocData::OpenModel(const std::wstring& path) {
     if (path.empty()) return -1;
     ConfigureState();
+    if (!CheckMemoryBeforeOpen(path)) return -2;
     int result = m_pMainDoc->openDocument(path);
     switch (result) {
         case 0: {

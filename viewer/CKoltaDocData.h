@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "KoltaConfig.pb.h"
@@ -14,6 +15,18 @@ class CAnimEngineManager;
 class HBhvBehaviorManager;
 }  // namespace NS_AnimEngine
 
+// What an open asks of the machine before it loads a model; tests put their own figures in.
+struct OpenMemoryProbe {
+    // 1 when the model would not fit into the free memory (CHelper::CheckMemory).
+    std::function<int(const std::wstring& path)> checkMemory;
+    // Dedicated video memory in megabytes, 0 when unknown (CHelper::QueryVideoMemory).
+    std::function<unsigned()> videoMemory;
+    // Shows the large-model warning modally; it may set the do-not-remind flag.
+    std::function<void(int& doNotRemind)> warnVideoMemory;
+    // The checks of the machine and the warning dialog.
+    static OpenMemoryProbe System();
+};
+
 // What the document shows and animates: the scene document (for the document's whole life,
 // emptied between models), the animation manager, and the paths and flags of an open. It
 // loads a model into the scene document and follows the scene's selection.
@@ -26,8 +39,8 @@ public:
 
     // Empties the scene and the animations; the active-document statics become null.
     void Clear();
-    // 0 opened; -1 no path or an unknown failure, -2 declined, -3 no prototype, -2011 not a
-    // KAF file, -2012 a newer version, -1023 wrong password, 1002 password needed, or the model
+    // 0 opened; -1 no path or an unknown failure, -2 declined (little free memory), -3 no prototype, -2011
+    // not a KAF file, -2012 a newer version, -1023 wrong password, 1002 password needed, or the model
     // library's own code for a damaged file. Every failure is shown in one message box.
     int OpenModel(const std::wstring& path);
     // Packages are read by a later reader: its message and -1.
@@ -40,6 +53,11 @@ public:
     NS_AnimEngine::HBhvBehaviorManager* GetCurrentAnimation() const;
 
     void SetConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config) { m_pConfig = config; }
+    // Replaces the checks made before an open (an empty member keeps the system's).
+    void SetMemoryProbe(OpenMemoryProbe probe) { m_probe = std::move(probe); }
+    // Once the user has ticked "do not remind", the large-model warning stays away until the
+    // program ends; tests set it back.
+    static int& VideoMemoryNoRemind() { return s_nVideoMemoryNoRemind; }
 
     // The scene document that the scene operations work on; null between Clear and an open.
     static SoKAF_MainDoc* GetActiveMainDoc() { return s_pActiveMainDoc; }
@@ -52,10 +70,14 @@ private:
     static void OnDeselection(void* data, SoPath* path);
     void Publish(SoKAF_MainDoc* doc);
     void ConfigureState();
+    // The large-model warning, then the free-memory question; false when the user declines.
+    bool CheckMemoryBeforeOpen(const std::wstring& path);
 
     CKoltaDoc* m_pOwner;
     SoKAF_MainDoc* m_pMainDoc;
     NS_AnimEngine::CAnimEngineManager* m_pAEManager;
     const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig = nullptr;
+    OpenMemoryProbe m_probe;
     static SoKAF_MainDoc* s_pActiveMainDoc;
+    static int s_nVideoMemoryNoRemind;
 };

@@ -5,6 +5,7 @@
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoEventCallback.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -17,8 +18,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CCommandHost.h"
+#include "CCommandMgr.h"
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
+#include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CViewContext.h"
 #include "KoltaUserParams.h"
@@ -76,12 +80,52 @@ CKoltaView::CKoltaView(QWidget* parent) : QWidget(parent), m_pContext(std::make_
         light->intensity = 0.7f;
     }
     m_pViewer->setFeedbackSize(12);
+    m_pViewer->addModeChangedEventCB(&CViewContext::modeChangedCB, m_pContext.get());
+    InstallMessages();
 }
 
 CKoltaView::~CKoltaView() {
+    m_target.DestroyTarget();
+    m_pViewer->removeModeChangedEventCB(&CViewContext::modeChangedCB, m_pContext.get());
+    // The scene may outlive the view: the context's destructor leaves its node without callbacks.
     m_pContext.reset();
     delete m_pViewer;
     m_pEmptyScene->unref();
+}
+
+void CKoltaView::InstallMessages() {
+    m_target.CreateTarget(nullptr, 0, L"KoltaView");
+    m_target.OnMessage(WM_VIEW_FIT_SELECTION, [this](WPARAM, LPARAM) -> LRESULT {
+        FitToSelection();
+        return 0;
+    });
+    m_target.OnMessage(WM_VIEW_SET_TRANSPARENCY, [this](WPARAM w, LPARAM) -> LRESULT {
+        if (SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr)
+            CGraphOperation::SetSelectedInsTrans(scene, float(w) / 100.0f);
+        return 1;
+    });
+    m_target.OnCommand(ID_RUBBER_BAND_SELECT, [this](WPARAM, LPARAM) -> LRESULT {
+        m_pContext->OnRubberBandEnd();
+        return 0;
+    });
+    m_target.OnMessage(WM_COMMAND, [this](WPARAM w, LPARAM) -> LRESULT {
+        OnCommand(LoWord(w));
+        return 0;
+    });
+}
+
+UINT CKoltaView::GetCurrentCommandId() const {
+    CMainFrame* frame = m_pDocument ? m_pDocument->GetFrame() : nullptr;
+    CCommandHost* host = frame ? frame->GetCommandHost() : nullptr;
+    CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
+    return manager ? manager->GetCurrentCmdID() : 0;
+}
+
+void CKoltaView::AttachEventNode(SoKAF_MainDoc* scene) {
+    SoNode* node = m_pContext->GetEventNode();
+    for (int i = 0; i < scene->getNumTempChildren(); ++i)
+        if (scene->getTmpChildByIndex(i) == node) return;
+    scene->addTmpChild(node);
 }
 
 void CKoltaView::SetDocument(CKoltaDoc* document) {
@@ -110,6 +154,8 @@ void CKoltaView::OnUpdate(int hint) {
     m_pViewer->setSceneGraph(model ? static_cast<SoNode*>(scene) : m_pEmptyScene);
     m_pViewer->setObjOperType(0);
     if (!model) return;
+    if (SoKAF_State* state = scene->getKAFState()) state->setViewportRegion(m_pViewer->getViewportRegion());
+    AttachEventNode(scene);
     if (SoCamera* camera = m_pViewer->getCamera()) camera->orientation = SbRotation(0, 0, 0, 1);
     m_pViewer->viewAll();
     StoreInitialCameraHeight();
@@ -244,6 +290,15 @@ void CKoltaView::FlyToOrientation(const SbRotation& orientation) {
 void CKoltaView::ZoomFit() {
     if (m_pViewer->isAnimating()) m_pViewer->stopAnimating();
     m_pViewer->viewAll();
+}
+
+bool CKoltaView::FitToSelection() {
+    SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
+    SoCamera* camera = m_pViewer->getCamera();
+    if (!scene || !camera || scene->getNumSelected() < 1 || !scene->getPath(0)) return false;
+    if (m_pViewer->isAnimating()) m_pViewer->stopAnimating();
+    camera->viewAll(scene->getPath(0), m_pViewer->getViewportRegion(), 1.0f);
+    return true;
 }
 
 bool CKoltaView::IsPerspective() const {

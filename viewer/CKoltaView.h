@@ -8,11 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "CMessageTarget.h"
 #include "KoltaConfig.pb.h"
 #include "PlatformTypes.h"
 
 class CKoltaDoc;
 class CViewContext;
+class SoKAF_MainDoc;
 class SoSeparator;
 class View3DInventorViewer;
 
@@ -34,6 +36,12 @@ public:
     CKoltaDoc* GetDocument() const { return m_pDocument; }
     View3DInventorViewer* GetViewer() const { return m_pViewer; }
     CViewContext* GetContext() const { return m_pContext.get(); }
+    // The view's window: the scene callbacks post to it (fit to the selection, the end of a
+    // rubber band, the context menu, the Delete and F5 commands); other commands go to OnCommand.
+    CMessageTarget& GetTarget() { return m_target; }
+    HWND GetSafeHwnd() const { return m_target.GetSafeHwnd(); }
+    // The id of the frame's running command, 0 for none.
+    UINT GetCurrentCommandId() const;
 
     // Shows the document's scene document again: hint 0 after an open (fit, Front), 1 fit
     // and Front, 2 redraw, 3 before the document is emptied.
@@ -54,6 +62,8 @@ public:
     void FlyToOrientation(const SbRotation& orientation);
 
     void ZoomFit();
+    // Fits the camera to the first selected path; false without a selection.
+    bool FitToSelection();
     void TogglePerspective();
     bool IsPerspective() const;
     // Operation type 1 rotate, 2 zoom, 3 pan: set, or back to 0 when already set.
@@ -78,6 +88,11 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void InstallMessages();
+    // The scene callbacks go into the scene document once.
+    void AttachEventNode(SoKAF_MainDoc* scene);
+
+    CMessageTarget m_target;
     CKoltaDoc* m_pDocument = nullptr;
     View3DInventorViewer* m_pViewer = nullptr;
     SoSeparator* m_pEmptyScene = nullptr;

@@ -3,29 +3,238 @@
 #include <Inventor/SbBox3f.h>
 #include <Inventor/SbViewVolume.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/events/SoKeyboardEvent.h>
+#include <Inventor/events/SoLocation2Event.h>
+#include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoEventCallback.h>
 #include <Inventor/sensors/SoTimerSensor.h>
 
+#include <QApplication>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
+#include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
+#include "CMessageTarget.h"
 #include "KafPathAccess.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_DimensionKit.h"
+#include "SoKAF_FdtKit.h"
+#include "SoKAF_ImageKit.h"
+#include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
 
+std::uint64_t CViewContext::s_lastPressTime = 0;
+CViewContext::TickClock CViewContext::s_clock;
+
+namespace {
+
+// Walks from the tail towards the head: every node the test takes becomes the candidate, and
+// the first component kit above a candidate ends the walk.
+template <class Take>
+SoNode* FindBelowComponent(const SoPath* path, SoKAF_ComponentKit** component, Take take) {
+    if (component) *component = nullptr;
+    SoNode* candidate = nullptr;
+    for (int i = kafFullLength(path) - 1; i >= 0; --i) {
+        SoNode* node = path->getNode(i);
+        if (SoNode* taken = take(node)) {
+            candidate = taken;
+        } else if (candidate && node->isOfType(SoKAF_ComponentKit::getClassTypeId())) {
+            if (component) *component = static_cast<SoKAF_ComponentKit*>(node);
+            break;
+        }
+    }
+    return candidate;
+}
+
+}  // namespace
+
+SoKAF_FdtKit* FindPmiKitInPath(const SoPath* path, SoKAF_ComponentKit** component) {
+    return static_cast<SoKAF_FdtKit*>(FindKitOfTypeInPath(path, SoKAF_FdtKit::getClassTypeId(), component));
+}
+
+SoNode* FindKitOfTypeInPath(const SoPath* path, SoType type, SoKAF_ComponentKit** component) {
+    return FindBelowComponent(path, component,
+                              [type](SoNode* node) { return node->isOfType(type) ? node : nullptr; });
+}
+
+SoKAF_DimensionKit* FindDimensionKitInPath(const SoPath* path, SoKAF_ComponentKit** component) {
+    return static_cast<SoKAF_DimensionKit*>(FindBelowComponent(path, component, [](SoNode* node) -> SoNode* {
+        if (!node->isOfType(SoKAF_FdtKit::getClassTypeId())) return nullptr;
+        SoNode* sub = static_cast<SoKAF_FdtKit*>(node)->getSub2DEntity();
+        return sub && sub->isOfType(SoKAF_DimensionKit::getClassTypeId()) ? sub : nullptr;
+    }));
+}
+
+SoKAF_ImageKit* FindImageKitInPath(const SoPath* path) {
+    for (int i = kafFullLength(path) - 1; i >= 0; --i)
+        if (path->getNode(i)->isOfType(SoKAF_ImageKit::getClassTypeId()))
+            return static_cast<SoKAF_ImageKit*>(path->getNode(i));
+    return nullptr;
+}
+
 CViewContext::CViewContext(CKoltaView* view)
-    : m_pView(view), m_pFlySensor(new SoTimerSensor(&flyTickCB, this)) {}
+    : m_pView(view), m_pEventNode(new SoEventCallback), m_pFlySensor(new SoTimerSensor(&flyTickCB, this)) {
+    m_pEventNode->ref();
+    m_pEventNode->addEventCallback(SoMouseButtonEvent::getClassTypeId(), &mouseButtonCB, this);
+    m_pEventNode->addEventCallback(SoLocation2Event::getClassTypeId(), &locationCB, this);
+    m_pEventNode->addEventCallback(SoKeyboardEvent::getClassTypeId(), &keyboardCB, this);
+}
 
 CViewContext::~CViewContext() {
+    m_pEventNode->removeEventCallback(SoMouseButtonEvent::getClassTypeId(), &mouseButtonCB, this);
+    m_pEventNode->removeEventCallback(SoLocation2Event::getClassTypeId(), &locationCB, this);
+    m_pEventNode->removeEventCallback(SoKeyboardEvent::getClassTypeId(), &keyboardCB, this);
+    m_pEventNode->unref();
+    SetPickedImageKit(nullptr);
     m_pFlySensor->unschedule();
     delete m_pFlySensor;
+}
+
+void CViewContext::SetTickClock(TickClock clock) {
+    s_clock = std::move(clock);
+}
+
+std::uint64_t CViewContext::Now() {
+    if (s_clock) return s_clock();
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void CViewContext::SetPickedImageKit(SoKAF_ImageKit* kit) {
+    if (kit == m_pPickedImageKit) return;
+    // Held until replaced, so that a kit removed from the scene meanwhile stays valid.
+    if (kit) kit->ref();
+    if (m_pPickedImageKit) m_pPickedImageKit->unref();
+    m_pPickedImageKit = kit;
+}
+
+void CViewContext::modeChangedCB(void* data, int mode) {
+    auto* self = static_cast<CViewContext*>(data);
+    CKoltaDoc* document = self ? self->m_pView->GetDocument() : nullptr;
+    SoKAF_MainDoc* scene = document ? document->GetSceneDocument() : nullptr;
+    if (SoKAF_State* state = scene ? scene->getKAFState() : nullptr)
+        state->setMouseAction(mode >= 0 && mode <= 7 ? mode : 0);
+    if (mode == 0 && self && self->m_pView->GetViewer()) self->m_pView->GetViewer()->scheduleRedraw();
+}
+
+void CViewContext::mouseButtonCB(void* data, SoEventCallback* node) {
+    static_cast<CViewContext*>(data)->OnMouseButton(node);
+}
+
+void CViewContext::locationCB(void* data, SoEventCallback* node) {
+    static_cast<CViewContext*>(data)->OnLocation(node);
+}
+
+void CViewContext::keyboardCB(void* data, SoEventCallback* node) {
+    static_cast<CViewContext*>(data)->OnKeyboard(node);
+}
+
+void CViewContext::PostToView(UINT message, WPARAM wParam, LPARAM lParam) const {
+    ::PostMessage(m_pView->GetSafeHwnd(), message, wParam, lParam);
+}
+
+SbVec2s CViewContext::ToClient(const SbVec2s& position) const {
+    View3DInventorViewer* viewer = m_pView->GetViewer();
+    const short height = viewer ? viewer->getViewportRegion().getViewportSizePixels()[1] : 0;
+    return SbVec2s(position[0], short(height - 1 - position[1]));
+}
+
+void CViewContext::ToggleBandRectangle() {
+    if (View3DInventorViewer* viewer = m_pView->GetViewer()) viewer->drawRectByOpenGL(m_x0, m_y0, m_x1, m_y1);
+    m_bBandDrawn = !m_bBandDrawn;
+}
+
+void CViewContext::OnMouseButton(SoEventCallback* node) {
+    CKoltaDoc* document = m_pView->GetDocument();
+    if (!document) return;
+    const auto* event = static_cast<const SoMouseButtonEvent*>(node->getEvent());
+    SoKAF_MainDoc* scene = document->GetSceneDocument();
+    SoKAF_State* state = scene ? scene->getKAFState() : nullptr;
+    const bool frameSelection = !state || state->getFrameSelectionStatus();
+    const SbVec2s client = ToClient(event->getPosition());
+
+    if (SoMouseButtonEvent::isButtonPressEvent(event, SoMouseButtonEvent::BUTTON1)) {
+        const UINT command = m_commandId ? m_commandId() : m_pView->GetCurrentCommandId();
+        if (command == kSuffixAddCommand || command == kSuffixEditCommand) node->setHandled();
+        if (const SoPickedPoint* picked = node->getPickedPoint())
+            if (SoKAF_ImageKit* image = FindImageKitInPath(picked->getPath())) SetPickedImageKit(image);
+        const std::uint64_t now = Now();
+        const std::uint64_t interval = std::uint64_t(std::max(0, QApplication::doubleClickInterval() - 20));
+        if (s_lastPressTime != 0 && now >= s_lastPressTime && now - s_lastPressTime < interval) {
+            if (document->IsEmbedded())
+                PostToView(WM_LBUTTONDBLCLK, 0, MakeLParam(UINT(client[0]), UINT(client[1])));
+            PostToView(WM_VIEW_FIT_SELECTION);
+            return;
+        }
+        s_lastPressTime = now;
+        if (frameSelection) {
+            m_bRubberBand = true;
+            m_x0 = m_x1 = client[0];
+            m_y0 = m_y1 = client[1];
+            m_lastPosition = event->getPosition();
+            // A band whose end never came leaves nothing to the new one.
+            m_recorded.assign(1, m_lastPosition);
+        }
+        return;
+    }
+    if (SoMouseButtonEvent::isButtonReleaseEvent(event, SoMouseButtonEvent::BUTTON2)) {
+        PostToView(WM_RBUTTONDOWN, 0, MakeLParam(UINT(client[0]), UINT(client[1])));
+        return;
+    }
+    if (!frameSelection) return;
+    if (m_bRubberBand) {
+        m_lastPosition = event->getPosition();
+        m_recorded.push_back(m_lastPosition);
+        PostToView(WM_COMMAND, ID_RUBBER_BAND_SELECT);
+    }
+    m_bRubberBand = false;
+}
+
+void CViewContext::OnLocation(SoEventCallback* node) {
+    // A move between two presses is never a double click.
+    s_lastPressTime = 0;
+    CKoltaDoc* document = m_pView->GetDocument();
+    SoKAF_MainDoc* scene = document ? document->GetSceneDocument() : nullptr;
+    SoKAF_State* state = scene ? scene->getKAFState() : nullptr;
+    if (state && !state->getFrameSelectionStatus()) return;
+    m_lastPosition = node->getEvent()->getPosition();
+    View3DInventorViewer* viewer = m_pView->GetViewer();
+    const bool leftDown = viewer && viewer->getLeftButtonStatus();
+    if (!leftDown) m_bRubberBand = false;
+    if (!m_bRubberBand || !leftDown) return;
+    if (m_bBandDrawn) ToggleBandRectangle();
+    const SbVec2s client = ToClient(m_lastPosition);
+    m_x1 = client[0];
+    m_y1 = client[1];
+    ToggleBandRectangle();
+}
+
+void CViewContext::OnKeyboard(SoEventCallback* node) {
+    const auto* event = static_cast<const SoKeyboardEvent*>(node->getEvent());
+    CKoltaDoc* document = m_pView->GetDocument();
+    SoKAF_MainDoc* scene = document ? document->GetSceneDocument() : nullptr;
+    if (!scene || scene->getNumSelected() <= 0) return;
+    SoPath* path = scene->getPath(scene->getNumSelected() - 1);
+    if (SoKeyboardEvent::isKeyPressEvent(event, SoKeyboardEvent::DELETE)) {
+        if (FindPmiKitInPath(path)) PostToView(WM_COMMAND, ID_DELETE_PMI);
+        if (FindKitOfTypeInPath(path, SoKAF_MagneticLineKit::getClassTypeId()))
+            PostToView(WM_COMMAND, ID_DELETE_MAGLINE);
+        if (CGraphOperation::GetClipPlaneKit(path)) PostToView(WM_COMMAND, ID_DELETE_CLIP_PLANES);
+        if (CGraphOperation::GetClipLineKit(path)) PostToView(WM_COMMAND, ID_DELETE_CLIP_LINES);
+    } else if (SoKeyboardEvent::isKeyPressEvent(event, SoKeyboardEvent::F5)) {
+        PostToView(WM_COMMAND, ID_DEBUG_PMI_DATA);
+    }
 }
 
 void CViewContext::flyTickCB(void* data, SoSensor*) {
@@ -126,17 +335,33 @@ bool CViewContext::IsInside(const std::vector<SbVec2f>& polygon, const SbVec2f& 
     return sum != 0;
 }
 
+int CViewContext::OnRubberBandEnd() {
+    if (m_bBandDrawn) ToggleBandRectangle();
+    std::vector<SbVec2s> positions;
+    positions.swap(m_recorded);
+    if (positions.size() != 2 || std::abs(m_x1 - m_x0) < 2 || std::abs(m_y1 - m_y0) < 2) return 0;
+    const int selected = SelectInside(positions);
+    if (m_bZoomBoxMode) {
+        CKoltaDoc* document = m_pView->GetDocument();
+        if (SoKAF_MainDoc* scene = document ? document->GetSceneDocument() : nullptr)
+            scene->deselectAll(TRUE);
+    }
+    return selected;
+}
+
 int CViewContext::FrameSelect(int x0, int y0, int x1, int y1) {
     if (std::abs(x1 - x0) < 2 || std::abs(y1 - y0) < 2) return 0;
+    // Corners in viewport pixels, y up, as events give them.
+    return SelectInside({ToClient(SbVec2s(short(x0), short(y0))), ToClient(SbVec2s(short(x1), short(y1)))});
+}
+
+int CViewContext::SelectInside(const std::vector<SbVec2s>& positions) {
     View3DInventorViewer* viewer = m_pView->GetViewer();
     CKoltaDoc* document = m_pView->GetDocument();
     SoKAF_MainDoc* scene = document ? document->GetSceneDocument() : nullptr;
     SoCamera* camera = viewer ? viewer->getCamera() : nullptr;
     if (!scene || !camera) return 0;
-    // Corners in viewport pixels, y up, as events give them.
-    const short height = viewer->getViewportRegion().getViewportSizePixels()[1];
-    const std::vector<SbVec2f> polygon = viewer->getGLPolygon(
-        {SbVec2s(short(x0), short(height - 1 - y0)), SbVec2s(short(x1), short(height - 1 - y1))});
+    const std::vector<SbVec2f> polygon = viewer->getGLPolygon(positions);
     const SbViewVolume volume = camera->getViewVolume(viewer->getViewportRegion().getViewportAspectRatio());
 
     const SbBool searching = SoBaseKit::isSearchingChildren();
@@ -147,6 +372,7 @@ int CViewContext::FrameSelect(int x0, int y0, int x1, int y1) {
     search.setSearchingAll(TRUE);
     search.apply(scene);
     SoBaseKit::setSearchingChildren(searching);
+    const int notify = scene->enableChangeNotify(0);
     int selected = 0;
     const SoPathList& paths = search.getPaths();
     for (int i = 0; i < paths.getLength(); ++i) {
@@ -169,5 +395,7 @@ int CViewContext::FrameSelect(int x0, int y0, int x1, int y1) {
         scene->select(path);
         ++selected;
     }
+    scene->enableChangeNotify(notify);
+    viewer->scheduleRedraw();
     return selected;
 }

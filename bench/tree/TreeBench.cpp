@@ -87,6 +87,9 @@ int main(int argc, char** argv) {
         t0 = std::chrono::steady_clock::now();
         pane.RebuildTree(scene.doc());
         hidden = Ms(t0);
+        root = sync.GetRootItem();
+        if (CDragTreeCtrl::GetCheck(root->child(root->childCount() - 1)))
+            std::fprintf(stderr, "the hidden instance shows checked after the rebuild\n");
 
         // A part picked in the scene: its item is found, selected and revealed.
         auto* path = new SoPath;

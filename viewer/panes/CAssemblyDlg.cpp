@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 
 #include "CAssemblyTreeSync.h"
 #include "CDragTreeCtrl.h"
+#include "CFileDialogs.h"
 #include "CStringTable.h"
 #include "KafPathAccess.h"
 #include "KoltaPrompt.h"
@@ -259,7 +261,7 @@ void CAssemblyDlg::OnCommand(UINT id) {
             if (m_hMainFrame) PostMessage(m_hMainFrame, WM_COMMAND, kFrameSaveAs, 0);
             break;
         case ID_INSERT: {
-            const std::wstring file = chooseInsertFile ? chooseInsertFile() : std::wstring();
+            const std::wstring file = chooseInsertFile ? chooseInsertFile() : ChooseInsertFile();
             if (!file.empty()) InsertModelFile(file, false);
             break;
         }
@@ -277,6 +279,16 @@ void CAssemblyDlg::OnCommand(UINT id) {
         default:
             break;
     }
+}
+
+std::wstring CAssemblyDlg::ChooseInsertFile() {
+    QFileDialog dialog(this, Text(62912));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(FileFiltersFromText(Text(62911)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::wstring();
+    return dialog.selectedFiles().front().toStdWString();
 }
 
 void CAssemblyDlg::resizeEvent(QResizeEvent* event) {

@@ -61,11 +61,14 @@ public:
     void SetKeyEditorTarget(HWND editor) { m_hKeyEditor = editor; }
     HWND GetKeyEditorTarget() const { return m_hKeyEditor; }
     // Seams to the document: whether the model has recorded animations, whether it is embedded,
-    // the open-file dialog of the insert command, emptying the view's animation node cache.
+    // emptying the view's animation node cache.
     std::function<bool()> hasAnimations;
     std::function<bool()> isEmbedded;
-    std::function<std::wstring()> chooseInsertFile;
     std::function<void()> clearAnimationNodeCache;
+    // The insert command's choice of a KAF file, empty when cancelled; the open-file dialog
+    // (ChooseInsertFile) unless set.
+    std::function<std::wstring()> chooseInsertFile;
+    std::wstring ChooseInsertFile();
     // Renders the active view after a change of the model.
     void RenderView();
 

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "CAssemblyDlg.h"
 #include "CDragTreeCtrl.h"
@@ -278,12 +279,20 @@ void CAssemblyTreeSync::ApplyStoredVisibility() {
     SoPathList stored;
     state->getUserPath(SoKAF_State::UD_ELEMENT_VISIBLE, stored);
     if (stored.getLength() == 0) return;
+    // Only an item at one of the stored placements can name the same instance; the others are
+    // passed over without looking up their scene paths.
+    std::set<std::string> placements;
+    for (int i = 0; i < stored.getLength(); ++i) {
+        std::string text;
+        CGraphOperation::GetNodePlcPath(stored[i], text, false);
+        placements.insert(text);
+    }
     std::vector<QTreeWidgetItem*> stack{m_pRoot};
     while (!stack.empty() && stored.getLength() > 0) {
         QTreeWidgetItem* item = stack.back();
         stack.pop_back();
         for (int i = item->childCount() - 1; i >= 0; --i) stack.push_back(item->child(i));
-        if (item == m_pRoot || !IsComponentItem(item)) continue;
+        if (item == m_pRoot || !IsComponentItem(item) || !placements.count(HexPath(item))) continue;
         SoPathList paths;
         GetItemPaths(item, paths);
         if (paths.getLength() != 1) continue;
@@ -666,7 +675,7 @@ void CAssemblyTreeSync::DeleteInstanceItem(QTreeWidgetItem* selected) {
     Mox_DocumentManager* model = m_pDoc->getMoxDocManager();
     auto notifyEditor = [this](const std::string& hex) {
         if (HWND editor = m_pPane->GetKeyEditorTarget())
-            SendMessage(editor, WM_KEYEDITOR_INSTANCE_DELETED, 0, reinterpret_cast<LPARAM>(hex.c_str()));
+            SendMessage(editor, WM_KEYEDITOR_INSTANCE_DELETED, reinterpret_cast<WPARAM>(hex.c_str()), 0);
     };
     // The scene kit is held until the scene no longer needs it; a prototype that other uses
     // still show stays in place, only this placement goes.
@@ -831,9 +840,16 @@ void CAssemblyTreeSync::InsertModelFile(const std::wstring& file, bool atRoot) {
     if (hex == "0") hex.clear();
     const std::wstring targetPath = kolta::shell::HexPathToNodePath(std::wstring(hex.begin(), hex.end()));
     std::vector<Mox_ProtoType*> loaded;
-    if (model->LoadCADSubFile(file, loaded) != MOX_SUCCESS || loaded.empty()) return;
+    const MOX_STATUS read = model->LoadCADSubFile(file, loaded);
     std::wstring newPath;
-    const int status = model->AddAssemble(targetPath, loaded.front(), newPath);
+    const int status = read == MOX_SUCCESS && !loaded.empty()
+                           ? model->AddAssemble(targetPath, loaded.front(), newPath)
+                           : read;
+    // The load gives each top prototype one reference, which the new instance holds from now
+    // on; the tops that no instance places give theirs back, and what nothing else holds of
+    // the file goes with them.
+    for (size_t i = newPath.empty() ? 0 : 1; i < loaded.size(); ++i) loaded[i]->Release();
+    if (read != MOX_SUCCESS) return;
     if (status == kMoxLoop) {
         KoltaMessageBox(62908, MB_OK);
         return;
@@ -842,7 +858,8 @@ void CAssemblyTreeSync::InsertModelFile(const std::wstring& file, bool atRoot) {
         KoltaMessageBox(63124, MB_OK);
         return;
     }
-    if (status != MOX_SUCCESS) return;
+    // A prototype missing below the new instance does not keep it out of the model.
+    if (newPath.empty()) return;
     Mox_Instance* instance = model->GetInstanceByPath(newPath);
     if (!instance) return;
     SoKAF_ComponentKit* holder = PrototypeOf(AsComponent(CGraphOperation::GetNodeByPlcPath(m_pDoc, hex)));

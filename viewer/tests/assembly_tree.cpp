@@ -6,18 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "CAnimationAPI.h"
 #include "CAssemblyDlg.h"
 #include "CAssemblyTreeSync.h"
 #include "CDragTreeCtrl.h"
 #include "CGraphOperation.h"
+#include "CKeyEditorLink.h"
 #include "CStringTable.h"
+#include "HBhvAnimation.h"
+#include "HBhvBehaviorManager.h"
 #include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "KoltaTestBytes.h"
@@ -126,6 +133,29 @@ TEST(AssemblyTree, LabelsOfEveryKindAndTheBoldRoot) {
     Prompts prompts;
     EXPECT_EQ(t.pane->WarnIfNoAssembly(), 0);
     EXPECT_TRUE(prompts.texts.empty());
+}
+
+TEST(AssemblyTree, NodeLabelsShowMetadataAndLeavePmiOut) {
+    viewer_test::OffscreenApp();
+    koltatest::TempFolder folder;
+    const std::wstring file = folder.WFile("kinds.kaf");
+    ASSERT_TRUE(treefix::WriteNodeKinds(file));
+    treefix::Scene scene(file);
+    ASSERT_TRUE(scene.ok());
+    CAssemblyDlg pane(nullptr);
+    pane.RebuildTree(scene.doc());
+    ASSERT_NE(pane.GetSync()->GetRootItem(), nullptr);
+    // The scene has the PMI node.
+    SoKAF_NodeKit* rootNode = scene.doc()->getTopPrototype()->getRootNode();
+    ASSERT_NE(rootNode, nullptr);
+    bool pmi = false;
+    for (int i = 0; i < rootNode->getNumChildNodeKit(); ++i)
+        pmi = pmi || rootNode->getChildNodeKit(i)->typeEnum.getValue() == SoKAF_NodeKit::FdtType;
+    EXPECT_TRUE(pmi);
+    // Node items come after the instance, in their own order; a metadata node shows its value
+    // as the attribute formats it, nothing when it has none; the PMI node is left out.
+    EXPECT_EQ(Dump(pane.GetSync()->GetRootItem()),
+              "Kinds{RedA(I){Red(N)} Mass=2.500000(N) Note(N) NullName=7(N)}");
 }
 
 TEST(AssemblyTree, UnnamedTopAndNoDocument) {
@@ -550,6 +580,174 @@ TEST(AssemblyTree, InsertAddsAnInstanceAtTheRoot) {
     prompts.texts.clear();
     t.pane->InsertModelFile(file, true);
     EXPECT_TRUE(prompts.Shown(62907));
+}
+
+}  // namespace
+
+namespace {
+
+// Refused insertions tell the user why and leave model, scene and tree as they were; what the
+// refused load read is given back to the model (the leak checker sees it otherwise).
+TEST(AssemblyTree, RefusedInsertionsShowTheirMessageAndChangeNothing) {
+    struct InsertCase {
+        const char* name;
+        const char* target;
+        bool ownFile;  // the open model itself, else a small part assembly
+        UINT message;  // 0: refused without a word
+    };
+    const InsertCase cases[] = {
+        {"into a part", "Default Ins", false, 63124},
+        {"an assembly into itself", "SubA(I)", true, 62908},
+        {"a file that cannot be read", "SubA(I)", false, 0},
+    };
+    for (const InsertCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeScene t;
+        treefix::Ids other;
+        std::wstring file = t.folder.WFile("tree.kaf");
+        if (!c.ownFile) {
+            file = t.folder.WFile("other.kaf");
+            ASSERT_TRUE(treefix::WriteAssembly(file, other, L"Other", 1));
+        }
+        if (!c.message) file = t.folder.WFile("missing.kaf");
+        Prompts prompts;
+        t.Find(c.target)->setSelected(true);
+        t.pane->InsertModelFile(file, false);
+        if (c.message) {
+            EXPECT_TRUE(prompts.Shown(c.message));
+            EXPECT_EQ(prompts.texts.size(), 1u);
+        } else {
+            EXPECT_TRUE(prompts.texts.empty());
+        }
+        EXPECT_EQ(t.Tree(), kFullTree);
+        Mox_DocumentManager* model = t.doc()->getMoxDocManager();
+        EXPECT_EQ(model->GetTopProtoTypeNum(), 1u);
+        t.pane->RebuildTree(t.doc());
+        EXPECT_EQ(t.Tree(), kFullTree);
+        // The file a refusal gave back can be inserted elsewhere afterwards.
+        if (c.ownFile || !c.message) continue;
+        t.pane->InsertModelFile(file, true);
+        ASSERT_EQ(t.root()->childCount(), 6);
+        EXPECT_EQ(t.root()->child(5)->text(0), "Other(I)");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the next modal file dialog from the event loop, once it is up: the file is chosen,
+// or the dialog cancelled when the file is empty. A dialog that stays open after the answer is
+// closed, so that a refused answer fails the test instead of hanging it.
+struct FileDialogAnswer {
+    QTimer poll;
+    QString title;
+    QStringList filters;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QFileDialog::AcceptMode accept = QFileDialog::AcceptSave;
+    QPointer<QFileDialog> answered;
+    int ticksAfter = 0;
+    bool stuck = false;
+    explicit FileDialogAnswer(const QString& file) {
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [this, file] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (answered) {
+                if (dialog == answered && ++ticksAfter > 200) {
+                    stuck = true;
+                    dialog->reject();
+                }
+                return;
+            }
+            if (!dialog) return;
+            answered = dialog;
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            mode = dialog->fileMode();
+            accept = dialog->acceptMode();
+            QMetaObject::invokeMethod(
+                dialog,
+                [dialog, file] {
+                    if (file.isEmpty()) {
+                        dialog->reject();
+                        return;
+                    }
+                    // Typed into the name box, as a user does (selectFile leaves a focused
+                    // box alone).
+                    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                        name->setText(file);
+                    // What the dialog's Open button does.
+                    static_cast<QDialog*>(dialog)->accept();
+                },
+                Qt::QueuedConnection);
+        });
+        poll.start();
+    }
+};
+
+TEST(AssemblyTree, InsertCommandAsksForAKafFileAndInsertsItBelowTheSelection) {
+    TreeScene t;
+    treefix::Ids other;
+    const std::wstring file = t.folder.WFile("other.kaf");
+    ASSERT_TRUE(treefix::WriteAssembly(file, other, L"Other", 1));
+    t.Find("SubA(I)")->setSelected(true);
+    {
+        // Cancelled: nothing changes.
+        FileDialogAnswer answer{QString()};
+        t.pane->OnCommand(CAssemblyDlg::ID_INSERT);
+        EXPECT_TRUE(answer.answered.isNull() || !answer.answered->isVisible());
+        EXPECT_EQ(answer.title, QString::fromStdWString(CStringTable::LoadString(62912)));
+        EXPECT_EQ(answer.filters, QStringList{QString::fromStdWString(L"KAF文件(*.kaf)")});
+        EXPECT_EQ(answer.mode, QFileDialog::ExistingFile);
+        EXPECT_EQ(answer.accept, QFileDialog::AcceptOpen);
+        EXPECT_EQ(t.Tree(), kFullTree);
+    }
+    FileDialogAnswer answer(QString::fromStdWString(file));
+    t.pane->OnCommand(CAssemblyDlg::ID_INSERT);
+    EXPECT_FALSE(answer.stuck);
+    // Both uses of the sub-assembly hold the new part.
+    EXPECT_NE(t.Find("Other(I)", t.Find("SubA(I)")), nullptr);
+    EXPECT_NE(t.Find("Other(I)", t.Find("SubB(I)")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The animation name of an instance's hex placement path.
+std::string AnimationName(const std::string& hex) {
+    std::string name;
+    EXPECT_TRUE(NS_AnimEngine::CAnimationAPI::ConvertPlcPathToAEPlcPath(hex, name, 16));
+    return name;
+}
+
+TEST(AssemblyTree, DeletingAnInstanceDropsItsAnimationsAndThoseOfItsParts) {
+    TreeScene t;
+    NS_AnimEngine::HBhvBehaviorManager animations;
+    const std::string subB = Hex(t.ids.subB), blueInB = subB + "|" + Hex(t.ids.blueIn);
+    const std::string kept[] = {AnimationName(Hex(t.ids.subA)),
+                                AnimationName(Hex(t.ids.subA) + "|" + Hex(t.ids.blueIn))};
+    for (const std::string& name :
+         {AnimationName(subB), AnimationName(blueInB), AnimationName(subB), kept[0], kept[1]}) {
+        NS_AnimEngine::HBhvTargetObject target;
+        ASSERT_TRUE(NS_AnimEngine::HBhvTargetObject::FromText(name, target));
+        animations.AddAnimation(std::make_unique<NS_AnimEngine::HBhvAnimation>(name, target));
+    }
+    animations.SetCurrentTick(7);
+    CKeyEditorLink link([&animations] { return &animations; });
+    t.pane->SetKeyEditorTarget(link.GetSafeHwnd());
+    t.Find("SubB(I)")->setSelected(true);
+    t.pane->OnCommand(CAssemblyDlg::ID_DELETE);
+    std::vector<std::string> left;
+    for (const auto& animation : animations.GetAnimationList()) left.push_back(animation->GetName());
+    EXPECT_EQ(left, (std::vector<std::string>{kept[0], kept[1]}));
+    EXPECT_EQ(animations.GetCurrentTick(), 0);
+    // Nothing of the remaining parts goes, and the tick stays where it is.
+    animations.SetCurrentTick(3);
+    t.Find("RedA(I)")->setSelected(true);
+    t.pane->OnCommand(CAssemblyDlg::ID_DELETE);
+    EXPECT_EQ(animations.GetAnimationList().size(), 2u);
+    EXPECT_EQ(animations.GetCurrentTick(), 3);
 }
 
 }  // namespace

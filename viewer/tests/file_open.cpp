@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QStringList>
 #include <QTimer>
 #include <filesystem>
 #include <vector>
@@ -21,25 +23,52 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Picks path in the open dialog once it is up.
-void ChooseInDialog(const fs::path& path) {
-    QTimer::singleShot(50, [path] {
-        QFileDialog* dialog = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
-        if (!dialog) return ChooseInDialog(path);
-        dialog->setDirectory(QString::fromStdString(path.parent_path().string()));
-        dialog->selectFile(QString::fromStdString(path.filename().string()));
-        QMetaObject::invokeMethod(dialog, "accept");
-        // A dialog still loading its folder ignores the first accept.
-        if (dialog->isVisible()) ChooseInDialog(path);
-    });
-}
+// Answers the next file dialog that runs modally. It polls until the dialog is the active
+// modal widget (its own event loop runs then), types the whole path into the file-name box and
+// accepts through that loop; a dialog still up at the next poll gets the same again. Any other
+// modal widget (the dialog's own "file not found" box) is noted and closed, so nothing waits.
+class DialogDriver {
+public:
+    explicit DialogDriver(const fs::path& path)
+        : m_path(QString::fromStdString(fs::absolute(path).string())) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(20);
+    }
+    int Accepts() const { return m_accepts; }
+    const QStringList& Unexpected() const { return m_unexpected; }
+
+private:
+    void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            m_unexpected << QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') +
+                                modal->windowTitle();
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+            return;
+        }
+        if (!dialog->isVisible()) return;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            m_unexpected << QStringLiteral("a file dialog without its file-name box");
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+            return;
+        }
+        name->setText(m_path);
+        ++m_accepts;
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }
+
+    QString m_path;
+    QTimer m_timer;
+    int m_accepts = 0;
+    QStringList m_unexpected;
+};
 
 }  // namespace
 
-// Off until the dialog driver is reliable: the second dialog sometimes ignores every accept under Xvfb.
-TEST(FileOpen, DISABLED_ModelFixturesOpenThroughTheOpenDialog) {
+TEST(FileOpen, ModelFixturesOpenThroughTheOpenDialog) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
     TempHome home;
     ScopedEnv homeEnv("HOME", home.path().c_str());
@@ -69,8 +98,11 @@ TEST(FileOpen, DISABLED_ModelFixturesOpenThroughTheOpenDialog) {
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         prompts.clear();
-        ChooseInDialog(file);
+        DialogDriver driver(file);
         ASSERT_TRUE(frame->OnCommand(ID_FILE_OPEN));
+        EXPECT_GE(driver.Accepts(), 1);
+        EXPECT_TRUE(driver.Unexpected().isEmpty())
+            << driver.Unexpected().join(QStringLiteral("; ")).toStdString();
         CKoltaDoc* doc = app.GetDocument();
         EXPECT_EQ(doc->GetRequestedPath(), file);
         if (doc->GetLastOpenResult() == 0) {

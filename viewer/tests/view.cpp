@@ -17,27 +17,13 @@
 #include "SceneStoreInit.h"
 #include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
+#include "support/SampleViewFixture.h"
 #include "support/ViewerTestSupport.h"
 
 namespace {
 
-void Init() {
-    viewer_test::DisplayApp("view-test");
-}
-
-struct ShownView {
-    CKoltaDoc doc;
-    std::unique_ptr<CKoltaView> view;
-    ShownView() {
-        Init();
-        EXPECT_TRUE(doc.OnOpenDocument(std::filesystem::path(KOLTA_SAMPLES) / "bracket-assembly.kaf"));
-        view = std::make_unique<CKoltaView>();
-        view->resize(640, 480);
-        view->show();
-        view->SetDocument(&doc);
-        QCoreApplication::processEvents();
-    }
-    SoCamera* camera() const { return view->GetViewer()->getCamera(); }
+struct ShownView : viewer_test::SampleView {
+    ShownView() : SampleView("view-test", std::filesystem::path(KOLTA_SAMPLES) / "bracket-assembly.kaf") {}
     SbVec3f Direction() const {
         SbVec3f d;
         camera()->orientation.getValue().multVec(SbVec3f(0, 0, -1), d);

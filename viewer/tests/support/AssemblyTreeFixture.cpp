@@ -13,6 +13,8 @@
 #include "Mox_Body.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
+#include "Mox_MetaData.h"
+#include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
 #include "SceneStoreInit.h"
 #include "ScnStoreTools.h"
@@ -45,7 +47,41 @@ std::uint32_t Place(Mox_DocumentManager& doc, const std::wstring& target, Mox_Pr
     return plcID;
 }
 
+Mox_Node* AddNode(Mox_ProtoType* proto, MoxNodeTypeEnum type, const std::wstring& name) {
+    auto* node = new Mox_Node(proto->GetDocumentManager(), proto);
+    node->RegisterID(0);
+    node->SetNodeType(type);
+    node->SetNodeName(name);
+    std::uint32_t plc = 0;
+    proto->GetTopNode()->AddChildNode(node->GetID(), plc);
+    return node;
+}
+
+void AddMetaDataNode(Mox_ProtoType* proto, const std::wstring& title, MoxMetaDataValueTypeEnum type,
+                     const std::wstring& value) {
+    auto* entry = new Mox_MetaData(proto);
+    entry->SetTitle(title);
+    entry->SetType(type);
+    entry->SetValue(value);
+    AddNode(proto, MoxNodeTypeMetaData, title)->SetMetaData(entry);
+}
+
 }  // namespace
+
+bool WriteNodeKinds(const std::wstring& file) {
+    auto doc = std::make_unique<Mox_DocumentManager>();
+    Mox_ProtoType* top = docfix::NewPrototype(*doc, L"Kinds", MoxProtoAssembly, true);
+    if (doc->SetDefaultTopProto(top) != MOX_SUCCESS) return false;
+    AddMetaDataNode(top, L"Mass", MoxMetaDataReal, L"2.5");
+    AddMetaDataNode(top, L"Note", MoxMetaDataText, L"");
+    AddMetaDataNode(top, L"", MoxMetaDataInteger, L"7");
+    auto* pmi = new Mox_PMI(top);
+    AddNode(top, MoxNodeTypePMI, L"Dimension")->SetPMI(pmi);
+    Mox_ProtoType* red = docfix::NewPrototype(*doc, L"Red", MoxProtoPart, false);
+    AddBox(red, 1, MOX_RGBA32{1, 0, 0, -1}, 1.0f);
+    if (!Place(*doc, L"PATH|0", red, L"RedA", 0, 0)) return false;
+    return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
+}
 
 std::string Hex(std::uint32_t id) {
     char text[16];

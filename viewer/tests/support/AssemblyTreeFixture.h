@@ -21,6 +21,10 @@ struct Ids {
 // Writes the assembly; with many > 0 only "Top" holding that many instances of "Red".
 bool WriteAssembly(const std::wstring& file, Ids& ids, const std::wstring& topName = L"Top", int many = 0);
 
+// A top "Kinds" whose root node holds metadata nodes ("Mass" 2.5, "Note" without text, an
+// unnamed one with 7) and a PMI node, and that places the part "Red" once (RedA).
+bool WriteNodeKinds(const std::wstring& file);
+
 // The file opened and built in a scene document below a separator.
 class Scene {
 public:
