@@ -1,5 +1,5 @@
 // The PMI host kit: caption, colour, plane and text mode from the model PMI, the sub-kit by PMI
-// type, visibility and transparency, markers, counting, and the write-back after a drag.
+// type, visibility and transparency, markers and counting.
 
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoTransform.h>

@@ -111,9 +111,7 @@ protected:
     void SetUp() override {
         SoKAF_FdtKit::setTickClock(&TestClock);
         g_now = 1000;
-        model = std::make_unique<Mox_DocumentManager>();
-        proto = docfix::NewPrototype(*model, L"T", MoxProtoPart, true);
-        model->SetDefaultTopProto(proto);
+        NewModel();
         state = new SoKAF_State;
         state->ref();
         state->setViewportRegion(SbViewportRegion(kSize, kSize));
@@ -124,6 +122,12 @@ protected:
         hosts.clear();
         state->unref();
         SoKAF_FdtKit::setTickClock(nullptr);
+    }
+    // An empty model with a top part.
+    void NewModel() {
+        model = std::make_unique<Mox_DocumentManager>();
+        proto = docfix::NewPrototype(*model, L"T", MoxProtoPart, true);
+        model->SetDefaultTopProto(proto);
     }
     Mox_Node* Child(MoxNodeTypeEnum type, const std::wstring& name) {
         return asmfx::AddNode(proto, proto->GetTopNode(), type, name);
@@ -321,9 +325,7 @@ TEST_F(HostDragTest, WhatThePressGrabsFollowsTheCursor) {
                  {{5, 5, 0}, 2, {0, 0, 0}, {12, 7, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selector);
-        model = std::make_unique<Mox_DocumentManager>();
-        proto = docfix::NewPrototype(*model, L"T", MoxProtoPart, true);
-        model->SetDefaultTopProto(proto);
+        NewModel();
         Mox_PMI* pmi = AddNote(L"N");
         BuildScene();
         ASSERT_EQ(hosts.size(), 1u);
@@ -349,9 +351,7 @@ TEST_F(HostDragTest, NotesOutsideTheIdentityPlaneOrFromTheModelStay) {
     } cases[] = {{"shifted plane", MoxPMIFromViewer, 1}, {"converted", MoxPMIFromCAD, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        model = std::make_unique<Mox_DocumentManager>();
-        proto = docfix::NewPrototype(*model, L"T", MoxProtoPart, true);
-        model->SetDefaultTopProto(proto);
+        NewModel();
         Mox_PMI* pmi = AddNote(L"N");
         pmi->SetPMISource(c.source);
         MOX_MTX32 plane = Identity();
@@ -377,9 +377,7 @@ TEST_F(HostDragTest, NothingIsWrittenWithoutARealMove) {
                  {"dragging off", {SbVec3f(9, 5, 0)}, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        model = std::make_unique<Mox_DocumentManager>();
-        proto = docfix::NewPrototype(*model, L"T", MoxProtoPart, true);
-        model->SetDefaultTopProto(proto);
+        NewModel();
         AddLine(0.9f);  // a line elsewhere in the scene
         Mox_PMI* pmi = AddNote(L"N");
         BuildScene();
