@@ -53,9 +53,7 @@ std::unique_ptr<Mox_PMI> Dimension(MoxPMITypeEnum type, MoxPMISourceEnum source 
     auto pmi = std::make_unique<Mox_PMI>(nullptr);
     pmi->SetType(type);
     pmi->SetPMISource(source);
-    pmi->SetLeaders({leaderfix::Leader(4, 3, 1, {{0, 5, 0}, {20, 5, 0}}, {1, 0, 0}),
-                     leaderfix::Leader(4, 3, 1, {{40, 5, 0}, {20, 5, 0}}, {-1, 0, 0})});
-    pmi->SetExLines({ExLine({{0, 0, 0}, {0, 7, 0}}), ExLine({{40, 0, 0}, {40, 7, 0}})});
+    leaderfix::LinearDimensionLines(*pmi);
     auto* text = new Mox_ComText;
     text->SetTexts({ValueText(L"40", 16, 15)});
     pmi->AddComText(text);

@@ -580,8 +580,6 @@ Mox_Text* ValueText(const wchar_t* s, float x, float y) {
     return t;
 }
 
-using leaderfix::ExLine;
-
 std::vector<MOX_PNT32> CurvePoints(const Mox_CurveEntity* curve) {
     auto* line = dynamic_cast<const Mox_PolyLine*>(curve);
     return line ? line->GetPoints() : std::vector<MOX_PNT32>{};
@@ -665,9 +663,7 @@ TEST_F(DimensionHostDragTest, DistanceLineFollowsTheText) {
         if (source != MoxPMIFromViewer) Renew();
         Mox_PMI* pmi = AddPmi(MoxPMIDistanceDim, L"D");
         pmi->SetPMISource(source);
-        pmi->SetLeaders({leaderfix::Leader(4, 3, 1, {{0, 5, 0}, {20, 5, 0}}, {1, 0, 0}),
-                         leaderfix::Leader(4, 3, 1, {{40, 5, 0}, {20, 5, 0}}, {-1, 0, 0})});
-        pmi->SetExLines({ExLine({{0, 0, 0}, {0, 7, 0}}), ExLine({{40, 0, 0}, {40, 7, 0}})});
+        leaderfix::LinearDimensionLines(*pmi);
         auto* text = new Mox_ComText;
         text->SetTexts({ValueText(L"40", 16, 15)});
         pmi->AddComText(text);
