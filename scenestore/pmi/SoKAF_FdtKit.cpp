@@ -243,7 +243,7 @@ SoKAF_FdtKit::SoKAF_FdtKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit)
 
 SoKAF_FdtKit::~SoKAF_FdtKit() {
     magneticPathList.truncate(0);
-    if (m_p->dragged) m_p->dragged->unref();
+    if (m_p->dragged && m_p->dragged != this) m_p->dragged->unref();
     delete m_p;
 }
 

@@ -16,7 +16,6 @@
 #include "SoKAF_EntityKit.h"
 
 class Mox_PMI;
-class SbViewVolume;
 class SbViewportRegion;
 class SoClipPlaneElement;
 class SoHandleEventAction;

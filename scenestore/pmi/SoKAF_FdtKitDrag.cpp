@@ -301,9 +301,11 @@ std::uint32_t SoKAF_FdtKit::getTickCount() {
     return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+// Another kit being dragged is held until the release; the kit itself is not, so that a release
+// that never comes does not keep it alive.
 void SoKAF_FdtKit::setDraggedKit(SoKAF_FdtKit* kit) {
-    if (kit) kit->ref();
-    if (m_p->dragged) m_p->dragged->unref();
+    if (kit && kit != this) kit->ref();
+    if (m_p->dragged && m_p->dragged != this) m_p->dragged->unref();
     m_p->dragged = kit;
 }
 

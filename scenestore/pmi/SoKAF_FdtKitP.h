@@ -11,7 +11,7 @@ public:
     SoKAF_FdtKit* owner;
     bool drawn = true;
     bool subPmiDrawn = false;
-    SoKAF_FdtKit* dragged = nullptr;  // referenced from the press to the release
+    SoKAF_FdtKit* dragged = nullptr;  // from the press to the release; referenced unless the owner
     bool frameSelection = true;
     // Where the press was and the last move went (normalised), and whether a move was applied.
     SbVec2f pressAt{0, 0};
