@@ -261,7 +261,7 @@ public:
     // True when the line belongs to a direct child node kit of the top prototype's root node kit.
     static bool MagLineUnderRootNode(SoKAF_MainDoc* doc, SoKAF_EntityKit* line);
     // Detaches a PMI kit given with its long placement path from one magnetic line; true when
-    // the line held it. Set by the magnetic-line kit's library; without it nothing is detached.
+    // the line held it. The magnetic line kit's own detach unless replaced; null detaches nothing.
     typedef bool (*MagLineDetach)(SoKAF_EntityKit* line, SoNode* pmiKit, const std::wstring& plcPath);
     static MagLineDetach m_pMagLineDetach;
 

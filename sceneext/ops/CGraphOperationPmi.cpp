@@ -25,6 +25,8 @@
 #include "SoCreateClipLineAction.h"
 #include "SoKAF_BodyKit.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_FdtKit.h"
+#include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeConnector.h"
@@ -161,7 +163,7 @@ void AddViewLinks(SoKAF_ModelDisplay* view, const std::vector<SoKAF_NodeKit*>& l
 
 // The feature kit's magnetic line, never made by this look-up; null when it has none.
 SoKAF_EntityKit* MagLineOf(SoKAF_NodeKit* kit) {
-    const SoType lineType = SoType::fromName("KAF_MagneticLineKit");
+    const SoType lineType = SoKAF_MagneticLineKit::getClassTypeId();
     SoKAF_EntityKit* feature = kit ? kit->getNodeFeat() : nullptr;
     if (lineType.isBad() || !feature) return nullptr;
     const SoNodekitCatalog* catalog = feature->getNodekitCatalog();
@@ -526,7 +528,19 @@ bool CGraphOperation::DelMagneticLine(SoKAF_MainDoc* doc, std::uint32_t id) {
     return true;
 }
 
-CGraphOperation::MagLineDetach CGraphOperation::m_pMagLineDetach = nullptr;
+namespace {
+// Lets the line give up the note it holds, with its model relation and connector kit.
+bool DetachFromMagneticLine(SoKAF_EntityKit* line, SoNode* pmiKit, const std::wstring& plcPath) {
+    if (!line || !line->isOfType(SoKAF_MagneticLineKit::getClassTypeId()) || !pmiKit ||
+        !pmiKit->isOfType(SoKAF_FdtKit::getClassTypeId()))
+        return false;
+    auto* magnetic = static_cast<SoKAF_MagneticLineKit*>(line);
+    auto* host = static_cast<SoKAF_FdtKit*>(pmiKit);
+    return magnetic->IsPMIRelatedMagneticLine(magnetic, host) == 1 && magnetic->DelPMIRelation(host, plcPath);
+}
+}  // namespace
+
+CGraphOperation::MagLineDetach CGraphOperation::m_pMagLineDetach = &DetachFromMagneticLine;
 
 void CGraphOperation::GetAllMagneticLineKit(SoKAF_NodeKit* nodeKit, std::vector<SoKAF_EntityKit*>& list) {
     if (!nodeKit) return;
@@ -535,7 +549,7 @@ void CGraphOperation::GetAllMagneticLineKit(SoKAF_NodeKit* nodeKit, std::vector<
 }
 
 SoKAF_EntityKit* CGraphOperation::GetMagneticLineKit(const SoPath* path) {
-    const SoType lineType = SoType::fromName("KAF_MagneticLineKit");
+    const SoType lineType = SoKAF_MagneticLineKit::getClassTypeId();
     if (!path || lineType.isBad()) return nullptr;
     for (int i = kafFullLength(path) - 1; i >= 0; --i)
         if (path->getNode(i)->isOfType(lineType)) return static_cast<SoKAF_EntityKit*>(path->getNode(i));

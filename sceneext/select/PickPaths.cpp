@@ -7,22 +7,34 @@
 
 #include "KafPathAccess.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_FdtKit.h"
 #include "SoKAF_GetMatrixAction.h"
+#include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_ModelDisplay.h"
 #include "SoKAF_State.h"
 
 namespace {
 
 struct PickKit {
-    const char* name;
+    SoType (*classType)();
+    PickKitHighlightCB* defaultSetter;
     SoType type;
     PickKitHighlightCB* setter;
 };
 
+template <class Kit>
+void setKitHighlight(SoNode* kit, bool on) {
+    if (kit && kit->isOfType(Kit::getClassTypeId())) static_cast<Kit*>(kit)->setHighLight(on ? 1 : 0);
+}
+
 std::array<PickKit, 3>& pickKits() {
-    static std::array<PickKit, 3> kits{{{"KAF_ModelDisplay", SoType::badType(), nullptr},
-                                        {"KAF_MagneticLineKit", SoType::badType(), nullptr},
-                                        {"KAF_FdtKit", SoType::badType(), nullptr}}};
+    static std::array<PickKit, 3> kits{
+        {{&SoKAF_ModelDisplay::getClassTypeId, &setKitHighlight<SoKAF_ModelDisplay>, SoType::badType(),
+          nullptr},
+         {&SoKAF_MagneticLineKit::getClassTypeId, &setKitHighlight<SoKAF_MagneticLineKit>, SoType::badType(),
+          nullptr},
+         {&SoKAF_FdtKit::getClassTypeId, &setKitHighlight<SoKAF_FdtKit>, SoType::badType(), nullptr}}};
     return kits;
 }
 
@@ -39,11 +51,13 @@ void setPickKitType(PickKitKind kind, SoType type, PickKitHighlightCB* setHighLi
 
 SoType getPickKitType(PickKitKind kind) {
     const PickKit& kit = pickKit(kind);
-    return kit.type.isBad() ? SoType::fromName(kit.name) : kit.type;
+    return kit.type.isBad() ? kit.classType() : kit.type;
 }
 
 void setPickKitHighlight(PickKitKind kind, SoNode* kit, bool on) {
-    if (kit && pickKit(kind).setter) pickKit(kind).setter(kit, on);
+    const PickKit& entry = pickKit(kind);
+    PickKitHighlightCB* setter = entry.type.isBad() ? entry.defaultSetter : entry.setter;
+    if (kit && setter) setter(kit, on);
 }
 
 namespace pickpaths {

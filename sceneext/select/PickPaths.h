@@ -11,10 +11,10 @@ class SoKAF_MainDoc;
 class SoNode;
 class SoPath;
 
-// Kit types of the scene library that the pick filters name but this library does not link yet:
-// the view or clip-plane display, the magnetic line and the PMI display. Each is found by its
-// registered name, or is the type given here; a kit's highlight flag is set through the setter
-// given with it and is left alone without one.
+// Kit types of the scene library that the pick filters look for: the view or clip-plane display,
+// the magnetic line and the PMI host (derived kits included), and their highlight flags. A type
+// given here (a stand-in of a test) takes the place of the scene library's class, and its flag is
+// set through the setter given with it and left alone without one.
 enum class PickKitKind { ModelDisplay, MagneticLine, Fdt };
 typedef void PickKitHighlightCB(SoNode* kit, bool on);
 SCENEEXT_API void setPickKitType(PickKitKind kind, SoType type, PickKitHighlightCB* setHighLight);

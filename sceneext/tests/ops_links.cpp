@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "CGraphOperation.h"
+#include "Mox_Node.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_View.h"
 #include "SoKAF_BodyKit.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_EntityDetail.h"
 #include "SoKAF_EntityKit.h"
+#include "SoKAF_FdtKit.h"
+#include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeConnector.h"
@@ -320,6 +323,7 @@ TEST(OpsLinks, MagneticLineLookUpsFindNoLineWhereNoneIsHeld) {
 
     // Detaching asks no line when the component holds none.
     g_detachCalls = 0;
+    const CGraphOperation::MagLineDetach detach = CGraphOperation::m_pMagLineDetach;
     CGraphOperation::m_pMagLineDetach = [](SoKAF_EntityKit*, SoNode*, const std::wstring&) {
         ++g_detachCalls;
         return true;
@@ -327,13 +331,44 @@ TEST(OpsLinks, MagneticLineLookUpsFindNoLineWhereNoneIsHeld) {
     EXPECT_FALSE(CGraphOperation::DelRelationInMagLine(s.doc, Kit(s, s.noteID)->getNodeEnt(), 900));
     EXPECT_TRUE(CGraphOperation::DelPMI(s.doc, "", s.noteID));
     EXPECT_EQ(g_detachCalls, 0);
-    CGraphOperation::m_pMagLineDetach = nullptr;
+    CGraphOperation::m_pMagLineDetach = detach;
 
     // Reference lines are not kept in the scene.
     EXPECT_EQ(CGraphOperation::GetRefLineById(s.doc, "", 1), nullptr);
     EXPECT_FALSE(CGraphOperation::DelRefLin(s.doc, "", 1));
     EXPECT_FALSE(CGraphOperation::HeightLightRefLine(s.doc, "", 1, 1));
     EXPECT_FALSE(CGraphOperation::SetRefLineVisibility(s.doc, "", 1, 0));
+}
+
+// The note's relation to the line that holds it goes with the note: the model connector and the
+// connector kit of the line's node.
+TEST(OpsLinks, DetachingANoteLetsTheMagneticLineGiveItUp) {
+    OpsScene s(L"", true);
+    ASSERT_EQ(s.built, 0);
+    std::vector<SoKAF_EntityKit*> lines;
+    CGraphOperation::GetAllMagneticLineKit(s.doc->getTopPrototype()->getRootNode(), lines);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(lines[0]->isOfType(SoKAF_MagneticLineKit::getClassTypeId()));
+    auto* line = static_cast<SoKAF_MagneticLineKit*>(lines[0]);
+    EXPECT_TRUE(CGraphOperation::MagLineUnderRootNode(s.doc, line));
+    SoKAF_NodeKit* lineKit = s.MagneticLineNodeKit();
+    ASSERT_NE(lineKit, nullptr);
+    Mox_Node* lineNode = lineKit->getAttchMoxNode();
+    auto* note = static_cast<SoKAF_FdtKit*>(Kit(s, s.noteID)->getNodeEnt());
+    ASSERT_TRUE(note->isOfType(SoKAF_FdtKit::getClassTypeId()));
+    ASSERT_EQ(line->IsPMIRelatedMagneticLine(line, note), 1);
+    ASSERT_EQ(lineNode->GetNodeConnectorNum(), 1u);
+    ASSERT_EQ(lineKit->getNumNodeConnector(), 1);
+
+    // A note the line does not hold is not detached.
+    EXPECT_FALSE(CGraphOperation::DelRelationInMagLine(s.doc, Kit(s, s.groupedNoteID)->getNodeEnt(), 900));
+    EXPECT_EQ(lineNode->GetNodeConnectorNum(), 1u);
+
+    EXPECT_TRUE(CGraphOperation::DelRelationInMagLine(s.doc, note, 900));
+    EXPECT_EQ(line->IsPMIRelatedMagneticLine(line, note), 0);
+    EXPECT_EQ(lineNode->GetNodeConnectorNum(), 0u);
+    EXPECT_EQ(lineKit->getNumNodeConnector(), 0);
+    EXPECT_FALSE(CGraphOperation::DelRelationInMagLine(s.doc, note, 900));
 }
 
 }  // namespace

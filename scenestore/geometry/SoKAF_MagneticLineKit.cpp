@@ -15,8 +15,6 @@
 #include <Inventor/elements/SoGLCacheContextElement.h>
 #include <Inventor/elements/SoLazyElement.h>
 #include <Inventor/elements/SoViewVolumeElement.h>
-#include <Inventor/events/SoLocation2Event.h>
-#include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/nodes/SoDepthBuffer.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/nodes/SoVertexProperty.h>
@@ -25,6 +23,7 @@
 #include <cmath>
 #include <list>
 
+#include "KafDragEvents.h"
 #include "KafPathAccess.h"
 #include "MagneticNoteHostSeam.h"
 #include "Mox_FeatMagneticLine.h"
@@ -267,16 +266,7 @@ void SoKAF_MagneticLineKit::rayPick(SoRayPickAction* action) {
 
 void SoKAF_MagneticLineKit::handleEvent(SoHandleEventAction* action) {
     inherited::handleEvent(action);
-    const SoEvent* event = action->getEvent();
-    if (!event) return;
-    if (!event->isOfType(SoLocation2Event::getClassTypeId())) {
-        if (SO_MOUSE_PRESS_EVENT(event, BUTTON1))
-            BeforDrag(action);
-        else
-            AfterDrag(action);
-    } else if (!action->isHandled()) {
-        Dragging(action);
-    }
+    kafRouteDragEvent(*this, action);
 }
 
 int SoKAF_MagneticLineKit::getEditPosFlg(const SbVec2f& p) const {

@@ -226,6 +226,8 @@ bool SoKAF_MagneticLineKit::IsMagneticLineInter(SoKAF_FdtKit* host, const SbView
     SbVec3f anchor;
     int w = 0, h = 0;
     envelope->getEnvelopeData(anchor, w, h);
+    // A frame not measured yet (the note was never drawn) has no place on screen to cross.
+    if (w <= 0 || h <= 0) return false;
     auto* trans = static_cast<SoTransform*>(entity->getPart("transMat", FALSE));
     if (!trans || !trans->isOfType(SoTransform::getClassTypeId())) return false;
     SbMatrix matrix;

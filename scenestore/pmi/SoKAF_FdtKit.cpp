@@ -31,6 +31,7 @@
 #include "Mox_Text.h"
 #include "Mox_UserData.h"
 #include "PmiHostSeam.h"
+#include "SoComputeInterfereAction.h"
 #include "SoCountInfoAction.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoKAF_2dEntityKit.h"
@@ -38,6 +39,7 @@
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_CompositeTextKit.h"
 #include "SoKAF_DimensionKit.h"
+#include "SoKAF_FdtKitP.h"
 #include "SoKAF_ImageKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LeaderKit.h"
@@ -48,18 +50,6 @@
 #include "SoKAF_StateElement.h"
 #include "SoKAF_SymbolKit.h"
 #include "UserNoteXml.h"
-
-class SoKAF_FdtKitP {
-public:
-    explicit SoKAF_FdtKitP(SoKAF_FdtKit* o) : owner(o) {}
-    SoKAF_FdtKit* owner;
-    bool drawn = true;
-    bool subPmiDrawn = false;
-    SoKAF_FdtKit* dragged = nullptr;
-    bool frameSelection = true;
-    SbVec3f pressPoint{0, 0, 0};
-    SbVec3f lastPoint{0, 0, 0};
-};
 
 namespace {
 // Sub-kit kinds by PMI type.
@@ -194,6 +184,7 @@ bool hookWriteXml(SoKAF_EntityKit* kit, TiXmlElement* parent) {
 
 void SoKAF_FdtKit::initClass() {
     KAF_KIT_INIT_CLASS(SoKAF_FdtKit, SoKAF_EntityKit);
+    SoComputeInterfereAction::addMethod(getClassTypeId(), &SoKAF_FdtKit::callDoAction);
     KafPmiKitHooks hooks;
     hooks.create = &hookCreate;
     hooks.build = &hookBuild;
@@ -217,6 +208,12 @@ void SoKAF_FdtKit::initClass() {
         return node && node->isOfType(getClassTypeId()) ? static_cast<SoKAF_FdtKit*>(node) : nullptr;
     };
     notes.asEntity = [](SoKAF_FdtKit* host) -> SoKAF_EntityKit* { return host; };
+    notes.setFixedState = [](SoKAF_FdtKit* host, int state) {
+        if (host) host->SetFixedState(state);
+    };
+    notes.regenerate = [](SoKAF_FdtKit* host, const SbVec2f& point) {
+        if (host) host->regenerate(point);
+    };
     notes.serializeFromPmi = [](SoKAF_FdtKit* host, Mox_PMI* pmi, bool writeBack) {
         if (!host) return -1;
         host->serializeFromMOX_Fdt(pmi, writeBack);
@@ -246,6 +243,7 @@ SoKAF_FdtKit::SoKAF_FdtKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit)
 
 SoKAF_FdtKit::~SoKAF_FdtKit() {
     magneticPathList.truncate(0);
+    if (m_p->dragged && m_p->dragged != this) m_p->dragged->unref();
     delete m_p;
 }
 
@@ -341,7 +339,8 @@ int SoKAF_FdtKit::initData(Mox_PMI* pmi, bool attach) {
         bOnTop = TRUE;
     }
     const bool converted = pmi->GetPMISource() == MoxPMIFromCAD;
-    if (textPrep.getValue() == TEXT2D_ParallelToScreen && converted) {
+    m_p->translationInLocalPnt = textPrep.getValue() == TEXT2D_ParallelToScreen && converted;
+    if (m_p->translationInLocalPnt) {
         localPnt.setValue(plane[3][0] / 1000.0f, plane[3][1] / 843.0f);
         plane[3][0] = 0.0f;
         plane[3][1] = 0.0f;
@@ -398,8 +397,15 @@ int SoKAF_FdtKit::updateData(bool keepInformation) {
 void SoKAF_FdtKit::serializeFromMOX_Fdt(Mox_PMI* pmi, bool write) {
     if (!pmi || !getSub2DEntity() || !getAnyPart("transMat", FALSE, FALSE, FALSE)) return;
     if (write) {
+        SbMatrix matrix = getPMIDefPlnMtx();
+        // The pinned position of a converted PMI was taken out of its plane when it was built;
+        // it goes back, or the note would lose its place on reload.
+        if (m_p->translationInLocalPnt) {
+            matrix[3][0] += localPnt.getValue()[0] * 1000.0f;
+            matrix[3][1] += localPnt.getValue()[1] * 843.0f;
+        }
         MOX_MTX32 plane;
-        matrixToPlane(getPMIDefPlnMtx(), plane.m);
+        matrixToPlane(matrix, plane.m);
         pmi->SetDefPlane(plane);
     } else {
         SO_GET_PART(this, "transMat", SoTransform)->setMatrix(planeToMatrix(pmi->GetDefPlane().m));
@@ -531,28 +537,6 @@ int SoKAF_FdtKit::getMouseDown() const {
 }
 void SoKAF_FdtKit::setMouseDown(int state) {
     m_mouseDown = state;
-}
-
-void SoKAF_FdtKit::beginDrag(const SbVec3f& pickedPoint) {
-    m_mouseDown = 1;
-    m_p->pressPoint = pickedPoint;
-    m_p->lastPoint = pickedPoint;
-}
-
-void SoKAF_FdtKit::dragTo(const SbVec3f& point) {
-    if (m_mouseDown == 0) return;
-    m_p->lastPoint = point;
-    if (point != m_p->pressPoint) m_mouseDown = 2;
-}
-
-bool SoKAF_FdtKit::endDrag() {
-    // A click, or a drag that came back to where it started, leaves the model as it is.
-    const bool moved = m_mouseDown == 2 && m_p->lastPoint != m_p->pressPoint;
-    m_mouseDown = 0;
-    Mox_PMI* pmi = getAttchMoxPMI();
-    if (!moved || !pmi) return false;
-    serializeFromMOX_Fdt(pmi, true);
-    return true;
 }
 
 // --- markers ---

@@ -3,23 +3,36 @@
 #include <Inventor/SbMatrix.h>
 #include <Inventor/SbVec2f.h>
 #include <Inventor/SbVec3f.h>
+#include <Inventor/SbViewVolume.h>
 #include <Inventor/fields/SoSFBool.h>
 #include <Inventor/fields/SoSFEnum.h>
 #include <Inventor/fields/SoSFVec2f.h>
 #include <Inventor/lists/SoPathList.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "SoKAF_EntityKit.h"
 
 class Mox_PMI;
+class SbViewportRegion;
 class SoClipPlaneElement;
+class SoHandleEventAction;
 class SoKAF_2dEntityKit;
+class SoKAF_DimensionKit;
 class SoKAF_EntityDetail;
 class SoKAF_FdtKitP;
 class SoKAF_Marker;
+class SoKAF_SymbolKit;
 class TiXmlElement;
+
+// The pinned state of a note as the note commands keep it across a rebuild.
+struct tagFdtDispData {
+    int pinned = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+};
 
 // One model PMI in the scene: its definition plane as a transform and one sub-kit (dimension,
 // symbol or image) that draws its content in that plane. The kit names and colours the PMI,
@@ -65,12 +78,42 @@ public:
     int getMouseDown() const;
     void setMouseDown(int state);
 
-    // Drag bookkeeping: a press at the picked point, then moves, then the release. The release
-    // writes the kit into the model only when the note was dragged away from the press point;
-    // true when it wrote.
-    void beginDrag(const SbVec3f& pickedPoint);
-    void dragTo(const SbVec3f& point);
-    bool endDrag();
+    // --- pinning and placement ---
+    // Pins (non-zero) or frees (0) the note, in the model too; a pinned model PMI without
+    // leaders stays as it is.
+    void SetFixedState(int fixed);
+    tagFdtDispData GetDispData();
+    // Into the symbol sub-kit only; the host's text mode and the model stay.
+    void SetDispData(tagFdtDispData& data);
+    // A pinned note's new screen point (normalised); it moves at the next bounding-box pass.
+    void regenerate(const SbVec2f& point);
+    // Moves the sub-kit to the point (host coordinates).
+    void regenerate(const SbVec3f& point, const SbViewVolume& volume);
+    void regenerateSymbolKit(SoKAF_SymbolKit* kit, const SbVec3f& point, const SbViewVolume& volume);
+    // Drags a viewer-made dimension's text; converted dimensions stay.
+    void regenerateDimensionKit(SoKAF_DimensionKit* kit, const SbVec3f& point, const SbViewVolume& volume);
+    // The point moved along the viewing direction onto the PMI plane, in plane coordinates.
+    void Glb3dPntToPMIDefPlnPnt(const SbViewVolume& volume, SbVec3f& point);
+    // The point under a normalised screen position at the depth of the world origin, in the
+    // view of the event traversal seen last.
+    SbVec3f proj2dToGlobalPnt(SbVec2f normalised);
+    SbVec3f getDragStartPnt() const;
+    void getBoundingBox(SoGetBoundingBoxAction* action) override;
+
+    // --- drag editing and magnetic lines ---
+    void handleEvent(SoHandleEventAction* action) override;
+    void BeforDrag(SoHandleEventAction* action);
+    void Dragging(SoHandleEventAction* action);
+    void AfterDrag(SoHandleEventAction* action);
+    void DelMagneticLineRelation();
+    void DealMegneticInPort(const SbViewportRegion& region, const SbViewVolume& volume);
+    // The kit's method for SoComputeInterfereAction: attaches a new note to a magnetic line.
+    static void callDoAction(SoAction* action, SoNode* node);
+    void clearMagneticPathList();
+    // A millisecond tick count; the steady clock unless a test sets its own.
+    typedef std::uint32_t TickClock();
+    static void setTickClock(TickClock* clock);
+    static std::uint32_t getTickCount();
 
     // The name a PMI without one gets, from its type and texts.
     static std::wstring caption(const Mox_PMI* pmi);
@@ -100,7 +143,13 @@ protected:
     ~SoKAF_FdtKit() override;
 
 private:
+    void setDraggedKit(SoKAF_FdtKit* kit);
+
     SoKAF_FdtKitP* m_p;
     int m_mouseDown = 0;
     int m_highLight = 0;
+    std::uint32_t m_pressTime = 0;
+    SbVec3f m_dragStart{0, 0, 0};
+    // The view of the event traversal seen last (kept by value: the action does not outlive it).
+    SbViewVolume m_eventVolume;
 };

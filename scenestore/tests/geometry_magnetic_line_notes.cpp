@@ -4,9 +4,6 @@
 // reached through the note-host hooks.
 
 #include <Inventor/SbViewportRegion.h>
-#include <Inventor/actions/SoHandleEventAction.h>
-#include <Inventor/events/SoLocation2Event.h>
-#include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <gtest/gtest.h>
@@ -31,7 +28,10 @@
 #include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
+#include "support/AssemblyFixture.h"
+#include "support/MagneticLineFixtures.h"
 #include "support/ModelDocFixtures.h"
+#include "support/MouseFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
 
@@ -114,14 +114,7 @@ protected:
         proto = docfix::NewPrototype(*model, L"T", MoxProtoPart, true);
         model->SetDefaultTopProto(proto);
         lineNode = Child(MoxNodeTypeGroup, L"Line");
-        auto* feature = new Mox_Feat(proto);
-        feature->SetFeatType(MoxFeatTypeMagneticLine);
-        auto* line = new Mox_Feat_MagneticLine;
-        line->SetStartPoint(MOX_PNT32{0.2f, 0.5f, 0});
-        line->SetEndPoint(MOX_PNT32{0.6f, 0.5f, 0});
-        line->SetEffective(true);
-        feature->SetMagneticLine(line);
-        lineNode->SetFeat(feature);
+        magfix::MakeMagneticLine(proto, lineNode, MOX_PNT32{0.2f, 0.5f, 0}, MOX_PNT32{0.6f, 0.5f, 0});
         for (int i = 0; i < 3; ++i) {
             Mox_Node* node = Child(MoxNodeTypePMI, L"Note");
             auto* pmi = new Mox_PMI(proto);
@@ -138,13 +131,7 @@ protected:
         kafSetPmiKitHooks(KafPmiKitHooks());
     }
     Mox_Node* Child(MoxNodeTypeEnum type, const std::wstring& name) {
-        auto* node = new Mox_Node(model.get(), proto);
-        node->RegisterID(0);
-        node->SetNodeType(type);
-        node->SetNodeName(name);
-        std::uint32_t placement = 0;
-        proto->GetTopNode()->AddChildNode(node->GetID(), placement);
-        return node;
+        return asmfx::AddNode(proto, proto->GetTopNode(), type, name);
     }
     // Node kits of the model's top node, the line kit and the note hosts.
     void BuildScene(Mox_Node* top = nullptr) {
@@ -284,18 +271,7 @@ TEST_F(MagneticNotesTest, RelationsSurviveSavingAndRebuildTheRecords) {
 namespace {
 
 void Mouse(SoNode* root, const SbVec2f& at, int button) {
-    SoMouseButtonEvent press;
-    SoLocation2Event move;
-    SoEvent* event = &move;
-    if (button != 0) {
-        press.setButton(SoMouseButtonEvent::BUTTON1);
-        press.setState(button > 0 ? SoButtonEvent::DOWN : SoButtonEvent::UP);
-        event = &press;
-    }
-    event->setPosition(SbVec2s(short(std::lround(at[0] * 400)), short(std::lround(at[1] * 400))));
-    SoHandleEventAction action{SbViewportRegion(400, 400)};
-    action.setEvent(event);
-    action.apply(root);
+    mousefix::Send(root, at, button, 400);
 }
 
 TEST_F(MagneticNotesTest, LineDragWritesItsNotesBackOnlyWhenItMoved) {

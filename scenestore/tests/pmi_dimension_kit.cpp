@@ -45,17 +45,7 @@ Mox_Text* ValueText(const wchar_t* s, float x, float y, int usage = 2) {
     return t;
 }
 
-Mox_Extensionline* ExLine(const Points& points, bool display = true) {
-    auto* line = new Mox_Extensionline;
-    line->SetExLineType(MoxExtensPolyline);
-    line->SetDisplay(display);
-    if (!points.empty()) {
-        auto* curve = new Mox_PolyLine;
-        curve->SetPoints(points);
-        line->SetCurve(curve);
-    }
-    return line;
-}
+using leaderfix::ExLine;
 
 // A linear dimension from (0,0) to (40,0): two halves meeting at (20, 5) well below the text, two
 // extension lines and one value text.
@@ -63,9 +53,7 @@ std::unique_ptr<Mox_PMI> Dimension(MoxPMITypeEnum type, MoxPMISourceEnum source 
     auto pmi = std::make_unique<Mox_PMI>(nullptr);
     pmi->SetType(type);
     pmi->SetPMISource(source);
-    pmi->SetLeaders({leaderfix::Leader(4, 3, 1, {{0, 5, 0}, {20, 5, 0}}, {1, 0, 0}),
-                     leaderfix::Leader(4, 3, 1, {{40, 5, 0}, {20, 5, 0}}, {-1, 0, 0})});
-    pmi->SetExLines({ExLine({{0, 0, 0}, {0, 7, 0}}), ExLine({{40, 0, 0}, {40, 7, 0}})});
+    leaderfix::LinearDimensionLines(*pmi);
     auto* text = new Mox_ComText;
     text->SetTexts({ValueText(L"40", 16, 15)});
     pmi->AddComText(text);

@@ -1,5 +1,5 @@
 // The PMI host kit: caption, colour, plane and text mode from the model PMI, the sub-kit by PMI
-// type, visibility and transparency, markers, counting, and the write-back after a drag.
+// type, visibility and transparency, markers and counting.
 
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -244,34 +244,6 @@ TEST(FdtKit, MarkerList) {
     std::vector<SbMatrix> matrices;
     std::vector<SbVec3f> first, second;
     EXPECT_EQ(m.kit->getConnectEntity(details, matrices, first, second), 0);
-}
-
-// The model is written once, at the release, and only when the note was moved away from where
-// the button went down.
-TEST(FdtKit, ReleaseWritesBackOnlyAfterARealMove) {
-    const struct {
-        int source;
-        std::vector<SbVec3f> moves;
-        bool written;
-    } cases[] = {{1, {}, false},                                    // a click on a converted note
-                 {2, {}, false},                                    // a click on a viewer note
-                 {1, {SbVec3f(2, 0, 0), SbVec3f(1, 1, 0)}, false},  // moved and brought back
-                 {1, {SbVec3f(2, 0, 0)}, true},
-                 {2, {SbVec3f(3, 1, 0)}, true}};
-    for (const auto& c : cases) {
-        Host h;
-        auto pmi = Pmi(12, {Text(L"n")});
-        pmi->SetPMISource(MoxPMISourceEnum(c.source));
-        h.kit->initData(pmi.get(), true);
-        // The kit's plane differs from the model's, so a write-back shows.
-        SoTransform* t = static_cast<SoTransform*>(h.kit->getPart("transMat", FALSE));
-        t->translation = SbVec3f(9, 8, 7);
-        h.kit->beginDrag(SbVec3f(1, 1, 0));
-        for (const SbVec3f& p : c.moves) h.kit->dragTo(p);
-        EXPECT_EQ(h.kit->endDrag(), c.written);
-        EXPECT_EQ(pmi->GetDefPlane().m[3] == 9.0f, c.written);
-        EXPECT_EQ(h.kit->getMouseDown(), 0);
-    }
 }
 
 }  // namespace

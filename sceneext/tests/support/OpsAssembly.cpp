@@ -6,6 +6,7 @@
 
 #include "KafPathAccess.h"
 #include "KafPayloadKitHooks.h"
+#include "MagneticLineFixtures.h"
 #include "ModelDocFixtures.h"
 #include "Mox_Body.h"
 #include "Mox_ComText.h"
@@ -24,6 +25,9 @@
 #include "ScnStoreTools.h"
 #include "SoKAF_AnnotationKit.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_FdtKit.h"
+#include "SoKAF_FeatureKit.h"
+#include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
@@ -109,9 +113,28 @@ Mox_Node* AddLineBody(Mox_ProtoType* proto, Mox_Node* parent, std::uint32_t line
     return node;
 }
 
+// A magnetic line across the view, in effect.
+Mox_Node* AddMagneticLine(Mox_ProtoType* proto, Mox_Node* parent) {
+    Mox_Node* node = AddNode(proto, parent, MoxNodeTypeGroup, L"Magnetic");
+    magfix::MakeMagneticLine(proto, node, MOX_PNT32{0.2f, 0.5f, 0}, MOX_PNT32{0.8f, 0.5f, 0});
+    return node;
+}
+
+// The line takes the note under the top's root, as a drop on it would.
+void HoldNote(OpsScene& s) {
+    SoKAF_NodeKit* root = s.doc->getTopPrototype()->getRootNode();
+    SoKAF_NodeKit* lineKit = s.MagneticLineNodeKit();
+    SoKAF_NodeKit* noteKit = root->getChildNodeKitByID(s.noteID);
+    SoKAF_EntityKit* feature = lineKit ? lineKit->getNodeFeat() : nullptr;
+    SoKAF_EntityKit* note = noteKit ? noteKit->getNodeEnt() : nullptr;
+    if (!feature || !note || !note->isOfType(SoKAF_FdtKit::getClassTypeId())) return;
+    auto* line = static_cast<SoKAF_FeatureKit*>(feature)->getMagneticLineKit();
+    if (line) line->AddPMIRelation(static_cast<SoKAF_FdtKit*>(note), L"PATH|0");
+}
+
 }  // namespace
 
-OpsScene::OpsScene(const std::wstring& file) {
+OpsScene::OpsScene(const std::wstring& file, bool magneticLine) {
     if (!SoDB::isInitialized()) SoDB::init();
     initSceneStoreClass();
     initSceneExtClass();
@@ -159,10 +182,12 @@ OpsScene::OpsScene(const std::wstring& file) {
         subNoteID = AddNote(sub, sub->GetTopNode(), L"Sub note", 0x700)->GetID();
         clipLineCurveID = 0x5100;
         clipLineID = AddLineBody(top, topRoot, clipLineCurveID)->GetID();
+        if (magneticLine) magneticLineID = AddMagneticLine(top, topRoot)->GetID();
         built = doc->serializeFromMox_DocMgr(manager, false);
         // Section lines are marked by their node kit's sub-type only.
         if (SoKAF_NodeKit* line = doc->getTopPrototype()->getRootNode()->getChildNodeKitByID(clipLineID))
             line->subTypeEnum = KAF_TYPE_CLIPLINE;
+        if (magneticLine && built == 0) HoldNote(*this);
     }
     const char* names[2] = {"First", "Second"};
     for (int i = 0; i < 2; ++i) {
@@ -177,6 +202,16 @@ OpsScene::~OpsScene() {
     if (!root) return;
     doc->clearData();
     root->unref();
+}
+
+SoKAF_NodeKit* OpsScene::MagneticLineNodeKit() const {
+    // A group's kit is not found by its ID.
+    SoKAF_NodeKit* root = doc ? doc->getTopPrototype()->getRootNode() : nullptr;
+    for (int i = 0; root && magneticLineID && i < root->getNumChildNodeKit(); ++i) {
+        SoKAF_NodeKit* kit = root->getChildNodeKit(i);
+        if (kit && kit->getAttchMoxNode() && kit->getAttchMoxNode()->GetID() == magneticLineID) return kit;
+    }
+    return nullptr;
 }
 
 SoPath* OpsScene::PathTo(const std::string& shortPath) const {

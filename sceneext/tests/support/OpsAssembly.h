@@ -18,6 +18,8 @@ class SoKAF_MainDoc;
 class SoPath;
 class SoSeparator;
 
+class SoKAF_NodeKit;
+
 namespace opsfx {
 
 struct OpsScene {
@@ -33,12 +35,14 @@ struct OpsScene {
     std::uint32_t clipViewIDs[2] = {0, 0};  // two clip-plane views
     std::uint32_t clipLineID = 0;           // the section line's node
     std::uint32_t clipLineCurveID = 0;      // the model line of the section line's body
+    std::uint32_t magneticLineID = 0;       // with a magnetic line: its node, holding the first note
     SoClipPlane* planes[2] = {nullptr, nullptr};
     int built = -100;
 
     // Builds the model in memory; with a file, opens that file instead (clip planes are added
-    // either way).
-    explicit OpsScene(const std::wstring& file = L"");
+    // either way). With magneticLine the top's root also holds a magnetic line that holds the note
+    // directly under it.
+    explicit OpsScene(const std::wstring& file = L"", bool magneticLine = false);
     ~OpsScene();
     OpsScene(const OpsScene&) = delete;
     OpsScene& operator=(const OpsScene&) = delete;
@@ -47,6 +51,8 @@ struct OpsScene {
     // once), or null.
     SoPath* PathTo(const std::string& shortPath) const;
     int Visibility(const std::string& shortPath) const;
+    // The node kit of the magnetic line, or null.
+    SoKAF_NodeKit* MagneticLineNodeKit() const;
 };
 
 }  // namespace opsfx

@@ -9,7 +9,9 @@
 
 #include <vector>
 
+#include "Mox_Extensionline.h"
 #include "Mox_Leader.h"
+#include "Mox_PMI.h"
 #include "Mox_PolyLine.h"
 #include "SceneTestKits.h"
 #include "SoKAF_LeaderKit.h"
@@ -29,6 +31,27 @@ inline Mox_Leader* Leader(MoxTermTypeEnum type, float along, float across, const
     line->SetPoints(points);
     leader->AddCurve(line);
     return leader;
+}
+
+// An extension line along a polyline (none without points).
+inline Mox_Extensionline* ExLine(const Points& points, bool display = true) {
+    auto* line = new Mox_Extensionline;
+    line->SetExLineType(MoxExtensPolyline);
+    line->SetDisplay(display);
+    if (!points.empty()) {
+        auto* curve = new Mox_PolyLine;
+        curve->SetPoints(points);
+        line->SetCurve(curve);
+    }
+    return line;
+}
+
+// The lines of a linear dimension from (0, 0) to (40, 0): two leader halves meeting at (20, 5)
+// and two extension lines up to y = 7.
+inline void LinearDimensionLines(Mox_PMI& pmi) {
+    pmi.SetLeaders({Leader(4, 3, 1, {{0, 5, 0}, {20, 5, 0}}, {1, 0, 0}),
+                    Leader(4, 3, 1, {{40, 5, 0}, {20, 5, 0}}, {-1, 0, 0})});
+    pmi.SetExLines({ExLine({{0, 0, 0}, {0, 7, 0}}), ExLine({{40, 0, 0}, {40, 7, 0}})});
 }
 
 // Leaders a test owns, as a PMI would.
