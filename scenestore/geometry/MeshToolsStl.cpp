@@ -700,6 +700,13 @@ struct BinaryCorner {
 
 }  // namespace
 
+void MeshTools::ParallelFor(std::size_t n, std::size_t grain,
+                            const std::function<void(std::size_t, std::size_t)>& f) {
+    const std::size_t parts =
+        std::max<std::size_t>(1, std::min<std::size_t>(WeldThreads(), n / std::max<std::size_t>(grain, 1)));
+    ParallelRanges(n, unsigned(parts), [&f](std::size_t b, std::size_t e, unsigned) { f(b, e); });
+}
+
 int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices) {
     if (!path) return STL_ERR_OPEN;
     FileBytes file;
