@@ -93,7 +93,7 @@ public:
 
     // The corners of all triangles (three each, every one below `vertices`), cut into children
     // of `chunk` corners for the mesh kit when they are first asked for.
-    void setCorners(std::vector<std::int32_t> corners, std::size_t vertices, std::size_t chunk,
+    void setCorners(KafMeshArrays::CornerList corners, std::size_t vertices, std::size_t chunk,
                     SoKAF_MeshKit* mesh) {
         m_corners = std::move(corners);
         m_needed = vertices;
@@ -254,7 +254,7 @@ private:
         return true;
     }
 
-    std::vector<std::int32_t> m_corners;  // read as GL_UNSIGNED_INT: none is negative
+    KafMeshArrays::CornerList m_corners;  // read as GL_UNSIGNED_INT: none is negative
     std::size_t m_needed = 0;
     std::size_t m_chunk = 3;
     SoKAF_MeshKit* m_mesh = nullptr;  // the kit whose part this is

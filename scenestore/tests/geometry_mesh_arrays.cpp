@@ -307,7 +307,7 @@ TEST(FlatCorners, EveryTriangleEndsOnItsOwnVertex) {
         FlatCorners flat;
         BuildFlatCorners(c.indices.data(), c.indices.size() / 3, c.vertices, flat);
         if (!c.corners.empty()) {
-            EXPECT_EQ(flat.corners, c.corners);
+            EXPECT_EQ(std::vector<std::int32_t>(flat.corners.begin(), flat.corners.end()), c.corners);
             EXPECT_EQ(flat.copies, c.copies);
         }
         const std::size_t triangles = c.indices.size() / 3, total = c.vertices + flat.copies.size();
