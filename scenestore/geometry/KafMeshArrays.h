@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "MeshTools.h"
 #include "SceneStoreExport.h"
 #include "SoKAF_EntityDetail.h"
 
@@ -143,25 +144,6 @@ SCENESTORE_API SoKAF_EntityDetail* AppendCurveRun(SoLineSet* lines, Mox_CurveEnt
 // are rotated, never flipped, so the winding stays; a triangle whose three corners are all taken
 // gets a copy of its last corner. Spread over the machine's cores for large lists, with the same
 // result on every machine.
-// An allocator whose vectors leave new elements unset, for lists filled in parallel right after.
-template <class T>
-struct UnsetAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = UnsetAllocator<U>;
-    };
-    UnsetAllocator() = default;
-    template <class U>
-    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
-    template <class U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... A>
-    void construct(U* p, A&&... a) {
-        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-    }
-};
 using CornerList = std::vector<std::int32_t, UnsetAllocator<std::int32_t>>;
 
 struct FlatCorners {

@@ -61,6 +61,25 @@ struct _stlMesh {
     std::vector<std::int32_t> indices;
 };
 
+// An allocator whose vectors leave new elements unset, for lists filled in parallel right after.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
 // Edge of a mesh: two vertex numbers, the smaller first.
 typedef std::pair<int, int> MeshEdge;
 
