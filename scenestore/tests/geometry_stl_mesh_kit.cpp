@@ -8,6 +8,7 @@
 #include <Inventor/details/SoFaceDetail.h>
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoClipPlane.h>
+#include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoIndexedFaceSet.h>
 #include <Inventor/nodes/SoMaterial.h>
@@ -226,6 +227,23 @@ TEST(STLMeshKitDrawing, FlatFacetsAsWithOneNormalPerTriangle) {
         const QImage chunks = rendertest::Render(drawn.p, 200, 200, settings);
         rendertest::SavePng(chunks, std::string("stl-kit-chunks-") + c.name);
         EXPECT_LT(DifferentPixels(chunks, want), 40);
+        kits[0]->isTransparency = FALSE;
+
+        // The mesh display draws the triangles' edges as Coin does; the wireframe display has
+        // no faces to draw.
+        auto* lines = new SoDrawStyle;
+        lines->style = SoDrawStyle::LINES;
+        static_cast<SoSeparator*>(reference->getChild(2))->insertChild(lines, 0);
+        const QImage wantLines = rendertest::Render(reference.p, 200, 200, settings);
+        state.s->setRenderMod(SoKAF_State::RM_MESH);
+        const QImage meshLines = rendertest::Render(drawn.p, 200, 200, settings);
+        rendertest::SavePng(meshLines, std::string("stl-kit-mesh-") + c.name);
+        EXPECT_GT(200 * 200 - rendertest::CountColor(meshLines, background, 6), 300);
+        EXPECT_LT(DifferentPixels(meshLines, wantLines), 40);
+        state.s->setRenderMod(SoKAF_State::RM_WIREFRAME);
+        EXPECT_EQ(rendertest::CountColor(rendertest::Render(drawn.p, 200, 200, settings), background, 6),
+                  200 * 200);
+        state.s->setRenderMod(SoKAF_State::RM_FILLED);
     }
 }
 
