@@ -34,9 +34,12 @@
 #include <Inventor/nodes/SoShapeHints.h>
 #include <Inventor/nodes/SoSubNode.h>
 #include <Inventor/nodes/SoVertexProperty.h>
+#include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "KafMeshArrays.h"
@@ -99,7 +102,12 @@ public:
         m_needed = vertices;
         m_chunk = std::max<std::size_t>(3, chunk - chunk % 3);
         m_mesh = mesh;
-        m_made = false;
+        m_made.store(false);
+        // Made soon after the first picture, on this thread: a clash check's worker thread then
+        // finds them there instead of making nodes beside the renders.
+        m_soon.reset(new SoOneShotSensor(MakeSoon, this));
+        m_soon->setPriority(kAfterRedraw);
+        m_soon->schedule();
     }
 
     SoChildList* getChildren() const override { return made()->inherited::getChildren(); }
@@ -124,6 +132,7 @@ public:
 
 protected:
     ~SoKAF_MeshFaceGroup() override {
+        m_soon.reset();
         for (const Buffers& b : m_buffers)
             if (b.ids[0])
                 SoGLCacheContextElement::scheduleDeleteCallback(b.context, DeleteBuffers, new Buffers(b));
@@ -144,11 +153,19 @@ private:
         delete b;
     }
 
+    // Later than a viewer's redraw sensor (10000) in the delay queue.
+    static constexpr std::uint32_t kAfterRedraw = 50000;
+
+    static void MakeSoon(void* group, SoSensor*) { static_cast<SoKAF_MeshFaceGroup*>(group)->made(); }
+
     // This group with its children made, quietly: for every observer they were always there.
+    // One thread makes them; a render meanwhile draws without them.
     SoKAF_MeshFaceGroup* made() const {
         auto* self = const_cast<SoKAF_MeshFaceGroup*>(this);
-        if (m_made) return self;
-        self->m_made = true;
+        if (m_made.load(std::memory_order_acquire)) return self;
+        const std::lock_guard<std::recursive_mutex> lock(self->m_making);
+        if (m_made.load(std::memory_order_relaxed) || m_building) return self;
+        self->m_building = true;
         const SbBool notify = self->enableNotify(FALSE);
         std::vector<int> chunk;
         for (std::size_t begin = 0; begin < m_corners.size(); begin += m_chunk) {
@@ -160,6 +177,8 @@ private:
             kit->unref();
         }
         self->enableNotify(notify);
+        self->m_building = false;
+        self->m_made.store(true, std::memory_order_release);
         return self;
     }
 
@@ -179,7 +198,7 @@ private:
             (SoShapeStyleElement::TRANSP_MATERIAL | SoShapeStyleElement::TRANSP_TEXTURE))
             return false;
         // Children made by now may have been hidden or given a see-through look of their own.
-        for (int i = 0; m_made && i < inherited::getNumChildren(); ++i) {
+        for (int i = 0; m_made.load(std::memory_order_acquire) && i < inherited::getNumChildren(); ++i) {
             SoNode* child = inherited::getChild(i);
             if (!child->isOfType(SoKAF_FaceSetKit::getClassTypeId())) return false;
             auto* kit = static_cast<SoKAF_FaceSetKit*>(child);
@@ -258,7 +277,10 @@ private:
     std::size_t m_needed = 0;
     std::size_t m_chunk = 3;
     SoKAF_MeshKit* m_mesh = nullptr;  // the kit whose part this is
-    bool m_made = true;
+    std::atomic<bool> m_made{true};   // no children left to make
+    bool m_building = false;
+    std::recursive_mutex m_making;
+    std::unique_ptr<SoOneShotSensor> m_soon;
     std::vector<Buffers> m_buffers;
 };
 

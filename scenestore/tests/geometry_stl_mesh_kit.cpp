@@ -2,6 +2,7 @@
 // capped section drawn through the stencil buffer under Xvfb.
 #include <GL/gl.h>
 #include <Inventor/SbBox3f.h>
+#include <Inventor/SoDB.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
@@ -18,6 +19,7 @@
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/nodes/SoVertexProperty.h>
+#include <Inventor/sensors/SoSensorManager.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -258,6 +260,8 @@ TEST(STLMeshKitPick, ARayNamesTheTriangleUnderIt) {
     auto* sphere = new SoKAF_MeshKit(state.s);
     Ref<SoKAF_MeshKit> keepBox(box), keepSphere(sphere);
     const StlPart boxPart = ReadBack(box, "pick-box.stl", fixtures::Box({0, 0, 0}, {1, 2, 3}).Corners());
+    // The box's face-set kits come from the delay queue, the sphere's from its first pick.
+    SoDB::getSensorManager()->processDelayQueue(FALSE);
     const StlPart spherePart = ReadBack(sphere, "pick-sphere.stl", fixtures::Sphere(1.0, 30, 40).Corners());
     ASSERT_EQ(FaceKits(sphere).size(), 5u);
     struct Case {
