@@ -3,7 +3,7 @@
 // same size into a PNG. Files: generated binary spheres of the given triangle counts, the first
 // also as ASCII, and the real head.stl. Run under Xvfb.
 //
-//   kolta_bench_open [triangles ...] [--repeat N] [--dir DIR] [--keep]
+//   kolta_bench_open [triangles ...] [--repeat N] [--dir DIR] [--keep]   (medians of N runs)
 //   kolta_bench_open --picture FILE.stl OUT.png     (the timed program itself)
 //
 // triangles default to 1000000 and 5000000.
@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "MeshTools.h"
@@ -97,16 +98,29 @@ double Run(const std::vector<std::string>& command) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
 }
 
-double Best(int repeat, const std::vector<std::string>& command, const std::string& png) {
-    double best = -1.0;
-    for (int i = 0; i < repeat; ++i) {
+// One timed program: its command, the picture it writes, its wall times so far.
+struct Timed {
+    Timed(std::vector<std::string> c, std::string p) : command(std::move(c)), png(std::move(p)) {}
+    std::vector<std::string> command;
+    std::string png;
+    std::vector<double> times;
+    bool failed = false;
+    void RunOnce() {
+        if (failed) return;
         std::filesystem::remove(png);
         const double t = Run(command);
-        if (t < 0.0 || !std::filesystem::exists(png)) return -1.0;
-        if (best < 0.0 || t < best) best = t;
+        failed = t < 0.0 || !std::filesystem::exists(png);
+        times.push_back(t);
     }
-    return best;
-}
+    // The median, or a negative time when a run failed.
+    double Median() const {
+        if (failed || times.empty()) return -1.0;
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+    }
+};
 
 std::string Self() {
     char path[4096];
@@ -158,19 +172,22 @@ int main(int argc, char** argv) {
     const std::string self = Self();
     const bool haveF3d = Run({"f3d", "--version"}) >= 0.0;
     if (!haveF3d) std::printf("f3d is missing: install it with bench/open/setup.sh\n");
-    std::printf("Open to first picture at %dx%d, whole processes, best of %d (seconds)\n", kWidth, kHeight,
+    std::printf("Open to first picture at %dx%d, whole processes, median of %d (seconds)\n", kWidth, kHeight,
                 repeat);
     std::printf("%-26s %10s %10s %8s\n", "file", "Kolta", "F3D", "ratio");
     for (const File& f : files) {
         const std::string koltaPng = dir + "/kolta.png", f3dPng = dir + "/f3d.png";
-        const double kolta = Best(repeat, {self, "--picture", f.path, koltaPng}, koltaPng);
-        const double f3d =
-            !haveF3d
-                ? -1.0
-                : Best(repeat,
-                       {"f3d", "--output=" + f3dPng,
-                        "--resolution=" + std::to_string(kWidth) + "," + std::to_string(kHeight), f.path},
-                       f3dPng);
+        Timed koltaRun({self, "--picture", f.path, koltaPng}, koltaPng);
+        Timed f3dRun({"f3d", "--output=" + f3dPng,
+                      "--resolution=" + std::to_string(kWidth) + "," + std::to_string(kHeight), f.path},
+                     f3dPng);
+        // Turn about, so that both see the same load of a shared machine.
+        for (int i = 0; i < repeat; ++i) {
+            koltaRun.RunOnce();
+            if (haveF3d) f3dRun.RunOnce();
+        }
+        const double kolta = koltaRun.Median();
+        const double f3d = haveF3d ? f3dRun.Median() : -1.0;
         char ratio[32] = "";
         if (kolta > 0.0 && f3d > 0.0) std::snprintf(ratio, sizeof ratio, "%.2fx", kolta / f3d);
         auto cell = [](double t) {

@@ -30,7 +30,11 @@ void OpenAsMeshKit(const std::string& path, std::size_t vertexCount) {
     kit->ref();
     if (kit->serializeFromSTL_File(path.c_str()) != 0) std::abort();
     SoVertexProperty* vp = kit->getMeshVertex();
-    if (!vp || static_cast<std::size_t>(vp->vertex.getNum()) != vertexCount) std::abort();
+    // Level 0 is the welded vertex list; copies for flat facets may follow it.
+    if (!vp || kit->vertContLOD.getNum() == 0 ||
+        static_cast<std::size_t>(kit->vertContLOD[0]) != vertexCount ||
+        static_cast<std::size_t>(vp->vertex.getNum()) < vertexCount)
+        std::abort();
     SoComputeVolumeAction volume;
     volume.apply(kit);
     if (std::isnan(volume.getTotalVolume()) || volume.getTotalVolume() < 0.0) std::abort();

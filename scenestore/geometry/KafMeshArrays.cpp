@@ -7,11 +7,14 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "CArithmeticOfPMI.h"
 #include "CTessCircle.h"
+#include "MeshTools.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Line.h"
 #include "Mox_MeshLOD.h"
@@ -317,6 +320,79 @@ SoKAF_EntityDetail* AppendCurveRun(SoLineSet* lines, Mox_CurveEntity* curve, flo
     }
     lines->touch();
     return detail;
+}
+
+void BuildFlatCorners(const std::int32_t* indices, std::size_t triangles, std::size_t vertexCount,
+                      FlatCorners& out) {
+    // Runs of triangles go to the cores; a vertex may end only triangles of the run that names it
+    // first, so that the runs never meet. The run length is fixed: the layout is the same on
+    // every machine, and one run (small meshes) gives the plain greedy layout.
+    constexpr std::size_t kRun = std::size_t(1) << 16;
+    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    const std::size_t runs = std::max<std::size_t>(1, (triangles + kRun - 1) / kRun);
+    out.corners.resize(3 * triangles);
+    out.copies.clear();
+    out.owner.assign(vertexCount, -1);
+    std::unique_ptr<std::atomic<std::uint32_t>[]> firstRun(new std::atomic<std::uint32_t>[vertexCount]);
+    MeshTools::ParallelFor(vertexCount, 1 << 16, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end; ++v) firstRun[v].store(kNone, std::memory_order_relaxed);
+    });
+    MeshTools::ParallelFor(runs, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r)
+            for (std::size_t k = 3 * kRun * r; k < std::min(3 * triangles, 3 * kRun * (r + 1)); ++k) {
+                std::atomic<std::uint32_t>& first = firstRun[std::size_t(indices[k])];
+                std::uint32_t seen = first.load(std::memory_order_relaxed);
+                while (std::uint32_t(r) < seen && !first.compare_exchange_weak(seen, std::uint32_t(r))) {
+                }
+            }
+    });
+    // Unclaimed vertices keep the first triangle that names them, so that they too carry a
+    // normal of their own surface. Copies are numbered -1, -2, ... within their run first.
+    std::vector<std::uint8_t> claimed(vertexCount, 0);
+    std::vector<std::vector<std::int32_t>> runCopies(runs), runOwners(runs);
+    MeshTools::ParallelFor(runs, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            auto mine = [&](std::int32_t v) {
+                return firstRun[std::size_t(v)].load(std::memory_order_relaxed) == std::uint32_t(r);
+            };
+            auto free = [&](std::int32_t v) { return mine(v) && !claimed[std::size_t(v)]; };
+            for (std::size_t t = kRun * r; t < std::min(triangles, kRun * (r + 1)); ++t) {
+                const std::int32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+                const std::int32_t tri = std::int32_t(t);
+                std::int32_t* o = &out.corners[3 * t];
+                if (free(c)) {
+                    o[0] = a, o[1] = b, o[2] = c;
+                } else if (free(a)) {
+                    o[0] = b, o[1] = c, o[2] = a;
+                } else if (free(b)) {
+                    o[0] = c, o[1] = a, o[2] = b;
+                } else {
+                    o[0] = a, o[1] = b, o[2] = -1 - std::int32_t(runCopies[r].size());
+                    runCopies[r].push_back(c);
+                    runOwners[r].push_back(tri);
+                    continue;
+                }
+                claimed[std::size_t(o[2])] = 1;
+                out.owner[std::size_t(o[2])] = tri;
+                for (int k = 0; k < 2; ++k)
+                    if (mine(o[k]) && out.owner[std::size_t(o[k])] < 0) out.owner[std::size_t(o[k])] = tri;
+            }
+        }
+    });
+    std::vector<std::size_t> base(runs + 1, vertexCount);
+    for (std::size_t r = 0; r < runs; ++r) base[r + 1] = base[r] + runCopies[r].size();
+    out.copies.reserve(base[runs] - vertexCount);
+    out.owner.reserve(base[runs]);
+    for (std::size_t r = 0; r < runs; ++r) {
+        out.copies.insert(out.copies.end(), runCopies[r].begin(), runCopies[r].end());
+        out.owner.insert(out.owner.end(), runOwners[r].begin(), runOwners[r].end());
+    }
+    MeshTools::ParallelFor(runs, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r)
+            for (std::size_t t = kRun * r; t < std::min(triangles, kRun * (r + 1)); ++t)
+                if (out.corners[3 * t + 2] < 0)
+                    out.corners[3 * t + 2] = std::int32_t(base[r]) - 1 - out.corners[3 * t + 2];
+    });
 }
 
 SbVec3f SinglePoint(double x, double y, double z) {

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "MeshTools.h"
 #include "SceneStoreExport.h"
 #include "SoKAF_EntityDetail.h"
 
@@ -135,6 +137,23 @@ SCENESTORE_API SoLineSet* CurveLineSetPart(SoBaseKit* kit, const char* part);
 // 120) over that run; null when the curve gives no points, the line set then unchanged.
 SCENESTORE_API SoKAF_EntityDetail* AppendCurveRun(SoLineSet* lines, Mox_CurveEntity* curve,
                                                   float maxLineLength);
+
+// A welded triangle list laid out for flat shading with one normal per vertex: every triangle
+// gets a vertex of its own as its last corner (the one flat shading takes the colour of), so
+// that this vertex can carry the triangle's normal while the other corners stay shared. Corners
+// are rotated, never flipped, so the winding stays; a triangle whose three corners are all taken
+// gets a copy of its last corner. Spread over the machine's cores for large lists, with the same
+// result on every machine.
+using CornerList = std::vector<std::int32_t, UnsetAllocator<std::int32_t>>;
+
+struct FlatCorners {
+    CornerList corners;                // three per triangle
+    std::vector<std::int32_t> copies;  // vertex vertexCount + i copies vertex copies[i]
+    std::vector<std::int32_t> owner;   // per vertex, copies included: the triangle of its normal
+};
+// indices: three per triangle, each below vertexCount.
+SCENESTORE_API void BuildFlatCorners(const std::int32_t* indices, std::size_t triangles,
+                                     std::size_t vertexCount, FlatCorners& out);
 
 // A point in single precision; a coordinate beyond its range becomes the largest value of its sign.
 SCENESTORE_API SbVec3f SinglePoint(double x, double y, double z);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -60,6 +61,25 @@ struct _stlMesh {
     std::vector<std::int32_t> indices;
 };
 
+// An allocator whose vectors leave new elements unset, for lists filled in parallel right after.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
 // Edge of a mesh: two vertex numbers, the smaller first.
 typedef std::pair<int, int> MeshEdge;
 
@@ -87,6 +107,11 @@ public:
     // spreads the weld (0: the machine's cores for large lists); the result is the same.
     static int STLToMesh(const std::vector<_vtx>& corners, std::vector<_vtx>& vertices,
                          std::vector<int>& indices, unsigned threads = 1);
+
+    // Runs f(begin, end) over parts of [0, n) on the machine's cores (one part below `grain`
+    // items), the first part on the calling thread; returns when all are done.
+    static void ParallelFor(std::size_t n, std::size_t grain,
+                            const std::function<void(std::size_t, std::size_t)>& f);
 
     // Writes the facets as a binary STL file (80-byte header, count, 50 bytes a facet) or as
     // ASCII; the normal of each facet is its corners' unit normal (zero for a degenerate one).

@@ -354,7 +354,7 @@ int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vec
     std::atomic<bool> bad{false};
     // First each corner's slot, then its value's first corner, then for first corners ~(the
     // value's number): corner indices stay below 2^31, so the top bit tells them apart.
-    std::vector<std::uint32_t> rep(n);
+    std::vector<std::uint32_t, UnsetAllocator<std::uint32_t>> rep(n);  // every entry set below
     ParallelRanges(valueSlots, threads, [&](std::size_t b, std::size_t e, unsigned) {
         for (std::size_t s = b; s < e; ++s) first[s].store(kEmpty, std::memory_order_relaxed);
     });
@@ -402,7 +402,7 @@ int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vec
     first.reset();
     for (unsigned t = 0; t < parts; ++t) partCount[t + 1] += partCount[t];
     const std::size_t distinct = partCount[parts];
-    std::vector<_vtx> value(distinct);
+    std::vector<_vtx, UnsetAllocator<_vtx>> value(distinct);  // every entry set below
     // A first corner's entry becomes ~(its value's number); the others keep their first corner.
     ParallelRanges(n, threads, [&](std::size_t b, std::size_t e, unsigned t) {
         std::size_t u = partCount[t];
@@ -699,6 +699,13 @@ struct BinaryCorner {
 };
 
 }  // namespace
+
+void MeshTools::ParallelFor(std::size_t n, std::size_t grain,
+                            const std::function<void(std::size_t, std::size_t)>& f) {
+    const std::size_t parts =
+        std::max<std::size_t>(1, std::min<std::size_t>(WeldThreads(), n / std::max<std::size_t>(grain, 1)));
+    ParallelRanges(n, unsigned(parts), [&f](std::size_t b, std::size_t e, unsigned) { f(b, e); });
+}
 
 int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices) {
     if (!path) return STL_ERR_OPEN;

@@ -53,7 +53,11 @@ public:
     // 0; -1 for a null mesh, a missing level 0 or a level that cannot be filled; -2 without faces.
     int serializeFromMOX_MeshCom(Mox_Mesh_Com* mesh, bool flag);
     // A welded STL mesh as face sets of up to 500 triangles; triangles naming a missing vertex
-    // are left out. 0, or -1 when no face set was built (then the kit has no vertexProp).
+    // are left out. 0, or -1 when no face set was built (then the kit has no vertexProp). The
+    // facets are drawn flat from one normal per vertex: vertexProp holds the welded vertices
+    // (level 0) and after them copies where a triangle needs a vertex of its own. The face-set
+    // kits are made when something first asks for them, or from the delay queue after the first
+    // picture; a plain render draws without them.
     int serializeFromSTL_Mesh(const _stlMesh& mesh);
     // Reads an STL file (UTF-8 path) and builds the kit from it: ReadSTL's failure code, or the
     // build's result.

@@ -9,6 +9,7 @@
 #include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
 #include "support/ModelMeshFixtures.h"
+#include "support/mesh_fixtures.h"
 
 using namespace KafMeshArrays;
 
@@ -273,6 +274,80 @@ TEST(PickedGeometry, CopiesOnlyWhatTheListsHold) {
     std::unique_ptr<SoKAF_EntityDetail> run(CopyWithVertexRun(detail, src.vp));
     ASSERT_EQ(run->getVertexProp()->vertex.getNum(), 2);
     EXPECT_EQ(run->getVertexProp()->vertex[0], SbVec3f(3, 1, 0));
+}
+
+// Flat facets from one normal per vertex: every triangle ends on a vertex of its own, the
+// winding kept, copies only where a triangle finds all three corners taken.
+TEST(FlatCorners, EveryTriangleEndsOnItsOwnVertex) {
+    const fixtures::Mesh box = fixtures::Box({0, 0, 0}, {1, 2, 3});
+    const fixtures::Mesh sphere = fixtures::Sphere(1.0, 6, 8);
+    const fixtures::Mesh fine = fixtures::Sphere(1.0, 300, 400);  // runs of triangles on several cores
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> indices;
+        std::size_t vertices;
+        std::vector<std::int32_t> corners;  // checked when given
+        std::vector<std::int32_t> copies;
+    };
+    const Case cases[] = {
+        {"one triangle", {0, 1, 2}, 3, {0, 1, 2}, {}},
+        // The same corners four times: rotated twice, then a copy of the last corner.
+        {"one triangle four times",
+         {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2},
+         3,
+         {0, 1, 2, 1, 2, 0, 2, 0, 1, 0, 1, 3},
+         {2}},
+        {"an unused vertex", {0, 1, 2, 2, 1, 3}, 5, {0, 1, 2, 2, 1, 3}, {}},
+        {"box", box.Indices(), box.vertices.size(), {}, {}},
+        {"sphere", sphere.Indices(), sphere.vertices.size(), {}, {}},
+        {"fine sphere", fine.Indices(), fine.vertices.size(), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlatCorners flat;
+        BuildFlatCorners(c.indices.data(), c.indices.size() / 3, c.vertices, flat);
+        if (!c.corners.empty()) {
+            EXPECT_EQ(std::vector<std::int32_t>(flat.corners.begin(), flat.corners.end()), c.corners);
+            EXPECT_EQ(flat.copies, c.copies);
+        }
+        const std::size_t triangles = c.indices.size() / 3, total = c.vertices + flat.copies.size();
+        ASSERT_EQ(flat.corners.size(), c.indices.size());
+        ASSERT_EQ(flat.owner.size(), total);
+        // At least one vertex a triangle: no fewer copies than that takes, and not many more.
+        EXPECT_GE(total, triangles);
+        EXPECT_LE(total, triangles + triangles / 50 + 3);
+        auto welded = [&](std::int32_t k) {
+            return std::size_t(k) < c.vertices ? k : flat.copies[std::size_t(k) - c.vertices];
+        };
+        std::vector<int> lastOf(total, 0);
+        std::vector<bool> used(total, false);
+        for (std::int32_t k : flat.corners) used[std::size_t(k)] = true;
+        for (std::size_t t = 0; t < triangles; ++t) {
+            const std::int32_t* in = &c.indices[3 * t];
+            const std::int32_t* out = &flat.corners[3 * t];
+            for (int k = 0; k < 3; ++k) ASSERT_LT(std::size_t(out[k]), total);
+            // A rotation of the triangle's corners.
+            bool rotated = false;
+            for (int r = 0; r < 3; ++r)
+                rotated = rotated || (welded(out[0]) == in[r] && welded(out[1]) == in[(r + 1) % 3] &&
+                                      welded(out[2]) == in[(r + 2) % 3]);
+            ASSERT_TRUE(rotated) << "triangle " << t;
+            ++lastOf[std::size_t(out[2])];
+            ASSERT_EQ(flat.owner[std::size_t(out[2])], std::int32_t(t));
+        }
+        for (std::size_t v = 0; v < total; ++v) {
+            ASSERT_LE(lastOf[v], 1) << "vertex " << v;
+            // Every used vertex names a triangle it belongs to; unused ones none.
+            const std::int32_t t = flat.owner[v];
+            if (!used[v]) {
+                ASSERT_EQ(t, -1) << "vertex " << v;
+                continue;
+            }
+            ASSERT_GE(t, 0);
+            const std::int32_t* o = &flat.corners[3 * std::size_t(t)];
+            ASSERT_TRUE(std::size_t(o[0]) == v || std::size_t(o[1]) == v || std::size_t(o[2]) == v);
+        }
+    }
 }
 
 TEST(SpatialPointMarkers, IndexByPointType) {

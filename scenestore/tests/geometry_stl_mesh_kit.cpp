@@ -2,10 +2,16 @@
 // capped section drawn through the stencil buffer under Xvfb.
 #include <GL/gl.h>
 #include <Inventor/SbBox3f.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/details/SoFaceDetail.h>
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoClipPlane.h>
+#include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoIndexedFaceSet.h>
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -13,8 +19,10 @@
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/nodes/SoVertexProperty.h>
+#include <Inventor/sensors/SoSensorManager.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "KafMeshArrays.h"
@@ -79,15 +87,21 @@ TEST(STLMeshKitBuild, FaceSetsOfFiveHundredTriangles) {
         for (SoKAF_FaceSetKit* f : FaceKits(kit.p)) chunks.push_back(TrianglesOf(f));
         EXPECT_EQ(chunks, c.chunks);
         EXPECT_EQ(kit->faceCount.getValue(), 1u);
-        ASSERT_NE(kit->getMeshVertex(), nullptr);
-        EXPECT_EQ(kit->getMeshVertex()->vertex.getNum(), 3);
-        // One normal per triangle, each face set naming its own.
-        EXPECT_EQ(kit->getMeshVertex()->normal.getNum(), int(c.triangles));
-        EXPECT_EQ(kit->getMeshVertex()->normal[0], SbVec3f(0, 0, 1));
+        SoVertexProperty* vp = kit->getMeshVertex();
+        ASSERT_NE(vp, nullptr);
+        // Flat facets: every triangle ends on a vertex of its own, which carries its normal;
+        // beyond the three welded vertices, copies of them.
+        const int vertices = std::max(3, int(c.triangles));
+        EXPECT_EQ(vp->vertex.getNum(), vertices);
+        EXPECT_EQ(vp->normal.getNum(), vertices);
+        EXPECT_EQ(vp->normalBinding.getValue(), int(SoVertexProperty::PER_VERTEX_INDEXED));
+        for (int v = 0; v < vertices; ++v) EXPECT_EQ(vp->normal[v], SbVec3f(0, 0, 1));
+        for (int v = 3; v < vertices; ++v) EXPECT_EQ(vp->vertex[v], SbVec3f(0, 1, 0));
         const std::vector<SoKAF_FaceSetKit*> kits = FaceKits(kit.p);
         SoBrepFaceSet* last = kits.back()->getLevelFaceSet(0);
-        EXPECT_EQ(last->normalIndex.getNum(), chunks.back());
-        EXPECT_EQ(last->normalIndex[0], int(500 * (kits.size() - 1)));
+        // No normal indices of its own (Coin's default -1): the corners name the normals.
+        EXPECT_TRUE(last->normalIndex.getNum() == 0 || last->normalIndex[0] < 0);
+        EXPECT_EQ(last->vertexProperty.getValue(), nullptr);
         EXPECT_EQ(kit->vertContLOD[0], 3);
         EXPECT_TRUE(kit->meshIsClosed.getValue());
         EXPECT_EQ(kit->getDetailLength(), 0);
@@ -107,6 +121,214 @@ TEST(STLMeshKitBuild, FaceSetsOfFiveHundredTriangles) {
     ASSERT_EQ(kit->serializeFromSTL_Mesh(Repeated(2)), 0);
     hints = static_cast<SoShapeHints*>(kit->getPart("information.shapehints", FALSE));
     EXPECT_EQ(hints->shapeType.getValue(), int(SoShapeHints::UNKNOWN_SHAPE_TYPE));
+}
+
+// The kit of a mesh written to a binary STL file, and the mesh as read back.
+struct StlPart {
+    _stlMesh read;
+    std::vector<_vtx> corners;
+};
+
+StlPart ReadBack(SoKAF_MeshKit* kit, const std::string& name, const std::vector<_vtx>& corners) {
+    StlPart part;
+    part.corners = corners;
+    const std::string path = fixtures::WriteTemp(name, fixtures::BinaryStl(corners));
+    EXPECT_EQ(MeshTools::ReadSTL(path.c_str(), part.read.vertices, part.read.indices), 0);
+    EXPECT_EQ(kit->serializeFromSTL_File(path.c_str()), 0);
+    return part;
+}
+
+// The look the kit had with one normal per triangle: the welded mesh with a normal per face.
+SoSeparator* PerFaceReference(const _stlMesh& mesh, SoMaterial* material) {
+    auto* root = new SoSeparator;
+    auto* hints = new SoShapeHints;
+    hints->vertexOrdering = SoShapeHints::COUNTERCLOCKWISE;
+    hints->shapeType = SoShapeHints::SOLID;
+    root->addChild(hints);
+    root->addChild(material->copy());
+    auto* vp = new SoVertexProperty;
+    for (const _vtx& v : mesh.vertices)
+        vp->vertex.set1Value(vp->vertex.getNum(), float(v.x), float(v.y), float(v.z));
+    auto* faces = new SoIndexedFaceSet;
+    for (std::size_t k = 0; k + 3 <= mesh.indices.size(); k += 3) {
+        const _vtx n = MeshTools::GetNormal(mesh.vertices[std::size_t(mesh.indices[k])],
+                                            mesh.vertices[std::size_t(mesh.indices[k + 1])],
+                                            mesh.vertices[std::size_t(mesh.indices[k + 2])]);
+        vp->normal.set1Value(vp->normal.getNum(), float(n.x), float(n.y), float(n.z));
+        for (int c = 0; c < 3; ++c)
+            faces->coordIndex.set1Value(faces->coordIndex.getNum(), mesh.indices[k + c]);
+        faces->coordIndex.set1Value(faces->coordIndex.getNum(), -1);
+    }
+    vp->normalBinding = SoVertexProperty::PER_FACE;
+    faces->vertexProperty = vp;
+    root->addChild(faces);
+    return root;
+}
+
+SoOrthographicCamera* SlantCamera() {
+    auto* camera = new SoOrthographicCamera;
+    camera->position.setValue(12, 9, 20);
+    camera->pointAt(SbVec3f(0, 0, 0), SbVec3f(0, 1, 0));
+    camera->height = 5.0f;
+    camera->nearDistance = 1.0f;
+    camera->farDistance = 100.0f;
+    return camera;
+}
+
+// Pixels whose channels differ by more than a few steps.
+int DifferentPixels(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(q)) > 4 || std::abs(qGreen(p) - qGreen(q)) > 4 ||
+                 std::abs(qBlue(p) - qBlue(q)) > 4;
+        }
+    return n;
+}
+
+// STL parts are drawn with flat facets, as they were with one normal per triangle: in one call
+// while nothing has asked for the face-set kits, and the same once they exist, and through the
+// face-set kits themselves when one of them has to be drawn on its own.
+TEST(STLMeshKitDrawing, FlatFacetsAsWithOneNormalPerTriangle) {
+    Init();
+    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
+    State state;
+    struct Case {
+        const char* name;
+        fixtures::Mesh mesh;
+    };
+    const Case cases[] = {
+        {"sphere", fixtures::Sphere(2.0, 8, 12)},
+        {"box", fixtures::Box({-1.5, -1, -0.5}, {1.5, 1, 0.5})},
+    };
+    const SbColor background(0.2f, 0.3f, 0.8f);
+    rendertest::RenderSettings settings;
+    settings.background = background;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* kit = new SoKAF_MeshKit(state.s);
+        Ref<SoKAF_MeshKit> keep(kit);
+        const StlPart part = ReadBack(kit, std::string(c.name) + ".stl", c.mesh.Corners());
+        Ref<SoSeparator> reference(
+            rendertest::MakeViewRoot(PerFaceReference(part.read, kit->getMaterial()), SlantCamera()));
+        Ref<SoSeparator> drawn(rendertest::MakeViewRoot(kit, SlantCamera()));
+        const QImage want = rendertest::Render(reference.p, 200, 200, settings);
+        const QImage first = rendertest::Render(drawn.p, 200, 200, settings);
+        ASSERT_FALSE(want.isNull());
+        ASSERT_FALSE(first.isNull());
+        rendertest::SavePng(want, std::string("stl-kit-per-face-") + c.name);
+        rendertest::SavePng(first, std::string("stl-kit-flat-") + c.name);
+        EXPECT_GT(200 * 200 - rendertest::CountColor(first, background, 6), 5000);  // the part is there
+        EXPECT_LT(DifferentPixels(first, want), 40);
+
+        const std::vector<SoKAF_FaceSetKit*> kits = FaceKits(kit);  // made now
+        ASSERT_FALSE(kits.empty());
+        EXPECT_LT(DifferentPixels(rendertest::Render(drawn.p, 200, 200, settings), want), 40);
+        kits[0]->isTransparency = TRUE;  // drawn by the kits one by one
+        const QImage chunks = rendertest::Render(drawn.p, 200, 200, settings);
+        rendertest::SavePng(chunks, std::string("stl-kit-chunks-") + c.name);
+        EXPECT_LT(DifferentPixels(chunks, want), 40);
+        kits[0]->isTransparency = FALSE;
+
+        // The mesh display draws the triangles' edges as Coin does; the wireframe display has
+        // no faces to draw.
+        auto* lines = new SoDrawStyle;
+        lines->style = SoDrawStyle::LINES;
+        static_cast<SoSeparator*>(reference->getChild(2))->insertChild(lines, 0);
+        const QImage wantLines = rendertest::Render(reference.p, 200, 200, settings);
+        state.s->setRenderMod(SoKAF_State::RM_MESH);
+        const QImage meshLines = rendertest::Render(drawn.p, 200, 200, settings);
+        rendertest::SavePng(meshLines, std::string("stl-kit-mesh-") + c.name);
+        EXPECT_GT(200 * 200 - rendertest::CountColor(meshLines, background, 6), 300);
+        EXPECT_LT(DifferentPixels(meshLines, wantLines), 40);
+        state.s->setRenderMod(SoKAF_State::RM_WIREFRAME);
+        EXPECT_EQ(rendertest::CountColor(rendertest::Render(drawn.p, 200, 200, settings), background, 6),
+                  200 * 200);
+        state.s->setRenderMod(SoKAF_State::RM_FILLED);
+    }
+}
+
+// A ray on a facet names the file's triangle under it: its chunk and place in the chunk, its
+// corners (a rotation of the file's, copies standing for their vertex) around the picked point.
+TEST(STLMeshKitPick, ARayNamesTheTriangleUnderIt) {
+    Init();
+    State state;
+    // A box for the facets' exact normals, a sphere of five chunks for the chunk order; a
+    // sphere's facet faces about the way of the picked point from the centre (normal zero below).
+    auto* box = new SoKAF_MeshKit(state.s);
+    auto* sphere = new SoKAF_MeshKit(state.s);
+    Ref<SoKAF_MeshKit> keepBox(box), keepSphere(sphere);
+    const StlPart boxPart = ReadBack(box, "pick-box.stl", fixtures::Box({0, 0, 0}, {1, 2, 3}).Corners());
+    // The box's face-set kits come from the delay queue, the sphere's from its first pick.
+    SoDB::getSensorManager()->processDelayQueue(FALSE);
+    const StlPart spherePart = ReadBack(sphere, "pick-sphere.stl", fixtures::Sphere(1.0, 30, 40).Corners());
+    ASSERT_EQ(FaceKits(sphere).size(), 5u);
+    struct Case {
+        SoKAF_MeshKit* kit;
+        const StlPart* part;
+        SbVec3f start, direction, normal;
+        float tolerance;
+    };
+    const float facing = 0.12f;  // half a facet's angle, and some
+    const Case cases[] = {
+        {box, &boxPart, SbVec3f(0.3f, 0.7f, 10), SbVec3f(0, 0, -1), SbVec3f(0, 0, 1), 1e-5f},
+        {box, &boxPart, SbVec3f(0.8f, 1.5f, 10), SbVec3f(0, 0, -1), SbVec3f(0, 0, 1), 1e-5f},
+        {box, &boxPart, SbVec3f(-10, 0.4f, 2.5f), SbVec3f(1, 0, 0), SbVec3f(-1, 0, 0), 1e-5f},
+        {box, &boxPart, SbVec3f(0.6f, 10, 0.2f), SbVec3f(0, -1, 0), SbVec3f(0, 1, 0), 1e-5f},
+        {sphere, &spherePart, SbVec3f(0.1f, 0.2f, 10), SbVec3f(0, 0, -1), SbVec3f(0, 0, 0), facing},
+        {sphere, &spherePart, SbVec3f(0.05f, 0.1f, -10), SbVec3f(0, 0, 1), SbVec3f(0, 0, 0), facing},
+        {sphere, &spherePart, SbVec3f(10, 0.02f, 0.03f), SbVec3f(-1, 0, 0), SbVec3f(0, 0, 0), facing},
+        {sphere, &spherePart, SbVec3f(0.03f, -10, 0.02f), SbVec3f(0, 1, 0), SbVec3f(0, 0, 0), facing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start[0] << " " << c.start[1] << " " << c.start[2]);
+        SoRayPickAction pick(SbViewportRegion(100, 100));
+        pick.setRay(c.start, c.direction, 0.0f, 100.0f);
+        pick.apply(c.kit);
+        const StlPart& part = *c.part;
+        SoVertexProperty* vp = c.kit->getMeshVertex();
+        ASSERT_GT(vp->vertex.getNum(), c.kit->vertContLOD[0]);  // copies there are
+        SoPickedPoint* point = pick.getPickedPoint();
+        ASSERT_NE(point, nullptr);
+        const SoDetail* detail = point->getDetail();  // the face set's own
+        ASSERT_TRUE(detail && detail->isOfType(SoFaceDetail::getClassTypeId()));
+        const auto* face = static_cast<const SoFaceDetail*>(detail);
+        ASSERT_EQ(face->getNumPoints(), 3);
+        // The file's triangle: 500 a chunk before it, in the chunk whose triangle at the face
+        // index has these corners (no two triangles end on one vertex).
+        const int f = face->getFaceIndex();
+        std::size_t t = part.corners.size();
+        const std::vector<SoKAF_FaceSetKit*> kits = FaceKits(c.kit);
+        for (std::size_t k = 0; k < kits.size(); ++k) {
+            const SoMFInt32& coords = kits[k]->getLevelFaceSet(0)->coordIndex;
+            if (4 * f + 2 < coords.getNum() && coords[4 * f] == face->getPoint(0)->getCoordinateIndex() &&
+                coords[4 * f + 1] == face->getPoint(1)->getCoordinateIndex() &&
+                coords[4 * f + 2] == face->getPoint(2)->getCoordinateIndex())
+                t = 500 * k + std::size_t(f);
+        }
+        ASSERT_LT(3 * t + 2, part.corners.size());
+        SbVec3f picked[3];
+        for (int k = 0; k < 3; ++k) picked[k] = vp->vertex[face->getPoint(k)->getCoordinateIndex()];
+        bool rotated = false;
+        auto same = [](const SbVec3f& a, const _vtx& b) {
+            return a == SbVec3f(float(b.x), float(b.y), float(b.z));
+        };
+        for (int r = 0; r < 3; ++r)
+            rotated = rotated || (same(picked[0], part.corners[3 * t + std::size_t(r)]) &&
+                                  same(picked[1], part.corners[3 * t + std::size_t((r + 1) % 3)]) &&
+                                  same(picked[2], part.corners[3 * t + std::size_t((r + 2) % 3)]));
+        EXPECT_TRUE(rotated);
+        SbVec3f n = (picked[1] - picked[0]).cross(picked[2] - picked[0]);
+        n.normalize();
+        const SbVec3f p = point->getObjectPoint();
+        SbVec3f want = c.normal == SbVec3f(0, 0, 0) ? p : c.normal;
+        want.normalize();
+        EXPECT_LT((n - want).length(), c.tolerance);
+        // The picked point lies in the triangle.
+        for (int k = 0; k < 3; ++k)
+            EXPECT_GE((picked[(k + 1) % 3] - picked[k]).cross(p - picked[k]).dot(n), -1e-5f);
+    }
 }
 
 TEST(STLMeshKitBuild, NoTrianglesNoFaceSets) {
@@ -278,7 +500,7 @@ TEST(MeshKitCapping, ACappedSectionOfARingIsClosedAndOutlined) {
     Ref<SoKAF_MeshKit> keep(kit);
     ASSERT_EQ(
         kit->serializeFromSTL_File(fixtures::WriteTemp("ring.stl", fixtures::BinaryStl(corners)).c_str()), 0);
-    EXPECT_EQ(kit->getMeshVertex()->vertex.getNum(), 4 * segments);
+    EXPECT_EQ(kit->vertContLOD[0], 4 * segments);
     EXPECT_NEAR(VolumeOf(kit), segments / 2.0 * std::sin(2 * M_PI / segments) * 3 * 2, 1e-4);
 
     const SbPlane plane(SbVec3f(0, 0, -1), 0.0f);  // keeps z <= 0
