@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <set>
 
 #include "CCollisionManager.h"
 #include "CMessageTarget.h"
@@ -18,6 +19,7 @@
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_MeshKit.h"
 #include "SoKAF_ModelDisplay.h"
 #include "SoKAF_State.h"
 
@@ -52,7 +54,7 @@ bool IsPlacementPrefix(const std::string& prefix, const std::string& text) {
 
 // --- start and stop ---
 
-bool CCollisionManager::StartCalculate() {
+KAF_FULL_PATH_ACCESS bool CCollisionManager::StartCalculate() {
     if (m_bRunning.load() || m_bWorkerActive.load()) return false;
     JoinWorker();
     ClearColisionTempNode(true);
@@ -63,6 +65,11 @@ bool CCollisionManager::StartCalculate() {
     m_curTopIns1.pPath = m_curTopIns2.pPath = nullptr;
     m_pCurPath1 = m_pCurPath2 = nullptr;
     GetAllInputIns();
+    // Mesh kits make their face sets on first use: here, not on the worker.
+    std::set<SoNode*> heads;
+    for (const auto& input : m_mapInputIns)
+        if (input.first && input.first->getLength() > 0 && heads.insert(input.first->getHead()).second)
+            SoKAF_MeshKit::makeFaceSetsBelow(input.first->getHead());
     ShowIns(1);
     int idle = 0;
     if (!m_bRunning.compare_exchange_strong(idle, 1)) return false;

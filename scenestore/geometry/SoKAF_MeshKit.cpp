@@ -9,6 +9,7 @@
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/bundles/SoMaterialBundle.h>
 #include <Inventor/elements/SoCacheElement.h>
 #include <Inventor/elements/SoCoordinateElement.h>
@@ -43,6 +44,7 @@
 #include <mutex>
 
 #include "KafMeshArrays.h"
+#include "KafPathAccess.h"
 #include "Mox_MeshLOD.h"
 #include "Mox_Mesh_Com.h"
 #include "Mox_Mesh_Edge.h"
@@ -110,6 +112,7 @@ public:
         m_soon->schedule();
     }
 
+    bool isMade() const { return m_made.load(std::memory_order_acquire); }
     SoChildList* getChildren() const override { return made()->inherited::getChildren(); }
     SoNode* getChild(int index) const override { return made()->inherited::getChild(index); }
     int findChild(const SoNode* node) const override { return made()->inherited::findChild(node); }
@@ -704,6 +707,35 @@ int SoKAF_MeshKit::serializeFromSTL_Mesh(const _stlMesh& mesh) {
     }
     vp->unref();
     return result;
+}
+
+KAF_FULL_PATH_ACCESS void SoKAF_MeshKit::makeFaceSetsBelow(SoNode* root) {
+    if (!root) return;
+    SoSearchAction search;
+    search.setType(SoKAF_MeshKit::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.setSearchingAll(TRUE);
+    const SbBool children = SoBaseKit::isSearchingChildren();
+    SoBaseKit::setSearchingChildren(TRUE);
+    search.apply(root);
+    SoBaseKit::setSearchingChildren(children);
+    const SoPathList& paths = search.getPaths();
+    for (int i = 0; i < paths.getLength(); ++i) {
+        SoNode* tail = kafAsFull(paths[i])->getTail();
+        if (!tail->isOfType(SoKAF_MeshKit::getClassTypeId())) continue;
+        auto* kit = static_cast<SoKAF_MeshKit*>(tail);
+        if (auto* group = dynamic_cast<SoGroup*>(kit->getAnyPart("faceSet", FALSE, FALSE, FALSE)))
+            (void)group->getNumChildren();
+    }
+}
+
+bool SoKAF_MeshKit::hasFaceSets() const {
+    auto* self = const_cast<SoKAF_MeshKit*>(this);
+    SoNode* part = self->getAnyPart("faceSet", FALSE, FALSE, FALSE);
+    if (!part) return false;
+    if (part->isOfType(SoKAF_MeshFaceGroup::getClassTypeId()))
+        return static_cast<SoKAF_MeshFaceGroup*>(part)->isMade();
+    return true;
 }
 
 int SoKAF_MeshKit::serializeFromSTL_File(const char* path) {

@@ -59,6 +59,11 @@ public:
     // kits are made when something first asks for them, or from the delay queue after the first
     // picture; a plain render draws without them.
     int serializeFromSTL_Mesh(const _stlMesh& mesh);
+    // Makes the face-set kits of every mesh kit below root now, on the calling thread (the
+    // thread that owns the scene), before another thread traverses it.
+    static void makeFaceSetsBelow(SoNode* root);
+    // Whether the face-set kits are there yet; asks without making them.
+    bool hasFaceSets() const;
     // Reads an STL file (UTF-8 path) and builds the kit from it: ReadSTL's failure code, or the
     // build's result.
     int serializeFromSTL_File(const char* path);

@@ -173,6 +173,23 @@ TEST_F(MainDoc, KafOpenResultsAndTheManagerKept) {
     }
 }
 
+// The face sets of an opened STL are made on first use; the clash engine asks for them on the
+// scene's own thread before its worker traverses the scene.
+TEST_F(MainDoc, StlFaceSetsAreMadeBelowTheDocumentOnRequest) {
+    koltatest::TempFolder folder;
+    fs::copy_file(std::string(KOLTA_FIXTURES) + "/tetra_ascii.stl", folder.File("tetra.stl"));
+    Ref<SoKAF_MainDoc> doc(new SoKAF_MainDoc);
+    ASSERT_EQ(doc->openDocument(folder.WFile("tetra.stl")), 1);
+    SoKAF_ComponentKit* top = doc->getTopPrototype();
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->getNumTempChildren(), 1);
+    auto* mesh = static_cast<SoKAF_MeshKit*>(top->getTmpChildByIndex(0));
+    EXPECT_FALSE(mesh->hasFaceSets());
+    SoKAF_MeshKit::makeFaceSetsBelow(nullptr);
+    SoKAF_MeshKit::makeFaceSetsBelow(doc.get());
+    EXPECT_TRUE(mesh->hasFaceSets());
+}
+
 // An STL file is read and built in one step: one mesh kit in the top component, which is also
 // the active one, named after the file.
 TEST_F(MainDoc, StlOpenBuildsTheSceneInOneStep) {
