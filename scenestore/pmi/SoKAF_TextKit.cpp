@@ -331,6 +331,8 @@ void SoKAF_TextKit::setWidthScale(Mox_Text* text, bool fit) {
     if (!fit) return;
     float width = 0, height = 0;
     text->GetCharWidthHeight(width, height);
+    // No usable width (not set, or not a number): scaled to it the text would vanish.
+    if (!(width > 0) || !std::isfinite(width)) return;
     const SbBox3f box = getBoundingBox();
     float extent = 0;
     if (!box.isEmpty()) {

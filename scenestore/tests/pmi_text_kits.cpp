@@ -12,6 +12,8 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "Mox_Envelope.h"
@@ -229,6 +231,33 @@ TEST_F(TextKitTest, SingleTextRefreshAndWriteBack) {
     kit->serializeFromMOX_TextKit(texts[1], false);
     EXPECT_EQ(kit->getPart("label3d", FALSE), nullptr);
     EXPECT_NE(kit->getPart("label2d", FALSE), nullptr);
+}
+
+// Model texts narrower than drawn are squeezed to their width; a text without a usable width
+// (0, negative, not a number) is drawn as it is instead of vanishing.
+TEST_F(TextKitTest, WidthFittingNeedsAUsableWidth) {
+    Texts texts{{L"ABCDEFGH", 0, 0, 0, 2}};  // usage 0, height 2
+    Ref<SoKAF_TextKit> kit(new SoKAF_TextKit);
+    ASSERT_EQ(kit->initData(texts[0]), 1);
+    const SbBox3f box = kit->getBoundingBox();
+    ASSERT_FALSE(box.isEmpty());
+    float dx = 0, dy = 0, dz = 0;
+    box.getSize(dx, dy, dz);
+    const float extent = std::max({dx, dy, dz});
+    const struct {
+        float width;
+        bool fit;
+        float scale;
+    } cases[] = {{extent / 2, true, 0.5f}, {extent * 2, true, 1}, {0, true, 1}, {-1, true, 1},
+                 {std::nanf(""), true, 1}, {extent / 2, false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        kit->getTransform()->scaleFactor = SbVec3f(1, 1, 1);
+        texts[0]->SetCharWidthHeight(c.width, 2);
+        kit->setWidthScale(texts[0], c.fit);
+        EXPECT_NEAR(kit->getTransform()->scaleFactor.getValue()[0], c.scale, 1e-5f);
+        EXPECT_EQ(kit->getTransform()->scaleFactor.getValue()[1], 1.0f);
+    }
 }
 
 TEST_F(TextKitTest, OuterFrameDrawsEvenForAnEmptyText) {

@@ -40,7 +40,8 @@ std::string Describe(const std::wstring& path) {
             for (std::uint64_t b = 0; b < part->GetBodyNum(); ++b)
                 for (std::uint32_t c = 0; c < part->GetBody(b)->GetMeshComNum(); ++c)
                     if (const MeshLODInfo* lod = part->GetBody(b)->GetMeshCom(c)->GetMeshLODInfo(0))
-                        out << " triangles " << lod->triangleNum;
+                        out << " triangles " << lod->triangleNum << " edges "
+                            << part->GetBody(b)->GetMeshCom(c)->GetMeshEdgeIDs().size();
         }
         out << "\n";
     }
@@ -58,10 +59,10 @@ std::string Describe(const std::wstring& path) {
 const char* const kExpected =
     "status 0\n"
     "Bracket assembly type 1\n"
-    " #1 Base plate at 0,0,0 Base plate bodies 1 triangles 12\n"
-    " #2 Bracket left at -20,0,22 Bracket bodies 1 triangles 12\n"
-    " #3 Bracket right at 20,0,22 Bracket bodies 1 triangles 12\n"
-    " #4 Pin at 0,0,30 Pin bodies 1 triangles 12\n"
+    " #1 Base plate at 0,0,0 Base plate bodies 1 triangles 12 edges 12\n"
+    " #2 Bracket left at -20,0,22 Bracket bodies 1 triangles 12 edges 12\n"
+    " #3 Bracket right at 20,0,22 Bracket bodies 1 triangles 12 edges 12\n"
+    " #4 Pin at 0,0,30 Pin bodies 1 triangles 12 edges 12\n"
     " pmi Pin note\n"
     " view Isometric camera 1 planes 0 links 1\n"
     " view Section at the pin camera 1 planes 1 links 1\n";

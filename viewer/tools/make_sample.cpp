@@ -18,6 +18,7 @@
 #include "Mox_Leader.h"
 #include "Mox_Line.h"
 #include "Mox_Mesh_Com.h"
+#include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
@@ -33,7 +34,8 @@ struct Box {
     float sx, sy, sz;
 };
 
-// A box mesh centred on the origin: one mesh face per side, flat normals.
+// A box mesh centred on the origin: one mesh face per side, flat normals, and its twelve edges
+// (drawn with the faces and alone in wireframe).
 void AddBoxBody(Mox_ProtoType* proto, const std::wstring& name, const Box& box) {
     auto* body = new Mox_Body(proto);
     body->RegisterID(0);
@@ -65,6 +67,15 @@ void AddBoxBody(Mox_ProtoType* proto, const std::wstring& name, const Box& box) 
         faceLevel->indices = {first, first + 1, first + 2, first, first + 2, first + 3};
         face->SetFaceLODInfo(0, faceLevel);
         mesh->AddMeshFace(face);
+    }
+    // Corners 0-3 are the top side's, 4-7 the bottom side's: the two rims and the four uprights.
+    const std::uint32_t edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                        {6, 7}, {7, 4}, {0, 7}, {1, 6}, {2, 5}, {3, 4}};
+    for (const auto& e : edges) {
+        auto* edge = new Mox_Mesh_Edge(proto);
+        edge->RegisterID(0);
+        edge->SetEdgeLODInfo(0, new Mox_Mesh_Edge::Polyline{e[0], e[1]});
+        mesh->AddMeshEdge(edge);
     }
     info->triangleNum = 12;
     info->angle = 0.2f;
@@ -126,16 +137,27 @@ void AddNote(Mox_ProtoType* proto) {
     pmi->RegisterID(0);
     pmi->ChangeName(L"Pin note");
     pmi->SetType(MoxPMINote);
+    pmi->SetColor({0.1f, 0.2f, 0.8f, 1});
+    // The note lies in a plane parallel to the plate, 40 above it; its text is 5 high.
+    MOX_MTX32 plane{};
+    plane.m[0] = plane.m[5] = plane.m[10] = plane.m[15] = 1;
+    plane.m[11] = 40;
+    pmi->SetDefPlane(plane);
     auto* leader = new Mox_Leader();
     auto* line = new Mox_Line();
-    line->SetStartPoint({30, 20, 40});
-    line->SetEndPoint({0, 0, 24});
+    // In the note's plane: from the text down to the top of the pin.
+    line->SetStartPoint({30, 20, 0});
+    line->SetEndPoint({0, 0, -7});
     leader->AddCurve(line);
     pmi->SetLeaders({leader});
     auto* comText = new Mox_ComText();
     auto* text = new Mox_Text();
     text->SetText(L"Ø6 pin, press fit");
+    text->SetInnerLoc({31, 19, 0});
+    text->SetCharWidthHeight(0, 5);
+    text->SetInnerXYAxis({1, 0, 0}, {0, 1, 0});
     comText->SetTexts({text});
+    comText->SetOuterBox({{31, 19, 0}, {71, 23, 0}});
     pmi->AddComText(comText);
     proto->AddPMI(pmi);
 }
