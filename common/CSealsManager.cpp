@@ -1,7 +1,6 @@
 #include "CSealsManager.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <tinyxml.h>
 #include <unistd.h>
@@ -55,24 +54,8 @@ std::wstring FromPath(const fs::path& path) {
     return Mox_Platform::StringToWString(path.string());
 }
 
-// The user's documents folder, created when missing; empty when there is no home.
 fs::path DocumentsFolder() {
-    fs::path docs;
-    const char* xdg = std::getenv("XDG_DOCUMENTS_DIR");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-        docs = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        std::string homeDir = home && *home ? home : "";
-        if (homeDir.empty()) {
-            if (const passwd* pw = getpwuid(getuid())) homeDir = pw->pw_dir ? pw->pw_dir : "";
-        }
-        if (homeDir.empty()) return {};
-        docs = fs::path(homeDir) / "Documents";
-    }
-    std::error_code ec;
-    fs::create_directories(docs, ec);
-    return fs::is_directory(docs, ec) ? docs : fs::path();
+    return fs::path(Mox_Platform::DocumentsFolder());
 }
 
 fs::path ProgramFolder() {

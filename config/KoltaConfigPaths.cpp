@@ -1,7 +1,6 @@
 #include "KoltaConfigPaths.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,62 +135,11 @@ void SetTemplateFolder(const fs::path& folder) {
 }
 
 fs::path GetHomeFolder() {
-    fs::path home = EnvPath("HOME");
-    if (!home.empty()) return home;
-    struct passwd pw;
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-        return fs::path(found->pw_dir);
-    return fs::path();
-}
-
-static fs::path ConfigHome() {
-    const fs::path base = EnvPath("XDG_CONFIG_HOME");
-    if (!base.empty()) return base;
-    const fs::path home = GetHomeFolder();
-    return home.empty() ? home : home / ".config";
-}
-
-// The documents entry of the desktop's user-dirs.dirs: XDG_DOCUMENTS_DIR="$HOME/..." or
-// an absolute path; empty when there is none (or it names the home folder itself).
-static fs::path UserDirsDocuments(const fs::path& home) {
-    const fs::path base = ConfigHome();
-    if (base.empty()) return fs::path();
-    std::ifstream in(base / "user-dirs.dirs");
-    std::string line;
-    const std::string key = "XDG_DOCUMENTS_DIR=";
-    while (std::getline(in, line)) {
-        const std::size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
-        std::string value = line.substr(start + key.size());
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
-            value.pop_back();
-        if (value.size() < 2 || value.front() != '"' || value.back() != '"') return fs::path();
-        value = value.substr(1, value.size() - 2);
-        fs::path path;
-        if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
-            path = home / value.substr(value.size() > 5 ? 6 : 5);
-        else if (!value.empty() && value[0] == '/')
-            path = value;
-        else
-            return fs::path();
-        if ((path / "").lexically_normal() == (home / "").lexically_normal()) return fs::path();
-        return path;
-    }
-    return fs::path();
+    return fs::path(Mox_Platform::HomeFolder());
 }
 
 fs::path GetDocumentsFolder() {
-    fs::path documents = EnvPath("XDG_DOCUMENTS_DIR");
-    if (documents.empty()) {
-        const fs::path home = GetHomeFolder();
-        if (home.empty()) return home;
-        documents = UserDirsDocuments(home);
-        if (documents.empty()) documents = home / "Documents";
-    }
-    MakeFolder(documents);
-    return Exists(documents) ? documents : fs::path();
+    return fs::path(Mox_Platform::DocumentsFolder());
 }
 
 fs::path GetKoltaUserFolder() {
@@ -233,6 +181,13 @@ fs::path GetConvertConfigPath() {
     const fs::path path = user / kConvertSeed;
     SeedFile(GetTemplateFolder() / kConvertSeed, path);
     return path;
+}
+
+static fs::path ConfigHome() {
+    const fs::path base = EnvPath("XDG_CONFIG_HOME");
+    if (!base.empty()) return base;
+    const fs::path home = GetHomeFolder();
+    return home.empty() ? home : home / ".config";
 }
 
 fs::path GetConverterSettingsFile() {

@@ -297,6 +297,9 @@ TEST(ConfigStore, XdgDocumentsFolderWins) {
     EXPECT_EQ(kolta::config::GetKoltaUserFolder(), docs / "QuorixSoft" / "Kolta");
     EXPECT_TRUE(fs::is_directory(docs / "QuorixSoft" / "Kolta"));
     EXPECT_FALSE(fs::exists(env.home() / "Documents"));
+    // A relative value names no folder: the documents folder of the home is taken.
+    setenv("XDG_DOCUMENTS_DIR", "Dokumente", 1);
+    EXPECT_EQ(kolta::config::GetDocumentsFolder(), env.home() / "Documents");
 }
 
 // A comma-decimal, dot-grouping locale, as Qt may leave behind.

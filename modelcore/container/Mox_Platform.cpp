@@ -1,10 +1,14 @@
 #include "Mox_Platform.h"
 
 #include <iconv.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -200,6 +204,69 @@ std::string Mox_Platform::ProgramFolder() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.parent_path().string();
+}
+
+namespace {
+
+std::filesystem::path EnvPath(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::filesystem::path(value) : std::filesystem::path();
+}
+
+// The documents entry of the desktop's user-dirs.dirs: XDG_DOCUMENTS_DIR="$HOME/..." or
+// an absolute path; empty when there is none (or it names the home folder itself).
+std::filesystem::path UserDirsDocuments(const std::filesystem::path& home) {
+    std::filesystem::path base = EnvPath("XDG_CONFIG_HOME");
+    if (base.empty()) base = home / ".config";
+    std::ifstream in(base / "user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    while (std::getline(in, line)) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+        std::string value = line.substr(start + key.size());
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+            value.pop_back();
+        if (value.size() < 2 || value.front() != '"' || value.back() != '"') return {};
+        value = value.substr(1, value.size() - 2);
+        std::filesystem::path path;
+        if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
+            path = home / value.substr(value.size() > 5 ? 6 : 5);
+        else if (!value.empty() && value[0] == '/')
+            path = value;
+        else
+            return {};
+        if ((path / "").lexically_normal() == (home / "").lexically_normal()) return {};
+        return path;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string Mox_Platform::HomeFolder() {
+    const std::filesystem::path home = EnvPath("HOME");
+    if (!home.empty()) return home.string();
+    struct passwd pw;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return std::string();
+}
+
+std::string Mox_Platform::DocumentsFolder() {
+    namespace fs = std::filesystem;
+    fs::path documents = EnvPath("XDG_DOCUMENTS_DIR");
+    if (!documents.is_absolute()) {
+        const fs::path home = HomeFolder();
+        if (home.empty()) return std::string();
+        documents = UserDirsDocuments(home);
+        if (documents.empty()) documents = home / "Documents";
+    }
+    std::error_code ec;
+    if (!fs::exists(documents, ec)) fs::create_directory(documents, ec);
+    return fs::is_directory(documents, ec) ? documents.string() : std::string();
 }
 
 namespace {

@@ -44,6 +44,12 @@ public:
     // The folder of the running program, where its libraries, plug-ins and data files lie (UTF-8,
     // no trailing separator); empty when it cannot be found.
     static std::string ProgramFolder();
+    // The user's home folder: $HOME, else the account's; empty when there is none.
+    static std::string HomeFolder();
+    // The user's documents folder, made when missing: an absolute $XDG_DOCUMENTS_DIR, else the
+    // documents entry of the desktop's user-dirs.dirs, else "Documents" in the home folder;
+    // empty when there is no home or the folder cannot be made.
+    static std::string DocumentsFolder();
 
     // Local time for the model library (KAF time stamps, log lines). Tests may fix the clock;
     // a null clock restores the system's. False when the time cannot be obtained.

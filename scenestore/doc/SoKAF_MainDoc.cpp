@@ -49,14 +49,8 @@ public:
 namespace {
 // "KoltaLog" in the user's documents folder; empty when there is no documents folder.
 std::filesystem::path programLogFolder() {
-    namespace fs = std::filesystem;
-    fs::path documents;
-    if (const char* xdg = std::getenv("XDG_DOCUMENTS_DIR"); xdg && *xdg) {
-        documents = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        documents = fs::path(home) / "Documents";
-    }
-    return documents.empty() ? fs::path() : documents / "KoltaLog";
+    const std::filesystem::path documents = Mox_Platform::DocumentsFolder();
+    return documents.empty() ? documents : documents / "KoltaLog";
 }
 
 void makeProgramLog() {
