@@ -8,6 +8,8 @@
 #include <Inventor/nodes/SoText2.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -44,6 +46,13 @@ constexpr MoxAnchorTypeEnum kFrameAnchor = static_cast<MoxAnchorTypeEnum>(6);
 using kafvec::toDir;
 using kafvec::toVec;
 
+// Pixel offsets and sizes of a laid-out block: saturated to the range of a short (a huge font
+// size from a damaged note must not overflow the conversion); not a number gives 0.
+short toPixels(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<short>(std::clamp(v, double(SHRT_MIN), double(SHRT_MAX)));
+}
+
 // Exact comparison; a component that is not a number counts as different.
 bool differs(const SbVec3f& a, const SbVec3f& b) {
     return !(a[0] == b[0] && a[1] == b[1] && a[2] == b[2]);
@@ -56,8 +65,8 @@ void boxSize(const SbBox2s& box, short& W, short& H) {
         W = H = 0;
         return;
     }
-    W = static_cast<short>(x1 - x0);
-    H = static_cast<short>(y1 - y0);
+    W = toPixels(x1 - x0);
+    H = toPixels(y1 - y0);
 }
 
 }  // namespace
@@ -176,7 +185,7 @@ int SoKAF_CompositeTextKit::initData(Mox_ComText* comText) {
     int dx = 0, dy = 0;
     kafenvelope::centringShift(m_envelopeType.getValue(), m_p->keptW, m_p->keptM, bPositive.getValue(), dx,
                                dy);
-    setOffset(static_cast<short>(dx + offX), static_cast<short>(offY + dy));
+    setOffset(toPixels(dx + offX), toPixels(offY + dy));
     return 1;
 }
 
@@ -222,14 +231,14 @@ int SoKAF_CompositeTextKit::createEnvelope(Mox_ComText* comText, short& offX, sh
 
     switch (m_p->layout) {
         case OwnerRadialDimension:
-            offX = static_cast<short>(dir != 0 ? -W : 0);
+            offX = toPixels(dir != 0 ? -W : 0);
             offY = 0;
             break;
         case OwnerSymbol:
         case OwnerNote:
-            offX = static_cast<short>(stub);
-            if (bStub.getValue() || hasFrame) offY = static_cast<short>(H * 0.5 - 0.65 * (n == 1 ? m : fs));
-            if (dir != 0) offX = static_cast<short>(-stub - (0.3 * fs + W));
+            offX = toPixels(stub);
+            if (bStub.getValue() || hasFrame) offY = toPixels(H * 0.5 - 0.65 * (n == 1 ? m : fs));
+            if (dir != 0) offX = toPixels(-stub - (0.3 * fs + W));
             break;
         default:
             break;
@@ -279,8 +288,8 @@ void SoKAF_CompositeTextKit::setOffset(int side) {
     const int n = label->string.getNum();
     const short m = SetMargin(n, H);
     const int stub = bStub.getValue() ? kStubPixels : 0;
-    const auto y = static_cast<short>(H * 0.5 - 0.65 * (n == 1 ? m : fs));
-    const auto x = static_cast<short>(side == 0 ? stub : -stub - (0.3 * fs + W));
+    const auto y = toPixels(H * 0.5 - 0.65 * (n == 1 ? m : fs));
+    const auto x = toPixels(side == 0 ? stub : -stub - (0.3 * fs + W));
     first->setOffset(x, y);
     SoKAF_EnvelopeKit* frame = getEnvelope();
     if (frame && frame->getDirection() != side) {
@@ -509,15 +518,14 @@ void SoKAF_CompositeTextKit::serializeFromMOX_ComTextKit(Mox_ComText* comText, b
         measure(W, H);
         M = SetMargin(cc, H);
         if (last && last->getPart("label2d", FALSE)) {
-            const auto y = static_cast<short>(H * 0.5 - 0.65 * (cc == 1 ? M : fs));
-            const auto xo =
-                static_cast<short>(bPositive.getValue() == 0 ? kStubPixels : -kStubPixels - (0.3 * fs + W));
+            const auto y = toPixels(H * 0.5 - 0.65 * (cc == 1 ? M : fs));
+            const auto xo = toPixels(bPositive.getValue() == 0 ? kStubPixels : -kStubPixels - (0.3 * fs + W));
             last->setOffset(xo, y);
         }
     }
     if (withEnvelope && frame) {
         float size[2] = {static_cast<float>(0.3 * fs + W), static_cast<float>(M)};
-        short margins[2] = {kStubPixels, static_cast<short>(M * 0.5)};
+        short margins[2] = {kStubPixels, toPixels(M * 0.5)};
         frame->serializeFromMOX_EnvelopeKit(model, anchorpnt.getValue(), write, write ? nullptr : size,
                                             write ? nullptr : margins, bPositive.getValue(),
                                             m_envelopeType.getValue());

@@ -456,6 +456,19 @@ TEST(UserNoteXml, ReadingRules) {
     EXPECT_EQ(s.groups[1]->GetId(), 2);
 }
 
+// A framed note whose first text is millions of pixels high (found by the fuzzer) reads and
+// lays out: its offsets stay within the range of the screen's pixel numbers.
+TEST(UserNoteXml, HugeTextsLayOutWithinThePixelRange) {
+    std::ifstream in(std::string(KOLTA_FIXTURES) + "/../data/user_note_huge_text.xml", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(text.find("<CharHeight>5000000.</CharHeight>"), std::string::npos);
+    NotesScene s;
+    ASSERT_EQ(s.built, 0);
+    std::string error;
+    EXPECT_EQ(kafImportUserNoteText(s.reader, text, "/x/huge.xml", &error), UserNoteImport::Read) << error;
+    EXPECT_EQ(s.groups.size(), 1u);
+}
+
 // IDs stay within the int range and clear of what the model uses.
 TEST(UserNoteXml, NoteIdsNeverWrapOrCollide) {
     NotesScene s;
