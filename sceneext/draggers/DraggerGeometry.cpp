@@ -58,7 +58,7 @@ DEF CENTERBALL_STRIPEX Separator {
          0, 10, 11, -1, 0, 11, 10, -1 ]
    }
 }
-# The same quarter disc mirrored to -x.
+# The same quarter disc mirrored to -x, for the y and z stripes.
 DEF CENTERBALL_STRIPEY Separator {
    USE CENTERBALL_SCALE
    Coordinate3 {
@@ -79,26 +79,7 @@ DEF CENTERBALL_STRIPEY Separator {
          0, 10, 11, -1, 0, 11, 10, -1 ]
    }
 }
-DEF CENTERBALL_STRIPEZ Separator {
-   USE CENTERBALL_SCALE
-   Coordinate3 {
-      point [ 0 0 0, -1 0 0, -0.9877 0 0.1564, -0.9511 0 0.3090,
-         -0.8910 0 0.4540, -0.8090 0 0.5878, -0.7071 0 0.7071, -0.5878 0 0.8090,
-         -0.4540 0 0.8910, -0.3090 0 0.9511, -0.1564 0 0.9877, 0 0 1 ]
-   }
-   IndexedFaceSet {
-      coordIndex [ 0, 1, 2, -1, 0, 2, 1, -1,
-         0, 2, 3, -1, 0, 3, 2, -1,
-         0, 3, 4, -1, 0, 4, 3, -1,
-         0, 4, 5, -1, 0, 5, 4, -1,
-         0, 5, 6, -1, 0, 6, 5, -1,
-         0, 6, 7, -1, 0, 7, 6, -1,
-         0, 7, 8, -1, 0, 8, 7, -1,
-         0, 8, 9, -1, 0, 9, 8, -1,
-         0, 9, 10, -1, 0, 10, 9, -1,
-         0, 10, 11, -1, 0, 11, 10, -1 ]
-   }
-}
+DEF CENTERBALL_STRIPEZ Separator { USE CENTERBALL_STRIPEY }
 DEF centerballStripeX Separator {
    Scale { scaleFactor 0.8 0.8 0.8 }
    USE CENTERBALL_STRIPE_MATERIALX
