@@ -4,6 +4,15 @@
 #include <Inventor/events/SoLocation2Event.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
 
+#include <chrono>
+#include <cstdint>
+
+// The system's tick count in milliseconds, wrapping at 32 bits: the clock of press delays.
+inline std::uint32_t kafSystemTickCount() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
 // Hands an event to a kit that is dragged with the left button: a press of it to BeforDrag, a
 // mouse move (unless already handled) to Dragging, every other event (the release included) to
 // AfterDrag.

@@ -12,11 +12,10 @@
 #include <Inventor/nodekits/SoNodekitCatalog.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
-#include <chrono>
-
 #include "CMathGeolib.h"
 #include "CMathTransform.h"
 #include "CMathVector.h"
+#include "KafDragEvents.h"
 #include "KafPathAccess.h"
 #include "KafVertexProperty.h"
 #include "Mox_PlaneSurface.h"
@@ -69,9 +68,7 @@ void SoKAF_ModelDisplay::setTickClock(TickClock* clock) {
 }
 
 std::uint32_t SoKAF_ModelDisplay::getTickCount() {
-    if (g_tickClock) return g_tickClock();
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    return g_tickClock ? g_tickClock() : kafSystemTickCount();
 }
 
 // The point under the cursor on the plane through the world origin parallel to the screen.

@@ -12,7 +12,6 @@
 #include <Inventor/misc/SoState.h>
 #include <Inventor/nodes/SoTransform.h>
 
-#include <chrono>
 #include <vector>
 
 #include "DimensionDragEdit.h"
@@ -296,9 +295,7 @@ void SoKAF_FdtKit::setTickClock(TickClock* clock) {
 }
 
 std::uint32_t SoKAF_FdtKit::getTickCount() {
-    if (g_tickClock) return g_tickClock();
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    return g_tickClock ? g_tickClock() : kafSystemTickCount();
 }
 
 // Another kit being dragged is held until the release; the kit itself is not, so that a release
