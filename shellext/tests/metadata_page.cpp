@@ -170,3 +170,279 @@ TEST_F(MetaDataPage, ApplyKeepsEveryOtherByte) {
     ASSERT_TRUE(WriteModel(path, expected));
     EXPECT_EQ(edited, FileBytes(path));
 }
+
+TEST_F(MetaDataPage, TheNameDecidesBetweenAddAndModify) {
+    ShownPage p(path);
+    PageDriver& d = p.driver;
+    struct Case {
+        QString typed;
+        bool enabled;
+        QString button;
+    } cases[] = {
+        {"Mass", true, kModify},  // an existing title
+        {"Massive", true, kAdd},  // a new one
+        {"mass", true, kAdd},     // titles are compared exactly
+        {"", false, QString()},   // no name, no button
+        {"Checked", true, kModify},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        d.TypeInto(d.Name(), c.typed);
+        EXPECT_EQ(d.AddModify()->isEnabled(), c.enabled);
+        if (c.enabled) {
+            EXPECT_EQ(PageDriver::Text(d.AddModify()), c.button);
+        }
+        EXPECT_FALSE(d.Delete()->isEnabled());
+    }
+    // Typing after a click takes the delete button away again.
+    d.ClickRow(0);
+    EXPECT_TRUE(d.Delete()->isEnabled());
+    QTest::keyClick(d.Name(), Qt::Key_X);
+    EXPECT_FALSE(d.Delete()->isEnabled());
+}
+
+TEST_F(MetaDataPage, AClickFillsTheFieldsFromItsRow) {
+    ShownPage p(path);
+    PageDriver& d = p.driver;
+    d.ClickRow(2);  // "Checked", yes or no, "NO"
+    EXPECT_EQ(d.Type()->currentText(), kYesNo);
+    EXPECT_TRUE(PageDriver::Shown(d.YesNo()));
+    EXPECT_FALSE(PageDriver::Shown(d.Value()));
+    EXPECT_EQ(d.YesNo()->currentText(), "NO");
+    EXPECT_EQ(PageDriver::Text(d.AddModify()), kModify);
+    EXPECT_TRUE(d.Delete()->isEnabled());
+
+    d.ClickRow(0);  // "Material", text
+    EXPECT_EQ(d.Name()->text(), "Material");
+    EXPECT_EQ(d.Type()->currentText(), kText);
+    EXPECT_TRUE(PageDriver::Shown(d.Value()));
+    EXPECT_FALSE(PageDriver::Shown(d.YesNo()));
+    EXPECT_EQ(d.Value()->text(), "Steel");
+    d.ClickRow(1);
+    EXPECT_EQ(d.Units()->text(), "kg");
+    EXPECT_EQ(d.Type()->currentText(), kReal);
+
+    // Below the rows: the fields are cleared and both buttons go off.
+    d.ClickBelowRows();
+    EXPECT_TRUE(d.Name()->text().isEmpty());
+    EXPECT_TRUE(d.Value()->text().isEmpty());
+    EXPECT_TRUE(d.Units()->text().isEmpty());
+    EXPECT_EQ(d.Type()->currentText(), kText);
+    EXPECT_FALSE(d.AddModify()->isEnabled());
+    EXPECT_FALSE(d.Delete()->isEnabled());
+
+    // Moving through the rows by keyboard selects them without filling the fields.
+    d.List()->setFocus();
+    d.List()->setCurrentCell(0, 0);
+    QTest::keyClick(d.List(), Qt::Key_Down);
+    EXPECT_EQ(d.List()->currentRow(), 1);
+    EXPECT_TRUE(d.Name()->text().isEmpty());
+    EXPECT_FALSE(d.Delete()->isEnabled());
+}
+
+TEST_F(MetaDataPage, ChoosingYesOrNoSwapsTheValueControl) {
+    ShownPage p(path);
+    PageDriver& d = p.driver;
+    d.ChooseType(kYesNo);
+    EXPECT_TRUE(PageDriver::Shown(d.YesNo()));
+    EXPECT_FALSE(PageDriver::Shown(d.Value()));
+    d.ChooseType(kInteger);
+    EXPECT_FALSE(PageDriver::Shown(d.YesNo()));
+    EXPECT_TRUE(PageDriver::Shown(d.Value()));
+
+    d.Submit("Approved", kYesNo, "NO", "");
+    d.Submit("Mass", kYesNo, "YES", "");  // a modify may change the type
+    std::vector<Entry> entries;
+    ASSERT_TRUE(p.page.Apply());
+    ASSERT_TRUE(ReadEntries(path, entries));
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[1], (Entry{L"Mass", MoxMetaDataBool, L"YES", L""}));
+    EXPECT_EQ(entries[3], (Entry{L"Approved", MoxMetaDataBool, L"NO", L""}));
+    // After a submit the fields start over.
+    EXPECT_TRUE(d.Name()->text().isEmpty());
+    EXPECT_EQ(d.Type()->currentText(), kText);
+    EXPECT_TRUE(PageDriver::Shown(d.Value()));
+    EXPECT_FALSE(d.AddModify()->isEnabled());
+}
+
+// Titles, values and units outside any code page, characters beyond the BMP included, are
+// written and read back as typed, and a title typed again finds its entry instead of adding a
+// second one.
+TEST_F(MetaDataPage, TextsStayUnicodeEndToEnd) {
+    const QString title = QString::fromUtf8("材料 🔩 Ünïcødé");
+    const QString value = QString::fromUtf8("钢 𝔸𝔹 ßeta");
+    {
+        ShownPage p(path);
+        p.driver.Submit(title, kText, value, QString::fromUtf8("千克"));
+        ASSERT_TRUE(p.page.Apply());
+    }
+    std::vector<Entry> entries;
+    ASSERT_TRUE(ReadEntries(path, entries));
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[3],
+              (Entry{L"材料 \U0001F529 Ünïcødé", MoxMetaDataText, L"钢 \U0001D538\U0001D539 ßeta", L"千克"}));
+
+    ShownPage p(path);
+    EXPECT_EQ(Cell(p.driver.List(), 3, 0), title);
+    EXPECT_EQ(Cell(p.driver.List(), 3, 2), value);
+    p.driver.TypeInto(p.driver.Name(), title);
+    EXPECT_EQ(PageDriver::Text(p.driver.AddModify()), kModify);
+    p.driver.Submit(title, kText, QString::fromUtf8("铜"), QString());
+    ASSERT_TRUE(p.page.Apply());
+    ASSERT_TRUE(ReadEntries(path, entries));
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[3].value, L"铜");
+}
+
+// Values are checked against their type before anything changes; numbers are kept without the
+// blanks around them.
+TEST_F(MetaDataPage, ValuesMustSuitTheirType) {
+    ShownPage p(path);
+    PromptRecorder prompts;
+    struct Case {
+        QString type;
+        QString typed;
+        const wchar_t* stored;  // null: refused
+    } cases[] = {
+        {kInteger, "abc", nullptr}, {kInteger, "2.5", nullptr}, {kInteger, "", nullptr},
+        {kReal, "2,5", nullptr},    {kReal, "1e999", nullptr},  {kReal, "nan", nullptr},
+        {kInteger, " 42 ", L"42"},  {kInteger, "-7", L"-7"},    {kReal, "-1e3", L"-1e3"},
+        {kReal, "+0.5", L"+0.5"},   {kText, "2,5", L"2,5"},
+    };
+    int added = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.type + " " + c.typed).toStdString());
+        prompts.Clear();
+        const QString title = QStringLiteral("Entry %1").arg(added);
+        p.driver.Submit(title, c.type, c.typed, QString());
+        ASSERT_EQ(p.driver.List()->rowCount(), 3 + added + (c.stored ? 1 : 0));
+        if (!c.stored) {
+            ASSERT_EQ(prompts.Messages().size(), 1u);
+            EXPECT_EQ(prompts.Messages()[0],
+                      KafString(c.type == kInteger ? KafText::NotInteger : KafText::NotReal));
+            EXPECT_EQ(p.driver.Name()->text(), title);  // the fields stay for mending
+            continue;
+        }
+        EXPECT_TRUE(prompts.Messages().empty());
+        EXPECT_EQ(Cell(p.driver.List(), 3 + added, 2), QString::fromStdWString(c.stored));
+        ++added;
+    }
+}
+
+// Texts read from the file are never cut to what a user may type into a field.
+TEST_F(MetaDataPage, LongTextsFromTheFileSurviveAModify) {
+    const std::wstring longValue(1000, L'v');
+    ASSERT_TRUE(WriteModel(path, {{L"Notes", MoxMetaDataText, longValue, L""}}));
+    ShownPage p(path);
+    p.driver.ClickRow(0);
+    EXPECT_EQ(p.driver.Value()->text().size(), 1000);
+    p.driver.TypeInto(p.driver.Units(), "mm");
+    QTest::mouseClick(p.driver.AddModify(), Qt::LeftButton);
+    ASSERT_TRUE(p.page.Apply());
+    std::vector<Entry> entries;
+    ASSERT_TRUE(ReadEntries(path, entries));
+    EXPECT_EQ(entries, (std::vector<Entry>{{L"Notes", MoxMetaDataText, longValue, L"mm"}}));
+
+    // What the user types stops at 260 characters.
+    p.driver.TypeInto(p.driver.Name(), QString(300, 'n'));
+    EXPECT_EQ(p.driver.Name()->text().size(), 260);
+}
+
+// A modify takes the entry by the typed title and rewrites that entry's own row, whichever row
+// was clicked before.
+TEST_F(MetaDataPage, AModifyRewritesTheRowOfTheEntryItChanges) {
+    ShownPage p(path);
+    PageDriver& d = p.driver;
+    d.ClickRow(0);
+    d.TypeInto(d.Name(), "Mass");
+    EXPECT_EQ(PageDriver::Text(d.AddModify()), kModify);
+    d.ChooseType(kReal);
+    d.TypeInto(d.Value(), "9");
+    QTest::mouseClick(d.AddModify(), Qt::LeftButton);
+    EXPECT_EQ(Rows(d.List()), (std::vector<QStringList>{{"Material", kText, "Steel", ""},
+                                                        {"Mass", kReal, "9", ""},
+                                                        {"Checked", kYesNo, "NO", ""}}));
+}
+
+// Files that cannot be edited show why, with an empty list or no editing, and are never written.
+TEST_F(MetaDataPage, FilesThatCannotBeEditedSayWhy) {
+    const auto good = FileBytes(path);
+    ASSERT_TRUE(koltatest::WriteFile(dir.File("half.kaf"),
+                                     koltatest::Bytes(good.begin(), good.begin() + good.size() / 2)));
+    ASSERT_TRUE(koltatest::WriteFile(dir.File("noise.kaf"), koltatest::Bytes(300, 0xA5)));
+    ASSERT_TRUE(koltatest::WriteFile(dir.File("empty.kaf"), {}));
+    ASSERT_TRUE(WriteModel(dir.File("locked.kaf"), ThreeEntries(), L"opensesame"));
+    ASSERT_TRUE(WriteModel(dir.File("readonly.kaf"), ThreeEntries()));
+    ASSERT_EQ(::chmod(dir.File("readonly.kaf").c_str(), 0444), 0);
+    fs::create_directory(dir.File("folder.kaf"));
+
+    struct Case {
+        const char* file;
+        KafText problem;
+        int rows;
+    } cases[] = {
+        {"missing.kaf", KafText::FileMissing, 0}, {"folder.kaf", KafText::FileMissing, 0},
+        {"half.kaf", KafText::LoadFailed, 0},     {"noise.kaf", KafText::NotKaf, 0},
+        {"empty.kaf", KafText::NotKaf, 0},        {"locked.kaf", KafText::NeedPassword, 0},
+        {"readonly.kaf", KafText::ReadOnly, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = dir.File(c.file);
+        const auto before = FileBytes(file);
+        ShownPage p(file);
+        EXPECT_FALSE(p.page.IsEditable());
+        EXPECT_EQ(p.page.Problem(), KafString(c.problem));
+        EXPECT_EQ(p.driver.List()->rowCount(), c.rows);
+        EXPECT_FALSE(p.driver.Name()->isEnabled());
+        p.driver.Submit("New", kText, "x", "");
+        EXPECT_EQ(p.driver.List()->rowCount(), c.rows);
+        EXPECT_FALSE(p.page.IsChanged());
+        EXPECT_EQ(FileBytes(file), before);
+    }
+}
+
+// A failed write says so, keeps the edits for another try and leaves the old file whole;
+// a good one replaces the file by a rename, leaving nothing beside it.
+TEST_F(MetaDataPage, ApplyReportsAFailedWriteAndReplacesByRename) {
+    const auto before = FileBytes(path);
+    PromptRecorder prompts;
+    ShownPage p(path);
+    p.driver.Submit("Colour", kText, "Blue", "");
+
+    // The file's folder is moved away and a plain file stands in its place.
+    const fs::path folder = dir.path();
+    const fs::path moved = folder.string() + ".moved";
+    fs::rename(folder, moved);
+    ASSERT_TRUE(koltatest::WriteFile(folder.string(), {1}));
+    EXPECT_FALSE(p.page.Apply());
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0], KafString(KafText::SaveFailed));
+    EXPECT_TRUE(p.page.IsChanged());
+    fs::remove(folder);
+    fs::rename(moved, folder);
+    EXPECT_EQ(FileBytes(path), before);
+
+    // Made read-only meanwhile: refused with the reason, the file as it was.
+    prompts.Clear();
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_FALSE(p.page.Apply());
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0], KafString(KafText::ReadOnly));
+    EXPECT_EQ(FileBytes(path), before);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+
+    struct stat old {};
+    ASSERT_EQ(::stat(path.c_str(), &old), 0);
+    ASSERT_TRUE(p.page.Apply());
+    struct stat now {};
+    ASSERT_EQ(::stat(path.c_str(), &now), 0);
+    EXPECT_NE(now.st_ino, old.st_ino);     // a new file renamed over the old one
+    EXPECT_EQ(now.st_mode & 0777, 0640u);  // with the old one's mode
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"bracket.kaf"}));
+    std::vector<Entry> entries;
+    ASSERT_TRUE(ReadEntries(path, entries));
+    EXPECT_EQ(entries.size(), 4u);
+}

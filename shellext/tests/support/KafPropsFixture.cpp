@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -158,6 +159,8 @@ bool ReadPartEntries(const std::string& path, std::vector<Entry>& out) {
 }
 
 std::vector<unsigned char> FileBytes(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -296,3 +299,7 @@ void PageDriver::Submit(const QString& name, const QString& typeText, const QStr
 }
 
 }  // namespace kafprops
+
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}

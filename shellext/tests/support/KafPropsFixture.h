@@ -4,6 +4,7 @@
 // entries read back, a fixed save clock, answered prompts and a driver of the page's controls.
 
 #include <QString>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ bool ReadEntries(const std::string& path, std::vector<Entry>& out);
 // The part's own entries, which the page never touches.
 bool ReadPartEntries(const std::string& path, std::vector<Entry>& out);
 
+// Empty for anything but a regular file.
 std::vector<unsigned char> FileBytes(const std::string& path);
 
 // Saves stamp one fixed time while it lives, so that two saves of one model match byte for byte.
@@ -95,3 +97,6 @@ private:
 };
 
 }  // namespace kafprops
+
+// Readable texts in the tests' failure messages.
+void PrintTo(const QString& text, std::ostream* out);

@@ -1,0 +1,52 @@
+// The kaf-properties program: it refuses every selection but one KAF file, and stays up with
+// its dialog for one.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include "KoltaTestBytes.h"
+#include "support/KafPropsFixture.h"
+
+namespace {
+
+QProcessEnvironment Offscreen() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+}  // namespace
+
+TEST(Program, RefusesAnythingButOneKafFile) {
+    koltatest::TempFolder dir;
+    ASSERT_TRUE(kafprops::WriteModel(dir.File("a.kaf"), kafprops::ThreeEntries()));
+    ASSERT_TRUE(kafprops::WriteModel(dir.File("b.kaf"), kafprops::ThreeEntries()));
+    const QString a = QString::fromStdString(dir.File("a.kaf"));
+    const QString b = QString::fromStdString(dir.File("b.kaf"));
+    const QStringList refused[] = {{}, {a, b}, {a + ".bak"}, {QString::fromStdString(dir.File("model.stl"))}};
+    for (const QStringList& args : refused) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess program;
+        program.setProcessEnvironment(Offscreen());
+        program.start(KAF_PROPERTIES, args);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 2);
+        EXPECT_TRUE(program.readAllStandardError().contains("usage: kaf-properties FILE.kaf"));
+    }
+}
+
+TEST(Program, StaysUpWithItsDialogForOneKafFile) {
+    koltatest::TempFolder dir;
+    ASSERT_TRUE(kafprops::WriteModel(dir.File("PART.KAF"), kafprops::ThreeEntries()));
+    const auto before = kafprops::FileBytes(dir.File("PART.KAF"));
+    QProcess program;
+    program.setProcessEnvironment(Offscreen());
+    program.start(KAF_PROPERTIES, {QString::fromStdString(dir.File("PART.KAF"))});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
+    program.kill();
+    program.waitForFinished(30000);
+    EXPECT_EQ(kafprops::FileBytes(dir.File("PART.KAF")), before);
+}
