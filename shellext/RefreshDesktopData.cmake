@@ -7,9 +7,11 @@ endif()
 find_program(KOLTA_UPDATE_MIME update-mime-database)
 find_program(KOLTA_UPDATE_DESKTOP update-desktop-database)
 if(KOLTA_UPDATE_MIME AND IS_DIRECTORY "${KOLTA_DATA_DIR}/mime/packages")
-  execute_process(COMMAND "${KOLTA_UPDATE_MIME}" "${KOLTA_DATA_DIR}/mime" RESULT_VARIABLE status)
+  # Quiet: it warns of every folder outside the desktop's search path, as a staging prefix is.
+  execute_process(COMMAND "${KOLTA_UPDATE_MIME}" "${KOLTA_DATA_DIR}/mime" RESULT_VARIABLE status
+                  OUTPUT_QUIET ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
-    message(WARNING "update-mime-database ${KOLTA_DATA_DIR}/mime failed: ${status}")
+    message(WARNING "update-mime-database ${KOLTA_DATA_DIR}/mime failed (${status}): ${errors}")
   endif()
 endif()
 if(KOLTA_UPDATE_DESKTOP AND IS_DIRECTORY "${KOLTA_DATA_DIR}/applications")

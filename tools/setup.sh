@@ -31,6 +31,9 @@ packages=(
   occt-misc
   # The save tests read the exported STL files back through a second reader.
   libassimp-dev
+  # The install of the KAF type and the properties entry: the MIME and application caches, and
+  # xdg-mime (with the MIME reader it asks outside a desktop session) for the install test.
+  shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
 )
 # Benchmarks compare against these readers and against FCL's clash detection (F3D: bench/open/setup.sh).
 bench_packages=(libfcl-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev)
