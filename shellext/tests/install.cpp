@@ -99,7 +99,7 @@ const char* kOtherType = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 }  // namespace
 
-TEST(Install, TheKafTypeAndThePropertiesEntryComeAndGoWithTheProject) {
+TEST(KafPropertiesInstall, TheKafTypeAndThePropertiesEntryComeAndGoWithTheProject) {
     koltatest::TempFolder root;
     const fs::path prefix = root.path() / "prefix";
     const fs::path share = prefix / "share";

@@ -53,7 +53,7 @@ struct ShownPage {
     PageDriver driver{page};
 };
 
-class MetaDataPage : public ::testing::Test {
+class KafMetaDataPage : public ::testing::Test {
 protected:
     void SetUp() override {
         OffscreenApp();
@@ -66,7 +66,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MetaDataPage, ShowsTheEntriesOfTheFirstTopPrototypeInOrder) {
+TEST_F(KafMetaDataPage, ShowsTheEntriesOfTheFirstTopPrototypeInOrder) {
     ShownPage p(path);
     PageDriver& d = p.driver;
     EXPECT_TRUE(p.page.IsEditable());
@@ -113,7 +113,7 @@ TEST_F(MetaDataPage, ShowsTheEntriesOfTheFirstTopPrototypeInOrder) {
 
 // Add, modify and delete before one Apply; ModelCore reads the changes back, the part's own
 // entry stays and nothing is written before Apply.
-TEST_F(MetaDataPage, AddModifyDeleteThenApplyRewritesTheFile) {
+TEST_F(KafMetaDataPage, AddModifyDeleteThenApplyRewritesTheFile) {
     const auto before = FileBytes(path);
     ShownPage p(path);
     PageDriver& d = p.driver;
@@ -144,7 +144,7 @@ TEST_F(MetaDataPage, AddModifyDeleteThenApplyRewritesTheFile) {
 
 // Apply changes only the metadata: the file holds exactly what ModelCore writes for the model
 // with the edited entries, and an edit undone before Apply gives back the original bytes.
-TEST_F(MetaDataPage, ApplyKeepsEveryOtherByte) {
+TEST_F(KafMetaDataPage, ApplyKeepsEveryOtherByte) {
     FixedSaveClock clock;
     ASSERT_TRUE(WriteModel(path, ThreeEntries()));
     const auto original = FileBytes(path);
@@ -171,7 +171,7 @@ TEST_F(MetaDataPage, ApplyKeepsEveryOtherByte) {
     EXPECT_EQ(edited, FileBytes(path));
 }
 
-TEST_F(MetaDataPage, TheNameDecidesBetweenAddAndModify) {
+TEST_F(KafMetaDataPage, TheNameDecidesBetweenAddAndModify) {
     ShownPage p(path);
     PageDriver& d = p.driver;
     struct Case {
@@ -201,7 +201,7 @@ TEST_F(MetaDataPage, TheNameDecidesBetweenAddAndModify) {
     EXPECT_FALSE(d.Delete()->isEnabled());
 }
 
-TEST_F(MetaDataPage, AClickFillsTheFieldsFromItsRow) {
+TEST_F(KafMetaDataPage, AClickFillsTheFieldsFromItsRow) {
     ShownPage p(path);
     PageDriver& d = p.driver;
     d.ClickRow(2);  // "Checked", yes or no, "NO"
@@ -240,7 +240,7 @@ TEST_F(MetaDataPage, AClickFillsTheFieldsFromItsRow) {
     EXPECT_FALSE(d.Delete()->isEnabled());
 }
 
-TEST_F(MetaDataPage, ChoosingYesOrNoSwapsTheValueControl) {
+TEST_F(KafMetaDataPage, ChoosingYesOrNoSwapsTheValueControl) {
     ShownPage p(path);
     PageDriver& d = p.driver;
     d.ChooseType(kYesNo);
@@ -268,7 +268,7 @@ TEST_F(MetaDataPage, ChoosingYesOrNoSwapsTheValueControl) {
 // Titles, values and units outside any code page, characters beyond the BMP included, are
 // written and read back as typed, and a title typed again finds its entry instead of adding a
 // second one.
-TEST_F(MetaDataPage, TextsStayUnicodeEndToEnd) {
+TEST_F(KafMetaDataPage, TextsStayUnicodeEndToEnd) {
     const QString title = QString::fromUtf8("材料 🔩 Ünïcødé");
     const QString value = QString::fromUtf8("钢 𝔸𝔹 ßeta");
     {
@@ -296,7 +296,7 @@ TEST_F(MetaDataPage, TextsStayUnicodeEndToEnd) {
 
 // Values are checked against their type before anything changes; numbers are kept without the
 // blanks around them.
-TEST_F(MetaDataPage, ValuesMustSuitTheirType) {
+TEST_F(KafMetaDataPage, ValuesMustSuitTheirType) {
     ShownPage p(path);
     PromptRecorder prompts;
     struct Case {
@@ -330,7 +330,7 @@ TEST_F(MetaDataPage, ValuesMustSuitTheirType) {
 }
 
 // Texts read from the file are never cut to what a user may type into a field.
-TEST_F(MetaDataPage, LongTextsFromTheFileSurviveAModify) {
+TEST_F(KafMetaDataPage, LongTextsFromTheFileSurviveAModify) {
     const std::wstring longValue(1000, L'v');
     ASSERT_TRUE(WriteModel(path, {{L"Notes", MoxMetaDataText, longValue, L""}}));
     ShownPage p(path);
@@ -350,7 +350,7 @@ TEST_F(MetaDataPage, LongTextsFromTheFileSurviveAModify) {
 
 // A modify takes the entry by the typed title and rewrites that entry's own row, whichever row
 // was clicked before.
-TEST_F(MetaDataPage, AModifyRewritesTheRowOfTheEntryItChanges) {
+TEST_F(KafMetaDataPage, AModifyRewritesTheRowOfTheEntryItChanges) {
     ShownPage p(path);
     PageDriver& d = p.driver;
     d.ClickRow(0);
@@ -365,7 +365,7 @@ TEST_F(MetaDataPage, AModifyRewritesTheRowOfTheEntryItChanges) {
 }
 
 // Files that cannot be edited show why, with an empty list or no editing, and are never written.
-TEST_F(MetaDataPage, FilesThatCannotBeEditedSayWhy) {
+TEST_F(KafMetaDataPage, FilesThatCannotBeEditedSayWhy) {
     const auto good = FileBytes(path);
     ASSERT_TRUE(koltatest::WriteFile(dir.File("half.kaf"),
                                      koltatest::Bytes(good.begin(), good.begin() + good.size() / 2)));
@@ -404,7 +404,7 @@ TEST_F(MetaDataPage, FilesThatCannotBeEditedSayWhy) {
 
 // A failed write says so, keeps the edits for another try and leaves the old file whole;
 // a good one replaces the file by a rename, leaving nothing beside it.
-TEST_F(MetaDataPage, ApplyReportsAFailedWriteAndReplacesByRename) {
+TEST_F(KafMetaDataPage, ApplyReportsAFailedWriteAndReplacesByRename) {
     const auto before = FileBytes(path);
     PromptRecorder prompts;
     ShownPage p(path);

@@ -4,7 +4,7 @@
 #include "KafMetaDataTypes.h"
 #include "support/KafPropsFixture.h"
 
-TEST(MetaDataTypes, TextsOfTheTypesBothWays) {
+TEST(KafMetaDataTypes, TextsOfTheTypesBothWays) {
     struct Case {
         MoxMetaDataValueTypeEnum type;
         const char* chinese;
@@ -26,7 +26,7 @@ TEST(MetaDataTypes, TextsOfTheTypesBothWays) {
     EXPECT_EQ(MetaDataTypeOfText(QStringLiteral("Text")), MoxMetaDataNotSet);
 }
 
-TEST(MetaDataTypes, ValuesAreCheckedAgainstTheirType) {
+TEST(KafMetaDataTypes, ValuesAreCheckedAgainstTheirType) {
     struct Case {
         MoxMetaDataValueTypeEnum type;
         std::wstring value;

@@ -4,7 +4,7 @@
 
 #include "CPelvarFileShellExt.h"
 
-TEST(PageOffering, OnlyOneKafFileGetsThePage) {
+TEST(KafPageOffering, OnlyOneKafFileGetsThePage) {
     struct Case {
         std::vector<std::string> selection;
         bool offered;
@@ -32,7 +32,7 @@ TEST(PageOffering, OnlyOneKafFileGetsThePage) {
     }
 }
 
-TEST(PageOffering, ANewSelectionReplacesTheOldOne) {
+TEST(KafPageOffering, ANewSelectionReplacesTheOldOne) {
     CPelvarFileShellExt ext;
     ext.Initialize({"a.kaf"});
     ASSERT_TRUE(ext.AddPages());

@@ -18,7 +18,7 @@ QProcessEnvironment Offscreen() {
 
 }  // namespace
 
-TEST(Program, RefusesAnythingButOneKafFile) {
+TEST(KafPropertiesProgram, RefusesAnythingButOneKafFile) {
     koltatest::TempFolder dir;
     ASSERT_TRUE(kafprops::WriteModel(dir.File("a.kaf"), kafprops::ThreeEntries()));
     ASSERT_TRUE(kafprops::WriteModel(dir.File("b.kaf"), kafprops::ThreeEntries()));
@@ -37,7 +37,7 @@ TEST(Program, RefusesAnythingButOneKafFile) {
     }
 }
 
-TEST(Program, StaysUpWithItsDialogForOneKafFile) {
+TEST(KafPropertiesProgram, StaysUpWithItsDialogForOneKafFile) {
     koltatest::TempFolder dir;
     ASSERT_TRUE(kafprops::WriteModel(dir.File("PART.KAF"), kafprops::ThreeEntries()));
     const auto before = kafprops::FileBytes(dir.File("PART.KAF"));

@@ -20,7 +20,7 @@ using namespace kafprops;
 
 namespace {
 
-class PropertySheet : public ::testing::Test {
+class KafPropertySheet : public ::testing::Test {
 protected:
     void SetUp() override {
         OffscreenApp();
@@ -49,7 +49,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PropertySheet, ShowsThePageOnItsTabUnderTheFileName) {
+TEST_F(KafPropertySheet, ShowsThePageOnItsTabUnderTheFileName) {
     CKafPropertySheet sheet(path);
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("bracket.kaf 属性"));
     auto* tabs = sheet.findChild<QTabWidget*>();
@@ -59,7 +59,7 @@ TEST_F(PropertySheet, ShowsThePageOnItsTabUnderTheFileName) {
     EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
 }
 
-TEST_F(PropertySheet, ApplyWritesAndCancelDoesNotUndoIt) {
+TEST_F(KafPropertySheet, ApplyWritesAndCancelDoesNotUndoIt) {
     CKafPropertySheet sheet(path);
     Show(sheet);
     PageDriver d(*sheet.Page());
@@ -80,7 +80,7 @@ TEST_F(PropertySheet, ApplyWritesAndCancelDoesNotUndoIt) {
     EXPECT_EQ(FileBytes(path), applied);
 }
 
-TEST_F(PropertySheet, OkWritesOnlyWhenThereAreChanges) {
+TEST_F(KafPropertySheet, OkWritesOnlyWhenThereAreChanges) {
     const auto before = FileBytes(path);
     struct stat old {};
     ASSERT_EQ(::stat(path.c_str(), &old), 0);
@@ -105,7 +105,7 @@ TEST_F(PropertySheet, OkWritesOnlyWhenThereAreChanges) {
     EXPECT_NE(FileBytes(path), before);
 }
 
-TEST_F(PropertySheet, AFailedWriteKeepsTheDialogOpen) {
+TEST_F(KafPropertySheet, AFailedWriteKeepsTheDialogOpen) {
     PromptRecorder prompts;
     CKafPropertySheet sheet(path);
     Show(sheet);
@@ -124,7 +124,7 @@ TEST_F(PropertySheet, AFailedWriteKeepsTheDialogOpen) {
 }
 
 // A picture of the dialog in both languages, with a row clicked, for the eye.
-TEST_F(PropertySheet, Screenshots) {
+TEST_F(KafPropertySheet, Screenshots) {
     ASSERT_TRUE(WriteModel(path, {{L"Material", MoxMetaDataText, L"Steel", L""},
                                   {L"质量", MoxMetaDataReal, L"2.5", L"kg"},
                                   {L"Checked", MoxMetaDataBool, L"NO", L""}}));
