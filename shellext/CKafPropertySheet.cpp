@@ -17,13 +17,11 @@ CKafPropertySheet::CKafPropertySheet(const std::string& kafPath, QWidget* parent
     tabs->addTab(m_page, KafString(KafText::PageTitle));
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(KafString(KafText::Ok), QDialogButtonBox::AcceptRole);
+    buttons->addButton(KafString(KafText::Ok), QDialogButtonBox::AcceptRole);
     buttons->addButton(KafString(KafText::Cancel), QDialogButtonBox::RejectRole);
     m_apply = buttons->addButton(KafString(KafText::Apply), QDialogButtonBox::ApplyRole);
     m_apply->setObjectName(QStringLiteral("apply"));
     m_apply->setEnabled(false);
-    ok->setDefault(false);
-    ok->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);

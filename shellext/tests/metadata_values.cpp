@@ -72,3 +72,12 @@ TEST(KafMetaDataTypes, ValuesAreCheckedAgainstTheirType) {
         }
     }
 }
+
+TEST(KafMetaDataTypes, EveryTextIsThereInBothLanguages) {
+    for (KafTextLanguage language : {KafTextLanguage::Chinese, KafTextLanguage::English}) {
+        SetKafTextLanguage(language);
+        for (int id = int(KafText::PageTitle); id <= int(KafText::NotYesNo); ++id)
+            EXPECT_FALSE(KafString(static_cast<KafText>(id)).isEmpty()) << id;
+    }
+    SetKafTextLanguage(KafTextLanguage::Chinese);
+}

@@ -196,7 +196,7 @@ QApplication& OffscreenApp() {
     static char name[] = "kaf-properties-test";
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
-        if (!std::getenv("KAF_PROPS_TEST_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
         return new QApplication(argc, argv);
     }();
     SetKafTextLanguage(KafTextLanguage::Chinese);
