@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,40 +15,18 @@
 
 #include "KafPrompt.h"
 #include "KafPropertyTexts.h"
+#include "ModelDocFixtures.h"
 #include "Mox_Body.h"
 #include "Mox_DocumentManager.h"
-#include "Mox_File.h"
-#include "Mox_GlobalIDManager.h"
 #include "Mox_Instance.h"
 #include "Mox_MetaData.h"
-#include "Mox_Node.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
+#include "QtTestApp.h"
 
 namespace kafprops {
 
 namespace {
-
-Mox_ProtoType* MakeProto(Mox_DocumentManager& doc, Mox_File* file, const std::wstring& name,
-                         MoxProtoTypeEnum type, bool top) {
-    const std::wstring link = name + (type == MoxProtoAssembly ? L"*ASM|NewProto" : L"*PRT|NewProto");
-    std::uint32_t linkID = 0;
-    doc.GetGlobalIDManger()->RegProtoLinkString(link, linkID);
-    auto* proto = new Mox_ProtoType(link, &doc);
-    proto->RegisterID(0);
-    proto->SetProtoName(name);
-    proto->SetType(type);
-    proto->SetCADFileTop(top);
-    proto->SetLODCount(1);
-    proto->SetFile(file);
-    auto* root = new Mox_Node(&doc, proto);
-    root->RegisterID(0);
-    root->SetNodeType(MoxNodeTypeGroup);
-    root->AddRef();
-    proto->SetTopNode(root);
-    proto->SetNodeMode(true);
-    return proto;
-}
 
 void AddEntries(Mox_ProtoType* proto, const std::vector<Entry>& entries) {
     for (const Entry& e : entries) {
@@ -103,16 +80,10 @@ std::vector<Entry> ThreeEntries() {
 
 bool WriteModel(const std::string& path, const std::vector<Entry>& entries, const std::wstring& password) {
     Mox_DocumentManager doc;
-    auto* file = new Mox_File(&doc);
-    file->SetCADFilePath(L"bracket.asm");
-    file->SetTopFile(true);
-    doc.AddFile(file);
-    Mox_ProtoType* assembly = MakeProto(doc, file, L"Bracket", MoxProtoAssembly, true);
-    file->AddTopProtoType(assembly);
-    doc.AddTopProtoType(assembly);
+    Mox_ProtoType* assembly = docfix::NewPrototype(doc, L"Bracket", MoxProtoAssembly, true);
     AddEntries(assembly, entries);
 
-    Mox_ProtoType* part = MakeProto(doc, file, L"Pin", MoxProtoPart, false);
+    Mox_ProtoType* part = docfix::NewPrototype(doc, L"Pin", MoxProtoPart, false);
     auto* body = new Mox_Body(part);
     body->RegisterID(0);
     body->ChangeName(L"Pin");
@@ -192,15 +163,9 @@ void PromptRecorder::Clear() {
 }
 
 QApplication& OffscreenApp() {
-    static int argc = 1;
-    static char name[] = "kaf-properties-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QApplication(argc, argv);
-    }();
+    QApplication& app = TestApp();
     SetKafTextLanguage(KafTextLanguage::Chinese);
-    return *app;
+    return app;
 }
 
 PageDriver::PageDriver(CKafMetaDataPage& page) : m_page(page) {}
