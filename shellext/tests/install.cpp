@@ -1,6 +1,7 @@
 // `cmake --install` into a temporary data folder: the viewer's KAF type is known to xdg-mime,
-// the properties entry is offered for it without taking the viewer's place as the opener, and
-// the uninstall removes exactly the installed files, leaving other programs' files alone.
+// the properties entry is offered for it without taking the viewer's place as the opener, the
+// tool's own component goes alone and leaves the viewer's type, and the uninstall removes exactly
+// the installed files, leaving other programs' files alone.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -91,6 +92,18 @@ std::string FileType(const fs::path& file, const QProcessEnvironment& env) {
     return r.code == 0 ? r.out : "(failed: " + r.err + ")";
 }
 
+QStringList Uninstall(const fs::path& manifest) {
+    return {"-DMANIFEST=" + QString::fromStdString(manifest.string()), "-P", KOLTA_UNINSTALL_SCRIPT};
+}
+
+std::vector<std::string> Listed(const fs::path& manifest) {
+    std::vector<std::string> files;
+    std::ifstream list(manifest);
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty()) files.push_back(line);
+    return files;
+}
+
 const char* kOtherType = R"(<?xml version="1.0" encoding="UTF-8"?>
 <mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
   <mime-type type="application/x-other-app"><comment>Other</comment><glob pattern="*.qxother"/></mime-type>
@@ -118,14 +131,23 @@ TEST(KafPropertiesInstall, TheKafTypeAndThePropertiesEntryComeAndGoWithTheProjec
     WriteText(files / "notes.qxother", "other\n");
     const QProcessEnvironment env = DesktopOf(root.path(), share);
 
+    // The whole project, then the tool's own component over it, each listing what it installed.
     const fs::path manifest = root.path() / "manifest.txt";
+    const fs::path toolManifest = root.path() / "tool-manifest.txt";
     {
-        ManifestGuard guard(fs::path(KOLTA_BUILD_DIR) / "install_manifest.txt");
-        const Result install = RunProgram(
-            CMAKE_PROGRAM,
-            {"--install", KOLTA_BUILD_DIR, "--prefix", QString::fromStdString(prefix.string())}, env);
+        const fs::path build(KOLTA_BUILD_DIR);
+        ManifestGuard guard(build / "install_manifest.txt");
+        ManifestGuard toolGuard(build / "install_manifest_kaf-properties.txt");
+        const QString target = QString::fromStdString(prefix.string());
+        const Result install =
+            RunProgram(CMAKE_PROGRAM, {"--install", KOLTA_BUILD_DIR, "--prefix", target}, env);
         ASSERT_EQ(install.code, 0) << install.out << install.err;
-        fs::copy_file(fs::path(KOLTA_BUILD_DIR) / "install_manifest.txt", manifest);
+        fs::copy_file(build / "install_manifest.txt", manifest);
+        const Result tool = RunProgram(
+            CMAKE_PROGRAM,
+            {"--install", KOLTA_BUILD_DIR, "--prefix", target, "--component", "kaf-properties"}, env);
+        ASSERT_EQ(tool.code, 0) << tool.out << tool.err;
+        fs::copy_file(build / "install_manifest_kaf-properties.txt", toolManifest);
     }
 
     const fs::path entry = share / "applications/kolta.kaf-properties.desktop";
@@ -155,26 +177,32 @@ TEST(KafPropertiesInstall, TheKafTypeAndThePropertiesEntryComeAndGoWithTheProjec
     const Result two = RunProgram(installed, {model, model}, env);
     EXPECT_EQ(two.code, 2) << two.err;
 
-    const QStringList uninstall{"-DMANIFEST=" + QString::fromStdString(manifest.string()), "-P",
-                                KOLTA_UNINSTALL_SCRIPT};
-    const Result removed = RunProgram(CMAKE_PROGRAM, uninstall, env);
+    // Taking the tool away alone leaves the viewer's type and entry as they were.
+    const Result toolGone = RunProgram(CMAKE_PROGRAM, Uninstall(toolManifest), env);
+    ASSERT_EQ(toolGone.code, 0) << toolGone.out << toolGone.err;
+    EXPECT_EQ(Listed(toolManifest).size(), 2u);
+    for (const std::string& file : Listed(toolManifest))
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
+    EXPECT_TRUE(fs::is_regular_file(share / "applications/kolta.desktop"));
+    EXPECT_EQ(FileType(files / "model.kaf", env), "application/x-kolta-kaf");
+    EXPECT_EQ(RunProgram("xdg-mime", {"query", "default", "application/x-kolta-kaf"}, env).out,
+              "kolta.desktop");
+
+    // The whole project goes; other programs' files stay.
+    const Result removed = RunProgram(CMAKE_PROGRAM, Uninstall(manifest), env);
     ASSERT_EQ(removed.code, 0) << removed.out << removed.err;
-    std::ifstream list(manifest);
-    std::size_t listed = 0;
-    for (std::string line; std::getline(list, line);) {
-        if (line.empty()) continue;
-        ++listed;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(line))) << line;
-    }
-    EXPECT_GE(listed, 4u);
+    const std::vector<std::string> listed = Listed(manifest);
+    EXPECT_GE(listed.size(), 4u);
+    for (const std::string& file : listed) EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
     EXPECT_EQ(ReadText(otherType), kOtherType);
     EXPECT_TRUE(fs::is_regular_file(otherEntry));
+    EXPECT_TRUE(fs::is_directory(share / "mime/packages"));
     EXPECT_NE(FileType(files / "model.kaf", env), "application/x-kolta-kaf");
     EXPECT_EQ(FileType(files / "notes.qxother", env), "application/x-other-app");
     EXPECT_EQ(kafprops::FileBytes((files / "model.kaf").string()),
               kafprops::FileBytes((files / "PART.KAF").string()));
 
     // Again: what is gone already counts as removed.
-    const Result again = RunProgram(CMAKE_PROGRAM, uninstall, env);
+    const Result again = RunProgram(CMAKE_PROGRAM, Uninstall(manifest), env);
     EXPECT_EQ(again.code, 0) << again.err;
 }
