@@ -217,27 +217,32 @@ void CKafMetaDataPage::BuildControls() {
     connect(d->remove, &QPushButton::clicked, this, [this] { OnDelete(); });
 }
 
-void CKafMetaDataPage::Load(const std::string& kafPath) {
-    KafText problem = KafText::LoadFailed;
-    bool loaded = false;
+bool CKafMetaDataPage::LoadDocument(const std::string& kafPath, KafText& problem) {
     if (!Readable(kafPath)) {
         problem = KafText::FileMissing;
-    } else {
-        d->doc = std::make_unique<Mox_DocumentManager>();
-        const MOX_STATUS status = d->doc->LoadDocumentOfSingleCADFile(Mox_Platform::StringToWString(kafPath));
-        // A load that had to mend the assembly (cut cycles) is not written back either.
-        if (status == MOX_SUCCESS) {
-            d->proto = d->doc->GetTopProtoTypeByIndex(0);
-            loaded = d->proto != nullptr;
-            problem = loaded ? problem : KafText::NoPrototype;
-        } else {
-            problem = LoadProblemOf(status);
-        }
-        if (!loaded) {
-            d->proto = nullptr;
-            d->doc.reset();
-        }
+        return false;
     }
+    auto doc = std::make_unique<Mox_DocumentManager>();
+    // Only a clean load is edited: one that had to cut cycles out of the assembly would write
+    // the mended assembly back.
+    const MOX_STATUS status = doc->LoadDocumentOfSingleCADFile(Mox_Platform::StringToWString(kafPath));
+    if (status != MOX_SUCCESS) {
+        problem = LoadProblemOf(status);
+        return false;
+    }
+    Mox_ProtoType* top = doc->GetTopProtoTypeByIndex(0);
+    if (!top) {
+        problem = KafText::NoPrototype;
+        return false;
+    }
+    d->doc = std::move(doc);
+    d->proto = top;
+    return true;
+}
+
+void CKafMetaDataPage::Load(const std::string& kafPath) {
+    KafText problem = KafText::LoadFailed;
+    const bool loaded = LoadDocument(kafPath, problem);
     d->readOnly = loaded && ReadOnly(kafPath);
     if (!loaded || d->readOnly) d->problem = KafString(d->readOnly ? KafText::ReadOnly : problem);
     d->problemLabel->setText(d->problem);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "KafPropertyTexts.h"
+
 struct CKafMetaDataPageP;
 
 class CKafMetaDataPage : public QWidget {
@@ -56,6 +58,8 @@ protected:
 private:
     void BuildControls();
     void Load(const std::string& kafPath);
+    // The document and its first top prototype; false, with the reason, when there is none.
+    bool LoadDocument(const std::string& kafPath, KafText& problem);
     void FillList();
     void OnListClicked(int row);
     void OnTypeChosen();
