@@ -118,41 +118,37 @@ void CTabFilePage::StoreControls() {
 
 // ---- Configuration-file pages
 
-namespace {
-
-// The update check box of both pages: disabled and on without a caller's task file, since
-// the default file is then the only one written.
-void ShowUpdate(QCheckBox* update, CMyPropertySheet* sheet, const std::wstring& taskFile) {
-    if (taskFile.empty()) sheet->SetUpdateDefault(true);
-    update->setChecked(sheet->GetUpdateDefault());
-    update->setEnabled(!taskFile.empty());
+void CDefaultFilePage::SetControls(QLineEdit* path, QCheckBox* update) {
+    m_path = path;
+    m_path->setReadOnly(true);
+    m_update = update;
+    connect(m_update, &QCheckBox::clicked, this, [this](bool on) { m_pSheet->SetUpdateDefault(on); });
 }
 
-}  // namespace
+void CDefaultFilePage::ReadTask() {
+    m_path->setText(QString::fromStdWString(GetDefaultTaskFile()));
+    if (m_taskFile.empty()) m_pSheet->SetUpdateDefault(true);  // the default file is the only one written
+    m_update->setChecked(m_pSheet->GetUpdateDefault());
+    m_update->setEnabled(!m_taskFile.empty());
+}
 
-CTabConfigFilePage::CTabConfigFilePage() : CTaskPropertyPage(1014, QStringLiteral("配置文件")) {}
+CTabConfigFilePage::CTabConfigFilePage() : CDefaultFilePage(1014, QStringLiteral("配置文件")) {}
 
 void CTabConfigFilePage::BuildControls() {
     setWindowTitle(Text(2033));
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label(Text(2034), 1283, this), 0, 0);
-    m_path = Named(new QLineEdit(this), 1284);
-    m_path->setReadOnly(true);
-    grid->addWidget(m_path, 0, 1);
+    auto* path = Named(new QLineEdit(this), 1284);
+    grid->addWidget(path, 0, 1);
     auto* browse = Named(new QPushButton(Text(2035), this), 1282);
     browse->hide();
     grid->addWidget(browse, 0, 2);
-    m_update = Named(new QCheckBox(Text(2036), this), 1281);
-    grid->addWidget(m_update, 1, 0, 1, 2);
+    auto* update = Named(new QCheckBox(Text(2036), this), 1281);
+    grid->addWidget(update, 1, 0, 1, 2);
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(1, 1);
-    connect(m_update, &QCheckBox::clicked, this, [this](bool on) { m_pSheet->SetUpdateDefault(on); });
+    SetControls(path, update);
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
-}
-
-void CTabConfigFilePage::ReadTask() {
-    m_path->setText(QString::fromStdWString(GetDefaultTaskFile()));
-    ShowUpdate(m_update, m_pSheet, m_taskFile);
 }
 
 void CTabConfigFilePage::OnBrowse() {
@@ -160,24 +156,18 @@ void CTabConfigFilePage::OnBrowse() {
     if (!files.isEmpty()) m_path->setText(files.last());
 }
 
-CTabOtherGeneralPage::CTabOtherGeneralPage() : CTaskPropertyPage(1149, QStringLiteral("其它")) {}
+CTabOtherGeneralPage::CTabOtherGeneralPage() : CDefaultFilePage(1149, QStringLiteral("其它")) {}
 
 void CTabOtherGeneralPage::BuildControls() {
     auto* group = Named(new QGroupBox(QStringLiteral("配置文件"), this), 1298);
     auto* grid = new QGridLayout(group);
     grid->addWidget(Label(QStringLiteral("默认配置文件："), 1299, group), 0, 0);
-    m_path = Named(new QLineEdit(group), 1300);
-    m_path->setReadOnly(true);
-    grid->addWidget(m_path, 0, 1);
-    m_update = Named(new QCheckBox(QStringLiteral("自动更新配置文件"), group), 1211);
-    grid->addWidget(m_update, 1, 0, 1, 2);
+    auto* path = Named(new QLineEdit(group), 1300);
+    grid->addWidget(path, 0, 1);
+    auto* update = Named(new QCheckBox(QStringLiteral("自动更新配置文件"), group), 1211);
+    grid->addWidget(update, 1, 0, 1, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addStretch(1);
-    connect(m_update, &QCheckBox::clicked, this, [this](bool on) { m_pSheet->SetUpdateDefault(on); });
-}
-
-void CTabOtherGeneralPage::ReadTask() {
-    m_path->setText(QString::fromStdWString(GetDefaultTaskFile()));
-    ShowUpdate(m_update, m_pSheet, m_taskFile);
+    SetControls(path, update);
 }

@@ -47,40 +47,42 @@ private:
     QComboBox* m_compress = nullptr;
 };
 
-// The default task file and whether OK rewrites it (advanced mode).
-class CTabConfigFilePage : public CTaskPropertyPage {
+// A page that shows the default task file and switches its rewrite on OK (the sheet's
+// update flag); without a caller's task file the switch is on and cannot be changed.
+class CDefaultFilePage : public CTaskPropertyPage {
 public:
-    CTabConfigFilePage();
+    using CTaskPropertyPage::CTaskPropertyPage;
 
     void SetTaskFile(const std::wstring& taskFile) { m_taskFile = taskFile; }
-    // "浏览" (hidden in the dialog): a chosen file into the edit; nothing else reads it.
-    void OnBrowse();
 
 protected:
-    void BuildControls() override;
     void ReadTask() override;
     void StoreControls() override {}
+    // The controls, made by the page's BuildControls.
+    void SetControls(QLineEdit* path, QCheckBox* update);
 
-private:
     std::wstring m_taskFile;
     QLineEdit* m_path = nullptr;
     QCheckBox* m_update = nullptr;
 };
 
-// The same for the general mode.
-class CTabOtherGeneralPage : public CTaskPropertyPage {
+// The default task file and its update (advanced mode).
+class CTabConfigFilePage : public CDefaultFilePage {
 public:
-    CTabOtherGeneralPage();
+    CTabConfigFilePage();
 
-    void SetTaskFile(const std::wstring& taskFile) { m_taskFile = taskFile; }
+    // "浏览" (hidden in the dialog): a chosen file into the edit; nothing else reads it.
+    void OnBrowse();
 
 protected:
     void BuildControls() override;
-    void ReadTask() override;
-    void StoreControls() override {}
+};
 
-private:
-    std::wstring m_taskFile;
-    QLineEdit* m_path = nullptr;
-    QCheckBox* m_update = nullptr;
+// The same for the general mode.
+class CTabOtherGeneralPage : public CDefaultFilePage {
+public:
+    CTabOtherGeneralPage();
+
+protected:
+    void BuildControls() override;
 };

@@ -20,37 +20,7 @@ using namespace QUORIXSOFT::KA::TASK;
 
 namespace {
 
-struct Sheet {
-    TaskHome home;
-    std::unique_ptr<CMyPropertySheet> sheet;
-    int page;
-    std::vector<QStringList> chosen;  // what the chooser answers, in turn
-    QStringList titles;
-    Sheet(int page, const ConvertConfig& task = ConvertConfig(), bool callerPath = true) : page(page) {
-        WriteTask(home.File("task.cfg"), task);
-        sheet = std::make_unique<CMyPropertySheet>(callerPath ? home.File("task.cfg").wstring() : L"");
-        sheet->SetFileChooser([this](QWidget*, const QString& title, const QStringList&) {
-            titles << title;
-            if (chosen.empty()) return QStringList();
-            QStringList files = chosen.front();
-            chosen.erase(chosen.begin());
-            return files;
-        });
-        if (page < CMyPropertySheet::kConvertGeneral) sheet->ToggleMode();
-        EXPECT_TRUE(sheet->SetActivePage(page));
-    }
-    template <class W>
-    W* Get(int id) const {
-        W* w = Control<W>(sheet->GetPage(page), id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
-    }
-    ConvertConfig Written() const {
-        ConvertConfig task;
-        EXPECT_TRUE(ReadTask(home.File("task.cfg"), task));
-        return task;
-    }
-};
+using Sheet = PageSheet;
 
 TEST(LogPage, RadioButtonsToggleAndNoneMeansBuffered) {
     struct Case {

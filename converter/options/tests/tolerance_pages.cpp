@@ -20,30 +20,7 @@ using namespace QUORIXSOFT::KA::TASK;
 
 namespace {
 
-// A sheet on a task file, showing one page.
-struct Sheet {
-    TaskHome home;
-    std::unique_ptr<CMyPropertySheet> sheet;
-    int page;
-    Sheet(int page, const ConvertConfig& task = ConvertConfig()) : page(page) {
-        WriteTask(home.File("task.cfg"), task);
-        sheet = std::make_unique<CMyPropertySheet>(home.File("task.cfg").wstring());
-        if (page < CMyPropertySheet::kConvertGeneral) sheet->ToggleMode();
-        EXPECT_TRUE(sheet->SetActivePage(page));
-    }
-    template <class W>
-    W* Get(int id) const {
-        W* w = Control<W>(sheet->GetPage(page), id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
-    }
-    QLineEdit* Edit(int id) const { return Get<QLineEdit>(id); }
-    ConvertConfig Written() const {
-        ConvertConfig task;
-        EXPECT_TRUE(ReadTask(home.File("task.cfg"), task));
-        return task;
-    }
-};
+using Sheet = PageSheet;
 
 const ToleranceParam& Kind(const ConvertConfig& task, int level, int kind) {
     const ToleranceConfig& g = task.lodtolsetting(level).generaltolcfg();

@@ -73,3 +73,24 @@ int IntParam(const QUORIXSOFT::KA::TASK::ConvertConfig& task, const char* name) 
     QUORIXSOFT::KA::TASK::getUserParamValue(task, name, value);
     return value;
 }
+
+PageSheet::PageSheet(int page, const QUORIXSOFT::KA::TASK::ConvertConfig& task, bool callerPath)
+    : page(page) {
+    WriteTask(home.File("task.cfg"), task);
+    sheet = std::make_unique<CMyPropertySheet>(callerPath ? home.File("task.cfg").wstring() : L"");
+    sheet->SetFileChooser([this](QWidget*, const QString& title, const QStringList&) {
+        titles << title;
+        if (chosen.empty()) return QStringList();
+        QStringList files = chosen.front();
+        chosen.erase(chosen.begin());
+        return files;
+    });
+    if (page < CMyPropertySheet::kConvertGeneral) sheet->ToggleMode();
+    sheet->SetActivePage(page);
+}
+
+QUORIXSOFT::KA::TASK::ConvertConfig PageSheet::Written() const {
+    QUORIXSOFT::KA::TASK::ConvertConfig task;
+    ReadTask(home.File("task.cfg"), task);
+    return task;
+}

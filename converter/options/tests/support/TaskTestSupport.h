@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "CMyPropertySheet.h"
+#include "CTaskPropertyPage.h"
 #include "KAFconvert.pb.h"
 #include "KoltaPrompt.h"
 #include "KoltaTestBytes.h"
@@ -53,3 +57,25 @@ template <class W>
 W* Control(QWidget* parent, int id) {
     return parent->findChild<W*>(QString::number(id));
 }
+
+// A sheet on a task file written from task (or on no caller's file), showing one page; the
+// file chooser answers the lists of chosen in turn and keeps the titles it was asked with.
+struct PageSheet {
+    PageSheet(int page,
+              const QUORIXSOFT::KA::TASK::ConvertConfig& task = QUORIXSOFT::KA::TASK::ConvertConfig(),
+              bool callerPath = true);
+
+    template <class W>
+    W* Get(int id) const {
+        return Control<W>(sheet->GetPage(page), id);
+    }
+    QLineEdit* Edit(int id) const { return Get<QLineEdit>(id); }
+    // The caller's task file as OK left it.
+    QUORIXSOFT::KA::TASK::ConvertConfig Written() const;
+
+    TaskHome home;
+    std::unique_ptr<CMyPropertySheet> sheet;
+    int page;
+    std::vector<QStringList> chosen;
+    QStringList titles;
+};
