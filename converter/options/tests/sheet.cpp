@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -73,6 +74,24 @@ TEST(Sheet, ModesAndTheirCategories) {
     EXPECT_FALSE(sheet.IsAdvancedMode());
     EXPECT_EQ(sheet.ModeButton()->text(), QStringLiteral("高级"));
     EXPECT_EQ(sheet.Tree()->topLevelItemCount(), 1);
+}
+
+TEST(Sheet, TreeShowsPagesAndKeepsARefusingPage) {
+    Files f;
+    CMyPropertySheet sheet(f.task.wstring());
+    sheet.ToggleMode();
+    QTreeWidget* tree = sheet.Tree();
+    tree->setCurrentItem(tree->topLevelItem(1));  // a category shows its first page
+    EXPECT_EQ(sheet.GetActiveIndex(), CMyPropertySheet::kLOD);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(2));
+    EXPECT_EQ(sheet.GetActiveIndex(), CMyPropertySheet::kColor);
+    Control<QLineEdit>(sheet.GetPage(CMyPropertySheet::kColor), 1220)->setText("300");
+    tree->setCurrentItem(tree->topLevelItem(2)->child(0));
+    EXPECT_EQ(sheet.GetActiveIndex(), CMyPropertySheet::kColor);
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(2));
+    EXPECT_EQ(f.home.prompts.size(), 1u);
+    EXPECT_FALSE(sheet.ToggleMode());  // nor does the mode change
+    EXPECT_TRUE(sheet.IsAdvancedMode());
 }
 
 TEST(Sheet, ReadsTheCallersFileElseTheDefault) {
