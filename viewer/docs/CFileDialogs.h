@@ -6,6 +6,7 @@
 
 #include "CModelSaver.h"
 #include "ConvertOptions.h"
+#include "KoltaFileFilters.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,9 +16,6 @@ class QRadioButton;
 class QSlider;
 class QTreeWidget;
 class QWidget;
-
-// "Desc|*.a;*.b|...||" filter text as name filters ("Desc (*.a *.b)").
-QStringList FileFiltersFromText(const QString& text);
 
 // The open dialog of File > Open with the conversion settings below the file list. The
 // settings are read from the conversion-task file when it is made and updated from the controls

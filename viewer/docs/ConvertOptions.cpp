@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
 #include "KoltaUserParams.h"
 
@@ -12,16 +11,8 @@ using namespace QUORIXSOFT::KA::TASK;
 
 namespace {
 
-constexpr int kAngleSteps[] = {10, 12, 15, 18, 20, 30, 36, 45, 60};
-
-// The integer value of the parameter; created with the default when it has none.
 int FlagParam(ConvertConfig& task, const char* name, std::int32_t fallback) {
-    std::int32_t value = fallback;
-    if (getUserParamValue(task, name, value) != 1) {
-        setUserParam(task, name, fallback);
-        value = fallback;
-    }
-    return value;
+    return kolta::config::GetOrSeedUserParam(task, name, fallback);
 }
 
 ToleranceParam* EntityTolerances(ConvertConfig& task) {
@@ -35,16 +26,6 @@ ToleranceParam* EntityTolerances(ConvertConfig& task) {
 }
 
 }  // namespace
-
-SliderTolerance ToleranceFromSlider(int position) {
-    position = std::clamp(position, 0, 100);
-    const double chord = (100 - position) * 9.5 / 100 + 0.5;
-    const int raw = (100 - position) * 50 / 100 + 10;
-    int best = kAngleSteps[0];
-    for (int step : kAngleSteps)
-        if (std::abs(step - raw) <= std::abs(best - raw)) best = step;
-    return {chord, best};
-}
 
 ConvertOptions ReadConvertOptions(ConvertConfig& task) {
     ConvertOptions o;

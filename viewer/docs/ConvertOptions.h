@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConvertTaskRules.h"
 #include "KAFconvert.pb.h"
 
 // The conversion settings the open dialog edits, as its controls hold them.
@@ -19,14 +20,8 @@ struct ConvertOptions {
     double angle = 30.0;  // degrees
 };
 
-struct SliderTolerance {
-    double chord;
-    int angle;
-};
-
-// The tolerances a slider position (0 low quality to 100 high) stands for: the chord
-// 10 to 0.5 mm, the angle 60 to 10 degrees snapped to the usual steps (a tie takes the larger).
-SliderTolerance ToleranceFromSlider(int position);
+using kolta::config::SliderTolerance;
+using kolta::config::ToleranceFromSlider;
 
 // Fills the options from the task. Missing user parameters are created (0, and 1 for the
 // relative mode) and a task without a tolerance level gets a default first level.

@@ -1,0 +1,164 @@
+#include "CTabConvertPages.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ConvertTaskRules.h"
+#include "KoltaUserParams.h"
+#include "TaskOptionsText.h"
+
+using QUORIXSOFT::KA::TASK::ConvertConfig;
+
+namespace {
+
+// A field of the task by its generated accessors.
+#define KOLTA_FIELD(id, name, inverted)                                             \
+    ConvertSwitch {                                                                 \
+        id, [](const ConvertConfig& t) { return t.name(); },                        \
+            [](ConvertConfig& t, bool v) { t.set_##name(v); }, nullptr, 0, inverted \
+    }
+
+ConvertSwitch Param(int id, const char* name, int fallback) {
+    return {id, nullptr, nullptr, name, fallback, false};
+}
+
+// Fields in the order they are stored, then the parameters in the order they are read.
+std::vector<ConvertSwitch> AdvancedSwitches() {
+    return {
+        KOLTA_FIELD(1201, bconvert_onlyvisiblenode, false),
+        KOLTA_FIELD(1202, bconvert_onlyvisibleinstance, false),
+        KOLTA_FIELD(1206, bconvert_pmi, false),
+        KOLTA_FIELD(1203, bforcetess, false),
+        KOLTA_FIELD(1209, bdistributekaf, false),
+        KOLTA_FIELD(1205, bconvert_modeldisplay, false),
+        KOLTA_FIELD(1210, bconvert_onlycurrentlevel, false),
+        Param(1212, "General_PMI_ConvertAssembly", 1),
+        Param(1207, "General_ConvertBorderline", 1),
+        Param(1213, "Other_Body_CableTol", 0),
+        Param(1204, "General_ConvertProperty", 0),
+        Param(1208, "General_Body_ConvertGeoAttribute", 0),
+        Param(1211, "General_Body_ConvertLineSet", 0),
+        Param(1214, "General_Node_ConvertFeature", 1),
+        Param(1220, "General_Node_ConvertLayer", 0),
+        Param(1221, "General_Node_SavePreview", 0),
+        Param(1222, "General_Node_OutputSnapshot", 0),
+        Param(1290, "General_Node_OutputPointSet", 0),
+    };
+}
+
+std::vector<ConvertSwitch> GeneralSwitches() {
+    return {
+        KOLTA_FIELD(1211, bconvert_pmi, false),
+        Param(1220, "General_Node_OutputPointSet", 0),
+        Param(1293, "General_Node_SavePreview", 0),
+        Param(1294, "General_ConvertProperty", 0),
+        KOLTA_FIELD(1295, bconvert_modeldisplay, false),
+        Param(1296, "General_Body_ConvertLineSet", 0),
+        KOLTA_FIELD(1297, bconvert_onlyvisiblenode, true),
+    };
+}
+
+#undef KOLTA_FIELD
+
+}  // namespace
+
+CConvertSwitchPage::CConvertSwitchPage(int dialogId, const QString& caption,
+                                       std::vector<ConvertSwitch> switches)
+    : CTaskPropertyPage(dialogId, caption),
+      m_switches(std::move(switches)),
+      m_boxes(m_switches.size(), nullptr) {}
+
+QCheckBox* CConvertSwitchPage::Box(int id) const {
+    for (std::size_t i = 0; i < m_switches.size(); ++i)
+        if (m_switches[i].id == id) return m_boxes[i];
+    return nullptr;
+}
+
+void CConvertSwitchPage::AddBox(int id, const QString& text) {
+    for (std::size_t i = 0; i < m_switches.size(); ++i)
+        if (m_switches[i].id == id) m_boxes[i] = taskoptions::Named(new QCheckBox(text, this), id);
+}
+
+void CConvertSwitchPage::ReadTask() {
+    for (std::size_t i = 0; i < m_switches.size(); ++i) {
+        const ConvertSwitch& s = m_switches[i];
+        bool on;
+        if (s.param)
+            on = kolta::config::GetOrSeedUserParam(*m_pTask, s.param, std::int32_t(s.fallback)) != 0;
+        else
+            on = s.get(*m_pTask) != s.inverted;
+        m_boxes[i]->setChecked(on);
+    }
+}
+
+void CConvertSwitchPage::StoreControls() {
+    for (std::size_t i = 0; i < m_switches.size(); ++i) {
+        const ConvertSwitch& s = m_switches[i];
+        const bool on = m_boxes[i]->isChecked();
+        if (s.param)
+            QUORIXSOFT::KA::TASK::setUserParam(*m_pTask, s.param, std::int32_t(on ? 1 : 0));
+        else
+            s.set(*m_pTask, on != s.inverted);
+    }
+}
+
+CTabConvertPage::CTabConvertPage()
+    : CConvertSwitchPage(1008, QStringLiteral("转换设置"), AdvancedSwitches()) {}
+
+void CTabConvertPage::BuildControls() {
+    using taskoptions::Text;
+    setWindowTitle(Text(2000));
+    struct Entry {
+        int id;
+        unsigned text;
+    };
+    // In the order of the dialog's controls.
+    const Entry boxes[] = {{1201, 2001}, {1202, 2002}, {1203, 2003}, {1204, 2004}, {1205, 2005},
+                           {1206, 2006}, {1207, 2007}, {1208, 2008}, {1209, 2009}, {1210, 2010},
+                           {1211, 2011}, {1212, 2012}, {1213, 2013}, {1214, 2014}, {1220, 2090},
+                           {1221, 2091}, {1222, 2092}, {1290, 2098}};
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    for (const Entry& b : boxes) {
+        AddBox(b.id, Text(b.text));
+        grid->addWidget(Box(b.id), row / 2, row % 2);
+        ++row;
+    }
+    grid->setRowStretch(grid->rowCount(), 1);
+
+    // Converting only the current instance always comes with distributed storage.
+    QCheckBox* distribute = Box(1209);
+    QCheckBox* currentOnly = Box(1210);
+    connect(currentOnly, &QCheckBox::clicked, this, [distribute](bool on) {
+        if (on) distribute->setChecked(true);
+    });
+    connect(distribute, &QCheckBox::clicked, this, [currentOnly](bool on) {
+        if (!on) currentOnly->setChecked(false);
+    });
+}
+
+CTabConvertGeneralPage::CTabConvertGeneralPage()
+    : CConvertSwitchPage(1147, QStringLiteral("转换"), GeneralSwitches()) {}
+
+void CTabConvertGeneralPage::BuildControls() {
+    auto* group = taskoptions::Named(new QGroupBox(QStringLiteral("转换内容"), this), 1292);
+    auto* grid = new QGridLayout(group);
+    struct Entry {
+        int id;
+        const char* text;
+    };
+    const Entry boxes[] = {{1211, "PMI信息"},  {1220, "空间点"}, {1293, "缩略图"},    {1294, "模型属性"},
+                           {1295, "视图信息"}, {1296, "空间线"}, {1297, "隐藏的对象"}};
+    int row = 0;
+    for (const Entry& b : boxes) {
+        AddBox(b.id, QString::fromUtf8(b.text));
+        grid->addWidget(Box(b.id), row / 2, row % 2);
+        ++row;
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addStretch(1);
+}

@@ -1,0 +1,48 @@
+#include "TaskFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "CKoltaConfigOption.h"
+#include "KoltaConfigPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path PathOf(const std::wstring& path) {
+    std::string utf8;
+    kolta::config::WideToUtf8(path.c_str(), utf8);
+    return fs::path(utf8);
+}
+
+void MakeFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) fs::create_directory(folder, ec);
+}
+
+}  // namespace
+
+bool ParseConfigFile(const std::wstring& path, QUORIXSOFT::KA::TASK::ConvertConfig& task) {
+    if (path.empty()) return false;
+    return kolta::config::ReadMessageFile(PathOf(path), task);
+}
+
+bool SerializeConfigFile(const std::wstring& path, const QUORIXSOFT::KA::TASK::ConvertConfig& task) {
+    if (path.empty()) return false;
+    return kolta::config::WriteMessageFile(PathOf(path), task);
+}
+
+std::wstring GetDefaultTaskFile() {
+    const fs::path documents = kolta::config::GetDocumentsFolder();
+    if (documents.empty()) return std::wstring();
+    const fs::path company = documents / "QuorixSoft";
+    MakeFolder(company);
+    const fs::path folder = company / "KAFConverter";
+    MakeFolder(folder);
+    const fs::path file = folder / "KAFConvertConfig.cfg";
+    kolta::config::SeedFile(kolta::config::GetTemplateFolder() / "KAFConvertConfig.cfg", file);
+    std::wstring wide;
+    kolta::config::Utf8ToWide(wide, file.string());
+    return wide;
+}

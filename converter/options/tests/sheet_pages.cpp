@@ -1,0 +1,69 @@
+// Pictures of every page of the sheet, in Chinese and in English, for checking by eye
+// (<build>/test-images/taskoptions/).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+
+#include "CMyPropertySheet.h"
+#include "CTaskPropertyPage.h"
+#include "KoltaConfigText.h"
+#include "KoltaUserParams.h"
+#include "support/TaskTestSupport.h"
+
+using namespace QUORIXSOFT::KA::TASK;
+
+namespace {
+
+ConvertConfig SampleTask() {
+    ConvertConfig task;
+    task.set_ilogtype_default(2);
+    LODToleranceConfig* level = task.add_lodtolsetting();
+    level->mutable_generaltolcfg()->mutable_tol_entity()->set_dlinertol(0.25);
+    for (const char* name : {"bracket.prt", "外壳.asm"}) {
+        ToleranceConfig* part = level->add_specialparttolcfg();
+        part->set_straddinfo(name);
+        part->mutable_tol_entity()->set_dlinertol(0.1);
+    }
+    ColorMap* map = task.add_specialcolormap();
+    map->mutable_rgb_mapping()->set_ir(255);
+    map->mutable_rgb_mapped()->set_ig(128);
+    return task;
+}
+
+// The page's dialog id, which is its object name.
+QString PageName(const CMyPropertySheet& sheet, int page) {
+    const QWidget* widget = sheet.GetPage(page);
+    return widget->objectName();
+}
+
+TEST(SheetPictures, EveryPageInBothLanguages) {
+    const QString folder = QStringLiteral(KOLTA_SHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (auto language : {kolta::config::TextLanguage::Chinese, kolta::config::TextLanguage::English}) {
+        kolta::config::SetTextLanguage(language);
+        const char* tag = language == kolta::config::TextLanguage::Chinese ? "zh" : "en";
+        TaskHome home;
+        WriteTask(home.File("task.cfg"), SampleTask());
+        CMyPropertySheet sheet(home.File("task.cfg").wstring());
+        sheet.resize(760, 440);
+        sheet.show();
+        for (int page = 0; page < CMyPropertySheet::kPageCount; ++page) {
+            if ((page < CMyPropertySheet::kConvertGeneral) != sheet.IsAdvancedMode()) sheet.ToggleMode();
+            ASSERT_TRUE(sheet.SetActivePage(page));
+            QApplication::processEvents();
+            const QImage picture = sheet.grab().toImage();
+            EXPECT_FALSE(picture.isNull());
+            const QString name =
+                QStringLiteral("%1/%2-%3.png").arg(folder).arg(tag).arg(PageName(sheet, page));
+            EXPECT_TRUE(picture.save(name)) << name.toStdString();
+        }
+        sheet.reject();
+    }
+}
+
+}  // namespace
