@@ -41,6 +41,8 @@ bool HasControl(const std::string& text) {
 // "bytes first-last/total" or "bytes first-last/*".
 bool ParseContentRange(const std::string& value, HttpResponse& out) {
     if (value.compare(0, 6, "bytes ") != 0) return false;
+    // "bytes */total" comes with 416: no range, only the size.
+    if (value.compare(6, 2, "*/") == 0) return ParseNumber(value.substr(8), out.rangeTotal);
     const std::size_t dash = value.find('-', 6), slash = value.find('/', 6);
     if (dash == std::string::npos || slash == std::string::npos || slash < dash) return false;
     if (!ParseNumber(value.substr(6, dash - 6), out.rangeFirst) ||
