@@ -1,0 +1,83 @@
+// A model given by an http:// address: downloaded from a server in the test's process into
+// the private work folder, then opened by the document.
+#include <Inventor/SoDB.h>
+#include <gtest/gtest.h>
+
+#include "CKoltaDoc.h"
+#include "CStringTable.h"
+#include "KoltaPrompt.h"
+#include "KoltaViewerIds.h"
+#include "SceneStoreInit.h"
+#include "ShellFolders.h"
+#include "support/LoopbackServer.h"
+#include "support/ViewerTestSupport.h"
+
+using namespace fetchertest;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Init() {
+    static bool done = [] {
+        viewer_test::OffscreenApp();
+        SoDB::init();
+        initSceneStoreClass();
+        return true;
+    }();
+    (void)done;
+}
+
+struct Prompts {
+    std::vector<std::wstring> texts;
+    ScopedPromptHandler handler{[this](const PromptRequest& r) {
+        texts.push_back(r.text);
+        return IDOK;
+    }};
+};
+
+}  // namespace
+
+TEST(HttpOpen, TheDocumentOpensAModelFromAnHttpAddress) {
+    Init();
+    const FileServing sample{ReadText(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf")};
+    ASSERT_GT(sample.content.size(), 1000u);
+    LoopbackServer server([&](const std::string& request, int) { return ServeFile(request, sample); });
+    Prompts prompts;
+    CKoltaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fs::path(server.Url("/models/bracket-assembly.kaf"))));
+    EXPECT_TRUE(prompts.texts.empty());
+    EXPECT_EQ(doc.GetLastOpenResult(), 0);
+    EXPECT_TRUE(doc.HasModel());
+    const fs::path local = kolta::shell::GetTempWorkDir() / "bracket-assembly.kaf";
+    EXPECT_EQ(doc.GetPathName(), local);
+    EXPECT_EQ(ReadText(local), sample.content);
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1], ExpectedRequest(server.Port(), "/models/", "bracket-assembly.kaf", 0));
+    kolta::shell::RemoveTempWorkDir();
+}
+
+TEST(HttpOpen, AModelThatCannotBeDownloadedSaysSoAndKeepsTheOpenModel) {
+    Init();
+    CStringTable::SetLanguage(UiLanguage::English);
+    const FileServing sample{ReadText(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf")};
+    LoopbackServer server([&](const std::string& request, int) {
+        if (request.find("/missing.kaf") != std::string::npos)
+            return Reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};
+        return ServeFile(request, sample);
+    });
+    CKoltaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fs::path(server.Url("/models/bracket-assembly.kaf"))));
+    const std::string refused[] = {server.Url("/models/missing.kaf"), "HTTP://127.0.0.1:1/models/.."};
+    for (const std::string& url : refused) {
+        SCOPED_TRACE(url);
+        Prompts prompts;
+        EXPECT_FALSE(doc.OnOpenDocument(fs::path(url)));
+        EXPECT_EQ(doc.GetLastOpenResult(), -1);
+        EXPECT_EQ(prompts.texts,
+                  std::vector<std::wstring>{CStringTable::LoadString(kolta::viewer::IDS_FILE_NOT_FOUND)});
+        EXPECT_TRUE(doc.HasModel());
+    }
+    EXPECT_FALSE(fs::exists(kolta::shell::GetTempWorkDir() / "missing.kaf"));
+    kolta::shell::RemoveTempWorkDir();
+}
