@@ -15,37 +15,32 @@
 using namespace fetchertest;
 namespace fs = std::filesystem;
 
-namespace {
-
-void Init() {
-    static bool done = [] {
+// The scene classes on Qt's offscreen platform, the message boxes recorded and answered OK,
+// and a fresh work folder for each test.
+class HttpOpen : public testing::Test {
+protected:
+    void SetUp() override {
         viewer_test::OffscreenApp();
-        SoDB::init();
+        if (!SoDB::isInitialized()) SoDB::init();
         initSceneStoreClass();
-        return true;
-    }();
-    (void)done;
-}
+        CStringTable::SetLanguage(UiLanguage::English);
+    }
+    void TearDown() override { kolta::shell::RemoveTempWorkDir(); }
 
-struct Prompts {
-    std::vector<std::wstring> texts;
-    ScopedPromptHandler handler{[this](const PromptRequest& r) {
-        texts.push_back(r.text);
+    std::vector<std::wstring> prompts;
+    ScopedPromptHandler answer{[this](const PromptRequest& r) {
+        prompts.push_back(r.text);
         return IDOK;
     }};
 };
 
-}  // namespace
-
-TEST(HttpOpen, TheDocumentOpensAModelFromAnHttpAddress) {
-    Init();
+TEST_F(HttpOpen, TheDocumentOpensAModelFromAnHttpAddress) {
     const FileServing sample{ReadText(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf")};
     ASSERT_GT(sample.content.size(), 1000u);
     LoopbackServer server([&](const std::string& request, int) { return ServeFile(request, sample); });
-    Prompts prompts;
     CKoltaDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(fs::path(server.Url("/models/bracket-assembly.kaf"))));
-    EXPECT_TRUE(prompts.texts.empty());
+    EXPECT_TRUE(prompts.empty());
     EXPECT_EQ(doc.GetLastOpenResult(), 0);
     EXPECT_TRUE(doc.HasModel());
     const fs::path local = kolta::shell::GetTempWorkDir() / "bracket-assembly.kaf";
@@ -54,12 +49,9 @@ TEST(HttpOpen, TheDocumentOpensAModelFromAnHttpAddress) {
     const std::vector<std::string> requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1], ExpectedRequest(server.Port(), "/models/", "bracket-assembly.kaf", 0));
-    kolta::shell::RemoveTempWorkDir();
 }
 
-TEST(HttpOpen, AModelThatCannotBeDownloadedSaysSoAndKeepsTheOpenModel) {
-    Init();
-    CStringTable::SetLanguage(UiLanguage::English);
+TEST_F(HttpOpen, AModelThatCannotBeDownloadedSaysSoAndKeepsTheOpenModel) {
     const FileServing sample{ReadText(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf")};
     LoopbackServer server([&](const std::string& request, int) {
         if (request.find("/missing.kaf") != std::string::npos)
@@ -71,13 +63,12 @@ TEST(HttpOpen, AModelThatCannotBeDownloadedSaysSoAndKeepsTheOpenModel) {
     const std::string refused[] = {server.Url("/models/missing.kaf"), "HTTP://127.0.0.1:1/models/.."};
     for (const std::string& url : refused) {
         SCOPED_TRACE(url);
-        Prompts prompts;
+        prompts.clear();
         EXPECT_FALSE(doc.OnOpenDocument(fs::path(url)));
         EXPECT_EQ(doc.GetLastOpenResult(), -1);
-        EXPECT_EQ(prompts.texts,
+        EXPECT_EQ(prompts,
                   std::vector<std::wstring>{CStringTable::LoadString(kolta::viewer::IDS_FILE_NOT_FOUND)});
         EXPECT_TRUE(doc.HasModel());
     }
     EXPECT_FALSE(fs::exists(kolta::shell::GetTempWorkDir() / "missing.kaf"));
-    kolta::shell::RemoveTempWorkDir();
 }
