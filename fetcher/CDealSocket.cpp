@@ -53,7 +53,19 @@ void CHttpSocket::Close() {
     m_fd = -1;
 }
 
-SocketResult CHttpSocket::SendText(const std::string& text, const CSocketWaits& waits) {
+namespace {
+
+// One time-out for the whole operation, however often the socket wakes without data.
+CSocketWaits Bounded(const CSocketWaits& waits) {
+    CSocketWaits bounded = waits;
+    bounded.deadline = std::min(waits.deadline, CSocketWaits::Clock::now() + waits.timeout);
+    return bounded;
+}
+
+}  // namespace
+
+SocketResult CHttpSocket::SendText(const std::string& text, const CSocketWaits& unbounded) {
+    const CSocketWaits waits = Bounded(unbounded);
     std::size_t sent = 0;
     while (sent < text.size()) {
         const SocketResult wait = WaitForSocket(m_fd, POLLOUT, waits);
@@ -70,7 +82,8 @@ SocketResult CHttpSocket::SendText(const std::string& text, const CSocketWaits& 
 }
 
 SocketResult CHttpSocket::Receive(char* buffer, std::size_t size, std::size_t& count,
-                                  const CSocketWaits& waits) {
+                                  const CSocketWaits& unbounded) {
+    const CSocketWaits waits = Bounded(unbounded);
     count = 0;
     for (;;) {
         const SocketResult wait = WaitForSocket(m_fd, POLLIN, waits);
