@@ -97,7 +97,9 @@ TEST(HttpFaults, BadAnswersFailAndLeaveTheLocalFileAlone) {
         LoopbackServer server(c.handler);
         koltatest::TempFolder folder;
         WriteText(folder.path() / "model.kaf", "the old model");
-        CHttpGet get(QuickLimits());
+        FetchLimits limits = QuickLimits();
+        limits.receiveTimeout = std::chrono::milliseconds(250);
+        CHttpGet get(limits);
         std::atomic<std::int64_t>* received = nullptr;
         std::int64_t length = 0;
         const auto start = std::chrono::steady_clock::now();

@@ -159,7 +159,7 @@ FetchLimits QuickLimits(int attempts) {
     limits.attempts = attempts;
     limits.retryDelay = std::chrono::milliseconds(10);
     limits.connectTimeout = std::chrono::milliseconds(1000);
-    limits.receiveTimeout = std::chrono::milliseconds(300);
+    limits.receiveTimeout = std::chrono::milliseconds(3000);
     limits.taskTime = std::chrono::milliseconds(5000);
     return limits;
 }

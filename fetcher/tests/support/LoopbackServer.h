@@ -74,7 +74,7 @@ std::string Pattern(std::size_t n);
 
 namespace fetchertest {
 
-// Limits for tests: one attempt, short waits.
+// Limits for tests: one attempt, short pauses, waits that a loaded machine still meets.
 FetchLimits QuickLimits(int attempts = 1);
 // The names in folder.
 std::set<std::string> FolderNames(const std::filesystem::path& folder);
