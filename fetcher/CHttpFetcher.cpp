@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CHttpGet.h"
@@ -33,6 +34,22 @@ bool CHttpFetcher::isTaskFileReady(std::size_t index) const {
     }
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
+}
+
+namespace {
+
+// Longer waits would overflow the clock's arithmetic.
+constexpr std::chrono::milliseconds kLongestWait = std::chrono::hours(24);
+
+}  // namespace
+
+void CHttpFetcher::setLimits(const FetchLimits& limits) {
+    using std::chrono::milliseconds;
+    m_limits = limits;
+    m_limits.attempts = std::max(1, limits.attempts);
+    for (milliseconds* wait :
+         {&m_limits.retryDelay, &m_limits.connectTimeout, &m_limits.receiveTimeout, &m_limits.taskTime})
+        *wait = std::clamp(*wait, milliseconds(0), kLongestWait);
 }
 
 void CHttpFetcher::cancel() {

@@ -22,7 +22,8 @@ public:
     // True when the task's local file exists.
     bool isTaskFileReady(std::size_t index) const;
     void setOnFinish(void (*onFinish)()) { m_onFinish = onFinish; }
-    void setLimits(const FetchLimits& limits) { m_limits = limits; }
+    // At least one attempt; waits between none and a day.
+    void setLimits(const FetchLimits& limits);
     void cancel();
     // True once the worker has ended with every queued task downloaded.
     bool allDownloaded() const;

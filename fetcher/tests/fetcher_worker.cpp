@@ -196,3 +196,17 @@ TEST(FetcherWorker, AFetcherServesOneBatch) {
     EXPECT_EQ(server.RequestCount(), 2);
     EXPECT_FALSE(fs::exists(folder.path() / "two.kaf"));
 }
+
+TEST(FetcherWorker, LimitsOutOfRangeStillTryOnceAndEnd) {
+    const FileServing file{Pattern(100)};
+    LoopbackServer server([&](const std::string& request, int) { return ServeFile(request, file); });
+    koltatest::TempFolder folder;
+    FetchLimits limits = QuickLimits(0);
+    limits.retryDelay = std::chrono::milliseconds(-5);
+    limits.taskTime = std::chrono::milliseconds::max();
+    Fetcher fetcher;
+    fetcher.setLimits(limits);
+    ASSERT_TRUE(fetcher.addDownloadTask(server.Url("/m/once.kaf").c_str(), folder.path().c_str()));
+    EXPECT_TRUE(fetcher.startDownload());
+    EXPECT_EQ(ReadText(folder.path() / "once.kaf"), file.content);
+}
