@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <string>
 
-// A connected TCP socket, closed with the object. Every wait is bounded by a time-out and the
-// deadline of the download, and ends early when the cancel flag is set.
+// How long a socket operation may wait: its time-out, never past the download's deadline,
+// and not at all once the cancel flag is set (seen within 50 ms).
 struct CSocketWaits {
     using Clock = std::chrono::steady_clock;
     std::chrono::milliseconds timeout{30000};
@@ -19,6 +19,7 @@ struct CSocketWaits {
 // What a send or receive came to.
 enum class SocketResult { Ok, Closed, TimedOut, Cancelled, Failed };
 
+// A connected TCP socket, closed with the object.
 class CHttpSocket {
 public:
     CHttpSocket() = default;
@@ -51,5 +52,5 @@ public:
                         std::string& error) const;
 };
 
-// The wait of one socket operation: true when the descriptor is ready for events.
+// Waits until the descriptor is ready for events: Ok, TimedOut, Cancelled or Failed.
 SocketResult WaitForSocket(int fd, short events, const CSocketWaits& waits);
