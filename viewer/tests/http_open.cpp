@@ -3,6 +3,12 @@
 #include <Inventor/SoDB.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+
 #include "CKoltaDoc.h"
 #include "CStringTable.h"
 #include "KoltaPrompt.h"
@@ -71,4 +77,29 @@ TEST_F(HttpOpen, AModelThatCannotBeDownloadedSaysSoAndKeepsTheOpenModel) {
         EXPECT_TRUE(doc.HasModel());
     }
     EXPECT_FALSE(fs::exists(kolta::shell::GetTempWorkDir() / "missing.kaf"));
+}
+
+TEST_F(HttpOpen, TheEventLoopRunsDuringTheDownloadAndCancelEndsIt) {
+    LoopbackServer server([](const std::string&, int) { return Reply{"", true}; });
+    CKoltaDoc doc;
+    // The user presses Cancel on the progress window once the stalled request has reached the
+    // server.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (server.RequestCount() == 0) return;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget); progress && progress->isVisible())
+                if (auto* button = progress->findChild<QPushButton*>()) button->click();
+    });
+    timer.start(10);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(doc.OnOpenDocument(fs::path(server.Url("/models/stalled.kaf"))));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(server.RequestCount(), 1);
+    EXPECT_EQ(doc.GetLastOpenResult(), -1);
+    EXPECT_TRUE(prompts.empty());  // the user's own cancel needs no message
+    EXPECT_FALSE(doc.HasModel());
 }
