@@ -77,7 +77,9 @@ bool CHttpFetcher::DownloadTask(const std::string& url, const std::string& folde
         get.SetDeadline(deadline);
         std::atomic<std::int64_t>* received = nullptr;
         std::int64_t length = 0;
-        if (get.HttpDownload(url.c_str(), folder.c_str(), &received, &length, 1)) return true;
+        // The task in hand is the first of the list.
+        if (get.HttpDownload(url.c_str(), folder.c_str(), &received, &length, 1) && isTaskFileReady(0))
+            return true;
         std::fprintf(stderr, "Fetcher: %s: %s\n", url.c_str(), get.GetLastError().c_str());
         if (get.IsLastErrorFinal() || m_cancel || attempt == m_limits.attempts ||
             std::chrono::steady_clock::now() + m_limits.retryDelay >= deadline)
