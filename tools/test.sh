@@ -28,7 +28,7 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLT
 # The ThreadSanitizer tree: only the programs whose tests run a worker thread.
 cmake -S "$here" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_TSAN=ON -DKOLTA_BENCH=OFF \
   -DKOLTA_WERROR=ON >/dev/null
-tsan_programs=(SceneExt_clash_engine)
+tsan_programs=(SceneExt_clash_engine Fetcher_fetcher_worker Fetcher_http_request Fetcher_http_resume Fetcher_http_faults)
 
 cmake --build "$debug" --parallel "$jobs"
 cmake --build "$tsan" --parallel "$jobs" --target "${tsan_programs[@]}"

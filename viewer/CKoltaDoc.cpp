@@ -12,6 +12,7 @@
 #include "CMainFrame.h"
 #include "CMessageTarget.h"
 #include "HBhvBehaviorManager.h"
+#include "HttpModelDownload.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
@@ -159,6 +160,13 @@ CKoltaDoc::OpenKind CKoltaDoc::ClassifyPath(const std::wstring& path) {
 }
 
 bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath) {
+    // A model at an http:// address opens from its downloaded copy.
+    if (IsHttpAddress(fsPath.wstring())) {
+        const fs::path local = DownloadHttpModel(fsPath.wstring());
+        if (!local.empty()) return OnOpenDocument(local);
+        m_lastOpenResult = -1;
+        return false;
+    }
     const std::wstring path = fsPath.wstring();
     m_nSelectedKind = 0;
     m_requested = fsPath;

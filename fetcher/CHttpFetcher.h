@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "FetchLimits.h"
+#include "Thread.h"
+
+// The download worker: the queued tasks one after another, each tried within the limits and
+// paused between attempts; a cancel ends the pause and the transfer at once.
+class CHttpFetcher : public Thread {
+public:
+    CHttpFetcher() = default;
+    // Cancels a running download and waits for the worker.
+    ~CHttpFetcher() override;
+
+    // False when url is queued already.
+    bool addTask(const char* url, const char* folder);
+    // True when the task's local file exists.
+    bool isTaskFileReady(std::size_t index) const;
+    void setOnFinish(void (*onFinish)()) { m_onFinish = onFinish; }
+    // At least one attempt; waits between none and a day.
+    void setLimits(const FetchLimits& limits);
+    void cancel();
+    // True once the worker has ended with every queued task downloaded.
+    bool allDownloaded() const;
+
+protected:
+    int run(int argument) override;
+
+private:
+    bool DownloadTask(const std::string& url, const std::string& folder);
+    // Waits out the pause before the next attempt; false when cancelled.
+    bool Pause();
+
+    mutable std::mutex m_lock;  // the task lists and the outcome
+    std::vector<std::string> m_taskUrls;
+    std::vector<std::string> m_taskFolders;
+    bool m_bFailed = false;
+    bool m_bEnded = false;
+    void (*m_onFinish)() = nullptr;
+    FetchLimits m_limits;
+    std::atomic<bool> m_cancel{false};
+    std::condition_variable m_wake;
+};

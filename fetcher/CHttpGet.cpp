@@ -1,0 +1,380 @@
+#include "CHttpGet.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "CDealSocket.h"
+#include "CMyFile.h"
+#include "HttpResponse.h"
+#include "HttpUrl.h"
+
+namespace {
+
+constexpr int kMaxSegments = 16;
+constexpr std::size_t kChunk = 65536;
+
+// Bytes received by every download since the library was loaded.
+std::atomic<std::int64_t> s_receivedBytes{0};
+// One request at a time, from its first line to the end of its response header.
+std::mutex s_requestLock;
+const CDealSocket s_connector;
+const CMyFile s_fileTests;
+
+struct DownloadSegment {
+    std::string partPath;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+};
+
+// A response header and the first body bytes that came with it.
+struct ResponseStart {
+    HttpResponse response;
+    std::string body;
+};
+
+std::string TagPath(const std::string& partPath) {
+    return partPath + ".tag";
+}
+
+std::string ReadSmallFile(const std::string& path) {
+    std::unique_ptr<std::FILE, FileCloser> file(s_fileTests.OpenForRead(path));
+    if (!file) return std::string();
+    char buffer[1024];
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+    return std::string(buffer, n);
+}
+
+bool WriteSmallFile(const std::string& path, const std::string& text) {
+    ::unlink(path.c_str());
+    std::unique_ptr<std::FILE, FileCloser> file(s_fileTests.OpenForUpdate(path));
+    if (!file) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+    return std::fflush(file.get()) == 0 && written;
+}
+
+void RemovePart(const std::string& partPath) {
+    ::unlink(partPath.c_str());
+    ::unlink(TagPath(partPath).c_str());
+}
+
+bool IsFinalStatus(int status) {
+    return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
+}  // namespace
+
+class CHttpGetP {
+public:
+    FetchLimits limits;
+    const std::atomic<bool>* cancel = nullptr;
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    HttpUrl url;
+    std::int64_t fileLength = 0;
+    std::string validator;
+    std::atomic<int> finishedSegments{0};
+
+    mutable std::mutex errorLock;
+    std::string error;
+    bool final = false;
+
+    bool Fail(const std::string& why, bool isFinal = false) {
+        std::lock_guard<std::mutex> lock(errorLock);
+        if (error.empty()) {
+            error = why;
+            final = isFinal;
+        }
+        return false;
+    }
+    CSocketWaits Waits(std::chrono::milliseconds timeout) const {
+        CSocketWaits waits;
+        waits.timeout = timeout;
+        waits.deadline = deadline;
+        waits.cancel = cancel;
+        return waits;
+    }
+    bool Failed(SocketResult result, const char* what) {
+        if (result == SocketResult::Cancelled) return Fail("cancelled", true);
+        if (result == SocketResult::TimedOut)
+            return Fail(std::string("the server did not answer in time (") + what + ")");
+        if (result == SocketResult::Closed)
+            return Fail(std::string("the server closed the connection (") + what + ")");
+        return Fail(std::string("the connection failed (") + what + ")");
+    }
+    // The tag of a part file: which version of the file its bytes belong to.
+    std::string TagText() const { return std::to_string(fileLength) + "\n" + validator + "\n"; }
+
+    std::string RequestText(std::int64_t firstByte, const std::string& ifRange) const;
+    bool ReadHeader(CHttpSocket& socket, ResponseStart& out);
+    bool SendRequest(CHttpSocket& socket, std::int64_t firstByte, const std::string& ifRange,
+                     ResponseStart& out);
+    bool JudgeWhole(const HttpResponse& response, std::int64_t& total);
+    int FailSegment(const std::string& why, bool isFinal = false) {
+        Fail(why, isFinal);
+        return 1;
+    }
+    bool DownloadDirect(const std::string& localPath, int segments, std::int64_t* length);
+    bool DownloadSegments(const std::string& localPath, int segments);
+    int SegmentThread(const DownloadSegment& segment);
+    bool ReceiveBody(CHttpSocket& socket, std::string& pending, std::FILE* part, std::int64_t count);
+    bool MergePart(const DownloadSegment& segment, std::FILE* out);
+    bool Merge(const std::string& localPath, const std::vector<DownloadSegment>& parts);
+};
+
+std::string CHttpGetP::RequestText(std::int64_t firstByte, const std::string& ifRange) const {
+    std::string text = "GET " + url.requestPath + url.fileName + " HTTP/1.1\r\n";
+    text += "Host: " + url.host + "\r\n";
+    text += "Accept: \r\n";
+    text += "Referer: " + url.directoryUrl + "\r\n";
+    text += "User-Agent: Mozilla/4.0 \t\t(compatible; MSIE 5.0; Windows NT; DigExt; DTS Agent;)\r\n";
+    text += "Range: bytes=" + std::to_string(firstByte) + "-\r\n";
+    if (!ifRange.empty()) text += "If-Range: " + ifRange + "\r\n";
+    text += "\r\n";
+    return text;
+}
+
+bool CHttpGetP::ReadHeader(CHttpSocket& socket, ResponseStart& out) {
+    // The whole header within one receive time-out: a server that trickles it still ends.
+    CSocketWaits waits = Waits(limits.receiveTimeout);
+    waits.deadline = std::min(deadline, std::chrono::steady_clock::now() + limits.receiveTimeout);
+    std::string header;
+    std::vector<char> buffer(4096);
+    for (;;) {
+        std::size_t count = 0;
+        const SocketResult result = socket.Receive(buffer.data(), buffer.size(), count, waits);
+        if (result != SocketResult::Ok) return Failed(result, "response header");
+        const std::size_t searchFrom = header.size() < 3 ? 0 : header.size() - 3;
+        header.append(buffer.data(), count);
+        const std::size_t end = header.find("\r\n\r\n", searchFrom);
+        if (end != std::string::npos && end + 4 <= limits.headerLimit) {
+            out.body = header.substr(end + 4);
+            header.resize(end + 4);
+            break;
+        }
+        if (header.size() >= limits.headerLimit) return Fail("the server's response header is too long");
+    }
+    std::string error;
+    if (!ParseResponseHeader(header, out.response, error)) return Fail(error);
+    return true;
+}
+
+bool CHttpGetP::SendRequest(CHttpSocket& socket, std::int64_t firstByte, const std::string& ifRange,
+                            ResponseStart& out) {
+    std::lock_guard<std::mutex> lock(s_requestLock);
+    const SocketResult sent = socket.SendText(RequestText(firstByte, ifRange), Waits(limits.receiveTimeout));
+    if (sent != SocketResult::Ok) {
+        socket.Close();
+        return Failed(sent, "request");
+    }
+    return ReadHeader(socket, out);
+}
+
+// A response that carries the file from its first byte: 200 with its length, or 206 from 0.
+bool CHttpGetP::JudgeWhole(const HttpResponse& response, std::int64_t& total) {
+    if (response.status != 200 && response.status != 206)
+        return Fail("the server answered " + std::to_string(response.status), IsFinalStatus(response.status));
+    if (response.hasTransferEncoding) return Fail("the server sent the file in chunks, without a length");
+    total = response.contentLength;
+    if (response.status == 206) {
+        if (!response.hasRange || response.rangeFirst != 0 || response.rangeTotal < 0)
+            return Fail("the server's range does not start the file");
+        total = response.rangeTotal;
+    }
+    if (total < 0) return Fail("the server gave no length");
+    if (total == 0) return Fail("the file is empty", true);
+    return true;
+}
+
+bool CHttpGetP::DownloadDirect(const std::string& localPath, int segments, std::int64_t* length) {
+    std::string error;
+    CHttpSocket socket = s_connector.Connect(url.host, url.port, Waits(limits.connectTimeout), error);
+    if (!socket.IsOpen()) return Fail(error, error == "cancelled");
+    // The probe reads the length and the version of the file; its body is left unread.
+    ResponseStart probe;
+    if (!SendRequest(socket, 0, std::string(), probe) || !JudgeWhole(probe.response, fileLength))
+        return false;
+    socket.Close();
+    validator = probe.response.Validator();
+    if (length) *length = fileLength;
+    return DownloadSegments(localPath, segments);
+}
+
+bool CHttpGetP::DownloadSegments(const std::string& localPath, int segments) {
+    finishedSegments = 0;
+    const std::int64_t segmentLength = fileLength / segments;
+    std::vector<DownloadSegment> parts(static_cast<std::size_t>(segments));
+    for (int i = 0; i < segments; ++i) {
+        DownloadSegment& part = parts[static_cast<std::size_t>(i)];
+        part.partPath = localPath + "_" + std::to_string(i);
+        part.start = i * segmentLength;
+        part.end = i + 1 == segments ? fileLength : (i + 1) * segmentLength;
+    }
+    std::vector<std::thread> threads;
+    for (const DownloadSegment& part : parts) threads.emplace_back([this, &part] { SegmentThread(part); });
+    for (std::thread& thread : threads) thread.join();
+    if (finishedSegments != segments) return false;
+    return Merge(localPath, parts);
+}
+
+int CHttpGetP::SegmentThread(const DownloadSegment& segment) {
+    const std::int64_t needed = segment.end - segment.start;
+    std::int64_t have = s_fileTests.GetSize(segment.partPath);
+    // Bytes of another version of the file, or more than the segment holds, are dropped.
+    if (have > needed || ReadSmallFile(TagPath(segment.partPath)) != TagText()) {
+        RemovePart(segment.partPath);
+        have = 0;
+    }
+    if (have == needed && (needed == 0 || s_fileTests.Exists(segment.partPath))) {
+        std::fputs("文件下载成功！下载结束！\n", stdout);
+        ++finishedSegments;
+        return 0;
+    }
+    std::string error;
+    CHttpSocket socket = s_connector.Connect(url.host, url.port, Waits(limits.connectTimeout), error);
+    if (!socket.IsOpen()) return FailSegment(error, error == "cancelled");
+    if (have == 0 && !WriteSmallFile(TagPath(segment.partPath), TagText()))
+        return FailSegment("the part file cannot be written", true);
+    std::unique_ptr<std::FILE, FileCloser> part(s_fileTests.OpenForUpdate(segment.partPath));
+    if (!part) return FailSegment("the part file cannot be opened", true);
+
+    const std::int64_t first = segment.start + have;
+    ResponseStart start;
+    if (!SendRequest(socket, first, have > 0 ? validator : std::string(), start)) return 1;
+    const HttpResponse& response = start.response;
+    std::int64_t bodyLength = 0;
+    if (first == 0 || (response.status == 200 && segment.start == 0)) {
+        // The whole file from its first byte: a resume the server did not honour starts over.
+        std::int64_t total = 0;
+        if (!JudgeWhole(response, total)) return 1;
+        if (total != fileLength) return FailSegment("the file changed during the download");
+        have = 0;
+        if (::ftruncate(::fileno(part.get()), 0) != 0)
+            return FailSegment("the part file cannot be written", true);
+        bodyLength = fileLength;
+    } else if (response.status == 206) {
+        if (!response.hasRange || response.rangeFirst != first || response.rangeTotal != fileLength ||
+            (response.contentLength >= 0 && response.contentLength != response.rangeLast - first + 1)) {
+            RemovePart(segment.partPath);
+            return FailSegment("the server's range does not continue the part file");
+        }
+        bodyLength = response.rangeLast - first + 1;
+    } else {
+        // 416 and the like: the part file does not fit the file any more.
+        if (response.status == 416 || response.status == 200) RemovePart(segment.partPath);
+        return FailSegment("the server answered " + std::to_string(response.status) + " to a resume",
+                           IsFinalStatus(response.status) && response.status != 416);
+    }
+    if (::fseeko(part.get(), static_cast<off_t>(have), SEEK_SET) != 0)
+        return FailSegment("the part file cannot be written", true);
+    if (!ReceiveBody(socket, start.body, part.get(), std::min(needed - have, bodyLength))) return 1;
+    if (std::fflush(part.get()) != 0) return FailSegment("the part file cannot be written", true);
+    if (s_fileTests.GetSize(segment.partPath) != needed) return FailSegment("the server sent too little");
+    ++finishedSegments;
+    return 0;
+}
+
+bool CHttpGetP::ReceiveBody(CHttpSocket& socket, std::string& pending, std::FILE* part, std::int64_t count) {
+    std::vector<char> buffer(kChunk);
+    const CSocketWaits waits = Waits(limits.receiveTimeout);
+    std::int64_t left = count;
+    while (left > 0) {
+        std::size_t n = 0;
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunk));
+        if (!pending.empty()) {
+            n = std::min(want, pending.size());
+            std::copy(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n), buffer.begin());
+            pending.erase(0, n);
+        } else {
+            const SocketResult result = socket.Receive(buffer.data(), want, n, waits);
+            if (result != SocketResult::Ok) return Failed(result, "body");
+        }
+        if (std::fwrite(buffer.data(), 1, n, part) != n) return Fail("the part file cannot be written", true);
+        s_receivedBytes += static_cast<std::int64_t>(n);
+        left -= static_cast<std::int64_t>(n);
+    }
+    return true;
+}
+
+bool CHttpGetP::MergePart(const DownloadSegment& segment, std::FILE* out) {
+    if (segment.end == segment.start) return true;
+    std::unique_ptr<std::FILE, FileCloser> part(s_fileTests.OpenForRead(segment.partPath));
+    if (!part || ::fseeko(out, static_cast<off_t>(segment.start), SEEK_SET) != 0) return false;
+    std::vector<char> buffer(kChunk);
+    std::int64_t left = segment.end - segment.start;
+    while (left > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunk));
+        const std::size_t n = std::fread(buffer.data(), 1, want, part.get());
+        if (n == 0 || std::fwrite(buffer.data(), 1, n, out) != n) return false;
+        left -= static_cast<std::int64_t>(n);
+    }
+    return true;
+}
+
+bool CHttpGetP::Merge(const std::string& localPath, const std::vector<DownloadSegment>& parts) {
+    std::string temp = localPath + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return Fail("the local file cannot be written", true);
+    std::unique_ptr<std::FILE, FileCloser> out(::fdopen(fd, "w+b"));
+    if (!out) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return Fail("the local file cannot be written", true);
+    }
+    bool merged = true;
+    for (const DownloadSegment& part : parts) merged = merged && MergePart(part, out.get());
+    merged = merged && std::fflush(out.get()) == 0 && ::fsync(fd) == 0;
+    out.reset();
+    // The local file is replaced only by a whole one.
+    if (!merged || s_fileTests.GetSize(temp) != fileLength ||
+        std::rename(temp.c_str(), localPath.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return Fail("the parts could not be merged into the local file");
+    }
+    for (const DownloadSegment& part : parts) RemovePart(part.partPath);
+    return true;
+}
+
+CHttpGet::CHttpGet(const FetchLimits& limits, const std::atomic<bool>* cancel)
+    : m_p(std::make_unique<CHttpGetP>()) {
+    m_p->limits = limits;
+    m_p->cancel = cancel;
+}
+
+CHttpGet::~CHttpGet() = default;
+
+void CHttpGet::SetDeadline(std::chrono::steady_clock::time_point deadline) {
+    m_p->deadline = deadline;
+}
+
+std::string CHttpGet::GetLastError() const {
+    std::lock_guard<std::mutex> lock(m_p->errorLock);
+    return m_p->error;
+}
+
+bool CHttpGet::IsLastErrorFinal() const {
+    std::lock_guard<std::mutex> lock(m_p->errorLock);
+    return m_p->final;
+}
+
+bool CHttpGet::HttpDownload(const char* url, const char* folder, std::atomic<std::int64_t>** received,
+                            std::int64_t* length, int segments) {
+    {
+        std::lock_guard<std::mutex> lock(m_p->errorLock);
+        m_p->error.clear();
+        m_p->final = false;
+    }
+    m_p->fileLength = 0;
+    m_p->validator.clear();
+    if (received) *received = &s_receivedBytes;
+    if (length) *length = 0;
+    std::string error;
+    if (!url || !folder || !*folder) return m_p->Fail("no address or no folder", true);
+    if (!ParseUrl(url, m_p->url, error)) return m_p->Fail(error, true);
+    if (segments < 1 || segments > kMaxSegments) return m_p->Fail("bad segment count", true);
+    return m_p->DownloadDirect(JoinFolder(folder, m_p->url.localName), segments, length);
+}

@@ -1,0 +1,105 @@
+// A model given by an http:// address: downloaded from a server in the test's process into
+// the private work folder, then opened by the document.
+#include <Inventor/SoDB.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+
+#include "CKoltaDoc.h"
+#include "CStringTable.h"
+#include "KoltaPrompt.h"
+#include "KoltaViewerIds.h"
+#include "SceneStoreInit.h"
+#include "ShellFolders.h"
+#include "support/LoopbackServer.h"
+#include "support/ViewerTestSupport.h"
+
+using namespace fetchertest;
+namespace fs = std::filesystem;
+
+// The scene classes on Qt's offscreen platform, the message boxes recorded and answered OK,
+// and a fresh work folder for each test.
+class HttpOpen : public testing::Test {
+protected:
+    void SetUp() override {
+        viewer_test::OffscreenApp();
+        if (!SoDB::isInitialized()) SoDB::init();
+        initSceneStoreClass();
+        CStringTable::SetLanguage(UiLanguage::English);
+    }
+    void TearDown() override { kolta::shell::RemoveTempWorkDir(); }
+
+    std::vector<std::wstring> prompts;
+    ScopedPromptHandler answer{[this](const PromptRequest& r) {
+        prompts.push_back(r.text);
+        return IDOK;
+    }};
+};
+
+TEST_F(HttpOpen, TheDocumentOpensAModelFromAnHttpAddress) {
+    const FileServing sample{ReadText(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf")};
+    ASSERT_GT(sample.content.size(), 1000u);
+    LoopbackServer server([&](const std::string& request, int) { return ServeFile(request, sample); });
+    CKoltaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fs::path(server.Url("/models/bracket-assembly.kaf"))));
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_EQ(doc.GetLastOpenResult(), 0);
+    EXPECT_TRUE(doc.HasModel());
+    const fs::path local = kolta::shell::GetTempWorkDir() / "bracket-assembly.kaf";
+    EXPECT_EQ(doc.GetPathName(), local);
+    EXPECT_EQ(ReadText(local), sample.content);
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1], ExpectedRequest(server.Port(), "/models/", "bracket-assembly.kaf", 0));
+}
+
+TEST_F(HttpOpen, AModelThatCannotBeDownloadedSaysSoAndKeepsTheOpenModel) {
+    const FileServing sample{ReadText(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf")};
+    LoopbackServer server([&](const std::string& request, int) {
+        if (request.find("/missing.kaf") != std::string::npos)
+            return Reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};
+        return ServeFile(request, sample);
+    });
+    CKoltaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(fs::path(server.Url("/models/bracket-assembly.kaf"))));
+    const std::string refused[] = {server.Url("/models/missing.kaf"), "HTTP://127.0.0.1:1/models/.."};
+    for (const std::string& url : refused) {
+        SCOPED_TRACE(url);
+        prompts.clear();
+        EXPECT_FALSE(doc.OnOpenDocument(fs::path(url)));
+        EXPECT_EQ(doc.GetLastOpenResult(), -1);
+        EXPECT_EQ(prompts,
+                  std::vector<std::wstring>{CStringTable::LoadString(kolta::viewer::IDS_FILE_NOT_FOUND)});
+        EXPECT_TRUE(doc.HasModel());
+    }
+    EXPECT_FALSE(fs::exists(kolta::shell::GetTempWorkDir() / "missing.kaf"));
+}
+
+TEST_F(HttpOpen, TheEventLoopRunsDuringTheDownloadAndCancelEndsIt) {
+    LoopbackServer server([](const std::string&, int) { return Reply{"", true}; });
+    CKoltaDoc doc;
+    // The user presses Cancel on the progress window once the stalled request has reached the
+    // server.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (server.RequestCount() == 0) return;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget); progress && progress->isVisible())
+                if (auto* button = progress->findChild<QPushButton*>()) button->click();
+    });
+    timer.start(10);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(doc.OnOpenDocument(fs::path(server.Url("/models/stalled.kaf"))));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(server.RequestCount(), 1);
+    EXPECT_EQ(doc.GetLastOpenResult(), -1);
+    EXPECT_TRUE(prompts.empty());  // the user's own cancel needs no message
+    EXPECT_FALSE(doc.HasModel());
+}
