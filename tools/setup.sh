@@ -31,6 +31,10 @@ packages=(
   occt-misc
   # The save tests read the exported STL files back through a second reader.
   libassimp-dev
+  # The converter engine: STEP and IGES through Open CASCADE's translators and XCAF documents,
+  # meshed with BRepMesh (normals from the surfaces through the presentation toolkit).
+  libocct-data-exchange-dev libocct-modeling-algorithms-dev libocct-modeling-data-dev
+  libocct-foundation-dev libocct-ocaf-dev libocct-visualization-dev
 )
 # Benchmarks compare against these readers and against FCL's clash detection (F3D: bench/open/setup.sh).
 bench_packages=(libfcl-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev)

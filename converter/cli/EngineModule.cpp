@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "KoltaConfigPaths.h"
 
@@ -11,7 +12,13 @@ namespace katrelon {
 std::string EngineLibraryPath() {
     const char* configured = std::getenv("KATRELON_ENGINE");
     if (configured && *configured) return configured;
-    return (kolta::config::GetProgramFolder() / "libkaTrelon.so").string();
+    const std::filesystem::path folder = kolta::config::GetProgramFolder();
+    // Installed, the library is in the lib folder beside the program's bin folder.
+    const std::filesystem::path installed = folder.parent_path() / "lib" / "libkaTrelon.so";
+    std::error_code ec;
+    if (!std::filesystem::exists(folder / "libkaTrelon.so", ec) && std::filesystem::exists(installed, ec))
+        return installed.string();
+    return (folder / "libkaTrelon.so").string();
 }
 
 bool LoadEngine(const std::string& path, EngineModule& engine) {

@@ -13,7 +13,8 @@ struct EngineModule {
     CloseAPIFn close = nullptr;
 };
 
-// The engine library: $KATRELON_ENGINE when set, else libkaTrelon.so beside the program.
+// The engine library: $KATRELON_ENGINE when set, else libkaTrelon.so beside the program
+// (or, installed, in the lib folder beside its bin folder).
 std::string EngineLibraryPath();
 
 // False when the library cannot be loaded or lacks one of the three functions.

@@ -275,4 +275,27 @@ TEST(ConsoleProgram, UnwritableWorkingFolderExitsBeforeTheEngine) {
     EXPECT_FALSE(fs::exists(s.record / "calls"));
 }
 
+#ifdef REAL_ENGINE
+// The real engine on a sample of Open CASCADE's data (package occt-misc): only the
+// console's own lines reach standard output.
+TEST(ConsoleProgram, RealEngineConvertsASampleStepFile) {
+    const fs::path sample = "/usr/share/opencascade/data/step/screw.step";
+    if (!fs::exists(sample)) GTEST_SKIP() << "occt-misc is not installed";
+    Workspace s;
+    std::vector<std::string> args = s.Args(sample.string());
+    const ConsoleRun run = RunConsole(args, s.Env({std::string("KATRELON_ENGINE=") + REAL_ENGINE}));
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::string line, last;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(line.rfind("per:", 0) == 0 || line == "ret:0") << line;
+        last = line;
+    }
+    EXPECT_EQ(last, "ret:0");
+    EXPECT_NE(run.output.find("per:100\n"), std::string::npos);
+    EXPECT_GT(fs::file_size(s.output / "screw.kaf"), 1000u);
+    EXPECT_TRUE(fs::is_empty(s.temp));
+}
+#endif
+
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <NCollection_DataMap.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS_Shape.hxx>
+#include <cstdint>
+#include <vector>
+
+#include "EngineTask.h"
+#include "Mox_Types.h"
+
+class Mox_Mesh_Com;
+class Mox_ProtoType;
+
+namespace katrelon {
+
+// Colours of single faces, by face (orientation ignored).
+using FaceColours = NCollection_DataMap<TopoDS_Shape, MOX_RGBA32, TopTools_ShapeMapHasher>;
+
+// Meshes the shape once per level and returns one mesh with a mesh face per face and a
+// mesh edge per edge, each with its triangles or polyline at every level; null when no
+// face got a triangle at level 0. triangles counts those of level 0.
+Mox_Mesh_Com* TessellatePart(Mox_ProtoType* proto, const TopoDS_Shape& shape,
+                             const std::vector<LevelTolerance>& levels, const FaceColours& colours,
+                             std::uint64_t& triangles);
+
+}  // namespace katrelon
