@@ -9,23 +9,18 @@
 // triangles default to 1000000 and 5000000.
 
 #include <Inventor/nodes/SoSeparator.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QImage>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "MeshTools.h"
 #include "RenderTest.h"
 #include "SceneStoreInit.h"
@@ -33,16 +28,14 @@
 #include "SoKAF_State.h"
 #include "StlBenchFiles.h"
 
-extern char** environ;
+using benchprocess::Now;
+using benchprocess::Run;
+using benchprocess::Timed;
 
 namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // The timed program: 0 when the picture was written.
 int Picture(const char* stl, const char* png) {
@@ -76,56 +69,6 @@ int Picture(const char* stl, const char* png) {
     root->unref();
     state->unref();
     return 0;
-}
-
-// Wall time of the program run to its end, or a negative time when it failed.
-double Run(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    const double t0 = Now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) return -1.0;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double seconds = Now() - t0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
-}
-
-// One timed program: its command, the picture it writes, its wall times so far.
-struct Timed {
-    Timed(std::vector<std::string> c, std::string p) : command(std::move(c)), png(std::move(p)) {}
-    std::vector<std::string> command;
-    std::string png;
-    std::vector<double> times;
-    bool failed = false;
-    void RunOnce() {
-        if (failed) return;
-        std::filesystem::remove(png);
-        const double t = Run(command);
-        failed = t < 0.0 || !std::filesystem::exists(png);
-        times.push_back(t);
-    }
-    // The median, or a negative time when a run failed.
-    double Median() const {
-        if (failed || times.empty()) return -1.0;
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t n = sorted.size();
-        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
-    }
-};
-
-std::string Self() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, std::size_t(n)) : std::string("kolta_bench_open");
 }
 
 }  // namespace
@@ -169,7 +112,7 @@ int main(int argc, char** argv) {
     const std::string head = stlbench::FindHead();
     if (!head.empty()) files.push_back({"head.stl (real)", head});
 
-    const std::string self = Self();
+    const std::string self = benchprocess::Self("kolta_bench_open");
     const bool haveF3d = Run({"f3d", "--version"}) >= 0.0;
     if (!haveF3d) std::printf("f3d is missing: install it with bench/open/setup.sh\n");
     std::printf("Open to first picture at %dx%d, whole processes, median of %d (seconds)\n", kWidth, kHeight,

@@ -39,10 +39,12 @@ std::wstring NameOf(const TDF_Label& label) {
     return Mox_Platform::Utf16ToWString(std::u16string(text.ToExtString(), std::size_t(text.Length())));
 }
 
+// The kernel keeps colours in linear RGB; files and the model hold them in sRGB, as shown.
 // The model's fourth colour component is a transparency (0 opaque).
 MOX_RGBA32 ToModelColour(const Quantity_ColorRGBA& c) {
-    const Quantity_Color& rgb = c.GetRGB();
-    return {float(rgb.Red()), float(rgb.Green()), float(rgb.Blue()), 1.0f - c.Alpha()};
+    Standard_Real r = 0, g = 0, b = 0;
+    c.GetRGB().Values(r, g, b, Quantity_TOC_sRGB);
+    return {float(r), float(g), float(b), 1.0f - c.Alpha()};
 }
 
 bool LabelColour(const Handle(XCAFDoc_ColorTool) & tool, const TDF_Label& label, MOX_RGBA32& colour) {

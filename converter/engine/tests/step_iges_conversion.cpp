@@ -39,9 +39,10 @@ using QUORIXSOFT::KA::TASK::ConvertConfig;
 
 namespace {
 
-const MOX_RGBA32 kRed{1, 0, 0, 0}, kBlue{0, 0, 1, 0}, kGreen{0, 1, 0, 0};
+// Colours as a CAD system shows them (sRGB).
+const MOX_RGBA32 kOrange{0.8f, 0.4f, 0.2f, 0}, kBlue{0, 0, 1, 0}, kGreen{0, 1, 0, 0};
 
-// A bench assembly: the block (red, one face green) twice and the pin (blue) once.
+// A bench assembly: the block (orange, one face green) twice and the pin (blue) once.
 Handle(TDocStd_Document) MakeBench() {
     Handle(TDocStd_Document) doc;
     XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", doc);
@@ -52,7 +53,7 @@ Handle(TDocStd_Document) MakeBench() {
     const TopoDS_Shape blockShape = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
     const TDF_Label block = shapes->AddShape(blockShape, false);
     TDataStd_Name::Set(block, "Block");
-    colours->SetColor(block, Quantity_Color(1, 0, 0, Quantity_TOC_RGB), XCAFDoc_ColorSurf);
+    colours->SetColor(block, Quantity_Color(0.8, 0.4, 0.2, Quantity_TOC_sRGB), XCAFDoc_ColorSurf);
     const TDF_Label face = shapes->AddSubShape(block, TopExp_Explorer(blockShape, TopAbs_FACE).Current());
     colours->SetColor(face, Quantity_Color(0, 1, 0, Quantity_TOC_RGB), XCAFDoc_ColorSurf);
     const TDF_Label pin = shapes->AddShape(BRepPrimAPI_MakeCylinder(5, 40).Shape(), false);
@@ -162,6 +163,8 @@ protected:
 TEST_F(EngineConversion, StepAssemblyKeepsStructureNamesColoursAndTwoLevels) {
     const std::string step = folder.File("bench.step");
     ASSERT_TRUE(WriteStep(step));
+    // The file holds the colour as shown.
+    EXPECT_NE(ReadText(step).find("COLOUR_RGB('',0.8000"), std::string::npos);
     const Conversion c = Convert(folder, step, {{0.05, 10}, {1, 40}});
     ASSERT_EQ(c.result, kKaTrelonOk) << ReadText(folder.path() / "run.log");
 
@@ -185,7 +188,7 @@ TEST_F(EngineConversion, StepAssemblyKeepsStructureNamesColoursAndTwoLevels) {
         parts[Name(part->GetProtoName())] = part;
         EXPECT_FALSE(instance->GetInsName().empty());
         ASSERT_TRUE(instance->HasColor());
-        EXPECT_TRUE(Same(instance->GetColor(), Name(part->GetProtoName()) == "Pin" ? kBlue : kRed));
+        EXPECT_TRUE(Same(instance->GetColor(), Name(part->GetProtoName()) == "Pin" ? kBlue : kOrange));
     }
     ASSERT_EQ(parts.size(), 2u) << "the block's two instances share one prototype";
     EXPECT_EQ(placedX["Block"].size(), 2u);
@@ -199,7 +202,7 @@ TEST_F(EngineConversion, StepAssemblyKeepsStructureNamesColoursAndTwoLevels) {
     EXPECT_GT(Triangles(pin, 1), 0u);
     EXPECT_GT(Triangles(pin, 0), Triangles(pin, 1)) << "level 0 is the finer";
     ASSERT_TRUE(block->HasColor());
-    EXPECT_TRUE(Same(block->GetColor(), kRed));
+    EXPECT_TRUE(Same(block->GetColor(), kOrange));
 
     Mox_Mesh_Com* mesh = MeshOf(block);
     ASSERT_EQ(mesh->GetMeshFaceNum(), 6u);
