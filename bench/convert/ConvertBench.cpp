@@ -3,7 +3,8 @@
 // draws its first frame offscreen at 800 x 600 into a PNG; timed beside F3D opening the same
 // STEP or IGES file and drawing it at the same size into a PNG. Files: the STEP and IGES
 // samples of Open CASCADE's data (package occt-misc), or those given. Run under Xvfb, from a
-// Release build folder (kaTrelonApp and libkaTrelon.so beside this program).
+// Release build folder (kaTrelonApp and libkaTrelon.so beside this program). The triangles are
+// those of the model's level 0, at the task's tolerances (F3D meshes at its own).
 //
 //   kolta_bench_convert [FILE ...] [--repeat N] [--task TASK.cfg] [--dir DIR]   (medians of N)
 //   kolta_bench_convert --picture MODEL.kaf OUT.png      (the timed open itself)
@@ -23,6 +24,10 @@
 #include <vector>
 
 #include "BenchProcess.h"
+#include "Mox_Body.h"
+#include "Mox_DocumentManager.h"
+#include "Mox_Instance.h"
+#include "Mox_Mesh_Com.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "RenderTest.h"
@@ -72,6 +77,26 @@ int Picture(const char* kaf, const char* png) {
     doc->clearData();
     doc->unref();
     return 0;
+}
+
+// Level-0 triangles of the prototype and everything placed below it, once per instance.
+std::uint64_t Triangles(Mox_ProtoType* proto, int depth) {
+    if (!proto || depth > 64) return 0;
+    std::uint64_t triangles = 0;
+    for (std::uint64_t b = 0; b < proto->GetBodyNum(); ++b)
+        for (std::uint32_t m = 0; m < proto->GetBody(b)->GetMeshComNum(); ++m)
+            if (const MeshLODInfo* level = proto->GetBody(b)->GetMeshCom(m)->GetMeshLODInfo(0))
+                triangles += level->triangleNum;
+    for (std::uint64_t i = 0; i < proto->GetChildInsNum(); ++i)
+        triangles += Triangles(proto->GetChildIns(i)->GetProtoType(), depth + 1);
+    return triangles;
+}
+
+std::uint64_t ModelTriangles(const std::string& kaf) {
+    Mox_DocumentManager doc;
+    if (doc.LoadDocument(Mox_Platform::StringToWString(kaf)) != MOX_SUCCESS || doc.GetTopProtoTypeNum() == 0)
+        return 0;
+    return Triangles(doc.GetTopProtoTypeByIndex(0), 0);
 }
 
 std::vector<std::string> SampleFiles() {
@@ -129,7 +154,8 @@ int main(int argc, char** argv) {
     if (!haveF3d) std::printf("f3d is missing: install it with bench/open/setup.sh\n");
     std::printf("STEP/IGES to first picture at %dx%d, whole processes, median of %d (seconds)\n", kWidth,
                 kHeight, repeat);
-    std::printf("%-16s %9s %9s %9s %9s %8s\n", "file", "convert", "open", "Kolta", "F3D", "ratio");
+    std::printf("%-16s %10s %9s %9s %9s %9s %8s\n", "file", "triangles", "convert", "open", "Kolta", "F3D",
+                "ratio");
     for (const std::string& file : files) {
         const std::string stem = fs::path(file).stem().string();
         const std::string kaf = dir + "/" + stem + ".kaf";
@@ -151,9 +177,9 @@ int main(int argc, char** argv) {
         const double other = haveF3d ? f3d.Median() : -1.0;
         char ratio[32] = "";
         if (kolta > 0.0 && other > 0.0) std::snprintf(ratio, sizeof ratio, "%.2fx", kolta / other);
-        std::printf("%-16s %9s %9s %9s %9s %8s\n", fs::path(file).filename().string().c_str(),
-                    Cell(convert.Median()).c_str(), Cell(open.Median()).c_str(), Cell(kolta).c_str(),
-                    Cell(other).c_str(), ratio);
+        std::printf("%-16s %10llu %9s %9s %9s %9s %8s\n", fs::path(file).filename().string().c_str(),
+                    static_cast<unsigned long long>(ModelTriangles(kaf)), Cell(convert.Median()).c_str(),
+                    Cell(open.Median()).c_str(), Cell(kolta).c_str(), Cell(other).c_str(), ratio);
         std::fflush(stdout);
     }
     std::printf("pictures in %s\n", dir.c_str());
