@@ -20,7 +20,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BenchProcess.h"
@@ -30,8 +29,8 @@
 #include "Mox_Mesh_Com.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
+#include "PictureProgram.h"
 #include "RenderTest.h"
-#include "SceneStoreInit.h"
 #include "SoCountInfoAction.h"
 #include "SoKAF_MainDoc.h"
 
@@ -42,17 +41,12 @@ using benchprocess::Timed;
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kWidth = benchprocess::kPictureWidth;
+constexpr int kHeight = benchprocess::kPictureHeight;
 
 // The timed open: 0 when the picture was written.
 int Picture(const char* kaf, const char* png) {
-    // Mesa's software renderer on every core, as a viewer has it.
-    if (!std::getenv("LP_NUM_THREADS"))
-        setenv("LP_NUM_THREADS", std::to_string(std::max(1u, std::thread::hardware_concurrency())).c_str(),
-               1);
-    if (!rendertest::InitOffscreenRendering()) return 2;
-    initSceneStoreClass();
+    if (!benchprocess::StartPictureProgram()) return 2;
     SoKAF_MainDoc* doc = new SoKAF_MainDoc;
     doc->ref();
     const double t0 = Now();
@@ -109,15 +103,6 @@ std::vector<std::string> SampleFiles() {
         files.insert(files.end(), found.begin(), found.end());
     }
     return files;
-}
-
-std::string Cell(double t) {
-    char text[32];
-    if (t < 0.0)
-        std::snprintf(text, sizeof text, "failed");
-    else
-        std::snprintf(text, sizeof text, "%.2f", t);
-    return text;
 }
 
 }  // namespace
@@ -178,8 +163,10 @@ int main(int argc, char** argv) {
         char ratio[32] = "";
         if (kolta > 0.0 && other > 0.0) std::snprintf(ratio, sizeof ratio, "%.2fx", kolta / other);
         std::printf("%-16s %10llu %9s %9s %9s %9s %8s\n", fs::path(file).filename().string().c_str(),
-                    static_cast<unsigned long long>(ModelTriangles(kaf)), Cell(convert.Median()).c_str(),
-                    Cell(open.Median()).c_str(), Cell(kolta).c_str(), Cell(other).c_str(), ratio);
+                    static_cast<unsigned long long>(ModelTriangles(kaf)),
+                    benchprocess::Seconds(convert.Median()).c_str(),
+                    benchprocess::Seconds(open.Median()).c_str(), benchprocess::Seconds(kolta).c_str(),
+                    benchprocess::Seconds(other).c_str(), ratio);
         std::fflush(stdout);
     }
     std::printf("pictures in %s\n", dir.c_str());

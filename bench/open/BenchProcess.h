@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -68,6 +69,16 @@ struct Timed {
     // The median, or a negative time when a run failed.
     double Median() const { return failed ? -1.0 : benchprocess::Median(times); }
 };
+
+// A time for the tables: seconds with two decimals, "failed" for a negative time.
+inline std::string Seconds(double t) {
+    char text[32];
+    if (t < 0.0)
+        std::snprintf(text, sizeof text, "failed");
+    else
+        std::snprintf(text, sizeof text, "%.2f", t);
+    return text;
+}
 
 // The running program's own path, to start it again in its timed mode.
 inline std::string Self(const char* fallback) {

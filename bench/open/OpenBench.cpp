@@ -17,13 +17,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BenchProcess.h"
 #include "MeshTools.h"
+#include "PictureProgram.h"
 #include "RenderTest.h"
-#include "SceneStoreInit.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_State.h"
 #include "StlBenchFiles.h"
@@ -34,18 +33,12 @@ using benchprocess::Timed;
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kWidth = benchprocess::kPictureWidth;
+constexpr int kHeight = benchprocess::kPictureHeight;
 
 // The timed program: 0 when the picture was written.
 int Picture(const char* stl, const char* png) {
-    // Mesa's software renderer on every core, as a viewer has it (the drawing tests may ask for
-    // one thread).
-    if (!std::getenv("LP_NUM_THREADS"))
-        setenv("LP_NUM_THREADS", std::to_string(std::max(1u, std::thread::hardware_concurrency())).c_str(),
-               1);
-    if (!rendertest::InitOffscreenRendering()) return 2;
-    initSceneStoreClass();
+    if (!benchprocess::StartPictureProgram()) return 2;
     SoKAF_State* state = new SoKAF_State;
     state->ref();
     SoKAF_MeshKit* kit = new SoKAF_MeshKit(state);
@@ -133,15 +126,8 @@ int main(int argc, char** argv) {
         const double f3d = haveF3d ? f3dRun.Median() : -1.0;
         char ratio[32] = "";
         if (kolta > 0.0 && f3d > 0.0) std::snprintf(ratio, sizeof ratio, "%.2fx", kolta / f3d);
-        auto cell = [](double t) {
-            char text[32];
-            if (t < 0.0)
-                std::snprintf(text, sizeof text, "failed");
-            else
-                std::snprintf(text, sizeof text, "%.2f", t);
-            return std::string(text);
-        };
-        std::printf("%-26s %10s %10s %8s\n", f.name.c_str(), cell(kolta).c_str(), cell(f3d).c_str(), ratio);
+        std::printf("%-26s %10s %10s %8s\n", f.name.c_str(), benchprocess::Seconds(kolta).c_str(),
+                    benchprocess::Seconds(f3d).c_str(), ratio);
         std::fflush(stdout);
     }
     if (!keep)

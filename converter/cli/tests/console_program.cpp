@@ -75,10 +75,8 @@ ConsoleRun RunConsole(const std::vector<std::string>& args, std::vector<std::str
 }
 
 std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const koltatest::Bytes bytes = koltatest::ReadFile(path.string());
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // A folder with a task file, an output folder, a private temporary folder and the

@@ -119,10 +119,8 @@ Conversion Convert(const koltatest::TempFolder& folder, const std::string& input
 }
 
 std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const koltatest::Bytes bytes = koltatest::ReadFile(path.string());
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::string Name(const std::wstring& text) {
