@@ -195,8 +195,9 @@ void KafModelBuilder::Place(Mox_ProtoType* assembly, Mox_ProtoType* child, const
     auto* instance = new Mox_Instance(&m_document);
     instance->RegisterID(0);
     instance->SetProtoID(child->GetID());
-    std::wstring name = NameOf(component);
-    instance->SetInsName(name.empty() ? child->GetProtoName() : name);
+    // An unnamed component carries the kernel's reference text ("=>[0:1:1:2]") as its name.
+    const std::wstring name = NameOf(component);
+    instance->SetInsName(name.empty() || name.rfind(L"=>[", 0) == 0 ? child->GetProtoName() : name);
     child->AddRef();
     const std::uint32_t placementID = std::uint32_t(assembly->GetChildInsNum() + 1);
     instance->SetPlacement(placementID, ToPlacement(location));

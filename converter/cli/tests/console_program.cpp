@@ -274,14 +274,14 @@ TEST(ConsoleProgram, UnwritableWorkingFolderExitsBeforeTheEngine) {
 }
 
 #ifdef REAL_ENGINE
-// The real engine on a sample of Open CASCADE's data (package occt-misc): only the
-// console's own lines reach standard output.
+// The real engine, found beside the program, on a sample of Open CASCADE's data (package
+// occt-misc): only the console's own lines reach standard output.
 TEST(ConsoleProgram, RealEngineConvertsASampleStepFile) {
     const fs::path sample = "/usr/share/opencascade/data/step/screw.step";
     if (!fs::exists(sample)) GTEST_SKIP() << "occt-misc is not installed";
+    ASSERT_EQ(fs::path(REAL_ENGINE).parent_path(), fs::path(KATRELON_APP).parent_path());
     Workspace s;
-    std::vector<std::string> args = s.Args(sample.string());
-    const ConsoleRun run = RunConsole(args, s.Env({std::string("KATRELON_ENGINE=") + REAL_ENGINE}));
+    const ConsoleRun run = RunConsole(s.Args(sample.string()), s.Env({"KATRELON_ENGINE="}));
     EXPECT_EQ(run.status, 0) << run.output;
     std::istringstream lines(run.output);
     std::string line, last;

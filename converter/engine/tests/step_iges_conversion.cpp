@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -42,7 +43,8 @@ namespace {
 // Colours as a CAD system shows them (sRGB).
 const MOX_RGBA32 kOrange{0.8f, 0.4f, 0.2f, 0}, kBlue{0, 0, 1, 0}, kGreen{0, 1, 0, 0};
 
-// A bench assembly: the block (orange, one face green) twice and the pin (blue) once.
+// A bench assembly: the block (orange, one face green) twice, the second placement named, and
+// the pin (blue) once.
 Handle(TDocStd_Document) MakeBench() {
     Handle(TDocStd_Document) doc;
     XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", doc);
@@ -64,7 +66,8 @@ Handle(TDocStd_Document) MakeBench() {
     for (const auto& p : placed) {
         gp_Trsf t;
         t.SetTranslation(p.second);
-        shapes->AddComponent(bench, p.first, TopLoc_Location(t));
+        const TDF_Label component = shapes->AddComponent(bench, p.first, TopLoc_Location(t));
+        if (p.second.X() > 0) TDataStd_Name::Set(component, "Block right");
     }
     shapes->UpdateAssemblies();
     return doc;
@@ -175,6 +178,7 @@ TEST_F(EngineConversion, StepAssemblyKeepsStructureNamesColoursAndTwoLevels) {
 
     std::map<std::string, std::vector<float>> placedX;
     std::map<std::string, Mox_ProtoType*> parts;
+    std::multiset<std::string> names;
     for (std::uint64_t i = 0; i < top->GetChildInsNum(); ++i) {
         Mox_Instance* instance = top->GetChildIns(i);
         Mox_ProtoType* part = instance->GetProtoType();
@@ -184,11 +188,13 @@ TEST_F(EngineConversion, StepAssemblyKeepsStructureNamesColoursAndTwoLevels) {
         ASSERT_EQ(instance->GetPlacement(placementID, m), MOX_SUCCESS);
         placedX[Name(part->GetProtoName())].push_back(m.m[3] + m.m[7]);
         parts[Name(part->GetProtoName())] = part;
-        EXPECT_FALSE(instance->GetInsName().empty());
+        names.insert(Name(instance->GetInsName()));
         ASSERT_TRUE(instance->HasColor());
         EXPECT_TRUE(Same(instance->GetColor(), Name(part->GetProtoName()) == "Pin" ? kBlue : kOrange));
     }
     ASSERT_EQ(parts.size(), 2u) << "the block's two instances share one prototype";
+    // An unnamed component takes its part's name.
+    EXPECT_EQ(names, (std::multiset<std::string>{"Block", "Block right", "Pin"}));
     EXPECT_EQ(placedX["Block"].size(), 2u);
     EXPECT_EQ(placedX["Pin"], std::vector<float>{60});
 
