@@ -157,6 +157,7 @@ Mox_ProtoType* KafModelBuilder::MakePart(const TDF_Label& label) {
     const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(label);
     if (Mox_Mesh_Com* mesh =
             TessellatePart(part, shape, m_levels, SubShapeColours(m_shapes, m_colours, label), triangles)) {
+        if (part->HasColor()) mesh->SetColor(part->GetColor());
         auto* body = new Mox_Body(part);
         body->RegisterID(0);
         body->ChangeName(part->GetProtoName());
@@ -201,9 +202,9 @@ void KafModelBuilder::Place(Mox_ProtoType* assembly, Mox_ProtoType* child, const
     child->AddRef();
     const std::uint32_t placementID = std::uint32_t(assembly->GetChildInsNum() + 1);
     instance->SetPlacement(placementID, ToPlacement(location));
-    MOX_RGBA32 colour = child->GetColor();
-    if (LabelColour(m_colours, component, colour) || child->HasColor())
-        instance->SetColor(colour.r, colour.g, colour.b, colour.a);
+    // An instance colour covers the part's face colours too: only a component's own colour is one.
+    MOX_RGBA32 colour;
+    if (LabelColour(m_colours, component, colour)) instance->SetColor(colour.r, colour.g, colour.b, colour.a);
     assembly->AddChild(placementID, instance);
 }
 

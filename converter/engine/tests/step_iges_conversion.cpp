@@ -189,8 +189,7 @@ TEST_F(EngineConversion, StepAssemblyKeepsStructureNamesColoursAndTwoLevels) {
         placedX[Name(part->GetProtoName())].push_back(m.m[3] + m.m[7]);
         parts[Name(part->GetProtoName())] = part;
         names.insert(Name(instance->GetInsName()));
-        ASSERT_TRUE(instance->HasColor());
-        EXPECT_TRUE(Same(instance->GetColor(), Name(part->GetProtoName()) == "Pin" ? kBlue : kOrange));
+        EXPECT_FALSE(instance->HasColor()) << "an instance colour would cover the face colours";
     }
     ASSERT_EQ(parts.size(), 2u) << "the block's two instances share one prototype";
     // An unnamed component takes its part's name.
@@ -207,8 +206,12 @@ TEST_F(EngineConversion, StepAssemblyKeepsStructureNamesColoursAndTwoLevels) {
     EXPECT_GT(Triangles(pin, 0), Triangles(pin, 1)) << "level 0 is the finer";
     ASSERT_TRUE(block->HasColor());
     EXPECT_TRUE(Same(block->GetColor(), kOrange));
+    ASSERT_TRUE(MeshOf(pin)->HasColor());
+    EXPECT_TRUE(Same(MeshOf(pin)->GetColor(), kBlue));
 
     Mox_Mesh_Com* mesh = MeshOf(block);
+    ASSERT_TRUE(mesh->HasColor());
+    EXPECT_TRUE(Same(mesh->GetColor(), kOrange));
     ASSERT_EQ(mesh->GetMeshFaceNum(), 6u);
     int green = 0;
     for (std::size_t f = 0; f < mesh->GetMeshFaceNum(); ++f) {
@@ -276,14 +279,13 @@ TEST_F(EngineConversion, IgesShapesGoUnderATopNamedAfterTheFile) {
     ASSERT_EQ(top->GetChildInsNum(), 1u);
     Mox_ProtoType* part = top->GetChildIns(0)->GetProtoType();
     EXPECT_EQ(Triangles(part, 0), 12u);
-    // IGES keeps colours on the faces: each face is blue by its own colour or its part's.
-    Mox_Instance* instance = top->GetChildIns(0);
+    // IGES keeps colours on the faces: each face is blue by its own colour or its mesh's.
     Mox_Mesh_Com* mesh = MeshOf(part);
     ASSERT_EQ(mesh->GetMeshFaceNum(), 6u);
     for (std::size_t f = 0; f < mesh->GetMeshFaceNum(); ++f) {
         Mox_Mesh_Face* face = mesh->GetMeshFace(f);
-        ASSERT_TRUE(face->HasColor() || instance->HasColor()) << f;
-        EXPECT_TRUE(Same(face->HasColor() ? face->GetColor() : instance->GetColor(), kBlue)) << f;
+        ASSERT_TRUE(face->HasColor() || mesh->HasColor()) << f;
+        EXPECT_TRUE(Same(face->HasColor() ? face->GetColor() : mesh->GetColor(), kBlue)) << f;
     }
 }
 
