@@ -49,7 +49,10 @@ std::vector<LevelTolerance> LevelTolerances(const ConvertConfig& task) {
 }
 
 fs::path OutputModelPath(const ConvertConfig& task) {
-    return fs::path(task.stroutputfilename()) / (fs::path(task.strinputfilename()).stem().string() + ".kaf");
+    const fs::path input(task.strinputfilename());
+    const fs::path folder =
+        task.stroutputfilename().empty() ? input.parent_path() : fs::path(task.stroutputfilename());
+    return folder / (input.stem().string() + ".kaf");
 }
 
 ConversionLog::ConversionLog(const ConvertConfig& task) {

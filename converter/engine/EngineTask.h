@@ -22,7 +22,8 @@ struct LevelTolerance {
 // coarser. Values out of range are brought back into it.
 std::vector<LevelTolerance> LevelTolerances(const QUORIXSOFT::KA::TASK::ConvertConfig& task);
 
-// The model written for the task: the output folder, the input's stem and ".kaf".
+// The model written for the task: the output folder (the input's folder when none is
+// named), the input's stem and ".kaf".
 std::filesystem::path OutputModelPath(const QUORIXSOFT::KA::TASK::ConvertConfig& task);
 
 // The task's log file (strLogFullPath, unless the log type is 0): lines appended in UTF-8.

@@ -111,7 +111,7 @@ Mox_ProtoType* KafModelBuilder::Build(const Handle(TDocStd_Document) & cad, cons
         // Loose shapes go under one assembly named after the file.
         top = NewProto(title, "top", true);
         for (const TDF_Label& label : free)
-            if (Mox_ProtoType* child = ProtoOf(label, 1)) Place(top, child, label, TopLoc_Location());
+            if (Mox_ProtoType* child = ProtoOf(label, 1)) Place(top, child, TDF_Label(), TopLoc_Location());
     }
     // The document holds what was built, also when it is not written.
     top->SetCADFileTop(true);
@@ -204,7 +204,8 @@ void KafModelBuilder::Place(Mox_ProtoType* assembly, Mox_ProtoType* child, const
     instance->SetPlacement(placementID, ToPlacement(location));
     // An instance colour covers the part's face colours too: only a component's own colour is one.
     MOX_RGBA32 colour;
-    if (LabelColour(m_colours, component, colour)) instance->SetColor(colour.r, colour.g, colour.b, colour.a);
+    if (!component.IsNull() && LabelColour(m_colours, component, colour))
+        instance->SetColor(colour.r, colour.g, colour.b, colour.a);
     assembly->AddChild(placementID, instance);
 }
 

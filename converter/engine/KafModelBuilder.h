@@ -42,6 +42,7 @@ private:
     Mox_ProtoType* MakeAssembly(const TDF_Label& label, int depth);
     Mox_ProtoType* MakePart(const TDF_Label& label);
     Mox_ProtoType* NewProto(const std::wstring& name, const std::string& key, bool assembly);
+    // component: the assembly's component label, or a null label for a loose shape.
     void Place(Mox_ProtoType* assembly, Mox_ProtoType* child, const TDF_Label& component,
                const TopLoc_Location& location);
 

@@ -98,7 +98,7 @@ int Convert(const ConvertConfig& task, katrelon::ConversionLog& log, Reporter& r
 
     const fs::path output = katrelon::OutputModelPath(task);
     std::error_code ec;
-    if (!task.stroutputfilename().empty()) fs::create_directories(output.parent_path(), ec);
+    if (!output.parent_path().empty()) fs::create_directories(output.parent_path(), ec);
     ApplyCompression(task, document);
     if (document.SaveDocumentAs(Mox_Platform::StringToWString(output.string()), MoxFileSaveOneFile) !=
         MOX_SUCCESS)

@@ -99,10 +99,10 @@ struct Conversion {
     std::vector<std::pair<int, int>> progress;
 };
 
-// Converts input into folder/out through a task file with the given levels and
-// tolerances (none: the task's defaults).
-Conversion Convert(const koltatest::TempFolder& folder, const std::string& input,
-                   const std::vector<std::pair<double, double>>& tolerances = {}, int levels = 3) {
+// A task converting input into folder/out with the given levels and tolerances (none: the
+// task's defaults).
+ConvertConfig TaskFor(const koltatest::TempFolder& folder, const std::string& input,
+                      const std::vector<std::pair<double, double>>& tolerances = {}, int levels = 3) {
     ConvertConfig task;
     task.set_strinputfilename(input);
     task.set_stroutputfilename(folder.File("out"));
@@ -113,12 +113,22 @@ Conversion Convert(const koltatest::TempFolder& folder, const std::string& input
         entity->set_dlinertol(t.first);
         entity->set_dangletol(t.second);
     }
+    return task;
+}
+
+// Runs the task through a task file in folder.
+Conversion Execute(const koltatest::TempFolder& folder, const ConvertConfig& task) {
     Conversion c;
     if (!kolta::config::WriteMessageFile(folder.path() / "task.cfg", task)) return c;
     const std::wstring taskPath = folder.WFile("task.cfg");
     c.result = executeEx(0, 0, taskPath.c_str(),
                          [&c](int kind, int value, const wchar_t*) { c.progress.emplace_back(kind, value); });
     return c;
+}
+
+Conversion Convert(const koltatest::TempFolder& folder, const std::string& input,
+                   const std::vector<std::pair<double, double>>& tolerances = {}, int levels = 3) {
+    return Execute(folder, TaskFor(folder, input, tolerances, levels));
 }
 
 std::string ReadText(const fs::path& path) {
@@ -321,6 +331,17 @@ TEST_F(EngineConversion, FailuresAreReportedWithTheirCodesAndLeaveTheOldModel) {
                  "(-2002)"),
         std::string::npos)
         << log;
+}
+
+TEST_F(EngineConversion, WithoutAnOutputFolderTheModelGoesBesideTheInput) {
+    fs::create_directories(folder.path() / "cad");
+    const std::string step = folder.File("cad/bench.step");
+    ASSERT_TRUE(WriteStep(step));
+    ConvertConfig task = TaskFor(folder, step);
+    task.set_stroutputfilename("");
+    ASSERT_EQ(Execute(folder, task).result, kKaTrelonOk);
+    Mox_DocumentManager doc;
+    EXPECT_NE(LoadTop(doc, folder.File("cad/bench.kaf")), nullptr);
 }
 
 TEST_F(EngineConversion, UnwritableOutputFolderIsAWriteFailure) {
