@@ -1,8 +1,10 @@
 #include "PartTessellator.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <StdPrs_ToolTriangulatedShape.hxx>
@@ -12,6 +14,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -25,6 +28,15 @@ namespace katrelon {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// A chord height below this share of the part's diagonal would mesh without end (a huge part
+// from a damaged file, or a tolerance far too fine for it).
+constexpr double kFinestShareOfDiagonal = 1.0 / 20000;
+
+double Diagonal(const TopoDS_Shape& shape) {
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box);
+    return box.IsVoid() ? 0 : std::sqrt(box.SquareExtent());
+}
 
 // The faces, the edges worth drawing, and the mesh entities made for them.
 struct PartMesh {
@@ -120,14 +132,15 @@ Mox_Mesh_Com* TessellatePart(Mox_ProtoType* proto, const TopoDS_Shape& shape,
         part.meshEdges.push_back(meshEdge);
     }
 
+    const double finest = Diagonal(shape) * kFinestShareOfDiagonal;
     for (std::uint32_t level = 0; level < levels.size(); ++level) {
+        const double linear = std::max(levels[level].linear, finest), angle = levels[level].angle * kPi / 180;
         // A triangulation finer than asked is kept by the mesher: start each level afresh.
         BRepTools::Clean(shape);
-        BRepMesh_IncrementalMesh mesher(shape, levels[level].linear, false, levels[level].angle * kPi / 180,
-                                        true);
+        BRepMesh_IncrementalMesh mesher(shape, linear, false, angle, true);
         auto info = std::make_unique<MeshLODInfo>();
-        info->angle = float(levels[level].angle * kPi / 180);
-        info->chordHeight = float(levels[level].linear);
+        info->angle = float(angle);
+        info->chordHeight = float(linear);
         FillLevel(part, level, *info);
         if (level == 0) triangles = info->triangleNum;
         if (mesh->SetMeshLODInfo(level, info.get()) == MOX_SUCCESS) info.release();

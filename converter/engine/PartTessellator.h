@@ -19,7 +19,8 @@ using FaceColours = NCollection_DataMap<TopoDS_Shape, MOX_RGBA32, TopTools_Shape
 
 // Meshes the shape once per level and returns one mesh with a mesh face per face and a
 // mesh edge per edge, each with its triangles or polyline at every level; null when no
-// face got a triangle at level 0. triangles counts those of level 0.
+// face got a triangle at level 0. triangles counts those of level 0. No level is meshed
+// finer than a 20000th of the part's diagonal.
 Mox_Mesh_Com* TessellatePart(Mox_ProtoType* proto, const TopoDS_Shape& shape,
                              const std::vector<LevelTolerance>& levels, const FaceColours& colours,
                              std::uint64_t& triangles);

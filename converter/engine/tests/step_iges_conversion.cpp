@@ -81,6 +81,17 @@ bool WriteStep(const std::string& path) {
     return ok;
 }
 
+// One shape, named "Shape", alone in a STEP file.
+bool WriteStepShape(const std::string& path, const TopoDS_Shape& shape) {
+    Handle(TDocStd_Document) doc;
+    XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", doc);
+    TDataStd_Name::Set(XCAFDoc_DocumentTool::ShapeTool(doc->Main())->AddShape(shape, false), "Shape");
+    STEPCAFControl_Writer writer;
+    const bool ok = writer.Transfer(doc, STEPControl_AsIs) && writer.Write(path.c_str()) == IFSelect_RetDone;
+    XCAFApp_Application::GetApplication()->Close(doc);
+    return ok;
+}
+
 bool WriteIges(const std::string& path) {
     Handle(TDocStd_Document) doc;
     XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", doc);
@@ -342,6 +353,20 @@ TEST_F(EngineConversion, WithoutAnOutputFolderTheModelGoesBesideTheInput) {
     ASSERT_EQ(Execute(folder, task).result, kKaTrelonOk);
     Mox_DocumentManager doc;
     EXPECT_NE(LoadTop(doc, folder.File("cad/bench.kaf")), nullptr);
+}
+
+TEST_F(EngineConversion, ToleranceFarTooFineForThePartIsBounded) {
+    // A kilometre-wide cylinder at a micrometre would be millions of triangles.
+    const std::string step = folder.File("silo.step");
+    ASSERT_TRUE(WriteStepShape(step, BRepPrimAPI_MakeCylinder(500000, 100000).Shape()));
+    ASSERT_EQ(Convert(folder, step, {{0.001, 1}}, 1).result, kKaTrelonOk);
+    Mox_DocumentManager doc;
+    Mox_ProtoType* top = LoadTop(doc, folder.File("out/silo.kaf"));
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->GetChildInsNum(), 1u);
+    const std::uint32_t triangles = Triangles(top->GetChildIns(0)->GetProtoType(), 0);
+    EXPECT_GT(triangles, 100u);
+    EXPECT_LT(triangles, 20000u);
 }
 
 TEST_F(EngineConversion, UnwritableOutputFolderIsAWriteFailure) {
