@@ -153,18 +153,19 @@ Mox_ProtoType* KafModelBuilder::MakePart(const TDF_Label& label) {
     Mox_ProtoType* part = NewProto(NameOf(label), entry, false);
     MOX_RGBA32 colour;
     if (LabelColour(m_colours, label, colour)) part->SetColor(colour);
-    std::uint64_t triangles = 0;
+    PartMeshResult meshed;
     const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(label);
     if (Mox_Mesh_Com* mesh =
-            TessellatePart(part, shape, m_levels, SubShapeColours(m_shapes, m_colours, label), triangles)) {
+            TessellatePart(part, shape, m_levels, SubShapeColours(m_shapes, m_colours, label), meshed)) {
         if (part->HasColor()) mesh->SetColor(part->GetColor());
         auto* body = new Mox_Body(part);
         body->RegisterID(0);
         body->ChangeName(part->GetProtoName());
         body->AddMeshCom(mesh);
         part->AddBody(body);
-        m_triangles += triangles;
+        m_triangles += meshed.triangles;
     }
+    if (meshed.coarsened) ++m_partsCoarsened;
     ++m_partsDone;
     if (m_progress) m_progress(m_partsDone, m_partsTotal);
     return part;

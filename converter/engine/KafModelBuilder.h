@@ -36,6 +36,8 @@ public:
                          const PartProgress& progress);
     std::uint64_t Triangles() const { return m_triangles; }
     std::size_t Parts() const { return m_partsDone; }
+    // Parts meshed coarser than the task asks, its tolerance being too fine for their size.
+    std::size_t PartsCoarsened() const { return m_partsCoarsened; }
 
 private:
     Mox_ProtoType* ProtoOf(const TDF_Label& label, int depth);
@@ -54,7 +56,7 @@ private:
     PartProgress m_progress;
     std::map<std::string, Mox_ProtoType*> m_protos;  // by label entry
     std::set<std::string> m_building;                // assemblies being built, against cycles
-    std::size_t m_partsTotal = 0, m_partsDone = 0;
+    std::size_t m_partsTotal = 0, m_partsDone = 0, m_partsCoarsened = 0;
     std::uint64_t m_triangles = 0;
 };
 

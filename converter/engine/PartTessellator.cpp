@@ -105,8 +105,8 @@ void FillLevel(PartMesh& part, std::uint32_t level, MeshLODInfo& info) {
 
 Mox_Mesh_Com* TessellatePart(Mox_ProtoType* proto, const TopoDS_Shape& shape,
                              const std::vector<LevelTolerance>& levels, const FaceColours& colours,
-                             std::uint64_t& triangles) {
-    triangles = 0;
+                             PartMeshResult& result) {
+    result = PartMeshResult();
     PartMesh part;
     for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next())
         part.faces.push_back(TopoDS::Face(e.Current()));
@@ -135,6 +135,7 @@ Mox_Mesh_Com* TessellatePart(Mox_ProtoType* proto, const TopoDS_Shape& shape,
     const double finest = Diagonal(shape) * kFinestShareOfDiagonal;
     for (std::uint32_t level = 0; level < levels.size(); ++level) {
         const double linear = std::max(levels[level].linear, finest), angle = levels[level].angle * kPi / 180;
+        if (linear > levels[level].linear) result.coarsened = true;
         // A triangulation finer than asked is kept by the mesher: start each level afresh.
         BRepTools::Clean(shape);
         BRepMesh_IncrementalMesh mesher(shape, linear, false, angle, true);
@@ -142,11 +143,11 @@ Mox_Mesh_Com* TessellatePart(Mox_ProtoType* proto, const TopoDS_Shape& shape,
         info->angle = float(angle);
         info->chordHeight = float(linear);
         FillLevel(part, level, *info);
-        if (level == 0) triangles = info->triangleNum;
+        if (level == 0) result.triangles = info->triangleNum;
         if (mesh->SetMeshLODInfo(level, info.get()) == MOX_SUCCESS) info.release();
     }
     BRepTools::Clean(shape);
-    return triangles > 0 ? mesh.release() : nullptr;
+    return result.triangles > 0 ? mesh.release() : nullptr;
 }
 
 }  // namespace katrelon

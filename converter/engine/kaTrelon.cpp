@@ -95,6 +95,9 @@ int Convert(const ConvertConfig& task, katrelon::ConversionLog& log, Reporter& r
         return kKaTrelonNoGeometry;
     log.Line(std::to_string(builder.Parts()) + " parts, " + std::to_string(builder.Triangles()) +
              " triangles at level 0");
+    if (builder.PartsCoarsened() > 0)
+        log.Line(std::to_string(builder.PartsCoarsened()) +
+                 " parts meshed coarser than asked: no part is meshed finer than a 20000th of its diagonal");
 
     const fs::path output = katrelon::OutputModelPath(task);
     std::error_code ec;

@@ -367,6 +367,8 @@ TEST_F(EngineConversion, ToleranceFarTooFineForThePartIsBounded) {
     const std::uint32_t triangles = Triangles(top->GetChildIns(0)->GetProtoType(), 0);
     EXPECT_GT(triangles, 100u);
     EXPECT_LT(triangles, 20000u);
+    EXPECT_NE(ReadText(folder.path() / "run.log").find("1 parts meshed coarser than asked"),
+              std::string::npos);
 }
 
 TEST_F(EngineConversion, UnwritableOutputFolderIsAWriteFailure) {
