@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kaTrelonAPI.h"
+
 namespace fs = std::filesystem;
 using QUORIXSOFT::KA::TASK::ConvertConfig;
 
@@ -64,6 +66,31 @@ void ConversionLog::Line(const std::string& text) {
     if (!m_out.is_open()) return;
     m_out << "kaTrelon: " << text << '\n';
     m_out.flush();
+}
+
+const char* DescribeResult(int result) {
+    switch (result) {
+        case kKaTrelonOk:
+            return "converted";
+        case kKaTrelonBadTask:
+            return "the task file cannot be read or names no input file";
+        case kKaTrelonUnsupportedFormat:
+            return "unsupported format: only STEP (.stp, .step) and IGES (.igs, .iges) files are converted";
+        case kKaTrelonInputMissing:
+            return "the input file cannot be opened";
+        case kKaTrelonReadFailed:
+            return "the CAD reader refused the input file";
+        case kKaTrelonNoGeometry:
+            return "the input file holds no shape that could be meshed";
+        case kKaTrelonWriteFailed:
+            return "the KAF file cannot be written";
+        case kKaTrelonWorkerFailed:
+            return "the conversion process ended without a result (the CAD kernel failed on the file)";
+        case kKaTrelonNotStarted:
+            return "the engine was not started";
+        default:
+            return "the CAD kernel failed";
+    }
 }
 
 void LogUnsupportedSettings(const ConvertConfig& task, ConversionLog& log) {

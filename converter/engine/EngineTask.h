@@ -36,6 +36,9 @@ private:
     std::ofstream m_out;
 };
 
+// The log's words for a result code of kaTrelonAPI.h.
+const char* DescribeResult(int result);
+
 // Logs the settings of the task that the engine does not carry out.
 void LogUnsupportedSettings(const QUORIXSOFT::KA::TASK::ConvertConfig& task, ConversionLog& log);
 

@@ -1,26 +1,27 @@
-// The converter engine: STEP and IGES files to KAF models through Open CASCADE, with
-// the assembly structure, names, colours and two levels of detail.
+// The converter engine's entry points. Each conversion runs in the conversion process
+// kaTrelonWorker beside this library (STEP and IGES to KAF on Open CASCADE), which reports
+// its progress and result on a pipe; a file the CAD kernel fails on ends that process, never
+// the caller.
 
-#include <Message.hxx>
-#include <Message_Messenger.hxx>
-#include <Message_PrinterOStream.hxx>
-#include <Standard_Failure.hxx>
-#include <XCAFApp_Application.hxx>
-#include <exception>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <filesystem>
-#include <new>
 #include <string>
+#include <vector>
 
 #include "CKoltaConfigOption.h"
-#include "CadDocument.h"
 #include "EngineTask.h"
-#include "KafModelBuilder.h"
 #include "KoltaConfigPaths.h"
-#include "KoltaUserParams.h"
-#include "Mox_DocumentManager.h"
-#include "Mox_File.h"
-#include "Mox_Platform.h"
 #include "kaTrelonAPI.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using QUORIXSOFT::KA::TASK::ConvertConfig;
@@ -29,99 +30,91 @@ namespace {
 
 bool g_started = false;
 
-// Progress: reading takes the first 30 percent, meshing up to 90, writing the rest.
-constexpr int kRead = 5, kReadDone = 30, kMeshed = 90, kWritten = 100;
+// The conversion process lies beside this library.
+fs::path WorkerPath() {
+    Dl_info info;
+    if (!dladdr(reinterpret_cast<void*>(&initDtkAPI), &info) || !info.dli_fname) return fs::path();
+    return fs::path(info.dli_fname).parent_path() / "kaTrelonWorker";
+}
 
-struct Reporter {
-    const KaTrelonProgress& progress;
-    int last = 0;
-    void Step(int percent, const wchar_t* text) {
-        if (percent <= last || !progress) return;
-        last = percent;
-        progress(0, percent, text);
-    }
+// What the conversion process reported and how it ended.
+struct WorkerRun {
+    bool reported = false;
+    int result = kKaTrelonWorkerFailed;
+    std::string ending;  // how it ended when it gave no result
 };
 
-const char* Describe(int result) {
-    switch (result) {
-        case kKaTrelonOk:
-            return "converted";
-        case kKaTrelonBadTask:
-            return "the task file cannot be read or names no input file";
-        case kKaTrelonUnsupportedFormat:
-            return "unsupported format: only STEP (.stp, .step) and IGES (.igs, .iges) files are converted";
-        case kKaTrelonInputMissing:
-            return "the input file cannot be opened";
-        case kKaTrelonReadFailed:
-            return "the CAD reader refused the input file";
-        case kKaTrelonNoGeometry:
-            return "the input file holds no shape that could be meshed";
-        case kKaTrelonWriteFailed:
-            return "the KAF file cannot be written";
-        default:
-            return "the CAD kernel failed";
+bool Value(const std::string& line, const char* key, int& value) {
+    const std::size_t n = std::char_traits<char>::length(key);
+    if (line.compare(0, n, key) != 0) return false;
+    const auto [end, ec] = std::from_chars(line.data() + n, line.data() + line.size(), value);
+    return ec == std::errc() && end == line.data() + line.size();
+}
+
+// Reads the report lines until the process closes its end.
+void ReadReports(int fd, const KaTrelonProgress& progress, WorkerRun& run) {
+    std::string pending;
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        pending.append(buffer, std::size_t(n));
+        std::size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            int value = 0;
+            if (Value(line, "per:", value) && progress) {
+                progress(0, value, L"converting");
+            } else if (Value(line, "ret:", value)) {
+                run.reported = true;
+                run.result = value;
+            }
+        }
     }
 }
 
-void ApplyCompression(const ConvertConfig& task, Mox_DocumentManager& document) {
-    std::int32_t type = -1;
-    QUORIXSOFT::KA::TASK::getUserParamValue(task, "File_CompressType", type);
-    if (type >= MoxCompressNone && type <= MoxCompressLZMA)
-        document.SetAllFilesCompressType(static_cast<MoxCompressTypeEnum>(type));
-}
-
-int Convert(const ConvertConfig& task, katrelon::ConversionLog& log, Reporter& reporter) {
-    const fs::path input(task.strinputfilename());
-    const katrelon::CadFormat format = katrelon::FormatOf(input);
-    if (format == katrelon::CadFormat::Unsupported) return kKaTrelonUnsupportedFormat;
-    katrelon::LogUnsupportedSettings(task, log);
-
-    reporter.Step(kRead, L"reading");
-    katrelon::CadDocument cad;
-    const KaTrelonResult read = cad.Read(input, format);
-    if (read != kKaTrelonOk) return read;
-    reporter.Step(kReadDone, L"read");
-
-    Mox_DocumentManager document;
-    auto* file = new Mox_File(&document);
-    file->SetCADFilePath(Mox_Platform::StringToWString(input.string()));
-    file->SetTopFile(true);
-    document.AddFile(file);
-    katrelon::KafModelBuilder builder(document, file, katrelon::LevelTolerances(task));
-    const auto meshed = [&reporter](std::size_t done, std::size_t total) {
-        if (total > 0) reporter.Step(kReadDone + int((kMeshed - kReadDone) * done / total), L"meshing");
-    };
-    if (!builder.Build(cad.Document(), Mox_Platform::StringToWString(input.stem().string()), meshed))
-        return kKaTrelonNoGeometry;
-    log.Line(std::to_string(builder.Parts()) + " parts, " + std::to_string(builder.Triangles()) +
-             " triangles at level 0");
-    if (builder.PartsCoarsened() > 0)
-        log.Line(std::to_string(builder.PartsCoarsened()) +
-                 " parts meshed coarser than asked: no part is meshed finer than a 20000th of its diagonal");
-
-    const fs::path output = katrelon::OutputModelPath(task);
-    std::error_code ec;
-    if (!output.parent_path().empty()) fs::create_directories(output.parent_path(), ec);
-    ApplyCompression(task, document);
-    if (document.SaveDocumentAs(Mox_Platform::StringToWString(output.string()), MoxFileSaveOneFile) !=
-        MOX_SUCCESS)
-        return kKaTrelonWriteFailed;
-    log.Line("written " + output.string());
-    reporter.Step(kWritten, L"written");
-    return kKaTrelonOk;
+WorkerRun RunWorker(const fs::path& worker, const std::string& taskPath, const KaTrelonProgress& progress) {
+    WorkerRun run;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        run.ending = "no pipe to the conversion process";
+        return run;
+    }
+    const std::string program = worker.string();
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(taskPath.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Reports on descriptor 3; standard output is the caller's.
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned == 0) ReadReports(fds[0], progress, run);
+    close(fds[0]);
+    if (spawned != 0) {
+        run.ending = "the conversion process could not be started";
+        return run;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status))
+        run.ending = "the conversion process ended by signal " + std::to_string(WTERMSIG(status));
+    else if (!run.reported)
+        run.ending = "the conversion process ended with status " + std::to_string(WEXITSTATUS(status));
+    if (!run.ending.empty()) run.result = kKaTrelonWorkerFailed;
+    return run;
 }
 
 }  // namespace
 
 KATRELON_API std::uint64_t initDtkAPI() {
-    try {
-        // The console's standard output carries only its own lines.
-        const Handle(Message_Messenger)& messenger = Message::DefaultMessenger();
-        messenger->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-        XCAFApp_Application::GetApplication();
-    } catch (const Standard_Failure&) {
-        return 0;
-    }
+    const fs::path worker = WorkerPath();
+    if (worker.empty() || access(worker.c_str(), X_OK) != 0) return 0;
     g_started = true;
     return 1;
 }
@@ -136,19 +129,10 @@ KATRELON_API int executeEx(int, int, const wchar_t* taskFile, KaTrelonProgress p
         return kKaTrelonBadTask;
     katrelon::ConversionLog log(task);
     log.Line("converting " + task.strinputfilename());
-    Reporter reporter{progress};
-    int result = kKaTrelonInternalError;
-    try {
-        result = Convert(task, log, reporter);
-    } catch (const Standard_Failure& failure) {
-        log.Line(std::string("CAD kernel failure: ") + failure.GetMessageString());
-    } catch (const std::bad_alloc&) {
-        log.Line("out of memory");
-    } catch (const std::exception& failure) {
-        log.Line(std::string("failure: ") + failure.what());
-    }
-    log.Line(std::string(Describe(result)) + " (" + std::to_string(result) + ")");
-    return result;
+    const WorkerRun run = RunWorker(WorkerPath(), taskPath, progress);
+    if (!run.ending.empty()) log.Line(run.ending);
+    log.Line(std::string(katrelon::DescribeResult(run.result)) + " (" + std::to_string(run.result) + ")");
+    return run.result;
 }
 
 KATRELON_API void closeAPI(int, int) {

@@ -27,13 +27,16 @@ enum KaTrelonResult : int {
     kKaTrelonReadFailed = -2004,         // the CAD reader refused the file
     kKaTrelonNoGeometry = -2005,         // the file holds no shape
     kKaTrelonInternalError = -2006,      // the CAD kernel failed while converting
+    kKaTrelonWorkerFailed = -2007,       // the conversion process ended without a result
     kKaTrelonWriteFailed = -2013,        // the KAF file cannot be written
 };
 
-// Starts the engine; a non-zero handle, or 0 when it cannot start.
+// Starts the engine; a non-zero handle, or 0 when it cannot start (its conversion program
+// kaTrelonWorker is not beside the library).
 KATRELON_API std::uint64_t initDtkAPI();
-// Runs the whole conversion the task file describes, then returns its result code.
-// The two leading arguments are reserved (0).
+// Runs the whole conversion the task file describes, then returns its result code. The
+// conversion runs in a process of its own, so that a file the CAD kernel fails on cannot take
+// the caller down. The two leading arguments are reserved (0).
 KATRELON_API int executeEx(int reserved1, int reserved2, const wchar_t* taskFile, KaTrelonProgress progress);
 // Shuts the engine down; the arguments are reserved (0).
 KATRELON_API void closeAPI(int reserved1, int reserved2);

@@ -294,6 +294,24 @@ TEST(ConsoleProgram, RealEngineConvertsASampleStepFile) {
     EXPECT_GT(fs::file_size(s.output / "screw.kaf"), 1000u);
     EXPECT_TRUE(fs::is_empty(s.temp));
 }
+
+TEST(ConsoleProgram, RealEngineSurvivesAFileTheKernelCrashesOn) {
+    Workspace s;
+    const ConsoleRun run =
+        RunConsole(s.Args(std::string(ENGINE_FIXTURES) + "/kernel-crash.step"), s.Env({"KATRELON_ENGINE="}));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.output.substr(run.output.rfind("ret:")), "ret:-2007\n");
+    EXPECT_TRUE(fs::is_empty(s.temp));
+}
+
+TEST(ConsoleProgram, RealEngineWithoutItsConversionProcessCannotStart) {
+    Workspace s;
+    const fs::path alone = s.folder.path() / "libkaTrelon.so";
+    fs::copy_file(REAL_ENGINE, alone);
+    const ConsoleRun run = RunConsole(s.Args(), s.Env({"KATRELON_ENGINE=" + alone.string()}));
+    EXPECT_EQ(run.status, 254);
+    EXPECT_EQ(run.output, "ret:-2\n");
+}
 #endif
 
 }  // namespace

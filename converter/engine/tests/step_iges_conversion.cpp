@@ -310,6 +310,7 @@ TEST_F(EngineConversion, IgesShapesGoUnderATopNamedAfterTheFile) {
     }
 }
 
+// A file the CAD kernel crashes on ends the conversion process only.
 TEST_F(EngineConversion, FailuresAreReportedWithTheirCodesAndLeaveTheOldModel) {
     std::ofstream(folder.File("part.prt")) << "not a format the engine reads";
     std::ofstream(folder.File("damaged.step")) << "ISO-10303-21;\nHEADER;\nFILE_NAME('x'";
@@ -317,13 +318,15 @@ TEST_F(EngineConversion, FailuresAreReportedWithTheirCodesAndLeaveTheOldModel) {
     ASSERT_TRUE(WriteStep(folder.File("bench.step")));
     const std::string truncated = ReadText(folder.path() / "bench.step");
     std::ofstream(folder.File("cut.step")) << truncated.substr(0, truncated.size() / 2);
+    // Dangling references that make Open CASCADE's reader dereference null.
+    fs::copy_file(fs::path(KOLTA_FIXTURES) / "kernel-crash.step", folder.path() / "kernel-crash.step");
     struct Case {
         const char* input;
         int result;
     } cases[] = {
         {"part.prt", kKaTrelonUnsupportedFormat}, {"missing.step", kKaTrelonInputMissing},
         {"damaged.step", kKaTrelonReadFailed},    {"empty.igs", kKaTrelonReadFailed},
-        {"cut.step", kKaTrelonReadFailed},
+        {"cut.step", kKaTrelonReadFailed},        {"kernel-crash.step", kKaTrelonWorkerFailed},
     };
     fs::create_directories(folder.path() / "out");
     for (const Case& c : cases) {
@@ -342,6 +345,7 @@ TEST_F(EngineConversion, FailuresAreReportedWithTheirCodesAndLeaveTheOldModel) {
                  "(-2002)"),
         std::string::npos)
         << log;
+    EXPECT_NE(log.find("the conversion process ended by signal"), std::string::npos) << log;
 }
 
 TEST_F(EngineConversion, WithoutAnOutputFolderTheModelGoesBesideTheInput) {
