@@ -104,7 +104,7 @@ WorkerRun RunWorker(const fs::path& worker, const std::string& taskPath, const K
     }
     if (WIFSIGNALED(status))
         run.ending = "the conversion process ended by signal " + std::to_string(WTERMSIG(status));
-    else if (!run.reported)
+    else if (!run.reported || WEXITSTATUS(status) != 0)
         run.ending = "the conversion process ended with status " + std::to_string(WEXITSTATUS(status));
     if (!run.ending.empty()) run.result = kKaTrelonWorkerFailed;
     return run;
