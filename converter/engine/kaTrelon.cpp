@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
