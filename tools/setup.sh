@@ -34,6 +34,10 @@ packages=(
   # The install of the KAF type and the properties entry: the MIME and application caches, and
   # xdg-mime (with the MIME reader it asks outside a desktop session) for the install test.
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
+  # The converter engine: STEP and IGES through Open CASCADE's translators and XCAF documents,
+  # meshed with BRepMesh (normals from the surfaces through the presentation toolkit).
+  libocct-data-exchange-dev libocct-modeling-algorithms-dev libocct-modeling-data-dev
+  libocct-foundation-dev libocct-ocaf-dev libocct-visualization-dev
 )
 # Benchmarks compare against these readers and against FCL's clash detection (F3D: bench/open/setup.sh).
 bench_packages=(libfcl-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev)

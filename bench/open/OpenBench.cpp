@@ -9,50 +9,36 @@
 // triangles default to 1000000 and 5000000.
 
 #include <Inventor/nodes/SoSeparator.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QImage>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "MeshTools.h"
+#include "PictureProgram.h"
 #include "RenderTest.h"
-#include "SceneStoreInit.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_State.h"
 #include "StlBenchFiles.h"
 
-extern char** environ;
+using benchprocess::Now;
+using benchprocess::Run;
+using benchprocess::Timed;
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+constexpr int kWidth = benchprocess::kPictureWidth;
+constexpr int kHeight = benchprocess::kPictureHeight;
 
 // The timed program: 0 when the picture was written.
 int Picture(const char* stl, const char* png) {
-    // Mesa's software renderer on every core, as a viewer has it (the drawing tests may ask for
-    // one thread).
-    if (!std::getenv("LP_NUM_THREADS"))
-        setenv("LP_NUM_THREADS", std::to_string(std::max(1u, std::thread::hardware_concurrency())).c_str(),
-               1);
-    if (!rendertest::InitOffscreenRendering()) return 2;
-    initSceneStoreClass();
+    if (!benchprocess::StartPictureProgram()) return 2;
     SoKAF_State* state = new SoKAF_State;
     state->ref();
     SoKAF_MeshKit* kit = new SoKAF_MeshKit(state);
@@ -76,56 +62,6 @@ int Picture(const char* stl, const char* png) {
     root->unref();
     state->unref();
     return 0;
-}
-
-// Wall time of the program run to its end, or a negative time when it failed.
-double Run(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    const double t0 = Now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) return -1.0;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double seconds = Now() - t0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
-}
-
-// One timed program: its command, the picture it writes, its wall times so far.
-struct Timed {
-    Timed(std::vector<std::string> c, std::string p) : command(std::move(c)), png(std::move(p)) {}
-    std::vector<std::string> command;
-    std::string png;
-    std::vector<double> times;
-    bool failed = false;
-    void RunOnce() {
-        if (failed) return;
-        std::filesystem::remove(png);
-        const double t = Run(command);
-        failed = t < 0.0 || !std::filesystem::exists(png);
-        times.push_back(t);
-    }
-    // The median, or a negative time when a run failed.
-    double Median() const {
-        if (failed || times.empty()) return -1.0;
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t n = sorted.size();
-        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
-    }
-};
-
-std::string Self() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, std::size_t(n)) : std::string("kolta_bench_open");
 }
 
 }  // namespace
@@ -169,7 +105,7 @@ int main(int argc, char** argv) {
     const std::string head = stlbench::FindHead();
     if (!head.empty()) files.push_back({"head.stl (real)", head});
 
-    const std::string self = Self();
+    const std::string self = benchprocess::Self("kolta_bench_open");
     const bool haveF3d = Run({"f3d", "--version"}) >= 0.0;
     if (!haveF3d) std::printf("f3d is missing: install it with bench/open/setup.sh\n");
     std::printf("Open to first picture at %dx%d, whole processes, median of %d (seconds)\n", kWidth, kHeight,
@@ -190,15 +126,8 @@ int main(int argc, char** argv) {
         const double f3d = haveF3d ? f3dRun.Median() : -1.0;
         char ratio[32] = "";
         if (kolta > 0.0 && f3d > 0.0) std::snprintf(ratio, sizeof ratio, "%.2fx", kolta / f3d);
-        auto cell = [](double t) {
-            char text[32];
-            if (t < 0.0)
-                std::snprintf(text, sizeof text, "failed");
-            else
-                std::snprintf(text, sizeof text, "%.2f", t);
-            return std::string(text);
-        };
-        std::printf("%-26s %10s %10s %8s\n", f.name.c_str(), cell(kolta).c_str(), cell(f3d).c_str(), ratio);
+        std::printf("%-26s %10s %10s %8s\n", f.name.c_str(), benchprocess::Seconds(kolta).c_str(),
+                    benchprocess::Seconds(f3d).c_str(), ratio);
         std::fflush(stdout);
     }
     if (!keep)

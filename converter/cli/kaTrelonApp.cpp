@@ -1,0 +1,73 @@
+// Runs one conversion through the converter engine:
+//
+//   kaTrelonApp INPUT OUTPUT_FOLDER LOG LINEAR_TOL ANGULAR_TOL TASK_FILE
+//   kaTrelonApp INPUT OUTPUT_FOLDER LOG          (the converter's default task file)
+//
+// Prints "per:N" for each progress step and "ret:N" with the full result at the end.
+// Exit status: 0 success, 3 the engine failed (its code on the "ret:" line), 254 the
+// engine could not start (-2), 255 bad arguments or task file (-1).
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ConsoleTask.h"
+#include "EngineModule.h"
+#include "KoltaConfigPaths.h"
+
+namespace {
+
+// The console's own failures; any other outcome is the engine's result.
+enum class Outcome { Engine, BadArguments, EngineNotStarted };
+
+struct Result {
+    Outcome outcome;
+    int engineResult = 0;
+};
+
+void ReportProgress(int kind, int value, const wchar_t*) {
+    if (kind != 0 || value == -1 || value == 0) return;
+    std::printf("per:%d\n", value);
+    std::fflush(stdout);
+}
+
+// An exit status keeps eight bits, so a failing engine code could read as success: the
+// full code is printed and the status says only which kind of failure it was.
+int Finish(const Result& result) {
+    int code = result.engineResult, status = result.engineResult == 0 ? 0 : 3;
+    if (result.outcome == Outcome::BadArguments) {
+        code = -1;
+        status = 255;
+    } else if (result.outcome == Outcome::EngineNotStarted) {
+        code = -2;
+        status = 254;
+    }
+    std::printf("ret:%d\n", code);
+    std::fflush(stdout);
+    return status;
+}
+
+Result Run(const std::vector<std::string>& args) {
+    QUORIXSOFT::KA::TASK::ConvertConfig task;
+    if (!katrelon::PrepareTask(args, task)) return {Outcome::BadArguments};
+    katrelon::WorkingTaskFile working;
+    if (!working.Write(task, args[0])) return {Outcome::BadArguments};
+
+    katrelon::EngineModule engine;
+    if (!katrelon::LoadEngine(katrelon::EngineLibraryPath(), engine)) return {Outcome::EngineNotStarted};
+    if (engine.init() == 0) {
+        engine.close(0, 0);
+        return {Outcome::EngineNotStarted};
+    }
+    std::wstring taskPath;
+    kolta::config::Utf8ToWide(taskPath, working.Path().string());
+    const int result = engine.execute(0, 0, taskPath.c_str(), ReportProgress);
+    engine.close(0, 0);
+    return {Outcome::Engine, result};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return Finish(Run(std::vector<std::string>(argv + 1, argv + argc)));
+}

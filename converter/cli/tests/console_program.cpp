@@ -1,0 +1,317 @@
+// The console program run as a process against the fake engine: exit statuses, the
+// printed lines, and the task the engine is handed.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CKoltaConfigOption.h"
+#include "KAFconvert.pb.h"
+#include "KoltaTestBytes.h"
+
+namespace fs = std::filesystem;
+using QUORIXSOFT::KA::TASK::ConvertConfig;
+
+extern char** environ;
+
+namespace {
+
+struct ConsoleRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the console with the arguments and, on top of this process's environment, the
+// given variables; the engine is the fake one unless KATRELON_ENGINE is among them.
+ConsoleRun RunConsole(const std::vector<std::string>& args, std::vector<std::string> env) {
+    std::vector<std::string> argvText{KATRELON_APP};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argvText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    bool engineSet = false;
+    for (const std::string& e : env) engineSet = engineSet || e.rfind("KATRELON_ENGINE=", 0) == 0;
+    if (!engineSet) env.push_back(std::string("KATRELON_ENGINE=") + FAKE_ENGINE);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool overridden = false;
+        for (const std::string& mine : env) overridden = overridden || mine.rfind(name + "=", 0) == 0;
+        if (!overridden && name.rfind("FAKE_ENGINE_", 0) != 0) env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    ConsoleRun run;
+    int out[2];
+    if (pipe(out) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, std::size_t(n));
+    close(out[0]);
+    if (spawned != 0) return run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+std::string ReadText(const fs::path& path) {
+    const koltatest::Bytes bytes = koltatest::ReadFile(path.string());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A folder with a task file, an output folder, a private temporary folder and the
+// fake engine's record.
+struct Workspace {
+    koltatest::TempFolder folder;
+    fs::path task, output, temp, record;
+    Workspace() {
+        task = folder.path() / "task.cfg";
+        output = folder.path() / "out";
+        temp = folder.path() / "tmp";
+        record = folder.path() / "record";
+        for (const fs::path& f : {output, temp, record}) fs::create_directories(f);
+        ConvertConfig config;
+        config.set_imaxlodlevel(2);
+        EXPECT_TRUE(kolta::config::WriteMessageFile(task, config));
+    }
+    std::vector<std::string> Env(std::vector<std::string> more = {}) const {
+        for (const std::string& preset :
+             {"TMPDIR=" + temp.string(), "FAKE_ENGINE_RECORD=" + record.string()}) {
+            const std::string name = preset.substr(0, preset.find('=') + 1);
+            bool given = false;
+            for (const std::string& m : more) given = given || m.rfind(name, 0) == 0;
+            if (!given) more.push_back(preset);
+        }
+        return more;
+    }
+    std::vector<std::string> Args(const std::string& input = "/parts/gear.prt") const {
+        return {input, output.string(), (folder.path() / "run.log").string(), "0.1", "15", task.string()};
+    }
+    std::string Calls() const { return ReadText(record / "calls"); }
+    ConvertConfig EngineTask() const {
+        ConvertConfig config;
+        EXPECT_TRUE(kolta::config::ReadMessageFile(record / "task.cfg", config));
+        return config;
+    }
+};
+
+TEST(ConsoleProgram, WrongArgumentCountsExitBeforeAnythingIsRead) {
+    Workspace s;
+    const std::vector<std::vector<std::string>> cases = {{},
+                                                         {"a"},
+                                                         {"a", "b"},
+                                                         {"a", "b", "c", "d"},
+                                                         {"a", "b", "c", "d", "e"},
+                                                         {"a", "b", "c", "d", "e", "f", "g"}};
+    for (const auto& args : cases) {
+        const ConsoleRun run = RunConsole(args, s.Env());
+        EXPECT_EQ(run.status, 255) << args.size() << " arguments";
+        EXPECT_EQ(run.output, "ret:-1\n") << args.size() << " arguments";
+    }
+    EXPECT_FALSE(fs::exists(s.record / "calls"));
+}
+
+TEST(ConsoleProgram, UnreadableTaskFilesExitWithMinusOne) {
+    Workspace s;
+    ConvertConfig config;
+    config.set_strinputfilename("/parts/gear.prt");
+    std::string bytes;
+    config.SerializeToString(&bytes);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"trailing partial field", bytes + std::string("\x12\x05gea", 5)},
+        {"truncated string", bytes.substr(0, bytes.size() - 3)},
+        {"garbage", std::string("\xff\xff\xff\xff", 4)},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(s.task, std::ios::binary | std::ios::trunc) << c.bytes;
+        const ConsoleRun run = RunConsole(s.Args(), s.Env());
+        EXPECT_EQ(run.status, 255) << c.name;
+        EXPECT_EQ(run.output, "ret:-1\n") << c.name;
+    }
+    fs::remove(s.task);
+    EXPECT_EQ(RunConsole(s.Args(), s.Env()).status, 255) << "missing task file";
+    EXPECT_FALSE(fs::exists(s.record / "calls"));
+}
+
+TEST(ConsoleProgram, PrintsOnlyPercentagesOfKindZero) {
+    Workspace s;
+    const ConsoleRun run =
+        RunConsole(s.Args(), s.Env({"FAKE_ENGINE_PROGRESS=0:0,0:-1,1:45,0:45,2:7,0:100,3:0"}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "per:45\nper:100\nret:0\n");
+    EXPECT_EQ(s.Calls(), "initDtkAPI\nexecuteEx 0 0\ncloseAPI 0 0\n");
+}
+
+TEST(ConsoleProgram, EngineResultsAreMappedAndPrintedInFull) {
+    struct Case {
+        int result, status;
+    } cases[] = {{0, 0}, {1, 3}, {-1, 3}, {-2013, 3}, {256, 3}, {-256, 3}, {2147483647, 3}};
+    Workspace s;
+    for (const Case& c : cases) {
+        const ConsoleRun run =
+            RunConsole(s.Args(), s.Env({"FAKE_ENGINE_RESULT=" + std::to_string(c.result)}));
+        EXPECT_EQ(run.status, c.status) << c.result;
+        EXPECT_EQ(run.output, "ret:" + std::to_string(c.result) + "\n");
+    }
+}
+
+TEST(ConsoleProgram, EngineThatCannotStartExitsWithMinusTwo) {
+    Workspace s;
+    ConsoleRun run = RunConsole(s.Args(), s.Env({"FAKE_ENGINE_INIT=0"}));
+    EXPECT_EQ(run.status, 254);
+    EXPECT_EQ(run.output, "ret:-2\n");
+    EXPECT_EQ(s.Calls(), "initDtkAPI\ncloseAPI 0 0\n");
+    EXPECT_TRUE(fs::is_empty(s.temp)) << "the working task file is removed on this exit too";
+
+    run = RunConsole(s.Args(), s.Env({"KATRELON_ENGINE=" + (s.folder.path() / "libNone.so").string()}));
+    EXPECT_EQ(run.status, 254);
+    EXPECT_EQ(run.output, "ret:-2\n");
+}
+
+TEST(ConsoleProgram, EngineGetsAPrivateTaskWithTheCommandLinePaths) {
+    Workspace s;
+    // A user's file where the old working file went stays whole.
+    std::ofstream(s.output / "齿轮.cfg") << "mine";
+    const std::string input = "/parts/齿轮.prt";
+    const ConsoleRun run = RunConsole(s.Args(input), s.Env());
+    ASSERT_EQ(run.status, 0);
+
+    const fs::path given = ReadText(s.record / "task-path");
+    EXPECT_EQ(given.filename().string(), "齿轮.cfg");
+    EXPECT_EQ(given.parent_path().parent_path(), s.temp);
+    EXPECT_FALSE(fs::exists(given.parent_path())) << "the private folder goes after the run";
+    EXPECT_TRUE(fs::is_empty(s.temp));
+    EXPECT_EQ(ReadText(s.output / "齿轮.cfg"), "mine");
+
+    const ConvertConfig task = s.EngineTask();
+    EXPECT_EQ(task.strinputfilename(), input);
+    EXPECT_EQ(task.stroutputfilename(), s.output.string());
+    EXPECT_EQ(task.strlogfullpath(), (s.folder.path() / "run.log").string());
+    EXPECT_EQ(task.imaxlodlevel(), 2) << "the rest of the task is handed on";
+}
+
+TEST(ConsoleProgram, EmptyArgumentsStoreEmptyTexts) {
+    Workspace s;
+    ASSERT_EQ(RunConsole({"", "", "", "x", "y", s.task.string()}, s.Env()).status, 0);
+    const ConvertConfig task = s.EngineTask();
+    EXPECT_TRUE(task.has_strinputfilename() && task.strinputfilename().empty());
+    EXPECT_TRUE(task.has_stroutputfilename() && task.stroutputfilename().empty());
+    EXPECT_TRUE(task.has_strlogfullpath() && task.strlogfullpath().empty());
+    EXPECT_EQ(fs::path(ReadText(s.record / "task-path")).filename(), "task.cfg");
+}
+
+TEST(ConsoleProgram, LevelZeroEntityToleranceIsKeptOrMade) {
+    Workspace s;
+    ConvertConfig config;
+    auto* entity = config.add_lodtolsetting()->mutable_generaltolcfg()->mutable_tol_entity();
+    entity->set_dlinertol(2.5);
+    entity->set_dangletol(12);
+    config.add_lodtolsetting()->mutable_generaltolcfg()->mutable_tol_entity()->set_dlinertol(9);
+    ASSERT_TRUE(kolta::config::WriteMessageFile(s.task, config));
+    ASSERT_EQ(RunConsole(s.Args(), s.Env()).status, 0);
+    ConvertConfig task = s.EngineTask();
+    ASSERT_EQ(task.lodtolsetting_size(), 2);
+    EXPECT_EQ(task.lodtolsetting(0).generaltolcfg().tol_entity().dlinertol(), 2.5);
+    EXPECT_EQ(task.lodtolsetting(0).generaltolcfg().tol_entity().dangletol(), 12);
+    EXPECT_EQ(task.lodtolsetting(1).generaltolcfg().tol_entity().dlinertol(), 9);
+
+    // A task without tolerance settings gets the first one made, not an out-of-range access.
+    ASSERT_TRUE(kolta::config::WriteMessageFile(s.task, ConvertConfig()));
+    ASSERT_EQ(RunConsole(s.Args(), s.Env()).status, 0);
+    task = s.EngineTask();
+    ASSERT_EQ(task.lodtolsetting_size(), 1);
+    EXPECT_TRUE(task.lodtolsetting(0).generaltolcfg().has_tol_entity());
+}
+
+TEST(ConsoleProgram, ThreeArgumentsReadTheDefaultTaskFile) {
+    Workspace s;
+    ConvertConfig config;
+    config.set_imaxlodlevel(1);
+    const fs::path defaultTask = s.folder.path() / "default.cfg";
+    ASSERT_TRUE(kolta::config::WriteMessageFile(defaultTask, config));
+    const fs::path settings = s.folder.path() / "config" / "QuorixSoft";
+    fs::create_directories(settings);
+    std::ofstream(settings / "Trelonix.conf") << "[General]\nDefaultConfig=" << defaultTask.string() << "\n";
+    const ConsoleRun run = RunConsole({"/parts/gear.prt", s.output.string(), ""},
+                                      s.Env({"HOME=" + s.folder.path().string(),
+                                             "XDG_CONFIG_HOME=" + (s.folder.path() / "config").string()}));
+    ASSERT_EQ(run.status, 0);
+    const ConvertConfig task = s.EngineTask();
+    EXPECT_EQ(task.imaxlodlevel(), 1);
+    EXPECT_EQ(task.strinputfilename(), "/parts/gear.prt");
+    EXPECT_EQ(task.lodtolsetting_size(), 0) << "the short form leaves the tolerances alone";
+}
+
+TEST(ConsoleProgram, UnwritableWorkingFolderExitsBeforeTheEngine) {
+    Workspace s;
+    const ConsoleRun run = RunConsole(s.Args(), s.Env({"TMPDIR=" + (s.folder.path() / "missing").string()}));
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, "ret:-1\n");
+    EXPECT_FALSE(fs::exists(s.record / "calls"));
+}
+
+#ifdef REAL_ENGINE
+// The real engine, found beside the program, on a sample of Open CASCADE's data (package
+// occt-misc): only the console's own lines reach standard output.
+TEST(ConsoleProgram, RealEngineConvertsASampleStepFile) {
+    const fs::path sample = "/usr/share/opencascade/data/step/screw.step";
+    if (!fs::exists(sample)) GTEST_SKIP() << "occt-misc is not installed";
+    ASSERT_EQ(fs::path(REAL_ENGINE).parent_path(), fs::path(KATRELON_APP).parent_path());
+    Workspace s;
+    const ConsoleRun run = RunConsole(s.Args(sample.string()), s.Env({"KATRELON_ENGINE="}));
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::string line, last;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(line.rfind("per:", 0) == 0 || line == "ret:0") << line;
+        last = line;
+    }
+    EXPECT_EQ(last, "ret:0");
+    EXPECT_NE(run.output.find("per:100\n"), std::string::npos);
+    EXPECT_GT(fs::file_size(s.output / "screw.kaf"), 1000u);
+    EXPECT_TRUE(fs::is_empty(s.temp));
+}
+
+TEST(ConsoleProgram, RealEngineSurvivesAFileTheKernelCrashesOn) {
+    Workspace s;
+    const ConsoleRun run =
+        RunConsole(s.Args(std::string(ENGINE_FIXTURES) + "/kernel-crash.step"), s.Env({"KATRELON_ENGINE="}));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.output.substr(run.output.rfind("ret:")), "ret:-2007\n");
+    EXPECT_TRUE(fs::is_empty(s.temp));
+}
+
+TEST(ConsoleProgram, RealEngineWithoutItsConversionProcessCannotStart) {
+    Workspace s;
+    const fs::path alone = s.folder.path() / "libkaTrelon.so";
+    fs::copy_file(REAL_ENGINE, alone);
+    const ConsoleRun run = RunConsole(s.Args(), s.Env({"KATRELON_ENGINE=" + alone.string()}));
+    EXPECT_EQ(run.status, 254);
+    EXPECT_EQ(run.output, "ret:-2\n");
+}
+#endif
+
+}  // namespace

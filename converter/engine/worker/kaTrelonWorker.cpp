@@ -1,0 +1,36 @@
+// The converter engine's conversion process: converts one task file and reports on file
+// descriptor 3, one line each, "per:N" for progress and "ret:N" with the result code.
+//
+//   kaTrelonWorker TASK_FILE
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "CKoltaConfigOption.h"
+#include "ConversionJob.h"
+
+namespace {
+
+void Report(const char* key, int value) {
+    const std::string line = std::string(key) + std::to_string(value) + "\n";
+    if (write(3, line.data(), line.size()) < 0) return;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kaTrelonWorker TASK_FILE\n");
+        return 2;
+    }
+    QUORIXSOFT::KA::TASK::ConvertConfig task;
+    int result = kKaTrelonBadTask;
+    if (kolta::config::ReadMessageFile(argv[1], task) && !task.strinputfilename().empty()) {
+        katrelon::ConversionLog log(task);
+        result = katrelon::RunConversion(task, log, [](int percent) { Report("per:", percent); });
+    }
+    Report("ret:", result);
+    return 0;
+}
