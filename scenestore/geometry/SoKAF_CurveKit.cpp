@@ -5,6 +5,7 @@
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/details/SoLineDetail.h>
+#include <Inventor/elements/SoCacheElement.h>
 #include <Inventor/elements/SoDepthBufferElement.h>
 #include <Inventor/elements/SoOverrideElement.h>
 #include <Inventor/elements/SoPickStyleElement.h>
@@ -17,7 +18,9 @@
 #include "KafMeshArrays.h"
 #include "Mox_PolyLine.h"
 #include "SoFilledHighlightRenderAction.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_InfoKit.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 
 namespace {
@@ -164,6 +167,13 @@ void SoKAF_CurveKit::GLRender(SoGLRenderAction* action) {
     // Drawing curves (wire type 10) show only while their root component is active; without a
     // node kit there is no component to ask, and they draw.
     SoState* state = action->getState();
+    if (wireType.getValue() == WIRE_TYPE_DRAWING) {
+        SoKAF_NodeKit* node = getNodeKit();
+        SoKAF_ComponentKit* root = node ? node->getRootComp() : nullptr;
+        // A cache above would not see the component's flag change.
+        if (root) SoCacheElement::invalidate(state);
+        if (root && !root->isActive.getValue()) return;
+    }
     state->push();
     const bool viewer = action->isOfType(SoFilledHighlightRenderAction::getClassTypeId());
     if (!(viewer && static_cast<SoFilledHighlightRenderAction*>(action)->isHeightlighting() > 2)) {
