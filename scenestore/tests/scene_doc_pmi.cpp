@@ -7,17 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "KoltaTestBytes.h"
 #include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
+#include "Mox_Node.h"
+#include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
 #include "Mox_Text.h"
 #include "RenderTest.h"
 #include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
+#include "ScnStoreTools.h"
 #include "SoCountInfoAction.h"
 #include "SoKAF_2dEntityKit.h"
 #include "SoKAF_ComponentKit.h"
@@ -25,6 +31,7 @@
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
+#include "support/MagneticLineFixtures.h"
 #include "support/ModelDocFixtures.h"
 
 namespace {
@@ -146,6 +153,92 @@ TEST(DocPmi, TextsDraw) {
     EXPECT_GT(rendertest::CountColor(image, SbColor(0, 0.6f, 0), 90, QRect(0, 120, 240, 120)), 20);
     // The kind without a sub-kit draws nothing.
     EXPECT_EQ(rendertest::CountColor(image, SbColor(1, 0, 1), 60), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A part whose magnetic line holds the first two of three notes, the second of them pinned; the
+// notes' nodes are named NoteNode0 to NoteNode2.
+bool WriteMagneticNotes(const std::wstring& file) {
+    auto doc = std::make_unique<Mox_DocumentManager>();
+    Mox_ProtoType* part = docfix::NewPrototype(*doc, L"Part", MoxProtoPart, true);
+    part->SetNodeMode(true);
+    if (doc->SetDefaultTopProto(part) != MOX_SUCCESS) return false;
+    std::vector<std::uint32_t> notes;
+    for (int i = 0; i < 3; ++i) {
+        auto* pmi = new Mox_PMI(part);
+        pmi->RegisterID(0);
+        pmi->SetType(MoxPMITypeEnum(12));
+        pmi->SetFix(i == 1);
+        auto* text = new Mox_Text;
+        text->SetText(L"NOTE");
+        text->SetInnerLoc({0, float(i), 0});
+        text->SetCharWidthHeight(1.2f, 1.5f);
+        text->SetInnerXYAxis({1, 0, 0}, {0, 1, 0});
+        auto* comText = new Mox_ComText;
+        comText->SetTexts({text});
+        pmi->AddComText(comText);
+        if (part->AddPMI(pmi) != MOX_SUCCESS || !pmi->GetNode()) return false;
+        pmi->GetNode()->SetNodeName(L"NoteNode" + std::to_wstring(i));
+        notes.push_back(pmi->GetNode()->GetID());
+    }
+    auto* lineNode = new Mox_Node(doc.get(), part);
+    lineNode->RegisterID(0);
+    lineNode->SetNodeType(MoxNodeTypeGroup);
+    std::uint32_t placement = 0;
+    part->GetTopNode()->AddChildNode(lineNode->GetID(), placement);
+    magfix::MakeMagneticLine(part, lineNode, {0.2f, 0.5f, 0}, {0.8f, 0.5f, 0});
+    for (int i = 0; i < 2; ++i) {
+        auto* connector = new Mox_NodeConnector(part);
+        connector->SetEntityType(MoxEntityTypeMagneticLine, MoxEntityTypePMI);
+        connector->SetLinkNode(notes[std::size_t(i)]);
+        connector->SetLinkProto(L"PATH|0");
+        if (lineNode->AddNodeConnector(connector) != 0) return false;
+    }
+    return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
+}
+
+TEST(DocPmi, NotesOnAMagneticLineFollowTheirPmiUnlessPinned) {
+    if (!SoDB::isInitialized()) SoDB::init();
+    initSceneStoreClass();
+    koltatest::TempFolder folder;
+    ASSERT_TRUE(WriteMagneticNotes(folder.WFile("notes.kaf")));
+    auto* doc = new SoKAF_MainDoc;
+    doc->ref();
+    ASSERT_EQ(doc->openDocument(folder.WFile("notes.kaf")), 0);
+    Mox_ProtoType* first = doc->getMoxProtoByIndex(0);
+    ASSERT_NE(first, nullptr);
+    doc->setDefaultMoxProto(first->GetID());
+    // The open places the notes of the line (from their PMI, where they already are).
+    ASSERT_EQ(doc->serializeFromMox_DocMgr(nullptr, false), 0);
+    SoKAF_NodeKit* root = doc->getTopPrototype()->getRootNode();
+    ASSERT_NE(root, nullptr);
+    std::vector<SoKAF_FdtKit*> hosts;
+    for (int i = 0; i < root->getNumChildNodeKit(); ++i) {
+        auto* host = static_cast<SoKAF_FdtKit*>(root->getChildNodeKit(i)->getNodeEnt());
+        if (host && host->isOfType(SoKAF_FdtKit::getClassTypeId()) && host->getAttchMoxPMI())
+            hosts.push_back(host);
+    }
+    ASSERT_EQ(hosts.size(), 3u);
+    // The line moved its notes in the model; the held, unpinned note follows, the others stay.
+    std::vector<SbVec3f> before;
+    for (SoKAF_FdtKit* host : hosts) {
+        before.push_back(host->getPMIDefPlnMtx()[3]);
+        host->getAttchMoxPMI()->SetDefPlane(MOX_MTX32{{1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 0, 0, 0, 0, 1}});
+    }
+    ScnStoreTools::UpdateAdsorbedNoteByMagneticLin(doc->getTopPrototype());
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        const std::wstring name = hosts[i]->getAttchMoxPMI()->GetName();
+        const SbMatrix plane = hosts[i]->getPMIDefPlnMtx();
+        const SbVec3f at(plane[3][0], plane[3][1], plane[3][2]);
+        const SbVec3f wanted =
+            name == L"NoteNode0" ? SbVec3f(5, 6, 0) : SbVec3f(before[i][0], before[i][1], before[i][2]);
+        EXPECT_TRUE(at.equals(wanted, 1e-5f)) << std::string(name.begin(), name.end());
+    }
+    doc->clearData();
+    doc->unref();
 }
 
 }  // namespace
