@@ -1,14 +1,22 @@
 // The PMI host kit: caption, colour, plane and text mode from the model PMI, the sub-kit by PMI
 // type, visibility and transparency, markers and counting.
 
+#include <Inventor/nodekits/SoNodeKitListPart.h>
+#include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
+#include "Mox_Ellipse.h"
+#include "Mox_Line.h"
 #include "Mox_MetaData.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
@@ -16,9 +24,14 @@
 #include "SceneTestKits.h"
 #include "SoCountInfoAction.h"
 #include "SoKAF_2dEntityKit.h"
+#include "SoKAF_CurveKit.h"
+#include "SoKAF_DimensionKit.h"
+#include "SoKAF_EntityDetail.h"
 #include "SoKAF_FdtKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_Marker.h"
+#include "SoKAF_NodeKit.h"
+#include "SoKAF_State.h"
 #include "support/ModelDocFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
@@ -244,6 +257,144 @@ TEST(FdtKit, MarkerList) {
     std::vector<SbMatrix> matrices;
     std::vector<SbVec3f> first, second;
     EXPECT_EQ(m.kit->getConnectEntity(details, matrices, first, second), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A measured entity: a line, or an arc of radius 1 about its first point in the x-y plane.
+struct Measured {
+    bool circle = false;
+    SbVec3f a, b;
+};
+
+std::unique_ptr<Mox_CurveEntity> CurveOf(const Measured& m) {
+    if (m.circle) {
+        auto arc = std::make_unique<Mox_Ellipse>();
+        arc->SetCenterPoint({m.a[0], m.a[1], m.a[2]});
+        arc->SetXYZDir({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+        arc->SetNormal({0, 0, 1});
+        arc->SetRadius(1, 1);
+        arc->SetCoordiantePnt({m.a[0] + 1, m.a[1], m.a[2]}, {m.a[0], m.a[1] + 1, m.a[2]});
+        return arc;
+    }
+    auto line = std::make_unique<Mox_Line>();
+    line->SetStartPoint({m.a[0], m.a[1], m.a[2]});
+    line->SetEndPoint({m.b[0], m.b[1], m.b[2]});
+    return line;
+}
+
+// What the host's markers hold: their number, their curves, the dashed ones among them.
+struct Marks {
+    int markers = 0, curves = 0, dashed = 0;
+    bool operator==(const Marks& o) const {
+        return markers == o.markers && curves == o.curves && dashed == o.dashed;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const Marks& m) {
+    return out << "{" << m.markers << " markers, " << m.curves << " curves, " << m.dashed << " dashed}";
+}
+
+// Gives a bare kit the scene state a document would.
+struct StateAccess : SoKAF_NodeKit {
+    static void Give(SoKAF_NodeKit* kit, SoKAF_State* state) { (kit->*(&StateAccess::setKAFState))(state); }
+};
+
+Marks MarksOf(SoKAF_FdtKit* host) {
+    Marks m;
+    m.markers = host->getNumMarker();
+    for (int i = 0; i < m.markers; ++i) {
+        auto* list = static_cast<SoNodeKitListPart*>(host->getMarker(i)->getPart("geoCurves", FALSE));
+        for (int k = 0; list && k < list->getNumChildren(); ++k) {
+            ++m.curves;
+            auto* curve = static_cast<SoKAF_CurveKit*>(list->getChild(k));
+            SoKAF_InfoKit* info = curve->getKAF_Info(false);
+            SoDrawStyle* style = info ? info->getDrawStyle() : nullptr;
+            if (style && style->linePattern.getValue() == 0x0F0F) ++m.dashed;
+        }
+    }
+    return m;
+}
+
+TEST(FdtKit, DimensionKindsMarkWhatTheyMeasure) {
+    InitSceneForTests();
+    auto* state = new SoKAF_State;
+    state->ref();
+    const Measured x{false, {2, 0, 0}, {10, 0, 0}}, y{false, {0, 2, 0}, {0, 10, 0}};
+    const Measured xFromOrigin{false, {0, 0, 0}, {10, 0, 0}}, yFromOrigin{false, {0, 0, 0}, {0, 10, 0}};
+    const Measured circle{true, {0, 0, 0}, {}}, otherCircle{true, {5, 0, 0}, {}};
+    const std::vector<SbVec3f> up{{0, 0, 1}, {0, 0, 1}}, threeUp{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    struct Case {
+        const char* name;
+        int type;
+        std::vector<Measured> entities;
+        int matrices;  // -1: one per entity
+        std::vector<SbVec3f> points, normals;
+        int result;
+        Marks marks;
+    };
+    const Case cases[] = {
+        // Lines that stop short of their vertex get the dashed lines to it.
+        {"angle apart", 2, {x, y}, -1, {}, {}, 0, {4, 4, 2}},
+        {"angle meeting", 2, {xFromOrigin, yFromOrigin}, -1, {}, {}, 0, {2, 2, 0}},
+        {"angle of an arc", 2, {x, circle}, -1, {}, {}, -1, {0, 0, 0}},
+        {"angle of one line", 2, {x}, -1, {}, {}, -1, {0, 0, 0}},
+        {"diameter", 4, {circle}, -1, {}, {}, 0, {1, 4, 1}},
+        {"radius without its matrix", 6, {circle}, 0, {}, {}, 0, {0, 0, 0}},
+        {"length", 11, {x}, -1, {}, {}, 0, {1, 1, 0}},
+        {"point to point", 34, {}, 0, {{0, 0, 0}, {3, 0, 0}}, {}, 0, {2, 1, 1}},
+        {"three points", 34, {}, 0, {{0, 0, 0}, {3, 0, 0}, {6, 0, 0}}, {}, 0, {0, 0, 0}},
+        {"point to line", 35, {x}, -1, {{0, 0, 0}, {5, 4, 0}}, {}, 0, {3, 2, 1}},
+        {"point to arc", 35, {circle}, -1, {{0, 0, 0}, {5, 4, 0}}, {}, 0, {1, 1, 0}},
+        {"line to line", 37, {x, {false, {0, 3, 0}, {8, 3, 0}}}, -1, {}, {}, 0, {4, 4, 2}},
+        {"line to line without the first", 37, {}, 0, {}, {}, 0, {0, 0, 0}},
+        {"face to face", 39, {}, 0, {{0, 0, 0}, {0, 0, 4}, {0, 0, 8}}, threeUp, 0, {3, 12, 0}},
+        {"centre to centre", 40, {circle, otherCircle}, -1, {}, {}, 0, {3, 9, 3}},
+        // The axis distance draws the circles' axes and the perpendicular between them.
+        {"axis distance", 41, {circle, otherCircle}, -1, {}, {}, 0, {3, 11, 5}},
+        {"axis distance, one matrix", 41, {circle, otherCircle}, 1, {}, {}, 0, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The host as a scene document makes it: the PMI kit of a node kit, with a scene state.
+        auto* parent = new SoKAF_NodeKit;
+        parent->ref();
+        StateAccess::Give(parent, state);
+        SoKAF_NodeKit* node = SoKAF_NodeKit::createNode(SoKAF_NodeKit::FdtType, parent, nullptr);
+        ASSERT_NE(node, nullptr);
+        auto* host = static_cast<SoKAF_FdtKit*>(node->getNodeEnt());
+        ASSERT_TRUE(host && host->isOfType(SoKAF_FdtKit::getClassTypeId()));
+        auto pmi = Pmi(c.type);
+        pmi->SetPMISource(MoxPMIFromViewer);
+        host->initData(pmi.get(), true);
+        auto* dimension = static_cast<SoKAF_DimensionKit*>(host->getSub2DEntity());
+        ASSERT_NE(dimension, nullptr);
+        ASSERT_TRUE(dimension->isOfType(SoKAF_DimensionKit::getClassTypeId()));
+        dimension->typeEnum = c.type;
+        std::vector<std::unique_ptr<Mox_CurveEntity>> curves;
+        std::vector<std::unique_ptr<SoKAF_EntityDetail>> owned;
+        std::vector<SoKAF_EntityDetail*> details;
+        for (const Measured& m : c.entities) {
+            curves.push_back(CurveOf(m));
+            owned.push_back(std::make_unique<SoKAF_EntityDetail>());
+            owned.back()->setMoxEntity(curves.back().get(), 120);
+            details.push_back(owned.back().get());
+        }
+        if (std::string(c.name) == "line to line without the first") details = {nullptr, nullptr};
+        const std::vector<SbMatrix> matrices(c.matrices < 0 ? details.size() : std::size_t(c.matrices),
+                                             SbMatrix::identity());
+        EXPECT_EQ(dimension->makeMarkerFormNodeConnector(details, matrices, c.points, c.normals), c.result);
+        EXPECT_EQ(MarksOf(host), c.marks);
+        parent->unref();
+    }
+    state->unref();
+
+    // The point-to-point member asks for its host.
+    auto* alone = new SoKAF_DimensionKit;
+    alone->ref();
+    EXPECT_EQ(alone->makeMarkerForP2P({{0, 0, 0}, {1, 0, 0}}), -1);
+    alone->unref();
 }
 
 }  // namespace
