@@ -16,6 +16,8 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 
 #include "KafMeshArrays.h"
+#include "KafProgramLog.h"
+#include "Mox_Line.h"
 #include "Mox_PolyLine.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoKAF_ComponentKit.h"
@@ -45,7 +47,10 @@ int SoKAF_CurveKitP::appendCurve(Mox_CurveEntity* curve) {
     curves.push_back(curve);
     SoKAF_EntityDetail* detail = KafMeshArrays::AppendCurveRun(
         KafMeshArrays::CurveLineSetPart(owner, "geomsCurve"), curve, kMaxLineLength);
-    if (!detail) return -1;
+    if (!detail) {
+        if (curve->GetCurveType() == MoxCurveLine) kafLogErr(L"Err:Mox_Line 直线过长");
+        return -1;
+    }
     owner->appendDetail(detail);
     return 0;
 }
@@ -130,6 +135,8 @@ int SoKAF_CurveKit::serializeFromMOX_Curve(std::vector<Mox_CurveEntity*>& curves
     }
     if (!added) return -1;
     // The style of the last curve drawn (the last entry's when it could be drawn).
+    const MOX_RGBA32 c = styleFrom->GetColor();
+    if (c.r > 1.0f || c.g > 1.0f || c.b > 1.0f) kafLogErr(L"Err:Curve颜色值格式不正确");
     applyStyle(*styleFrom);
     return 0;
 }
