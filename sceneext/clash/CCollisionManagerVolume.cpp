@@ -127,6 +127,16 @@ void SplitAtCuts(const std::vector<int>& cuts, const std::vector<_tri>& tris,
     }
 }
 
+// The enclosed volume of the result's face list.
+void MeasureCutFaces(_collisionResult& r) {
+    std::vector<_fac> facets;
+    for (size_t i = 0; i + 2 < r.vecCutFaceIdx.size(); i += 3)
+        facets.push_back(_fac{r.vecCutFaceIdx[i], r.vecCutFaceIdx[i + 1], r.vecCutFaceIdx[i + 2]});
+    double area = 0.0, volume = 0.0;
+    MeshTools::Compacity(r.vecCutFaceVtx, facets, area, volume);
+    r.fVolume = static_cast<float>(volume);
+}
+
 }  // namespace
 
 void CCollisionManager::CalculateCrossMesh() {
@@ -175,14 +185,7 @@ void CCollisionManager::CalculateCrossMesh() {
     r.vecCutFaceIdx.clear();
     if (surface.empty()) return;
     MeshTools::STLToMesh(surface, r.vecCutFaceVtx, r.vecCutFaceIdx);
-    if (r.vecCutFaceIdx.size() >= 3) {
-        std::vector<_fac> facets;
-        for (size_t i = 0; i + 2 < r.vecCutFaceIdx.size(); i += 3)
-            facets.push_back(_fac{r.vecCutFaceIdx[i], r.vecCutFaceIdx[i + 1], r.vecCutFaceIdx[i + 2]});
-        double area = 0.0, volume = 0.0;
-        MeshTools::Compacity(r.vecCutFaceVtx, facets, area, volume);
-        r.fVolume = static_cast<float>(volume);
-    }
+    if (r.vecCutFaceIdx.size() >= 3) MeasureCutFaces(r);
 }
 
 // A self test (an instance against itself or against one nested in it) measures the instance's
@@ -200,12 +203,7 @@ void CCollisionManager::CalculateCrossMeshSelf() {
     const int offset = static_cast<int>(r.vecCutFaceVtx.size());
     r.vecCutFaceVtx.insert(r.vecCutFaceVtx.end(), vertices.begin(), vertices.end());
     for (int index : indices) r.vecCutFaceIdx.push_back(index + offset);
-    std::vector<_fac> facets;
-    for (size_t i = 0; i + 2 < r.vecCutFaceIdx.size(); i += 3)
-        facets.push_back(_fac{r.vecCutFaceIdx[i], r.vecCutFaceIdx[i + 1], r.vecCutFaceIdx[i + 2]});
-    double area = 0.0, volume = 0.0;
-    MeshTools::Compacity(r.vecCutFaceVtx, facets, area, volume);
-    r.fVolume = static_cast<float>(volume);
+    MeasureCutFaces(r);
 }
 
 // The outlines of coplanar contacts as intersection loops of the current result.

@@ -288,14 +288,19 @@ TEST(OpsDisplay, DisplayStatesSurviveSaveAndReopen) {
 
 namespace {
 
+// A picture file of one colour.
+bool SavePicture(const std::string& file, int width, int height, const QColor& colour) {
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(colour);
+    return image.save(QString::fromStdString(file));
+}
+
 TEST(OpsDisplay, ImageNodesTakeTheirTypeAndEmbeddedPixels) {
     OpsScene s;
     ASSERT_EQ(s.built, 0);
     koltatest::TempFolder folder;
     // 3 x 5 RGB pixels: 45 bytes, handed over padded to 48.
-    QImage image(3, 5, QImage::Format_RGB888);
-    image.fill(QColor(10, 20, 30));
-    ASSERT_TRUE(image.save(QString::fromStdString(folder.File("picture.png"))));
+    ASSERT_TRUE(SavePicture(folder.File("picture.png"), 3, 5, QColor(10, 20, 30)));
     const struct {
         std::string file;
         std::uint32_t type;
@@ -351,9 +356,7 @@ TEST(OpsDisplay, SceneOnlyImageShowsItsFileAndLeavesTheModelAlone) {
     OpsScene s;
     ASSERT_EQ(s.built, 0);
     koltatest::TempFolder folder;
-    QImage picture(16, 8, QImage::Format_RGB888);
-    picture.fill(QColor(0, 255, 0));
-    ASSERT_TRUE(picture.save(QString::fromStdString(folder.File("logo.png"))));
+    ASSERT_TRUE(SavePicture(folder.File("logo.png"), 16, 8, QColor(0, 255, 0)));
     Mox_ProtoType* proto = s.doc->getActiveComp()->getMoxProto();
     const std::size_t pmiCount = proto->GetPMI().size();
 
