@@ -344,16 +344,16 @@ namespace {
 // A body node of the model's root: optionally a mesh, optionally a line set of one red line,
 // shown or hidden.
 Mox_Node* AddLinedBody(Mox_ProtoType* proto, Mox_Node* parent, bool mesh, bool bodyShown, bool lineShown,
-                       bool clipLine) {
+                       bool clipLine, float y = 0, MOX_RGBA32 colour = {1, 0, 0, -1}) {
     Mox_Node* node = AddBodyNode(proto, parent, mesh);
     if (clipLine) node->SetNodeSubType(MoxNodeSubTypeClipLine);
     Mox_Body* body = node->GetBody();
     body->SetDisplayState(bodyShown);
     auto* lineSet = new Mox_LineSet(proto);
     auto* line = new Mox_Line(proto);
-    line->SetStartPoint({-2, 0, 0});
-    line->SetEndPoint({2, 0, 0});
-    line->SetColor({1, 0, 0, -1});
+    line->SetStartPoint({-2, y, 0});
+    line->SetEndPoint({2, y, 0});
+    line->SetColor(colour);
     line->SetCurveDispStat(lineShown);
     lineSet->AddLine(line);
     body->AddLineSet(lineSet);
@@ -402,14 +402,9 @@ TEST_F(NodeKitTest, BodyHidesItsNodeAndNamesItsLineSetsByTheNodeKind) {
     }
 }
 
-TEST_F(NodeKitTest, DrawingLinesShowOnlyWhileTheirComponentIsActive) {
-    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
-    AddLinedBody(model.proto, model.root, false, true, true, false);
-    model.proto->SetNodeMode(true);
-    auto* component = new SoKAF_ComponentKit(state);
-    component->ref();
-    kits.push_back(component);
-    ASSERT_EQ(component->serializeFromMOX_Prototype(model.proto, false), 0);
+// The prototype's scene in front of a camera 6 units high over 200 pixels; null without a display.
+SoSeparator* ComponentView(SoKAF_ComponentKit* component) {
+    if (!rendertest::InitOffscreenRendering()) return nullptr;
     auto* camera = new SoOrthographicCamera;
     camera->position.setValue(0, 0, 20);
     camera->height = 6.0f;
@@ -417,6 +412,18 @@ TEST_F(NodeKitTest, DrawingLinesShowOnlyWhileTheirComponentIsActive) {
     camera->farDistance = 100.0f;
     SoSeparator* root = rendertest::MakeViewRoot(component, camera);
     root->ref();
+    return root;
+}
+
+TEST_F(NodeKitTest, DrawingLinesShowOnlyWhileTheirComponentIsActive) {
+    AddLinedBody(model.proto, model.root, false, true, true, false);
+    model.proto->SetNodeMode(true);
+    auto* component = new SoKAF_ComponentKit(state);
+    component->ref();
+    kits.push_back(component);
+    ASSERT_EQ(component->serializeFromMOX_Prototype(model.proto, false), 0);
+    SoSeparator* root = ComponentView(component);
+    if (!root) GTEST_SKIP() << "no display";
     const SbColor red(1, 0, 0);
     for (bool active : {true, false, true}) {
         component->isActive = active;
@@ -427,6 +434,36 @@ TEST_F(NodeKitTest, DrawingLinesShowOnlyWhileTheirComponentIsActive) {
         EXPECT_EQ(rendertest::CountColor(image, red, 40, QRect(20, 95, 160, 11)) > 100, active) << active;
     }
     root->unref();
+}
+
+TEST_F(NodeKitTest, SectionLinesDrawOverTheModelAndDrawingsBehindIt) {
+    // A box of side 2 about the origin; through it a red drawing at y = 0.5 and a green section
+    // line of a clip-line node at y = -0.5, both at z = 0.
+    Mox_Node* box = AddBodyNode(model.proto, model.root, false);
+    Mox_Mesh_Com* mesh = meshfix::Box(90, {0, 0, 0}, 1.0f);
+    mesh->SetColor({0.5f, 0.5f, 0.5f, -1});
+    box->GetBody()->AddMeshCom(mesh);
+    AddLinedBody(model.proto, model.root, false, true, true, false, 0.5f, {1, 0, 0, -1});
+    AddLinedBody(model.proto, model.root, false, true, true, true, -0.5f, {0, 1, 0, -1});
+    model.proto->SetNodeMode(true);
+    auto* component = new SoKAF_ComponentKit(state);
+    component->ref();
+    kits.push_back(component);
+    ASSERT_EQ(component->serializeFromMOX_Prototype(model.proto, false), 0);
+    component->isActive = TRUE;
+    SoSeparator* root = ComponentView(component);
+    if (!root) GTEST_SKIP() << "no display";
+    const QImage image = rendertest::Render(root, 200, 200);
+    root->unref();
+    ASSERT_FALSE(image.isNull());
+    rendertest::SavePng(image, "section_and_drawing_lines");
+    // The box covers pixels 67..133; the red line is at row 83, the green one at row 117.
+    const QRect insideRed(72, 79, 56, 9), outsideRed(35, 79, 28, 9);
+    const QRect insideGreen(72, 112, 56, 9), outsideGreen(35, 112, 28, 9);
+    EXPECT_EQ(rendertest::CountColor(image, SbColor(1, 0, 0), 40, insideRed), 0);
+    EXPECT_GT(rendertest::CountColor(image, SbColor(1, 0, 0), 40, outsideRed), 20);
+    EXPECT_GT(rendertest::CountColor(image, SbColor(0, 1, 0), 40, insideGreen), 40);
+    EXPECT_GT(rendertest::CountColor(image, SbColor(0, 1, 0), 40, outsideGreen), 20);
 }
 
 }  // namespace
