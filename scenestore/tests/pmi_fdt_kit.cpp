@@ -4,6 +4,8 @@
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "Mox_MetaData.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
+#include "RenderTest.h"
 #include "SceneTestEnv.h"
 #include "SceneTestKits.h"
 #include "SoCountInfoAction.h"
@@ -301,6 +304,45 @@ struct StateAccess : SoKAF_NodeKit {
     static void Give(SoKAF_NodeKit* kit, SoKAF_State* state) { (kit->*(&StateAccess::setKAFState))(state); }
 };
 
+// A measurement's PMI kit as a scene document makes it (the PMI kit of a node kit, with a scene
+// state), its dimension kit of the kind, and the pick details of what it measures.
+struct MeasureHost {
+    SoKAF_NodeKit* parent = new SoKAF_NodeKit;
+    SoKAF_FdtKit* host = nullptr;
+    SoKAF_DimensionKit* dimension = nullptr;
+    std::unique_ptr<Mox_PMI> pmi;
+    std::vector<std::unique_ptr<Mox_CurveEntity>> curves;
+    std::vector<std::unique_ptr<SoKAF_EntityDetail>> owned;
+    std::vector<SoKAF_EntityDetail*> details;
+
+    MeasureHost(SoKAF_State* state, int type) : pmi(Pmi(type)) {
+        parent->ref();
+        StateAccess::Give(parent, state);
+        SoKAF_NodeKit* node = SoKAF_NodeKit::createNode(SoKAF_NodeKit::FdtType, parent, nullptr);
+        SoKAF_EntityKit* entity = node ? node->getNodeEnt() : nullptr;
+        if (!entity || !entity->isOfType(SoKAF_FdtKit::getClassTypeId())) return;
+        host = static_cast<SoKAF_FdtKit*>(entity);
+        pmi->SetPMISource(MoxPMIFromViewer);
+        host->initData(pmi.get(), true);
+        SoKAF_2dEntityKit* sub = host->getSub2DEntity();
+        if (!sub || !sub->isOfType(SoKAF_DimensionKit::getClassTypeId())) return;
+        dimension = static_cast<SoKAF_DimensionKit*>(sub);
+        dimension->typeEnum = type;
+    }
+    ~MeasureHost() { parent->unref(); }
+    MeasureHost(const MeasureHost&) = delete;
+    MeasureHost& operator=(const MeasureHost&) = delete;
+
+    void Measure(const std::vector<Measured>& entities) {
+        for (const Measured& m : entities) {
+            curves.push_back(CurveOf(m));
+            owned.push_back(std::make_unique<SoKAF_EntityDetail>());
+            owned.back()->setMoxEntity(curves.back().get(), 120);
+            details.push_back(owned.back().get());
+        }
+    }
+};
+
 Marks MarksOf(SoKAF_FdtKit* host) {
     Marks m;
     m.markers = host->getNumMarker();
@@ -357,36 +399,15 @@ TEST(FdtKit, DimensionKindsMarkWhatTheyMeasure) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The host as a scene document makes it: the PMI kit of a node kit, with a scene state.
-        auto* parent = new SoKAF_NodeKit;
-        parent->ref();
-        StateAccess::Give(parent, state);
-        SoKAF_NodeKit* node = SoKAF_NodeKit::createNode(SoKAF_NodeKit::FdtType, parent, nullptr);
-        ASSERT_NE(node, nullptr);
-        auto* host = static_cast<SoKAF_FdtKit*>(node->getNodeEnt());
-        ASSERT_TRUE(host && host->isOfType(SoKAF_FdtKit::getClassTypeId()));
-        auto pmi = Pmi(c.type);
-        pmi->SetPMISource(MoxPMIFromViewer);
-        host->initData(pmi.get(), true);
-        auto* dimension = static_cast<SoKAF_DimensionKit*>(host->getSub2DEntity());
-        ASSERT_NE(dimension, nullptr);
-        ASSERT_TRUE(dimension->isOfType(SoKAF_DimensionKit::getClassTypeId()));
-        dimension->typeEnum = c.type;
-        std::vector<std::unique_ptr<Mox_CurveEntity>> curves;
-        std::vector<std::unique_ptr<SoKAF_EntityDetail>> owned;
-        std::vector<SoKAF_EntityDetail*> details;
-        for (const Measured& m : c.entities) {
-            curves.push_back(CurveOf(m));
-            owned.push_back(std::make_unique<SoKAF_EntityDetail>());
-            owned.back()->setMoxEntity(curves.back().get(), 120);
-            details.push_back(owned.back().get());
-        }
-        if (std::string(c.name) == "line to line without the first") details = {nullptr, nullptr};
-        const std::vector<SbMatrix> matrices(c.matrices < 0 ? details.size() : std::size_t(c.matrices),
+        MeasureHost h(state, c.type);
+        ASSERT_NE(h.dimension, nullptr);
+        h.Measure(c.entities);
+        if (std::string(c.name) == "line to line without the first") h.details = {nullptr, nullptr};
+        const std::vector<SbMatrix> matrices(c.matrices < 0 ? h.details.size() : std::size_t(c.matrices),
                                              SbMatrix::identity());
-        EXPECT_EQ(dimension->makeMarkerFormNodeConnector(details, matrices, c.points, c.normals), c.result);
-        EXPECT_EQ(MarksOf(host), c.marks);
-        parent->unref();
+        EXPECT_EQ(h.dimension->makeMarkerFormNodeConnector(h.details, matrices, c.points, c.normals),
+                  c.result);
+        EXPECT_EQ(MarksOf(h.host), c.marks);
     }
     state->unref();
 
@@ -395,6 +416,46 @@ TEST(FdtKit, DimensionKindsMarkWhatTheyMeasure) {
     alone->ref();
     EXPECT_EQ(alone->makeMarkerForP2P({{0, 0, 0}, {1, 0, 0}}), -1);
     alone->unref();
+}
+
+TEST(FdtKit, AngleMarkersShowTheLinesAndTheirDashedRunsToTheVertex) {
+    InitSceneForTests();
+    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
+    auto* state = new SoKAF_State;
+    state->ref();
+    {
+        MeasureHost h(state, 2);
+        ASSERT_NE(h.dimension, nullptr);
+        h.Measure({{false, {2, 0, 0}, {10, 0, 0}}, {false, {0, 2, 0}, {0, 10, 0}}});
+        ASSERT_EQ(h.dimension->makeMarkerForAngle(h.details, {SbMatrix::identity(), SbMatrix::identity()}),
+                  0);
+        // The markers alone, 20 pixels a unit, the vertex at pixel (40, 200).
+        auto* markers = new SoSeparator;
+        for (int i = 0; i < h.host->getNumMarker(); ++i) markers->addChild(h.host->getMarker(i));
+        auto* camera = new SoOrthographicCamera;
+        camera->position = SbVec3f(4, 4, 20);
+        camera->height = 12;
+        camera->nearDistance = 1;
+        camera->farDistance = 40;
+        SoSeparator* root = rendertest::MakeViewRoot(markers, camera);
+        root->ref();
+        rendertest::RenderSettings settings;
+        settings.background = SbColor(1, 1, 1);
+        const QImage image = rendertest::Render(root, 240, 240, settings);
+        root->unref();
+        ASSERT_FALSE(image.isNull());
+        rendertest::SavePng(image, "fdt_kit_angle_markers");
+        const SbColor red(1, 0, 0);
+        // The measured lines solid from 2 to 10; the runs from the vertex to 2 dashed: drawn, with gaps.
+        const int solidX = rendertest::CountColor(image, red, 60, QRect(90, 196, 140, 9));
+        const int dashedX = rendertest::CountColor(image, red, 60, QRect(46, 196, 28, 9));
+        const int dashedY = rendertest::CountColor(image, red, 60, QRect(36, 166, 9, 28));
+        EXPECT_GE(solidX, 140 * 2);
+        EXPECT_GT(dashedX, 10);
+        EXPECT_LT(dashedX * 140, solidX * 28 * 9 / 10);
+        EXPECT_GT(dashedY, 10);
+    }
+    state->unref();
 }
 
 }  // namespace
