@@ -219,6 +219,7 @@ public:
 private:
     CCollisionManager(SoKAF_MainDoc* doc, const std::string& name);
     ~CCollisionManager();
+    friend class CCollisionManagerTestAccess;  // tests reach the private volume steps
     CCollisionManager(const CCollisionManager&) = delete;
     CCollisionManager& operator=(const CCollisionManager&) = delete;
 
@@ -252,6 +253,8 @@ private:
     bool IsIgnoreIns(const SoPath* path) const;
     bool IsChildIns(SoFullPath* a, SoFullPath* b, SoFullPath** child) const;
     void ClearTempData();
+    // The point's number among the pair's cut points; a new point is appended to the result.
+    int CrossPointIndex(const _vtx& point, _collisionResult& result);
     static SoIntersectionDetectionExtAction::Resp IntersectionCB(void* engine,
                                                                  const SoIntersectingPrimitive* a,
                                                                  const SoIntersectingPrimitive* b,
@@ -262,6 +265,8 @@ private:
     // Interference volume.
     void CalculateCrossMesh();
     void CalculateCrossMeshSelf();
+    // Outlines of coplanar contacts into the current result's intersection lines (no run uses it).
+    void CalculateParallelFaceCrossPnt();
     int ReTriangulationMesh(const std::vector<_vtx>& vertices, const std::vector<int>& indices,
                             const std::map<_triVtx, std::vector<std::vector<int>>, ClashTriangleLess>& cuts,
                             std::vector<_vtx>& outVertices, std::vector<_tri>& outTris,

@@ -451,16 +451,7 @@ SoIntersectionDetectionExtAction::Resp CCollisionManager::IntersectionCB(void* d
     }
     if (points.size() < 2) return SoIntersectionDetectionExtAction::NEXT_TRIANGLE_PAIR;
     std::vector<int> indices;
-    for (const _vtx& p : points) {
-        auto it = engine->m_mapCrossPnt.find(p);
-        if (it != engine->m_mapCrossPnt.end()) {
-            indices.push_back(it->second);
-            continue;
-        }
-        r->vecCrossPnt.push_back(p);
-        engine->m_mapCrossPnt[p] = engine->m_nCrossPntCount;
-        indices.push_back(engine->m_nCrossPntCount++);
-    }
+    for (const _vtx& p : points) indices.push_back(engine->CrossPointIndex(p, *r));
     if (indices.size() == 2 && indices[0] != indices[1]) {
         r->vecCrossLine.push_back(indices);
         if (engine->m_bExact == 1) {
@@ -469,6 +460,14 @@ SoIntersectionDetectionExtAction::Resp CCollisionManager::IntersectionCB(void* d
         }
     }
     return SoIntersectionDetectionExtAction::NEXT_TRIANGLE_PAIR;
+}
+
+int CCollisionManager::CrossPointIndex(const _vtx& point, _collisionResult& result) {
+    auto it = m_mapCrossPnt.find(point);
+    if (it != m_mapCrossPnt.end()) return it->second;
+    result.vecCrossPnt.push_back(point);
+    m_mapCrossPnt[point] = m_nCrossPntCount;
+    return m_nCrossPntCount++;
 }
 
 void CCollisionManager::ClearTempData() {

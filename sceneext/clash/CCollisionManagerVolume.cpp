@@ -127,6 +127,16 @@ void SplitAtCuts(const std::vector<int>& cuts, const std::vector<_tri>& tris,
     }
 }
 
+// The enclosed volume of the result's face list.
+void MeasureCutFaces(_collisionResult& r) {
+    std::vector<_fac> facets;
+    for (size_t i = 0; i + 2 < r.vecCutFaceIdx.size(); i += 3)
+        facets.push_back(_fac{r.vecCutFaceIdx[i], r.vecCutFaceIdx[i + 1], r.vecCutFaceIdx[i + 2]});
+    double area = 0.0, volume = 0.0;
+    MeshTools::Compacity(r.vecCutFaceVtx, facets, area, volume);
+    r.fVolume = static_cast<float>(volume);
+}
+
 }  // namespace
 
 void CCollisionManager::CalculateCrossMesh() {
@@ -175,19 +185,45 @@ void CCollisionManager::CalculateCrossMesh() {
     r.vecCutFaceIdx.clear();
     if (surface.empty()) return;
     MeshTools::STLToMesh(surface, r.vecCutFaceVtx, r.vecCutFaceIdx);
-    if (r.vecCutFaceIdx.size() >= 3) {
-        std::vector<_fac> facets;
-        for (size_t i = 0; i + 2 < r.vecCutFaceIdx.size(); i += 3)
-            facets.push_back(_fac{r.vecCutFaceIdx[i], r.vecCutFaceIdx[i + 1], r.vecCutFaceIdx[i + 2]});
-        double area = 0.0, volume = 0.0;
-        MeshTools::Compacity(r.vecCutFaceVtx, facets, area, volume);
-        r.fVolume = static_cast<float>(volume);
-    }
+    if (r.vecCutFaceIdx.size() >= 3) MeasureCutFaces(r);
 }
 
-// A self test finds clashes between shapes of one instance; its triangles do not form two closed
-// meshes, so no interference volume is computed for it (the whole mesh would count as one).
-void CCollisionManager::CalculateCrossMeshSelf() {}
+// A self test (an instance against itself or against one nested in it) measures the instance's
+// own welded mesh: the clash covers all of it.
+void CCollisionManager::CalculateCrossMeshSelf() {
+    if (m_bExact != 1 || m_bStop || m_bNewPair != 0 || m_arrResult.empty()) return;
+    SbList<SbTri3f*> tris;
+    m_pAction->GetIns1Triangles(tris);
+    std::vector<_vtx> corners, vertices;
+    std::vector<int> indices;
+    Corners(tris, corners);
+    if (corners.empty() || MeshTools::STLToMesh(corners, vertices, indices) != MeshTools::STL_OK) return;
+    _collisionResult& r = m_arrResult.back();
+    // Appended after what the result holds, so the new indices are moved past its vertices.
+    const int offset = static_cast<int>(r.vecCutFaceVtx.size());
+    r.vecCutFaceVtx.insert(r.vecCutFaceVtx.end(), vertices.begin(), vertices.end());
+    for (int index : indices) r.vecCutFaceIdx.push_back(index + offset);
+    MeasureCutFaces(r);
+}
+
+// The outlines of coplanar contacts as intersection loops of the current result.
+void CCollisionManager::CalculateParallelFaceCrossPnt() {
+    if (m_vecParallelPnt.empty() || m_arrResult.empty()) return;
+    std::vector<_vtx> boundary, welded;
+    std::vector<std::vector<int>> loops;
+    MeshTools::CalculateTrisBoundaryOnPlane(m_vecParallelPnt, boundary, welded, loops);
+    m_vecParallelPnt.clear();
+    if (welded.size() < 2) return;
+    _collisionResult& r = m_arrResult.back();
+    for (const std::vector<int>& loop : loops) {
+        std::vector<int> line;
+        for (int v : loop) {
+            if (v < 0 || v >= static_cast<int>(welded.size())) continue;
+            line.push_back(CrossPointIndex(welded[static_cast<size_t>(v)], r));
+        }
+        r.vecCrossLine.push_back(line);
+    }
+}
 
 int CCollisionManager::ReTriangulationMesh(
     const std::vector<_vtx>& vertices, const std::vector<int>& indices,

@@ -28,6 +28,7 @@
 #include "Mox_ProtoType.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_EntityKit.h"
+#include "SoKAF_FdtKit.h"
 #include "SoKAF_GetMatrixAction.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
@@ -638,8 +639,14 @@ SoKAF_NodeKit* CGraphOperation::CreateImageNode(SoKAF_MainDoc* doc, const SbVec2
     pmi->SetName(name);
     pmi->AddPicture(picture);
     if (!embed) {
-        // The scene-only image: a PMI kit of its own, the model untouched.
-        return SoKAF_NodeKit::createNode(SoKAF_NodeKit::FdtType, root, nullptr, KAF_TYPE_NO_SUBTYPE);
+        // The scene-only image: a PMI kit built from the PMI without keeping it; the model is
+        // untouched and the PMI goes when this returns.
+        SoKAF_NodeKit* kit =
+            SoKAF_NodeKit::createNode(SoKAF_NodeKit::FdtType, root, nullptr, KAF_TYPE_NO_SUBTYPE);
+        SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
+        if (entity && entity->isOfType(SoKAF_FdtKit::getClassTypeId()))
+            static_cast<SoKAF_FdtKit*>(entity)->initData(pmi.get(), false);
+        return kit;
     }
     pmi->SetOldVersion(true);
     if (pmi->RegisterID(0) != MOX_SUCCESS) return nullptr;

@@ -191,4 +191,48 @@ TEST_F(ClashDisplayTest, SectionPlaneGoesThroughTheCurrentClashAndIsRemoved) {
     EXPECT_FALSE(engine->IsRunning());
 }
 
+TEST(ClashDisplaySelf, ASelfClashShowsTheWholeInstanceAsItsInterferenceFace) {
+    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
+    clashtest::InitTypes();
+    // One part whose body holds a unit cube and a smaller cube sticking out of its right side.
+    clashtest::ClashScene scene;
+    ASSERT_TRUE(clashtest::BuildBoxes(scene, {{SbVec3f(0, 0, 0), 1, SbVec3f(0.75f, 0.25f, 0.25f), 0.5f}}));
+    CCollisionManager* engine = CCollisionManager::Create(scene.doc, "CollisionManager");
+    SoFullPath* part = scene.Box(0);
+    SoPathList list;
+    list.append(part);
+    engine->AddIns1(&list, 0);
+    engine->AddIns1(&list, 1);
+    for (int i = 0; i < 2; ++i) engine->SetIns1SelfFlg(i, false);
+    engine->m_bIgnoreSameIns = 0;
+    engine->m_bExact = 1;
+    engine->m_fTolerance = 0.1f;
+    engine->Calculate();
+    ASSERT_EQ(engine->GetResultCount(), 1);
+    auto* camera = new SoOrthographicCamera;
+    camera->position = SbVec3f(0.75f, 0.5f, 10);
+    camera->height = 2.5f;
+    camera->nearDistance = 1;
+    camera->farDistance = 20;
+    SoSeparator* root = rendertest::MakeViewRoot(scene.doc, camera);
+    root->ref();
+    const QImage plain = rendertest::Render(root, kSize, kSize);
+    engine->m_bShowEdge = 0;
+    engine->ShowCutFace(1);
+    const QImage shown = rendertest::Render(root, kSize, kSize);
+    rendertest::SavePng(shown, "clash_display_self_face");
+    root->unref();
+    // kSize / 2.5 pixels a unit around (0.75, 0.5): the face lies over the cube and over the
+    // part of the small cube outside it; the background beside them stays.
+    auto at = [&](float x, float y) {
+        const float scale = kSize / 2.5f;
+        return rendertest::FromViewport(shown, int(kSize / 2 + (x - 0.75f) * scale),
+                                        int(kSize / 2 + (y - 0.5f) * scale));
+    };
+    for (const QPoint& p : {at(0.25f, 0.5f), at(1.1f, 0.5f)}) EXPECT_NE(shown.pixel(p), plain.pixel(p));
+    EXPECT_EQ(shown.pixel(at(1.1f, 0.9f)), plain.pixel(at(1.1f, 0.9f)));
+    part->unref();
+    CCollisionManager::DestroyAll();
+}
+
 }  // namespace

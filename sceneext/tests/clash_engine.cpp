@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -20,12 +21,26 @@
 #include "SoKAF_State.h"
 #include "support/ClashScenes.h"
 
+// The engine's private steps of the interference volume.
+class CCollisionManagerTestAccess {
+public:
+    static std::vector<_vtx>& ParallelPoints(CCollisionManager* engine) { return engine->m_vecParallelPnt; }
+    static void ParallelFaceCrossPoints(CCollisionManager* engine) {
+        engine->CalculateParallelFaceCrossPnt();
+    }
+    static int CrossPoint(CCollisionManager* engine, const _vtx& p) {
+        return engine->CrossPointIndex(p, *engine->AddResult());
+    }
+};
+
 namespace {
 
 using clashtest::BoxPart;
 using clashtest::ClashScene;
 
 const BoxPart kUnitCube{SbVec3f(0, 0, 0), 1.0f};
+// A unit cube and, in the same body, a cube of edge 0.5 sticking out of its side.
+const BoxPart kTwinCubes{SbVec3f(0, 0, 0), 1.0f, SbVec3f(0.75f, 0.25f, 0.25f), 0.5f};
 
 class ClashEngineTest : public ::testing::Test {
 protected:
@@ -214,6 +229,41 @@ TEST_F(ClashEngineTest, GetResultReplacesTheArrayAndResultsAreRemovable) {
     EXPECT_EQ(out[0].nIndex, 2);  // numbers stay until a run renumbers them
 }
 
+TEST_F(ClashEngineTest, CoplanarContactsBecomeClosedIntersectionLoops) {
+    CCollisionManager* engine = Engine({kUnitCube});
+    ASSERT_NE(engine, nullptr);
+    using Access = CCollisionManagerTestAccess;
+    // Without a result or without points nothing happens.
+    Access::ParallelPoints(engine) = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    Access::ParallelFaceCrossPoints(engine);
+    EXPECT_EQ(Access::ParallelPoints(engine).size(), 3u);
+    // A cut point of the pair already numbered keeps its number in the loop.
+    ASSERT_EQ(Access::CrossPoint(engine, {1, 1, 0}), 0);
+    // Two triangles of a unit square, the second one twice: one loop around the square.
+    Access::ParallelPoints(engine) = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0},
+                                      {0, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    Access::ParallelFaceCrossPoints(engine);
+    EXPECT_TRUE(Access::ParallelPoints(engine).empty());
+    std::vector<_collisionResult> results;
+    engine->GetResult(results);
+    ASSERT_EQ(results.size(), 1u);
+    const _collisionResult& r = results[0];
+    ASSERT_EQ(r.vecCrossLine.size(), 1u);
+    const std::vector<int>& loop = r.vecCrossLine[0];
+    ASSERT_EQ(loop.size(), 5u);
+    EXPECT_EQ(loop.front(), loop.back());
+    EXPECT_EQ(r.vecCrossPnt.size(), 4u);
+    EXPECT_EQ(std::count(loop.begin(), loop.end(), 0), loop.front() == 0 ? 2 : 1);
+    for (int v : loop) ASSERT_LT(v, int(r.vecCrossPnt.size()));
+    Access::ParallelFaceCrossPoints(engine);
+    engine->GetResult(results);
+    EXPECT_EQ(results[0].vecCrossLine.size(), 1u);
+}
+
+// What a row of the mode table checks: every box against every other; a sub-assembly against
+// the part nested in it; one part entered twice (picked and as an assembly).
+enum class Inputs { EachBox, Nested, SameTwice };
+
 // Fast and exact mode over the scenes of the table.
 struct ModeCase {
     const char* name;
@@ -222,15 +272,35 @@ struct ModeCase {
     int results;
     int kind;
     double volume;  // magnitude, or < 0 when not checked
+    Inputs inputs = Inputs::EachBox;
 };
 
 class ClashModeTest : public ClashEngineTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ClashModeTest, RunGivesTheExpectedResults) {
     const ModeCase& c = GetParam();
-    CCollisionManager* engine = Engine(c.boxes);
+    CCollisionManager* engine = nullptr;
+    if (c.inputs == Inputs::Nested) {
+        // The boxes as the parts of one sub-assembly, whose path comes last.
+        ASSERT_TRUE(clashtest::BuildWithAssembly(scene, c.boxes, 0));
+        engine = CCollisionManager::Create(scene.doc, "CollisionManager");
+        SoPathList list;
+        list.append(Hold(scene.Path(scene.paths.back())));
+        list.append(Hold(scene.Box(0)));
+        engine->AddIns1(&list, 0);
+    } else {
+        engine = Engine(c.boxes);
+        ASSERT_NE(engine, nullptr);
+        AddAllBoxes(engine);
+        if (c.inputs == Inputs::SameTwice) {
+            AddAllBoxes(engine, 1);
+            engine->m_bIgnoreSameIns = 0;
+        }
+    }
     ASSERT_NE(engine, nullptr);
-    AddAllBoxes(engine);
+    // Only the pair of inputs itself, not the parts inside an input against each other.
+    if (c.inputs != Inputs::EachBox)
+        for (int i = 0; i < int(engine->GetIns().size()); ++i) engine->SetIns1SelfFlg(i, false);
     engine->m_fTolerance = 0.1f;
     engine->m_bExact = c.exact;
     FinishRecord finish;
@@ -267,7 +337,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"GapExact", {kUnitCube, {SbVec3f(1.05f, 0, 0), 1}}, 1, 0, 0, -1},
                       ModeCase{"InsideFast", {{SbVec3f(0, 0, 0), 3}, {SbVec3f(1, 1, 1), 1}}, 0, 0, 0, -1},
                       ModeCase{"InsideExact", {{SbVec3f(0, 0, 0), 3}, {SbVec3f(1, 1, 1), 1}}, 1, 0, 0, -1},
-                      ModeCase{"ClearFast", {kUnitCube, {SbVec3f(2, 0, 0), 1}}, 0, 0, 0, -1}),
+                      ModeCase{"ClearFast", {kUnitCube, {SbVec3f(2, 0, 0), 1}}, 0, 0, 0, -1},
+                      // A part whose two box meshes overlap clashes with what holds it, and with
+                      // itself, over its whole welded mesh: both boxes.
+                      ModeCase{"NestedFast", {kTwinCubes}, 0, 1, 0, -1, Inputs::Nested},
+                      ModeCase{"NestedExact", {kTwinCubes}, 1, 1, 0, 1 + 0.125, Inputs::Nested},
+                      ModeCase{"SelfExact", {kTwinCubes}, 1, 1, 0, 1 + 0.125, Inputs::SameTwice},
+                      // Without a clash inside it, a nested part gives no result at all.
+                      ModeCase{"NestedClearExact", {kUnitCube}, 1, 0, 0, -1, Inputs::Nested}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ClashEngineTest, WorkerTestsThreeSeparatePartsAsThreePairs) {

@@ -1,8 +1,11 @@
 // Instance visibility, isolation, colour, deletion, placement and the camera operations on the
 // three-level assembly of OpsAssembly; display states through a save and reopen.
 
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -19,7 +22,11 @@
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
 #include "Mox_Picture.h"
+#include "Mox_ProtoType.h"
+#include "RenderTest.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_FdtKit.h"
+#include "SoKAF_ImageKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
@@ -281,14 +288,19 @@ TEST(OpsDisplay, DisplayStatesSurviveSaveAndReopen) {
 
 namespace {
 
+// A picture file of one colour.
+bool SavePicture(const std::string& file, int width, int height, const QColor& colour) {
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(colour);
+    return image.save(QString::fromStdString(file));
+}
+
 TEST(OpsDisplay, ImageNodesTakeTheirTypeAndEmbeddedPixels) {
     OpsScene s;
     ASSERT_EQ(s.built, 0);
     koltatest::TempFolder folder;
     // 3 x 5 RGB pixels: 45 bytes, handed over padded to 48.
-    QImage image(3, 5, QImage::Format_RGB888);
-    image.fill(QColor(10, 20, 30));
-    ASSERT_TRUE(image.save(QString::fromStdString(folder.File("picture.png"))));
+    ASSERT_TRUE(SavePicture(folder.File("picture.png"), 3, 5, QColor(10, 20, 30)));
     const struct {
         std::string file;
         std::uint32_t type;
@@ -326,6 +338,65 @@ TEST(OpsDisplay, ImageNodesTakeTheirTypeAndEmbeddedPixels) {
         }
         std::free(bytes);
     }
+}
+
+}  // namespace
+
+namespace {
+
+SoKAF_ImageKit* ImageKitOf(SoKAF_NodeKit* kit) {
+    SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
+    if (!entity || !entity->isOfType(SoKAF_FdtKit::getClassTypeId())) return nullptr;
+    SoKAF_2dEntityKit* sub = static_cast<SoKAF_FdtKit*>(entity)->getSub2DEntity();
+    return sub && sub->isOfType(SoKAF_ImageKit::getClassTypeId()) ? static_cast<SoKAF_ImageKit*>(sub)
+                                                                  : nullptr;
+}
+
+TEST(OpsDisplay, SceneOnlyImageShowsItsFileAndLeavesTheModelAlone) {
+    OpsScene s;
+    ASSERT_EQ(s.built, 0);
+    koltatest::TempFolder folder;
+    ASSERT_TRUE(SavePicture(folder.File("logo.png"), 16, 8, QColor(0, 255, 0)));
+    Mox_ProtoType* proto = s.doc->getActiveComp()->getMoxProto();
+    const std::size_t pmiCount = proto->GetPMI().size();
+
+    SoKAF_NodeKit* kit = CGraphOperation::CreateImageNode(
+        s.doc, SbVec2f(0.5f, 0.25f), folder.WFile("logo.png"), L"Logo", 60, 30, 4.0, false);
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(kit->getAttchMoxNode(), nullptr);
+    EXPECT_EQ(proto->GetPMI().size(), pmiCount);
+    SoKAF_ImageKit* image = ImageKitOf(kit);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getSaveStyle(), 0);
+    EXPECT_FALSE(image->showsPlaceholder());
+    EXPECT_EQ(image->getImageFilename(), SbString(folder.File("logo.png").c_str()));
+    EXPECT_EQ(image->getLocal(), SbVec2f(0.5f, 0.25f));
+    EXPECT_EQ(image->getMoxObjCache(), nullptr);
+    std::wstring name;
+    kit->getNodeEnt()->getKAFName(name);
+    EXPECT_EQ(name, L"Logo");
+
+    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
+    constexpr int kWidth = 320, kHeight = 240;
+    auto* camera = new SoOrthographicCamera;
+    camera->position = SbVec3f(0, 0, 5);
+    camera->height = 40;
+    SoSeparator* root = rendertest::MakeViewRoot(s.doc, camera);
+    root->ref();
+    SoGetBoundingBoxAction bbox{SbViewportRegion(kWidth, kHeight)};
+    bbox.apply(root);
+    const QImage shot = rendertest::Render(root, kWidth, kHeight);
+    rendertest::SavePng(shot, "ops_display_scene_only_image");
+    root->unref();
+    ASSERT_FALSE(shot.isNull());
+    // The picture at its screen point, a quarter of the height from the bottom, a quarter of the
+    // height tall (vertical scale 4) and twice as wide.
+    const QRect green = rendertest::ColorBounds(shot, SbColor(0, 1, 0));
+    ASSERT_FALSE(green.isEmpty());
+    EXPECT_NEAR(green.center().x(), kWidth / 2, 3);
+    EXPECT_NEAR(green.center().y(), kHeight * 3 / 4, 3);
+    EXPECT_NEAR(green.height(), kHeight / 4, 3);
+    EXPECT_NEAR(green.width(), kHeight / 2, 3);
 }
 
 }  // namespace

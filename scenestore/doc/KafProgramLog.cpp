@@ -49,3 +49,19 @@ void kafLogErr(const wchar_t* format, ...) {
     va_end(args);
     g_programLog->Log0(text);
 }
+
+void kafLogWithMode(int mode, const wchar_t* format, ...) {
+    if (!logAccepts(0)) return;
+    std::va_list args;
+    va_start(args, format);
+    const std::wstring text = formatLine(format, args);
+    va_end(args);
+    const int was = g_programLog->GetPrintType();
+    g_programLog->PrintLogType(mode);
+    g_programLog->Log(text, 0);
+    g_programLog->PrintLogType(was);
+}
+
+bool kafLogWants(int level) {
+    return logAccepts(level) && g_programLog->GetPrintType() != 0;
+}

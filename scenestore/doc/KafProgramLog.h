@@ -17,3 +17,8 @@ SCENESTORE_API void kafSetProgramLog(Mox_LogFileEx* log);
 SCENESTORE_API void kafLogMsg(int level, const wchar_t* format, ...);
 // An error line: as a level-0 information line, but written whatever the output mode.
 SCENESTORE_API void kafLogErr(const wchar_t* format, ...);
+// A level-0 line written with the output mode set to mode for it (then set back).
+SCENESTORE_API void kafLogWithMode(int mode, const wchar_t* format, ...);
+// True when a line of the level would be written (the log exists, its threshold is high enough):
+// loops ask once rather than per line.
+SCENESTORE_API bool kafLogWants(int level);

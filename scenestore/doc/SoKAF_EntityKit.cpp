@@ -2,6 +2,7 @@
 
 #include <Inventor/SoPath.h>
 #include <Inventor/lists/SoDetailList.h>
+#include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoPickStyle.h>
 
 #include "SoKAF_EntityDetail.h"
@@ -63,10 +64,19 @@ bool SoKAF_EntityKit::getVisibleFlg() const {
     return m_p->visible;
 }
 void SoKAF_EntityKit::setVisbile(bool visible) {
-    if (visible)
-        setAnyPart("information.drawStyle", nullptr);
-    else
-        set("information.drawStyle", "style INVISIBLE");
+    auto* style = static_cast<SoDrawStyle*>(getAnyPart("information.drawStyle", FALSE, FALSE, FALSE));
+    if (visible) {
+        // Only the hiding is taken back: the kit's own line width and pattern stay.
+        if (style) {
+            style->style = SoDrawStyle::FILLED;
+            style->setOverride(FALSE);
+        }
+        return;
+    }
+    set("information.drawStyle", "style INVISIBLE");
+    // Kits below with draw styles of their own (the curves of a clip line set) are hidden too.
+    style = static_cast<SoDrawStyle*>(getAnyPart("information.drawStyle", FALSE, FALSE, FALSE));
+    if (style) style->setOverride(TRUE);
 }
 bool SoKAF_EntityKit::enablePick(bool pickable) {
     const bool previous = m_p->pickable;

@@ -39,8 +39,9 @@ public:
     // Stores the flag and notifies; returns the previous flag.
     virtual bool setVisible(bool visible);
     virtual bool getVisibleFlg() const;
-    // Hides (style INVISIBLE, the draw style made when missing) or shows (draw style removed) the
-    // kit's geometry through the info kit's draw style; the visible flag stays.
+    // Hides (style INVISIBLE, overriding the draw styles below; the draw style made when missing)
+    // or shows (style FILLED, its width and pattern kept) the kit's geometry through the info
+    // kit's draw style; the visible flag stays.
     void setVisbile(bool visible);
     virtual bool enablePick(bool pickable);
     virtual bool getEnablePickFlg() const;

@@ -22,6 +22,7 @@
 #include "Mox_LogFileEx.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
+#include "ScnStoreTools.h"
 #include "SoHighlight.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_DocElementKit.h"
@@ -264,6 +265,7 @@ int SoKAF_MainDoc::serializeFromMox_DocMgr(Mox_DocumentManager* manager, bool fl
         component->isActive.setValue(TRUE);
         state->readState(this, proto);
         component->genClipPlane();
+        ScnStoreTools::UpdateAdsorbedNoteByMagneticLin(component);
         component->enableNotify(TRUE);
     }
     component->unref();

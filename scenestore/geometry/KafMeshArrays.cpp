@@ -14,6 +14,7 @@
 
 #include "CArithmeticOfPMI.h"
 #include "CTessCircle.h"
+#include "KafProgramLog.h"
 #include "MeshTools.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Line.h"
@@ -52,7 +53,12 @@ private:
 
 int FillLevel(SoVertexProperty* vp, const MeshLODInfo& level, std::int32_t& start, std::int32_t& count) {
     const std::size_t n = level.vertices.size();
-    if (n <= 1) return FILL_FAILED;
+    if (n <= 1) {
+        kafLogErr(L"Err:无顶点数");
+        return FILL_FAILED;
+    }
+    kafLogMsg(1, L"Msg:顶点数(%d)", static_cast<int>(n));
+    const bool eachVertex = kafLogWants(2);
     QuietNode quiet(vp);
     const int s = vp->vertex.getNum();
     start = s;
@@ -69,16 +75,26 @@ int FillLevel(SoVertexProperty* vp, const MeshLODInfo& level, std::int32_t& star
     }
     int status = FILL_OK;
     for (std::size_t j = 0; j < n; ++j) {
+        const int at = static_cast<int>(j);
         if (dirs) {
             const MOX_DIR32& d = level.normals[j];
-            dirs[s + j] = InUnitRange(d) ? SbVec3f(d.x, d.y, d.z) : SbVec3f(0.0f, 0.0f, -1.0f);
+            const bool unit = InUnitRange(d);
+            if (!unit)
+                kafLogErr(L"Err:Mesh法线信息异常(%d) %f, %f, %f", at, double(d.x), double(d.y), double(d.z));
+            dirs[s + j] = unit ? SbVec3f(d.x, d.y, d.z) : SbVec3f(0.0f, 0.0f, -1.0f);
         }
         const MOX_PNT32& p = level.vertices[j];
         if (!InCoordinateRange(p)) {
+            kafLogErr(L"Err:Mesh顶点信息可能异常(%d) %f, %f, %f", at, double(p.x), double(p.y), double(p.z));
             status = FILL_FAILED;
             break;
         }
         positions[s + j].setValue(p.x, p.y, p.z);
+        if (eachVertex) {
+            const SbVec3f normal = dirs ? dirs[s + j] : SbVec3f(0, 0, 0);
+            kafLogMsg(2, L"Msg:Mesh顶点法线信息(%d) %f, %f, %f, %f, %f, %f", at, double(p.x), double(p.y),
+                      double(p.z), double(normal[0]), double(normal[1]), double(normal[2]));
+        }
     }
     if (dirs) vp->normal.finishEditing();
     vp->vertex.finishEditing();
@@ -124,11 +140,13 @@ int BuildFaceSet(const std::vector<Mox_Mesh_Face*>& faces, int levelCount,
         for (int l = 0; l < levelCount; ++l) {
             const FaceLODInfo* info = face->GetFaceLODInfo(static_cast<std::uint32_t>(l));
             if (!info) {
+                kafLogErr(L"Err:LOD数据不对应，当前等级无数据！");
                 ++out.missingLevels;
                 continue;
             }
             const std::vector<std::uint32_t>& idx = info->indices;
             if (idx.size() % 3 != 0) {
+                kafLogErr(L"Err:三角形索引不是3的倍数");
                 ++out.refusedFaces;
                 break;
             }
@@ -168,14 +186,20 @@ std::vector<Mox_Mesh_Edge*> MeshEdges(const Mox_Mesh_Com& mesh) {
 
 int BuildEdgeSet(const std::vector<Mox_Mesh_Edge*>& edges, std::int32_t vertexCount, EdgeSetArrays& out) {
     if (edges.empty()) return -1;
+    // A bad edge ends the set: one line, written whatever the log's output mode.
+    auto refuse = [] {
+        kafLogWithMode(2, L"边界线数据错误");
+        return -2;
+    };
     for (Mox_Mesh_Edge* edge : edges) {
-        if (!edge) return -2;
+        if (!edge) return refuse();
         const auto levels = edge->GetAllEdgeLODInfo();
         const auto level0 = levels.find(0);
-        if (level0 == levels.end() || !level0->second || level0->second->empty()) return -2;
+        if (level0 == levels.end() || !level0->second || level0->second->empty()) return refuse();
         const Mox_Mesh_Edge::Polyline& line = *level0->second;
         const std::uint32_t limit = vertexCount > 0 ? static_cast<std::uint32_t>(vertexCount) : 0u;
-        if (std::any_of(line.begin(), line.end(), [limit](std::uint32_t i) { return i >= limit; })) return -2;
+        if (std::any_of(line.begin(), line.end(), [limit](std::uint32_t i) { return i >= limit; }))
+            return refuse();
         auto detail = std::make_unique<SoKAF_EntityDetail>();
         detail->setMoxEntity(edge, KAF_ENTITY_MESH_EDGE);
         detail->setIndex(static_cast<unsigned int>(out.coordIndex.size()));

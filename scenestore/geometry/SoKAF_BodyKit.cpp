@@ -10,6 +10,7 @@
 #include "SoKAF_CurveKit.h"
 #include "SoKAF_EntityDetail.h"
 #include "SoKAF_MeshKit.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_PntMarkerKit.h"
 
 KAF_KIT_SOURCE(SoKAF_BodyKit);
@@ -60,25 +61,35 @@ int SoKAF_BodyKit::serializeFromMOX_Body(Mox_Body* body, bool) {
     setID(body->GetID());
     setKAFName(body->GetName());
     attachMoxObj(body);
-    // A hidden body hides its node kit, which the node kit does when it builds the body.
+    SoKAF_NodeKit* node = getNodeKit();
+    // A hidden body hides its node kit for this scene only; the model node keeps its state.
+    if (!body->GetDisplayState() && node) node->setVisible(false, false);
     getAnyPart("bodyEntities", TRUE, FALSE, FALSE);
 
     for (std::uint32_t i = 0; i < body->GetMeshComNum(); ++i)
         if (addMesh(body->GetMeshCom(i)) == 0) result = 0;
 
+    // Section lines of a clip-line node draw on top; other line sets are drawings, shown while
+    // their component is active.
+    const bool clipLine = node && node->subTypeEnum.getValue() == KAF_TYPE_CLIPLINE;
+    bool lineSetBuilt = false, lastShown = true;
     for (Mox_LineSet* lineSet : body->GetAllLineSets()) {
         if (!lineSet) continue;
-        auto* kit = new SoKAF_CurveKit(getKAFState(), getNodeKit(), this);
+        auto* kit = new SoKAF_CurveKit(getKAFState(), node, this);
         kit->ref();
         if (kit->serializeFromMOX_Curve(lineSet->GetAllLines(), false) == 0) {
-            kit->setKAFName(L"LineSet");
-            kit->wireType = SoKAF_CurveKit::WIRE_TYPE_DRAWING;
+            kit->setKAFName(clipLine ? L"ClipLine" : L"LineSet");
+            kit->wireType = clipLine ? 2 : SoKAF_CurveKit::WIRE_TYPE_DRAWING;
+            lastShown = kit->getVisibleFlg();
             kit->setVisible(true);
             addEntity(kit, wireSetList);
+            lineSetBuilt = true;
             result = 0;
         }
         kit->unref();
     }
+    // A node of hidden line sets only is hidden itself, in the model too.
+    if (lineSetBuilt && body->GetMeshComNum() == 0 && !lastShown && node) node->setVisible(false, true);
 
     std::vector<Mox_SpacialPointEntity*> points;
     for (std::uint32_t i = 0; i < body->GetSpacialPointNum(); ++i)

@@ -5,6 +5,7 @@
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/details/SoLineDetail.h>
+#include <Inventor/elements/SoCacheElement.h>
 #include <Inventor/elements/SoDepthBufferElement.h>
 #include <Inventor/elements/SoOverrideElement.h>
 #include <Inventor/elements/SoPickStyleElement.h>
@@ -15,9 +16,13 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 
 #include "KafMeshArrays.h"
+#include "KafProgramLog.h"
+#include "Mox_Line.h"
 #include "Mox_PolyLine.h"
 #include "SoFilledHighlightRenderAction.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_InfoKit.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 
 namespace {
@@ -42,7 +47,10 @@ int SoKAF_CurveKitP::appendCurve(Mox_CurveEntity* curve) {
     curves.push_back(curve);
     SoKAF_EntityDetail* detail = KafMeshArrays::AppendCurveRun(
         KafMeshArrays::CurveLineSetPart(owner, "geomsCurve"), curve, kMaxLineLength);
-    if (!detail) return -1;
+    if (!detail) {
+        if (curve->GetCurveType() == MoxCurveLine) kafLogErr(L"Err:Mox_Line 直线过长");
+        return -1;
+    }
     owner->appendDetail(detail);
     return 0;
 }
@@ -127,6 +135,8 @@ int SoKAF_CurveKit::serializeFromMOX_Curve(std::vector<Mox_CurveEntity*>& curves
     }
     if (!added) return -1;
     // The style of the last curve drawn (the last entry's when it could be drawn).
+    const MOX_RGBA32 c = styleFrom->GetColor();
+    if (c.r > 1.0f || c.g > 1.0f || c.b > 1.0f) kafLogErr(L"Err:Curve颜色值格式不正确");
     applyStyle(*styleFrom);
     return 0;
 }
@@ -164,6 +174,13 @@ void SoKAF_CurveKit::GLRender(SoGLRenderAction* action) {
     // Drawing curves (wire type 10) show only while their root component is active; without a
     // node kit there is no component to ask, and they draw.
     SoState* state = action->getState();
+    if (wireType.getValue() == WIRE_TYPE_DRAWING) {
+        SoKAF_NodeKit* node = getNodeKit();
+        SoKAF_ComponentKit* root = node ? node->getRootComp() : nullptr;
+        // A cache above would not see the component's flag change.
+        if (root) SoCacheElement::invalidate(state);
+        if (root && !root->isActive.getValue()) return;
+    }
     state->push();
     const bool viewer = action->isOfType(SoFilledHighlightRenderAction::getClassTypeId());
     if (!(viewer && static_cast<SoFilledHighlightRenderAction*>(action)->isHeightlighting() > 2)) {

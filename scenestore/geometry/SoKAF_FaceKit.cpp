@@ -17,6 +17,7 @@
 #include <Inventor/nodes/SoShapeHints.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
+#include "KafProgramLog.h"
 #include "Mox_MeshLOD.h"
 #include "Mox_Mesh_Face.h"
 #include "SoBrepFaceSet.h"
@@ -191,6 +192,7 @@ int SoKAF_FaceKit::serializeFromMOX_MeshFace(const std::vector<FaceLODInfo*>& in
     for (const FaceLODInfo* info : infos) {
         if (!info) continue;
         // A list that ends in a partial triangle is cut there.
+        if (info->indices.size() % 3 != 0) kafLogErr(L"Err:三角形索引不是3的倍数");
         const std::size_t triangles = info->indices.size() / 3;
         WriteTriangles(set, info->indices, triangles, 0);
         trianCount = trianCount.getValue() + std::uint32_t(triangles);

@@ -45,6 +45,7 @@
 
 #include "KafMeshArrays.h"
 #include "KafPathAccess.h"
+#include "KafProgramLog.h"
 #include "Mox_MeshLOD.h"
 #include "Mox_Mesh_Com.h"
 #include "Mox_Mesh_Edge.h"
@@ -443,10 +444,15 @@ int SoKAF_MeshKit::serializeFromMOX_MeshCom(Mox_Mesh_Com* mesh, bool flag) {
             if (status) return status;
         }
 
-    if (mesh->GetMeshFaceNum() == 0) return -2;
+    if (mesh->GetMeshFaceNum() == 0) {
+        kafLogErr(L"Err:Mesh面数量为0");
+        return -2;
+    }
+    kafLogMsg(1, L"Msg:Mesh面数量(%d)", static_cast<int>(mesh->GetMeshFaceNum()));
     faceCount = static_cast<std::uint32_t>(mesh->GetMeshFaceNum());
     buildColourGroups(mesh);
     buildEdges(mesh, flag);
+    kafLogMsg(1, L"Msg:Mesh(%d)处理完毕 返回值 %d", static_cast<int>(mesh->GetID()), 0);
     return 0;
 }
 

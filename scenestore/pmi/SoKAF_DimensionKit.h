@@ -15,6 +15,8 @@ class SbMatrix;
 class SbViewVolume;
 class SoGroup;
 class SoKAF_DimensionKitP;
+class SoKAF_EntityDetail;
+class SoKAF_FdtKit;
 
 // The content of one dimension or measurement PMI: its value text (one composite text kit), its
 // extension lines (one curve kit) and its dimension lines with terminators (one leader kit).
@@ -89,6 +91,36 @@ public:
     // +0.5 for "0.5" and ".5", "0" for any text whose value is 0, as typed otherwise.
     static std::string normaliseTolerance(std::string text);
 
+    // --- markers on what a measurement measures (into the host's markers list) ---
+    // By typeEnum, for the entities the PMI's node connectors point to: pick details, world
+    // matrices, first points and second points (a face's normal) in one order. The member's
+    // result, 0 for other kinds.
+    int makeMarkerFormNodeConnector(const std::vector<SoKAF_EntityDetail*>& details,
+                                    const std::vector<SbMatrix>& matrices,
+                                    const std::vector<SbVec3f>& firstPoints,
+                                    const std::vector<SbVec3f>& secondPoints);
+    // Both lines with the dashed lines from the vertex to a line that does not reach it; -1
+    // unless there are two details and matrices whose curves are lines.
+    int makeMarkerForAngle(const std::vector<SoKAF_EntityDetail*>& details,
+                           const std::vector<SbMatrix>& matrices);
+    int makeMarkerForCircle(const std::vector<SoKAF_EntityDetail*>& details,
+                            const std::vector<SbMatrix>& matrices);
+    int makeMarkerForLinLen(const std::vector<SoKAF_EntityDetail*>& details,
+                            const std::vector<SbMatrix>& matrices);
+    // -1 without a host.
+    int makeMarkerForP2P(const std::vector<SbVec3f>& points);
+    // The line and the perpendicular to it from the point (x, y, z).
+    int makeMarkerForL2P(SoKAF_EntityDetail* detail, const SbMatrix& matrix, float x, float y, float z);
+    int makeMarkerForL2L(const std::vector<SoKAF_EntityDetail*>& details,
+                         const std::vector<SbMatrix>& matrices);
+    // Kind 0 marks every point's plane, 1 and 2 the first (2 also the second point); with flag
+    // the frame between the faces gets its middle line.
+    int makeMarkForFaceMeasure(const std::vector<SbVec3f>& points, const std::vector<SbVec3f>& normals,
+                               int kind, bool flag);
+    // With axis the circles' axes and the perpendicular between them, else the centre line.
+    int makeMarkForC2C(const std::vector<SoKAF_EntityDetail*>& details, const std::vector<SbMatrix>& matrices,
+                       bool axis);
+
     // --- edit point of a drag ---
     void ChkDimensionKitMovPnt(const SbVec3f& pick, const SbMatrix& matrix, const SbViewVolume& volume);
     int GetEditPntFlag() const;
@@ -104,5 +136,7 @@ protected:
 private:
     friend class SoKAF_DimensionKitP;
     void createNoteTol(int slot, std::string text);
+    // The PMI host kit given as the parent entity, or null.
+    SoKAF_FdtKit* markerHost() const;
     SoKAF_DimensionKitP* m_p;
 };

@@ -591,7 +591,8 @@ int SoKAF_FdtKit::makeMarkerFormNodeConnector() {
     std::vector<SbMatrix> matrices;
     std::vector<SbVec3f> first, second;
     if (getConnectEntity(details, matrices, first, second) == 1 && !details.empty() && dimension)
-        return kafMakeDimensionMarkers(this, sub, details, matrices, first, second);
+        return static_cast<SoKAF_DimensionKit*>(sub)->makeMarkerFormNodeConnector(details, matrices, first,
+                                                                                  second);
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "CMathVector.h"
+#include "KafProgramLog.h"
 #include "KafVecConvert.h"
 #include "Mox_OutFrame.h"
 #include "Mox_Platform.h"
@@ -191,6 +192,7 @@ int SoKAF_TextKit::initData(Mox_Text* text) {
     label->string.setValue(utf8(text->GetText()).c_str());
     auto* t = SO_GET_ANY_PART(this, "trans", SoTransform);
     const MOX_PNT32 location = text->GetInnerLoc();
+    if (!finite(location)) kafLogErr(L"Err:PMI文字位置信息错误");
     t->translation = finite(location) ? toVec(location) : SbVec3f(0, 0, 0);
     t->rotation = SbRotation(SbVec3f(0, 0, 1), textAngle(text));
     float width = 0, height = 0;

@@ -41,11 +41,6 @@ SCENESTORE_API bool kafWriteUserNote(Mox_PMI* pmi, SoKAF_2dEntityKit* content, T
 
 // The pinned point of a symbol kit (its fixed-point fields); nothing for another kit.
 void kafSetSymbolFixedPoint(SoKAF_EntityKit* symbolKit, const SbVec2f& point);
-// The markers a dimension makes for what its node connectors point to (by its kind).
-int kafMakeDimensionMarkers(SoKAF_FdtKit* host, SoKAF_2dEntityKit* dimension,
-                            const std::vector<SoKAF_EntityDetail*>& details,
-                            const std::vector<SbMatrix>& matrices, const std::vector<SbVec3f>& firstPoints,
-                            const std::vector<SbVec3f>& secondPoints);
 
 // Reads the notes of one user-note file into new model PMI, node kits and a group.
 class SCENESTORE_API ReadFromXML {

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "Mox_Ellipse.h"
 #include "Mox_GeometryAttribute.h"
@@ -94,11 +95,15 @@ TEST(ClipLineKitBuild, OneLineSetPerPolylineOverSharedPoints) {
     ASSERT_NE(LinesOf(kit.p), first);
     ASSERT_EQ(LinesOf(kit.p)->getNumChildren(), 1);
     EXPECT_EQ(IndicesOf(LineAt(kit.p, 0)), (std::vector<int>{1, 2}));
-    // Hiding through the draw style keeps the line width.
+    // Hiding through the draw style and showing again keep the line width.
     kit->setVisbile(false);
     EXPECT_EQ(kit->getDrawStyle()->style.getValue(), int(SoDrawStyle::INVISIBLE));
+    EXPECT_TRUE(kit->getDrawStyle()->isOverride());
     kit->setVisbile(true);
-    EXPECT_EQ(kit->getDrawStyle(), nullptr);
+    ASSERT_NE(kit->getDrawStyle(), nullptr);
+    EXPECT_EQ(kit->getDrawStyle()->style.getValue(), int(SoDrawStyle::FILLED));
+    EXPECT_FALSE(kit->getDrawStyle()->isOverride());
+    EXPECT_EQ(kit->getDrawStyle()->lineWidth.getValue(), 1.5f);
 }
 
 TEST(ClipLineKitBuild, SectionCurveFollowsTheCutFace) {
@@ -270,6 +275,54 @@ TEST(ClipLineKitDrawing, LinesShowBlackOverTheModelThroughClipPlanes) {
     kit->setVisible(false);
     const QImage hidden = rendertest::Render(root.p, 200, 200, settings);
     EXPECT_LT(rendertest::CountColor(hidden, SbColor(0, 0, 0), 60, QRect(72, 72, 56, 56)), 5);
+}
+
+// A square clip line inside a clip line set kit, beside a model line the set shows itself (x from
+// -1 to 1 at y = -0.8). Either kit hides through its draw style and shows again.
+TEST(ClipLineKitDrawing, HiddenThroughTheDrawStyleAndShownAgain) {
+    Init();
+    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
+    auto* square = new SoKAF_ClipLineKit;
+    Ref<SoKAF_ClipLineKit> keep(square);
+    const std::vector<_vtx> corners{{-0.5, -0.5, 0}, {0.5, -0.5, 0}, {0.5, 0.5, 0}, {-0.5, 0.5, 0}};
+    ASSERT_EQ(square->serializeFromTools_ClipLine(corners, {{0, 1, 2, 3, 0}}, false), 0);
+    auto* set = new SoKAF_ClipLineSetKit;
+    ASSERT_EQ(set->serializeFromClipLine({square}, false), 0);
+    Mox_Line line;
+    line.SetStartPoint({-1, -0.8f, 0});
+    line.SetEndPoint({1, -0.8f, 0});
+    line.SetColor({0, 0, 0, -1});
+    std::vector<Mox_CurveEntity*> curves{&line};
+    ASSERT_EQ(set->serializeFromMOX_Curve(curves, false), 0);
+    Ref<SoSeparator> root(rendertest::MakeViewRoot(set, FrontCamera(4.0f)));
+    rendertest::RenderSettings settings;
+    settings.background = SbColor(1, 1, 1);
+    // 50 pixels a unit: the square's lower side at y 125, the model line at 140.
+    const QRect squareSide(80, 122, 40, 6), modelLine(60, 137, 80, 6);
+    auto draw = [&](const char* name) {
+        const QImage image = rendertest::Render(root.p, 200, 200, settings);
+        rendertest::SavePng(image, name);
+        return std::make_pair(rendertest::CountColor(image, SbColor(0, 0, 0), 60, squareSide),
+                              rendertest::CountColor(image, SbColor(0, 0, 0), 60, modelLine));
+    };
+    const auto shown = draw("clip-line-set-shown");
+    EXPECT_GT(shown.first, 30);
+    EXPECT_GT(shown.second, 60);
+    struct Case {
+        const char* name;
+        SoKAF_EntityKit* kit;
+        bool squareHidden, lineHidden;
+    };
+    for (const Case& c :
+         {Case{"clip-line-hidden", square, true, false}, Case{"clip-line-set-hidden", set, true, true}}) {
+        SCOPED_TRACE(c.name);
+        c.kit->setVisbile(false);
+        const auto hidden = draw(c.name);
+        EXPECT_EQ(hidden.first < 5, c.squareHidden) << hidden.first;
+        EXPECT_EQ(hidden.second < 5, c.lineHidden) << hidden.second;
+        c.kit->setVisbile(true);
+        EXPECT_EQ(draw("clip-line-set-shown-again"), shown);
+    }
 }
 
 }  // namespace

@@ -16,12 +16,19 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "CoinExt.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Line.h"
 #include "Mox_LineSet.h"
 #include "Mox_PolyLine.h"
 #include "Mox_SpacialPointEntity.h"
+#include "Mox_Text.h"
 #include "RenderTest.h"
 #include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
@@ -41,6 +48,8 @@
 #include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_SearchAction.h"
 #include "SoKAF_State.h"
+#include "SoKAF_TextKit.h"
+#include "support/CapturedLog.h"
 #include "support/KitTestSupport.h"
 #include "support/ModelMeshFixtures.h"
 
@@ -591,6 +600,132 @@ TEST(BodyKitDrawing, ATransparentPartShowsThePartBehind) {
     EXPECT_GT(qBlue(overlap), qBlue(glassOnly) + 40);
     EXPECT_GT(qRed(overlap), qRed(blueOnly) + 10);
     EXPECT_LT(qBlue(overlap), qBlue(blueOnly));
+}
+
+// --- program log ---
+
+// A mesh of n vertices (the last at x of `far` when given), its faces, edges and a second level.
+std::unique_ptr<Mox_Mesh_Com> LoggedMesh(int vertices, std::vector<Mox_Mesh_Face*> faces,
+                                         std::vector<Mox_Mesh_Edge*> edges = {}, bool secondLevel = false,
+                                         float badNormal = 0, float far = 0) {
+    auto mesh = meshfix::Mesh(70);
+    MeshLODInfo* level = meshfix::Level(vertices);
+    if (badNormal != 0 && vertices > 1) level->normals[1] = MOX_DIR32{badNormal, 0, 0};
+    if (far != 0) level->vertices.back().x = far;
+    mesh->SetMeshLODInfo(0, level);
+    if (secondLevel) mesh->SetMeshLODInfo(1, meshfix::Level(vertices));
+    for (Mox_Mesh_Face* face : faces) mesh->AddMeshFace(face);
+    for (Mox_Mesh_Edge* edge : edges) mesh->AddMeshEdge(edge);
+    return mesh;
+}
+
+TEST(KitBuildLog, FaultsAndStepsOfTheBuildsAreLogged) {
+    Init();
+    State state;
+    auto mesh = [&](std::unique_ptr<Mox_Mesh_Com> m, bool lod = false) {
+        state.s->setUseLOD(lod);
+        Ref<SoKAF_MeshKit> kit(new SoKAF_MeshKit(state.s));
+        kit->serializeFromMOX_MeshCom(m.get(), false);
+    };
+    auto curves = [](const MOX_PNT32& end, const MOX_RGBA32& colour) {
+        Mox_Line line;
+        line.SetStartPoint({0, 0, 0});
+        line.SetEndPoint(end);
+        line.SetColor(colour);
+        std::vector<Mox_CurveEntity*> list{&line};
+        Ref<SoKAF_CurveKit> kit(new SoKAF_CurveKit(nullptr));
+        kit->serializeFromMOX_Curve(list, false);
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void()> build;
+        std::vector<std::wstring> lines;
+        int level = 2, mode = 1;
+        std::vector<std::wstring> absent = {};
+    };
+    const Case cases[] = {
+        {"built mesh",
+         [&] {
+             mesh(LoggedMesh(3, {meshfix::Face(71, {{0, 1, 2}})}));
+         },
+         {L"Msg:顶点数(3)",
+          L"Msg:Mesh顶点法线信息(1) 1.000000, 1.000000, 0.000000, 0.000000, 0.000000, 1.000000",
+          L"Msg:Mesh面数量(1)", L"Msg:Mesh(70)处理完毕 返回值 0"}},
+        // Information lines above the threshold stay out; with output mode 0 all of them.
+        {"level 1 only",
+         [&] {
+             mesh(LoggedMesh(3, {meshfix::Face(71, {{0, 1, 2}})}));
+         },
+         {L"Msg:顶点数(3)", L"Msg:Mesh面数量(1)"},
+         1,
+         1,
+         {L"Msg:Mesh顶点法线信息"}},
+        {"output off", [&] { mesh(LoggedMesh(3, {})); }, {L"Err:Mesh面数量为0"}, 2, 0, {L"Msg:顶点数"}},
+        {"no faces", [&] { mesh(LoggedMesh(3, {})); }, {L"Err:Mesh面数量为0"}},
+        {"one vertex", [&] { mesh(LoggedMesh(1, {})); }, {L"Err:无顶点数"}},
+        {"bad normal",
+         [&] {
+             mesh(LoggedMesh(3, {meshfix::Face(71, {{0, 1, 2}})}, {}, false, 2));
+         },
+         {L"Err:Mesh法线信息异常(1) 2.000000, 0.000000, 0.000000"}},
+        {"far vertex",
+         [&] {
+             mesh(LoggedMesh(3, {meshfix::Face(71, {{0, 1, 2}})}, {}, false, 0, 1e6f));
+         },
+         {L"Err:Mesh顶点信息可能异常(2) 1000000.000000, 0.000000, 0.000000"}},
+        {"missing level",
+         [&] {
+             mesh(LoggedMesh(3, {meshfix::Face(71, {{0, 1, 2}})}, {}, true), true);
+         },
+         {L"Err:LOD数据不对应，当前等级无数据！"}},
+        {"partial triangle",
+         [&] {
+             mesh(LoggedMesh(3, {meshfix::Face(71, {{0, 1, 2, 0}})}));
+         },
+         {L"Err:三角形索引不是3的倍数"}},
+        // The edge line is written with output mode 2 whatever the log's own mode.
+        {"bad edge",
+         [&] {
+             mesh(LoggedMesh(3, {meshfix::Face(71, {{0, 1, 2}})}, {meshfix::Edge(72, {})}));
+         },
+         {L"边界线数据错误"},
+         2,
+         0},
+        {"long line",
+         [&] {
+             curves({1e6f, 0, 0}, {-1, -1, -1, -1});
+         },
+         {L"Err:Mox_Line 直线过长"}},
+        {"curve colour",
+         [&] {
+             curves({1, 0, 0}, {255, 0, 0, -1});
+         },
+         {L"Err:Curve颜色值格式不正确"}},
+        {"text place",
+         [&] {
+             Mox_Text text;
+             text.SetText(L"A");
+             text.SetInnerLoc({nan, 0, 0});
+             text.SetCharWidthHeight(1, 1);
+             Ref<SoKAF_TextKit> kit(new SoKAF_TextKit);
+             kit->initData(&text);
+         },
+         {L"Err:PMI文字位置信息错误"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring text;
+        {
+            CapturedLog log(std::string("kit_build_") + std::to_string(&c - cases), c.level, c.mode);
+            c.build();
+            text = log.Text();
+        }
+        for (const std::wstring& line : c.lines)
+            EXPECT_NE(text.find(line), std::wstring::npos) << std::string(line.begin(), line.end());
+        for (const std::wstring& line : c.absent)
+            EXPECT_EQ(text.find(line), std::wstring::npos) << std::string(line.begin(), line.end());
+    }
 }
 
 }  // namespace

@@ -1,24 +1,40 @@
 // The PMI host kit: caption, colour, plane and text mode from the model PMI, the sub-kit by PMI
 // type, visibility and transparency, markers and counting.
 
+#include <Inventor/nodekits/SoNodeKitListPart.h>
+#include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
+#include "Mox_Ellipse.h"
+#include "Mox_Line.h"
 #include "Mox_MetaData.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
+#include "RenderTest.h"
 #include "SceneTestEnv.h"
 #include "SceneTestKits.h"
 #include "SoCountInfoAction.h"
 #include "SoKAF_2dEntityKit.h"
+#include "SoKAF_CurveKit.h"
+#include "SoKAF_DimensionKit.h"
+#include "SoKAF_EntityDetail.h"
 #include "SoKAF_FdtKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_Marker.h"
+#include "SoKAF_NodeKit.h"
+#include "SoKAF_State.h"
 #include "support/ModelDocFixtures.h"
 
 KAF_TEST_KIT_SOURCES;
@@ -244,6 +260,202 @@ TEST(FdtKit, MarkerList) {
     std::vector<SbMatrix> matrices;
     std::vector<SbVec3f> first, second;
     EXPECT_EQ(m.kit->getConnectEntity(details, matrices, first, second), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A measured entity: a line, or an arc of radius 1 about its first point in the x-y plane.
+struct Measured {
+    bool circle = false;
+    SbVec3f a, b;
+};
+
+std::unique_ptr<Mox_CurveEntity> CurveOf(const Measured& m) {
+    if (m.circle) {
+        auto arc = std::make_unique<Mox_Ellipse>();
+        arc->SetCenterPoint({m.a[0], m.a[1], m.a[2]});
+        arc->SetXYZDir({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+        arc->SetNormal({0, 0, 1});
+        arc->SetRadius(1, 1);
+        arc->SetCoordiantePnt({m.a[0] + 1, m.a[1], m.a[2]}, {m.a[0], m.a[1] + 1, m.a[2]});
+        return arc;
+    }
+    auto line = std::make_unique<Mox_Line>();
+    line->SetStartPoint({m.a[0], m.a[1], m.a[2]});
+    line->SetEndPoint({m.b[0], m.b[1], m.b[2]});
+    return line;
+}
+
+// What the host's markers hold: their number, their curves, the dashed ones among them.
+struct Marks {
+    int markers = 0, curves = 0, dashed = 0;
+    bool operator==(const Marks& o) const {
+        return markers == o.markers && curves == o.curves && dashed == o.dashed;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const Marks& m) {
+    return out << "{" << m.markers << " markers, " << m.curves << " curves, " << m.dashed << " dashed}";
+}
+
+// Gives a bare kit the scene state a document would.
+struct StateAccess : SoKAF_NodeKit {
+    static void Give(SoKAF_NodeKit* kit, SoKAF_State* state) { (kit->*(&StateAccess::setKAFState))(state); }
+};
+
+// A measurement's PMI kit as a scene document makes it (the PMI kit of a node kit, with a scene
+// state), its dimension kit of the kind, and the pick details of what it measures.
+struct MeasureHost {
+    SoKAF_NodeKit* parent = new SoKAF_NodeKit;
+    SoKAF_FdtKit* host = nullptr;
+    SoKAF_DimensionKit* dimension = nullptr;
+    std::unique_ptr<Mox_PMI> pmi;
+    std::vector<std::unique_ptr<Mox_CurveEntity>> curves;
+    std::vector<std::unique_ptr<SoKAF_EntityDetail>> owned;
+    std::vector<SoKAF_EntityDetail*> details;
+
+    MeasureHost(SoKAF_State* state, int type) : pmi(Pmi(type)) {
+        parent->ref();
+        StateAccess::Give(parent, state);
+        SoKAF_NodeKit* node = SoKAF_NodeKit::createNode(SoKAF_NodeKit::FdtType, parent, nullptr);
+        SoKAF_EntityKit* entity = node ? node->getNodeEnt() : nullptr;
+        if (!entity || !entity->isOfType(SoKAF_FdtKit::getClassTypeId())) return;
+        host = static_cast<SoKAF_FdtKit*>(entity);
+        pmi->SetPMISource(MoxPMIFromViewer);
+        host->initData(pmi.get(), true);
+        SoKAF_2dEntityKit* sub = host->getSub2DEntity();
+        if (!sub || !sub->isOfType(SoKAF_DimensionKit::getClassTypeId())) return;
+        dimension = static_cast<SoKAF_DimensionKit*>(sub);
+        dimension->typeEnum = type;
+    }
+    ~MeasureHost() { parent->unref(); }
+    MeasureHost(const MeasureHost&) = delete;
+    MeasureHost& operator=(const MeasureHost&) = delete;
+
+    void Measure(const std::vector<Measured>& entities) {
+        for (const Measured& m : entities) {
+            curves.push_back(CurveOf(m));
+            owned.push_back(std::make_unique<SoKAF_EntityDetail>());
+            owned.back()->setMoxEntity(curves.back().get(), 120);
+            details.push_back(owned.back().get());
+        }
+    }
+};
+
+Marks MarksOf(SoKAF_FdtKit* host) {
+    Marks m;
+    m.markers = host->getNumMarker();
+    for (int i = 0; i < m.markers; ++i) {
+        auto* list = static_cast<SoNodeKitListPart*>(host->getMarker(i)->getPart("geoCurves", FALSE));
+        for (int k = 0; list && k < list->getNumChildren(); ++k) {
+            ++m.curves;
+            auto* curve = static_cast<SoKAF_CurveKit*>(list->getChild(k));
+            SoKAF_InfoKit* info = curve->getKAF_Info(false);
+            SoDrawStyle* style = info ? info->getDrawStyle() : nullptr;
+            if (style && style->linePattern.getValue() == 0x0F0F) ++m.dashed;
+        }
+    }
+    return m;
+}
+
+TEST(FdtKit, DimensionKindsMarkWhatTheyMeasure) {
+    InitSceneForTests();
+    auto* state = new SoKAF_State;
+    state->ref();
+    const Measured x{false, {2, 0, 0}, {10, 0, 0}}, y{false, {0, 2, 0}, {0, 10, 0}};
+    const Measured xFromOrigin{false, {0, 0, 0}, {10, 0, 0}}, yFromOrigin{false, {0, 0, 0}, {0, 10, 0}};
+    const Measured circle{true, {0, 0, 0}, {}}, otherCircle{true, {5, 0, 0}, {}};
+    const std::vector<SbVec3f> up{{0, 0, 1}, {0, 0, 1}}, threeUp{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    struct Case {
+        const char* name;
+        int type;
+        std::vector<Measured> entities;
+        int matrices;  // -1: one per entity
+        std::vector<SbVec3f> points, normals;
+        int result;
+        Marks marks;
+    };
+    const Case cases[] = {
+        // Lines that stop short of their vertex get the dashed lines to it.
+        {"angle apart", 2, {x, y}, -1, {}, {}, 0, {4, 4, 2}},
+        {"angle meeting", 2, {xFromOrigin, yFromOrigin}, -1, {}, {}, 0, {2, 2, 0}},
+        {"angle of an arc", 2, {x, circle}, -1, {}, {}, -1, {0, 0, 0}},
+        {"angle of one line", 2, {x}, -1, {}, {}, -1, {0, 0, 0}},
+        {"diameter", 4, {circle}, -1, {}, {}, 0, {1, 4, 1}},
+        {"radius without its matrix", 6, {circle}, 0, {}, {}, 0, {0, 0, 0}},
+        {"length", 11, {x}, -1, {}, {}, 0, {1, 1, 0}},
+        {"point to point", 34, {}, 0, {{0, 0, 0}, {3, 0, 0}}, {}, 0, {2, 1, 1}},
+        {"three points", 34, {}, 0, {{0, 0, 0}, {3, 0, 0}, {6, 0, 0}}, {}, 0, {0, 0, 0}},
+        {"point to line", 35, {x}, -1, {{0, 0, 0}, {5, 4, 0}}, {}, 0, {3, 2, 1}},
+        {"point to arc", 35, {circle}, -1, {{0, 0, 0}, {5, 4, 0}}, {}, 0, {1, 1, 0}},
+        {"line to line", 37, {x, {false, {0, 3, 0}, {8, 3, 0}}}, -1, {}, {}, 0, {4, 4, 2}},
+        {"line to line without the first", 37, {}, 0, {}, {}, 0, {0, 0, 0}},
+        {"face to face", 39, {}, 0, {{0, 0, 0}, {0, 0, 4}, {0, 0, 8}}, threeUp, 0, {3, 12, 0}},
+        {"centre to centre", 40, {circle, otherCircle}, -1, {}, {}, 0, {3, 9, 3}},
+        // The axis distance draws the circles' axes and the perpendicular between them.
+        {"axis distance", 41, {circle, otherCircle}, -1, {}, {}, 0, {3, 11, 5}},
+        {"axis distance, one matrix", 41, {circle, otherCircle}, 1, {}, {}, 0, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeasureHost h(state, c.type);
+        ASSERT_NE(h.dimension, nullptr);
+        h.Measure(c.entities);
+        if (std::string(c.name) == "line to line without the first") h.details = {nullptr, nullptr};
+        const std::vector<SbMatrix> matrices(c.matrices < 0 ? h.details.size() : std::size_t(c.matrices),
+                                             SbMatrix::identity());
+        EXPECT_EQ(h.dimension->makeMarkerFormNodeConnector(h.details, matrices, c.points, c.normals),
+                  c.result);
+        EXPECT_EQ(MarksOf(h.host), c.marks);
+    }
+    state->unref();
+
+    // The point-to-point member asks for its host.
+    auto* alone = new SoKAF_DimensionKit;
+    alone->ref();
+    EXPECT_EQ(alone->makeMarkerForP2P({{0, 0, 0}, {1, 0, 0}}), -1);
+    alone->unref();
+}
+
+TEST(FdtKit, AngleMarkersShowTheLinesAndTheirDashedRunsToTheVertex) {
+    InitSceneForTests();
+    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
+    auto* state = new SoKAF_State;
+    state->ref();
+    {
+        MeasureHost h(state, 2);
+        ASSERT_NE(h.dimension, nullptr);
+        h.Measure({{false, {2, 0, 0}, {10, 0, 0}}, {false, {0, 2, 0}, {0, 10, 0}}});
+        ASSERT_EQ(h.dimension->makeMarkerForAngle(h.details, {SbMatrix::identity(), SbMatrix::identity()}),
+                  0);
+        // The markers alone, 20 pixels a unit, the vertex at pixel (40, 200).
+        auto* markers = new SoSeparator;
+        for (int i = 0; i < h.host->getNumMarker(); ++i) markers->addChild(h.host->getMarker(i));
+        auto* camera = new SoOrthographicCamera;
+        camera->position = SbVec3f(4, 4, 20);
+        camera->height = 12;
+        camera->nearDistance = 1;
+        camera->farDistance = 40;
+        SoSeparator* root = rendertest::MakeViewRoot(markers, camera);
+        root->ref();
+        rendertest::RenderSettings settings;
+        settings.background = SbColor(1, 1, 1);
+        const QImage image = rendertest::Render(root, 240, 240, settings);
+        root->unref();
+        ASSERT_FALSE(image.isNull());
+        rendertest::SavePng(image, "fdt_kit_angle_markers");
+        const SbColor red(1, 0, 0);
+        // The measured lines solid from 2 to 10; the runs from the vertex to 2 dashed: drawn, with gaps.
+        const int solidX = rendertest::CountColor(image, red, 60, QRect(90, 196, 140, 9));
+        const int dashedX = rendertest::CountColor(image, red, 60, QRect(46, 196, 28, 9));
+        const int dashedY = rendertest::CountColor(image, red, 60, QRect(36, 166, 9, 28));
+        EXPECT_GE(solidX, 140 * 2);
+        EXPECT_GT(dashedX, 10);
+        EXPECT_LT(dashedX * 140, solidX * 28 * 9 / 10);
+        EXPECT_GT(dashedY, 10);
+    }
+    state->unref();
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "SoKAF_State.h"
 #include "SoKAF_Value.h"
 #include "support/AssemblyFixture.h"
+#include "support/CapturedLog.h"
 
 KAF_TEST_KIT_SOURCES;
 
@@ -81,36 +82,6 @@ void ClearPayloadBuilders() {
 }
 
 using asmfx::Assembly;
-
-// The program log into a file of its own for one test; the lines read back as text.
-class CapturedLog {
-public:
-    explicit CapturedLog(const std::string& name, int level = 2)
-        : m_path(std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()) + ".log")) {
-        std::filesystem::remove(m_path);
-        m_log.SetLogFileName(m_path.wstring().c_str());
-        m_log.PrintLogType(1);
-        m_log.PrintLogLevel(level);
-        kafSetProgramLog(&m_log);
-    }
-    ~CapturedLog() {
-        kafSetProgramLog(nullptr);
-        m_log.Close();
-        std::filesystem::remove(m_path);
-    }
-    std::wstring Text() {
-        m_log.Flush();
-        const koltatest::Bytes bytes = koltatest::ReadFile(m_path.string());
-        std::u16string units;
-        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-            units.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
-        return Mox_Platform::Utf16ToWString(units);
-    }
-
-private:
-    std::filesystem::path m_path;
-    Mox_LogFileEx m_log;
-};
 
 class ComponentKitTest : public ::testing::Test {
 protected:

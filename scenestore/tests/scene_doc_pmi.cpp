@@ -7,24 +7,32 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "KoltaTestBytes.h"
 #include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
+#include "Mox_Node.h"
+#include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
 #include "Mox_Text.h"
 #include "RenderTest.h"
 #include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
+#include "ScnStoreTools.h"
 #include "SoCountInfoAction.h"
 #include "SoKAF_2dEntityKit.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_FdtKit.h"
+#include "SoKAF_InfoKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
+#include "support/MagneticLineFixtures.h"
 #include "support/ModelDocFixtures.h"
 
 namespace {
@@ -146,6 +154,97 @@ TEST(DocPmi, TextsDraw) {
     EXPECT_GT(rendertest::CountColor(image, SbColor(0, 0.6f, 0), 90, QRect(0, 120, 240, 120)), 20);
     // The kind without a sub-kit draws nothing.
     EXPECT_EQ(rendertest::CountColor(image, SbColor(1, 0, 1), 60), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A part whose magnetic line holds the first two of three notes, the second of them pinned. The
+// notes' nodes are named NoteNode0 to NoteNode2, their PMI Note0 to Note2.
+std::unique_ptr<Mox_DocumentManager> MagneticNotes() {
+    auto doc = std::make_unique<Mox_DocumentManager>();
+    Mox_ProtoType* part = docfix::NewPrototype(*doc, L"Part", MoxProtoPart, true);
+    part->SetNodeMode(true);
+    if (doc->SetDefaultTopProto(part) != MOX_SUCCESS) return nullptr;
+    std::vector<std::uint32_t> notes;
+    for (int i = 0; i < 3; ++i) {
+        auto* pmi = new Mox_PMI(part);
+        pmi->RegisterID(0);
+        pmi->SetType(MoxPMITypeEnum(12));
+        pmi->SetOldVersion(true);
+        pmi->SetFix(i == 1);
+        auto* text = new Mox_Text;
+        text->SetText(L"NOTE");
+        text->SetInnerLoc({0, float(i), 0});
+        text->SetCharWidthHeight(1.2f, 1.5f);
+        text->SetInnerXYAxis({1, 0, 0}, {0, 1, 0});
+        auto* comText = new Mox_ComText;
+        comText->SetTexts({text});
+        pmi->AddComText(comText);
+        if (part->AddPMI(pmi) != MOX_SUCCESS || !pmi->GetNode()) return nullptr;
+        pmi->GetNode()->SetNodeName(L"NoteNode" + std::to_wstring(i));
+        pmi->ChangeName(L"Note" + std::to_wstring(i));
+        notes.push_back(pmi->GetNode()->GetID());
+    }
+    auto* lineNode = new Mox_Node(doc.get(), part);
+    lineNode->RegisterID(0);
+    lineNode->SetNodeType(MoxNodeTypeGroup);
+    std::uint32_t placement = 0;
+    part->GetTopNode()->AddChildNode(lineNode->GetID(), placement);
+    magfix::MakeMagneticLine(part, lineNode, {0.2f, 0.5f, 0}, {0.8f, 0.5f, 0});
+    for (int i = 0; i < 2; ++i) {
+        auto* connector = new Mox_NodeConnector(part);
+        connector->SetEntityType(MoxEntityTypeMagneticLine, MoxEntityTypePMI);
+        connector->SetLinkNode(notes[std::size_t(i)]);
+        connector->SetLinkProto(L"PATH|0");
+        if (lineNode->AddNodeConnector(connector) != 0) return nullptr;
+    }
+    return doc;
+}
+
+TEST(DocPmi, NotesOnAMagneticLineFollowTheirPmiUnlessPinned) {
+    if (!SoDB::isInitialized()) SoDB::init();
+    initSceneStoreClass();
+    std::unique_ptr<Mox_DocumentManager> model = MagneticNotes();
+    ASSERT_NE(model, nullptr);
+    auto* doc = new SoKAF_MainDoc;
+    doc->ref();
+    ASSERT_EQ(doc->serializeFromMox_DocMgr(model.release(), false), 0);
+    SoKAF_NodeKit* root = doc->getTopPrototype()->getRootNode();
+    ASSERT_NE(root, nullptr);
+    std::map<std::wstring, SoKAF_FdtKit*> hosts;
+    for (int i = 0; i < root->getNumChildNodeKit(); ++i) {
+        auto* host = static_cast<SoKAF_FdtKit*>(root->getChildNodeKit(i)->getNodeEnt());
+        if (host && host->isOfType(SoKAF_FdtKit::getClassTypeId()) && host->getAttchMoxPMI())
+            hosts[host->getAttchMoxPMI()->GetName()] = host;
+    }
+    ASSERT_EQ(hosts.size(), 3u);
+    // The build placed the held, unpinned note from its PMI, whose name its node kit took then;
+    // the others keep their node's name.
+    std::map<std::wstring, std::wstring> names;
+    for (const auto& entry : hosts)
+        entry.second->getNodeKit()->getKAF_Info(true)->getKAFName(names[entry.first]);
+    EXPECT_EQ(names, (std::map<std::wstring, std::wstring>{
+                         {L"Note0", L"Note0"}, {L"Note1", L"NoteNode1"}, {L"Note2", L"NoteNode2"}}));
+
+    // The line moved its notes in the model: the held, unpinned note follows, the others stay.
+    std::map<std::wstring, SbVec3f> before;
+    for (const auto& entry : hosts) {
+        const SbMatrix plane = entry.second->getPMIDefPlnMtx();
+        before[entry.first] = SbVec3f(plane[3][0], plane[3][1], plane[3][2]);
+        entry.second->getAttchMoxPMI()->SetDefPlane(
+            MOX_MTX32{{1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 0, 0, 0, 0, 1}});
+    }
+    ScnStoreTools::UpdateAdsorbedNoteByMagneticLin(doc->getTopPrototype());
+    for (const auto& entry : hosts) {
+        const SbMatrix plane = entry.second->getPMIDefPlnMtx();
+        const SbVec3f at(plane[3][0], plane[3][1], plane[3][2]);
+        const SbVec3f wanted = entry.first == L"Note0" ? SbVec3f(5, 6, 0) : before[entry.first];
+        EXPECT_TRUE(at.equals(wanted, 1e-5f)) << std::string(entry.first.begin(), entry.first.end());
+    }
+    doc->clearData();
+    doc->unref();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and a node tree that leads back into itself.
 
 #include <Inventor/fields/SoSFEnum.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,10 +13,15 @@
 #include "Mox_Body.h"
 #include "Mox_Feat.h"
 #include "Mox_Information.h"
+#include "Mox_Line.h"
+#include "Mox_LineSet.h"
 #include "Mox_NodeConnector.h"
+#include "RenderTest.h"
 #include "SceneTestEnv.h"
 #include "SceneTestKits.h"
 #include "SoKAF_BodyKit.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_CurveKit.h"
 #include "SoKAF_FeatureKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_MeshKit.h"
@@ -328,6 +335,135 @@ TEST_F(NodeKitTest, TypeConversionBothWays) {
     }
     EXPECT_EQ(SoKAF_NodeKit::convertType(static_cast<MoxNodeTypeEnum>(8)), SoKAF_NodeKit::NullType);
     EXPECT_EQ(static_cast<int>(SoKAF_NodeKit::convertType(SoKAF_NodeKit::UserNoteType)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A body node of the model's root: optionally a mesh, optionally a line set of one red line,
+// shown or hidden.
+Mox_Node* AddLinedBody(Mox_ProtoType* proto, Mox_Node* parent, bool mesh, bool bodyShown, bool lineShown,
+                       bool clipLine, float y = 0, MOX_RGBA32 colour = {1, 0, 0, -1}) {
+    Mox_Node* node = AddBodyNode(proto, parent, mesh);
+    if (clipLine) node->SetNodeSubType(MoxNodeSubTypeClipLine);
+    Mox_Body* body = node->GetBody();
+    body->SetDisplayState(bodyShown);
+    auto* lineSet = new Mox_LineSet(proto);
+    auto* line = new Mox_Line(proto);
+    line->SetStartPoint({-2, y, 0});
+    line->SetEndPoint({2, y, 0});
+    line->SetColor(colour);
+    line->SetCurveDispStat(lineShown);
+    lineSet->AddLine(line);
+    body->AddLineSet(lineSet);
+    return node;
+}
+
+SoKAF_CurveKit* LineSetKit(SoKAF_NodeKit* kit) {
+    SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
+    if (!entity || !entity->isOfType(SoKAF_BodyKit::getClassTypeId())) return nullptr;
+    return static_cast<SoKAF_BodyKit*>(entity)->getWireSetByIndex(0);
+}
+
+TEST_F(NodeKitTest, BodyHidesItsNodeAndNamesItsLineSetsByTheNodeKind) {
+    struct Case {
+        const char* name;
+        bool mesh, bodyShown, lineShown, clipLine;
+        bool nodeShown, modelShown;
+        const wchar_t* kitName;
+        int wireType;
+    };
+    const Case cases[] = {
+        {"plain", true, true, true, false, true, true, L"LineSet", SoKAF_CurveKit::WIRE_TYPE_DRAWING},
+        // A hidden body hides its node in the scene only.
+        {"hidden body", true, false, true, false, false, true, L"LineSet", SoKAF_CurveKit::WIRE_TYPE_DRAWING},
+        // A node of hidden lines only is hidden, in the model too; beside a mesh it stays.
+        {"hidden lines only", false, true, false, false, false, false, L"LineSet",
+         SoKAF_CurveKit::WIRE_TYPE_DRAWING},
+        {"hidden lines and a mesh", true, true, false, false, true, true, L"LineSet",
+         SoKAF_CurveKit::WIRE_TYPE_DRAWING},
+        // Section lines of a clip-line node draw and pick on top.
+        {"clip line", false, true, true, true, true, true, L"ClipLine", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mox_Node* node = AddLinedBody(model.proto, model.root, c.mesh, c.bodyShown, c.lineShown, c.clipLine);
+        SoKAF_NodeKit* kit = Build(node);
+        EXPECT_EQ(kit->getVisibleFlg(), c.nodeShown);
+        EXPECT_EQ(node->GetDispStat(), c.modelShown);
+        SoKAF_CurveKit* lines = LineSetKit(kit);
+        ASSERT_NE(lines, nullptr);
+        std::wstring name;
+        lines->getKAFName(name);
+        EXPECT_EQ(name, c.kitName);
+        EXPECT_EQ(lines->wireType.getValue(), c.wireType);
+        EXPECT_TRUE(lines->getVisibleFlg());
+    }
+}
+
+// The prototype's scene in front of a camera 6 units high over 200 pixels; null without a display.
+SoSeparator* ComponentView(SoKAF_ComponentKit* component) {
+    if (!rendertest::InitOffscreenRendering()) return nullptr;
+    auto* camera = new SoOrthographicCamera;
+    camera->position.setValue(0, 0, 20);
+    camera->height = 6.0f;
+    camera->nearDistance = 1.0f;
+    camera->farDistance = 100.0f;
+    SoSeparator* root = rendertest::MakeViewRoot(component, camera);
+    root->ref();
+    return root;
+}
+
+TEST_F(NodeKitTest, DrawingLinesShowOnlyWhileTheirComponentIsActive) {
+    AddLinedBody(model.proto, model.root, false, true, true, false);
+    model.proto->SetNodeMode(true);
+    auto* component = new SoKAF_ComponentKit(state);
+    component->ref();
+    kits.push_back(component);
+    ASSERT_EQ(component->serializeFromMOX_Prototype(model.proto, false), 0);
+    SoSeparator* root = ComponentView(component);
+    if (!root) GTEST_SKIP() << "no display";
+    const SbColor red(1, 0, 0);
+    for (bool active : {true, false, true}) {
+        component->isActive = active;
+        const QImage image = rendertest::Render(root, 200, 200);
+        ASSERT_FALSE(image.isNull());
+        rendertest::SavePng(image, active ? "drawing_lines_active" : "drawing_lines_inactive");
+        // The line runs across the middle, world x -2..2 (pixels 33..167).
+        EXPECT_EQ(rendertest::CountColor(image, red, 40, QRect(20, 95, 160, 11)) > 100, active) << active;
+    }
+    root->unref();
+}
+
+TEST_F(NodeKitTest, SectionLinesDrawOverTheModelAndDrawingsBehindIt) {
+    // A box of side 2 about the origin; through it a red drawing at y = 0.5 and a green section
+    // line of a clip-line node at y = -0.5, both at z = 0.
+    Mox_Node* box = AddBodyNode(model.proto, model.root, false);
+    Mox_Mesh_Com* mesh = meshfix::Box(90, {0, 0, 0}, 1.0f);
+    mesh->SetColor({0.5f, 0.5f, 0.5f, -1});
+    box->GetBody()->AddMeshCom(mesh);
+    AddLinedBody(model.proto, model.root, false, true, true, false, 0.5f, {1, 0, 0, -1});
+    AddLinedBody(model.proto, model.root, false, true, true, true, -0.5f, {0, 1, 0, -1});
+    model.proto->SetNodeMode(true);
+    auto* component = new SoKAF_ComponentKit(state);
+    component->ref();
+    kits.push_back(component);
+    ASSERT_EQ(component->serializeFromMOX_Prototype(model.proto, false), 0);
+    component->isActive = TRUE;
+    SoSeparator* root = ComponentView(component);
+    if (!root) GTEST_SKIP() << "no display";
+    const QImage image = rendertest::Render(root, 200, 200);
+    root->unref();
+    ASSERT_FALSE(image.isNull());
+    rendertest::SavePng(image, "section_and_drawing_lines");
+    // The box covers pixels 67..133; the red line is at row 83, the green one at row 117.
+    const QRect insideRed(72, 79, 56, 9), outsideRed(35, 79, 28, 9);
+    const QRect insideGreen(72, 112, 56, 9), outsideGreen(35, 112, 28, 9);
+    EXPECT_EQ(rendertest::CountColor(image, SbColor(1, 0, 0), 40, insideRed), 0);
+    EXPECT_GT(rendertest::CountColor(image, SbColor(1, 0, 0), 40, outsideRed), 20);
+    EXPECT_GT(rendertest::CountColor(image, SbColor(0, 1, 0), 40, insideGreen), 40);
+    EXPECT_GT(rendertest::CountColor(image, SbColor(0, 1, 0), 40, outsideGreen), 20);
 }
 
 }  // namespace

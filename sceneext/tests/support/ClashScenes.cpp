@@ -57,6 +57,13 @@ Mox_ProtoType* BoxProto(Mox_DocumentManager& doc, const BoxPart& box, int index)
                      MOX_PNT32{box.min[0] + half, box.min[1] + half, box.min[2] + half}, half);
     mesh->SetColor(MOX_RGBA32{0.2f + 0.2f * float(index % 4), 0.6f, 0.8f, -1});
     body->AddMeshCom(mesh);
+    if (box.twinSize > 0) {
+        const float twinHalf = box.twinSize / 2;
+        const SbVec3f& at = box.twinMin;
+        body->AddMeshCom(meshfix::Box(static_cast<std::uint32_t>(index + 101),
+                                      MOX_PNT32{at[0] + twinHalf, at[1] + twinHalf, at[2] + twinHalf},
+                                      twinHalf));
+    }
     proto->AddBody(body);
     return proto;
 }

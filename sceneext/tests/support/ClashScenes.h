@@ -15,10 +15,13 @@ class SoKAF_MainDoc;
 
 namespace clashtest {
 
-// A box part: lower corner and edge length.
+// A box part: lower corner and edge length; with a twin size, its body holds a second box mesh
+// of that size at the twin corner.
 struct BoxPart {
     SbVec3f min;
     float size;
+    SbVec3f twinMin = SbVec3f(0, 0, 0);
+    float twinSize = 0.0f;
 };
 
 // A built document: its kit (referenced) and the placement path ("1", "2", "3|1", ...) of each
