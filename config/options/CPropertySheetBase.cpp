@@ -1,7 +1,7 @@
 #include "CPropertySheetBase.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -199,4 +199,15 @@ bool CPropertySheetBase::ApplyAll() {
 
 void CPropertySheetBase::accept() {
     if (ApplyAll()) QDialog::accept();
+}
+
+void CPropertySheetBase::mousePressEvent(QMouseEvent* event) {
+    m_dragging = event->button() == Qt::LeftButton;
+    if (m_dragging) m_dragOffset = event->globalPos() - frameGeometry().topLeft();
+    QDialog::mousePressEvent(event);
+}
+
+void CPropertySheetBase::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) move(event->globalPos() - m_dragOffset);
+    QDialog::mouseMoveEvent(event);
 }

@@ -90,6 +90,9 @@ protected:
     virtual QTreeWidget* InitNavigationControl();
 
     void accept() override;
+    // The sheet can be dragged by its client area as well as by its caption.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     struct Entry {
@@ -112,4 +115,6 @@ private:
     std::vector<TopEntry> m_top;  // top-level entries in the order added
     std::vector<CPropertyPageBase*> m_hidden;
     std::vector<std::pair<QTreeWidgetItem*, CPropertyPageBase*>> m_items;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
 };

@@ -2,13 +2,16 @@
 // edge cases of its settings.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 
@@ -166,6 +169,31 @@ TEST(ColorButton, ThePaletteHasFourteenColumnsAndOthersFromTheTextCache) {
     button.Choose(0x00FF00);
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(button.GetColor(), 0x00FF00u);
+
+    // "Others": the full colour dialog; a confirmed colour is chosen, a cancelled one is not.
+    struct Case {
+        bool accept;
+        ColorRef after;
+        int chosen;
+    } cases[] = {{true, kolta::config::MakeColorRef(10, 20, 30), 2},
+                 {false, kolta::config::MakeColorRef(10, 20, 30), 2}};
+    for (const Case& c : cases) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            seen = true;
+            dialog->setCurrentColor(c.accept ? QColor(10, 20, 30) : QColor(200, 200, 200));
+            if (c.accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        others->click();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(button.GetColor(), c.after) << c.accept;
+        EXPECT_EQ(chosen, c.chosen) << c.accept;
+    }
 }
 
 TEST(NavigationPage, TheStyleRoundTripsAndAChangeAloneOffersNoApply) {
@@ -538,8 +566,15 @@ TEST(ConvertPage, TolerancesAndSwitchesRoundTripThroughTheTaskFile) {
     EXPECT_EQ(ReadFile(f.store.ConfigPath()), viewerConfig);
     EXPECT_TRUE(f.reapplied.empty());
 
-    // The file gone: Apply fails with the write-error message.
+    // A folder in the file's place: the write fails and says so.
     std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "inside");
+    EXPECT_FALSE(page.OnApply());
+    EXPECT_EQ(TempHome::Messages(), std::vector<unsigned>{kolta::config::kTextWriteConfigError});
+    TempHome::Messages().clear();
+
+    // The file gone: Apply fails with the write-error message.
+    std::filesystem::remove_all(file);
     EXPECT_FALSE(page.OnApply());
     EXPECT_EQ(TempHome::Messages(), std::vector<unsigned>{kolta::config::kTextWriteConfigError});
 }

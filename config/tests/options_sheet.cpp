@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -244,4 +245,22 @@ TEST(OptionsSheet, ASheetWithoutAViewAppliesWithoutTellingAnyone) {
     EXPECT_TRUE(sheet->m_DisplayPage.OnApply());
     EXPECT_TRUE(f.reapplied.empty());
     EXPECT_EQ(f.Stored().SerializeAsString(), f.config->SerializeAsString());
+}
+
+TEST(OptionsSheet, TheSheetIsDraggedByItsClientArea) {
+    OptionsFixture f;
+    CMyPropertySheet* sheet = f.Open();
+    ASSERT_NE(sheet, nullptr);
+    sheet->move(100, 100);
+    const QPoint start = sheet->frameGeometry().topLeft();
+    // A point of the sheet itself, beside the buttons.
+    const QPoint local(5, sheet->height() - 5);
+    const QPoint global = sheet->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(sheet, &press);
+    QMouseEvent drag(QEvent::MouseMove, local + QPoint(30, 20), global + QPoint(30, 20), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sheet, &drag);
+    EXPECT_EQ(sheet->frameGeometry().topLeft(), start + QPoint(30, 20));
 }
