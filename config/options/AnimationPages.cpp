@@ -106,10 +106,7 @@ bool CTabPlayPage::OnApply() {
         c.setUserConfigParam(s.key, Control<QCheckBox>(s.check)->isChecked());
     c.setUserConfigParam("CollisionDelay", std::int32_t(LeadingInt(Control<QLineEdit>(1351)->text())));
     c.setUserConfigParam("IsClearClipPlane", Control<QCheckBox>(1313)->isChecked());
-    CPropertyPageBase::OnApply();
-    const bool written = WriteBack();
-    ReapplyView();
-    return written;
+    return CompleteApply(kReapplyAfter);
 }
 
 // ---- record ----
@@ -169,8 +166,5 @@ bool CTabRecPage::OnApply() {
     c.set_ikeyframetotallength(chosen(1251));
     c.set_ianimationcount(chosen(1252));
     c.setUserConfigParam("IsAutoSave", Control<QCheckBox>(1204)->isChecked());
-    CPropertyPageBase::OnApply();
-    const bool written = WriteBack();
-    ReapplyView();
-    return written;
+    return CompleteApply(kReapplyAfter);
 }

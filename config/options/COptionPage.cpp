@@ -183,3 +183,15 @@ void COptionPage::ReapplyView() const {
 bool COptionPage::WriteBack() const {
     return m_pConfig && kolta::config::WriteBackConfig(m_pConfig);
 }
+
+bool COptionPage::CompleteApply(int reapply) {
+    if (reapply & kReapplyBefore) ReapplyView();
+    CPropertyPageBase::OnApply();
+    const bool written = WriteBack();
+    if (reapply & kReapplyAfter) ReapplyView();
+    return written;
+}
+
+void COptionPage::SelectIndex(QComboBox* combo, std::int64_t index) {
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? static_cast<int>(index) : -1);
+}

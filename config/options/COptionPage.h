@@ -106,6 +106,12 @@ protected:
 
     // Sends the view the command 321 (nothing when the page has no view).
     void ReapplyView() const;
+    // The end of every apply: the command 321 as asked, the page's own apply, the
+    // write-back. The result is the write's.
+    enum Reapply { kReapplyNone = 0, kReapplyBefore = 1, kReapplyAfter = 2 };
+    bool CompleteApply(int reapply);
+    // A combo box's selection from a stored index; an index outside the list selects nothing.
+    static void SelectIndex(QComboBox* combo, std::int64_t index);
     // Writes the configuration to the user's file; false after the write-error message.
     bool WriteBack() const;
 

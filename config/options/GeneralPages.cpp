@@ -12,15 +12,6 @@
 using namespace kolta::config;
 using QUORIXSOFT::KOLTA::CONFIG::getUserConfigParamText;
 
-namespace {
-
-// A combo box's selection from a stored index; an index outside the list selects nothing.
-void SelectIndex(QComboBox* combo, std::int64_t index) {
-    combo->setCurrentIndex(index >= 0 && index < combo->count() ? static_cast<int>(index) : -1);
-}
-
-}  // namespace
-
 // ---- file ----
 
 CTabFilePage::CTabFilePage() : COptionPage(372, "文件") {
@@ -69,10 +60,7 @@ bool CTabFilePage::OnApply() {
     // The narrow text of the configuration is UTF-8 here, whole.
     for (const FileAddress& a : kFileAddresses)
         m_pConfig->setUserConfigParam(a.key, Control<QLineEdit>(a.edit)->text().toStdString());
-    CPropertyPageBase::OnApply();
-    const bool written = WriteBack();
-    ReapplyView();
-    return written;
+    return CompleteApply(kReapplyAfter);
 }
 
 // ---- display ----
@@ -147,11 +135,7 @@ bool CTabDisplayPage::OnApply() {
     c.set_bbrowseframe(Control<QCheckBox>(1003)->isChecked());
     c.set_bdisplaypartname(Control<QCheckBox>(1004)->isChecked());
     c.set_bshowmodelborder(Control<QCheckBox>(1002)->isChecked());
-    ReapplyView();
-    CPropertyPageBase::OnApply();
-    const bool written = WriteBack();
-    ReapplyView();
-    return written;
+    return CompleteApply(kReapplyBefore | kReapplyAfter);
 }
 
 // ---- navigation ----
@@ -172,9 +156,7 @@ bool CTabMouseNavigation::OnInitDialog() {
 bool CTabMouseNavigation::OnApply() {
     if (!m_pConfig) return CPropertyPageBase::OnApply();
     m_pConfig->setUserConfigParam("strMouseStyle", std::int32_t(Control<QComboBox>(7014)->currentIndex()));
-    ReapplyView();
-    CPropertyPageBase::OnApply();
-    return WriteBack();
+    return CompleteApply(kReapplyBefore);
 }
 
 // ---- log ----
@@ -208,6 +190,5 @@ bool CTabLogPage::OnApply() {
                                                                          : 0;
     m_pConfig->setUserConfigParam("LogOutputMode", mode);
     m_pConfig->setUserConfigParam("LogLevel", std::int32_t(Control<QComboBox>(2406)->currentIndex()));
-    CPropertyPageBase::OnApply();
-    return WriteBack();
+    return CompleteApply(kReapplyNone);
 }

@@ -25,19 +25,14 @@ bool CTabLanguagePage::OnInitDialog() {
     Relabel(1100, 5020);
     QComboBox* language = Control<QComboBox>(1150);
     for (UINT text : {4818u, 4819u}) language->addItem(CachedText(text));
-    if (m_pConfig) {
-        const std::int32_t index = IntParam(*m_pConfig, "strLanguage", 0);
-        language->setCurrentIndex(index >= 0 && index < language->count() ? index : -1);
-    }
+    if (m_pConfig) SelectIndex(language, IntParam(*m_pConfig, "strLanguage", 0));
     return true;
 }
 
 bool CTabLanguagePage::OnApply() {
     if (!m_pConfig) return CPropertyPageBase::OnApply();
     m_pConfig->setUserConfigParam("strLanguage", std::int32_t(Control<QComboBox>(1150)->currentIndex()));
-    ReapplyView();
-    CPropertyPageBase::OnApply();
-    return WriteBack();
+    return CompleteApply(kReapplyBefore);
 }
 
 // ---- conversion ----

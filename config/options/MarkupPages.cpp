@@ -54,9 +54,7 @@ bool CTabPMIPage::OnApply() {
     c.setUserConfigParam("DispTopmost", Control<QCheckBox>(1803)->isChecked());
     SetColorParam(c, "PMIEnvelopeBackColor", Control<CColorButton>(1852)->GetColor());
     SetColorParam(c, "PMIEnvelopeFrameColor", Control<CColorButton>(1853)->GetColor());
-    ReapplyView();
-    CPropertyPageBase::OnApply();
-    return WriteBack();
+    return CompleteApply(kReapplyBefore);
 }
 
 // ---- magnetic line ----
@@ -83,8 +81,7 @@ bool CTabMagneticLinePage::OnApply() {
     if (!m_pConfig) return CPropertyPageBase::OnApply();
     SetColorParam(*m_pConfig, "MagneticlineHighLight", Control<CColorButton>(7006)->GetColor());
     SetColorParam(*m_pConfig, "MagneticlineDisplay", Control<CColorButton>(7007)->GetColor());
-    CPropertyPageBase::OnApply();
-    return WriteBack();
+    return CompleteApply(kReapplyNone);
 }
 
 // ---- user note ----
@@ -133,6 +130,5 @@ bool CTabUserNotePage::OnApply() {
     SetColor(*pmi->mutable_rgb_notehighlightcolor(), Control<CColorButton>(1953)->GetColor());
     SetColor(*pmi->mutable_rgb_notedispcolor(), Control<CColorButton>(1954)->GetColor());
     c.set_bsaveusernotetokaf(Control<QCheckBox>(1908)->isChecked());
-    CPropertyPageBase::OnApply();
-    return WriteBack();
+    return CompleteApply(kReapplyNone);
 }

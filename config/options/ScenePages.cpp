@@ -45,8 +45,7 @@ bool CTabClipPlanePage::OnApply() {
     if (!m_pConfig) return CPropertyPageBase::OnApply();
     SetColorParam(*m_pConfig, "ClipPlaneColor", Control<CColorButton>(7008)->GetColor());
     SetColorParam(*m_pConfig, "ClipLineColor", Control<CColorButton>(7011)->GetColor());
-    CPropertyPageBase::OnApply();
-    return WriteBack();
+    return CompleteApply(kReapplyNone);
 }
 
 // ---- scene settings ----
@@ -142,9 +141,7 @@ bool CTabHPSettingPage::OnApply() {
     KoltaConfig& c = *m_pConfig;
     for (const SceneFlag& f : kSceneFlags) (c.*f.set)(Control<QAbstractButton>(f.control)->isChecked());
     c.set_fscreenarea(static_cast<float>(LeadingNumber(Control<QLineEdit>(1650)->text())));
-    ReapplyView();
-    CPropertyPageBase::OnApply();
-    return WriteBack();
+    return CompleteApply(kReapplyBefore);
 }
 
 // ---- update ----
@@ -165,7 +162,5 @@ bool CTabUpdatePage::OnInitDialog() {
 bool CTabUpdatePage::OnApply() {
     if (!m_pConfig) return CPropertyPageBase::OnApply();
     m_pConfig->setUserConfigParam("strUpdate", std::int32_t(Control<QCheckBox>(7001)->isChecked() ? 1 : 0));
-    ReapplyView();
-    CPropertyPageBase::OnApply();
-    return WriteBack();
+    return CompleteApply(kReapplyBefore);
 }

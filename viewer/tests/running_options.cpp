@@ -31,12 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Settle(int ms = 200) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 std::vector<CMyPropertySheet*> Sheets(QWidget* frame) {
     std::vector<CMyPropertySheet*> out;
     for (CMyPropertySheet* s : frame->findChildren<CMyPropertySheet*>())
