@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -113,8 +115,15 @@ TEST(RunningOptions, TheDialogsChangesTakeEffectInTheRunningViewer) {
     SaveShot(sheet, "options-seal.png");
     EXPECT_EQ(sheet.m_SealPage.GetList()->count(), sheet.m_SealPage.GetSeals()->GetSealArrayCount());
 
+    // Scene settings: the high-performance mode hides the property pane at once.
+    ChooseInTree(sheet, QString::fromUtf8("场景参数"));
+    ASSERT_TRUE(frame->GetPane(IDW_PROPERTY_PANE)->isVisible());
+    sheet.m_HPSettingPage.Control<QRadioButton>(1610)->click();
+
     sheet.GetButton(CPropertySheetBase::kOk)->click();
     Settle(50);
+    EXPECT_FALSE(frame->GetPane(IDW_PROPERTY_PANE)->isVisible());
+    EXPECT_TRUE(frame->GetPane(IDW_MODEL_TREE_PANE)->isVisible());
     EXPECT_TRUE(Sheets(frame).empty());
     EXPECT_EQ(viewer->getOperationStyle(), View3DInventorViewer::STYLE_CATIA);
 
