@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QPointer>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
+#include "CMyPropertySheet.h"
 #include "KoltaConfigPaths.h"
 #include "KoltaConfigText.h"
 #include "Mox_SafeFile.h"
@@ -32,10 +35,12 @@ bool Exists(const fs::path& path) {
 class CKoltaConfigOptionP {
 public:
     explicit CKoltaConfigOptionP(CKoltaConfigOption* store) : m_store(store) {}
-    virtual ~CKoltaConfigOptionP() = default;
+    virtual ~CKoltaConfigOptionP() { delete m_sheet.data(); }
 
     CKoltaConfigOption* m_store;
     KoltaConfig m_config;
+    // The sheet's parent window may take it down first.
+    QPointer<CMyPropertySheet> m_sheet;
 };
 
 namespace kolta {
@@ -172,4 +177,17 @@ bool CKoltaConfigOption::WriteToConfigFile(const fs::path& file) {
     KoltaConfig config;
     kolta::config::FillDefaultConfig(config);
     return kolta::config::WriteMessageFile(file, config);
+}
+
+int CKoltaConfigOption::SetConfig(HWND view, QWidget* parent) {
+    delete m_p->m_sheet.data();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
+    auto* sheet = new CMyPropertySheet(&m_p->m_config, view, parent);
+    m_p->m_sheet = sheet;
+    kolta::config::SetConfigWritePath(m_configPath);
+    if (!sheet->Create()) {
+        delete sheet;
+        return 0;
+    }
+    return 1;
 }

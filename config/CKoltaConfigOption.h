@@ -5,8 +5,10 @@
 
 #include "KoltaConfig.pb.h"
 #include "KoltaConfigExport.h"
+#include "PlatformTypes.h"
 
 class CKoltaConfigOptionP;
+class QWidget;
 
 // The viewer's configuration store: finds the user's "KoltaConfig.cfg" (seeded from the
 // template when missing), parses it into the one KoltaConfig message the viewer shares,
@@ -37,6 +39,11 @@ public:
     bool WriteToConfigFile(const KoltaConfig* config);
     // Writes a fresh default configuration to file; false when that fails.
     bool WriteToConfigFile(const std::filesystem::path& file);
+
+    // Opens the modeless options sheet over the configuration, above parent; the pages
+    // send the command 321 to the view. An open sheet is closed and replaced (edits not
+    // applied are lost). Non-zero when the sheet is shown; 0 without a widget application.
+    int SetConfig(HWND view, QWidget* parent);
 
     const std::filesystem::path& ConfigPath() const { return m_configPath; }
     const std::filesystem::path& ModelConfigPath() const { return m_modelConfigPath; }

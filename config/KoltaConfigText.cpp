@@ -7,21 +7,10 @@
 #include <map>
 #include <mutex>
 
+#include "CStringTable.h"
 #include "Mox_Platform.h"
 
 namespace {
-
-struct TextEntry {
-    unsigned id;
-    const wchar_t* english;
-    const wchar_t* chinese;
-};
-
-const TextEntry kTexts[] = {
-    {4808, L"Write Configuration Error!", L"写入配置文件出错！"},
-    {4809, L"Read Configuration Error!", L"读取配置文件出错！"},
-    {4810, L"Please Generate Kolta Default Configuration First!", L"请先生成Kolta的默认配置文件！"},
-};
 
 constexpr unsigned kFirstId = 4800;
 constexpr unsigned kLastId = 5608;
@@ -47,11 +36,12 @@ kolta::config::TextLanguage LanguageLocked() {
 }
 
 void FillLocked() {
-    const bool chinese = LanguageLocked() == kolta::config::TextLanguage::Chinese;
-    for (const TextEntry& e : kTexts) {
-        if (e.id < kFirstId || e.id > kLastId) continue;
-        g_cache.emplace(e.id, chinese ? e.chinese : e.english);
-    }
+    // The library's texts are the string table's section of its ids, in one language.
+    const UiLanguage language =
+        LanguageLocked() == kolta::config::TextLanguage::Chinese ? UiLanguage::Chinese : UiLanguage::English;
+    std::wstring text;
+    for (unsigned id = kFirstId; id <= kLastId; ++id)
+        if (!g_cache.count(id) && CStringTable::Find(language, id, text)) g_cache.emplace(id, text);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "KoltaConfigExport.h"
 
-// The configuration library's own user-interface texts (ids 4800 to 5608, Chinese and
-// English) and the one way it shows a message to the user.
+// The configuration library's own user-interface texts (the string table's ids 4800 to
+// 5608, in Chinese or English) and the one way it shows a message to the user.
 namespace kolta {
 namespace config {
 

@@ -435,6 +435,12 @@ bool CKoltaApp::OnCommand(unsigned id) {
         case ID_APP_EXIT:
             if (m_pFrame) m_pFrame->close();
             return true;
+        case ID_OPTIONS:
+            // The running commands end before the options change under them.
+            if (!m_pFrame || !m_pView) return true;
+            m_pFrame->GetTarget().SendMessage(WM_FRAME_END_COMMANDS, 0, 0);
+            m_pConfigOption->SetConfig(m_pView->GetSafeHwnd(), m_pFrame.get());
+            return true;
         default:
             return false;
     }

@@ -208,6 +208,8 @@ bool CKoltaView::OnCommand(UINT id) {
     if (id == ID_REAPPLY_OPTIONS) {
         if (m_pConfig) ApplyConfig(*m_pConfig);
         if (m_pDocument) m_pDocument->ApplyAnimationOptions();
+        CMainFrame* frame = m_pDocument ? m_pDocument->GetFrame() : nullptr;
+        if (frame && m_pConfig) frame->ApplyPaneVisibility(*m_pConfig);
         return true;
     }
     if (id == ID_SNAPSHOT) {

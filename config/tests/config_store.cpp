@@ -338,7 +338,8 @@ TEST(ConfigText, CacheKeepsTheFirstLanguageUntilReloaded) {
     EXPECT_EQ(kolta::config::GetCachedText(4809), L"Read Configuration Error!");
     kolta::config::ReloadTextCache();
     EXPECT_EQ(kolta::config::GetCachedText(4808), L"写入配置文件出错！");
-    EXPECT_EQ(kolta::config::GetCachedText(4811), L"");
+    EXPECT_EQ(kolta::config::GetCachedText(4811), L"其它");
+    EXPECT_EQ(kolta::config::GetCachedText(4802), L"");
     EXPECT_EQ(kolta::config::GetCachedText(62936), L"");
 }
 

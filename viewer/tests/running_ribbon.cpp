@@ -40,12 +40,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Settle(int ms = 200) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 bool SameRotation(const SbRotation& a, const SbRotation& b) {
     // q and -q turn alike.
     const SbVec4f p = a.getValue(), q = b.getValue();

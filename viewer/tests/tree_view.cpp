@@ -25,13 +25,9 @@
 #include "View3DInventorViewer.h"
 #include "support/ViewerTestSupport.h"
 
-namespace {
+using viewer_test::Settle;
 
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+namespace {
 
 // The first point of the item's row that hits its label.
 QPoint LabelPoint(CDragTreeCtrl* tree, QTreeWidgetItem* item) {

@@ -1,0 +1,217 @@
+// The seal page: thumbnails of the seal library, adding, renaming and deleting seals, and
+// a library that only Apply writes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "CRenameSealDlg.h"
+#include "CSealsManager.h"
+#include "OptionsTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path SealFolder(const TempHome& env) {
+    return env.home() / "Documents" / "QuorixSoft" / "Kolta" / "32" / "Seals";
+}
+
+void WritePicture(const fs::path& file, int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(QString::fromStdString(file.string()));
+}
+
+// A library of two default seals and one user seal (ID 57), with their pictures.
+void WriteLibrary(const TempHome& env) {
+    const fs::path folder = SealFolder(env);
+    fs::create_directories(folder);
+    WritePicture(folder / "approved.png", 200, 100, Qt::red);
+    WritePicture(folder / "checked.png", 50, 50, Qt::blue);
+    WritePicture(folder / "mine.png", 30, 60, Qt::darkGreen);
+    WriteFile(folder / "SealsData.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+              "<SealsData Version=\"1.0\"><SealsList>\n"
+              "<Seal ID=\"1\" Type=\"png\" Name=\"Approved\" Path=\"approved.png\" Width=\"0\" Height=\"0\" "
+              "DefaultPicture=\"1\" />\n"
+              "<Seal ID=\"2\" Type=\"png\" Name=\"Checked\" Path=\"checked.png\" Width=\"0\" Height=\"0\" "
+              "DefaultPicture=\"1\" />\n"
+              "<Seal ID=\"57\" Type=\"png\" Name=\"Mine\" Path=\"mine.png\" Width=\"30\" Height=\"60\" "
+              "DefaultPicture=\"0\" />\n"
+              "<Seal ID=\"58\" Type=\"jpg\" Name=\"Lost\" Path=\"lost.jpg\" Width=\"40\" Height=\"20\" "
+              "DefaultPicture=\"0\" />\n"
+              "</SealsList></SealsData>\n");
+}
+
+struct SealSheet {
+    SealSheet() {
+        WriteLibrary(f.env);
+        sheet = f.Open();
+        if (!sheet) return;
+        page = &sheet->m_SealPage;
+        sheet->SetActivePage(page);
+        list = page->GetList();
+    }
+    QPushButton* Button(UINT id) const { return page->Control<QPushButton>(id); }
+    void Select(std::initializer_list<int> rows) const {
+        list->clearSelection();
+        for (int row : rows) list->item(row)->setSelected(true);
+    }
+    std::string LibraryText() const { return ReadFile(SealFolder(f.env) / "SealsData.xml"); }
+
+    OptionsFixture f;
+    CMyPropertySheet* sheet = nullptr;
+    CTabSealPage* page = nullptr;
+    QListWidget* list = nullptr;
+};
+
+// The names in a fresh read of the library.
+std::vector<std::wstring> LibraryNames() {
+    CSealsManager seals;
+    seals.ReadFromXML();
+    std::vector<std::wstring> out;
+    for (const CSeal* s : seals.m_SealArray) out.push_back(s->Name);
+    return out;
+}
+
+}  // namespace
+
+TEST(SealPage, EverySealShowsAsASixtyFourPixelThumbnailOnWhite) {
+    SealSheet s;
+    ASSERT_NE(s.page, nullptr);
+    EXPECT_EQ(s.Button(2201)->text(), QStringLiteral("Add"));
+    ASSERT_EQ(s.list->count(), 4);
+    EXPECT_EQ(s.list->viewMode(), QListView::IconMode);
+    EXPECT_EQ(s.list->item(0)->text(), QStringLiteral("Approved"));
+    EXPECT_EQ(s.list->item(3)->text(), QStringLiteral("Lost"));
+    // The picture's size is stored in the seal; a missing picture keeps the stored size.
+    EXPECT_EQ(s.page->GetSeals()->FindSealByIndex(0)->Width, 200);
+    EXPECT_EQ(s.page->GetSeals()->FindSealByIndex(0)->Height, 100);
+    EXPECT_EQ(s.page->GetSeals()->FindSealByIndex(3)->Width, 40);
+    struct Probe {
+        int row;
+        QRgb centre;
+    } probes[] = {{0, qRgb(255, 0, 0)}, {1, qRgb(0, 0, 255)}, {2, QColor(Qt::darkGreen).rgb()}, {3, 0}};
+    for (const Probe& p : probes) {
+        const QPixmap pixmap = s.list->item(p.row)->icon().pixmap(CTabSealPage::kThumbSize);
+        EXPECT_EQ(pixmap.size(), QSize(64, 64)) << p.row;
+        // Stretched: the picture fills the tile edge to edge.
+        const QImage image = pixmap.toImage();
+        if (p.centre) {
+            EXPECT_EQ(image.pixel(32, 32) & 0xFFFFFF, p.centre & 0xFFFFFF) << p.row;
+            EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, p.centre & 0xFFFFFF) << p.row;
+        } else {
+            // An unreadable picture: the white tile (transparent) with a grey frame.
+            EXPECT_EQ(qAlpha(image.pixel(32, 32)), 0);
+            EXPECT_EQ(image.pixel(0, 32) & 0xFFFFFF, 0xC0C0C0u);
+        }
+    }
+}
+
+TEST(SealPage, TwoAddedSealsGetConsecutiveIdsAndNamesAndCancelKeepsTheLibrary) {
+    SealSheet s;
+    ASSERT_NE(s.page, nullptr);
+    const std::string before = s.LibraryText();
+    const fs::path picture = s.f.env.home() / "stamp.png";
+    WritePicture(picture, 80, 40, Qt::black);
+    s.page->AddSealFile(picture.wstring());
+    s.page->AddSealFile(picture.wstring());
+    ASSERT_EQ(s.list->count(), 6);
+    const CSeal* first = s.page->GetSeals()->FindSealByIndex(4);
+    const CSeal* second = s.page->GetSeals()->FindSealByIndex(5);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->ID, 59);
+    EXPECT_EQ(second->ID, 60);
+    EXPECT_EQ(first->Name, L"图章9");
+    EXPECT_EQ(second->Name, L"图章10");
+    EXPECT_EQ(first->Type, L"png");
+    EXPECT_EQ(first->Width, 80);
+    EXPECT_EQ(first->DefaultPicture, 0);
+    EXPECT_EQ(s.list->item(5)->text(), QString::fromUtf8("图章10"));
+    EXPECT_TRUE(s.page->IsModified());
+    s.sheet->GetButton(CPropertySheetBase::kCancel)->click();
+    EXPECT_EQ(s.LibraryText(), before);
+}
+
+TEST(SealPage, ApplyWritesTheLibraryWithTheChangesAndTellsTheView) {
+    SealSheet s;
+    ASSERT_NE(s.page, nullptr);
+    const fs::path picture = s.f.env.home() / "stamp.png";
+    WritePicture(picture, 10, 10, Qt::black);
+    s.page->AddSealFile(picture.wstring());
+    s.sheet->GetButton(CPropertySheetBase::kApply)->click();
+    EXPECT_EQ(LibraryNames(),
+              (std::vector<std::wstring>{L"Approved", L"Checked", L"Mine", L"Lost", L"图章9"}));
+    EXPECT_EQ(s.f.reapplied.size(), 2u);  // the file page shown first, then the seal page
+    EXPECT_TRUE(fs::exists(SealFolder(s.f.env) / "stamp.png"));
+}
+
+TEST(SealPage, RenameAndDeleteFollowTheSelectionAndNeverTouchDefaultSeals) {
+    SealSheet s;
+    ASSERT_NE(s.page, nullptr);
+    struct Case {
+        std::initializer_list<int> rows;
+        bool rename, remove;
+    } cases[] = {
+        {{}, false, false},  {{2}, true, true},      {{2, 3}, false, true},
+        {{0}, false, false}, {{0, 1}, false, false}, {{0, 2}, false, true},
+    };
+    for (const Case& c : cases) {
+        s.Select(c.rows);
+        EXPECT_EQ(s.Button(2202)->isEnabled(), c.rename) << c.rows.size();
+        EXPECT_EQ(s.Button(2203)->isEnabled(), c.remove) << c.rows.size();
+    }
+    // A selection with a default seal deletes only the user's seals.
+    s.Select({0, 2, 3});
+    s.page->OnDelete();
+    ASSERT_EQ(s.list->count(), 2);
+    EXPECT_EQ(s.page->GetSeals()->GetSealArrayCount(), 2);
+    EXPECT_EQ(s.list->item(0)->text(), QStringLiteral("Approved"));
+    EXPECT_EQ(s.page->GetSeals()->FindSealByIndex(1)->Name, L"Checked");
+    EXPECT_FALSE(s.Button(2203)->isEnabled());
+}
+
+TEST(SealPage, TheRenameDialogRenamesTheSelectedSeal) {
+    SealSheet s;
+    ASSERT_NE(s.page, nullptr);
+    s.Select({2});
+    QString title, label;
+    // The dialog runs modally: answer it from its own event loop.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CRenameSealDlg*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        title = dialog->windowTitle();
+        EXPECT_EQ(dialog->GetNameEdit()->text(), QStringLiteral("Mine"));
+        dialog->GetNameEdit()->setText(QString::fromUtf8("我的图章"));
+        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    s.Button(2202)->click();
+    EXPECT_EQ(title, QStringLiteral("Rename Seal"));
+    EXPECT_EQ(s.list->item(2)->text(), QString::fromUtf8("我的图章"));
+    EXPECT_EQ(s.page->GetSeals()->FindSealByIndex(2)->Name, L"我的图章");
+
+    // Cancel renames nothing.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = dynamic_cast<CRenameSealDlg*>(QApplication::activeModalWidget())) {
+            dialog->GetNameEdit()->setText(QStringLiteral("ignored"));
+            dialog->findChild<QPushButton*>(QStringLiteral("2"))->click();
+        }
+    });
+    s.Button(2202)->click();
+    EXPECT_EQ(s.page->GetSeals()->FindSealByIndex(2)->Name, L"我的图章");
+}
+
+TEST(SealPage, AWriteThatFailsIsReported) {
+    SealSheet s;
+    ASSERT_NE(s.page, nullptr);
+    // A folder where the list file should be.
+    fs::remove(SealFolder(s.f.env) / "SealsData.xml");
+    fs::create_directories(SealFolder(s.f.env) / "SealsData.xml" / "inside");
+    EXPECT_FALSE(s.page->OnApply());
+    EXPECT_EQ(TempHome::Messages(), std::vector<unsigned>{kolta::config::kTextWriteConfigError});
+}
