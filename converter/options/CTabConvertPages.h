@@ -17,6 +17,23 @@ struct ConvertSwitch {
     bool inverted;
 };
 
+// A field of the task by its generated accessors.
+#define KOLTA_TASK_FIELD(id, name, inverted)                                                              \
+    ConvertSwitch {                                                                                       \
+        id, [](const QUORIXSOFT::KA::TASK::ConvertConfig& t) { return t.name(); },                        \
+            [](QUORIXSOFT::KA::TASK::ConvertConfig& t, bool v) { t.set_##name(v); }, nullptr, 0, inverted \
+    }
+
+namespace taskoptions {
+
+// An int32 user parameter (0 or 1) with its default.
+ConvertSwitch ParamSwitch(int id, const char* name, int fallback);
+// Whether the setting is on; a missing parameter is added with its default (get or seed).
+bool ReadSwitch(const ConvertSwitch& s, QUORIXSOFT::KA::TASK::ConvertConfig& task);
+void StoreSwitch(const ConvertSwitch& s, QUORIXSOFT::KA::TASK::ConvertConfig& task, bool on);
+
+}  // namespace taskoptions
+
 // A page of check boxes, read and stored in the order of its switch table.
 class CConvertSwitchPage : public CTaskPropertyPage {
 public:
