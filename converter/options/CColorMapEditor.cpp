@@ -62,6 +62,8 @@ CColorMapEditor::CColorMapEditor(const ColorMapLayout& layout, QWidget* parent)
     grid->setRowStretch(4, 1);
     grid->setColumnStretch(7, 1);
 
+    for (int i = 0; i < 6; ++i) taskoptions::ShowNumber(m_edits[i], m_values[i]);
+
     connect(add, &QPushButton::clicked, this, [this] { OnAdd(); });
     connect(del, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(apply, &QPushButton::clicked, this, [this] { OnApplyButton(); });
