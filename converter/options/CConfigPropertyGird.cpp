@@ -88,7 +88,7 @@ CConfigPropertyGird::CConfigPropertyGird() : CTaskDialog(nullptr) {
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CConfigPropertyGird::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CConfigPropertyGird::reject);
-    resize(440, 560);
+    resize(460, 660);
 }
 
 void CConfigPropertyGird::OnInitDialog() {
@@ -156,6 +156,7 @@ void CConfigPropertyGird::BuildGrid() {
                                         QStringLiteral("其中之一:普通用户、机械人员、开发人员"),
                                         CPropertyGridCtrl::kOptions, kLogLevelTexts);
     g->ExpandAll();
+    g->Select(m_items[kPmi]);
 }
 
 bool CConfigPropertyGird::ReadValues() {
