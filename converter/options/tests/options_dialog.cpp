@@ -37,11 +37,7 @@ struct Dialog {
     }
     QLineEdit* Edit(int id) const { return Get<QLineEdit>(id); }
     QCheckBox* Box(int id) const { return Get<QCheckBox>(id); }
-    ConvertConfig Written() const {
-        ConvertConfig task;
-        ReadTask(caller, task);
-        return task;
-    }
+    ConvertConfig Written() const { return TaskIn(caller); }
 
     TaskHome home;
     fs::path caller = home.File("task.cfg");

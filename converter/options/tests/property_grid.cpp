@@ -38,11 +38,7 @@ struct GridDialog {
         return grid()->SetValue(dialog.PropertyItem(property), QString::fromUtf8(text));
     }
     CPropertyGridCtrl* grid() const { return dialog.Grid(); }
-    ConvertConfig Written() const {
-        ConvertConfig task;
-        ReadTask(caller, task);
-        return task;
-    }
+    ConvertConfig Written() const { return TaskIn(caller); }
 
     TaskHome home;
     fs::path caller = home.File("task.cfg");
