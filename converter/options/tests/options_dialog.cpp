@@ -10,8 +10,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <fstream>
 
+#include "CConfigPropertyGird.h"
 #include "CConvertTaskOptionsDlg.h"
+#include "CPropertyGridCtrl.h"
 #include "CTabSpecialPartSetPage.h"
 #include "KoltaUserParams.h"
 #include "TaskFile.h"
@@ -137,6 +140,40 @@ TEST(OptionsDlg, ShowsTheCallersTaskAndOkWritesOnlyItsFile) {
                          "Other_PMI_MaxLeaderLength", "General_ConvertBorderline", "Other_Body_CableTol",
                          "General_Body_ConvertGeoAttribute", "General_Body_ConvertLineSet",
                          "Other_Tess_MaxBoxBoundingLength"}));
+}
+
+TEST(OptionsDlg, BothDialogsReadTheCallersFileElseTheDefault) {
+    TaskHome home;
+    ConvertConfig seed, caller;
+    seed.set_ilogtype_default(0);
+    caller.set_ilogtype_default(2);
+    home.WriteTemplate(seed);
+    WriteTask(home.File("caller.cfg"), caller);
+    { std::ofstream(home.File("damaged.cfg"), std::ios::binary) << std::string("\x1a\x05", 2); }
+    struct Case {
+        const char* what;
+        std::wstring path;
+        int logType;
+    } cases[] = {
+        {"caller's file", home.File("caller.cfg").wstring(), 2},
+        {"no caller's file", L"", 0},
+        {"missing caller's file", home.File("missing.cfg").wstring(), 0},
+        {"damaged caller's file", home.File("damaged.cfg").wstring(), 0},
+    };
+    const QString modes[] = {QStringLiteral("不输出"), QStringLiteral("缓存模式"),
+                             QStringLiteral("实时模式")};
+    for (const Case& c : cases) {
+        CConvertTaskOptionsDlg single;
+        single.SetUserConfigInfo(c.path.c_str(), nullptr, nullptr);
+        single.show();
+        EXPECT_TRUE(Control<QRadioButton>(&single, 1059 + c.logType)->isChecked()) << c.what;
+        EXPECT_EQ(single.DefaultFile(), home.DefaultFileW());
+        CConfigPropertyGird grid;
+        grid.SetTaskFile(c.path);
+        grid.show();
+        EXPECT_EQ(grid.Grid()->Value(grid.PropertyItem(CConfigPropertyGird::kLogType)), modes[c.logType])
+            << c.what;
+    }
 }
 
 TEST(OptionsDlg, LevelShownFollowsTheLodChoice) {
