@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "CPropertyGridCtrl.h"
+#include "CTabConvertPages.h"
 #include "CTaskPropertyPage.h"
 #include "ConvertTaskRules.h"
 #include "KoltaPrompt.h"
@@ -30,33 +31,6 @@ const QStringList kLogLevelTexts = {QStringLiteral("普通用户"), QStringLiter
 const char* const kInitialTexts[CConfigPropertyGird::kPropertyCount] = {
     "False", "False", "10.0", "False", "False", "False",    "5.0",
     "30.0",  "1.0",   "22.4", "1.0",   "60.0",  "缓存模式", "普通用户"};
-
-// A flag that the editors of a task keep as int32 and that older files hold as a bool: read as
-// the entry's own type (the other one when only that is there); a missing entry is added as an
-// int32 0.
-bool ReadFlag(ConvertConfig& task, const char* name) {
-    const UserConfig* entry = getUserParam(task, name);
-    if (!entry || !(entry->has_int32value() || entry->has_boolvalue())) {
-        setUserParam(task, name, std::int32_t(0));
-        return false;
-    }
-    if (entry->valuetype() == UserConfig::emBool && entry->has_boolvalue()) return entry->boolvalue();
-    if (entry->has_int32value()) return entry->int32value() != 0;
-    return entry->boolvalue();
-}
-
-// Stores the flag as the entry's own type, and any value of the other type the entry holds too,
-// so that no reader finds an old value.
-void StoreFlag(ConvertConfig& task, const char* name, bool on) {
-    UserConfig* entry = getUserParam(task, name);
-    if (!entry) {
-        setUserParam(task, name, std::int32_t(on ? 1 : 0));
-        return;
-    }
-    const bool asBool = entry->valuetype() == UserConfig::emBool;
-    if (asBool || entry->has_boolvalue()) entry->set_boolvalue(on);
-    if (!asBool || entry->has_int32value()) entry->set_int32value(on ? 1 : 0);
-}
 
 QString FlagText(bool on) {
     return kFlagTexts[on ? 1 : 0];
@@ -101,7 +75,7 @@ void CConfigPropertyGird::ShowTask() {
     m_values[kViews] = FlagText(m_task.bconvert_modeldisplay());
     m_values[kVisibleNodes] = FlagText(m_task.bconvert_onlyvisiblenode());
     m_values[kVisibleInstances] = FlagText(m_task.bconvert_onlyvisibleinstance());
-    m_values[kBorderLines] = FlagText(ReadFlag(m_task, kBorderLineParam));
+    m_values[kBorderLines] = FlagText(taskoptions::ReadTaskFlag(m_task, kBorderLineParam, 0));
     m_values[kLeaderLength] =
         taskoptions::CellNumber(kolta::config::GetOrSeedUserParam(m_task, kLeaderLengthParam, 10.0));
     ToleranceConfig& general = LevelZero(m_task);
@@ -190,7 +164,7 @@ void CConfigPropertyGird::accept() {
         m_task.set_ilogtype_default(type);
     if (const int level = kLogLevelTexts.indexOf(m_values[kLogLevel]); level >= 0)
         m_task.set_iloglevel_default(level);
-    StoreFlag(m_task, kBorderLineParam, on(kBorderLines));
+    taskoptions::StoreTaskFlag(m_task, kBorderLineParam, on(kBorderLines));
     setUserParam(m_task, kLeaderLengthParam, m_numbers[kLeaderLength]);
 
     m_taskFromFile.Clear();

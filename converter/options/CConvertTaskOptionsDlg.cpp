@@ -37,7 +37,7 @@ const char* kMaxBoxParam = "Other_Tess_MaxBoxBoundingLength";
 constexpr double kMaxBoxDefault = 5000000.0;
 constexpr double kMaxBoxMinimum = 1000000.0;
 
-// The task's own fields, then the user parameters in the order they are read.
+// The task's own fields.
 std::vector<ConvertSwitch> FieldSwitches() {
     return {
         KOLTA_TASK_FIELD(1011, bconvert_onlyvisiblenode, false),
@@ -51,6 +51,7 @@ std::vector<ConvertSwitch> FieldSwitches() {
     };
 }
 
+// The user parameters, in the order they are read.
 std::vector<ConvertSwitch> ParamSwitches() {
     using taskoptions::ParamSwitch;
     return {

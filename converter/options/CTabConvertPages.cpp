@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ConvertTaskRules.h"
 #include "KoltaUserParams.h"
 #include "TaskOptionsText.h"
 
 using QUORIXSOFT::KA::TASK::ConvertConfig;
+using QUORIXSOFT::KA::TASK::UserConfig;
 
 namespace {
 
@@ -60,14 +60,36 @@ ConvertSwitch ParamSwitch(int id, const char* name, int fallback) {
     return {id, nullptr, nullptr, name, fallback, false};
 }
 
+bool ReadTaskFlag(ConvertConfig& task, const char* name, int fallback) {
+    const UserConfig* entry = getUserParam(task, name);
+    if (!entry || !(entry->has_int32value() || entry->has_boolvalue())) {
+        setUserParam(task, name, std::int32_t(fallback));
+        return fallback != 0;
+    }
+    if (entry->valuetype() == UserConfig::emBool && entry->has_boolvalue()) return entry->boolvalue();
+    if (entry->has_int32value()) return entry->int32value() != 0;
+    return entry->boolvalue();
+}
+
+void StoreTaskFlag(ConvertConfig& task, const char* name, bool on) {
+    UserConfig* entry = getUserParam(task, name);
+    if (!entry) {
+        setUserParam(task, name, std::int32_t(on ? 1 : 0));
+        return;
+    }
+    const bool asBool = entry->valuetype() == UserConfig::emBool;
+    if (asBool || entry->has_boolvalue()) entry->set_boolvalue(on);
+    if (!asBool || entry->has_int32value()) entry->set_int32value(on ? 1 : 0);
+}
+
 bool ReadSwitch(const ConvertSwitch& s, ConvertConfig& task) {
-    if (s.param) return kolta::config::GetOrSeedUserParam(task, s.param, std::int32_t(s.fallback)) != 0;
+    if (s.param) return ReadTaskFlag(task, s.param, s.fallback);
     return s.get(task) != s.inverted;
 }
 
 void StoreSwitch(const ConvertSwitch& s, ConvertConfig& task, bool on) {
     if (s.param)
-        QUORIXSOFT::KA::TASK::setUserParam(task, s.param, std::int32_t(on ? 1 : 0));
+        StoreTaskFlag(task, s.param, on);
     else
         s.set(task, on != s.inverted);
 }

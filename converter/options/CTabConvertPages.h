@@ -26,7 +26,15 @@ struct ConvertSwitch {
 
 namespace taskoptions {
 
-// An int32 user parameter (0 or 1) with its default.
+// An on/off user parameter: the editors write an int32 0 or 1, and older files may hold a bool.
+// Read as the entry's own type (the other one when only that is there); a missing value is added
+// as an int32 fallback (get or seed).
+bool ReadTaskFlag(QUORIXSOFT::KA::TASK::ConvertConfig& task, const char* name, int fallback);
+// Stored as the entry's own type, and as any value of the other type it holds too, so that no
+// reader finds an old value; a new entry is an int32.
+void StoreTaskFlag(QUORIXSOFT::KA::TASK::ConvertConfig& task, const char* name, bool on);
+
+// An on/off user parameter with its default.
 ConvertSwitch ParamSwitch(int id, const char* name, int fallback);
 // Whether the setting is on; a missing parameter is added with its default (get or seed).
 bool ReadSwitch(const ConvertSwitch& s, QUORIXSOFT::KA::TASK::ConvertConfig& task);

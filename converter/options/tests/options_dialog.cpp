@@ -176,6 +176,33 @@ TEST(OptionsDlg, BothDialogsReadTheCallersFileElseTheDefault) {
     }
 }
 
+TEST(OptionsDlg, BorderLineHeldAsABoolKeepsItsType) {
+    // As older files hold it: a bool false and no int32. The single dialog and the sheet's
+    // conversion page show it unticked and write it back as a bool.
+    ConvertConfig task;
+    setUserParam(task, "General_ConvertBorderline", false);
+    Dialog d(task);
+    EXPECT_FALSE(d.Box(1121)->isChecked());
+    d.Box(1121)->click();
+    d.dialog->accept();
+    const ConvertConfig w = d.Written();
+    const UserConfig* entry = getUserParam(w, "General_ConvertBorderline");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->valuetype(), UserConfig::emBool);
+    EXPECT_TRUE(entry->boolvalue());
+    EXPECT_FALSE(entry->has_int32value());
+
+    PageSheet s(CMyPropertySheet::kConvert, task);
+    QCheckBox* border = s.Get<QCheckBox>(1207);
+    EXPECT_FALSE(border->isChecked());
+    s.sheet->accept();
+    const ConvertConfig ws = s.Written();
+    entry = getUserParam(ws, "General_ConvertBorderline");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->boolvalue());
+    EXPECT_FALSE(entry->has_int32value());
+}
+
 TEST(OptionsDlg, LevelShownFollowsTheLodChoice) {
     struct Case {
         const char* what;
