@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <cmath>
 
 #include "CMyPropertySheet.h"
 #include "KoltaPrompt.h"
@@ -65,8 +66,9 @@ int EntryOf(const QComboBox* combo, int value) {
 bool ParseNumber(const QString& text, double& value) {
     bool ok = false;
     const double read = text.trimmed().toDouble(&ok);  // C locale
-    if (ok) value = read;
-    return ok;
+    if (!ok || !std::isfinite(read)) return false;     // "inf" and "nan" are no settings
+    value = read;
+    return true;
 }
 
 double Parsed(const QLineEdit* edit, double old) {

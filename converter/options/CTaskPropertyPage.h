@@ -66,7 +66,8 @@ W* Named(W* widget, int id) {
 // Which entry of a list a stored index selects: the index when it names one, else none (-1).
 int EntryOf(const QComboBox* combo, int value);
 
-// A number as the data exchange reads it (C locale, blanks around it allowed); false otherwise.
+// A finite number as the data exchange reads it (C locale, blanks around it allowed); false
+// otherwise.
 bool ParseNumber(const QString& text, double& value);
 
 // The number of an edit that a check has accepted; old when it does not parse.

@@ -231,10 +231,15 @@ TEST(GridDlg, OnlyTheOptionsAreAccepted) {
 }
 
 TEST(GridDlg, TextThatIsNoNumberIsRefused) {
-    for (int property : {int(Grid::kQuiltLinear), int(Grid::kLeaderLength)}) {
+    const struct {
+        int property;
+        const char* text;
+    } cases[] = {{Grid::kQuiltLinear, "abc"}, {Grid::kLeaderLength, ""}, {Grid::kEntityAngular, "inf"}};
+    for (const auto& c : cases) {
+        const int property = c.property;
         GridDialog d(SampleTask());
         const std::string before = FileBytes(d.caller);
-        ASSERT_TRUE(d.Set(property, "abc"));
+        ASSERT_TRUE(d.Set(property, c.text));
         d.dialog.accept();
         EXPECT_TRUE(d.dialog.isVisible()) << property;
         ASSERT_EQ(d.home.prompts.size(), 1u) << property;
