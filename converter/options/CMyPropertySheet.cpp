@@ -14,7 +14,6 @@
 #include "CTabSpecialPartSetPage.h"
 #include "CTabTolerancePages.h"
 #include "KoltaConfigPaths.h"
-#include "KoltaPrompt.h"
 #include "TaskFile.h"
 #include "TaskOptionsText.h"
 
@@ -157,10 +156,8 @@ void CMyPropertySheet::OnTreeItem(QTreeWidgetItem* item) {
 }
 
 void CMyPropertySheet::WriteTaskFiles() {
-    if (m_bUpdateDefault && FileExists(m_strDefaultFile) && !SerializeConfigFile(m_strDefaultFile, m_task))
-        m_failedWrites.insert(m_strDefaultFile);
-    if (!m_strTaskFile.empty() && !SerializeConfigFile(m_strTaskFile, m_task))
-        m_failedWrites.insert(m_strTaskFile);
+    if (m_bUpdateDefault && FileExists(m_strDefaultFile)) m_writes.Write(m_strDefaultFile, m_task);
+    m_writes.Write(m_strTaskFile, m_task);
 }
 
 void CMyPropertySheet::SetFileChooser(TaskFileChooser chooser) {
@@ -179,15 +176,8 @@ void CMyPropertySheet::accept() {
             return;
         }
     }
-    m_failedWrites.clear();
+    m_writes.Clear();
     for (int i = 0; i < kPageCount; ++i)
         if (InMode(i) && m_pages[i]->IsCreated()) m_pages[i]->OnApply();
-    if (!m_failedWrites.empty()) {
-        QStringList files;
-        for (const std::wstring& file : m_failedWrites) files << QString::fromStdWString(file);
-        KoltaMessageBox(taskoptions::Text(taskoptions::kTextWriteFailed).arg(files.join('\n')).toStdWString(),
-                        MB_OK | MB_ICONERROR);
-        return;
-    }
-    QDialog::accept();
+    if (m_writes.Report()) QDialog::accept();
 }

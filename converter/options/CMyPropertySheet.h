@@ -4,9 +4,9 @@
 #include <QStringList>
 #include <array>
 #include <functional>
-#include <set>
 #include <string>
 
+#include "CTaskDialog.h"
 #include "KAFconvert.pb.h"
 #include "TaskOptionsDlgExport.h"
 
@@ -112,6 +112,6 @@ private:
     bool m_advanced = false;
     int m_active = -1;
     bool m_syncingTree = false;
-    std::set<std::wstring> m_failedWrites;
+    taskoptions::TaskFileWrites m_writes;
     TaskFileChooser m_chooser;
 };

@@ -6,64 +6,95 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ConvertTaskRules.h"
 #include "KoltaUserParams.h"
 #include "TaskOptionsText.h"
 
 using QUORIXSOFT::KA::TASK::ConvertConfig;
+using QUORIXSOFT::KA::TASK::UserConfig;
 
 namespace {
 
-// A field of the task by its generated accessors.
-#define KOLTA_FIELD(id, name, inverted)                                             \
-    ConvertSwitch {                                                                 \
-        id, [](const ConvertConfig& t) { return t.name(); },                        \
-            [](ConvertConfig& t, bool v) { t.set_##name(v); }, nullptr, 0, inverted \
-    }
-
-ConvertSwitch Param(int id, const char* name, int fallback) {
-    return {id, nullptr, nullptr, name, fallback, false};
-}
+using taskoptions::ParamSwitch;
 
 // Fields in the order they are stored, then the parameters in the order they are read.
 std::vector<ConvertSwitch> AdvancedSwitches() {
     return {
-        KOLTA_FIELD(1201, bconvert_onlyvisiblenode, false),
-        KOLTA_FIELD(1202, bconvert_onlyvisibleinstance, false),
-        KOLTA_FIELD(1206, bconvert_pmi, false),
-        KOLTA_FIELD(1203, bforcetess, false),
-        KOLTA_FIELD(1209, bdistributekaf, false),
-        KOLTA_FIELD(1205, bconvert_modeldisplay, false),
-        KOLTA_FIELD(1210, bconvert_onlycurrentlevel, false),
-        Param(1212, "General_PMI_ConvertAssembly", 1),
-        Param(1207, "General_ConvertBorderline", 1),
-        Param(1213, "Other_Body_CableTol", 0),
-        Param(1204, "General_ConvertProperty", 0),
-        Param(1208, "General_Body_ConvertGeoAttribute", 0),
-        Param(1211, "General_Body_ConvertLineSet", 0),
-        Param(1214, "General_Node_ConvertFeature", 1),
-        Param(1220, "General_Node_ConvertLayer", 0),
-        Param(1221, "General_Node_SavePreview", 0),
-        Param(1222, "General_Node_OutputSnapshot", 0),
-        Param(1290, "General_Node_OutputPointSet", 0),
+        KOLTA_TASK_FIELD(1201, bconvert_onlyvisiblenode, false),
+        KOLTA_TASK_FIELD(1202, bconvert_onlyvisibleinstance, false),
+        KOLTA_TASK_FIELD(1206, bconvert_pmi, false),
+        KOLTA_TASK_FIELD(1203, bforcetess, false),
+        KOLTA_TASK_FIELD(1209, bdistributekaf, false),
+        KOLTA_TASK_FIELD(1205, bconvert_modeldisplay, false),
+        KOLTA_TASK_FIELD(1210, bconvert_onlycurrentlevel, false),
+        ParamSwitch(1212, "General_PMI_ConvertAssembly", 1),
+        ParamSwitch(1207, "General_ConvertBorderline", 1),
+        ParamSwitch(1213, "Other_Body_CableTol", 0),
+        ParamSwitch(1204, "General_ConvertProperty", 0),
+        ParamSwitch(1208, "General_Body_ConvertGeoAttribute", 0),
+        ParamSwitch(1211, "General_Body_ConvertLineSet", 0),
+        ParamSwitch(1214, "General_Node_ConvertFeature", 1),
+        ParamSwitch(1220, "General_Node_ConvertLayer", 0),
+        ParamSwitch(1221, "General_Node_SavePreview", 0),
+        ParamSwitch(1222, "General_Node_OutputSnapshot", 0),
+        ParamSwitch(1290, "General_Node_OutputPointSet", 0),
     };
 }
 
 std::vector<ConvertSwitch> GeneralSwitches() {
     return {
-        KOLTA_FIELD(1211, bconvert_pmi, false),
-        Param(1220, "General_Node_OutputPointSet", 0),
-        Param(1293, "General_Node_SavePreview", 0),
-        Param(1294, "General_ConvertProperty", 0),
-        KOLTA_FIELD(1295, bconvert_modeldisplay, false),
-        Param(1296, "General_Body_ConvertLineSet", 0),
-        KOLTA_FIELD(1297, bconvert_onlyvisiblenode, true),
+        KOLTA_TASK_FIELD(1211, bconvert_pmi, false),
+        ParamSwitch(1220, "General_Node_OutputPointSet", 0),
+        ParamSwitch(1293, "General_Node_SavePreview", 0),
+        ParamSwitch(1294, "General_ConvertProperty", 0),
+        KOLTA_TASK_FIELD(1295, bconvert_modeldisplay, false),
+        ParamSwitch(1296, "General_Body_ConvertLineSet", 0),
+        KOLTA_TASK_FIELD(1297, bconvert_onlyvisiblenode, true),
     };
 }
 
-#undef KOLTA_FIELD
-
 }  // namespace
+
+namespace taskoptions {
+
+ConvertSwitch ParamSwitch(int id, const char* name, int fallback) {
+    return {id, nullptr, nullptr, name, fallback, false};
+}
+
+bool ReadTaskFlag(ConvertConfig& task, const char* name, int fallback) {
+    const UserConfig* entry = getUserParam(task, name);
+    if (!entry || !(entry->has_int32value() || entry->has_boolvalue())) {
+        setUserParam(task, name, std::int32_t(fallback));
+        return fallback != 0;
+    }
+    if (entry->valuetype() == UserConfig::emBool && entry->has_boolvalue()) return entry->boolvalue();
+    if (entry->has_int32value()) return entry->int32value() != 0;
+    return entry->boolvalue();
+}
+
+void StoreTaskFlag(ConvertConfig& task, const char* name, bool on) {
+    UserConfig* entry = getUserParam(task, name);
+    if (!entry) {
+        setUserParam(task, name, std::int32_t(on ? 1 : 0));
+        return;
+    }
+    const bool asBool = entry->valuetype() == UserConfig::emBool;
+    if (asBool || entry->has_boolvalue()) entry->set_boolvalue(on);
+    if (!asBool || entry->has_int32value()) entry->set_int32value(on ? 1 : 0);
+}
+
+bool ReadSwitch(const ConvertSwitch& s, ConvertConfig& task) {
+    if (s.param) return ReadTaskFlag(task, s.param, s.fallback);
+    return s.get(task) != s.inverted;
+}
+
+void StoreSwitch(const ConvertSwitch& s, ConvertConfig& task, bool on) {
+    if (s.param)
+        StoreTaskFlag(task, s.param, on);
+    else
+        s.set(task, on != s.inverted);
+}
+
+}  // namespace taskoptions
 
 CConvertSwitchPage::CConvertSwitchPage(int dialogId, const QString& caption,
                                        std::vector<ConvertSwitch> switches)
@@ -83,26 +114,13 @@ void CConvertSwitchPage::AddBox(int id, const QString& text) {
 }
 
 void CConvertSwitchPage::ReadTask() {
-    for (std::size_t i = 0; i < m_switches.size(); ++i) {
-        const ConvertSwitch& s = m_switches[i];
-        bool on;
-        if (s.param)
-            on = kolta::config::GetOrSeedUserParam(*m_pTask, s.param, std::int32_t(s.fallback)) != 0;
-        else
-            on = s.get(*m_pTask) != s.inverted;
-        m_boxes[i]->setChecked(on);
-    }
+    for (std::size_t i = 0; i < m_switches.size(); ++i)
+        m_boxes[i]->setChecked(taskoptions::ReadSwitch(m_switches[i], *m_pTask));
 }
 
 void CConvertSwitchPage::StoreControls() {
-    for (std::size_t i = 0; i < m_switches.size(); ++i) {
-        const ConvertSwitch& s = m_switches[i];
-        const bool on = m_boxes[i]->isChecked();
-        if (s.param)
-            QUORIXSOFT::KA::TASK::setUserParam(*m_pTask, s.param, std::int32_t(on ? 1 : 0));
-        else
-            s.set(*m_pTask, on != s.inverted);
-    }
+    for (std::size_t i = 0; i < m_switches.size(); ++i)
+        taskoptions::StoreSwitch(m_switches[i], *m_pTask, m_boxes[i]->isChecked());
 }
 
 CTabConvertPage::CTabConvertPage()

@@ -18,6 +18,7 @@
 #include "TaskOptionsText.h"
 
 using namespace QUORIXSOFT::KA::TASK;
+using taskoptions::EntryOf;
 using taskoptions::Named;
 using taskoptions::Text;
 
@@ -27,12 +28,32 @@ QLabel* Label(const QString& text, int id, QWidget* parent) {
     return Named(new QLabel(text, parent), id);
 }
 
-// Which combo entry to select: the value when it names one, else none.
-int EntryOf(const QComboBox* combo, int value) {
-    return value >= 0 && value < combo->count() ? value : -1;
+}  // namespace
+
+// ---- Log mode
+
+void LogModeChoice::Create(QWidget* parent, int firstId, const QString (&texts)[3]) {
+    for (int i = 0; i < 3; ++i) {
+        // Not exclusive by themselves: a second click on the selected one clears it.
+        m_modes[i] = Named(new QRadioButton(texts[i], parent), firstId + i);
+        m_modes[i]->setAutoExclusive(false);
+        QObject::connect(m_modes[i], &QRadioButton::clicked, parent, [this, i] { OnModeClicked(i); });
+    }
 }
 
-}  // namespace
+void LogModeChoice::ShowSelected() {
+    for (int i = 0; i < 3; ++i) m_modes[i]->setChecked(i == m_selected);
+}
+
+void LogModeChoice::OnModeClicked(int mode) {
+    m_selected = m_selected == mode ? -1 : mode;
+    ShowSelected();
+}
+
+void LogModeChoice::Show(int logType) {
+    m_selected = logType >= 0 && logType <= 2 ? logType : -1;
+    ShowSelected();
+}
 
 // ---- Log page
 
@@ -42,13 +63,9 @@ void CTabLogPage::BuildControls() {
     setWindowTitle(Text(2043));
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label(Text(2044), 1217, this), 0, 0);
-    for (int i = 0; i < 3; ++i) {
-        // Not exclusive by themselves: a second click on the selected one clears it.
-        m_modes[i] = Named(new QRadioButton(Text(2048 + i), this), 1214 + i);
-        m_modes[i]->setAutoExclusive(false);
-        grid->addWidget(m_modes[i], 0, 1 + i);
-        connect(m_modes[i], &QRadioButton::clicked, this, [this, i] { OnModeClicked(i); });
-    }
+    const QString modes[3] = {Text(2048), Text(2049), Text(2050)};
+    m_mode.Create(this, 1214, modes);
+    for (int i = 0; i < 3; ++i) grid->addWidget(m_mode.Button(i), 0, 1 + i);
     grid->addWidget(Label(Text(2045), 1218, this), 1, 0);
     m_level = Named(new QComboBox(this), 1219);
     grid->addWidget(m_level, 1, 1, 1, 2);
@@ -60,19 +77,8 @@ void CTabLogPage::BuildControls() {
     grid->setColumnStretch(4, 1);
 }
 
-void CTabLogPage::ShowMode() {
-    for (int i = 0; i < 3; ++i) m_modes[i]->setChecked(i == m_selected);
-}
-
-void CTabLogPage::OnModeClicked(int mode) {
-    m_selected = m_selected == mode ? -1 : mode;
-    ShowMode();
-}
-
 void CTabLogPage::ReadTask() {
-    const int type = m_pTask->ilogtype_default();
-    m_selected = type >= 0 && type <= 2 ? type : -1;
-    ShowMode();
+    m_mode.Show(m_pTask->ilogtype_default());
     m_level->clear();
     for (unsigned id : {2077u, 2078u, 2079u}) m_level->addItem(Text(id));
     m_level->setCurrentIndex(EntryOf(m_level, m_pTask->iloglevel_default()));
@@ -83,7 +89,7 @@ void CTabLogPage::ReadTask() {
 }
 
 void CTabLogPage::StoreControls() {
-    m_pTask->set_ilogtype_default(m_selected >= 0 ? m_selected : 1);
+    m_pTask->set_ilogtype_default(m_mode.Stored());
     if (m_level->currentIndex() >= 0) m_pTask->set_iloglevel_default(m_level->currentIndex());
     setUserParam(*m_pTask, "Log_DebugInfoOutput", std::int32_t(m_debugInfo->isChecked() ? 1 : 0));
     setUserParam(*m_pTask, "Log_ModelCompare", std::int32_t(m_modelCompare->isChecked() ? 1 : 0));

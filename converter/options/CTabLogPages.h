@@ -9,14 +9,33 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
-// The converter's log: output mode (none, buffered, real time), level and two extras.
+// The three radio buttons of the log's output mode (none, buffered, real time): a click on the
+// selected one clears the choice, and no choice is stored as buffered.
+class LogModeChoice {
+public:
+    // Makes the buttons, ids firstId to firstId + 2, as children of parent.
+    void Create(QWidget* parent, int firstId, const QString (&texts)[3]);
+    QRadioButton* Button(int mode) const { return m_modes[mode]; }
+    // A click on the mode's radio button: it becomes the selected one, or none when it was.
+    void OnModeClicked(int mode);
+    // The task's iLogType_Default: 0, 1 or 2 selects its button, another value none.
+    void Show(int logType);
+    int Selected() const { return m_selected; }
+    int Stored() const { return m_selected >= 0 ? m_selected : 1; }
+
+private:
+    void ShowSelected();
+
+    QRadioButton* m_modes[3] = {};
+    int m_selected = -1;
+};
+
+// The converter's log: output mode, level and two extras.
 class CTabLogPage : public CTaskPropertyPage {
 public:
     CTabLogPage();
 
-    // A click on the mode's radio button: it becomes the selected one, or none when it was.
-    void OnModeClicked(int mode);
-    int SelectedMode() const { return m_selected; }
+    int SelectedMode() const { return m_mode.Selected(); }
 
 protected:
     void BuildControls() override;
@@ -24,10 +43,7 @@ protected:
     void StoreControls() override;
 
 private:
-    void ShowMode();
-
-    QRadioButton* m_modes[3] = {};
-    int m_selected = -1;
+    LogModeChoice m_mode;
     QComboBox* m_level = nullptr;
     QCheckBox* m_debugInfo = nullptr;
     QCheckBox* m_modelCompare = nullptr;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 
+#include "CColorMapEditor.h"
 #include "ConvertTaskRules.h"
 #include "KoltaUserParams.h"
 #include "TaskOptionsText.h"
@@ -22,6 +23,7 @@
 
 using namespace QUORIXSOFT::KA::TASK;
 using taskoptions::Named;
+using taskoptions::Parsed;
 using taskoptions::ReadNumber;
 using taskoptions::ShowNumber;
 using taskoptions::Text;
@@ -37,13 +39,6 @@ QLabel* Label(const QString& text, int id, QWidget* parent) {
 
 QLineEdit* Edit(int id, QWidget* parent) {
     return Named(new QLineEdit(parent), id);
-}
-
-// A number of an edit that the page's check has accepted; the old value when it does not parse.
-double Parsed(const QLineEdit* edit, double old) {
-    bool ok = false;
-    const double value = edit->text().trimmed().toDouble(&ok);
-    return ok ? value : old;
 }
 
 void FillCombo(QComboBox* combo, std::initializer_list<unsigned> texts) {
@@ -246,134 +241,26 @@ CTabColorPage::CTabColorPage() : CTaskPropertyPage(1010, QStringLiteral("颜色�
 
 void CTabColorPage::BuildControls() {
     setWindowTitle(Text(2029));
-    auto* grid = new QGridLayout(this);
-    const int labels[2] = {1231, 1235};
-    const char* names[2] = {"CAD:", "KAF:"};
-    for (int row = 0; row < 2; ++row) {
-        grid->addWidget(Label(QString::fromLatin1(names[row]), labels[row], this), row, 0);
-        for (int c = 0; c < 3; ++c) {
-            const int index = row * 3 + c;
-            grid->addWidget(new QLabel(QString::fromLatin1(c == 0   ? "R:"
-                                                           : c == 1 ? "G:"
-                                                                    : "B:"),
-                                       this),
-                            row, 1 + 2 * c);
-            m_edits[index] = Edit(1220 + index, this);
-            m_edits[index]->setMaximumWidth(60);
-            grid->addWidget(m_edits[index], row, 2 + 2 * c);
-        }
-    }
-    m_list = Named(new QComboBox(this), 1229);
-    auto* add = Named(new QPushButton(Text(2030), this), 1226);
-    auto* del = Named(new QPushButton(Text(2031), this), 1227);
-    auto* apply = Named(new QPushButton(Text(2032), this), 1228);
-    grid->addWidget(m_list, 2, 0, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(add);
-    buttons->addWidget(del);
-    buttons->addWidget(apply);
-    buttons->addStretch(1);
-    grid->addLayout(buttons, 3, 0, 1, 7);
-    grid->setRowStretch(4, 1);
-    grid->setColumnStretch(7, 1);
-
-    connect(add, &QPushButton::clicked, this, [this] { OnAdd(); });
-    connect(del, &QPushButton::clicked, this, [this] { OnDelete(); });
-    connect(apply, &QPushButton::clicked, this, [this] { OnApplyButton(); });
-    connect(m_list, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this](int index) { ShowMapping(index); });
-}
-
-void CTabColorPage::FillList() {
-    const QSignalBlocker quiet(m_list);
-    m_list->clear();
-    for (int i = 0; i < m_pTask->specialcolormap_size(); ++i)
-        m_list->addItem(QStringLiteral("%1%2").arg(Text(2070)).arg(i + 1));
-}
-
-void CTabColorPage::ShowMapping(int index) {
-    if (index < 0 || index >= m_pTask->specialcolormap_size()) return;
-    const ColorMap& map = m_pTask->specialcolormap(index);
-    const KAFRGB* colours[2] = {&map.rgb_mapping(), &map.rgb_mapped()};
-    for (int k = 0; k < 2; ++k) {
-        m_values[k * 3] = colours[k]->ir();
-        m_values[k * 3 + 1] = colours[k]->ig();
-        m_values[k * 3 + 2] = colours[k]->ib();
-    }
-    for (int i = 0; i < 6; ++i) ShowNumber(m_edits[i], m_values[i]);
+    const ColorMapLayout layout = {
+        {1231, 1235}, {1220, 1221, 1222, 1223, 1224, 1225}, 0, 1229, 1226, 1227, 1228, Text(2070), false};
+    m_editor = new CColorMapEditor(layout, this);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(m_editor);
 }
 
 void CTabColorPage::ReadTask() {
-    FillList();
-    for (int i = 0; i < 6; ++i) ShowNumber(m_edits[i], m_values[i]);
-    if (m_pTask->specialcolormap_size() > 0) {
-        const QSignalBlocker quiet(m_list);
-        m_list->setCurrentIndex(0);
-        ShowMapping(0);
-    }
-}
-
-bool CTabColorPage::ReadEdits() {
-    int values[6];
-    for (int i = 0; i < 6; ++i)
-        if (!ReadNumber(m_edits[i], values[i], -2, 255)) return false;
-    std::copy(std::begin(values), std::end(values), m_values);
-    return true;
+    m_editor->SetTask(m_pTask);
+    m_editor->Init();
 }
 
 bool CTabColorPage::CheckControls() {
-    return ReadEdits();
-}
-
-namespace {
-
-void SetColour(KAFRGB* rgb, const int* v) {
-    rgb->set_ir(v[0]);
-    rgb->set_ig(v[1]);
-    rgb->set_ib(v[2]);
-}
-
-}  // namespace
-
-void CTabColorPage::OnAdd() {
-    if (!ReadEdits()) return;
-    ColorMap* map = m_pTask->add_specialcolormap();
-    SetColour(map->mutable_rgb_mapping(), m_values);
-    SetColour(map->mutable_rgb_mapped(), m_values + 3);
-    const QSignalBlocker quiet(m_list);
-    m_list->addItem(QStringLiteral("%1%2").arg(Text(2070)).arg(m_pTask->specialcolormap_size()));
-    m_list->setCurrentIndex(m_list->count() - 1);
-}
-
-void CTabColorPage::OnDelete() {
-    if (!ReadEdits()) return;
-    const int index = m_list->currentIndex();
-    if (index < 0 || index >= m_pTask->specialcolormap_size()) return;
-    m_pTask->mutable_specialcolormap()->DeleteSubrange(index, 1);
-    FillList();
-    if (m_pTask->specialcolormap_size() > 0) {
-        const QSignalBlocker quiet(m_list);
-        m_list->setCurrentIndex(0);
-        ShowMapping(0);
-    }
-}
-
-void CTabColorPage::OnApplyButton() {
-    if (!ReadEdits()) return;
-    const int index = m_list->currentIndex();
-    if (index < 0 || index >= m_pTask->specialcolormap_size()) return;
-    ColorMap* map = m_pTask->mutable_specialcolormap(index);
-    SetColour(map->mutable_rgb_mapping(), m_values);
-    SetColour(map->mutable_rgb_mapped(), m_values + 3);
+    return m_editor->ReadEdits();
 }
 
 void CTabColorPage::StoreControls() {
     // The mappings were changed by the buttons; the edits only go into the members.
-    for (int i = 0; i < 6; ++i) {
-        bool ok = false;
-        const int v = m_edits[i]->text().trimmed().toInt(&ok);
-        if (ok) m_values[i] = v;
-    }
+    m_editor->KeepEdits();
 }
 
 // ---- Precision page

@@ -2,6 +2,7 @@
 
 #include "CTaskPropertyPage.h"
 
+class CColorMapEditor;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -63,14 +64,10 @@ private:
     QLabel* m_lengthUnit = nullptr;
 };
 
-// The colour mappings: a colour found in the CAD file and the colour written instead.
+// The colour mappings of the advanced mode.
 class CTabColorPage : public CTaskPropertyPage {
 public:
     CTabColorPage();
-
-    void OnAdd();
-    void OnDelete();
-    void OnApplyButton();
 
 protected:
     void BuildControls() override;
@@ -79,13 +76,7 @@ protected:
     bool CheckControls() override;
 
 private:
-    bool ReadEdits();
-    void ShowMapping(int index);
-    void FillList();
-
-    QLineEdit* m_edits[6] = {};  // CAD R, G, B, model R, G, B
-    int m_values[6] = {};
-    QComboBox* m_list = nullptr;
+    CColorMapEditor* m_editor = nullptr;
 };
 
 // The tolerances of the general mode: one quality slider, or absolute values.

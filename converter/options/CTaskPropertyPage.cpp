@@ -1,7 +1,9 @@
 #include "CTaskPropertyPage.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <cmath>
 
 #include "CMyPropertySheet.h"
 #include "KoltaPrompt.h"
@@ -57,6 +59,23 @@ bool Refuse(QLineEdit* edit, const QString& text) {
 
 }  // namespace
 
+int EntryOf(const QComboBox* combo, int value) {
+    return value >= 0 && value < combo->count() ? value : -1;
+}
+
+bool ParseNumber(const QString& text, double& value) {
+    bool ok = false;
+    const double read = text.trimmed().toDouble(&ok);  // C locale
+    if (!ok || !std::isfinite(read)) return false;     // "inf" and "nan" are no settings
+    value = read;
+    return true;
+}
+
+double Parsed(const QLineEdit* edit, double old) {
+    ParseNumber(edit->text(), old);
+    return old;
+}
+
 void ShowNumber(QLineEdit* edit, double value) {
     edit->setText(QString::number(value, 'g', 15));
 }
@@ -66,10 +85,7 @@ void ShowNumber(QLineEdit* edit, int value) {
 }
 
 bool ReadNumber(QLineEdit* edit, double& value) {
-    bool ok = false;
-    const double read = edit->text().trimmed().toDouble(&ok);  // C locale
-    if (!ok) return Refuse(edit, Text(kTextNumberExpected));
-    value = read;
+    if (!ParseNumber(edit->text(), value)) return Refuse(edit, Text(kTextNumberExpected));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "KAFconvert.pb.h"
 
 class CMyPropertySheet;
+class QComboBox;
 class QLineEdit;
 
 // One page of the settings sheet. The sheet gives it its working task (and itself) whenever the
@@ -61,6 +62,16 @@ W* Named(W* widget, int id) {
     widget->setObjectName(QString::number(id));
     return widget;
 }
+
+// Which entry of a list a stored index selects: the index when it names one, else none (-1).
+int EntryOf(const QComboBox* combo, int value);
+
+// A finite number as the data exchange reads it (C locale, blanks around it allowed); false
+// otherwise.
+bool ParseNumber(const QString& text, double& value);
+
+// The number of an edit that a check has accepted; old when it does not parse.
+double Parsed(const QLineEdit* edit, double old);
 
 // A number in an edit as the data exchange writes it (up to 15 significant digits).
 void ShowNumber(QLineEdit* edit, double value);

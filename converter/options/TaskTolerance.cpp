@@ -1,5 +1,7 @@
 #include "TaskTolerance.h"
 
+#include <algorithm>
+
 using namespace QUORIXSOFT::KA::TASK;
 
 namespace taskoptions {
@@ -8,6 +10,12 @@ LODToleranceConfig* EnsureLevel(ConvertConfig& task, int level) {
     if (level < 0) return nullptr;
     while (task.lodtolsetting_size() <= level) task.add_lodtolsetting();
     return task.mutable_lodtolsetting(level);
+}
+
+void AddMissingLevels(ConvertConfig& task) {
+    if (task.lodtolsetting_size() > 0) return;
+    const int count = std::clamp(task.imaxlodlevel(), 1, 3);
+    for (int i = 0; i < count; ++i) task.add_lodtolsetting();
 }
 
 const LODToleranceConfig* FindLevel(const ConvertConfig& task, int level) {

@@ -11,6 +11,9 @@ enum BodyKind { kKindNone = -1, kKindAll = 0, kKindEntity = 1, kKindQuilt = 2, k
 
 // The setting of a level, with empty settings added before it when the task has fewer.
 QUORIXSOFT::KA::TASK::LODToleranceConfig* EnsureLevel(QUORIXSOFT::KA::TASK::ConvertConfig& task, int level);
+// A task without LOD tolerance settings gets iMaxLODLevel empty ones (3 when unset; at least one
+// and at most three, whatever a damaged file says), so that the levels shown exist.
+void AddMissingLevels(QUORIXSOFT::KA::TASK::ConvertConfig& task);
 // The setting of a level, or null when the task has none (nothing is added).
 const QUORIXSOFT::KA::TASK::LODToleranceConfig* FindLevel(const QUORIXSOFT::KA::TASK::ConvertConfig& task,
                                                           int level);

@@ -1,5 +1,5 @@
-// Pictures of every page of the sheet, in Chinese and in English, for checking by eye
-// (<build>/test-images/taskoptions/).
+// Pictures of every page of the sheet, in Chinese and in English, and of the single settings
+// dialog and the property-grid dialog, for checking by eye (<build>/test-images/taskoptions/).
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include "CConfigPropertyGird.h"
+#include "CConvertTaskOptionsDlg.h"
 #include "CMyPropertySheet.h"
 #include "CTaskPropertyPage.h"
 #include "KoltaConfigText.h"
@@ -64,6 +66,30 @@ TEST(SheetPictures, EveryPageInBothLanguages) {
         }
         sheet.reject();
     }
+}
+
+TEST(DialogPictures, SingleDialogAndGrid) {
+    const QString folder = QStringLiteral(KOLTA_SHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TaskHome home;
+    WriteTask(home.File("task.cfg"), SampleTask());
+    const std::wstring task = home.File("task.cfg").wstring();
+
+    CConvertTaskOptionsDlg single;
+    single.SetUserConfigInfo(task.c_str(), nullptr, nullptr);
+    single.show();
+    QApplication::processEvents();
+    const QString singleName = folder + QStringLiteral("/dialog-1000.png");
+    EXPECT_TRUE(single.grab().toImage().save(singleName)) << singleName.toStdString();
+    single.reject();
+
+    CConfigPropertyGird grid;
+    grid.SetTaskFile(task);
+    grid.show();
+    QApplication::processEvents();
+    const QString gridName = folder + QStringLiteral("/dialog-1136.png");
+    EXPECT_TRUE(grid.grab().toImage().save(gridName)) << gridName.toStdString();
+    grid.reject();
 }
 
 }  // namespace

@@ -68,6 +68,12 @@ bool ReadTask(const fs::path& path, QUORIXSOFT::KA::TASK::ConvertConfig& task) {
     return fs::exists(path, ec) && task.ParseFromString(FileBytes(path));
 }
 
+QUORIXSOFT::KA::TASK::ConvertConfig TaskIn(const fs::path& path) {
+    QUORIXSOFT::KA::TASK::ConvertConfig task;
+    ReadTask(path, task);
+    return task;
+}
+
 int IntParam(const QUORIXSOFT::KA::TASK::ConvertConfig& task, const char* name) {
     std::int32_t value = -999;
     QUORIXSOFT::KA::TASK::getUserParamValue(task, name, value);
@@ -90,7 +96,5 @@ PageSheet::PageSheet(int page, const QUORIXSOFT::KA::TASK::ConvertConfig& task, 
 }
 
 QUORIXSOFT::KA::TASK::ConvertConfig PageSheet::Written() const {
-    QUORIXSOFT::KA::TASK::ConvertConfig task;
-    ReadTask(home.File("task.cfg"), task);
-    return task;
+    return TaskIn(home.File("task.cfg"));
 }

@@ -48,6 +48,8 @@ void WriteTask(const std::filesystem::path& path, const QUORIXSOFT::KA::TASK::Co
 // The task a file holds, parsed by the generated message; false when it does not parse.
 bool ReadTask(const std::filesystem::path& path, QUORIXSOFT::KA::TASK::ConvertConfig& task);
 std::string FileBytes(const std::filesystem::path& path);
+// The task a file holds, empty when there is none.
+QUORIXSOFT::KA::TASK::ConvertConfig TaskIn(const std::filesystem::path& path);
 
 // The int32 value of a user parameter, or -999 when the task has none.
 int IntParam(const QUORIXSOFT::KA::TASK::ConvertConfig& task, const char* name);
