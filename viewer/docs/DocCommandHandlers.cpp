@@ -278,7 +278,12 @@ void CKoltaDoc::LoadModel(const std::wstring& path) {
     m_modelPath.clear();
     m_pDocData->m_strModelPath = path.empty() ? L"NULL" : path;
     m_requested = std::filesystem::path(path);
-    m_lastOpenResult = m_pDocData->OpenModel(path);
+    if (const UINT problem = FileProblem(m_requested)) {
+        CKoltaDocData::ShowOpenFailure(path, problem);
+        m_lastOpenResult = -1;
+    } else {
+        m_lastOpenResult = m_pDocData->OpenModel(path);
+    }
     if (m_lastOpenResult == 0) {
         m_path = m_requested;
         m_modelPath = path;
