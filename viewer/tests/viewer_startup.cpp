@@ -207,7 +207,8 @@ TEST(KoltaStartup, SampleModelStartsAndScreenshotShowsTheFrame) {
     for (int y = view.top(); y < view.bottom(); y += 4)
         for (int x = view.left(); x < view.right(); x += 4, ++total)
             if (image.pixel(x, y) != qRgb(255, 255, 255)) ++model;
-    EXPECT_GT(model, total / 10) << model << " of " << total;
+    // From the front the plate shows its edge: the parts cover less of the view than from above.
+    EXPECT_GT(model, total / 20) << model << " of " << total;
     // The status bar along the bottom is the window colour, not the view's.
     const QRgb status = image.pixel(image.width() / 2, image.height() - 4);
     EXPECT_LT(qRed(status), 250);
