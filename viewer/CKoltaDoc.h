@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "PlatformTypes.h"
 
 class CCmdUI;
+class CDispCountDlg;
 class CCollisionManager;
 class CSealsManager;
 class CKoltaDocData;
@@ -91,7 +93,8 @@ public:
     void OnRenderMode(UINT id);
     // The frame's render-mode button shows the current mode; enabled with a scene state.
     void OnUpdateRenderMode(CCmdUI& cmdUI);
-    // Counts the scene into a new modeless statistics dialog; the dialog, or null.
+    // Counts the scene into the modeless statistics dialog (made on the first call, brought
+    // forward on the others); the dialog, or null without a scene state.
     QWidget* OnStatistics();
     void OnTogglePMI();
     void OnToggleSubPMI();
@@ -183,6 +186,7 @@ private:
 
     std::unique_ptr<CKoltaDocData> m_pDocData;
     std::unique_ptr<CSealsManager> m_pSeals;
+    QPointer<CDispCountDlg> m_pStatisticsDlg;
     void AfterDisplayCommand(int hint);
     SoKAF_State* GetState() const;
 

@@ -228,6 +228,10 @@ void CMainFrame::OnUpdateFrameTitle() {
 
 // ---- command routing ----
 
+bool CMainFrame::IsPluginCommandId(UINT id) {
+    return id >= kFirstPluginCommand && id <= kLastPluginCommand;
+}
+
 bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
     const bool routed = m_pView && m_pDocument;
     if (routed) {
@@ -256,6 +260,12 @@ bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
         }
         if (m_commands.count(id)) {
             cmdUI->Enable(true);
+            return true;
+        }
+        // A plug-in command no loaded module registers has no handler: shown disabled.
+        if (IsPluginCommandId(id)) {
+            cmdUI->Enable(false);
+            cmdUI->SetCheck(0);
             return true;
         }
         return false;

@@ -92,6 +92,10 @@ public:
     // application, in this order. True when something handled it.
     bool OnCmdMsg(UINT id, int code, CCmdUI* cmdUI);
     bool OnCommand(UINT id) { return OnCmdMsg(id, 0, nullptr); }
+    // The ids of the command plug-ins' commands (measuring, markup, animation effects, sections,
+    // clash); one no loaded module registers updates disabled.
+    static constexpr UINT kFirstPluginCommand = 24700, kLastPluginCommand = 25299;
+    static bool IsPluginCommandId(UINT id);
     bool OnUpdateCommand(CCmdUI& cmdUI);
     // Commands of the application (File > Open, About, ...) that the frame does not handle.
     void SetApplicationCommands(std::function<bool(UINT)> handler) { m_appCommands = std::move(handler); }

@@ -196,11 +196,18 @@ void CKoltaDoc::OnUpdateRenderMode(CCmdUI& cmdUI) {
 
 QWidget* CKoltaDoc::OnStatistics() {
     if (!GetState()) return nullptr;
-    auto* dialog = new CDispCountDlg(m_pFrame);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(false);
+    // One window: a second click counts again into it and brings it forward.
+    CDispCountDlg* dialog = m_pStatisticsDlg;
+    if (!dialog) {
+        dialog = new CDispCountDlg(m_pFrame);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setModal(false);
+        m_pStatisticsDlg = dialog;
+    }
     dialog->SetText(QString::fromStdWString(StatisticsText(CountScene(GetSceneDocument()))));
     dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
     return dialog;
 }
 

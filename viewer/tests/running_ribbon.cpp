@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QScreen>
@@ -187,4 +188,49 @@ TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
     prompts.clear();
     frame->close();
     EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+// The statistics button keeps one modeless window and brings it forward; the buttons of
+// plug-in commands whose module is not loaded show disabled beside the enabled view buttons.
+TEST(RunningRibbon, StatisticsIsOneWindowAndCommandsOfMissingModulesAreDisabled) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    ViewerProcess process("running_ribbon_statistics");
+    CKoltaApp app;
+    ASSERT_EQ(app.InitInstance({"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"}), 0);
+    CMainFrame* frame = app.GetMainFrame();
+    ribbon::CRibbonBar* ribbon = frame->GetRibbon();
+    Settle();
+    QToolButton* statistics = ribbon->FindButton(32949);
+    ASSERT_NE(statistics, nullptr);
+    statistics->click();
+    Settle(50);
+    auto dialogs = frame->findChildren<QDialog*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    QDialog* dialog = dialogs.front();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    statistics->click();
+    Settle(50);
+    EXPECT_EQ(frame->findChildren<QDialog*>().size(), 1);
+    EXPECT_EQ(frame->findChildren<QDialog*>().front(), dialog);
+    // Closed, the next click makes a new one.
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame->findChildren<QDialog*>().isEmpty());
+    statistics->click();
+    Settle(50);
+    EXPECT_EQ(frame->findChildren<QDialog*>().size(), 1);
+    frame->findChildren<QDialog*>().front()->close();
+
+    // No plug-in module is loaded here: the distance and note buttons are disabled.
+    frame->OnIdleUpdate();
+    for (UINT id : {24705u, 24711u, 24719u}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(ribbon->FindButton(id), nullptr);
+        EXPECT_FALSE(ribbon->FindButton(id)->isEnabled());
+    }
+    EXPECT_TRUE(ribbon->FindButton(32785)->isEnabled());
+    EXPECT_TRUE(ribbon->FindButton(32949)->isEnabled());
+    frame->close();
+    app.ExitInstance(0);
 }
