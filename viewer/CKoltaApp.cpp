@@ -191,6 +191,8 @@ CKoltaApp* CKoltaApp::Instance() {
 }
 
 bool CKoltaApp::ReadConfiguration() {
+    std::error_code ec;
+    const bool firstStart = !fs::exists(ExpectedUserFolder(*m_pConfigOption) / "KoltaConfig.cfg", ec);
     std::vector<std::wstring> held;
     g_heldMessages = &held;
     try {
@@ -213,6 +215,16 @@ bool CKoltaApp::ReadConfiguration() {
         return false;
     }
     for (const std::wstring& message : held) KoltaMessageBox(message, MB_OK | MB_ICONWARNING);
+    if (firstStart) SeedLanguage(*m_pConfig, *m_pConfigOption);
+    return true;
+}
+
+bool CKoltaApp::SeedLanguage(CKoltaConfigOption::KoltaConfig& config, CKoltaConfigOption& store) {
+    // What an installer writes on Windows: the desktop's language, unless one is stored.
+    if (config.getUserParam("strLanguage")) return false;
+    const bool english = kolta::config::DesktopLanguage() == kolta::config::TextLanguage::English;
+    config.setUserConfigParam("strLanguage", std::int32_t(english ? 1 : 0));
+    store.WriteToConfigFile(&config);
     return true;
 }
 
