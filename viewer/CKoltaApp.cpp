@@ -49,6 +49,14 @@ public:
     void RebuildModelTree(void* sceneDocument) override {
         m_app.RebuildModelTree(static_cast<SoKAF_MainDoc*>(sceneDocument));
     }
+    // The suffix also goes into the configuration's "SuffixValue", written to its file.
+    void ApplySuffix(const std::wstring& suffix) override {
+        CFrameReceivers::ApplySuffix(suffix);
+        if (!m_app.m_pConfig) return;
+        m_app.m_pConfig->setUserConfigParam("SuffixValue",
+                                            QString::fromStdWString(suffix).toLocal8Bit().toStdString());
+        m_app.m_pConfigOption->WriteToConfigFile(m_app.m_pConfig);
+    }
 
 private:
     CKoltaApp& m_app;

@@ -1,14 +1,28 @@
 #include "CFrameReceivers.h"
 
+#include <Inventor/SoPath.h>
 #include <Inventor/nodes/SoCamera.h>
 
 #include <QDockWidget>
+#include <cstdio>
 
 #include "CCommandHost.h"
+#include "CCommandMgr.h"
 #include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CProcessEmluatorBar.h"
+#include "CViewContext.h"
+#include "KafPathAccess.h"
+#include "Mox_ComText.h"
+#include "Mox_PMI.h"
+#include "Mox_Text.h"
+#include "SoKAF_FdtKit.h"
+#include "SoKAF_ImageKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
+#include "SoKAF_Value.h"
 #include "View3DInventorViewer.h"
 
 bool CFrameReceivers::IsModelLoaded() const {
@@ -31,13 +45,8 @@ void CFrameReceivers::ViewAll() {
 }
 
 void CFrameReceivers::FlyToOrientation(float x, float y, float z, float w) {
-    // Turned at once, then framed.
-    CKoltaView* view = m_frame.GetActiveView();
-    View3DInventorViewer* viewer = view ? view->GetViewer() : nullptr;
-    SoCamera* camera = viewer ? viewer->getCamera() : nullptr;
-    if (!camera) return;
-    camera->orientation.setValue(x, y, z, w);
-    viewer->viewAll();
+    // The view's own fly-to: animated while the viewer's animation is on.
+    if (CKoltaView* view = m_frame.GetActiveView()) view->FlyToOrientation(SbRotation(x, y, z, w));
 }
 
 void CFrameReceivers::TogglePlay() {
@@ -59,4 +68,133 @@ LRESULT CFrameReceivers::WrapViewInTabs(void* document, void* view) {
 LRESULT CFrameReceivers::UnwrapView() {
     CCommandHost* host = m_frame.GetCommandHost();
     return host ? host->UnwrapView() : 0;
+}
+
+void CFrameReceivers::TerminateCommandByID(UINT id) {
+    CCommandHost* host = m_frame.GetCommandHost();
+    CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
+    if (!manager) return;
+    if (id == 0)
+        manager->TerminateAllCommand();
+    else
+        manager->TerminateCommandByID(id);
+}
+
+bool CFrameReceivers::LoadAnimation(const std::wstring& path) {
+    CKoltaDoc* document = m_frame.GetActiveDocument();
+    if (!document || path.empty()) return false;
+    document->GetDocData()->LoadAnimation(path);
+    return document->GetCurrentAnimation() != nullptr;
+}
+
+void CFrameReceivers::SetZoomBoxFlag(bool on) {
+    if (CKoltaView* view = m_frame.GetActiveView()) view->GetContext()->SetZoomBoxMode(on);
+}
+
+namespace {
+
+SoKAF_MainDoc* ActiveScene(const CMainFrame& frame) {
+    const CKoltaDoc* document = frame.GetActiveDocument();
+    return document ? document->GetSceneDocument() : nullptr;
+}
+
+// The PMI kit of a selected path and its model PMI, or null.
+Mox_PMI* PmiOfPath(SoPath* path, SoKAF_FdtKit** kit = nullptr) {
+    SoKAF_FdtKit* found = FindPmiKitInPath(path);
+    if (kit) *kit = found;
+    return found ? found->getAttchMoxPMI() : nullptr;
+}
+
+// The first text of the PMI's first composite text, or null.
+Mox_Text* FirstText(const Mox_PMI* pmi) {
+    if (!pmi || pmi->GetComText().empty() || !pmi->GetComText().front()) return nullptr;
+    const std::vector<Mox_Text*> texts = pmi->GetComText().front()->GetTexts();
+    return texts.empty() ? nullptr : texts.front();
+}
+
+}  // namespace
+
+void CFrameReceivers::SelectedPmiStyle(std::vector<std::wstring>& heights, unsigned int& colour) {
+    SoKAF_MainDoc* scene = ActiveScene(m_frame);
+    if (!scene) return;
+    for (int i = 0; i < scene->getNumSelected(); ++i) {
+        SoPath* path = scene->getPath(i);
+        // Picture notes carry no text height.
+        if (SoKAF_FdtKit* kit = FindPmiKitInPath(path))
+            if (kit->getSub2DEntity() && kit->getSub2DEntity()->isOfType(SoKAF_ImageKit::getClassTypeId()))
+                continue;
+        const std::wstring height = CMainFrame::GetPmiTextHeightText(path);
+        colour = CMainFrame::GetPmiColorRef(path);
+        if (!height.empty()) heights.push_back(height);
+    }
+}
+
+void CFrameReceivers::ApplyTextHeight(double height, double width) {
+    SoKAF_MainDoc* scene = ActiveScene(m_frame);
+    SoKAF_State* state = scene ? scene->getKAFState() : nullptr;
+    if (!state) return;
+    state->getFontConfig().size = height;
+    const int count = scene->getNumSelected();
+    for (int i = 0; i < count && i < scene->getNumSelected(); ++i) {
+        SoKAF_FdtKit* kit = nullptr;
+        Mox_PMI* pmi = PmiOfPath(scene->getPath(i), &kit);
+        // Only PMI made in the viewer change; some kinds keep their sizes.
+        if (!pmi || pmi->GetPMISource() == 1 || !FirstText(pmi)) continue;
+        const int type = int(pmi->GetType());
+        if (type == 16 || type == 19 || type == 24 || type == 26) continue;
+        MOX_PNT32 at = FirstText(pmi)->GetInnerLoc();
+        for (Mox_Text* text : pmi->GetComText().front()->GetTexts()) {
+            text->SetCharWidthHeight(float(width), float(height));
+            text->SetCharSpacing(1.0f);
+            text->SetInnerLoc(at);
+            at.y -= float(height);
+        }
+        kit->updateData(true);
+    }
+    if (CKoltaView* view = m_frame.GetActiveView()) view->GetViewer()->render();
+}
+
+void CFrameReceivers::ApplyTextColor(float r, float g, float b) {
+    SoKAF_MainDoc* scene = ActiveScene(m_frame);
+    SoKAF_State* state = scene ? scene->getKAFState() : nullptr;
+    if (!state) return;
+    auto byte = [](float v) { return std::uint32_t(v * 255) & 0xFF; };
+    state->getFontConfig().colour = (byte(r) << 24) | (byte(g) << 16) | (byte(b) << 8);
+    for (int i = 0; i < scene->getNumSelected(); ++i) {
+        SoKAF_FdtKit* kit = nullptr;
+        Mox_PMI* pmi = PmiOfPath(scene->getPath(i), &kit);
+        if (!pmi) continue;
+        pmi->SetColor({r, g, b, 0});
+        kit->setBaseColor(SbColor(r, g, b));
+    }
+}
+
+void CFrameReceivers::ApplySuffix(const std::wstring& suffix) {
+    SoKAF_MainDoc* scene = ActiveScene(m_frame);
+    if (SoKAF_State* state = scene ? scene->getKAFState() : nullptr) state->setSuffixConfig(suffix);
+}
+
+int CFrameReceivers::GetClipPlaneOption() const {
+    const CKoltaDoc* document = m_frame.GetActiveDocument();
+    return document ? document->m_nClipPlaneCreOption : 1;
+}
+
+void CFrameReceivers::SetClipPlaneOption(int option) {
+    if (CKoltaDoc* document = m_frame.GetActiveDocument()) document->m_nClipPlaneCreOption = option;
+}
+
+bool CFrameReceivers::StartCommand(const std::string& className,
+                                   const std::vector<std::pair<std::wstring, std::wstring>>& params) {
+    CCommandHost* host = m_frame.GetCommandHost();
+    CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
+    CKoltaView* view = m_frame.GetActiveView();
+    if (!manager || !view || !view->GetViewer() || !ActiveScene(m_frame)) return false;
+    const std::wstring name(className.begin(), className.end());
+    if (!manager->CreateCommand(name.c_str(), view->GetViewer())) return false;
+    manager->SetCurrentCmdParamValue(L"ModelRoot",
+                                     SoKAF_Value(static_cast<SoNode*>(ActiveScene(m_frame)), ""));
+    for (const auto& [key, value] : params)
+        manager->SetCurrentCmdParamValue(key.c_str(), SoKAF_Value(value, ""));
+    // Run answers 0 once the command runs.
+    return manager->RunCurrentCmd() == 0;
 }

@@ -3,30 +3,41 @@
 // parameters a command starts with, a second click, the button states, the notifications,
 // the tabbed view and closing the window with a running command.
 #include <Inventor/Qt/SoQt.h>
+#include <Inventor/SoFullPath.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QTabBar>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CAnimationAPI.h"
 #include "CCmdUI.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
+#include "CRibbonBar.h"
+#include "CStringTable.h"
+#include "CViewContext.h"
+#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
 #include "SceneStoreInit.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
+#include "SoKAF_State.h"
 #include "TestCommand.h"
 #include "support/ViewerTestSupport.h"
 
@@ -441,4 +452,74 @@ TEST(CommandHost, IdleUpdateSetsTheRibbonElements) {
     EXPECT_TRUE(f.host().HasRunningCommand());
     f.frame->UpdateCommandElements();
     EXPECT_TRUE(distance.isChecked());
+}
+
+// The frame's receivers on the real host: a command started by its registered class name gets
+// the scene and its parameters, the end-commands message with its id ends it, a sub-command of
+// a split button restyles the button to repeat it, and the record and restore-position
+// commands act on the scene.
+TEST(CommandHost, FrameReceiversStartByClassNameAndEndById) {
+    NEED_DISPLAY();
+    HostFrame f;
+    IFrameReceivers& receivers = f.frame->Receivers();
+    // The plug-in registers the class as it loads; no class of that name: nothing starts.
+    EXPECT_FALSE(receivers.StartCommand("CNoSuchCmd", {}));
+    ASSERT_TRUE(receivers.StartCommand("CParamRecordingCmd", {{L"Extra", L"value"}}));
+    CCommandMgr* manager = f.host().GetCommandMgr();
+    ASSERT_NE(manager->GetCurrentCmd(), nullptr);
+    const UINT id = manager->GetCurrentCmdID();
+    EXPECT_EQ(f.Param(id, "ModelRoot").empty(), false);
+    EXPECT_NE(f.Param(id, "Extra").find("value"), std::string::npos) << f.Param(id, "Extra");
+    // +103 with another id ends nothing; with the command's id it ends it.
+    f.frame->GetTarget().SendMessage(WM_FRAME_END_COMMANDS, 24999, 0);
+    EXPECT_EQ(manager->GetNumRunningCmd(), 1);
+    f.frame->GetTarget().SendMessage(WM_FRAME_END_COMMANDS, id, 0);
+    EXPECT_EQ(manager->GetNumRunningCmd(), 0);
+
+    // The distance split button repeats the last sub-command chosen from it.
+    ribbon::CRibbonBar* ribbon = f.frame->GetRibbon();
+    QToolButton* distance = ribbon->FindButton(24705);
+    ASSERT_NE(distance, nullptr);
+    distance->setText(QStringLiteral("x"));
+    ASSERT_TRUE(f.frame->OnCommand(24705));
+    f.host().TerminateAllCommand();
+    EXPECT_EQ(ribbon->ElementId(distance), 24705u);
+    EXPECT_EQ(distance->text().toStdWString(), CStringTable::LoadString(62406));
+    EXPECT_EQ(distance->toolTip().toStdWString(), CStringTable::LoadString(62407));
+    // The zoom box goes off before the effect that records it.
+    f.view->GetContext()->SetZoomBoxMode(true);
+    f.frame->OnCommand(ID_ZOOM_BOX_OFF);
+    EXPECT_TRUE(f.view->GetContext()->GetZoomBoxMode());  // no module registers 24844 here
+
+    // Restore initial position: a moved part goes back.
+    SoKAF_MainDoc* scene = f.doc.GetSceneDocument();
+    SoKAF_State* state = scene->getKAFState();
+    ASSERT_NE(state, nullptr);
+    SoSearchAction search;
+    search.setType(SoKAF_ComponentKit::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.apply(scene);
+    SoPath* moved = nullptr;
+    for (int i = 0; i < search.getPaths().getLength() && !moved; ++i) {
+        auto* kit = static_cast<SoKAF_ComponentKit*>(kafFullTail(search.getPaths()[i]));
+        if (kit->typeEnum.getValue() == SoKAF_ComponentKit::InstanceComponentType)
+            moved = search.getPaths()[i]->copy();
+    }
+    ASSERT_NE(moved, nullptr);
+    moved->ref();
+    SbMatrix shift;
+    shift.setTranslate(SbVec3f(5, 0, 0));
+    state->setUserMatrix(kafAsFull(moved), shift, false);
+    SbMatrix held;
+    ASSERT_TRUE(state->getUserMatrix(kafAsFull(moved), held));
+    ASSERT_TRUE(f.frame->OnCommand(ID_RESTORE_INITIAL_POSITION));
+    EXPECT_FALSE(state->getUserMatrix(kafAsFull(moved), held));
+    moved->unref();
+    // Record: the recorder's switch goes on and off.
+    NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
+    const bool before = recorder->IsEnableRec();
+    ASSERT_TRUE(f.frame->OnCommand(ID_ANIM_RECORD));
+    EXPECT_NE(recorder->IsEnableRec(), before);
+    ASSERT_TRUE(f.frame->OnCommand(ID_ANIM_RECORD));
+    EXPECT_EQ(recorder->IsEnableRec(), before);
 }

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 #include <QToolButton>
 #include <filesystem>
@@ -231,6 +232,45 @@ TEST(RunningRibbon, StatisticsIsOneWindowAndCommandsOfMissingModulesAreDisabled)
     }
     EXPECT_TRUE(ribbon->FindButton(32785)->isEnabled());
     EXPECT_TRUE(ribbon->FindButton(32949)->isEnabled());
+    frame->close();
+    app.ExitInstance(0);
+}
+
+// The markup settings of the running viewer reach the scene state (and the suffix the stored
+// configuration), and a view chosen by name through the frame message turns the camera.
+TEST(RunningRibbon, MarkupSettingsReachTheSceneAndViewsAreChosenByName) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    ViewerProcess process("running_ribbon_markup");
+    CKoltaApp app;
+    ASSERT_EQ(app.InitInstance({"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"}), 0);
+    CMainFrame* frame = app.GetMainFrame();
+    ribbon::CRibbonBar* ribbon = frame->GetRibbon();
+    SoKAF_State* state = app.GetDocument()->GetSceneDocument()->getKAFState();
+    ASSERT_NE(state, nullptr);
+    Settle();
+    QComboBox* height = ribbon->FindCombo(ID_TEXT_HEIGHT);
+    ASSERT_NE(height, nullptr);
+    height->setEditText(QStringLiteral("7"));
+    ASSERT_TRUE(frame->OnCommand(ID_TEXT_HEIGHT));
+    EXPECT_DOUBLE_EQ(state->getFontConfig().size, 7.0);
+    ASSERT_NE(ribbon->FindColorButton(ID_TEXT_COLOR), nullptr);
+    ribbon->FindColorButton(ID_TEXT_COLOR)->SetColor(0x0000FF);  // red, as 0x00BBGGRR
+    ASSERT_TRUE(frame->OnCommand(ID_TEXT_COLOR));
+    EXPECT_EQ(state->getFontConfig().colour, 0xFF000000u);
+    QLineEdit* suffix = ribbon->FindEdit(ID_NOTE_SUFFIX);
+    ASSERT_NE(suffix, nullptr);
+    suffix->setText(QStringLiteral(" B2 "));
+    ASSERT_TRUE(frame->OnCommand(ID_NOTE_SUFFIX));
+    EXPECT_EQ(state->getSuffixConfig(), L"B2");
+    std::string stored;
+    EXPECT_TRUE(app.m_pConfig->getUserConfigParamValue("SuffixValue", stored));
+    EXPECT_EQ(stored, "B2");
+
+    // "Back" by name (the English table) flies the camera round; the viewer's animation is off.
+    View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
+    static const wchar_t back[] = L"back";
+    frame->GetTarget().SendMessage(WM_FRAME_SELECT_VIEW_BY_NAME, reinterpret_cast<WPARAM>(back), 0);
+    EXPECT_TRUE(SameRotation(viewer->getCamera()->orientation.getValue(), SbRotation(0, -1, 0, 0)));
     frame->close();
     app.ExitInstance(0);
 }
