@@ -150,6 +150,18 @@ TEST(RunningPick, AnStlFileOpensFromTheCommandLineAndIsDrawn) {
         for (int x = picture.width() / 3; x < picture.width() * 2 / 3; x += 4)
             if (Distance(picture.pixel(x, y), background) > 60) ++drawn;
     EXPECT_GT(drawn, 100);
+    // A click on the mesh selects it as a whole: tinted towards the selection colour.
+    QPoint centre(-1, -1);
+    for (int y = picture.height() / 3; y < picture.height() * 2 / 3 && centre.x() < 0; y += 4)
+        for (int x = picture.width() / 3; x < picture.width() * 2 / 3 && centre.x() < 0; x += 4)
+            if (Distance(picture.pixel(x, y), background) > 60) centre = QPoint(x, y);
+    ASSERT_GE(centre.x(), 0);
+    Click(viewer, centre);
+    EXPECT_EQ(doc->GetSceneDocument()->getNumSelected(), 1);
+    Mouse(viewer, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    const QImage selected = Picture(viewer, "running-stl-selected.png");
+    EXPECT_GT(qRed(selected.pixel(centre)) - qGreen(selected.pixel(centre)),
+              qRed(picture.pixel(centre)) - qGreen(picture.pixel(centre)) + 30);
     // Opening it again through the application (File > Open and a drop go this way) works too.
     EXPECT_TRUE(app.OpenDocumentFile(stl));
     EXPECT_TRUE(process.prompts.empty());
