@@ -49,6 +49,13 @@ public:
     void RebuildModelTree(void* sceneDocument) override {
         m_app.RebuildModelTree(static_cast<SoKAF_MainDoc*>(sceneDocument));
     }
+    // The model tree: told to open an assembly first when it is empty, else a file inserted.
+    bool WarnIfNoAssembly() override {
+        return m_app.m_pAssemblyDlg && m_app.m_pAssemblyDlg->WarnIfNoAssembly() == 0;
+    }
+    void InsertModelFile(const std::wstring& path) override {
+        if (m_app.m_pAssemblyDlg) m_app.m_pAssemblyDlg->InsertModelFile(path);
+    }
     // The suffix also goes into the configuration's "SuffixValue", written to its file.
     void ApplySuffix(const std::wstring& suffix) override {
         CFrameReceivers::ApplySuffix(suffix);

@@ -6,8 +6,10 @@
 #include <QDockWidget>
 #include <cstdio>
 
+#include "CAnimationAPI.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
+#include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
 #include "CKoltaView.h"
@@ -21,6 +23,8 @@
 #include "SoKAF_FdtKit.h"
 #include "SoKAF_ImageKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_Value.h"
 #include "View3DInventorViewer.h"
@@ -57,6 +61,8 @@ void CFrameReceivers::TogglePlay() {
 
 void CFrameReceivers::ShowKeyEditor(void* sceneDocument) {
     if (sceneDocument) return;
+    // The recorder lets go of the animations of the model that is gone.
+    NS_AnimEngine::CAnimationAPI::GetInstance()->SetAEManager(nullptr);
     if (QDockWidget* pane = m_frame.GetPane(IDW_KEY_EDITOR_PANE)) pane->hide();
 }
 
@@ -179,6 +185,11 @@ int CFrameReceivers::GetClipPlaneOption() const {
     return document ? document->m_nClipPlaneCreOption : 1;
 }
 
+int CFrameReceivers::ClipPlaneCount() const {
+    SoKAF_MainDoc* scene = ActiveScene(m_frame);
+    return scene ? scene->getNumClipPlaneChildren() : 0;
+}
+
 void CFrameReceivers::SetClipPlaneOption(int option) {
     if (CKoltaDoc* document = m_frame.GetActiveDocument()) document->m_nClipPlaneCreOption = option;
 }
@@ -197,4 +208,65 @@ bool CFrameReceivers::StartCommand(const std::string& className,
         manager->SetCurrentCmdParamValue(key.c_str(), SoKAF_Value(value, ""));
     // Run answers 0 once the command runs.
     return manager->RunCurrentCmd() == 0;
+}
+
+bool CFrameReceivers::IsRecording() const {
+    return ActiveScene(m_frame) && NS_AnimEngine::CAnimationAPI::GetInstance()->IsEnableRec();
+}
+
+namespace {
+
+// The key "CLIP:<node id>", name, point, normal and visibility of a clip-plane display.
+struct ClipPlaneRecord {
+    std::string key, name;
+    NS_AnimEngine::HPoint point, normal;
+    bool visible = true;
+};
+
+bool ReadClipPlane(SoNode* node, ClipPlaneRecord& out) {
+    if (!node || !node->isOfType(SoKAF_NodeKit::getClassTypeId())) return false;
+    auto* kit = static_cast<SoKAF_NodeKit*>(node);
+    SoKAF_EntityKit* entity = kit->getNodeEnt();
+    if (!entity || !entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())) return false;
+    auto* display = static_cast<SoKAF_ModelDisplay*>(static_cast<SoNode*>(entity));
+    SbVec3f point, normal;
+    float distance = 0;
+    if (!display->getPlaneData(point, normal, distance)) return false;
+    std::wstring name;
+    kit->getKAFName(name);
+    out.key = "CLIP:" + std::to_string(kit->getID());
+    out.name = QString::fromStdWString(name).toStdString();
+    out.point = {point[0], point[1], point[2]};
+    out.normal = {normal[0], normal[1], normal[2]};
+    out.visible = true;
+    return true;
+}
+
+}  // namespace
+
+void CFrameReceivers::RecordAllClipPlanes() {
+    SoKAF_MainDoc* scene = ActiveScene(m_frame);
+    if (!scene) return;
+    std::vector<SoKAF_NodeKit*> planes;
+    CGraphOperation::GetAllVisibleClipP(scene, planes);
+    std::vector<std::string> keys, names;
+    std::vector<NS_AnimEngine::HPoint> points, normals;
+    std::vector<bool> visibles;
+    for (SoKAF_NodeKit* plane : planes) {
+        ClipPlaneRecord record;
+        if (!ReadClipPlane(plane, record)) continue;
+        keys.push_back(record.key);
+        names.push_back(record.name);
+        points.push_back(record.point);
+        normals.push_back(record.normal);
+        visibles.push_back(record.visible);
+    }
+    NS_AnimEngine::CAnimationAPI::GetInstance()->RecClipPlane(keys, names, points, normals, visibles, 1);
+}
+
+void CFrameReceivers::RecordClipPlane(void* clipPlaneKit) {
+    ClipPlaneRecord record;
+    if (!ReadClipPlane(static_cast<SoNode*>(clipPlaneKit), record)) return;
+    NS_AnimEngine::CAnimationAPI::GetInstance()->RecClipPlane(record.key, record.name, record.point,
+                                                              record.normal, record.visible, 1);
 }

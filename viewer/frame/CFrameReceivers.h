@@ -27,6 +27,10 @@ public:
     // The document data loads the animation file.
     bool LoadAnimation(const std::wstring& path) override;
     void SetZoomBoxFlag(bool on) override;
+    // Clip planes into the animation being recorded.
+    bool IsRecording() const override;
+    void RecordAllClipPlanes() override;
+    void RecordClipPlane(void* clipPlaneKit) override;
     // The scene state's font and suffix settings and the selected PMI made in the viewer.
     void SelectedPmiStyle(std::vector<std::wstring>& heights, unsigned int& colour) override;
     void ApplyTextHeight(double height, double width) override;
@@ -34,6 +38,7 @@ public:
     void ApplySuffix(const std::wstring& suffix) override;
     int GetClipPlaneOption() const override;
     void SetClipPlaneOption(int option) override;
+    int ClipPlaneCount() const override;
     // A command by its registered class name, on the active view, with its parameters.
     bool StartCommand(const std::string& className,
                       const std::vector<std::pair<std::wstring, std::wstring>>& params) override;

@@ -5,6 +5,7 @@
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/SoFullPath.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include "CCmdUI.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
+#include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
@@ -37,6 +39,7 @@
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "TestCommand.h"
 #include "support/ViewerTestSupport.h"
@@ -518,8 +521,46 @@ TEST(CommandHost, FrameReceiversStartByClassNameAndEndById) {
     // Record: the recorder's switch goes on and off.
     NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
     const bool before = recorder->IsEnableRec();
+    ASSERT_FALSE(before);
+    static const wchar_t begin[] = L"Begin";
+    // Clip planes go into a recording only while one runs.
+    EXPECT_EQ(
+        f.frame->GetTarget().SendMessage(WM_FRAME_RECORD_CLIP_PLANES, 0, reinterpret_cast<LPARAM>(begin)), 0);
     ASSERT_TRUE(f.frame->OnCommand(ID_ANIM_RECORD));
-    EXPECT_NE(recorder->IsEnableRec(), before);
+    EXPECT_TRUE(recorder->IsEnableRec());
+    EXPECT_EQ(
+        f.frame->GetTarget().SendMessage(WM_FRAME_RECORD_CLIP_PLANES, 0, reinterpret_cast<LPARAM>(begin)), 1);
     ASSERT_TRUE(f.frame->OnCommand(ID_ANIM_RECORD));
-    EXPECT_EQ(recorder->IsEnableRec(), before);
+    EXPECT_FALSE(recorder->IsEnableRec());
+}
+
+// View scale (32792) starts the view-scale command by its class name on the model view the
+// views pane shows, with the scene, the view and the initial camera height.
+TEST(CommandHost, ViewScaleStartsItsCommandOnTheCurrentModelView) {
+    NEED_DISPLAY();
+    HostFrame f;
+    struct Views : RecordingPanes {
+        SoNode* current = nullptr;
+        SoNode* GetCurrentViewEntity() const override { return current; }
+    } views;
+    f.host().SetViewsPane(&views);
+    // No current model view: nothing starts.
+    ASSERT_TRUE(f.frame->OnCommand(ID_VIEW_SCALE_CMD));
+    EXPECT_TRUE(f.Params(24790).empty());
+    // A model view without a camera starts nothing either; with one it does.
+    auto* display = new SoKAF_ModelDisplay;
+    display->ref();
+    views.current = display;
+    ASSERT_TRUE(f.frame->OnCommand(ID_VIEW_SCALE_CMD));
+    EXPECT_TRUE(f.Params(24790).empty());
+    display->kaf_Camera.setValue(new SoOrthographicCamera);
+    ASSERT_NE(views.current, nullptr);
+    ASSERT_TRUE(f.frame->OnCommand(ID_VIEW_SCALE_CMD));
+    EXPECT_EQ(f.host().GetCommandMgr()->GetCurrentCmdID(), 24790u);
+    EXPECT_NE(f.Param(24790, "ViewP").find(Hex(views.current)), std::string::npos) << f.Param(24790, "ViewP");
+    EXPECT_NE(f.Param(24790, "ModelRoot"), "<absent>");
+    EXPECT_NE(f.Param(24790, "InitCameraHeight"), "<absent>");
+    f.host().TerminateAllCommand();
+    f.host().SetViewsPane(nullptr);
+    display->unref();
 }

@@ -266,6 +266,14 @@ TEST(RunningRibbon, MarkupSettingsReachTheSceneAndViewsAreChosenByName) {
     EXPECT_TRUE(app.m_pConfig->getUserConfigParamValue("SuffixValue", stored));
     EXPECT_EQ(stored, "B2");
 
+    // The clip-plane option of the document, and the model tree behind the receivers.
+    ASSERT_TRUE(frame->OnCommand(ID_CLIP_CREATE_ADD));
+    EXPECT_EQ(app.GetDocument()->m_nClipPlaneCreOption, 2);
+    ASSERT_TRUE(frame->OnCommand(ID_CLIP_CREATE));
+    EXPECT_EQ(app.GetDocument()->m_nClipPlaneCreOption, 1);
+    EXPECT_TRUE(frame->Receivers().WarnIfNoAssembly());
+    EXPECT_TRUE(process.prompts.empty());
+
     // "Back" by name (the English table) flies the camera round; the viewer's animation is off.
     View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
     static const wchar_t back[] = L"back";
