@@ -20,6 +20,8 @@
 #include "Mox_ComText.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
+#include "SoKAF_CompositeTextKit.h"
+#include "SoKAF_DimensionKit.h"
 #include "SoKAF_FdtKit.h"
 #include "SoKAF_ImageKit.h"
 #include "SoKAF_MainDoc.h"
@@ -149,13 +151,47 @@ void CFrameReceivers::ApplyTextHeight(double height, double width) {
         const int type = int(pmi->GetType());
         if (type == 16 || type == 19 || type == 24 || type == 26) continue;
         MOX_PNT32 at = FirstText(pmi)->GetInnerLoc();
-        for (Mox_Text* text : pmi->GetComText().front()->GetTexts()) {
-            text->SetCharWidthHeight(float(width), float(height));
-            text->SetCharSpacing(1.0f);
-            text->SetInnerLoc(at);
+        // A dimension's tolerance texts go at half the height beside the value text.
+        SoNode* sub = kit->getSub2DEntity();
+        auto* dimension = sub && sub->isOfType(SoKAF_DimensionKit::getClassTypeId())
+                              ? static_cast<SoKAF_DimensionKit*>(sub)
+                              : nullptr;
+        std::vector<std::string> dimensionTexts;
+        std::vector<SbVec3f> positions;
+        std::vector<int> tolerances;
+        float toleranceHeight = 0;
+        if (dimension) {
+            dimension->GetDimensionText(dimensionTexts, positions, toleranceHeight, tolerances);
+            if (tolerances.size() < 2 || (tolerances[0] == -1 && tolerances[1] == -1))
+                tolerances.clear();
+            else
+                dimension->ComputeDimensionText(positions, toleranceHeight, float(height));
+        }
+        const std::vector<Mox_Text*> texts = pmi->GetComText().front()->GetTexts();
+        for (std::size_t t = 0; t < texts.size(); ++t) {
+            const int slot = tolerances.empty() ? -1
+                                                : (int(t) == tolerances[0]   ? 0
+                                                   : int(t) == tolerances[1] ? 1
+                                                                             : -1);
+            if (slot >= 0 && std::size_t(slot) < positions.size()) {
+                texts[t]->SetCharWidthHeight(float(width), float(height) * 0.5f);
+                texts[t]->SetCharSpacing(0.5f);
+                texts[t]->SetInnerLoc({positions[slot][0], positions[slot][1], positions[slot][2]});
+                continue;
+            }
+            texts[t]->SetCharWidthHeight(float(width), float(height));
+            texts[t]->SetCharSpacing(1.0f);
+            texts[t]->SetInnerLoc(at);
             at.y -= float(height);
         }
-        kit->updateData(true);
+        if (dimension && type != 28) {
+            // The dimension's text block is laid out again from the model's texts.
+            auto* block = static_cast<SoKAF_CompositeTextKit*>(dimension->getPart("compositeText", FALSE));
+            if (!block) return;
+            block->serializeFromMOX_ComTextKit(pmi->GetComText().front(), false, false);
+        } else {
+            kit->updateData(true);
+        }
     }
     if (CKoltaView* view = m_frame.GetActiveView()) view->GetViewer()->render();
 }

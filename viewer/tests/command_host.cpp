@@ -489,10 +489,21 @@ TEST(CommandHost, FrameReceiversStartByClassNameAndEndById) {
     EXPECT_EQ(ribbon->ElementId(distance), 24705u);
     EXPECT_EQ(distance->text().toStdWString(), CStringTable::LoadString(62406));
     EXPECT_EQ(distance->toolTip().toStdWString(), CStringTable::LoadString(62407));
+    // Another sub-command: the button shows it and a click on the button repeats it.
+    ASSERT_TRUE(f.frame->OnCommand(24712));
+    f.host().TerminateAllCommand();
+    EXPECT_EQ(ribbon->ElementId(distance), 24712u);
+    EXPECT_EQ(distance->toolTip().toStdWString(), CStringTable::LoadString(62408));
+    CmdTestLog().clear();
+    distance->click();
+    EXPECT_EQ(f.host().GetCommandMgr()->GetCurrentCmdID(), 24712u);
+    f.host().TerminateAllCommand();
     // The zoom box goes off before the effect that records it.
     f.view->GetContext()->SetZoomBoxMode(true);
-    f.frame->OnCommand(ID_ZOOM_BOX_OFF);
-    EXPECT_TRUE(f.view->GetContext()->GetZoomBoxMode());  // no module registers 24844 here
+    ASSERT_TRUE(f.frame->OnCommand(ID_ZOOM_BOX_OFF));
+    EXPECT_FALSE(f.view->GetContext()->GetZoomBoxMode());
+    EXPECT_EQ(f.host().GetCommandMgr()->GetCurrentCmdID(), UINT(ID_ZOOM_BOX_OFF));
+    f.host().TerminateAllCommand();
 
     // Restore initial position: a moved part goes back.
     SoKAF_MainDoc* scene = f.doc.GetSceneDocument();

@@ -1,6 +1,8 @@
 // The ribbon of the running viewer under Xvfb: "Open" opens the chosen model through the open
 // dialog, the standard-view buttons turn the camera as the view's commands do, the render-mode
 // menu and button change the scene's mode, and a save's preview is the view at 130 x 110.
+#include <Inventor/SoPath.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <gtest/gtest.h>
 
@@ -24,13 +26,16 @@
 #include "CMainFrame.h"
 #include "CRibbonBar.h"
 #include "HBhvBehaviorManager.h"
+#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
+#include "Mox_PMI.h"
 #include "Mox_Preview.h"
 #include "Mox_ProtoType.h"
+#include "SoKAF_FdtKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
@@ -265,6 +270,37 @@ TEST(RunningRibbon, MarkupSettingsReachTheSceneAndViewsAreChosenByName) {
     std::string stored;
     EXPECT_TRUE(app.m_pConfig->getUserConfigParamValue("SuffixValue", stored));
     EXPECT_EQ(stored, "B2");
+
+    // The sample's note, as if made in the viewer, selected: height and colour reach it, and a
+    // pick shows its height in the combo box.
+    SoKAF_MainDoc* scene = app.GetDocument()->GetSceneDocument();
+    SoPath* notePath = nullptr;
+    {
+        SoSearchAction search;
+        search.setType(SoKAF_FdtKit::getClassTypeId());
+        search.setSearchingAll(TRUE);
+        search.apply(scene);
+        ASSERT_NE(search.getPath(), nullptr);
+        notePath = search.getPath()->copy();
+    }
+    notePath->ref();
+    auto* note = static_cast<SoKAF_FdtKit*>(kafFullTail(notePath));
+    Mox_PMI* pmi = note->getAttchMoxPMI();
+    ASSERT_NE(pmi, nullptr);
+    EXPECT_EQ(CMainFrame::GetPmiTextHeightText(notePath), L"5.0");
+    pmi->SetPMISource(MoxPMIFromViewer);
+    scene->select(notePath);
+    height->setEditText(QStringLiteral("10"));
+    ASSERT_TRUE(frame->OnCommand(ID_TEXT_HEIGHT));
+    EXPECT_EQ(CMainFrame::GetPmiTextHeightText(notePath), L"10.0");
+    ASSERT_TRUE(frame->OnCommand(ID_TEXT_COLOR));
+    EXPECT_EQ(CMainFrame::GetPmiColorRef(notePath), 0x0000FFu);
+    height->setEditText(QStringLiteral("3.5"));
+    notePath->ref();
+    frame->GetTarget().SendMessage(WM_FRAME_SCENE_PICK, reinterpret_cast<WPARAM>(notePath), 0);
+    EXPECT_EQ(height->currentText(), QStringLiteral("10.0"));
+    scene->deselectAll(1);
+    notePath->unref();
 
     // The clip-plane option of the document, and the model tree behind the receivers.
     ASSERT_TRUE(frame->OnCommand(ID_CLIP_CREATE_ADD));

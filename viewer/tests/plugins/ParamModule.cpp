@@ -69,4 +69,8 @@ extern "C" __attribute__((visibility("default"))) void GetCmdModInfo(__CmdModInf
     for (UINT id : {24705u, 24716u, 24722u, 24729u, 24736u, 24961u, 24966u, 24969u, 24972u, 25473u})
         info->commands[id] = KOLTA_RUNTIME_CLASS(CParamRecordingCmd);
     info->commands[24790] = KOLTA_RUNTIME_CLASS(CChangeViewScaleCmd);
+    // A second sub-command of the distance split button.
+    info->commands[24712] = KOLTA_RUNTIME_CLASS(CParamRecordingCmd);
+    // The zoom-box effect of the recording panel.
+    info->commands[24844] = KOLTA_RUNTIME_CLASS(CParamRecordingCmd);
 }
