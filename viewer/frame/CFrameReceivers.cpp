@@ -62,10 +62,25 @@ void CFrameReceivers::TogglePlay() {
 }
 
 void CFrameReceivers::ShowKeyEditor(void* sceneDocument) {
-    if (sceneDocument) return;
-    // The recorder lets go of the animations of the model that is gone.
-    NS_AnimEngine::CAnimationAPI::GetInstance()->SetAEManager(nullptr);
-    if (QDockWidget* pane = m_frame.GetPane(IDW_KEY_EDITOR_PANE)) pane->hide();
+    NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
+    QDockWidget* pane = m_frame.GetPane(IDW_KEY_EDITOR_PANE);
+    if (!sceneDocument) {
+        // The recorder lets go of the animations of the model that is gone.
+        recorder->SetAEManager(nullptr);
+        if (pane) pane->hide();
+    }
+    // The key-frame editor belongs to the assembly plug-in, asked on every message.
+    using ShowKeyEditorFn = int (*)(QDockWidget*, View3DInventorViewer*, void*, void*);
+    CCommandHost* host = m_frame.GetCommandHost();
+    CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
+    auto show =
+        manager ? reinterpret_cast<ShowKeyEditorFn>(manager->GetModuleExport("AssemblyOps", "ShowKeyEditor"))
+                : nullptr;
+    CKoltaView* view = m_frame.GetActiveView();
+    CKoltaDoc* document = m_frame.GetActiveDocument();
+    if (!show || !view || !document) return;
+    recorder->SetAEManager(document->GetDocData()->GetAnimationManager());
+    show(pane, view->GetViewer(), sceneDocument, sceneDocument);
 }
 
 LRESULT CFrameReceivers::WrapViewInTabs(void* document, void* view) {

@@ -25,6 +25,7 @@
 #include "CCommandMgr.h"
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CRibbonBar.h"
@@ -574,4 +575,22 @@ TEST(CommandHost, ViewScaleStartsItsCommandOnTheCurrentModelView) {
     f.host().TerminateAllCommand();
     f.host().SetViewsPane(nullptr);
     display->unref();
+}
+
+// The key-frame editor message: the assembly plug-in's export is called with the pane, the
+// viewer and the scene twice, and the recorder gets the document's animations; with no scene
+// the recorder lets go of them first.
+TEST(CommandHost, KeyEditorMessageCallsTheAssemblyPluginsExport) {
+    NEED_DISPLAY();
+    HostFrame f;
+    NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
+    CmdTestLog().clear();
+    f.frame->GetTarget().SendMessage(WM_FRAME_KEY_EDITOR, reinterpret_cast<WPARAM>(f.doc.GetSceneDocument()),
+                                     0);
+    EXPECT_EQ(f.Steps(), std::vector<std::string>{"ShowKeyEditor:1:1:1:same"});
+    EXPECT_EQ(recorder->GetAEManager(), f.doc.GetDocData()->GetAnimationManager());
+    CmdTestLog().clear();
+    f.frame->GetTarget().SendMessage(WM_FRAME_KEY_EDITOR, 0, 0);
+    EXPECT_EQ(f.Steps(), std::vector<std::string>{"ShowKeyEditor:1:1:0:same"});
+    recorder->SetAEManager(nullptr);
 }
