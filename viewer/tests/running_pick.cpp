@@ -37,12 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Settle(int ms = 200) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // A real STL file of Debian's Open CASCADE samples, or empty when none is installed.
 fs::path SampleStl() {
     for (const char* name :
@@ -127,9 +121,10 @@ TEST(RunningPick, AnStlFileOpensFromTheCommandLineAndIsDrawn) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
     const fs::path stl = SampleStl();
     if (stl.empty()) GTEST_SKIP() << "no STL sample of occt-misc";
-    ViewerProcess process("running_pick_stl");
-    CKoltaApp app;
-    ASSERT_EQ(app.InitInstance({"Kolta", QString::fromStdString(stl.string())}), 0);
+    RunningViewer running("running_pick_stl", {"Kolta", QString::fromStdString(stl.string())});
+    ASSERT_EQ(running.status, 0);
+    CKoltaApp& app = running.app;
+    ViewerProcess& process = running.process;
     CMainFrame* frame = app.GetMainFrame();
     CKoltaDoc* doc = app.GetDocument();
     EXPECT_TRUE(process.prompts.empty());
@@ -165,15 +160,13 @@ TEST(RunningPick, AnStlFileOpensFromTheCommandLineAndIsDrawn) {
     // Opening it again through the application (File > Open and a drop go this way) works too.
     EXPECT_TRUE(app.OpenDocumentFile(stl));
     EXPECT_TRUE(process.prompts.empty());
-    frame->close();
-    app.ExitInstance(0);
 }
 
 TEST(RunningPick, AClickTintsAPartAndTheMouseOverAnotherOutlinesIt) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    ViewerProcess process("running_pick_sample");
-    CKoltaApp app;
-    ASSERT_EQ(app.InitInstance({"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"}), 0);
+    RunningViewer running("running_pick_sample", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    ASSERT_EQ(running.status, 0);
+    CKoltaApp& app = running.app;
     CMainFrame* frame = app.GetMainFrame();
     CKoltaDoc* doc = app.GetDocument();
     ASSERT_TRUE(doc->HasModel());
@@ -241,7 +234,4 @@ TEST(RunningPick, AClickTintsAPartAndTheMouseOverAnotherOutlinesIt) {
     Click(viewer, bracket);
     ASSERT_EQ(scene->getNumSelected(), 1);
     EXPECT_EQ(InstanceAt(viewer, bracket), L"Bracket left");
-
-    frame->close();
-    app.ExitInstance(0);
 }

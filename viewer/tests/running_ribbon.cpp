@@ -47,12 +47,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Settle(int ms = 200) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 bool SameRotation(const SbRotation& a, const SbRotation& b) {
     // q and -q turn alike.
     const SbVec4f p = a.getValue(), q = b.getValue();
@@ -200,9 +194,9 @@ TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
 // plug-in commands whose module is not loaded show disabled beside the enabled view buttons.
 TEST(RunningRibbon, StatisticsIsOneWindowAndCommandsOfMissingModulesAreDisabled) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    ViewerProcess process("running_ribbon_statistics");
-    CKoltaApp app;
-    ASSERT_EQ(app.InitInstance({"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"}), 0);
+    RunningViewer running("running_ribbon_statistics", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    ASSERT_EQ(running.status, 0);
+    CKoltaApp& app = running.app;
     CMainFrame* frame = app.GetMainFrame();
     ribbon::CRibbonBar* ribbon = frame->GetRibbon();
     Settle();
@@ -237,17 +231,16 @@ TEST(RunningRibbon, StatisticsIsOneWindowAndCommandsOfMissingModulesAreDisabled)
     }
     EXPECT_TRUE(ribbon->FindButton(32785)->isEnabled());
     EXPECT_TRUE(ribbon->FindButton(32949)->isEnabled());
-    frame->close();
-    app.ExitInstance(0);
 }
 
 // The markup settings of the running viewer reach the scene state (and the suffix the stored
 // configuration), and a view chosen by name through the frame message turns the camera.
 TEST(RunningRibbon, MarkupSettingsReachTheSceneAndViewsAreChosenByName) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    ViewerProcess process("running_ribbon_markup");
-    CKoltaApp app;
-    ASSERT_EQ(app.InitInstance({"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"}), 0);
+    RunningViewer running("running_ribbon_markup", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    ASSERT_EQ(running.status, 0);
+    CKoltaApp& app = running.app;
+    ViewerProcess& process = running.process;
     CMainFrame* frame = app.GetMainFrame();
     ribbon::CRibbonBar* ribbon = frame->GetRibbon();
     SoKAF_State* state = app.GetDocument()->GetSceneDocument()->getKAFState();
@@ -315,6 +308,4 @@ TEST(RunningRibbon, MarkupSettingsReachTheSceneAndViewsAreChosenByName) {
     static const wchar_t back[] = L"back";
     frame->GetTarget().SendMessage(WM_FRAME_SELECT_VIEW_BY_NAME, reinterpret_cast<WPARAM>(back), 0);
     EXPECT_TRUE(SameRotation(viewer->getCamera()->orientation.getValue(), SbRotation(0, -1, 0, 0)));
-    frame->close();
-    app.ExitInstance(0);
 }
