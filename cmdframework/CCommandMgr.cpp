@@ -33,6 +33,7 @@ public:
     CBaseCmdObj* current = nullptr;  // not owned; null after any command ends
     View3DInventorViewer* viewer = nullptr;
     SoIdleSensor escSensor;
+    std::filesystem::path folder;  // where the modules are loaded from
 };
 
 namespace {
@@ -109,6 +110,7 @@ int CCommandMgr::LoadCommandRuntimeClass(const std::filesystem::path& folder) {
     // Only the plug-in folder is searched: a module that is not there is skipped, never looked for
     // on the library path or in the current folder.
     if (folder.empty() || !folder.is_absolute()) return 1;
+    d->folder = folder;
     for (const char* name : kCmdModuleNames) {
         const std::filesystem::path file = folder / (std::string("lib") + name + ".so");
         std::error_code ec;
@@ -123,6 +125,15 @@ int CCommandMgr::LoadCommandRuntimeClass(const std::filesystem::path& folder) {
         d->modules.push_back(std::move(info));
     }
     return 1;
+}
+
+void* CCommandMgr::GetModuleExport(const char* moduleName, const char* exportName) const {
+    if (!moduleName || !exportName || d->folder.empty()) return nullptr;
+    const std::filesystem::path file = d->folder / (std::string("lib") + moduleName + ".so");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return handle ? dlsym(handle, exportName) : nullptr;
 }
 
 int CCommandMgr::Create(UINT id, HWND parent) {

@@ -78,6 +78,9 @@ public:
 
     // The loaded module records, in load order.
     std::vector<const __CmdModInfo*> GetModules() const;
+    // An export of a plug-in module by its module name ("AssemblyOps": lib<name>.so in the
+    // plug-in folder), loaded for the call and never freed; null when either is missing.
+    void* GetModuleExport(const char* moduleName, const char* exportName) const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -29,9 +29,7 @@ int g_language = -1;  // not chosen yet
 std::atomic<kolta::config::MessageHandler> g_handler{nullptr};
 
 kolta::config::TextLanguage LanguageLocked() {
-    if (g_language < 0)
-        g_language = static_cast<int>(LocaleAsksChinese() ? kolta::config::TextLanguage::Chinese
-                                                          : kolta::config::TextLanguage::English);
+    if (g_language < 0) g_language = static_cast<int>(kolta::config::DesktopLanguage());
     return static_cast<kolta::config::TextLanguage>(g_language);
 }
 
@@ -52,6 +50,10 @@ namespace config {
 void SetTextLanguage(TextLanguage language) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_language = static_cast<int>(language);
+}
+
+TextLanguage DesktopLanguage() {
+    return LocaleAsksChinese() ? TextLanguage::Chinese : TextLanguage::English;
 }
 
 TextLanguage GetTextLanguage() {

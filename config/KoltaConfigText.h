@@ -22,6 +22,8 @@ enum : unsigned {
 // (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) ask for zh, else English.
 KOLTACONFIG_API void SetTextLanguage(TextLanguage language);
 KOLTACONFIG_API TextLanguage GetTextLanguage();
+// The desktop's language by the locale variables alone: Chinese for zh, else English.
+KOLTACONFIG_API TextLanguage DesktopLanguage();
 
 // Fills the cache with the texts of the current language; an id already cached keeps
 // its first text for the life of the process.

@@ -98,6 +98,7 @@ public:
 
     // The panes the notifications act on; null while a pane does not exist.
     void SetViewsPane(CViewsPaneLink* pane) { m_pViewsPane = pane; }
+    CViewsPaneLink* GetViewsPane() const { return m_pViewsPane; }
     void SetCollaborationPane(CCollaborationPaneLink* pane) { m_pCollaborationPane = pane; }
     // The frame's automation report of an item (notification -72).
     void SetItemReport(std::function<void(const std::wstring&)> report) { m_itemReport = std::move(report); }

@@ -49,6 +49,21 @@ public:
     void RebuildModelTree(void* sceneDocument) override {
         m_app.RebuildModelTree(static_cast<SoKAF_MainDoc*>(sceneDocument));
     }
+    // The model tree: told to open an assembly first when it is empty, else a file inserted.
+    bool WarnIfNoAssembly() override {
+        return m_app.m_pAssemblyDlg && m_app.m_pAssemblyDlg->WarnIfNoAssembly() == 0;
+    }
+    void InsertModelFile(const std::wstring& path) override {
+        if (m_app.m_pAssemblyDlg) m_app.m_pAssemblyDlg->InsertModelFile(path);
+    }
+    // The suffix also goes into the configuration's "SuffixValue", written to its file.
+    void ApplySuffix(const std::wstring& suffix) override {
+        CFrameReceivers::ApplySuffix(suffix);
+        if (!m_app.m_pConfig) return;
+        m_app.m_pConfig->setUserConfigParam("SuffixValue",
+                                            QString::fromStdWString(suffix).toLocal8Bit().toStdString());
+        m_app.m_pConfigOption->WriteToConfigFile(m_app.m_pConfig);
+    }
 
 private:
     CKoltaApp& m_app;
@@ -191,6 +206,8 @@ CKoltaApp* CKoltaApp::Instance() {
 }
 
 bool CKoltaApp::ReadConfiguration() {
+    std::error_code ec;
+    const bool firstStart = !fs::exists(ExpectedUserFolder(*m_pConfigOption) / "KoltaConfig.cfg", ec);
     std::vector<std::wstring> held;
     g_heldMessages = &held;
     try {
@@ -213,6 +230,16 @@ bool CKoltaApp::ReadConfiguration() {
         return false;
     }
     for (const std::wstring& message : held) KoltaMessageBox(message, MB_OK | MB_ICONWARNING);
+    if (firstStart) SeedLanguage(*m_pConfig, *m_pConfigOption);
+    return true;
+}
+
+bool CKoltaApp::SeedLanguage(CKoltaConfigOption::KoltaConfig& config, CKoltaConfigOption& store) {
+    // What an installer writes on Windows: the desktop's language, unless one is stored.
+    if (config.getUserParam("strLanguage")) return false;
+    const bool english = kolta::config::DesktopLanguage() == kolta::config::TextLanguage::English;
+    config.setUserConfigParam("strLanguage", std::int32_t(english ? 1 : 0));
+    store.WriteToConfigFile(&config);
     return true;
 }
 

@@ -69,6 +69,9 @@ public:
     void OpenSampleFile();
     // Handles the application's commands; false for other ids.
     bool OnCommand(unsigned id);
+    // A first start: "strLanguage" from the desktop's locale (zh Chinese, else English) when the
+    // configuration holds none, written to its file. False when one was there.
+    static bool SeedLanguage(CKoltaConfigOption::KoltaConfig& config, CKoltaConfigOption& store);
 
     CKoltaConfigOption* m_pConfigOption;
     CKoltaConfigOption::KoltaConfig* m_pConfig = nullptr;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "CKoltaDocData.h"
 #include "CMainFrame.h"
 #include "CMessageTarget.h"
+#include "CSealsManager.h"
 #include "HBhvBehaviorManager.h"
 #include "HttpModelDownload.h"
 #include "KoltaPrompt.h"
@@ -86,13 +88,29 @@ CKoltaDoc::CKoltaDoc() : m_pDocData(std::make_unique<CKoltaDocData>(this)) {}
 
 CKoltaDoc::~CKoltaDoc() = default;
 
+CSealsManager* CKoltaDoc::GetSeals() {
+    if (!m_pSeals) {
+        m_pSeals = std::make_unique<CSealsManager>();
+        m_pSeals->ReadFromXML();
+    }
+    return m_pSeals.get();
+}
+
+void CKoltaDoc::ReloadSeals() {
+    if (m_pSeals)
+        m_pSeals->ReadFromXML();
+    else
+        GetSeals();
+}
+
 SoKAF_MainDoc* CKoltaDoc::GetSceneDocument() const {
     return m_pDocData->GetSceneDocument();
 }
 
 bool CKoltaDoc::HasModel() const {
+    // A KAF model or the mesh of an STL file (which has no model document).
     SoKAF_MainDoc* scene = GetSceneDocument();
-    return scene && scene->getTopPrototype() && scene->getMoxDocManager();
+    return scene && scene->getTopPrototype();
 }
 
 NS_AnimEngine::HBhvBehaviorManager* CKoltaDoc::GetCurrentAnimation() const {
@@ -139,6 +157,17 @@ void CKoltaDoc::DeleteContents() {
     m_path.clear();
     m_modelPath.clear();
     m_nModelShown = 0;
+}
+
+UINT CKoltaDoc::FileProblem(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return IDS_REASON_NOT_FOUND;
+    if (fs::is_directory(status)) return IDS_REASON_FOLDER;
+    if (!fs::is_regular_file(status)) return IDS_FILE_NOT_FOUND;
+    std::ifstream probe(path, std::ios::binary);
+    if (!probe) return errno == EACCES || errno == EPERM ? IDS_REASON_NO_PERMISSION : IDS_REASON_UNREADABLE;
+    return 0;
 }
 
 CKoltaDoc::OpenKind CKoltaDoc::ClassifyPath(const std::wstring& path) {
@@ -191,9 +220,8 @@ bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath) {
     int result = 0;
     switch (ClassifyPath(path)) {
         case OpenKind::Model: {
-            std::error_code ec;
-            if (!fs::is_regular_file(fsPath, ec)) {
-                KoltaMessageBox(IDS_FILE_NOT_FOUND, MB_OK | MB_ICONERROR);
+            if (const UINT problem = FileProblem(fsPath)) {
+                CKoltaDocData::ShowOpenFailure(path, problem);
                 result = -1;
                 break;
             }
@@ -204,11 +232,11 @@ bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath) {
             result = m_pDocData->OpenPackage(path);
             break;
         case OpenKind::Convert:
-            KoltaMessageBox(IDS_CONVERTER_NOT_AVAILABLE, MB_OK | MB_ICONERROR);
+            CKoltaDocData::ShowOpenFailure(path, IDS_CONVERTER_NOT_AVAILABLE);
             result = -1;
             break;
         default:
-            KoltaMessageBox(IDS_UNSUPPORTED_FORMAT, MB_OK | MB_ICONERROR);
+            CKoltaDocData::ShowOpenFailure(path, IDS_UNSUPPORTED_FORMAT);
             result = -1;
             break;
     }

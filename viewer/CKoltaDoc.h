@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,7 +12,9 @@
 #include "PlatformTypes.h"
 
 class CCmdUI;
+class CDispCountDlg;
 class CCollisionManager;
+class CSealsManager;
 class CKoltaDocData;
 class CKoltaView;
 class CMainFrame;
@@ -49,6 +52,9 @@ public:
     // Ends every command, then empties the scene and the animations.
     void DeleteContents();
     static OpenKind ClassifyPath(const std::wstring& path);
+    // Why a model file cannot be read at all (a reason's string id: missing, a folder, no
+    // permission, ...), 0 when it can.
+    static UINT FileProblem(const std::filesystem::path& path);
 
     CKoltaDocData* GetDocData() const { return m_pDocData.get(); }
     // The scene document (empty while no model is open).
@@ -87,7 +93,8 @@ public:
     void OnRenderMode(UINT id);
     // The frame's render-mode button shows the current mode; enabled with a scene state.
     void OnUpdateRenderMode(CCmdUI& cmdUI);
-    // Counts the scene into a new modeless statistics dialog; the dialog, or null.
+    // Counts the scene into the modeless statistics dialog (made on the first call, brought
+    // forward on the others); the dialog, or null without a scene state.
     QWidget* OnStatistics();
     void OnTogglePMI();
     void OnToggleSubPMI();
@@ -129,6 +136,9 @@ public:
     bool GetToolBarItemState(const std::string& name) { return m_toolBarItems.GetToolBarItemState(name); }
     // The configuration's play options on the recorder and the current animation.
     void ApplyAnimationOptions();
+    // The user's seal list, read at its first use; ReloadSeals reads its file again.
+    CSealsManager* GetSeals();
+    void ReloadSeals();
     // Asked before the document is emptied: false keeps it.
     bool SaveModified();
     // The preview of the current view for a save (the caller owns it), or null without a view.
@@ -175,6 +185,8 @@ private:
     bool AfterOpen(const std::wstring& path);
 
     std::unique_ptr<CKoltaDocData> m_pDocData;
+    std::unique_ptr<CSealsManager> m_pSeals;
+    QPointer<CDispCountDlg> m_pStatisticsDlg;
     void AfterDisplayCommand(int hint);
     SoKAF_State* GetState() const;
 

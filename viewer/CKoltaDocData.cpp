@@ -6,6 +6,7 @@
 #include <QString>
 #include <algorithm>
 #include <cctype>
+#include <cwctype>
 #include <fstream>
 
 #include "CAnimEngineManager.h"
@@ -16,18 +17,22 @@
 #include "CKoltaDoc.h"
 #include "CMainFrame.h"
 #include "CMessageTarget.h"
+#include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
+#include "MeshTools.h"
 #include "MessageIds.h"
 #include "Mox_ProtoType.h"
+#include "Mox_Types.h"
 #include "Mox_UserData.h"
 #include "SceneStoreInit.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
+#include "SoKAF_SelectManager.h"
 #include "SoKAF_State.h"
 #include "SoKAF_Value.h"
 
@@ -67,17 +72,33 @@ OpenMemoryProbe OpenMemoryProbe::System() {
 }
 
 CKoltaDocData::CKoltaDocData(CKoltaDoc* owner)
-    : m_pOwner(owner), m_pMainDoc(NewSceneDocument()), m_pAEManager(new CAnimEngineManager("2.354", "1153")) {
+    : m_pOwner(owner),
+      m_pMainDoc(NewSceneDocument()),
+      m_pSelectManager(nullptr),
+      m_pAEManager(new CAnimEngineManager("2.354", "1153")) {
     m_pMainDoc->ref();
     m_pMainDoc->setSelectPolicy(SoSelection::SHIFT);
     m_pMainDoc->addSelectionCallback(&CKoltaDocData::OnSelection, this);
     m_pMainDoc->addDeselectionCallback(&CKoltaDocData::OnDeselection, this);
+    // A click selects what the scene state's selection filter allows at the picked point.
+    m_pSelectManager = new SoKAF_SelectManager(m_pMainDoc);
+    m_pMainDoc->setPickFilterCallback(&SoKAF_SelectManager::SelectionFilterCB, m_pSelectManager, 1);
+    m_pMainDoc->addHighlightCallback(&SoKAF_SelectManager::HighlightPathCB, m_pSelectManager);
+    m_pMainDoc->addDehighlightCallback(&SoKAF_SelectManager::DeHighlightPathCB, m_pSelectManager);
+    m_pMainDoc->addSelectionCallback(&SoKAF_SelectManager::SelectionPathCB, m_pSelectManager);
+    m_pMainDoc->addDeselectionCallback(&SoKAF_SelectManager::DeSelectionPathCB, m_pSelectManager);
     Publish(m_pMainDoc);
 }
 
 CKoltaDocData::~CKoltaDocData() {
     m_pMainDoc->removeSelectionCallback(&CKoltaDocData::OnSelection, this);
     m_pMainDoc->removeDeselectionCallback(&CKoltaDocData::OnDeselection, this);
+    m_pMainDoc->setPickFilterCallback(nullptr, nullptr, 1);
+    m_pMainDoc->removeHighlightCallback(&SoKAF_SelectManager::HighlightPathCB, m_pSelectManager);
+    m_pMainDoc->removeDehighlightCallback(&SoKAF_SelectManager::DeHighlightPathCB, m_pSelectManager);
+    m_pMainDoc->removeSelectionCallback(&SoKAF_SelectManager::SelectionPathCB, m_pSelectManager);
+    m_pMainDoc->removeDeselectionCallback(&SoKAF_SelectManager::DeSelectionPathCB, m_pSelectManager);
+    delete m_pSelectManager;
     m_pMainDoc->clearData();
     m_pMainDoc->unref();
     if (s_pActiveMainDoc == m_pMainDoc) Publish(nullptr);
@@ -136,54 +157,84 @@ bool CKoltaDocData::CheckMemoryBeforeOpen(const std::wstring& path) {
     return checkMemory(path) != 1 || KoltaMessageBox(IDS_LOW_MEMORY_ASK, MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
+namespace {
+
+bool IsStlPath(const std::wstring& path) {
+    if (path.size() < 4) return false;
+    std::wstring ext = path.substr(path.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](wchar_t c) { return wchar_t(std::towlower(c)); });
+    return ext == L".stl";
+}
+
+}  // namespace
+
+UINT CKoltaDocData::OpenFailureReason(const std::wstring& path, int result) {
+    if (IsStlPath(path)) {
+        switch (result) {
+            case MeshTools::STL_ERR_OPEN:
+                return IDS_REASON_UNREADABLE;
+            case MeshTools::STL_ERR_FACETS:
+                return IDS_REASON_NOT_STL;
+            case MeshTools::STL_ERR_VALUE:
+                return IDS_REASON_STL_VALUE;
+            default:
+                return IDS_REASON_DAMAGED;
+        }
+    }
+    switch (result) {
+        case MOX_ERR_NOT_KAF:
+            return IDS_UNKNOWN_KAF_FILE;
+        case MOX_ERR_NEWER_VERSION:
+            return IDS_NEWER_KAF_VERSION;
+        case MOX_ERR_PASSWORD:
+            return IDS_WRONG_PASSWORD;
+        case MOX_NEED_PASSWORD:
+            return IDS_PASSWORD_NEEDED;
+        case MOX_ERR_NO_MEMORY:
+        case MOX_ERR_RECORD_ALLOC:
+            return IDS_REASON_NO_MEMORY;
+        case -3:
+            return IDS_REASON_NO_PART;
+        default:
+            // Every other status of the model library is a file it could not read through.
+            return IDS_REASON_DAMAGED;
+    }
+}
+
+std::wstring CKoltaDocData::OpenFailureText(const std::wstring& path, UINT reasonId) {
+    return QString::fromStdWString(CStringTable::LoadString(IDS_OPEN_FAILED_FILE))
+        .arg(QString::fromStdWString(path), QString::fromStdWString(CStringTable::LoadString(reasonId)))
+        .toStdWString();
+}
+
+void CKoltaDocData::ShowOpenFailure(const std::wstring& path, UINT reasonId) {
+    KoltaMessageBox(OpenFailureText(path, reasonId), MB_OK | MB_ICONERROR);
+}
+
 int CKoltaDocData::OpenModel(const std::wstring& path) {
     if (path.empty()) return -1;
     ConfigureState();
     if (!CheckMemoryBeforeOpen(path)) return -2;
     int result = m_pMainDoc->openDocument(path);
-    switch (result) {
-        case 0: {
-            Mox_ProtoType* first = m_pMainDoc->getMoxProtoByIndex(0);
-            if (first) {
-                m_pMainDoc->setDefaultMoxProto(first->GetID());
-                result = m_pMainDoc->serializeFromMox_DocMgr(nullptr, false);
-            } else {
-                KoltaMessageBox(IDS_KAF_OPEN_FAILED, MB_OK | MB_ICONERROR);
-                result = -3;
-            }
-            break;
-        }
-        case 1:
-            Publish(m_pMainDoc);
-            return 0;
-        case -2011:
-            KoltaMessageBox(IDS_UNKNOWN_KAF_FILE, MB_OK | MB_ICONERROR);
-            Publish(m_pMainDoc);
-            return result;
-        case -1:
-            KoltaMessageBox(IDS_UNKNOWN_ERROR, MB_OK | MB_ICONERROR);
-            Publish(m_pMainDoc);
-            return result;
-        case -1023:
-            KoltaMessageBox(IDS_WRONG_PASSWORD, MB_OK | MB_ICONERROR);
-            Publish(m_pMainDoc);
-            return result;
-        case 1002:
-            KoltaMessageBox(IDS_PASSWORD_NEEDED, MB_OK | MB_ICONERROR);
-            Publish(m_pMainDoc);
-            return result;
-        case -2012:
-            KoltaMessageBox(IDS_NEWER_KAF_VERSION, MB_OK | MB_ICONERROR);
-            Publish(m_pMainDoc);
-            return result;
-        default:
-            // A damaged file the model library refuses: the user hears of it too.
-            KoltaMessageBox(IDS_UNKNOWN_ERROR, MB_OK | MB_ICONERROR);
-            Publish(m_pMainDoc);
-            return result;
+    // An STL file is read and built in one go.
+    if (result == 1) {
+        Publish(m_pMainDoc);
+        return 0;
     }
-    // A scene that could not be built is a failed open as well.
-    if (result != 0 && result != -3) KoltaMessageBox(IDS_UNKNOWN_ERROR, MB_OK | MB_ICONERROR);
+    if (result != 0) {
+        ShowOpenFailure(path, OpenFailureReason(path, result));
+        Publish(m_pMainDoc);
+        return result;
+    }
+    if (Mox_ProtoType* first = m_pMainDoc->getMoxProtoByIndex(0)) {
+        m_pMainDoc->setDefaultMoxProto(first->GetID());
+        result = m_pMainDoc->serializeFromMox_DocMgr(nullptr, false);
+        // A scene that could not be built is a failed open as well.
+        if (result != 0) ShowOpenFailure(path, IDS_REASON_DAMAGED);
+    } else {
+        result = -3;
+        ShowOpenFailure(path, IDS_REASON_NO_PART);
+    }
     Publish(m_pMainDoc);
     // Outside a container the frame may put the view into tabs.
     if (m_pOwner && !m_pOwner->IsEmbedded()) {
@@ -194,8 +245,8 @@ int CKoltaDocData::OpenModel(const std::wstring& path) {
     return result;
 }
 
-int CKoltaDocData::OpenPackage(const std::wstring&) {
-    KoltaMessageBox(IDS_PACKAGE_NOT_SUPPORTED, MB_OK | MB_ICONERROR);
+int CKoltaDocData::OpenPackage(const std::wstring& path) {
+    ShowOpenFailure(path, IDS_PACKAGE_NOT_SUPPORTED);
     return -1;
 }
 

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "KoltaConfig.pb.h"
+#include "PlatformTypes.h"
 
 class CKoltaDoc;
 class SoKAF_MainDoc;
+class SoKAF_SelectManager;
 class SoPath;
 
 namespace NS_AnimEngine {
@@ -41,14 +43,22 @@ public:
     void Clear();
     // 0 opened; -1 no path or an unknown failure, -2 declined (little free memory), -3 no prototype, -2011
     // not a KAF file, -2012 a newer version, -1023 wrong password, 1002 password needed, or the model
-    // library's own code for a damaged file. Every failure is shown in one message box.
+    // library's or STL reader's own code for a damaged file. Every failure but a declined one is
+    // shown in one message box that names the file and says what is wrong.
     int OpenModel(const std::wstring& path);
+    // The reason (a string id) of a failed open of the scene document, by the kind of file.
+    static UINT OpenFailureReason(const std::wstring& path, int result);
+    // The text of a failed open: the file named, then the reason's words.
+    static std::wstring OpenFailureText(const std::wstring& path, UINT reasonId);
+    static void ShowOpenFailure(const std::wstring& path, UINT reasonId);
     // Packages are read by a later reader: its message and -1.
     int OpenPackage(const std::wstring& path);
     // Loads the model's animation (embedded, or the "AE.xml" file beside it) or an empty one.
     void LoadAnimation(const std::wstring& path);
 
     SoKAF_MainDoc* GetSceneDocument() const { return m_pMainDoc; }
+    // Decides what a click selects, by the scene state's selection filter.
+    SoKAF_SelectManager* GetSelectManager() const { return m_pSelectManager; }
     NS_AnimEngine::CAnimEngineManager* GetAnimationManager() const { return m_pAEManager; }
     NS_AnimEngine::HBhvBehaviorManager* GetCurrentAnimation() const;
 
@@ -75,6 +85,7 @@ private:
 
     CKoltaDoc* m_pOwner;
     SoKAF_MainDoc* m_pMainDoc;
+    SoKAF_SelectManager* m_pSelectManager;
     NS_AnimEngine::CAnimEngineManager* m_pAEManager;
     const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig = nullptr;
     OpenMemoryProbe m_probe;

@@ -10,6 +10,7 @@
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -26,6 +27,7 @@
 #include "CStringTable.h"
 #include "CViewContext.h"
 #include "KoltaUserParams.h"
+#include "SoFilledHighlightRenderAction.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
@@ -35,7 +37,8 @@ namespace {
 constexpr float kHalf = 0.70710677f;
 
 constexpr UINT ID_ZOOM_FIT = 32782, ID_ZOOM_FIT_2 = 33130, ID_PERSPECTIVE = 225, ID_SNAPSHOT = 32858,
-               ID_OPER_ROTATE = 32901, ID_OPER_PAN = 32903, ID_SPIN = 32906, ID_REAPPLY_OPTIONS = 321;
+               ID_OPER_ROTATE = 32901, ID_OPER_PAN = 32903, ID_SPIN = 32906, ID_REAPPLY_OPTIONS = 321,
+               ID_BACKGROUND_COLOUR = 223, ID_PRESELECTION = 228;
 
 struct StandardView {
     UINT command;
@@ -68,6 +71,9 @@ CKoltaView::CKoltaView(QWidget* parent) : QWidget(parent), m_pContext(std::make_
     hostLayout->setContentsMargins(0, 0, 0, 0);
     m_pViewer = new View3DInventorViewer(host, "KoltaView", TRUE, 3, 0);
     m_pViewer->setDecoration(FALSE);
+    // Selected parts are drawn tinted, the part under the mouse outlined.
+    m_pViewer->setGLRenderAction(m_pContext->GetRenderAction());
+    m_pContext->GetRenderAction()->setSmoothing(TRUE);
     hostLayout->addWidget(m_pViewer->getWidget());
     m_pEmptyScene = new SoSeparator;
     m_pEmptyScene->ref();
@@ -87,9 +93,11 @@ CKoltaView::CKoltaView(QWidget* parent) : QWidget(parent), m_pContext(std::make_
 CKoltaView::~CKoltaView() {
     m_target.DestroyTarget();
     m_pViewer->removeModeChangedEventCB(&CViewContext::modeChangedCB, m_pContext.get());
-    // The scene may outlive the view: the context's destructor leaves its node without callbacks.
-    m_pContext.reset();
+    // The viewer draws with the context's render action: it goes first. The scene may outlive
+    // the view: the context's destructor leaves its node without callbacks.
     delete m_pViewer;
+    m_pViewer = nullptr;
+    m_pContext.reset();
     m_pEmptyScene->unref();
 }
 
@@ -161,7 +169,15 @@ void CKoltaView::OnUpdate(int hint) {
     StoreInitialCameraHeight();
 }
 
-void CKoltaView::ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config) {
+void CKoltaView::ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config, bool reapply) {
+    SoFilledHighlightRenderAction* action = m_pContext->GetRenderAction();
+    action->setPreview(config.bhighlightvisible() ? 1 : 0);
+    action->setDrawBoundingBoxFlg(config.bshowmodelborder());
+    // At set-up the selection colour is taken only with the highlight on; the options always set it.
+    if (reapply || config.bhighlightvisible()) {
+        const auto& c = config.rgb_highlight();
+        action->setSelColor(SbColor(c.ir() / 255.0f, c.ig() / 255.0f, c.ib() / 255.0f));
+    }
     const auto& bg = config.rgb_backgroudcolor();
     m_pViewer->setBackgroundColor(SbColor(bg.ir() / 255.0f, bg.ig() / 255.0f, bg.ib() / 255.0f));
     m_pViewer->setFeedbackVisibility(config.bcoordinate() ? TRUE : FALSE);
@@ -206,10 +222,26 @@ bool CKoltaView::OnCommand(UINT id) {
         return true;
     }
     if (id == ID_REAPPLY_OPTIONS) {
-        if (m_pConfig) ApplyConfig(*m_pConfig);
-        if (m_pDocument) m_pDocument->ApplyAnimationOptions();
+        if (m_pConfig) ApplyConfig(*m_pConfig, true);
+        if (m_pDocument) {
+            m_pDocument->ApplyAnimationOptions();
+            m_pDocument->ReloadSeals();
+        }
         CMainFrame* frame = m_pDocument ? m_pDocument->GetFrame() : nullptr;
         if (frame && m_pConfig) frame->ApplyPaneVisibility(*m_pConfig);
+        m_pViewer->render();
+        return true;
+    }
+    if (id == ID_BACKGROUND_COLOUR) {
+        const SbColor& now = m_pViewer->getBackgroundColor();
+        const QColor chosen =
+            QColorDialog::getColor(QColor(int(now[0] * 255), int(now[1] * 255), int(now[2] * 255)), this,
+                                   QString::fromStdWString(CStringTable::LoadString(62225)));
+        if (chosen.isValid()) SetBackground(SbColor(chosen.redF(), chosen.greenF(), chosen.blueF()));
+        return true;
+    }
+    if (id == ID_PRESELECTION) {
+        TogglePreselection();
         return true;
     }
     if (id == ID_SNAPSHOT) {
@@ -222,7 +254,24 @@ bool CKoltaView::OnCommand(UINT id) {
     return false;
 }
 
+bool CKoltaView::IsPreselectionOn() const {
+    return m_pContext->GetRenderAction()->isPreview() != 0;
+}
+
+void CKoltaView::TogglePreselection() {
+    SoFilledHighlightRenderAction* action = m_pContext->GetRenderAction();
+    action->setPreview(action->isPreview() ? 0 : 1);
+    if (m_pConfig) m_pConfig->set_bhighlightvisible(action->isPreview() != 0);
+    m_pViewer->render();
+}
+
 bool CKoltaView::OnUpdateCommand(UINT id, bool& enabled, int& check) const {
+    if (id == ID_PRESELECTION) {
+        SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
+        enabled = scene && scene->getKAFState();
+        check = IsPreselectionOn() ? 1 : 0;
+        return true;
+    }
     if (id == ID_PERSPECTIVE) {
         check = IsPerspective() ? 1 : 0;
         return true;

@@ -46,8 +46,12 @@ public:
     // Shows the document's scene document again: hint 0 after an open (fit, Front), 1 fit
     // and Front, 2 redraw, 3 before the document is emptied.
     void OnUpdate(int hint = 0);
-    // The display settings of the configuration (set-up and command 321).
-    void ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config);
+    // The display settings of the configuration: at set-up, and again (reapply) on command 321.
+    void ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config, bool reapply = false);
+    // Pre-selection: the outline of the part under the mouse (command 228), kept in the
+    // configuration.
+    void TogglePreselection();
+    bool IsPreselectionOn() const;
 
     // The view's commands; false for an id the view does not handle.
     bool OnCommand(UINT id);

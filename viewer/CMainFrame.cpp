@@ -15,21 +15,33 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 #include <initializer_list>
+#include <vector>
 
+#include "CAnimationAPI.h"
 #include "CCmdUI.h"
 #include "CCommandHost.h"
+#include "CCommandMgr.h"
 #include "CFrameReceivers.h"
+#include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CProcessEmluatorBar.h"
 #include "CRibbonBar.h"
 #include "CStringTable.h"
+#include "CViewContext.h"
 #include "HBhvBehaviorManager.h"
+#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_ModelDisplay.h"
+#include "SoKAF_State.h"
+#include "SoKAF_Value.h"
 #include "View3DInventorViewer.h"
 
 using namespace kolta::viewer;
@@ -110,6 +122,7 @@ int CMainFrame::OnCreate() {
     m_pRibbon->Build(ribbon::BuildRibbonLayout(ribbon::RibbonSwitches::FromConfig(m_pConfig)));
     if (QLineEdit* suffix = m_pRibbon->FindEdit(ID_NOTE_SUFFIX)) suffix->setMaxLength(20);
     m_pRenderModeButton = m_pRibbon->FindButton(ID_RENDER_MODE_BUTTON);
+    RememberSplitButtons();
     // One idle update for the ribbon and the command elements.
     m_pIdleTimer = new QTimer(this);
     m_pIdleTimer->setObjectName(QStringLiteral("idleUpdate"));
@@ -228,6 +241,75 @@ void CMainFrame::OnUpdateFrameTitle() {
 
 // ---- command routing ----
 
+namespace {
+
+// The split buttons that repeat their last chosen plug-in command: the button's own id, its
+// group caption, and each sub-command with its caption and image.
+struct SplitChoice {
+    UINT command, caption;
+    int image;
+};
+struct SplitGroup {
+    UINT button, caption;
+    std::vector<SplitChoice> choices;
+};
+const std::vector<SplitGroup>& SplitGroups() {
+    static const std::vector<SplitGroup> groups = {
+        {24705,
+         62406,
+         {{24705, 62407, 1},
+          {24712, 62408, 16},
+          {24713, 62409, 17},
+          {24725, 63043, 27},
+          {24726, 63044, 29},
+          {24727, 63045, 30},
+          {24728, 63046, 31},
+          {24731, 63186, 28}}},
+        {24730, 62413, {{24730, 63181, 6}, {24710, 63182, 32}}},
+        {24722, 63038, {{24722, 63039, 14}, {24723, 63040, 15}}},
+        {24837,
+         63091,
+         {{24837, 63092, 19},
+          {24838, 63093, 20},
+          {24839, 63118, 21},
+          {24841, 63119, 24},
+          {24842, 63095, 22},
+          {24843, 63094, 43},
+          {24844, 63096, 25}}},
+        {24961,
+         63174,
+         {{24961, 63161, 2}, {24962, 63162, 3}, {24963, 63163, 4}, {24964, 63164, 5}, {24965, 63165, 6}}},
+    };
+    return groups;
+}
+
+}  // namespace
+
+void CMainFrame::RememberSplitButtons() {
+    m_splitButtons.clear();
+    if (!m_pRibbon) return;
+    for (const SplitGroup& group : SplitGroups())
+        if (QToolButton* button = m_pRibbon->FindButton(group.button)) m_splitButtons[group.button] = button;
+}
+
+void CMainFrame::RestyleSplitButton(UINT id) {
+    if (!m_pRibbon) return;
+    for (const SplitGroup& group : SplitGroups())
+        for (const SplitChoice& choice : group.choices) {
+            if (choice.command != id) continue;
+            const auto found = m_splitButtons.find(group.button);
+            if (found == m_splitButtons.end() || !found->second) return;
+            m_pRibbon->SetRibbonElementInfo(choice.image, CStringTable::LoadString(group.caption),
+                                            CStringTable::LoadString(choice.caption), found->second);
+            m_pRibbon->SetElementId(found->second, id);
+            return;
+        }
+}
+
+bool CMainFrame::IsPluginCommandId(UINT id) {
+    return id >= kFirstPluginCommand && id <= kLastPluginCommand;
+}
+
 bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
     const bool routed = m_pView && m_pDocument;
     if (routed) {
@@ -237,8 +319,11 @@ bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
             viewer->stopAnimating();
         if (m_pCommandHost->LookupCmd(id)) {
             if (code == -1) return cmdUI && m_pCommandHost->UpdateCommandUI(cmdUI, id) != 0;
-            if (code == 0 && viewer && m_pDocument->GetSceneDocument())
+            if (code == 0 && viewer && m_pDocument->GetSceneDocument()) {
+                RestyleSplitButton(id);
+                if (id == ID_ZOOM_BOX_OFF) m_pView->GetContext()->SetZoomBoxMode(false);
                 return m_pCommandHost->RunCommand(id) != 0;
+            }
             return false;
         }
     }
@@ -256,6 +341,12 @@ bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
         }
         if (m_commands.count(id)) {
             cmdUI->Enable(true);
+            return true;
+        }
+        // A plug-in command no loaded module registers has no handler: shown disabled.
+        if (IsPluginCommandId(id)) {
+            cmdUI->Enable(false);
+            cmdUI->SetCheck(0);
             return true;
         }
         return false;
@@ -402,10 +493,9 @@ void CMainFrame::RegisterFrameCommands() {
     };
     // Recording, restoring the initial position and the view scale work on the scene
     // document; without one they do nothing.
-    for (UINT id : {ID_ANIM_RECORD, ID_RESTORE_INITIAL_POSITION, ID_VIEW_SCALE_CMD})
-        m_commands[id] = [this] {
-            if (!m_pDocument || !m_pDocument->GetSceneDocument()) return;
-        };
+    m_commands[ID_ANIM_RECORD] = [this] { OnRecord(); };
+    m_commands[ID_RESTORE_INITIAL_POSITION] = [this] { OnRestoreInitialPosition(); };
+    m_commands[ID_VIEW_SCALE_CMD] = [this] { OnViewScale(); };
     auto modelLoaded = [this](CCmdUI& ui) {
         ui.Enable(m_pDocument && m_pDocument->HasModel());
         ui.SetCheck(0);
@@ -468,4 +558,54 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::OnRecord() {
+    SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
+    if (!scene) return;
+    NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
+    recorder->m_bEnableRec = !recorder->m_bEnableRec;
+    // The key-frame editor for the scene, as its frame message shows it.
+    m_target.SendMessage(WM_FRAME_KEY_EDITOR, reinterpret_cast<WPARAM>(scene), 0);
+}
+
+void CMainFrame::OnRestoreInitialPosition() {
+    SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
+    if (!scene) return;
+    if (CCommandMgr* manager = m_pCommandHost->GetCommandMgr())
+        if (manager->GetCurrentCmd()) manager->TerminateCommandByID(manager->GetCurrentCmdID());
+    SoKAF_State* state = scene->getKAFState();
+    if (scene->getNumSelected() == 0) {
+        // Everything back where the model placed it.
+        if (SoKAF_ComponentKit* active = scene->getActiveComp()) active->setMatrixToOrgMatrix(true);
+        if (state) state->clearUserMat();
+    } else {
+        for (int i = 0; i < scene->getNumSelected(); ++i) {
+            SoPath* path = scene->getPath(i);
+            SoNode* tail = kafFullTail(path);
+            if (!tail || !tail->isOfType(SoKAF_ComponentKit::getClassTypeId())) continue;
+            static_cast<SoKAF_ComponentKit*>(tail)->setMatrixToOrgMatrix(false);
+            if (state) state->removeUserMat(kafAsFull(path), true);
+        }
+    }
+    if (View3DInventorViewer* viewer = m_pView ? m_pView->GetViewer() : nullptr) viewer->scheduleRedraw();
+}
+
+void CMainFrame::OnViewScale() {
+    SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
+    CViewsPaneLink* views = m_pCommandHost->GetViewsPane();
+    SoNode* modelView = views ? views->GetCurrentViewEntity() : nullptr;
+    CCommandMgr* manager = m_pCommandHost->GetCommandMgr();
+    View3DInventorViewer* viewer = m_pView ? m_pView->GetViewer() : nullptr;
+    // The model view must have a camera.
+    if (!scene || !manager || !viewer || !modelView ||
+        !modelView->isOfType(SoKAF_ModelDisplay::getClassTypeId()) ||
+        !static_cast<SoKAF_ModelDisplay*>(modelView)->getCamera())
+        return;
+    if (!manager->CreateCommand(L"CChangeViewScaleCmd", viewer)) return;
+    manager->SetCurrentCmdParamValue(L"ModelRoot", SoKAF_Value(static_cast<SoNode*>(scene), ""));
+    manager->SetCurrentCmdParamValue(L"ViewP", SoKAF_Value(modelView, ""));
+    manager->SetCurrentCmdParamValue(L"InitCameraHeight",
+                                     SoKAF_Value(double(CGraphOperation::GetInitCameraHeight()), ""));
+    manager->RunCurrentCmd();
 }

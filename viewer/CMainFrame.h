@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 class CCmdUI;
 
 class CKoltaDoc;
+class SoPath;
 class CKoltaView;
 class CProcessEmluatorBar;
 class QDockWidget;
@@ -92,6 +94,19 @@ public:
     // application, in this order. True when something handled it.
     bool OnCmdMsg(UINT id, int code, CCmdUI* cmdUI);
     bool OnCommand(UINT id) { return OnCmdMsg(id, 0, nullptr); }
+    // The ids of the command plug-ins' commands (measuring, markup, animation effects, sections,
+    // clash); one no loaded module registers updates disabled.
+    static constexpr UINT kFirstPluginCommand = 24700, kLastPluginCommand = 25299;
+    static bool IsPluginCommandId(UINT id);
+    // Record (1016): the recorder's switch and the key-frame editor; restore the initial
+    // position of the selected components, or of all (32772); the view-scale command on the
+    // current model view (32792).
+    void OnRecord();
+    // The split button of a plug-in sub-command shows and repeats that sub-command.
+    void RestyleSplitButton(UINT id);
+    void RememberSplitButtons();
+    void OnRestoreInitialPosition();
+    void OnViewScale();
     bool OnUpdateCommand(CCmdUI& cmdUI);
     // Commands of the application (File > Open, About, ...) that the frame does not handle.
     void SetApplicationCommands(std::function<bool(UINT)> handler) { m_appCommands = std::move(handler); }
@@ -123,6 +138,10 @@ public:
 
     // Markup settings: validates and applies the text-height combo; the colour button;
     // the suffix edit. SetSuffixText: 0 accepted, -1 refused (empty or "*").
+    // The character height ("%.1f") of the first text of a selected path's PMI, empty without
+    // one; the PMI's colour as 0x00BBGGRR (0 without a PMI).
+    static std::wstring GetPmiTextHeightText(SoPath* path);
+    static unsigned int GetPmiColorRef(SoPath* path);
     void OnTextHeight();
     void OnTextColor();
     void OnSuffix();
@@ -168,6 +187,8 @@ private:
     bool IsSubPartOpen() const { return false; }
 
     const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig;
+    // The split buttons by the id they were built with.
+    std::map<UINT, QPointer<QToolButton>> m_splitButtons;
     std::unique_ptr<CCommandHost> m_pCommandHost;
     CMessageTarget m_target;
     CProcessEmluatorBar* m_pRibbonBar = nullptr;

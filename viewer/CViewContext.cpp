@@ -24,6 +24,7 @@
 #include "CKoltaView.h"
 #include "CMessageTarget.h"
 #include "KafPathAccess.h"
+#include "SoFilledHighlightRenderAction.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_DimensionKit.h"
 #include "SoKAF_FdtKit.h"
@@ -83,7 +84,10 @@ SoKAF_ImageKit* FindImageKitInPath(const SoPath* path) {
 }
 
 CViewContext::CViewContext(CKoltaView* view)
-    : m_pView(view), m_pEventNode(new SoEventCallback), m_pFlySensor(new SoTimerSensor(&flyTickCB, this)) {
+    : m_pView(view),
+      m_pRenderAction(new SoFilledHighlightRenderAction),
+      m_pEventNode(new SoEventCallback),
+      m_pFlySensor(new SoTimerSensor(&flyTickCB, this)) {
     m_pEventNode->ref();
     m_pEventNode->addEventCallback(SoMouseButtonEvent::getClassTypeId(), &mouseButtonCB, this);
     m_pEventNode->addEventCallback(SoLocation2Event::getClassTypeId(), &locationCB, this);
@@ -98,6 +102,7 @@ CViewContext::~CViewContext() {
     SetPickedImageKit(nullptr);
     m_pFlySensor->unschedule();
     delete m_pFlySensor;
+    delete m_pRenderAction;
 }
 
 void CViewContext::SetTickClock(TickClock clock) {

@@ -14,6 +14,7 @@
 
 class CKoltaView;
 class SoEventCallback;
+class SoFilledHighlightRenderAction;
 class SoKAF_ComponentKit;
 class SoKAF_DimensionKit;
 class SoKAF_FdtKit;
@@ -54,6 +55,9 @@ public:
     // The node that sees the scene's mouse and keyboard events; the view adds it to the scene
     // document after every open.
     SoEventCallback* GetEventNode() const { return m_pEventNode; }
+    // The view's render action: it draws the selected paths tinted and the pre-highlighted
+    // path outlined over the scene.
+    SoFilledHighlightRenderAction* GetRenderAction() const { return m_pRenderAction; }
 
     // Replaces the process's tick clock (null: the steady clock again).
     static void SetTickClock(TickClock clock);
@@ -112,6 +116,7 @@ private:
     int SelectInside(const std::vector<SbVec2s>& positions);
 
     CKoltaView* m_pView;
+    SoFilledHighlightRenderAction* m_pRenderAction;
     SoEventCallback* m_pEventNode;
     SoTimerSensor* m_pFlySensor;
     int m_nFlyCounter = 0;

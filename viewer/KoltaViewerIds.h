@@ -116,6 +116,17 @@ constexpr UINT IDS_PACKAGE_NOT_SUPPORTED = 63994;
 constexpr UINT IDS_CONVERTER_NOT_AVAILABLE = 63995;
 constexpr UINT IDS_FILE_NOT_FOUND = 63996;
 constexpr UINT IDS_NEWER_KAF_VERSION = 63997;
+// A failed open: the file named (%1), then what is wrong with it (%2, one of the reasons below).
+constexpr UINT IDS_OPEN_FAILED_FILE = 63975;
+constexpr UINT IDS_REASON_NOT_FOUND = 63976;
+constexpr UINT IDS_REASON_FOLDER = 63977;
+constexpr UINT IDS_REASON_NO_PERMISSION = 63978;
+constexpr UINT IDS_REASON_DAMAGED = 63979;
+constexpr UINT IDS_REASON_NOT_STL = 63980;
+constexpr UINT IDS_REASON_STL_VALUE = 63981;
+constexpr UINT IDS_REASON_UNREADABLE = 63982;
+constexpr UINT IDS_REASON_NO_MEMORY = 63983;
+constexpr UINT IDS_REASON_NO_PART = 63984;
 
 }  // namespace viewer
 }  // namespace kolta

@@ -82,8 +82,10 @@ SoPath* SoKAF_SelectManager::SelectionFilter(const SoPickedPoint* picked) {
     if (!result && (filter & FILTER_NODE)) result = cutAtNearest(path, SoKAF_NodeKit::getClassTypeId());
     if (!result && (filter & FILTER_INSTANCE))
         result = cutAtNearest(path, SoKAF_ComponentKit::getClassTypeId(), [](SoNode* node) {
-            return static_cast<SoKAF_ComponentKit*>(node)->typeEnum.getValue() ==
-                   SoKAF_ComponentKit::InstanceComponentType;
+            // A top component (an STL mesh, a single part) is picked as a whole.
+            auto* kit = static_cast<SoKAF_ComponentKit*>(node);
+            return kit->typeEnum.getValue() == SoKAF_ComponentKit::InstanceComponentType ||
+                   kit->isTop.getValue();
         });
     if (!result && (filter & FILTER_BODY)) result = cutAtNearest(path, SoKAF_BodyKit::getClassTypeId());
     return result;

@@ -3,6 +3,7 @@
 #include "CModelSaver.h"
 
 #include <Inventor/SbMatrix.h>
+#include <Inventor/SoPath.h>
 #include <Inventor/SoPrimitiveVertex.h>
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/nodes/SoShape.h>
@@ -13,6 +14,7 @@
 #include "CAnimEngineManager.h"
 #include "CStringTable.h"
 #include "HUtilityXMLGenerator.h"
+#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
@@ -20,8 +22,12 @@
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
 #include "ShellFolders.h"
+#include "SoKAF_BodyKit.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_FdtKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_MeshKit.h"
+#include "SoKAF_ModelDisplay.h"
 #include "SoMoxMCSerializeAction.h"
 
 namespace {
@@ -120,14 +126,39 @@ bool CModelSaver::CopyAnimationResources(const std::wstring& loadPath, const std
     return false;
 }
 
+namespace {
+
+// True when the shape being traversed belongs to a body or an STL mesh of the model: notes,
+// dimensions and their glyphs, saved views and markers are no part of it.
+bool IsModelGeometry(const SoPath* path) {
+    bool body = false;
+    for (int i = kafFullLength(path) - 1; i >= 0; --i) {
+        const SoNode* node = path->getNode(i);
+        if (node->isOfType(SoKAF_FdtKit::getClassTypeId()) ||
+            node->isOfType(SoKAF_ModelDisplay::getClassTypeId()))
+            return false;
+        if (node->isOfType(SoKAF_BodyKit::getClassTypeId()) ||
+            node->isOfType(SoKAF_MeshKit::getClassTypeId()))
+            body = true;
+    }
+    return body;
+}
+
+}  // namespace
+
 std::vector<_triVtx> CModelSaver::CollectWorldTriangles(SoNode* scene) {
     std::vector<_triVtx> triangles;
     if (!scene) return triangles;
     SoCallbackAction action;
+    // PMI carries no triangles of the model: not even traversed.
+    action.addPreCallback(
+        SoKAF_FdtKit::getClassTypeId(),
+        [](void*, SoCallbackAction*, const SoNode*) { return SoCallbackAction::PRUNE; }, nullptr);
     action.addTriangleCallback(
         SoShape::getClassTypeId(),
         [](void* data, SoCallbackAction* a, const SoPrimitiveVertex* v1, const SoPrimitiveVertex* v2,
            const SoPrimitiveVertex* v3) {
+            if (!IsModelGeometry(a->getCurPath())) return;
             const SbMatrix& m = a->getModelMatrix();
             _vtx corners[3];
             const SoPrimitiveVertex* v[3] = {v1, v2, v3};
@@ -221,7 +252,8 @@ bool CModelSaver::SaveModelAs(Mox_DocumentManager* manager) {
         if (ext != L"STL" && ext != L"stl") path += L".stl";
         SoKAF_MainDoc* scene = m_host.GetSceneDocument();
         SoNode* shapes = scene ? static_cast<SoNode*>(scene->getTopPrototype()) : nullptr;
-        if (!ExportStl(path, shapes ? shapes : scene, choice.stlFormatIndex == 1)) return false;
+        // An export: the document keeps its own path and title.
+        return ExportStl(path, shapes ? shapes : scene, choice.stlFormatIndex == 1);
     } else {
         path = KafTargetPath(path);
         const std::wstring loadPath = manager->GetFileLoadPath();

@@ -196,11 +196,18 @@ void CKoltaDoc::OnUpdateRenderMode(CCmdUI& cmdUI) {
 
 QWidget* CKoltaDoc::OnStatistics() {
     if (!GetState()) return nullptr;
-    auto* dialog = new CDispCountDlg(m_pFrame);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(false);
+    // One window: a second click counts again into it and brings it forward.
+    CDispCountDlg* dialog = m_pStatisticsDlg;
+    if (!dialog) {
+        dialog = new CDispCountDlg(m_pFrame);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setModal(false);
+        m_pStatisticsDlg = dialog;
+    }
     dialog->SetText(QString::fromStdWString(StatisticsText(CountScene(GetSceneDocument()))));
     dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
     return dialog;
 }
 
@@ -278,7 +285,12 @@ void CKoltaDoc::LoadModel(const std::wstring& path) {
     m_modelPath.clear();
     m_pDocData->m_strModelPath = path.empty() ? L"NULL" : path;
     m_requested = std::filesystem::path(path);
-    m_lastOpenResult = m_pDocData->OpenModel(path);
+    if (const UINT problem = FileProblem(m_requested)) {
+        CKoltaDocData::ShowOpenFailure(path, problem);
+        m_lastOpenResult = -1;
+    } else {
+        m_lastOpenResult = m_pDocData->OpenModel(path);
+    }
     if (m_lastOpenResult == 0) {
         m_path = m_requested;
         m_modelPath = path;

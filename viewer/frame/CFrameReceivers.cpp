@@ -1,14 +1,34 @@
 #include "CFrameReceivers.h"
 
+#include <Inventor/SoPath.h>
 #include <Inventor/nodes/SoCamera.h>
 
 #include <QDockWidget>
+#include <cstdio>
 
+#include "CAnimationAPI.h"
 #include "CCommandHost.h"
+#include "CCommandMgr.h"
+#include "CGraphOperation.h"
 #include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CProcessEmluatorBar.h"
+#include "CViewContext.h"
+#include "KafPathAccess.h"
+#include "Mox_ComText.h"
+#include "Mox_PMI.h"
+#include "Mox_Text.h"
+#include "SoKAF_CompositeTextKit.h"
+#include "SoKAF_DimensionKit.h"
+#include "SoKAF_FdtKit.h"
+#include "SoKAF_ImageKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeKit.h"
+#include "SoKAF_State.h"
+#include "SoKAF_Value.h"
 #include "View3DInventorViewer.h"
 
 bool CFrameReceivers::IsModelLoaded() const {
@@ -31,13 +51,8 @@ void CFrameReceivers::ViewAll() {
 }
 
 void CFrameReceivers::FlyToOrientation(float x, float y, float z, float w) {
-    // Turned at once, then framed.
-    CKoltaView* view = m_frame.GetActiveView();
-    View3DInventorViewer* viewer = view ? view->GetViewer() : nullptr;
-    SoCamera* camera = viewer ? viewer->getCamera() : nullptr;
-    if (!camera) return;
-    camera->orientation.setValue(x, y, z, w);
-    viewer->viewAll();
+    // The view's own fly-to: animated while the viewer's animation is on.
+    if (CKoltaView* view = m_frame.GetActiveView()) view->FlyToOrientation(SbRotation(x, y, z, w));
 }
 
 void CFrameReceivers::TogglePlay() {
@@ -47,8 +62,25 @@ void CFrameReceivers::TogglePlay() {
 }
 
 void CFrameReceivers::ShowKeyEditor(void* sceneDocument) {
-    if (sceneDocument) return;
-    if (QDockWidget* pane = m_frame.GetPane(IDW_KEY_EDITOR_PANE)) pane->hide();
+    NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
+    QDockWidget* pane = m_frame.GetPane(IDW_KEY_EDITOR_PANE);
+    if (!sceneDocument) {
+        // The recorder lets go of the animations of the model that is gone.
+        recorder->SetAEManager(nullptr);
+        if (pane) pane->hide();
+    }
+    // The key-frame editor belongs to the assembly plug-in, asked on every message.
+    using ShowKeyEditorFn = int (*)(QDockWidget*, View3DInventorViewer*, void*, void*);
+    CCommandHost* host = m_frame.GetCommandHost();
+    CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
+    auto show =
+        manager ? reinterpret_cast<ShowKeyEditorFn>(manager->GetModuleExport("AssemblyOps", "ShowKeyEditor"))
+                : nullptr;
+    CKoltaView* view = m_frame.GetActiveView();
+    CKoltaDoc* document = m_frame.GetActiveDocument();
+    if (!show || !view || !document) return;
+    recorder->SetAEManager(document->GetDocData()->GetAnimationManager());
+    show(pane, view->GetViewer(), sceneDocument, sceneDocument);
 }
 
 LRESULT CFrameReceivers::WrapViewInTabs(void* document, void* view) {
@@ -59,4 +91,233 @@ LRESULT CFrameReceivers::WrapViewInTabs(void* document, void* view) {
 LRESULT CFrameReceivers::UnwrapView() {
     CCommandHost* host = m_frame.GetCommandHost();
     return host ? host->UnwrapView() : 0;
+}
+
+void CFrameReceivers::TerminateCommandByID(UINT id) {
+    CCommandHost* host = m_frame.GetCommandHost();
+    CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
+    if (!manager) return;
+    if (id == 0)
+        manager->TerminateAllCommand();
+    else
+        manager->TerminateCommandByID(id);
+}
+
+bool CFrameReceivers::LoadAnimation(const std::wstring& path) {
+    CKoltaDoc* document = m_frame.GetActiveDocument();
+    if (!document || path.empty()) return false;
+    document->GetDocData()->LoadAnimation(path);
+    return document->GetCurrentAnimation() != nullptr;
+}
+
+void CFrameReceivers::SetZoomBoxFlag(bool on) {
+    if (CKoltaView* view = m_frame.GetActiveView()) view->GetContext()->SetZoomBoxMode(on);
+}
+
+namespace {
+
+SoKAF_MainDoc* ActiveScene(const CMainFrame& frame) {
+    const CKoltaDoc* document = frame.GetActiveDocument();
+    return document ? document->GetSceneDocument() : nullptr;
+}
+
+// The PMI kit of a selected path and its model PMI, or null.
+Mox_PMI* PmiOfPath(SoPath* path, SoKAF_FdtKit** kit = nullptr) {
+    SoKAF_FdtKit* found = FindPmiKitInPath(path);
+    if (kit) *kit = found;
+    return found ? found->getAttchMoxPMI() : nullptr;
+}
+
+// The first text of the PMI's first composite text, or null.
+Mox_Text* FirstText(const Mox_PMI* pmi) {
+    if (!pmi || pmi->GetComText().empty() || !pmi->GetComText().front()) return nullptr;
+    const std::vector<Mox_Text*> texts = pmi->GetComText().front()->GetTexts();
+    return texts.empty() ? nullptr : texts.front();
+}
+
+}  // namespace
+
+void CFrameReceivers::SelectedPmiStyle(std::vector<std::wstring>& heights, unsigned int& colour) {
+    SoKAF_MainDoc* scene = ActiveScene(m_frame);
+    if (!scene) return;
+    for (int i = 0; i < scene->getNumSelected(); ++i) {
+        SoPath* path = scene->getPath(i);
+        // Picture notes carry no text height.
+        if (SoKAF_FdtKit* kit = FindPmiKitInPath(path))
+            if (kit->getSub2DEntity() && kit->getSub2DEntity()->isOfType(SoKAF_ImageKit::getClassTypeId()))
+                continue;
+        const std::wstring height = CMainFrame::GetPmiTextHeightText(path);
+        colour = CMainFrame::GetPmiColorRef(path);
+        if (!height.empty()) heights.push_back(height);
+    }
+}
+
+void CFrameReceivers::ApplyTextHeight(double height, double width) {
+    SoKAF_MainDoc* scene = ActiveScene(m_frame);
+    SoKAF_State* state = scene ? scene->getKAFState() : nullptr;
+    if (!state) return;
+    state->getFontConfig().size = height;
+    const int count = scene->getNumSelected();
+    for (int i = 0; i < count && i < scene->getNumSelected(); ++i) {
+        SoKAF_FdtKit* kit = nullptr;
+        Mox_PMI* pmi = PmiOfPath(scene->getPath(i), &kit);
+        // Only PMI made in the viewer change; some kinds keep their sizes.
+        if (!pmi || pmi->GetPMISource() == 1 || !FirstText(pmi)) continue;
+        const int type = int(pmi->GetType());
+        if (type == 16 || type == 19 || type == 24 || type == 26) continue;
+        MOX_PNT32 at = FirstText(pmi)->GetInnerLoc();
+        // A dimension's tolerance texts go at half the height beside the value text.
+        SoNode* sub = kit->getSub2DEntity();
+        auto* dimension = sub && sub->isOfType(SoKAF_DimensionKit::getClassTypeId())
+                              ? static_cast<SoKAF_DimensionKit*>(sub)
+                              : nullptr;
+        std::vector<std::string> dimensionTexts;
+        std::vector<SbVec3f> positions;
+        std::vector<int> tolerances;
+        float toleranceHeight = 0;
+        if (dimension) {
+            dimension->GetDimensionText(dimensionTexts, positions, toleranceHeight, tolerances);
+            if (tolerances.size() < 2 || (tolerances[0] == -1 && tolerances[1] == -1))
+                tolerances.clear();
+            else
+                dimension->ComputeDimensionText(positions, toleranceHeight, float(height));
+        }
+        const std::vector<Mox_Text*> texts = pmi->GetComText().front()->GetTexts();
+        for (std::size_t t = 0; t < texts.size(); ++t) {
+            const int slot = tolerances.empty() ? -1
+                                                : (int(t) == tolerances[0]   ? 0
+                                                   : int(t) == tolerances[1] ? 1
+                                                                             : -1);
+            if (slot >= 0 && std::size_t(slot) < positions.size()) {
+                texts[t]->SetCharWidthHeight(float(width), float(height) * 0.5f);
+                texts[t]->SetCharSpacing(0.5f);
+                texts[t]->SetInnerLoc({positions[slot][0], positions[slot][1], positions[slot][2]});
+                continue;
+            }
+            texts[t]->SetCharWidthHeight(float(width), float(height));
+            texts[t]->SetCharSpacing(1.0f);
+            texts[t]->SetInnerLoc(at);
+            at.y -= float(height);
+        }
+        if (dimension && type != 28) {
+            // The dimension's text block is laid out again from the model's texts.
+            auto* block = static_cast<SoKAF_CompositeTextKit*>(dimension->getPart("compositeText", FALSE));
+            if (!block) return;
+            block->serializeFromMOX_ComTextKit(pmi->GetComText().front(), false, false);
+        } else {
+            kit->updateData(true);
+        }
+    }
+    if (CKoltaView* view = m_frame.GetActiveView()) view->GetViewer()->render();
+}
+
+void CFrameReceivers::ApplyTextColor(float r, float g, float b) {
+    SoKAF_MainDoc* scene = ActiveScene(m_frame);
+    SoKAF_State* state = scene ? scene->getKAFState() : nullptr;
+    if (!state) return;
+    auto byte = [](float v) { return std::uint32_t(v * 255) & 0xFF; };
+    state->getFontConfig().colour = (byte(r) << 24) | (byte(g) << 16) | (byte(b) << 8);
+    for (int i = 0; i < scene->getNumSelected(); ++i) {
+        SoKAF_FdtKit* kit = nullptr;
+        Mox_PMI* pmi = PmiOfPath(scene->getPath(i), &kit);
+        if (!pmi) continue;
+        pmi->SetColor({r, g, b, 0});
+        kit->setBaseColor(SbColor(r, g, b));
+    }
+}
+
+void CFrameReceivers::ApplySuffix(const std::wstring& suffix) {
+    SoKAF_MainDoc* scene = ActiveScene(m_frame);
+    if (SoKAF_State* state = scene ? scene->getKAFState() : nullptr) state->setSuffixConfig(suffix);
+}
+
+int CFrameReceivers::GetClipPlaneOption() const {
+    const CKoltaDoc* document = m_frame.GetActiveDocument();
+    return document ? document->m_nClipPlaneCreOption : 1;
+}
+
+int CFrameReceivers::ClipPlaneCount() const {
+    SoKAF_MainDoc* scene = ActiveScene(m_frame);
+    return scene ? scene->getNumClipPlaneChildren() : 0;
+}
+
+void CFrameReceivers::SetClipPlaneOption(int option) {
+    if (CKoltaDoc* document = m_frame.GetActiveDocument()) document->m_nClipPlaneCreOption = option;
+}
+
+bool CFrameReceivers::StartCommand(const std::string& className,
+                                   const std::vector<std::pair<std::wstring, std::wstring>>& params) {
+    CCommandHost* host = m_frame.GetCommandHost();
+    CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
+    CKoltaView* view = m_frame.GetActiveView();
+    if (!manager || !view || !view->GetViewer() || !ActiveScene(m_frame)) return false;
+    const std::wstring name(className.begin(), className.end());
+    if (!manager->CreateCommand(name.c_str(), view->GetViewer())) return false;
+    manager->SetCurrentCmdParamValue(L"ModelRoot",
+                                     SoKAF_Value(static_cast<SoNode*>(ActiveScene(m_frame)), ""));
+    for (const auto& [key, value] : params)
+        manager->SetCurrentCmdParamValue(key.c_str(), SoKAF_Value(value, ""));
+    // Run answers 0 once the command runs.
+    return manager->RunCurrentCmd() == 0;
+}
+
+bool CFrameReceivers::IsRecording() const {
+    return ActiveScene(m_frame) && NS_AnimEngine::CAnimationAPI::GetInstance()->IsEnableRec();
+}
+
+namespace {
+
+// The key "CLIP:<node id>", name, point, normal and visibility of a clip-plane display.
+struct ClipPlaneRecord {
+    std::string key, name;
+    NS_AnimEngine::HPoint point, normal;
+    bool visible = true;
+};
+
+bool ReadClipPlane(SoNode* node, ClipPlaneRecord& out) {
+    if (!node || !node->isOfType(SoKAF_NodeKit::getClassTypeId())) return false;
+    auto* kit = static_cast<SoKAF_NodeKit*>(node);
+    SoKAF_EntityKit* entity = kit->getNodeEnt();
+    if (!entity || !entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())) return false;
+    auto* display = static_cast<SoKAF_ModelDisplay*>(static_cast<SoNode*>(entity));
+    SbVec3f point, normal;
+    float distance = 0;
+    if (!display->getPlaneData(point, normal, distance)) return false;
+    std::wstring name;
+    kit->getKAFName(name);
+    out.key = "CLIP:" + std::to_string(kit->getID());
+    out.name = QString::fromStdWString(name).toStdString();
+    out.point = {point[0], point[1], point[2]};
+    out.normal = {normal[0], normal[1], normal[2]};
+    out.visible = true;
+    return true;
+}
+
+}  // namespace
+
+void CFrameReceivers::RecordAllClipPlanes() {
+    SoKAF_MainDoc* scene = ActiveScene(m_frame);
+    if (!scene) return;
+    std::vector<SoKAF_NodeKit*> planes;
+    CGraphOperation::GetAllVisibleClipP(scene, planes);
+    std::vector<std::string> keys, names;
+    std::vector<NS_AnimEngine::HPoint> points, normals;
+    std::vector<bool> visibles;
+    for (SoKAF_NodeKit* plane : planes) {
+        ClipPlaneRecord record;
+        if (!ReadClipPlane(plane, record)) continue;
+        keys.push_back(record.key);
+        names.push_back(record.name);
+        points.push_back(record.point);
+        normals.push_back(record.normal);
+        visibles.push_back(record.visible);
+    }
+    NS_AnimEngine::CAnimationAPI::GetInstance()->RecClipPlane(keys, names, points, normals, visibles, 1);
+}
+
+void CFrameReceivers::RecordClipPlane(void* clipPlaneKit) {
+    ClipPlaneRecord record;
+    if (!ReadClipPlane(static_cast<SoNode*>(clipPlaneKit), record)) return;
+    NS_AnimEngine::CAnimationAPI::GetInstance()->RecClipPlane(record.key, record.name, record.point,
+                                                              record.normal, record.visible, 1);
 }

@@ -22,6 +22,26 @@ public:
     // The tabbed view of the 3-D view goes through the command host.
     LRESULT WrapViewInTabs(void* document, void* view) override;
     LRESULT UnwrapView() override;
+    // The command manager: one running command by id, every command for 0.
+    void TerminateCommandByID(UINT id) override;
+    // The document data loads the animation file.
+    bool LoadAnimation(const std::wstring& path) override;
+    void SetZoomBoxFlag(bool on) override;
+    // Clip planes into the animation being recorded.
+    bool IsRecording() const override;
+    void RecordAllClipPlanes() override;
+    void RecordClipPlane(void* clipPlaneKit) override;
+    // The scene state's font and suffix settings and the selected PMI made in the viewer.
+    void SelectedPmiStyle(std::vector<std::wstring>& heights, unsigned int& colour) override;
+    void ApplyTextHeight(double height, double width) override;
+    void ApplyTextColor(float r, float g, float b) override;
+    void ApplySuffix(const std::wstring& suffix) override;
+    int GetClipPlaneOption() const override;
+    void SetClipPlaneOption(int option) override;
+    int ClipPlaneCount() const override;
+    // A command by its registered class name, on the active view, with its parameters.
+    bool StartCommand(const std::string& className,
+                      const std::vector<std::pair<std::wstring, std::wstring>>& params) override;
 
 private:
     CMainFrame& m_frame;

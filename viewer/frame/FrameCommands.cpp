@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QUrl>
+#include <cwchar>
 
 #include "CCmdUI.h"
 #include "CCommandHost.h"
@@ -17,12 +18,17 @@
 #include "CRibbonBar.h"
 #include "CRuntimeClass.h"
 #include "CStringTable.h"
+#include "CViewContext.h"
 #include "FrameText.h"
 #include "IFrameReceivers.h"
 #include "KoltaConfig.pb.h"
 #include "KoltaPrompt.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
+#include "Mox_ComText.h"
+#include "Mox_PMI.h"
+#include "Mox_Text.h"
+#include "SoKAF_FdtKit.h"
 
 using namespace kolta::viewer;
 
@@ -94,6 +100,28 @@ void CMainFrame::RegisterRibbonCommands() {
 }
 
 // ---- markup settings ----
+
+std::wstring CMainFrame::GetPmiTextHeightText(SoPath* path) {
+    SoKAF_FdtKit* kit = FindPmiKitInPath(path);
+    Mox_PMI* pmi = kit ? kit->getAttchMoxPMI() : nullptr;
+    if (!pmi || pmi->GetComText().empty() || !pmi->GetComText().front()) return {};
+    const std::vector<Mox_Text*> texts = pmi->GetComText().front()->GetTexts();
+    if (texts.empty() || !texts.front()) return {};
+    float width = 0, height = 0;
+    texts.front()->GetCharWidthHeight(width, height);
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%.1f", double(height));
+    return text;
+}
+
+unsigned int CMainFrame::GetPmiColorRef(SoPath* path) {
+    SoKAF_FdtKit* kit = FindPmiKitInPath(path);
+    Mox_PMI* pmi = kit ? kit->getAttchMoxPMI() : nullptr;
+    if (!pmi) return 0;
+    const MOX_RGBA32 c = pmi->GetColor();
+    auto byte = [](float v) { return static_cast<unsigned int>(v * 255) & 0xFFu; };
+    return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16);
+}
 
 void CMainFrame::OnTextHeight() {
     QComboBox* combo = m_pRibbon ? m_pRibbon->FindCombo(ID_TEXT_HEIGHT) : nullptr;

@@ -10,6 +10,7 @@
 #include "CAboutDlg.h"
 #include "CKoltaApp.h"
 #include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
@@ -69,8 +70,9 @@ TEST(Application, StartsMaximisedWithItsPanesAndStopsAgain) {
     ASSERT_TRUE(app.OpenDocumentFile(KOLTA_SAMPLES "/bracket-assembly.kaf"));
     // Each failed open said why; the good one said nothing.
     ASSERT_EQ(prompts.size(), 2u);
-    EXPECT_EQ(prompts[0].text, CStringTable::LoadString(IDS_FILE_NOT_FOUND));
-    EXPECT_EQ(prompts[1].text, CStringTable::LoadString(IDS_UNKNOWN_KAF_FILE));
+    EXPECT_EQ(prompts[0].text,
+              CKoltaDocData::OpenFailureText((home.path() / "missing.kaf").wstring(), IDS_REASON_NOT_FOUND));
+    EXPECT_EQ(prompts[1].text, CKoltaDocData::OpenFailureText(junk.wstring(), IDS_UNKNOWN_KAF_FILE));
     prompts.clear();
 
     // Every About request opens a box of its own.

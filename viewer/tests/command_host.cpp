@@ -3,30 +3,45 @@
 // parameters a command starts with, a second click, the button states, the notifications,
 // the tabbed view and closing the window with a running command.
 #include <Inventor/Qt/SoQt.h>
+#include <Inventor/SoFullPath.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QTabBar>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CAnimationAPI.h"
 #include "CCmdUI.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
+#include "CGraphOperation.h"
 #include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
+#include "CRibbonBar.h"
+#include "CStringTable.h"
+#include "CViewContext.h"
+#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
 #include "SceneStoreInit.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeKit.h"
+#include "SoKAF_State.h"
 #include "TestCommand.h"
 #include "support/ViewerTestSupport.h"
 
@@ -441,4 +456,141 @@ TEST(CommandHost, IdleUpdateSetsTheRibbonElements) {
     EXPECT_TRUE(f.host().HasRunningCommand());
     f.frame->UpdateCommandElements();
     EXPECT_TRUE(distance.isChecked());
+}
+
+// The frame's receivers on the real host: a command started by its registered class name gets
+// the scene and its parameters, the end-commands message with its id ends it, a sub-command of
+// a split button restyles the button to repeat it, and the record and restore-position
+// commands act on the scene.
+TEST(CommandHost, FrameReceiversStartByClassNameAndEndById) {
+    NEED_DISPLAY();
+    HostFrame f;
+    IFrameReceivers& receivers = f.frame->Receivers();
+    // The plug-in registers the class as it loads; no class of that name: nothing starts.
+    EXPECT_FALSE(receivers.StartCommand("CNoSuchCmd", {}));
+    ASSERT_TRUE(receivers.StartCommand("CParamRecordingCmd", {{L"Extra", L"value"}}));
+    CCommandMgr* manager = f.host().GetCommandMgr();
+    ASSERT_NE(manager->GetCurrentCmd(), nullptr);
+    const UINT id = manager->GetCurrentCmdID();
+    EXPECT_EQ(f.Param(id, "ModelRoot").empty(), false);
+    EXPECT_NE(f.Param(id, "Extra").find("value"), std::string::npos) << f.Param(id, "Extra");
+    // +103 with another id ends nothing; with the command's id it ends it.
+    f.frame->GetTarget().SendMessage(WM_FRAME_END_COMMANDS, 24999, 0);
+    EXPECT_EQ(manager->GetNumRunningCmd(), 1);
+    f.frame->GetTarget().SendMessage(WM_FRAME_END_COMMANDS, id, 0);
+    EXPECT_EQ(manager->GetNumRunningCmd(), 0);
+
+    // The distance split button repeats the last sub-command chosen from it.
+    ribbon::CRibbonBar* ribbon = f.frame->GetRibbon();
+    QToolButton* distance = ribbon->FindButton(24705);
+    ASSERT_NE(distance, nullptr);
+    distance->setText(QStringLiteral("x"));
+    ASSERT_TRUE(f.frame->OnCommand(24705));
+    f.host().TerminateAllCommand();
+    EXPECT_EQ(ribbon->ElementId(distance), 24705u);
+    EXPECT_EQ(distance->text().toStdWString(), CStringTable::LoadString(62406));
+    EXPECT_EQ(distance->toolTip().toStdWString(), CStringTable::LoadString(62407));
+    // Another sub-command: the button shows it and a click on the button repeats it.
+    ASSERT_TRUE(f.frame->OnCommand(24712));
+    f.host().TerminateAllCommand();
+    EXPECT_EQ(ribbon->ElementId(distance), 24712u);
+    EXPECT_EQ(distance->toolTip().toStdWString(), CStringTable::LoadString(62408));
+    CmdTestLog().clear();
+    distance->click();
+    EXPECT_EQ(f.host().GetCommandMgr()->GetCurrentCmdID(), 24712u);
+    f.host().TerminateAllCommand();
+    // The zoom box goes off before the effect that records it.
+    f.view->GetContext()->SetZoomBoxMode(true);
+    ASSERT_TRUE(f.frame->OnCommand(ID_ZOOM_BOX_OFF));
+    EXPECT_FALSE(f.view->GetContext()->GetZoomBoxMode());
+    EXPECT_EQ(f.host().GetCommandMgr()->GetCurrentCmdID(), UINT(ID_ZOOM_BOX_OFF));
+    f.host().TerminateAllCommand();
+
+    // Restore initial position: a moved part goes back.
+    SoKAF_MainDoc* scene = f.doc.GetSceneDocument();
+    SoKAF_State* state = scene->getKAFState();
+    ASSERT_NE(state, nullptr);
+    SoSearchAction search;
+    search.setType(SoKAF_ComponentKit::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.apply(scene);
+    SoPath* moved = nullptr;
+    for (int i = 0; i < search.getPaths().getLength() && !moved; ++i) {
+        auto* kit = static_cast<SoKAF_ComponentKit*>(kafFullTail(search.getPaths()[i]));
+        if (kit->typeEnum.getValue() == SoKAF_ComponentKit::InstanceComponentType)
+            moved = search.getPaths()[i]->copy();
+    }
+    ASSERT_NE(moved, nullptr);
+    moved->ref();
+    SbMatrix shift;
+    shift.setTranslate(SbVec3f(5, 0, 0));
+    state->setUserMatrix(kafAsFull(moved), shift, false);
+    SbMatrix held;
+    ASSERT_TRUE(state->getUserMatrix(kafAsFull(moved), held));
+    ASSERT_TRUE(f.frame->OnCommand(ID_RESTORE_INITIAL_POSITION));
+    EXPECT_FALSE(state->getUserMatrix(kafAsFull(moved), held));
+    moved->unref();
+    // Record: the recorder's switch goes on and off.
+    NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
+    const bool before = recorder->IsEnableRec();
+    ASSERT_FALSE(before);
+    static const wchar_t begin[] = L"Begin";
+    // Clip planes go into a recording only while one runs.
+    EXPECT_EQ(
+        f.frame->GetTarget().SendMessage(WM_FRAME_RECORD_CLIP_PLANES, 0, reinterpret_cast<LPARAM>(begin)), 0);
+    ASSERT_TRUE(f.frame->OnCommand(ID_ANIM_RECORD));
+    EXPECT_TRUE(recorder->IsEnableRec());
+    EXPECT_EQ(
+        f.frame->GetTarget().SendMessage(WM_FRAME_RECORD_CLIP_PLANES, 0, reinterpret_cast<LPARAM>(begin)), 1);
+    ASSERT_TRUE(f.frame->OnCommand(ID_ANIM_RECORD));
+    EXPECT_FALSE(recorder->IsEnableRec());
+}
+
+// View scale (32792) starts the view-scale command by its class name on the model view the
+// views pane shows, with the scene, the view and the initial camera height.
+TEST(CommandHost, ViewScaleStartsItsCommandOnTheCurrentModelView) {
+    NEED_DISPLAY();
+    HostFrame f;
+    struct Views : RecordingPanes {
+        SoNode* current = nullptr;
+        SoNode* GetCurrentViewEntity() const override { return current; }
+    } views;
+    f.host().SetViewsPane(&views);
+    // No current model view: nothing starts.
+    ASSERT_TRUE(f.frame->OnCommand(ID_VIEW_SCALE_CMD));
+    EXPECT_TRUE(f.Params(24790).empty());
+    // A model view without a camera starts nothing either; with one it does.
+    auto* display = new SoKAF_ModelDisplay;
+    display->ref();
+    views.current = display;
+    ASSERT_TRUE(f.frame->OnCommand(ID_VIEW_SCALE_CMD));
+    EXPECT_TRUE(f.Params(24790).empty());
+    display->kaf_Camera.setValue(new SoOrthographicCamera);
+    ASSERT_NE(views.current, nullptr);
+    ASSERT_TRUE(f.frame->OnCommand(ID_VIEW_SCALE_CMD));
+    EXPECT_EQ(f.host().GetCommandMgr()->GetCurrentCmdID(), 24790u);
+    EXPECT_NE(f.Param(24790, "ViewP").find(Hex(views.current)), std::string::npos) << f.Param(24790, "ViewP");
+    EXPECT_NE(f.Param(24790, "ModelRoot"), "<absent>");
+    EXPECT_NE(f.Param(24790, "InitCameraHeight"), "<absent>");
+    f.host().TerminateAllCommand();
+    f.host().SetViewsPane(nullptr);
+    display->unref();
+}
+
+// The key-frame editor message: the assembly plug-in's export is called with the pane, the
+// viewer and the scene twice, and the recorder gets the document's animations; with no scene
+// the recorder lets go of them first.
+TEST(CommandHost, KeyEditorMessageCallsTheAssemblyPluginsExport) {
+    NEED_DISPLAY();
+    HostFrame f;
+    NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
+    CmdTestLog().clear();
+    f.frame->GetTarget().SendMessage(WM_FRAME_KEY_EDITOR, reinterpret_cast<WPARAM>(f.doc.GetSceneDocument()),
+                                     0);
+    EXPECT_EQ(f.Steps(), std::vector<std::string>{"ShowKeyEditor:1:1:1:same"});
+    EXPECT_EQ(recorder->GetAEManager(), f.doc.GetDocData()->GetAnimationManager());
+    CmdTestLog().clear();
+    f.frame->GetTarget().SendMessage(WM_FRAME_KEY_EDITOR, 0, 0);
+    EXPECT_EQ(f.Steps(), std::vector<std::string>{"ShowKeyEditor:1:1:0:same"});
+    recorder->SetAEManager(nullptr);
 }

@@ -3,6 +3,7 @@
 // files a model carries.
 #include <Inventor/SoDB.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QString>
 #include <fstream>
@@ -123,18 +124,41 @@ TEST(Document, OpenSendsTheResetMessagesInOrder) {
 TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
     Models models;
     CStringTable::SetLanguage(UiLanguage::English);
+    // STL files: one whole triangle, a binary file shorter than its count, a text that is no
+    // STL, a corner that is not a number; and a folder named like a model.
+    const std::string triangle =
+        "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
+        "endfacet\nendsolid t\n";
+    std::ofstream(models.Path("good.stl"), std::ios::binary) << triangle;
+    {
+        std::string truncated(80, 'x');
+        truncated += std::string("\x64\0\0\0", 4) + std::string(50, '\0');
+        std::ofstream(models.Path("truncated.stl"), std::ios::binary) << truncated;
+    }
+    std::ofstream(models.Path("notstl.stl"), std::ios::binary) << "hello";
+    {
+        std::string bad = triangle;
+        bad.replace(bad.find("vertex 1 0 0"), 12, "vertex 1 x 0");
+        std::ofstream(models.Path("value.stl"), std::ios::binary) << bad;
+    }
+    fs::create_directory(models.Path("folder.kaf"));
     struct Case {
         const char* file;
         const wchar_t* password;
         int result;
-        UINT message;  // 0: none
+        UINT reason;
     } cases[] = {
         {"notkaf.kaf", L"", -2011, IDS_UNKNOWN_KAF_FILE},
         {"garbage.kaf", L"", -2011, IDS_UNKNOWN_KAF_FILE},
         {"newer.kaf", L"", -2012, IDS_NEWER_KAF_VERSION},
         {"locked.kaf", L"", 1002, IDS_PASSWORD_NEEDED},
         {"locked.kaf", L"wrongpass", -1023, IDS_WRONG_PASSWORD},
-        {"missing.kaf", L"", -1, IDS_FILE_NOT_FOUND},
+        {"missing.kaf", L"", -1, IDS_REASON_NOT_FOUND},
+        {"folder.kaf", L"", -1, IDS_REASON_FOLDER},
+        {"missing.stl", L"", -1, IDS_REASON_NOT_FOUND},
+        {"truncated.stl", L"", -2, IDS_REASON_NOT_STL},
+        {"notstl.stl", L"", -2, IDS_REASON_NOT_STL},
+        {"value.stl", L"", -3, IDS_REASON_STL_VALUE},
         {"model.xyz", L"", -1, IDS_UNSUPPORTED_FORMAT},
         {"GEAR.PRT", L"", -1, IDS_UNSUPPORTED_FORMAT},
         {"gear.prt.12", L"", -1, IDS_CONVERTER_NOT_AVAILABLE},
@@ -150,10 +174,13 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
         doc.GetSceneDocument()->setDocumentPassword(c.password);
         EXPECT_FALSE(doc.OnOpenDocument(models.Path(c.file)));
         EXPECT_EQ(doc.GetLastOpenResult(), c.result);
-        if (c.message)
-            EXPECT_EQ(prompts.texts, std::vector<std::wstring>{CStringTable::LoadString(c.message)});
-        else
-            EXPECT_TRUE(prompts.texts.empty());
+        // One message: the file by its path, then the reason in words.
+        const std::wstring path = models.Path(c.file).wstring();
+        ASSERT_EQ(prompts.texts.size(), 1u);
+        EXPECT_EQ(prompts.texts[0], CKoltaDocData::OpenFailureText(path, c.reason));
+        EXPECT_NE(prompts.texts[0].find(path), std::wstring::npos);
+        EXPECT_NE(prompts.texts[0].find(CStringTable::LoadString(c.reason)), std::wstring::npos);
+        EXPECT_EQ(prompts.texts[0].find(CStringTable::LoadString(IDS_UNKNOWN_ERROR)), std::wstring::npos);
         // The earlier model is gone and nothing of the failed one is kept.
         EXPECT_FALSE(doc.HasModel());
         EXPECT_EQ(doc.GetSceneDocument()->getMoxDocManager(), nullptr);
@@ -166,15 +193,41 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
             EXPECT_TRUE(doc.OnOpenDocument(models.Path(c.file)));
         }
     }
-    // The scene document's own failure code -1 has its message too.
+    // The text of a reason in words for every status the readers give.
+    EXPECT_EQ(CKoltaDocData::OpenFailureReason(L"/m/a.kaf", -1), UINT(IDS_REASON_DAMAGED));
+    EXPECT_EQ(CKoltaDocData::OpenFailureReason(L"/m/a.kaf", -1009), UINT(IDS_REASON_DAMAGED));
+    EXPECT_EQ(CKoltaDocData::OpenFailureReason(L"/m/a.kaf", -1006), UINT(IDS_REASON_NO_MEMORY));
+    EXPECT_EQ(CKoltaDocData::OpenFailureReason(L"/m/a.STL", -1), UINT(IDS_REASON_UNREADABLE));
+    // A file the user may not read says so (root reads every file).
+    if (::geteuid() != 0) {
+        fs::copy_file(models.Path("plain.kaf"), models.Path("private.kaf"));
+        fs::permissions(models.Path("private.kaf"), fs::perms::none);
+        Prompts prompts;
+        CKoltaDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(models.Path("private.kaf")));
+        EXPECT_EQ(prompts.texts, std::vector<std::wstring>{CKoltaDocData::OpenFailureText(
+                                     models.Path("private.kaf").wstring(), IDS_REASON_NO_PERMISSION)});
+    }
+    // The scene document's own failure code -1 names the file too.
     Prompts prompts;
     CKoltaDoc doc;
-    EXPECT_EQ(doc.GetDocData()->OpenModel((models.folder.path() / "gone.kaf").wstring()), -1);
-    EXPECT_EQ(prompts.texts, std::vector<std::wstring>{CStringTable::LoadString(IDS_UNKNOWN_ERROR)});
+    const std::wstring gone = (models.folder.path() / "gone.kaf").wstring();
+    EXPECT_EQ(doc.GetDocData()->OpenModel(gone), -1);
+    EXPECT_EQ(prompts.texts,
+              std::vector<std::wstring>{CKoltaDocData::OpenFailureText(gone, IDS_REASON_DAMAGED)});
     EXPECT_EQ(doc.GetDocData()->OpenModel(L""), -1);
     // An empty path opens nothing, succeeds, and the model path reads "NULL".
     EXPECT_TRUE(doc.OnOpenDocument(fs::path()));
     EXPECT_EQ(doc.GetDocData()->m_strModelPath, L"NULL");
+    // An STL file is a model of its own: no model document, one top component.
+    prompts.texts.clear();
+    EXPECT_TRUE(doc.OnOpenDocument(models.Path("good.stl")));
+    EXPECT_TRUE(prompts.texts.empty());
+    EXPECT_EQ(doc.GetLastOpenResult(), 0);
+    EXPECT_TRUE(doc.HasModel());
+    EXPECT_EQ(doc.GetSceneDocument()->getMoxDocManager(), nullptr);
+    EXPECT_EQ(doc.GetPathName(), models.Path("good.stl"));
+    EXPECT_EQ(doc.m_nModelShown, 1);
 }
 
 TEST(Document, PathsAreDispatchedByExtension) {

@@ -191,17 +191,21 @@ TEST(ModelSaver, SaveAsInEachTypeAndCompressionReadsBack) {
 TEST(ModelSaver, StlExportInBothKindsReadsBackWithEqualTriangles) {
     OpenModel model;
     const std::vector<_triVtx> world = CModelSaver::CollectWorldTriangles(model.scene->getTopPrototype());
-    ASSERT_GT(world.size(), 0u);
+    // The four boxes of the sample, twelve triangles each; the note's glyphs are no part of it.
+    ASSERT_EQ(world.size(), 48u);
     for (int kind : {0, 1}) {
         Host host;
         host.scene = model.scene;
+        host.converted = true;
         host.choice.path = (model.folder.path() / ("part" + std::to_string(kind))).wstring();
         host.choice.kafMode = false;  // the STL filter
         host.choice.stlFormatIndex = kind;
         CModelSaver saver(host);
         ASSERT_TRUE(saver.SaveConvertedModel());
         const fs::path stl = model.folder.path() / ("part" + std::to_string(kind) + ".stl");
-        ASSERT_EQ(host.savedAs, std::vector<std::wstring>{stl.wstring()});
+        // An export: the document keeps its path, title and state.
+        EXPECT_TRUE(host.savedAs.empty());
+        EXPECT_TRUE(host.converted);
         EXPECT_EQ(ReadAll(stl).compare(0, 5, "solid") == 0, kind == 1);
 
         std::vector<_vtx> vertices;

@@ -1,14 +1,18 @@
 // The ribbon of the running viewer under Xvfb: "Open" opens the chosen model through the open
 // dialog, the standard-view buttons turn the camera as the view's commands do, the render-mode
 // menu and button change the scene's mode, and a save's preview is the view at 130 x 110.
+#include <Inventor/SoPath.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 #include <QToolButton>
 #include <filesystem>
@@ -22,13 +26,16 @@
 #include "CMainFrame.h"
 #include "CRibbonBar.h"
 #include "HBhvBehaviorManager.h"
+#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
+#include "Mox_PMI.h"
 #include "Mox_Preview.h"
 #include "Mox_ProtoType.h"
+#include "SoKAF_FdtKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
@@ -181,4 +188,124 @@ TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
     prompts.clear();
     frame->close();
     EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+// The statistics button keeps one modeless window and brings it forward; the buttons of
+// plug-in commands whose module is not loaded show disabled beside the enabled view buttons.
+TEST(RunningRibbon, StatisticsIsOneWindowAndCommandsOfMissingModulesAreDisabled) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    RunningViewer running("running_ribbon_statistics", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    ASSERT_EQ(running.status, 0);
+    CKoltaApp& app = running.app;
+    CMainFrame* frame = app.GetMainFrame();
+    ribbon::CRibbonBar* ribbon = frame->GetRibbon();
+    Settle();
+    QToolButton* statistics = ribbon->FindButton(32949);
+    ASSERT_NE(statistics, nullptr);
+    statistics->click();
+    Settle(50);
+    auto dialogs = frame->findChildren<QDialog*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    QDialog* dialog = dialogs.front();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    statistics->click();
+    Settle(50);
+    EXPECT_EQ(frame->findChildren<QDialog*>().size(), 1);
+    EXPECT_EQ(frame->findChildren<QDialog*>().front(), dialog);
+    // Closed, the next click makes a new one.
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame->findChildren<QDialog*>().isEmpty());
+    statistics->click();
+    Settle(50);
+    EXPECT_EQ(frame->findChildren<QDialog*>().size(), 1);
+    frame->findChildren<QDialog*>().front()->close();
+
+    // No plug-in module is loaded here: the distance and note buttons are disabled.
+    frame->OnIdleUpdate();
+    for (UINT id : {24705u, 24711u, 24719u}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(ribbon->FindButton(id), nullptr);
+        EXPECT_FALSE(ribbon->FindButton(id)->isEnabled());
+    }
+    EXPECT_TRUE(ribbon->FindButton(32785)->isEnabled());
+    EXPECT_TRUE(ribbon->FindButton(32949)->isEnabled());
+}
+
+// The markup settings of the running viewer reach the scene state (and the suffix the stored
+// configuration), and a view chosen by name through the frame message turns the camera.
+TEST(RunningRibbon, MarkupSettingsReachTheSceneAndViewsAreChosenByName) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    RunningViewer running("running_ribbon_markup", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    ASSERT_EQ(running.status, 0);
+    CKoltaApp& app = running.app;
+    ViewerProcess& process = running.process;
+    CMainFrame* frame = app.GetMainFrame();
+    ribbon::CRibbonBar* ribbon = frame->GetRibbon();
+    SoKAF_State* state = app.GetDocument()->GetSceneDocument()->getKAFState();
+    ASSERT_NE(state, nullptr);
+    Settle();
+    QComboBox* height = ribbon->FindCombo(ID_TEXT_HEIGHT);
+    ASSERT_NE(height, nullptr);
+    height->setEditText(QStringLiteral("7"));
+    ASSERT_TRUE(frame->OnCommand(ID_TEXT_HEIGHT));
+    EXPECT_DOUBLE_EQ(state->getFontConfig().size, 7.0);
+    ASSERT_NE(ribbon->FindColorButton(ID_TEXT_COLOR), nullptr);
+    ribbon->FindColorButton(ID_TEXT_COLOR)->SetColor(0x0000FF);  // red, as 0x00BBGGRR
+    ASSERT_TRUE(frame->OnCommand(ID_TEXT_COLOR));
+    EXPECT_EQ(state->getFontConfig().colour, 0xFF000000u);
+    QLineEdit* suffix = ribbon->FindEdit(ID_NOTE_SUFFIX);
+    ASSERT_NE(suffix, nullptr);
+    suffix->setText(QStringLiteral(" B2 "));
+    ASSERT_TRUE(frame->OnCommand(ID_NOTE_SUFFIX));
+    EXPECT_EQ(state->getSuffixConfig(), L"B2");
+    std::string stored;
+    EXPECT_TRUE(app.m_pConfig->getUserConfigParamValue("SuffixValue", stored));
+    EXPECT_EQ(stored, "B2");
+
+    // The sample's note, as if made in the viewer, selected: height and colour reach it, and a
+    // pick shows its height in the combo box.
+    SoKAF_MainDoc* scene = app.GetDocument()->GetSceneDocument();
+    SoPath* notePath = nullptr;
+    {
+        SoSearchAction search;
+        search.setType(SoKAF_FdtKit::getClassTypeId());
+        search.setSearchingAll(TRUE);
+        search.apply(scene);
+        ASSERT_NE(search.getPath(), nullptr);
+        notePath = search.getPath()->copy();
+    }
+    notePath->ref();
+    auto* note = static_cast<SoKAF_FdtKit*>(kafFullTail(notePath));
+    Mox_PMI* pmi = note->getAttchMoxPMI();
+    ASSERT_NE(pmi, nullptr);
+    EXPECT_EQ(CMainFrame::GetPmiTextHeightText(notePath), L"5.0");
+    pmi->SetPMISource(MoxPMIFromViewer);
+    scene->select(notePath);
+    height->setEditText(QStringLiteral("10"));
+    ASSERT_TRUE(frame->OnCommand(ID_TEXT_HEIGHT));
+    EXPECT_EQ(CMainFrame::GetPmiTextHeightText(notePath), L"10.0");
+    ASSERT_TRUE(frame->OnCommand(ID_TEXT_COLOR));
+    EXPECT_EQ(CMainFrame::GetPmiColorRef(notePath), 0x0000FFu);
+    height->setEditText(QStringLiteral("3.5"));
+    notePath->ref();
+    frame->GetTarget().SendMessage(WM_FRAME_SCENE_PICK, reinterpret_cast<WPARAM>(notePath), 0);
+    EXPECT_EQ(height->currentText(), QStringLiteral("10.0"));
+    scene->deselectAll(1);
+    notePath->unref();
+
+    // The clip-plane option of the document, and the model tree behind the receivers.
+    ASSERT_TRUE(frame->OnCommand(ID_CLIP_CREATE_ADD));
+    EXPECT_EQ(app.GetDocument()->m_nClipPlaneCreOption, 2);
+    ASSERT_TRUE(frame->OnCommand(ID_CLIP_CREATE));
+    EXPECT_EQ(app.GetDocument()->m_nClipPlaneCreOption, 1);
+    EXPECT_TRUE(frame->Receivers().WarnIfNoAssembly());
+    EXPECT_TRUE(process.prompts.empty());
+
+    // "Back" by name (the English table) flies the camera round; the viewer's animation is off.
+    View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
+    static const wchar_t back[] = L"back";
+    frame->GetTarget().SendMessage(WM_FRAME_SELECT_VIEW_BY_NAME, reinterpret_cast<WPARAM>(back), 0);
+    EXPECT_TRUE(SameRotation(viewer->getCamera()->orientation.getValue(), SbRotation(0, -1, 0, 0)));
 }

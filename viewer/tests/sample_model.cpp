@@ -60,9 +60,9 @@ const char* const kExpected =
     "status 0\n"
     "Bracket assembly type 1\n"
     " #1 Base plate at 0,0,0 Base plate bodies 1 triangles 12 edges 12\n"
-    " #2 Bracket left at -20,0,22 Bracket bodies 1 triangles 12 edges 12\n"
-    " #3 Bracket right at 20,0,22 Bracket bodies 1 triangles 12 edges 12\n"
-    " #4 Pin at 0,0,30 Pin bodies 1 triangles 12 edges 12\n"
+    " #2 Bracket left at -20,22,0 Bracket bodies 1 triangles 12 edges 12\n"
+    " #3 Bracket right at 20,22,0 Bracket bodies 1 triangles 12 edges 12\n"
+    " #4 Pin at 0,30,0 Pin bodies 1 triangles 12 edges 12\n"
     " pmi Pin note\n"
     " view Isometric camera 1 planes 0 links 1\n"
     " view Section at the pin camera 1 planes 1 links 1\n";

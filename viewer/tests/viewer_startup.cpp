@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "CKoltaApp.h"
+#include "CKoltaConfigOption.h"
 #include "CStringTable.h"
 #include "KoltaConfig.pb.h"
 #include "KoltaConfigPaths.h"
@@ -207,7 +208,8 @@ TEST(KoltaStartup, SampleModelStartsAndScreenshotShowsTheFrame) {
     for (int y = view.top(); y < view.bottom(); y += 4)
         for (int x = view.left(); x < view.right(); x += 4, ++total)
             if (image.pixel(x, y) != qRgb(255, 255, 255)) ++model;
-    EXPECT_GT(model, total / 10) << model << " of " << total;
+    // From the front the plate shows its edge: the parts cover less of the view than from above.
+    EXPECT_GT(model, total / 20) << model << " of " << total;
     // The status bar along the bottom is the window colour, not the view's.
     const QRgb status = image.pixel(image.width() / 2, image.height() - 4);
     EXPECT_LT(qRed(status), 250);
@@ -261,4 +263,50 @@ TEST(KoltaStartup, ModelInTheMiddleOnTheConfiguredBackground) {
         for (int x = centre.x() - 30; x <= centre.x() + 30; x += 3, ++total)
             if (image.pixel(x, y) != background) ++model;
     EXPECT_GT(model, total / 2) << model << " of " << total;
+}
+
+// A first start takes the desktop's language into the configuration (zh: Chinese, any other:
+// English); a stored "strLanguage" wins over the locale.
+TEST(KoltaStartup, FirstStartTakesTheDesktopLanguageAndAStoredOneWins) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    struct Case {
+        const char* lang;
+        int stored;  // -1: no configuration yet
+        int expected;
+        const char* shot;
+    } cases[] = {
+        {"en_US.UTF-8", -1, 1, "kolta-first-start-en.png"},
+        {"zh_CN.UTF-8", -1, 0, "kolta-first-start-zh.png"},
+        {"C", -1, 1, nullptr},
+        {"en_US.UTF-8", 0, 0, "kolta-stored-chinese.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.stored));
+        TempHome home;
+        if (c.stored >= 0) {
+            // A configuration of an earlier run with its language.
+            ScopedEnv homeEnv("HOME", home.path().c_str());
+            ScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
+            CKoltaConfigOption store;
+            CKoltaConfigOption::KoltaConfig* config = store.ReadFromFile();
+            ASSERT_NE(config, nullptr);
+            config->setUserConfigParam("strLanguage", std::int32_t(c.stored));
+            ASSERT_TRUE(store.WriteToConfigFile(config));
+        }
+        const fs::path shot = c.shot ? fs::path(KOLTA_SHOT_DIR) / c.shot : home.path() / "shot.png";
+        fs::create_directories(shot.parent_path());
+        const RunResult run =
+            RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), KOLTA_SAMPLES "/bracket-assembly.kaf"},
+                       With(home.Env(), {{"LANG", c.lang}}));
+        ASSERT_TRUE(run.exited) << run.err;
+        ASSERT_EQ(run.status, 0) << run.err;
+        ScopedEnv homeEnv("HOME", home.path().c_str());
+        ScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
+        CKoltaConfigOption store;
+        CKoltaConfigOption::KoltaConfig* config = store.ReadFromFile();
+        ASSERT_NE(config, nullptr);
+        std::int32_t language = -1;
+        EXPECT_TRUE(config->getUserConfigParamValue("strLanguage", language));
+        EXPECT_EQ(language, c.expected);
+    }
 }

@@ -1,6 +1,7 @@
 // Writes the bundled sample model: a small bracket assembly (a base plate, two brackets
 // and a pin, placed by instances), a note with a leader on the assembly and two saved
-// views with cameras, one of them with a clip plane.
+// views with cameras, one of them with a clip plane. Y is up, as the standard views assume:
+// the plate lies in the XZ plane and Front looks at the assembly from +Z.
 //
 //   kolta_make_sample OUTPUT.kaf
 
@@ -68,7 +69,7 @@ void AddBoxBody(Mox_ProtoType* proto, const std::wstring& name, const Box& box) 
         face->SetFaceLODInfo(0, faceLevel);
         mesh->AddMeshFace(face);
     }
-    // Corners 0-3 are the top side's, 4-7 the bottom side's: the two rims and the four uprights.
+    // Corners 0-3 are the +z side's, 4-7 the -z side's: the two rims and the four uprights.
     const std::uint32_t edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
                                         {6, 7}, {7, 4}, {0, 7}, {1, 6}, {2, 5}, {3, 4}};
     for (const auto& e : edges) {
@@ -138,26 +139,27 @@ void AddNote(Mox_ProtoType* proto) {
     pmi->ChangeName(L"Pin note");
     pmi->SetType(MoxPMINote);
     pmi->SetColor({0.1f, 0.2f, 0.8f, 1});
-    // The note lies in a plane parallel to the plate, 40 above it; its text is 5 high.
+    // The note faces the front view from a plane 35 in front of the plate's middle; its text is
+    // 5 high, above the brackets.
     MOX_MTX32 plane{};
     plane.m[0] = plane.m[5] = plane.m[10] = plane.m[15] = 1;
-    plane.m[11] = 40;
+    plane.m[11] = 35;
     pmi->SetDefPlane(plane);
     auto* leader = new Mox_Leader();
     auto* line = new Mox_Line();
     // In the note's plane: from the text down to the top of the pin.
-    line->SetStartPoint({30, 20, 0});
-    line->SetEndPoint({0, 0, -7});
+    line->SetStartPoint({30, 45, 0});
+    line->SetEndPoint({20, 33, -35});
     leader->AddCurve(line);
     pmi->SetLeaders({leader});
     auto* comText = new Mox_ComText();
     auto* text = new Mox_Text();
     text->SetText(L"Ø6 pin, press fit");
-    text->SetInnerLoc({31, 19, 0});
+    text->SetInnerLoc({31, 45, 0});
     text->SetCharWidthHeight(0, 5);
     text->SetInnerXYAxis({1, 0, 0}, {0, 1, 0});
     comText->SetTexts({text});
-    comText->SetOuterBox({{31, 19, 0}, {71, 23, 0}});
+    comText->SetOuterBox({{31, 45, 0}, {71, 49, 0}});
     pmi->AddComText(comText);
     proto->AddPMI(pmi);
 }
@@ -206,23 +208,23 @@ int main(int argc, char** argv) {
     doc.AddTopProtoType(assembly);
 
     Mox_ProtoType* plate = MakeProto(doc, file, L"Base plate", MoxProtoPart, false);
-    AddBoxBody(plate, L"Base plate", {80, 60, 8});
+    AddBoxBody(plate, L"Base plate", {80, 8, 60});
     // The fourth colour component is the transparency: 0 is opaque.
     plate->SetColor({0.55f, 0.6f, 0.68f, 0});
     Mox_ProtoType* bracket = MakeProto(doc, file, L"Bracket", MoxProtoPart, false);
-    AddBoxBody(bracket, L"Bracket", {8, 40, 36});
+    AddBoxBody(bracket, L"Bracket", {8, 36, 40});
     bracket->SetColor({0.9f, 0.55f, 0.15f, 0});
     Mox_ProtoType* pin = MakeProto(doc, file, L"Pin", MoxProtoPart, false);
     AddBoxBody(pin, L"Pin", {56, 6, 6});
     pin->SetColor({0.25f, 0.3f, 0.35f, 0});
 
     Place(doc, assembly, plate, 1, L"Base plate", 0, 0, 0);
-    Place(doc, assembly, bracket, 2, L"Bracket left", -20, 0, 22);
-    Place(doc, assembly, bracket, 3, L"Bracket right", 20, 0, 22);
-    Place(doc, assembly, pin, 4, L"Pin", 0, 0, 30);
+    Place(doc, assembly, bracket, 2, L"Bracket left", -20, 22, 0);
+    Place(doc, assembly, bracket, 3, L"Bracket right", 20, 22, 0);
+    Place(doc, assembly, pin, 4, L"Pin", 0, 30, 0);
     AddNote(assembly);
-    AddView(assembly, L"Isometric", {120, -120, 110}, {-0.577f, 0.577f, -0.577f}, {0, 0, 1}, false, true);
-    AddView(assembly, L"Section at the pin", {0, -160, 30}, {0, 1, 0}, {0, 0, 1}, true, false);
+    AddView(assembly, L"Isometric", {120, 110, 120}, {-0.577f, -0.577f, -0.577f}, {0, 1, 0}, false, true);
+    AddView(assembly, L"Section at the pin", {0, 30, 160}, {0, 0, -1}, {0, 1, 0}, true, false);
     doc.SetDefaultTopProto(assembly);
 
     const MOX_STATUS status = doc.SaveDocumentAs(Mox_Platform::StringToWString(argv[1]), MoxFileSaveOneFile);

@@ -57,9 +57,20 @@ public:
 };
 KOLTA_IMPLEMENT_DYNCREATE(CParamRecordingCmd, TestCommand)
 
+// The frame starts it by this class name (the view scale of a model view).
+class CChangeViewScaleCmd : public CParamRecordingCmd {
+    KOLTA_DECLARE_DYNCREATE(CChangeViewScaleCmd)
+};
+KOLTA_IMPLEMENT_DYNCREATE(CChangeViewScaleCmd, CParamRecordingCmd)
+
 extern "C" __attribute__((visibility("default"))) void GetCmdModInfo(__CmdModInfo* info) {
     if (!info) return;
     info->moduleId = 24704;
     for (UINT id : {24705u, 24716u, 24722u, 24729u, 24736u, 24961u, 24966u, 24969u, 24972u, 25473u})
         info->commands[id] = KOLTA_RUNTIME_CLASS(CParamRecordingCmd);
+    info->commands[24790] = KOLTA_RUNTIME_CLASS(CChangeViewScaleCmd);
+    // A second sub-command of the distance split button.
+    info->commands[24712] = KOLTA_RUNTIME_CLASS(CParamRecordingCmd);
+    // The zoom-box effect of the recording panel.
+    info->commands[24844] = KOLTA_RUNTIME_CLASS(CParamRecordingCmd);
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "CMainFrame.h"
 #include "SceneStoreInit.h"
 
 namespace fs = std::filesystem;
@@ -150,6 +151,21 @@ void DisplayApp(const char* name) {
 bool HaveDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display && *display;
+}
+
+void Settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+RunningViewer::RunningViewer(const char* name, const QStringList& arguments) : process(name) {
+    status = app.InitInstance(arguments);
+}
+
+RunningViewer::~RunningViewer() {
+    if (status == 0 && app.GetMainFrame()) app.GetMainFrame()->close();
+    app.ExitInstance(0);
 }
 
 ViewerProcess::ViewerProcess(const char* name)

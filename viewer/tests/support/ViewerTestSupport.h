@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "CKoltaApp.h"
 #include "KoltaPrompt.h"
 
+class CKoltaDoc;
+class CMainFrame;
 class QApplication;
 
 namespace viewer_test {
@@ -62,6 +65,9 @@ QApplication& OffscreenApp();
 // make 3-D views.
 void DisplayApp(const char* name);
 
+// Lets the event loop run for that many milliseconds (layout, drawing, posted messages).
+void Settle(int ms = 200);
+
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
 
@@ -79,6 +85,18 @@ struct ViewerProcess {
     ScopedEnv lang{"LANG", "C"};
     std::vector<PromptRequest> prompts;
     ScopedPromptHandler answer;
+};
+
+// The whole viewer started in this process (see ViewerProcess) with a command line, and shut
+// down again: the frame closed (its question answered Yes), then the application's exit.
+struct RunningViewer {
+    RunningViewer(const char* name, const QStringList& arguments);
+    ~RunningViewer();
+    ViewerProcess process;
+    CKoltaApp app;
+    int status = -1;  // InitInstance's answer, 0 when the viewer runs
+    CMainFrame* frame() const { return app.GetMainFrame(); }
+    CKoltaDoc* doc() const { return app.GetDocument(); }
 };
 
 // Answers the file dialogs that run modally while it lives: once a file dialog is the active

@@ -1,0 +1,237 @@
+// The running viewer under Xvfb, driven with mouse events on its drawing widget: an STL file
+// opens from the command line and is drawn; a click on a part of the sample tints it in the
+// selection colour and shows it in the property pane, the mouse over another part outlines
+// it, and with the PMI-only selection filter a click on a body selects nothing.
+#include <Inventor/SoPath.h>
+#include <Inventor/SoPickedPoint.h>
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/actions/SoRayPickAction.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScreen>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "CAssyPropertyDlg.h"
+#include "CKoltaApp.h"
+#include "CKoltaDoc.h"
+#include "CKoltaView.h"
+#include "CMainFrame.h"
+#include "KafPathAccess.h"
+#include "KoltaViewerIds.h"
+#include "SoFilledHighlightRenderAction.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
+#include "View3DInventorViewer.h"
+#include "support/ViewerTestSupport.h"
+
+using namespace viewer_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A real STL file of Debian's Open CASCADE samples, or empty when none is installed.
+fs::path SampleStl() {
+    for (const char* name :
+         {"/usr/share/opencascade/data/stl/bearing.stl", "/usr/share/opencascade/data/stl/head.stl"})
+        if (fs::exists(name)) return name;
+    return {};
+}
+
+// The viewer's drawing as the screen shows it.
+QImage Picture(View3DInventorViewer* viewer, const char* shot) {
+    viewer->render();
+    Settle(100);
+    QWidget* gl = viewer->getGLWidget();
+    const QPoint at = gl->mapToGlobal(QPoint(0, 0));
+    QImage image = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();
+    fs::create_directories(KOLTA_SHOT_DIR);
+    image.save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / shot).string()));
+    return image;
+}
+
+int Distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// The instance (by name) the viewer shows at a widget pixel, empty for none.
+std::wstring InstanceAt(View3DInventorViewer* viewer, QPoint pixel) {
+    // The viewer's own root holds the camera.
+    SoNode* scene = viewer->getSceneManager()->getSceneGraph();
+    const QWidget* gl = viewer->getGLWidget();
+    SoRayPickAction pick(viewer->getViewportRegion());
+    pick.setPoint(SbVec2s(short(pixel.x()), short(gl->height() - 1 - pixel.y())));
+    pick.apply(scene);
+    const SoPickedPoint* point = pick.getPickedPoint();
+    if (!point) return {};
+    const SoPath* path = point->getPath();
+    for (int i = kafFullLength(path) - 1; i >= 0; --i) {
+        SoNode* node = path->getNode(i);
+        if (!node->isOfType(SoKAF_ComponentKit::getClassTypeId())) continue;
+        auto* kit = static_cast<SoKAF_ComponentKit*>(node);
+        if (kit->typeEnum.getValue() != SoKAF_ComponentKit::InstanceComponentType) continue;
+        std::wstring name;
+        kit->getKAFName(name);
+        return name;
+    }
+    return {};
+}
+
+// A pixel inside each instance, well away from its edges (all four neighbours 6 pixels off
+// show the same instance).
+std::map<std::wstring, QPoint> InstancePixels(View3DInventorViewer* viewer) {
+    std::map<std::wstring, QPoint> found;
+    const QWidget* gl = viewer->getGLWidget();
+    for (int y = 10; y < gl->height() - 10; y += 7)
+        for (int x = 10; x < gl->width() - 10; x += 7) {
+            const std::wstring name = InstanceAt(viewer, {x, y});
+            if (name.empty() || found.count(name)) continue;
+            bool inside = true;
+            for (QPoint d : {QPoint(6, 0), QPoint(-6, 0), QPoint(0, 6), QPoint(0, -6)})
+                inside = inside && InstanceAt(viewer, QPoint(x, y) + d) == name;
+            if (inside) found[name] = {x, y};
+        }
+    return found;
+}
+
+void Mouse(View3DInventorViewer* viewer, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    QWidget* gl = viewer->getGLWidget();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, at, gl->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(gl, &event);
+    Settle(30);
+}
+
+void Click(View3DInventorViewer* viewer, QPoint at) {
+    Mouse(viewer, QEvent::MouseMove, at, Qt::NoButton);
+    Mouse(viewer, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(viewer, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+}
+
+}  // namespace
+
+TEST(RunningPick, AnStlFileOpensFromTheCommandLineAndIsDrawn) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    const fs::path stl = SampleStl();
+    if (stl.empty()) GTEST_SKIP() << "no STL sample of occt-misc";
+    RunningViewer running("running_pick_stl", {"Kolta", QString::fromStdString(stl.string())});
+    ASSERT_EQ(running.status, 0);
+    CKoltaApp& app = running.app;
+    ViewerProcess& process = running.process;
+    CMainFrame* frame = app.GetMainFrame();
+    CKoltaDoc* doc = app.GetDocument();
+    EXPECT_TRUE(process.prompts.empty());
+    ASSERT_TRUE(doc->HasModel());
+    EXPECT_EQ(doc->GetLastOpenResult(), 0);
+    EXPECT_EQ(doc->GetPathName(), stl);
+    EXPECT_EQ(frame->windowTitle(),
+              QString::fromStdString(stl.filename().string()) + QStringLiteral(" - Kolta"));
+    View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
+    EXPECT_EQ(viewer->getSceneGraph(), doc->GetSceneDocument());
+    Settle();
+    const QImage picture = Picture(viewer, "running-stl.png");
+    ASSERT_FALSE(picture.isNull());
+    // The mesh fills the middle of the view; the corner is the background.
+    const QRgb background = picture.pixel(3, 3);
+    int drawn = 0;
+    for (int y = picture.height() / 3; y < picture.height() * 2 / 3; y += 4)
+        for (int x = picture.width() / 3; x < picture.width() * 2 / 3; x += 4)
+            if (Distance(picture.pixel(x, y), background) > 60) ++drawn;
+    EXPECT_GT(drawn, 100);
+    // A click on the mesh selects it as a whole: tinted towards the selection colour.
+    QPoint centre(-1, -1);
+    for (int y = picture.height() / 3; y < picture.height() * 2 / 3 && centre.x() < 0; y += 4)
+        for (int x = picture.width() / 3; x < picture.width() * 2 / 3 && centre.x() < 0; x += 4)
+            if (Distance(picture.pixel(x, y), background) > 60) centre = QPoint(x, y);
+    ASSERT_GE(centre.x(), 0);
+    Click(viewer, centre);
+    EXPECT_EQ(doc->GetSceneDocument()->getNumSelected(), 1);
+    Mouse(viewer, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    const QImage selected = Picture(viewer, "running-stl-selected.png");
+    EXPECT_GT(qRed(selected.pixel(centre)) - qGreen(selected.pixel(centre)),
+              qRed(picture.pixel(centre)) - qGreen(picture.pixel(centre)) + 30);
+    // Opening it again through the application (File > Open and a drop go this way) works too.
+    EXPECT_TRUE(app.OpenDocumentFile(stl));
+    EXPECT_TRUE(process.prompts.empty());
+}
+
+TEST(RunningPick, AClickTintsAPartAndTheMouseOverAnotherOutlinesIt) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    RunningViewer running("running_pick_sample", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    ASSERT_EQ(running.status, 0);
+    CKoltaApp& app = running.app;
+    CMainFrame* frame = app.GetMainFrame();
+    CKoltaDoc* doc = app.GetDocument();
+    ASSERT_TRUE(doc->HasModel());
+    CKoltaView* view = frame->GetActiveView();
+    View3DInventorViewer* viewer = view->GetViewer();
+    SoKAF_MainDoc* scene = doc->GetSceneDocument();
+    Settle();
+    // The view draws with the highlight render action, set up from the configuration.
+    auto* action = dynamic_cast<SoFilledHighlightRenderAction*>(viewer->getGLRenderAction());
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isPreview());
+    EXPECT_EQ(action->getSelColor(), SbColor(1, 0, 0));
+
+    ASSERT_TRUE(view->OnCommand(32784));  // axonometric: every part in sight
+    Settle(300);
+    const std::map<std::wstring, QPoint> parts = InstancePixels(viewer);
+    ASSERT_TRUE(parts.count(L"Base plate"));
+    ASSERT_TRUE(parts.count(L"Bracket left"));
+    const QPoint plate = parts.at(L"Base plate"), bracket = parts.at(L"Bracket left");
+    // The mouse away from the model, then the picture before any pick.
+    Mouse(viewer, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    const QImage before = Picture(viewer, "running-pick-before.png");
+
+    // A click on the plate selects it: tinted towards red, and named in the property pane.
+    Click(viewer, plate);
+    ASSERT_EQ(scene->getNumSelected(), 1);
+    const QImage selected = Picture(viewer, "running-pick-selected.png");
+    const QRgb was = before.pixel(plate), now = selected.pixel(plate);
+    EXPECT_GT(Distance(was, now), 40) << std::hex << was << " " << now;
+    EXPECT_GT(qRed(now) - qGreen(now), qRed(was) - qGreen(was) + 30) << std::hex << was << " " << now;
+    auto* properties = static_cast<CAssyPropertyDlg*>(frame->GetPane(IDW_PROPERTY_PANE)->widget());
+    ASSERT_NE(properties, nullptr);
+    bool named = false;
+    for (const auto& row : properties->Rows()) named = named || row.second == L"Base plate";
+    EXPECT_TRUE(named);
+
+    // The mouse over the bracket pre-highlights it: a green outline around it.
+    Mouse(viewer, QEvent::MouseMove, bracket, Qt::NoButton);
+    ASSERT_EQ(scene->getNumHighlighted(), 1);
+    const QImage hovered = Picture(viewer, "running-pick-hover.png");
+    int green = 0;
+    for (int y = std::max(0, bracket.y() - 80); y < std::min(hovered.height(), bracket.y() + 80); ++y)
+        for (int x = std::max(0, bracket.x() - 80); x < std::min(hovered.width(), bracket.x() + 80); ++x) {
+            const QRgb c = hovered.pixel(x, y);
+            if (qGreen(c) > 150 && qGreen(c) > qRed(c) + 80 && qGreen(c) > qBlue(c) + 80) ++green;
+        }
+    EXPECT_GT(green, 20);
+    // The plate stays tinted.
+    EXPECT_LT(Distance(hovered.pixel(plate), now), 30);
+
+    // Pre-selection off (command 228): no outline, and the configuration keeps the choice.
+    ASSERT_TRUE(view->OnCommand(228));
+    EXPECT_FALSE(action->isPreview());
+    EXPECT_FALSE(app.m_pConfig->bhighlightvisible());
+    ASSERT_TRUE(view->OnCommand(228));
+
+    // Only PMI selectable: a click on the bracket selects nothing and clears the selection.
+    ASSERT_TRUE(frame->OnCommand(32880));
+    EXPECT_EQ(scene->getKAFState()->getSelectionFilterType(), 512);
+    Click(viewer, bracket);
+    EXPECT_EQ(scene->getNumSelected(), 0);
+    Picture(viewer, "running-pick-pmi-only.png");
+    // Instances again: the bracket is picked.
+    ASSERT_TRUE(frame->OnCommand(32872));
+    Click(viewer, bracket);
+    ASSERT_EQ(scene->getNumSelected(), 1);
+    EXPECT_EQ(InstanceAt(viewer, bracket), L"Bracket left");
+}
