@@ -237,10 +237,4 @@ void FileDialogAnswer::Poll() {
         Qt::QueuedConnection);
 }
 
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 }  // namespace viewer_test

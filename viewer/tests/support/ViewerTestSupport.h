@@ -71,9 +71,6 @@ void Settle(int ms = 200);
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
 
-// Runs the event loop for ms milliseconds, so that layouts settle and views draw.
-void Settle(int ms = 200);
-
 // What a test that runs the whole viewer in its process stands in: a private home, the C
 // locale, one widget application for the program (Qt's own dialogs, so that tests can drive
 // them) and every message box recorded and answered Yes.
