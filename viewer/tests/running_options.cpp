@@ -57,6 +57,8 @@ void SaveShot(QWidget& widget, const char* name) {
 TEST(RunningOptions, TheDialogsChangesTakeEffectInTheRunningViewer) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
     ViewerProcess process("running_options");
+    // A first start under a Chinese desktop: the interface and the sheet speak Chinese.
+    ScopedEnv chinese("LANG", "zh_CN.UTF-8");
     CKoltaApp app;
     ASSERT_EQ(app.InitInstance({"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"}), 0);
     CMainFrame* frame = app.GetMainFrame();
