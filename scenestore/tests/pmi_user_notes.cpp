@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -30,9 +31,11 @@
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
+#include "TextBlockLayout.h"
 #include "UserNoteGroup.h"
 #include "UserNoteXml.h"
 #include "support/KafModelFixture.h"
+#include "support/TextSizeProbe.h"
 
 namespace {
 
@@ -467,6 +470,92 @@ TEST(UserNoteXml, HugeTextsLayOutWithinThePixelRange) {
     std::string error;
     EXPECT_EQ(kafImportUserNoteText(s.reader, text, "/x/huge.xml", &error), UserNoteImport::Read) << error;
     EXPECT_EQ(s.groups.size(), 1u);
+}
+
+// Note files the fuzzer found to break the scene or the written file: each reads, lays out within
+// the text size ceilings (no cast out of range, no glyph of hundreds of megabytes) and is written
+// as a file that reads back with the same notes.
+TEST(UserNoteXml, FuzzFindingsReadLayOutAndReadBack) {
+    struct Case {
+        const char* file;
+        float font;  // the largest font size of the notes' scene
+    };
+    // clang-format off
+    const Case cases[] = {
+        // A 3-D and a screen note, both framed, 5e10 high: the frame width cast overflowed.
+        {"note-char-height-5e10-framed.xml", kaftext::kMaxTextHeight},
+        // Screen notes: FreeType took 682 MB for the glyph; Coin's glyph cache freed a pointer it
+        // never allocated.
+        {"note-screen-char-height-35000.xml", float(kaftext::kMaxFontPixels)},
+        {"note-screen-char-height-55000.xml", float(kaftext::kMaxFontPixels)},
+        // An anchor text ending on a lone UTF-8 lead byte (in CDATA) was written back raw.
+        {"note-anchor-lone-lead-byte.xml", 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        NotesScene s;
+        ASSERT_EQ(s.built, 0);
+        const std::string text = ReadText(std::string(KOLTA_FIXTURES "/fuzz/") + c.file);
+        ASSERT_FALSE(text.empty()) << c.file;
+        std::string error;
+        ASSERT_EQ(kafImportUserNoteText(s.reader, text, "/x/found.xml", &error), UserNoteImport::Read)
+            << c.file << ": " << error;
+        ASSERT_EQ(s.groups.size(), 1u) << c.file;
+        float largest = 0;
+        for (const auto& entry : s.groups[0]->GetPMIList()) {
+            largest = std::max(largest, LargestFontSize(entry.second));
+            for (const Mox_ComText* comText : PmiOf(entry.second)->GetComText())
+                for (const Mox_Text* t : comText->GetTexts()) {
+                    float w = 0, h = 0;
+                    t->GetCharWidthHeight(w, h);
+                    EXPECT_LE(h, kaftext::kMaxTextHeight) << c.file;
+                }
+        }
+        if (c.font > 0) {
+            EXPECT_EQ(largest, c.font) << c.file;
+        }
+        const std::string written = s.Xml(s.groups[0]);
+        ASSERT_EQ(kafImportUserNoteText(s.reader, written, "/x/again.xml", &error), UserNoteImport::Read)
+            << c.file << ": " << error;
+        ASSERT_EQ(s.groups.size(), 2u);
+        EXPECT_EQ(s.groups[1]->GetPMIList().size(), s.groups[0]->GetPMIList().size()) << c.file;
+    }
+}
+
+// Text that enters from a file as bytes is kept and written as valid UTF-8: an invalid sequence
+// becomes U+FFFD, the rest stays as it was.
+TEST(UserNoteXml, AnchorTextsAreValidUtf8) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string kept;
+    } cases[] = {
+        {"lone lead byte", "0.5;0.5\xe3", "0.5;0.5\xef\xbf\xbd"},
+        {"stray continuation", "1\x80;2", "1\xef\xbf\xbd;2"},
+        {"valid", "0.25;0.75 \xe5\xad\x94", "0.25;0.75 \xe5\xad\x94"},
+    };
+    for (const auto& c : cases) {
+        NotesScene s;
+        ASSERT_EQ(s.built, 0);
+        const std::string file = "<KAF><Model><Notes><TextNote><AnchorPoint><![CDATA[" + c.bytes +
+                                 "]]></AnchorPoint></TextNote></Notes></Model></KAF>";
+        ASSERT_EQ(kafImportUserNoteText(s.reader, file, "/x/a.xml"), UserNoteImport::Read) << c.name;
+        Mox_PMI* pmi = PmiOf(s.groups[0]->GetPMIList().begin()->second);
+        const Mox_UserData* anchor = pmi->GetUserDataByName(L"AnchorPoint")->begin()->second;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(anchor->GetBytes()), anchor->GetSize()), c.kept)
+            << c.name;
+
+        // A model's own anchor bytes, not read from a note file, are written as valid UTF-8 too.
+        SoKAF_NodeKit* note = s.AddNote();
+        ASSERT_NE(note, nullptr);
+        Mox_UserData* own = PmiOf(note)->GetUserDataByName(L"AnchorPoint")->begin()->second;
+        own->SetUserData(L"AnchorPoint", 1, c.bytes.data(), c.bytes.size(), L"");
+        UserNoteGroup group;
+        group.AddPMINode(note);
+        const std::string written = s.Xml(&group);
+        EXPECT_NE(written.find("<AnchorPoint>" + c.kept + "</AnchorPoint>"), std::string::npos) << c.name;
+        EXPECT_EQ(kafImportUserNoteText(s.reader, written, "/x/b.xml"), UserNoteImport::Read) << c.name;
+    }
 }
 
 // IDs stay within the int range and clear of what the model uses.
