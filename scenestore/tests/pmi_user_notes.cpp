@@ -27,10 +27,15 @@
 #include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_CompositeTextKit.h"
+#include "SoKAF_EnvelopeKit.h"
 #include "SoKAF_FdtKit.h"
 #include "SoKAF_InfoKit.h"
+#include "SoKAF_LeaderKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
+#include "SoKAF_SymbolKit.h"
+#include "SoKAF_TextKit.h"
 #include "TextBlockLayout.h"
 #include "UserNoteGroup.h"
 #include "UserNoteXml.h"
@@ -407,6 +412,117 @@ TEST(UserNoteXml, WrittenNumbersAlwaysReadAgain) {
     EXPECT_EQ(text.find("nan"), std::string::npos);
     std::string error;
     EXPECT_EQ(kafImportUserNoteText(s.reader, text, "/x/far.xml", &error), UserNoteImport::Read) << error;
+}
+
+// One element as compact text.
+std::string Compact(const TiXmlNode* node) {
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    node->Accept(&printer);
+    return printer.CStr();
+}
+
+// The kits write their own elements of the note format: the symbol kit the composite texts, the
+// composite text kit its block, the text kit a model text, the envelope kit a model envelope, and
+// the leader kit the model leader it is bound to; each in the form the note writer uses.
+TEST(UserNoteXml, KitsWriteTheirOwnElements) {
+    NotesScene s;
+    ASSERT_EQ(s.built, 0);
+    SoKAF_NodeKit* note = s.AddNote();
+    ASSERT_NE(note, nullptr);
+    auto* host = static_cast<SoKAF_FdtKit*>(note->getNodeEnt());
+    auto* symbol = static_cast<SoKAF_SymbolKit*>(host->getSub2DEntity());
+    ASSERT_TRUE(symbol && symbol->isOfType(SoKAF_SymbolKit::getClassTypeId()));
+    Mox_PMI* pmi = host->getAttchMoxPMI();
+    Mox_ComText* comText = pmi->GetComText()[0];
+    SoKAF_CompositeTextKit* block = symbol->getCompositeTextByIndex(0);
+    ASSERT_NE(block, nullptr);
+    SoKAF_TextKit* textKit = block->getTextByIndex(0);
+    ASSERT_NE(textKit, nullptr);
+    ASSERT_NE(block->getEnvelope(), nullptr);  // the note is framed
+
+    const std::string text0 =
+        "<Text Value=\"Check &lt;this&gt; &amp; \xE5\xAD\x94\"><TextStyle><CharHeight>5.000000</CharHeight>"
+        "<LineSpacing>1.500000</LineSpacing><Font Name=\"QX_bold\" /><UsageType Value=\"2\" /></TextStyle>"
+        "<Location>11.000000 22.000000 33.000000</Location>"
+        "<Rotation>0.000000 1.000000 0.000000 -1.000000 0.000000 0.000000 </Rotation></Text>";
+    const std::string envelope =
+        "<Envelope AnchorType=\"6\" IsHaveFrame=\"1\"><BackColor R=\"1.000000\" G=\"1.000000\" "
+        "B=\"0.000000\" />"
+        "<FrameColor R=\"1.000000\" G=\"0.000000\" B=\"0.000000\" />"
+        "<AnchorPoint X=\"0.500000\" Y=\"0.500000\" Z=\"0.000000\" /></Envelope>";
+    {
+        TiXmlElement texts("Texts");
+        EXPECT_FALSE(textKit->WriteToXml(&texts, nullptr));
+        EXPECT_TRUE(textKit->WriteToXml(&texts, comText->GetTexts()[0]));
+        EXPECT_EQ(Compact(texts.FirstChildElement()), text0);
+        EXPECT_EQ(texts.FirstChildElement()->NextSiblingElement(), nullptr);
+    }
+    {
+        TiXmlElement e("CompositeText");
+        EXPECT_TRUE(block->getEnvelope()->WriteToXML(&e, nullptr));
+        EXPECT_EQ(e.FirstChild(), nullptr);
+        EXPECT_TRUE(block->getEnvelope()->WriteToXML(&e, comText->GetEnvelope()));
+        EXPECT_EQ(Compact(e.FirstChildElement()), envelope);
+    }
+    {
+        TiXmlElement texts("CompositeTexts");
+        Mox_ComText empty;
+        EXPECT_FALSE(block->WriteToXml(&texts, &empty));
+        EXPECT_EQ(texts.FirstChild(), nullptr);
+        EXPECT_TRUE(block->WriteToXml(&texts, comText));
+        const std::string written = Compact(texts.FirstChildElement());
+        EXPECT_EQ(written.find("<CompositeText><Texts>" + text0 + "<Text Value=\"R2\">"), 0u);
+        EXPECT_NE(written.find("</Texts><OuterBox>0.000000 0.000000 0.000000 40.000000 10.000000 0.000000 "
+                               "</OuterBox>" +
+                               envelope + "</CompositeText>"),
+                  std::string::npos);
+    }
+    {
+        // The symbol kit writes what the whole note's file holds under "CompositeTexts".
+        TiXmlElement e("TextNote");
+        EXPECT_TRUE(symbol->WriteToXml(&e));
+        TiXmlElement notes("Notes");
+        ASSERT_TRUE(kafWriteUserNote(pmi, symbol, &notes));
+        EXPECT_EQ(Compact(e.FirstChildElement()),
+                  Compact(notes.FirstChildElement("TextNote")->FirstChildElement("CompositeTexts")));
+    }
+    {
+        // Without its envelope part (an unframed block) a composite text kit writes no envelope.
+        block->setPart("envelope", nullptr);
+        TiXmlElement texts("CompositeTexts");
+        EXPECT_TRUE(block->WriteToXml(&texts, comText));
+        EXPECT_EQ(Compact(&texts).find("<Envelope"), std::string::npos);
+    }
+    {
+        // A symbol kit without its composite texts writes none, and neither does the note.
+        symbol->setPart("compositeTexts", nullptr);
+        TiXmlElement e("TextNote");
+        EXPECT_FALSE(symbol->WriteToXml(&e));
+        EXPECT_EQ(e.FirstChild(), nullptr);
+        TiXmlElement notes("Notes");
+        ASSERT_TRUE(kafWriteUserNote(pmi, symbol, &notes));
+        EXPECT_EQ(notes.FirstChildElement("TextNote")->FirstChildElement("CompositeTexts"), nullptr);
+    }
+
+    // A leader kit writes only the model leader it is bound to, with its type and no stub flag.
+    auto* leaderKit = new SoKAF_LeaderKit;
+    leaderKit->ref();
+    TiXmlElement parent("Leaders");
+    EXPECT_FALSE(leaderKit->WriteToXml(&parent));
+    EXPECT_EQ(parent.FirstChild(), nullptr);
+    Mox_Leader* leader = pmi->GetLeaders()[1];
+    leaderKit->serializeFromMOX_Lead(leader, true);
+    ASSERT_EQ(leaderKit->getAttachedLeader(), leader);
+    EXPECT_TRUE(leaderKit->WriteToXml(&parent));
+    EXPECT_EQ(Compact(parent.FirstChildElement()),
+              "<Leader Type=\"1\"><Terminator Type=\"4\" Width=\"2.5000\" Height=\"1.2500\">"
+              "<Location X=\"11.000000\" Y=\"20.000000\" Z=\"30.000000\" />"
+              "<Direction X=\"1.000000\" Y=\"0.000000\" Z=\"0.000000\" /></Terminator>"
+              "<Polyline ID=\"71\" Type=\"1\" Min=\"0.000000\" Max=\"1.000000\">"
+              "<Point X=\"11.000000\" Y=\"20.000000\" Z=\"30.000000\" />"
+              "<Point X=\"15.000000\" Y=\"25.000000\" Z=\"30.000000\" /></Polyline></Leader>");
+    leaderKit->unref();
 }
 
 const char* kTwoNotes = R"(<?xml version="1.0" encoding="utf-8" standalone="no" ?>
