@@ -708,8 +708,8 @@ unsigned MeshTools::WorkerThreads() {
 
 void MeshTools::ParallelFor(std::size_t n, std::size_t grain,
                             const std::function<void(std::size_t, std::size_t)>& f) {
-    const std::size_t parts = std::max<std::size_t>(
-        1, std::min<std::size_t>(MeshTools::WorkerThreads(), n / std::max<std::size_t>(grain, 1)));
+    const std::size_t parts =
+        std::max<std::size_t>(1, std::min<std::size_t>(WorkerThreads(), n / std::max<std::size_t>(grain, 1)));
     ParallelRanges(n, unsigned(parts), [&f](std::size_t b, std::size_t e, unsigned) { f(b, e); });
 }
 

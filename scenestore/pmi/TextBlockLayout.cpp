@@ -76,7 +76,7 @@ int textTypeOfUsage(int usage, int current) {
 float boundedTextHeight(float height) {
     if (std::isnan(height)) return 0.0f;
     if (std::fabs(height) <= kMaxTextHeight) return height;
-    kafLogErr(L"Err:文字高度%g超出上限,按%g绘制", double(height), double(kMaxTextHeight));
+    kafLogErr(L"Err:文字高度%g超出上限,取上限%g", double(height), double(kMaxTextHeight));
     return std::copysign(kMaxTextHeight, height);
 }
 
@@ -84,7 +84,7 @@ int blockFontSize(float charHeight, bool correctSize) {
     double size = correctSize ? charHeight * 0.75 : charHeight;
     if (!(size >= 1.0)) size = 1.0;
     if (size > kMaxFontPixels) {
-        kafLogErr(L"Err:文字字号%g超出上限,按%d绘制", size, kMaxFontPixels);
+        kafLogErr(L"Err:文字字号%g超出上限,取上限%d", size, kMaxFontPixels);
         size = kMaxFontPixels;
     }
     return static_cast<int>(size);

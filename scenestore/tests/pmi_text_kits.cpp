@@ -14,9 +14,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
+#include "KafProgramLog.h"
+#include "KoltaTestBytes.h"
 #include "Mox_Envelope.h"
+#include "Mox_LogFileEx.h"
 #include "Mox_OutFrame.h"
 #include "Mox_PolyLine.h"
 #include "Mox_Text.h"
@@ -185,6 +189,27 @@ TEST_F(TextKitTest, TextHeightsStayWithinTheCeiling) {
         kit->serializeFromMOX_TextKit(&text, false);
         EXPECT_EQ(static_cast<SoFont*>(kit->getPart("font", FALSE))->size.getValue(), c.bounded) << c.height;
     }
+}
+
+// A size clamped to its ceiling is told in the program log; a size within the range is not.
+TEST_F(TextKitTest, ClampedSizesAreLogged) {
+    koltatest::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const auto logged = [&](const char* name, float height, float pixels) {
+        const std::filesystem::path logs = folder.path() / name;
+        std::filesystem::create_directories(logs);
+        Mox_LogFileEx log(logs.wstring(), Mox_LogFileEx::LOG_DAY);
+        kafSetProgramLog(&log);
+        kaftext::boundedTextHeight(height);
+        kaftext::blockFontSize(pixels, false);
+        kafSetProgramLog(nullptr);
+        log.Close();
+        std::uintmax_t written = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(logs)) written += entry.file_size();
+        return written;
+    };
+    EXPECT_GT(logged("clamped", 1e26f, 35000), logged("within", 2.5f, 14));
+    EXPECT_GT(logged("pixels only", 2.5f, 35000), logged("within again", 2.5f, 14));
 }
 
 TEST_F(TextKitTest, BlockWriteBackStacksTextsBelowTheLabel) {
