@@ -13,9 +13,11 @@ source "$(dirname "$0")/fuzz_common.sh"
 # Coin and fontconfig keep their font caches for the whole process: their leaks at exit are
 # those the tests suppress too.
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp"
-# Inputs are capped at 64 KiB, which holds the largest seed. The loader bounds its allocations
-# by the file (see fuzz_kaf.sh); the scene adds kits, vertex arrays and glyphs in proportion to
-# the model, and text sizes are bounded, so that 512 MiB for one allocation and 2 GiB in all are
-# far beyond what a sound build of such a file takes. -timeout=10 catches hangs.
+# Inputs are capped at 64 KiB, which holds the largest seed (the sample assembly). The loader
+# bounds its allocations by what the file unpacks to (see fuzz_kaf.sh), where an LZMA block may
+# grow about 7000-fold, some 450 MB for the largest input: -malloc_limit_mb=512 allows that and
+# fails the run on anything larger. The scene adds kits, vertex arrays and glyphs in proportion to
+# the model, with text sizes bounded; -rss_limit_mb=2048 catches what adds up beyond, and
+# -timeout=10 catches hangs.
 fuzz_run "$build" kaf_scene_fuzzer "$seconds" "$corpus" -max_len=65536 -malloc_limit_mb=512 \
   -rss_limit_mb=2048 -timeout=10 "$@"
