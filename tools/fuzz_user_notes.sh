@@ -2,10 +2,11 @@
 # Fuzzes the user-note XML reader and writer for a bounded time.
 #   tools/fuzz_user_notes.sh BUILD_DIR SECONDS [more libFuzzer options]
 # BUILD_DIR is a clang build configured with -DKOLTA_FUZZ=ON that has built user_note_fuzzer.
-# The corpus starts from the golden note file of the tests and a few small note files.
+# The corpus starts from the golden note file of the tests, the note files the fuzzer found and a
+# few small note files.
 source "$(dirname "$0")/fuzz_common.sh"
 
-cp "$here"/scenestore/tests/data/user_note_golden.xml "$corpus/"
+cp "$here"/scenestore/tests/data/user_note_golden.xml "$here"/scenestore/tests/fixtures/fuzz/*.xml "$corpus/"
 cat >"$corpus/two-notes.xml" <<'XML'
 <?xml version="1.0" encoding="utf-8" standalone="no" ?>
 <KAF><Model><Notes>

@@ -2,9 +2,9 @@
 # Sets up, checks that every tracked C++ file matches the project's clang-format, then builds
 # and tests two configurations with every warning an error: the sanitizer build (Debug with
 # AddressSanitizer and UBSan, float-to-integer casts included) and the optimized build users
-# run (RelWithDebInfo, with the benchmarks). Fuzzes the KAF loader and the STL reader for
-# half a minute each while the optimized tree builds, then runs every test headless in both
-# trees.
+# run (RelWithDebInfo, with the benchmarks). Fuzzes the KAF loader, the STL reader, the user
+# notes and the scene build of KAF models for up to half a minute each while the optimized tree
+# builds, then runs every test headless in both trees.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/setup.sh"
@@ -21,7 +21,7 @@ cmake -S "$here" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_SANITIZE=
   -DKOLTA_WERROR=ON >/dev/null
 cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLTA_WERROR=ON >/dev/null
 # The fuzz build: clang, the libraries the fuzz programs link (ModelCore; SceneStore for the STL
-# mesh kit and the user notes) and the fuzz programs only.
+# mesh kit, the user notes and the scene build) and the fuzz programs only.
 CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLTA_TESTS=OFF -DKOLTA_BENCH=OFF \
   -DKOLTA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
@@ -33,23 +33,27 @@ tsan_programs=(SceneExt_clash_engine Fetcher_fetcher_worker Fetcher_http_request
 cmake --build "$debug" --parallel "$jobs"
 cmake --build "$tsan" --parallel "$jobs" --target "${tsan_programs[@]}"
 cmake --build "$fuzz" --parallel "$jobs" --target kaf_load_fuzzer kaf_seed_writer stl_read_fuzzer \
-  user_note_fuzzer
+  user_note_fuzzer kaf_scene_fuzzer
 
-# The fuzzers take a core each while the optimized tree builds on the others.
+# The fuzzers take three cores while the optimized tree builds on the others.
 fuzzing() {
   local status=0
   bash "$here/tools/fuzz_kaf.sh" "$fuzz" 30 &
   local kaf=$!
+  # The scene build of KAF models on the third core.
+  bash "$here/tools/fuzz_kaf_scene.sh" "$fuzz" 20 &
+  local scene=$!
   # STL and user notes share the second core: half the time each.
   bash "$here/tools/fuzz_stl.sh" "$fuzz" 15 || status=1
   bash "$here/tools/fuzz_user_notes.sh" "$fuzz" 15 || status=1
   wait "$kaf" || status=1
+  wait "$scene" || status=1
   return $status
 }
 fuzzing &
 fuzzer=$!
 built=0
-cmake --build "$release" --parallel "$((jobs > 4 ? jobs - 2 : jobs))" || built=$?
+cmake --build "$release" --parallel "$((jobs > 5 ? jobs - 3 : jobs))" || built=$?
 fuzzed=0
 wait "$fuzzer" || fuzzed=$?
 [ "$built" = 0 ] || exit "$built"

@@ -104,11 +104,14 @@ public:
     static int ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices);
     // Welds a facet-corner list (three corners per facet) into vertices and indices; corners
     // closer than 1e-5 share the vertex of the first of them. Appends to the outputs. `threads`
-    // spreads the weld (0: the machine's cores for large lists); the result is the same.
+    // spreads the weld (0: the process's CPUs for large lists); the result is the same.
     static int STLToMesh(const std::vector<_vtx>& corners, std::vector<_vtx>& vertices,
                          std::vector<int>& indices, unsigned threads = 1);
 
-    // Runs f(begin, end) over parts of [0, n) on the machine's cores (one part below `grain`
+    // The threads a large weld or ParallelFor runs on: the CPUs the process may run on (its
+    // affinity mask), at most 16, at least 1.
+    static unsigned WorkerThreads();
+    // Runs f(begin, end) over parts of [0, n) on the process's CPUs (one part below `grain`
     // items), the first part on the calling thread; returns when all are done.
     static void ParallelFor(std::size_t n, std::size_t grain,
                             const std::function<void(std::size_t, std::size_t)>& f);

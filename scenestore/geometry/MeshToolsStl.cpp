@@ -1,6 +1,7 @@
 // STL reading, writing and vertex welding.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -277,11 +278,6 @@ private:
 // (each slot keeps the lowest corner index of its value). A distinct value with no other value
 // within reach becomes a vertex of its own; only the values that have a neighbour within reach
 // go through the one-thread rule, in order. Vertices are then numbered in that order.
-
-unsigned WeldThreads() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1u : std::min(n, 16u);
-}
 
 // Runs f(begin, end) over `threads` parts of [0, n), the first on the calling thread.
 template <class F>
@@ -687,7 +683,7 @@ int ReadAsciiCorners(const char* text, std::size_t size, unsigned threads, std::
 unsigned ThreadsFor(std::size_t n) {
     constexpr std::size_t kParallelFrom = std::size_t(1) << 16;
     constexpr std::size_t kMaxCorners = 0x7FFFFFFF;
-    return n >= kParallelFrom && n < kMaxCorners ? WeldThreads() : 1u;
+    return n >= kParallelFrom && n < kMaxCorners ? MeshTools::WorkerThreads() : 1u;
 }
 
 struct BinaryCorner {
@@ -700,10 +696,20 @@ struct BinaryCorner {
 
 }  // namespace
 
+unsigned MeshTools::WorkerThreads() {
+    // The CPUs this process may run on (taskset, container and CI quotas), not the machine's.
+    unsigned n = 0;
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) n = unsigned(CPU_COUNT(&cpus));
+    if (n == 0) n = std::thread::hardware_concurrency();
+    return n == 0 ? 1u : std::min(n, 16u);
+}
+
 void MeshTools::ParallelFor(std::size_t n, std::size_t grain,
                             const std::function<void(std::size_t, std::size_t)>& f) {
     const std::size_t parts =
-        std::max<std::size_t>(1, std::min<std::size_t>(WeldThreads(), n / std::max<std::size_t>(grain, 1)));
+        std::max<std::size_t>(1, std::min<std::size_t>(WorkerThreads(), n / std::max<std::size_t>(grain, 1)));
     ParallelRanges(n, unsigned(parts), [&f](std::size_t b, std::size_t e, unsigned) { f(b, e); });
 }
 

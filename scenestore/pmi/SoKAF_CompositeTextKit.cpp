@@ -22,6 +22,7 @@
 #include "SoKAF_EnvelopeKit.h"
 #include "SoKAF_State.h"
 #include "SoKAF_TextKit.h"
+#include "UserNoteXml.h"
 
 class SoKAF_CompositeTextKitP {
 public:
@@ -252,8 +253,8 @@ int SoKAF_CompositeTextKit::createEnvelope(Mox_ComText* comText, short& offX, sh
     frame->setEnvelopeFillFlag(0);
     frame->setEnvelopeStartPos(anchor);
     frame->setEnvelopeTranslate(dir == 1 ? SbVec2f(-1, 0) : SbVec2f(1, 0), stub);
-    frame->setEnvelopeTranslate(SbVec2f(0, -1), static_cast<int>(m * 0.5));
-    frame->setEnvelopeWidthAndHeight(static_cast<int>(W + 0.3 * fs), m, type);
+    frame->setEnvelopeTranslate(SbVec2f(0, -1), toPixels(m * 0.5));
+    frame->setEnvelopeWidthAndHeight(toPixels(W + 0.3 * fs), m, type);
     frame->setFillColor(background);
     frame->setFrameColor(frameColour);
     if (SoDrawStyle* style = frame->getDrawStyle()) style->lineWidth = 2;
@@ -294,7 +295,7 @@ void SoKAF_CompositeTextKit::setOffset(int side) {
     SoKAF_EnvelopeKit* frame = getEnvelope();
     if (frame && frame->getDirection() != side) {
         const double width = W + 0.3 * fs + (bStub.getValue() ? 30 : 0);
-        frame->setEnvelopeTranslate(side == 1 ? SbVec2f(-1, 0) : SbVec2f(1, 0), static_cast<int>(width));
+        frame->setEnvelopeTranslate(side == 1 ? SbVec2f(-1, 0) : SbVec2f(1, 0), toPixels(width));
         frame->setDirection(side);
     }
 }
@@ -308,7 +309,7 @@ void SoKAF_CompositeTextKit::setEnvelopeOtherAttribute(const SbColor& fill, cons
     if (!envelopeFlg.getValue()) return;
     frame->setEnvelopeFillFlag(0);
     frame->setEnvelopeTranslate(SbVec2f(1, 0), kStubPixels);
-    frame->setEnvelopeTranslate(SbVec2f(0, -1), static_cast<int>(m * 0.5));
+    frame->setEnvelopeTranslate(SbVec2f(0, -1), toPixels(m * 0.5));
     frame->setEnvelopeWidthAndHeight(W, m, m_envelopeType.getValue());
     frame->setFillColor(fill);
     frame->setFrameColor(frameColour);
@@ -530,4 +531,22 @@ void SoKAF_CompositeTextKit::serializeFromMOX_ComTextKit(Mox_ComText* comText, b
                                             write ? nullptr : margins, bPositive.getValue(),
                                             m_envelopeType.getValue());
     }
+}
+
+bool SoKAF_CompositeTextKit::WriteToXml(TiXmlElement* compositeTexts, Mox_ComText* comText) {
+    if (!compositeTexts || !comText || comText->GetNumTexts() == 0) return false;
+    TiXmlElement* e = kafnotexml::AddElement(compositeTexts, "CompositeText");
+    TiXmlElement* texts = kafnotexml::AddElement(e, "Texts");
+    // The text kit writes from the model text alone; a block whose texts made no kit is written
+    // in the same form without one.
+    SoKAF_TextKit* writer = getTextByIndex(0);
+    for (Mox_Text* text : comText->GetTexts()) {
+        if (writer)
+            writer->WriteToXml(texts, text);
+        else if (text)
+            kafnotexml::AddText(texts, *text);
+    }
+    kafnotexml::AddOuterBox(e, *comText);
+    if (SoKAF_EnvelopeKit* frame = getEnvelope()) frame->WriteToXML(e, comText->GetEnvelope());
+    return true;
 }

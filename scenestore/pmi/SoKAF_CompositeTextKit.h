@@ -16,6 +16,7 @@ class SoKAF_EntityKit;
 class SoKAF_EnvelopeKit;
 class SoKAF_TextKit;
 class SoKAF_CompositeTextKitP;
+class TiXmlElement;
 
 // One composite text of a PMI: a text kit per model text (3-D) or one text kit holding every
 // line (screen texts), laid out in pixels beside its anchor and framed by an envelope kit.
@@ -77,6 +78,11 @@ public:
     // write false refreshes the kit from the model and never changes the model; true writes
     // positions, sizes, strings and turned axes back. envelope also brings the frame in step.
     void serializeFromMOX_ComTextKit(Mox_ComText* comText, bool write, bool envelope);
+    // The "CompositeText" element of a user note for the model composite text, appended to
+    // compositeTexts: its texts written by the first text kit, its outer box and, when the kit has
+    // its envelope part, the model envelope. False, writing nothing, for a composite text without
+    // texts.
+    bool WriteToXml(TiXmlElement* compositeTexts, Mox_ComText* comText);
     // Width and margined height of the last layout, in pixels.
     short getKeptWidth() const;
     short getKeptHeight() const;

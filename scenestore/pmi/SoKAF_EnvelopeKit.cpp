@@ -13,6 +13,7 @@
 #include "SoFace2DSet.h"
 #include "SoKAF_InfoKit.h"
 #include "SoLine2DSet.h"
+#include "UserNoteXml.h"
 
 class SoKAF_EnvelopeKitP {
 public:
@@ -283,4 +284,9 @@ void SoKAF_EnvelopeKit::GLRender(SoGLRenderAction* action) {
     SoOverrideElement::setLineWidthOverride(state, nullptr, FALSE);
     inherited::GLRender(action);
     state->pop();
+}
+
+bool SoKAF_EnvelopeKit::WriteToXML(TiXmlElement* compositeText, Mox_Envelope* envelope) {
+    if (compositeText && envelope) kafnotexml::AddEnvelope(compositeText, *envelope);
+    return true;
 }

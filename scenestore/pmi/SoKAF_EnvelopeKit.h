@@ -10,6 +10,7 @@
 #include "SoKAF_EntityKit.h"
 
 class Mox_Envelope;
+class TiXmlElement;
 class SoKAF_EnvelopeKitP;
 
 // The frame around a screen text: a filled shape and its outline drawn in pixels at the screen
@@ -51,6 +52,9 @@ public:
     void setVisbile(bool visible);
     int getShapeType() const;
     int getOrientation() const;
+    // The "Envelope" element of a user note for the model envelope, appended to the composite
+    // text's element; nothing for a null envelope. True.
+    bool WriteToXML(TiXmlElement* compositeText, Mox_Envelope* envelope);
     void serializeFromMOX_EnvelopeKit(Mox_Envelope* envelope, const SbVec3f& anchor, bool write, float* size,
                                       short* margins, int side, int type);
 

@@ -19,6 +19,7 @@
 #include "SoKAF_2dEntityKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoLine2DSet.h"
+#include "UserNoteXml.h"
 
 namespace kafleader {
 
@@ -374,4 +375,33 @@ int SoKAF_LeaderKit::CreateStubLine3D(const SbVec3f& start, const SbVec3f& direc
 
 bool pointDiffers(const MOX_PNT32& a, const SbVec3f& b) {
     return !(a.x == b[0]) || !(a.y == b[1]) || !(a.z == b[2]);
+}
+
+// --- user-note XML ---
+
+bool SoKAF_LeaderKit::WriteToXml(TiXmlElement* parent) {
+    Mox_Leader* leader = m_p->attached;
+    if (!parent || !leader) return false;
+    TiXmlElement* e = kafnotexml::AddLeader(parent, *leader, false);
+    SerializeLeaderTerminator(leader, e);
+    SerializeLeaderPlayline(leader, e);
+    return true;
+}
+
+int SoKAF_LeaderKit::SerializeLeaderTerminator(Mox_Leader* leader, TiXmlElement* element) {
+    if (leader && element) kafnotexml::AddTerminator(element, *leader);
+    return 1;
+}
+
+int SoKAF_LeaderKit::SerializeLeaderPlayline(Mox_Leader* leader, TiXmlElement* element) {
+    const std::vector<Mox_CurveEntity*> curves =
+        leader ? leader->GetAllCurve() : std::vector<Mox_CurveEntity*>();
+    if (!curves.empty() && curves.front() && curves.front()->GetCurveType() == MoxCurvePolyLine)
+        SerializePlayLine(static_cast<Mox_PolyLine*>(curves.front()), element);
+    return 1;
+}
+
+int SoKAF_LeaderKit::SerializePlayLine(Mox_PolyLine* line, TiXmlElement* element) {
+    if (line && element) kafnotexml::AddPolyline(element, line);
+    return 1;
 }

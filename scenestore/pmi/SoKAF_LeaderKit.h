@@ -17,6 +17,8 @@
 
 class Mox_Leader;
 class Mox_PMI;
+class Mox_PolyLine;
+class TiXmlElement;
 class SoKAF_2dEntityKit;
 class SoKAF_LeaderKitP;
 
@@ -99,6 +101,15 @@ public:
     // box unless the PMI faces the screen.
     void serializeFromMOX_Lead(std::vector<Mox_Leader*>& leaders, const SbBox3f& textBox, int unused,
                                bool writeBack, bool parallelToScreen);
+
+    // The "Leader" element of the user-note format for the kit's model leader (that of the last
+    // single-leader write-back), appended to parent: "Type" only, its "Terminator" and the
+    // "Polyline" of its first curve. False without a model leader.
+    bool WriteToXml(TiXmlElement* parent);
+    // The leader's "Terminator", the "Polyline" of its first curve, a polyline's "Polyline"; 1.
+    int SerializeLeaderTerminator(Mox_Leader* leader, TiXmlElement* element);
+    int SerializeLeaderPlayline(Mox_Leader* leader, TiXmlElement* element);
+    int SerializePlayLine(Mox_PolyLine* line, TiXmlElement* element);
 
     // The model leader of the last single-leader write-back, or null.
     Mox_Leader* getAttachedLeader() const;

@@ -39,6 +39,7 @@
 #include "SoKAF_LeaderKit.h"
 #include "SoKAF_TextKit.h"
 #include "TextBlockLayout.h"
+#include "UserNoteXml.h"
 
 using kafvec::toPnt;
 using kafvec::toVec;
@@ -435,7 +436,7 @@ int SoKAF_SymbolKit::ComputeTxtBox(float height, const std::wstring& text, SbXfB
     root->ref();
     auto* font = new SoFont;
     font->name = kaftext::fontNameFor(text).c_str();
-    font->size = height;
+    font->size = kaftext::boundedTextHeight(height);
     root->addChild(font);
     auto* label = new SoText3;
     label->string.setValue(Mox_Platform::WStringToString(text).c_str());
@@ -539,4 +540,19 @@ void SoKAF_SymbolKit::GLRender(SoGLRenderAction* action) {
     if (getVisibleFlg()) SoBaseKit::GLRender(action);
     state->pop();
     enableNotify(notify);
+}
+
+bool SoKAF_SymbolKit::WriteToXml(TiXmlElement* note) {
+    auto* pmi = static_cast<Mox_PMI*>(getMoxObjCache());
+    if (!note || !m_p->texts() || !pmi) return false;
+    // The kits were built one per model composite text, in order, null entries skipped.
+    std::vector<Mox_ComText*> comTexts;
+    for (Mox_ComText* comText : pmi->GetComText())
+        if (comText) comTexts.push_back(comText);
+    TiXmlElement* e = kafnotexml::AddElement(note, "CompositeTexts");
+    const int count = getCompositeTextNum();
+    for (int i = 0; i < count && std::size_t(i) < comTexts.size(); ++i)
+        if (SoKAF_CompositeTextKit* kit = getCompositeTextByIndex(i))
+            kit->WriteToXml(e, comTexts[std::size_t(i)]);
+    return true;
 }

@@ -17,6 +17,7 @@ class SbMatrix;
 class SbViewVolume;
 class SoKAF_CompositeTextKit;
 class SoKAF_SymbolKitP;
+class TiXmlElement;
 
 // The content of a note-like PMI (notes, balloons, datums, roughness, welds, frames...): its
 // leaders, one composite text kit per model composite text and one curve kit per outer frame.
@@ -59,6 +60,11 @@ public:
     int initData(Mox_PMI* pmi) override;
     // Viewer-made PMI only: write true stores texts and leaders into the PMI, false refreshes.
     void serializeFromMOX_Symbol(Mox_PMI* pmi, bool write);
+
+    // The "CompositeTexts" element of a user note, appended to the note's element: one
+    // "CompositeText" per composite text kit, written with the PMI's model composite text it was
+    // built from. False, writing nothing, without the compositeTexts part or a PMI.
+    bool WriteToXml(TiXmlElement* note);
 
     int getCompositeTextNum();
     SoKAF_CompositeTextKit* getCompositeTextByIndex(int index);

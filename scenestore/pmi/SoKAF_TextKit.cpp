@@ -29,6 +29,7 @@
 #include "SoKAF_CurveKit.h"
 #include "SoOffsetText2.h"
 #include "TextBlockLayout.h"
+#include "UserNoteXml.h"
 
 class SoKAF_TextKitP {
 public:
@@ -198,7 +199,7 @@ int SoKAF_TextKit::initData(Mox_Text* text) {
     float width = 0, height = 0;
     text->GetCharWidthHeight(width, height);
     setFontName({text->GetText()});
-    SO_GET_ANY_PART(this, "font", SoFont)->size = height;
+    SO_GET_ANY_PART(this, "font", SoFont)->size = kaftext::boundedTextHeight(height);
     setPart("label3d", label);
     return 1;
 }
@@ -280,7 +281,7 @@ void SoKAF_TextKit::serializeFromMOX_TextKit(Mox_Text* text, bool writeBack) {
     }
     t->translation = finite(location) ? toVec(location) : SbVec3f(0, 0, 0);
     t->rotation = SbRotation(SbVec3f(0, 0, 1), textAngle(text));
-    f->size = height;
+    f->size = kaftext::boundedTextHeight(height);
     makeLabel({text->GetText()});
 }
 
@@ -430,4 +431,30 @@ void SoKAF_TextKit::getBoundingBox(SoGetBoundingBoxAction* action) {
     state->push();
     inherited::getBoundingBox(action);
     state->pop();
+}
+
+// --- user-note XML ---
+
+bool SoKAF_TextKit::WriteToXml(TiXmlElement* texts, Mox_Text* text) {
+    if (!texts || !text) return false;
+    TiXmlElement* e = kafnotexml::AddTextElement(texts, *text);
+    SerializeTextStyle(text, e, 0.0f);
+    SerializeTextLocation(text, e);
+    SerializeTextInnerXYAxis(text, e);
+    return true;
+}
+
+int SoKAF_TextKit::SerializeTextStyle(Mox_Text* text, TiXmlElement* element, float) {
+    if (text && element) kafnotexml::AddTextStyle(element, *text);
+    return 1;
+}
+
+int SoKAF_TextKit::SerializeTextLocation(Mox_Text* text, TiXmlElement* element) {
+    if (text && element) kafnotexml::AddTextLocation(element, *text);
+    return 1;
+}
+
+int SoKAF_TextKit::SerializeTextInnerXYAxis(Mox_Text* text, TiXmlElement* element) {
+    if (text && element) kafnotexml::AddTextAxes(element, *text);
+    return 1;
 }

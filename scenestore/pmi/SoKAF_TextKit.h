@@ -16,6 +16,7 @@
 
 class Mox_Text;
 class SoShape;
+class TiXmlElement;
 class SoTransform;
 class SoKAF_TextKitP;
 
@@ -108,6 +109,14 @@ public:
     virtual SbBox3f getBoundingBox();
     SbXfBox3f getXfBoundingBox();
     Mox_Text* getAttachMoxTextObj() const;
+
+    // The "Text" element of a user note for the model text, appended to texts; everything written
+    // comes from the model text. False for a null text or element.
+    bool WriteToXml(TiXmlElement* texts, Mox_Text* text);
+    // "TextStyle", "Location" and "Rotation" of the model text into its element; 1.
+    int SerializeTextStyle(Mox_Text* text, TiXmlElement* element, float unused);
+    int SerializeTextLocation(Mox_Text* text, TiXmlElement* element);
+    int SerializeTextInnerXYAxis(Mox_Text* text, TiXmlElement* element);
 
     void GLRender(SoGLRenderAction* action) override;
     void getBoundingBox(SoGetBoundingBoxAction* action) override;

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "KafProgramLog.h"
 #include "Mox_Text.h"
 
 namespace kaftext {
@@ -71,9 +73,20 @@ int textTypeOfUsage(int usage, int current) {
     }
 }
 
+float boundedTextHeight(float height) {
+    if (std::isnan(height)) return 0.0f;
+    if (std::fabs(height) <= kMaxTextHeight) return height;
+    kafLogErr(L"Err:文字高度%g超出上限,取上限%g", double(height), double(kMaxTextHeight));
+    return std::copysign(kMaxTextHeight, height);
+}
+
 int blockFontSize(float charHeight, bool correctSize) {
     double size = correctSize ? charHeight * 0.75 : charHeight;
     if (!(size >= 1.0)) size = 1.0;
+    if (size > kMaxFontPixels) {
+        kafLogErr(L"Err:文字字号%g超出上限,取上限%d", size, kMaxFontPixels);
+        size = kMaxFontPixels;
+    }
     return static_cast<int>(size);
 }
 

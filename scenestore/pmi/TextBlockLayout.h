@@ -15,8 +15,20 @@ namespace kaftext {
 // later refresh still finds them, every other usage draws as a value.
 SCENESTORE_API int textTypeOfUsage(int usage, int current);
 
+// Text sizes that models and notes give have one sane range: character heights of 3-D texts up to
+// kMaxTextHeight model units, font sizes of screen texts up to kMaxFontPixels pixels. No real
+// drawing comes near either ceiling (a 3-D text a kilometre high in millimetre models, a screen
+// text a quarter of a 4K screen high). A larger size from a damaged file is clamped to its ceiling
+// with a line in the program log, so that the layout's pixel arithmetic stays in range and the
+// font library never renders glyphs of hundreds of megabytes.
+constexpr float kMaxTextHeight = 1.0e6f;
+constexpr int kMaxFontPixels = 512;
+
+// A character height in model units within [-kMaxTextHeight, kMaxTextHeight]; not a number is 0.
+SCENESTORE_API float boundedTextHeight(float height);
+
 // The font size of a block from its first text's character height (0.75 of it when corrected),
-// at least 1, truncated.
+// truncated, at least 1 and at most kMaxFontPixels.
 SCENESTORE_API int blockFontSize(float charHeight, bool correctSize);
 
 // Lines of a block: texts at one height share a line (joined in order), lines run from the

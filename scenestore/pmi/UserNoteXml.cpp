@@ -37,6 +37,8 @@
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
+#include "SoKAF_SymbolKit.h"
+#include "TextBlockLayout.h"
 #include "UserNoteGroup.h"
 
 // --- numbers ---
@@ -90,6 +92,12 @@ std::string kafFixed(double value, int digits) {
 }
 
 namespace {
+// Bytes taken as text, as valid UTF-8: an invalid sequence becomes U+FFFD, so that the text a
+// file or a model brings in is written as a file that reads again.
+std::string validUtf8(const std::string& bytes) {
+    return Mox_Platform::WStringToString(Mox_Platform::StringToWString(bytes));
+}
+
 // A number of the file as a float: out of the float range it is the largest float of its sign.
 float toFloat(double value) {
     if (std::isnan(value)) return 0.0f;  // infinities clamp to the largest float
@@ -145,8 +153,12 @@ std::string numberList(const float* values, int count, bool leading, bool traili
     return text;
 }
 
-void writePolyline(TiXmlElement* parent, const Mox_CurveEntity* curve) {
-    if (!curve || curve->GetCurveType() != MoxCurvePolyLine) return;
+}  // namespace
+
+namespace kafnotexml {
+
+TiXmlElement* AddPolyline(TiXmlElement* parent, const Mox_CurveEntity* curve) {
+    if (!curve || curve->GetCurveType() != MoxCurvePolyLine) return nullptr;
     const auto* line = static_cast<const Mox_PolyLine*>(curve);
     TiXmlElement* e = addChild(parent, "Polyline");
     e->SetAttribute("ID", intText(int(line->GetID())).c_str());
@@ -156,70 +168,103 @@ void writePolyline(TiXmlElement* parent, const Mox_CurveEntity* curve) {
     setNumber(e, "Min", min, 6);
     setNumber(e, "Max", max, 6);
     for (const MOX_PNT32& p : line->GetPoints()) setXYZ(addChild(e, "Point"), p.x, p.y, p.z);
+    return e;
 }
 
-void writeLeader(TiXmlElement* parent, const Mox_Leader* leader) {
+TiXmlElement* AddLeader(TiXmlElement* parent, const Mox_Leader& leader, bool stubFlag) {
     TiXmlElement* e = addChild(parent, "Leader");
-    e->SetAttribute("Type", intText(int(leader->GetLeaderType())).c_str());
-    e->SetAttribute("IsStubDelta", leader->IsStubDelta() ? "1" : "0");
+    e->SetAttribute("Type", intText(int(leader.GetLeaderType())).c_str());
+    if (stubFlag) e->SetAttribute("IsStubDelta", leader.IsStubDelta() ? "1" : "0");
+    return e;
+}
+
+TiXmlElement* AddTerminator(TiXmlElement* leaderElement, const Mox_Leader& leader) {
     MoxTermTypeEnum type = 0;
     float width = 0, height = 0;
     MOX_PNT32 point{0, 0, 0};
     MOX_DIR32 direction{0, 0, 0};
-    leader->GetTerminator(type, width, height, point, direction);
-    TiXmlElement* term = addChild(e, "Terminator");
+    leader.GetTerminator(type, width, height, point, direction);
+    TiXmlElement* term = addChild(leaderElement, "Terminator");
     term->SetAttribute("Type", intText(int(type)).c_str());
     setNumber(term, "Width", width, 4);
     setNumber(term, "Height", height, 4);
     setXYZ(addChild(term, "Location"), point.x, point.y, point.z);
     setXYZ(addChild(term, "Direction"), direction.x, direction.y, direction.z);
-    const std::vector<Mox_CurveEntity*> curves = leader->GetAllCurve();
-    if (!curves.empty()) writePolyline(e, curves.front());
+    return term;
 }
 
-void writeText(TiXmlElement* texts, const Mox_Text* text) {
-    if (!text) return;
+TiXmlElement* AddFirstCurve(TiXmlElement* leaderElement, const Mox_Leader& leader) {
+    const std::vector<Mox_CurveEntity*> curves = leader.GetAllCurve();
+    return curves.empty() ? nullptr : AddPolyline(leaderElement, curves.front());
+}
+
+TiXmlElement* AddTextElement(TiXmlElement* texts, const Mox_Text& text) {
     TiXmlElement* e = addChild(texts, "Text");
-    e->SetAttribute("Value", Mox_Platform::WStringToString(text->GetText()).c_str());
-    TiXmlElement* style = addChild(e, "TextStyle");
+    e->SetAttribute("Value", Mox_Platform::WStringToString(text.GetText()).c_str());
+    return e;
+}
+
+TiXmlElement* AddTextStyle(TiXmlElement* textElement, const Mox_Text& text) {
+    TiXmlElement* style = addChild(textElement, "TextStyle");
     float width = 0, height = 0;
-    text->GetCharWidthHeight(width, height);
+    text.GetCharWidthHeight(width, height);
     addText(addChild(style, "CharHeight"), fileNumber(height, 6));
-    addText(addChild(style, "LineSpacing"), fileNumber(text->GetCharSpacing(), 6));
-    addChild(style, "Font")->SetAttribute("Name", Mox_Platform::WStringToString(text->GetFonts()).c_str());
-    addChild(style, "UsageType")->SetAttribute("Value", intText(int(text->GetUsageType())).c_str());
-    const MOX_PNT32 at = text->GetInnerLoc();
+    addText(addChild(style, "LineSpacing"), fileNumber(text.GetCharSpacing(), 6));
+    addChild(style, "Font")->SetAttribute("Name", Mox_Platform::WStringToString(text.GetFonts()).c_str());
+    addChild(style, "UsageType")->SetAttribute("Value", intText(int(text.GetUsageType())).c_str());
+    return style;
+}
+
+TiXmlElement* AddTextLocation(TiXmlElement* textElement, const Mox_Text& text) {
+    const MOX_PNT32 at = text.GetInnerLoc();
     const float location[3] = {at.x, at.y, at.z};
-    addText(addChild(e, "Location"), numberList(location, 3, false, false));
+    TiXmlElement* e = addChild(textElement, "Location");
+    addText(e, numberList(location, 3, false, false));
+    return e;
+}
+
+TiXmlElement* AddTextAxes(TiXmlElement* textElement, const Mox_Text& text) {
     MOX_DIR32 x{1, 0, 0}, y{0, 1, 0};
-    text->GetInnerXYAxis(x, y);
+    text.GetInnerXYAxis(x, y);
     const float axes[6] = {x.x, x.y, x.z, y.x, y.y, y.z};
-    addText(addChild(e, "Rotation"), numberList(axes, 6, false, true));
+    TiXmlElement* e = addChild(textElement, "Rotation");
+    addText(e, numberList(axes, 6, false, true));
+    return e;
 }
 
-void writeEnvelope(TiXmlElement* parent, const Mox_Envelope* envelope) {
-    if (!envelope) return;
-    TiXmlElement* e = addChild(parent, "Envelope");
-    e->SetAttribute("AnchorType", "6");
-    e->SetAttribute("IsHaveFrame", envelope->IsHaveFrame() ? "1" : "0");
-    setRGB(addChild(e, "BackColor"), envelope->GetBackgroundColor());
-    setRGB(addChild(e, "FrameColor"), envelope->GetFrameColor());
-    MOX_PNT32 anchor{0, 0, 0};
-    envelope->GetAnchorPointByType(MoxAnchorPosition, anchor);
-    setXYZ(addChild(e, "AnchorPoint"), anchor.x, anchor.y, anchor.z);
+TiXmlElement* AddText(TiXmlElement* texts, const Mox_Text& text) {
+    TiXmlElement* e = AddTextElement(texts, text);
+    AddTextStyle(e, text);
+    AddTextLocation(e, text);
+    AddTextAxes(e, text);
+    return e;
 }
 
-void writeCompositeText(TiXmlElement* parent, const Mox_ComText* comText) {
-    if (!comText || comText->GetNumTexts() == 0) return;
-    TiXmlElement* e = addChild(parent, "CompositeText");
-    TiXmlElement* texts = addChild(e, "Texts");
-    for (const Mox_Text* text : comText->GetTexts()) writeText(texts, text);
-    const MOX_BOX32 box = comText->GetOuterBox();
+TiXmlElement* AddOuterBox(TiXmlElement* compositeText, const Mox_ComText& comText) {
+    const MOX_BOX32 box = comText.GetOuterBox();
     const float values[6] = {box.p1.x, box.p1.y, box.p1.z, box.p2.x, box.p2.y, box.p2.z};
-    addText(addChild(e, "OuterBox"), numberList(values, 6, false, true));
-    writeEnvelope(e, comText->GetEnvelope());
+    TiXmlElement* e = addChild(compositeText, "OuterBox");
+    addText(e, numberList(values, 6, false, true));
+    return e;
 }
-}  // namespace
+
+TiXmlElement* AddEnvelope(TiXmlElement* compositeText, const Mox_Envelope& envelope) {
+    TiXmlElement* e = addChild(compositeText, "Envelope");
+    e->SetAttribute("AnchorType", "6");
+    e->SetAttribute("IsHaveFrame", envelope.IsHaveFrame() ? "1" : "0");
+    setRGB(addChild(e, "BackColor"), envelope.GetBackgroundColor());
+    setRGB(addChild(e, "FrameColor"), envelope.GetFrameColor());
+    MOX_PNT32 anchor{0, 0, 0};
+    envelope.GetAnchorPointByType(MoxAnchorPosition, anchor);
+    setXYZ(addChild(e, "AnchorPoint"), anchor.x, anchor.y, anchor.z);
+    return e;
+}
+
+TiXmlElement* AddElement(TiXmlElement* parent, const char* name) {
+    return addChild(parent, name);
+}
+
+}  // namespace kafnotexml
 
 bool kafWriteUserNote(Mox_PMI* pmi, SoKAF_2dEntityKit* content, TiXmlElement* notes) {
     if (!pmi || !content || !notes || pmi->GetType() != MoxPMIUserNote) return false;
@@ -237,21 +282,23 @@ bool kafWriteUserNote(Mox_PMI* pmi, SoKAF_2dEntityKit* content, TiXmlElement* no
             if (data->GetBytes())
                 text.assign(reinterpret_cast<const char*>(data->GetBytes()), std::size_t(data->GetSize()));
             text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
-            addText(addChild(&note, "AnchorPoint"), text);
+            addText(addChild(&note, "AnchorPoint"), validUtf8(text));
         }
     TiXmlElement* leaders = addChild(&note, "Leaders");
     for (const Mox_Leader* leader : pmi->GetLeaders())
-        if (leader) writeLeader(leaders, leader);
+        if (leader) {
+            TiXmlElement* e = kafnotexml::AddLeader(leaders, *leader, true);
+            kafnotexml::AddTerminator(e, *leader);
+            kafnotexml::AddFirstCurve(e, *leader);
+        }
     TiXmlElement* lines = addChild(&note, "ExtendLines");
     for (const Mox_Extensionline* line : pmi->GetExLines())
-        if (line) writePolyline(lines, line->GetCurve());
+        if (line) kafnotexml::AddPolyline(lines, line->GetCurve());
     addText(addChild(&note, "ProjectMatrix"), numberList(pmi->GetDefPlane().m, 16, true, true));
-    // The composite texts are written from the model: one composite text kit is built per model
-    // composite text, so the kits add nothing the model does not hold.
-    if (!pmi->GetComText().empty()) {
-        TiXmlElement* texts = addChild(&note, "CompositeTexts");
-        for (const Mox_ComText* comText : pmi->GetComText()) writeCompositeText(texts, comText);
-    }
+    // The composite texts come from the note's symbol kit, which writes them with the model
+    // composite texts it was built from.
+    if (content->isOfType(SoKAF_SymbolKit::getClassTypeId()))
+        static_cast<SoKAF_SymbolKit*>(content)->WriteToXml(&note);
     notes->InsertEndChild(note);
     return true;
 }
@@ -367,7 +414,7 @@ int ReadFromXML::DeserializePMIColor(Mox_PMI* pmi, TiXmlElement* element) {
 }
 
 int ReadFromXML::DeserializeAnchorPnt(Mox_PMI* pmi, TiXmlElement* element) {
-    const std::string text = elementText(element);
+    const std::string text = validUtf8(elementText(element));
     auto* data = new Mox_UserData(m_pProto);
     data->SetUserData(L"AnchorPoint", 1, text.data(), text.size(), L"");
     if (pmi->AddUserData(data) != MOX_SUCCESS) delete data;
@@ -449,7 +496,7 @@ int ReadFromXML::DeserializeText(std::vector<Mox_Text*>& texts, TiXmlElement* el
 
 int ReadFromXML::DeserializeTextStyle(Mox_Text* text, TiXmlElement* element) {
     if (TiXmlElement* e = element->FirstChildElement("CharHeight")) {
-        const float h = toFloat(kafAtof(elementText(e)));
+        const float h = kaftext::boundedTextHeight(toFloat(kafAtof(elementText(e))));
         text->SetCharWidthHeight(0.8f * h, h);
     }
     if (TiXmlElement* e = element->FirstChildElement("LineSpacing"))

@@ -14,6 +14,8 @@
 #include "SceneStoreExport.h"
 
 class Mox_ComText;
+class Mox_CurveEntity;
+class Mox_Envelope;
 class Mox_Leader;
 class Mox_PMI;
 class Mox_ProtoType;
@@ -36,8 +38,32 @@ SCENESTORE_API bool kafIsNumber(const std::string& text);
 // printf "%.<digits>f" in the C locale.
 SCENESTORE_API std::string kafFixed(double value, int digits);
 
-// Writes the "TextNote" element of a user note into notes; false for a PMI that is no user note.
+// Writes the "TextNote" element of a user note into notes: its attributes, colour, anchor point,
+// leaders, extension lines and plane from the model PMI, then the composite texts through the
+// note's symbol kit (content). False for a PMI that is no user note.
 SCENESTORE_API bool kafWriteUserNote(Mox_PMI* pmi, SoKAF_2dEntityKit* content, TiXmlElement* notes);
+
+// The elements of the user-note format, one writer each, so that the model-based note writer and
+// the kits' own writers write one format. Each appends its element, filled from the model object,
+// as the last child of the element it is given and returns it.
+namespace kafnotexml {
+TiXmlElement* AddElement(TiXmlElement* parent, const char* name);  // empty
+// "Leader" with "Type" and, with stubFlag, "IsStubDelta"; no children.
+TiXmlElement* AddLeader(TiXmlElement* parent, const Mox_Leader& leader, bool stubFlag);
+TiXmlElement* AddTerminator(TiXmlElement* leaderElement, const Mox_Leader& leader);
+// "Polyline" of a polyline curve; nothing (null) for another curve or none.
+TiXmlElement* AddPolyline(TiXmlElement* parent, const Mox_CurveEntity* curve);
+// The "Polyline" of the leader's first curve; null without one.
+TiXmlElement* AddFirstCurve(TiXmlElement* leaderElement, const Mox_Leader& leader);
+// "Text" with its "Value" only; AddText adds "TextStyle", "Location" and "Rotation" too.
+TiXmlElement* AddTextElement(TiXmlElement* texts, const Mox_Text& text);
+TiXmlElement* AddTextStyle(TiXmlElement* textElement, const Mox_Text& text);
+TiXmlElement* AddTextLocation(TiXmlElement* textElement, const Mox_Text& text);
+TiXmlElement* AddTextAxes(TiXmlElement* textElement, const Mox_Text& text);
+TiXmlElement* AddText(TiXmlElement* texts, const Mox_Text& text);
+TiXmlElement* AddOuterBox(TiXmlElement* compositeText, const Mox_ComText& comText);
+TiXmlElement* AddEnvelope(TiXmlElement* compositeText, const Mox_Envelope& envelope);
+}  // namespace kafnotexml
 
 // The pinned point of a symbol kit (its fixed-point fields); nothing for another kit.
 void kafSetSymbolFixedPoint(SoKAF_EntityKit* symbolKit, const SbVec2f& point);

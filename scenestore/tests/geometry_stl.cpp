@@ -1,12 +1,16 @@
 // STL reading (kind detection, both readers, bad files) and vertex welding.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <random>
+#include <set>
+#include <thread>
 
 #include "MeshTools.h"
 #include "support/mesh_fixtures.h"
@@ -538,4 +542,33 @@ TEST(GeometryStl, LargeFilesReadAsTheOneThreadWeld) {
     std::memcpy(bad.data() + 84 + 50 * (corners.size() / 3 - 2) + 28, &nan, 4);
     EXPECT_EQ(MeshTools::STL_ERR_VALUE, Read(WriteTemp("large_nan.stl", bad), v, idx));
     EXPECT_TRUE(v.empty() && idx.empty());
+}
+
+// The weld's workers are the CPUs the process may run on (as under taskset, in a container or a
+// CI quota), not the machine's: a process held to two CPUs spreads its work over two threads.
+TEST(GeometryWeld, WorkersFollowTheAffinityMask) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "the test runs on one CPU";
+    EXPECT_EQ(MeshTools::WorkerThreads(), std::min(16u, unsigned(CPU_COUNT(&all))));
+    // The first two CPUs of the mask, as taskset -c 0,1 gives on a machine that has them.
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const unsigned workers = MeshTools::WorkerThreads();
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    MeshTools::ParallelFor(1u << 20, 1024, [&](std::size_t, std::size_t) {
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.insert(std::this_thread::get_id());
+    });
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(workers, 2u);
+    EXPECT_EQ(threads.size(), 2u);
 }

@@ -14,9 +14,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
+#include "KafProgramLog.h"
+#include "KoltaTestBytes.h"
 #include "Mox_Envelope.h"
+#include "Mox_LogFileEx.h"
 #include "Mox_OutFrame.h"
 #include "Mox_PolyLine.h"
 #include "Mox_Text.h"
@@ -146,8 +150,11 @@ TEST_F(TextKitTest, BlockFontSizeSpacingAndPlacement) {
         bool correct;
         float size;
     };
-    for (const Case c :
-         {Case{0.5f, false, 1}, Case{13.9f, false, 13}, Case{13.9f, true, 10}, Case{0, true, 1}}) {
+    // Beyond the pixel ceiling the size is clamped to it: no real note comes near, and FreeType
+    // would render glyphs of hundreds of megabytes.
+    for (const Case c : {Case{0.5f, false, 1}, Case{13.9f, false, 13}, Case{13.9f, true, 10},
+                         Case{0, true, 1}, Case{512.9f, false, 512}, Case{35000, false, 512},
+                         Case{5e10f, true, 512}, Case{std::nanf(""), false, 1}}) {
         Texts texts{{L"x", 2, 3, 2, c.height}};
         auto kit = BlockKit(SoKAF_TextKit::TEXT2D, c.correct);
         kit->initData(texts.list());
@@ -162,6 +169,47 @@ TEST_F(TextKitTest, BlockFontSizeSpacingAndPlacement) {
     pinned->initData(texts.list());
     EXPECT_EQ(pinned->localPnt.getValue(), SbVec2f(2, 3));
     EXPECT_EQ(pinned->getTransform()->translation.getValue(), SbVec3f(0, 0, 0));
+}
+
+// Character heights of 3-D texts keep their sign and stay within the model-unit ceiling.
+TEST_F(TextKitTest, TextHeightsStayWithinTheCeiling) {
+    const float top = kaftext::kMaxTextHeight;
+    const struct {
+        float height, bounded;
+    } cases[] = {{2.5f, 2.5f},   {-2.5f, -2.5f},  {top, top},        {1e26f, top},
+                 {-5e10f, -top}, {INFINITY, top}, {std::nanf(""), 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(kaftext::boundedTextHeight(c.height), c.bounded) << c.height;
+        Mox_Text text;
+        text.SetText(L"x");
+        text.SetCharWidthHeight(1, c.height);
+        Ref<SoKAF_TextKit> kit(new SoKAF_TextKit);
+        kit->initData(&text);
+        EXPECT_EQ(static_cast<SoFont*>(kit->getPart("font", FALSE))->size.getValue(), c.bounded) << c.height;
+        kit->serializeFromMOX_TextKit(&text, false);
+        EXPECT_EQ(static_cast<SoFont*>(kit->getPart("font", FALSE))->size.getValue(), c.bounded) << c.height;
+    }
+}
+
+// A size clamped to its ceiling is told in the program log; a size within the range is not.
+TEST_F(TextKitTest, ClampedSizesAreLogged) {
+    koltatest::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const auto logged = [&](const char* name, float height, float pixels) {
+        const std::filesystem::path logs = folder.path() / name;
+        std::filesystem::create_directories(logs);
+        Mox_LogFileEx log(logs.wstring(), Mox_LogFileEx::LOG_DAY);
+        kafSetProgramLog(&log);
+        kaftext::boundedTextHeight(height);
+        kaftext::blockFontSize(pixels, false);
+        kafSetProgramLog(nullptr);
+        log.Close();
+        std::uintmax_t written = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(logs)) written += entry.file_size();
+        return written;
+    };
+    EXPECT_GT(logged("clamped", 1e26f, 35000), logged("within", 2.5f, 14));
+    EXPECT_GT(logged("pixels only", 2.5f, 35000), logged("within again", 2.5f, 14));
 }
 
 TEST_F(TextKitTest, BlockWriteBackStacksTextsBelowTheLabel) {

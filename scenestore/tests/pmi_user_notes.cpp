@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -26,13 +27,20 @@
 #include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_CompositeTextKit.h"
+#include "SoKAF_EnvelopeKit.h"
 #include "SoKAF_FdtKit.h"
 #include "SoKAF_InfoKit.h"
+#include "SoKAF_LeaderKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
+#include "SoKAF_SymbolKit.h"
+#include "SoKAF_TextKit.h"
+#include "TextBlockLayout.h"
 #include "UserNoteGroup.h"
 #include "UserNoteXml.h"
 #include "support/KafModelFixture.h"
+#include "support/TextSizeProbe.h"
 
 namespace {
 
@@ -406,6 +414,117 @@ TEST(UserNoteXml, WrittenNumbersAlwaysReadAgain) {
     EXPECT_EQ(kafImportUserNoteText(s.reader, text, "/x/far.xml", &error), UserNoteImport::Read) << error;
 }
 
+// One element as compact text.
+std::string Compact(const TiXmlNode* node) {
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    node->Accept(&printer);
+    return printer.CStr();
+}
+
+// The kits write their own elements of the note format: the symbol kit the composite texts, the
+// composite text kit its block, the text kit a model text, the envelope kit a model envelope, and
+// the leader kit the model leader it is bound to; each in the form the note writer uses.
+TEST(UserNoteXml, KitsWriteTheirOwnElements) {
+    NotesScene s;
+    ASSERT_EQ(s.built, 0);
+    SoKAF_NodeKit* note = s.AddNote();
+    ASSERT_NE(note, nullptr);
+    auto* host = static_cast<SoKAF_FdtKit*>(note->getNodeEnt());
+    auto* symbol = static_cast<SoKAF_SymbolKit*>(host->getSub2DEntity());
+    ASSERT_TRUE(symbol && symbol->isOfType(SoKAF_SymbolKit::getClassTypeId()));
+    Mox_PMI* pmi = host->getAttchMoxPMI();
+    Mox_ComText* comText = pmi->GetComText()[0];
+    SoKAF_CompositeTextKit* block = symbol->getCompositeTextByIndex(0);
+    ASSERT_NE(block, nullptr);
+    SoKAF_TextKit* textKit = block->getTextByIndex(0);
+    ASSERT_NE(textKit, nullptr);
+    ASSERT_NE(block->getEnvelope(), nullptr);  // the note is framed
+
+    const std::string text0 =
+        "<Text Value=\"Check &lt;this&gt; &amp; \xE5\xAD\x94\"><TextStyle><CharHeight>5.000000</CharHeight>"
+        "<LineSpacing>1.500000</LineSpacing><Font Name=\"QX_bold\" /><UsageType Value=\"2\" /></TextStyle>"
+        "<Location>11.000000 22.000000 33.000000</Location>"
+        "<Rotation>0.000000 1.000000 0.000000 -1.000000 0.000000 0.000000 </Rotation></Text>";
+    const std::string envelope =
+        "<Envelope AnchorType=\"6\" IsHaveFrame=\"1\"><BackColor R=\"1.000000\" G=\"1.000000\" "
+        "B=\"0.000000\" />"
+        "<FrameColor R=\"1.000000\" G=\"0.000000\" B=\"0.000000\" />"
+        "<AnchorPoint X=\"0.500000\" Y=\"0.500000\" Z=\"0.000000\" /></Envelope>";
+    {
+        TiXmlElement texts("Texts");
+        EXPECT_FALSE(textKit->WriteToXml(&texts, nullptr));
+        EXPECT_TRUE(textKit->WriteToXml(&texts, comText->GetTexts()[0]));
+        EXPECT_EQ(Compact(texts.FirstChildElement()), text0);
+        EXPECT_EQ(texts.FirstChildElement()->NextSiblingElement(), nullptr);
+    }
+    {
+        TiXmlElement e("CompositeText");
+        EXPECT_TRUE(block->getEnvelope()->WriteToXML(&e, nullptr));
+        EXPECT_EQ(e.FirstChild(), nullptr);
+        EXPECT_TRUE(block->getEnvelope()->WriteToXML(&e, comText->GetEnvelope()));
+        EXPECT_EQ(Compact(e.FirstChildElement()), envelope);
+    }
+    {
+        TiXmlElement texts("CompositeTexts");
+        Mox_ComText empty;
+        EXPECT_FALSE(block->WriteToXml(&texts, &empty));
+        EXPECT_EQ(texts.FirstChild(), nullptr);
+        EXPECT_TRUE(block->WriteToXml(&texts, comText));
+        const std::string written = Compact(texts.FirstChildElement());
+        EXPECT_EQ(written.find("<CompositeText><Texts>" + text0 + "<Text Value=\"R2\">"), 0u);
+        EXPECT_NE(written.find("</Texts><OuterBox>0.000000 0.000000 0.000000 40.000000 10.000000 0.000000 "
+                               "</OuterBox>" +
+                               envelope + "</CompositeText>"),
+                  std::string::npos);
+    }
+    {
+        // The symbol kit writes what the whole note's file holds under "CompositeTexts".
+        TiXmlElement e("TextNote");
+        EXPECT_TRUE(symbol->WriteToXml(&e));
+        TiXmlElement notes("Notes");
+        ASSERT_TRUE(kafWriteUserNote(pmi, symbol, &notes));
+        EXPECT_EQ(Compact(e.FirstChildElement()),
+                  Compact(notes.FirstChildElement("TextNote")->FirstChildElement("CompositeTexts")));
+    }
+    {
+        // Without its envelope part (an unframed block) a composite text kit writes no envelope.
+        block->setPart("envelope", nullptr);
+        TiXmlElement texts("CompositeTexts");
+        EXPECT_TRUE(block->WriteToXml(&texts, comText));
+        EXPECT_EQ(Compact(&texts).find("<Envelope"), std::string::npos);
+    }
+    {
+        // A symbol kit without its composite texts writes none, and neither does the note.
+        symbol->setPart("compositeTexts", nullptr);
+        TiXmlElement e("TextNote");
+        EXPECT_FALSE(symbol->WriteToXml(&e));
+        EXPECT_EQ(e.FirstChild(), nullptr);
+        TiXmlElement notes("Notes");
+        ASSERT_TRUE(kafWriteUserNote(pmi, symbol, &notes));
+        EXPECT_EQ(notes.FirstChildElement("TextNote")->FirstChildElement("CompositeTexts"), nullptr);
+    }
+
+    // A leader kit writes only the model leader it is bound to, with its type and no stub flag.
+    auto* leaderKit = new SoKAF_LeaderKit;
+    leaderKit->ref();
+    TiXmlElement parent("Leaders");
+    EXPECT_FALSE(leaderKit->WriteToXml(&parent));
+    EXPECT_EQ(parent.FirstChild(), nullptr);
+    Mox_Leader* leader = pmi->GetLeaders()[1];
+    leaderKit->serializeFromMOX_Lead(leader, true);
+    ASSERT_EQ(leaderKit->getAttachedLeader(), leader);
+    EXPECT_TRUE(leaderKit->WriteToXml(&parent));
+    EXPECT_EQ(Compact(parent.FirstChildElement()),
+              "<Leader Type=\"1\"><Terminator Type=\"4\" Width=\"2.5000\" Height=\"1.2500\">"
+              "<Location X=\"11.000000\" Y=\"20.000000\" Z=\"30.000000\" />"
+              "<Direction X=\"1.000000\" Y=\"0.000000\" Z=\"0.000000\" /></Terminator>"
+              "<Polyline ID=\"71\" Type=\"1\" Min=\"0.000000\" Max=\"1.000000\">"
+              "<Point X=\"11.000000\" Y=\"20.000000\" Z=\"30.000000\" />"
+              "<Point X=\"15.000000\" Y=\"25.000000\" Z=\"30.000000\" /></Polyline></Leader>");
+    leaderKit->unref();
+}
+
 const char* kTwoNotes = R"(<?xml version="1.0" encoding="utf-8" standalone="no" ?>
 <KAF><Model><Notes>
 <TextNote ID="7" IsParallelScreen="false" IsFix="no" Visible="false"><Color R="0" G="1" B="0"/></TextNote>
@@ -467,6 +586,92 @@ TEST(UserNoteXml, HugeTextsLayOutWithinThePixelRange) {
     std::string error;
     EXPECT_EQ(kafImportUserNoteText(s.reader, text, "/x/huge.xml", &error), UserNoteImport::Read) << error;
     EXPECT_EQ(s.groups.size(), 1u);
+}
+
+// Note files the fuzzer found to break the scene or the written file: each reads, lays out within
+// the text size ceilings (no cast out of range, no glyph of hundreds of megabytes) and is written
+// as a file that reads back with the same notes.
+TEST(UserNoteXml, FuzzFindingsReadLayOutAndReadBack) {
+    struct Case {
+        const char* file;
+        float font;  // the largest font size of the notes' scene
+    };
+    // clang-format off
+    const Case cases[] = {
+        // A 3-D and a screen note, both framed, 5e10 high: the frame width cast overflowed.
+        {"note-char-height-5e10-framed.xml", kaftext::kMaxTextHeight},
+        // Screen notes: FreeType took 682 MB for the glyph; Coin's glyph cache freed a pointer it
+        // never allocated.
+        {"note-screen-char-height-35000.xml", float(kaftext::kMaxFontPixels)},
+        {"note-screen-char-height-55000.xml", float(kaftext::kMaxFontPixels)},
+        // An anchor text ending on a lone UTF-8 lead byte (in CDATA) was written back raw.
+        {"note-anchor-lone-lead-byte.xml", 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        NotesScene s;
+        ASSERT_EQ(s.built, 0);
+        const std::string text = ReadText(std::string(KOLTA_FIXTURES "/fuzz/") + c.file);
+        ASSERT_FALSE(text.empty()) << c.file;
+        std::string error;
+        ASSERT_EQ(kafImportUserNoteText(s.reader, text, "/x/found.xml", &error), UserNoteImport::Read)
+            << c.file << ": " << error;
+        ASSERT_EQ(s.groups.size(), 1u) << c.file;
+        float largest = 0;
+        for (const auto& entry : s.groups[0]->GetPMIList()) {
+            largest = std::max(largest, LargestFontSize(entry.second));
+            for (const Mox_ComText* comText : PmiOf(entry.second)->GetComText())
+                for (const Mox_Text* t : comText->GetTexts()) {
+                    float w = 0, h = 0;
+                    t->GetCharWidthHeight(w, h);
+                    EXPECT_LE(h, kaftext::kMaxTextHeight) << c.file;
+                }
+        }
+        if (c.font > 0) {
+            EXPECT_EQ(largest, c.font) << c.file;
+        }
+        const std::string written = s.Xml(s.groups[0]);
+        ASSERT_EQ(kafImportUserNoteText(s.reader, written, "/x/again.xml", &error), UserNoteImport::Read)
+            << c.file << ": " << error;
+        ASSERT_EQ(s.groups.size(), 2u);
+        EXPECT_EQ(s.groups[1]->GetPMIList().size(), s.groups[0]->GetPMIList().size()) << c.file;
+    }
+}
+
+// Text that enters from a file as bytes is kept and written as valid UTF-8: an invalid sequence
+// becomes U+FFFD, the rest stays as it was.
+TEST(UserNoteXml, AnchorTextsAreValidUtf8) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string kept;
+    } cases[] = {
+        {"lone lead byte", "0.5;0.5\xe3", "0.5;0.5\xef\xbf\xbd"},
+        {"stray continuation", "1\x80;2", "1\xef\xbf\xbd;2"},
+        {"valid", "0.25;0.75 \xe5\xad\x94", "0.25;0.75 \xe5\xad\x94"},
+    };
+    for (const auto& c : cases) {
+        NotesScene s;
+        ASSERT_EQ(s.built, 0);
+        const std::string file = "<KAF><Model><Notes><TextNote><AnchorPoint><![CDATA[" + c.bytes +
+                                 "]]></AnchorPoint></TextNote></Notes></Model></KAF>";
+        ASSERT_EQ(kafImportUserNoteText(s.reader, file, "/x/a.xml"), UserNoteImport::Read) << c.name;
+        Mox_PMI* pmi = PmiOf(s.groups[0]->GetPMIList().begin()->second);
+        const Mox_UserData* anchor = pmi->GetUserDataByName(L"AnchorPoint")->begin()->second;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(anchor->GetBytes()), anchor->GetSize()), c.kept)
+            << c.name;
+
+        // A model's own anchor bytes, not read from a note file, are written as valid UTF-8 too.
+        SoKAF_NodeKit* note = s.AddNote();
+        ASSERT_NE(note, nullptr);
+        Mox_UserData* own = PmiOf(note)->GetUserDataByName(L"AnchorPoint")->begin()->second;
+        own->SetUserData(L"AnchorPoint", 1, c.bytes.data(), c.bytes.size(), L"");
+        UserNoteGroup group;
+        group.AddPMINode(note);
+        const std::string written = s.Xml(&group);
+        EXPECT_NE(written.find("<AnchorPoint>" + c.kept + "</AnchorPoint>"), std::string::npos) << c.name;
+        EXPECT_EQ(kafImportUserNoteText(s.reader, written, "/x/b.xml"), UserNoteImport::Read) << c.name;
+    }
 }
 
 // IDs stay within the int range and clear of what the model uses.

@@ -1,6 +1,7 @@
 // A model with PMI of several kinds opened through the scene document: every PMI gets its host
 // kit with the sub-kit of its kind, is counted, and its texts draw.
 
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -18,6 +19,7 @@
 #include "Mox_Node.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
+#include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "Mox_Text.h"
 #include "RenderTest.h"
@@ -32,8 +34,10 @@
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
+#include "TextBlockLayout.h"
 #include "support/MagneticLineFixtures.h"
 #include "support/ModelDocFixtures.h"
+#include "support/TextSizeProbe.h"
 
 namespace {
 
@@ -248,3 +252,38 @@ TEST(DocPmi, NotesOnAMagneticLineFollowTheirPmiUnlessPinned) {
 }
 
 }  // namespace
+
+// Models the scene-build fuzzer found to break the scene, opened as the viewer's document opens
+// them: each builds, its texts draw within the text size ceilings (the model keeps what the file
+// holds), and the bounding box of the scene is computed without a cast out of range.
+TEST(DocPmi, FuzzFindingsBuildWithinTheTextSizeCeilings) {
+    struct Case {
+        const char* file;
+        float font;  // the largest font size of the scene
+    };
+    // clang-format off
+    const Case cases[] = {
+        // A dimension whose text is 1e26 high: the frame width of its composite text overflowed.
+        {"dimension-text-height-1e26.kaf", kaftext::kMaxTextHeight},
+    };
+    // clang-format on
+    if (!SoDB::isInitialized()) SoDB::init();
+    initSceneStoreClass();
+    for (const Case& c : cases) {
+        auto* doc = new SoKAF_MainDoc;
+        doc->ref();
+        ASSERT_EQ(
+            doc->openDocument(Mox_Platform::StringToWString(KOLTA_FIXTURES "/fuzz/" + std::string(c.file))),
+            0)
+            << c.file;
+        Mox_ProtoType* first = doc->getMoxProtoByIndex(0);
+        ASSERT_NE(first, nullptr) << c.file;
+        doc->setDefaultMoxProto(first->GetID());
+        EXPECT_EQ(doc->serializeFromMox_DocMgr(nullptr, false), 0) << c.file;
+        SoGetBoundingBoxAction bounds(SbViewportRegion(240, 240));
+        bounds.apply(doc);
+        EXPECT_EQ(LargestFontSize(doc), c.font) << c.file;
+        doc->clearData();
+        doc->unref();
+    }
+}
