@@ -28,6 +28,7 @@
 #include "CViewContext.h"
 #include "KoltaUserParams.h"
 #include "SoFilledHighlightRenderAction.h"
+#include "SoHighlight.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
@@ -160,6 +161,8 @@ void CKoltaView::OnUpdate(int hint) {
             break;
     }
     m_pViewer->setSceneGraph(model ? static_cast<SoNode*>(scene) : m_pEmptyScene);
+    // A pick or the part under the mouse changes the selection node, not the scene: redraw then.
+    m_pViewer->redrawOnSelectionChange(model ? scene->getHighlightNode() : nullptr);
     m_pViewer->setObjOperType(0);
     if (!model) return;
     if (SoKAF_State* state = scene->getKAFState()) state->setViewportRegion(m_pViewer->getViewportRegion());

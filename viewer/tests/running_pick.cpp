@@ -45,10 +45,10 @@ fs::path SampleStl() {
     return {};
 }
 
-// The viewer's drawing as the screen shows it.
+// The viewer's drawing as the screen shows it, drawn by the program itself (a render here would
+// hide a change the viewer never redraws).
 QImage Picture(View3DInventorViewer* viewer, const char* shot) {
-    viewer->render();
-    Settle(100);
+    Settle(300);
     QWidget* gl = viewer->getGLWidget();
     const QPoint at = gl->mapToGlobal(QPoint(0, 0));
     QImage image = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();
