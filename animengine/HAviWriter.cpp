@@ -1,9 +1,6 @@
 #include "HAviWriter.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
+#include "Mox_SafeFile.h"
 
 #if defined(KOLTA_HAVE_FFMPEG)
 extern "C" {
@@ -28,12 +25,9 @@ struct HAviWriter::Impl {
     int width = 0, height = 0;
     std::int64_t pts = 0;
     bool headerWritten = false;
-    std::string target, temp;  // written under temp, renamed over target when closed
+    Mox_SafeFile file;  // written under its temporary name, renamed over the target when closed
 
-    ~Impl() {
-        Release();
-        if (!temp.empty()) ::unlink(temp.c_str());
-    }
+    ~Impl() { Release(); }
 
     void Release() {
         if (scale) sws_freeContext(scale);
@@ -122,16 +116,8 @@ HAviWriter::Status HAviWriter::Open(const std::string& path, int width, int heig
     const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
     sws_setColorspaceDetails(impl->scale, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
     // The frames go into a temporary file beside the target; Close renames it over.
-    const std::filesystem::path target(path);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return kCannotWrite;
-    ::close(fd);
-    impl->target = path;
-    impl->temp = pattern;
-    if (avio_open(&impl->format->pb, impl->temp.c_str(), AVIO_FLAG_WRITE) < 0) return kCannotWrite;
+    if (!impl->file.Open(path)) return kCannotWrite;
+    if (avio_open(&impl->format->pb, impl->file.TempPath().c_str(), AVIO_FLAG_WRITE) < 0) return kCannotWrite;
     if (avformat_write_header(impl->format, nullptr) < 0) return kCannotWrite;
     impl->headerWritten = true;
     m_impl = std::move(impl);
@@ -158,8 +144,7 @@ HAviWriter::Status HAviWriter::Close() {
     bool ok = m_impl->Encode(nullptr);
     ok = av_write_trailer(m_impl->format) == 0 && ok;
     ok = avio_closep(&m_impl->format->pb) == 0 && ok;
-    ok = ok && std::rename(m_impl->temp.c_str(), m_impl->target.c_str()) == 0;
-    if (ok) m_impl->temp.clear();
+    ok = ok && m_impl->file.Commit();
     m_impl.reset();  // removes the temporary file when anything failed
     return ok ? kOk : kCannotWrite;
 }

@@ -1,13 +1,8 @@
 #include "KoltaConfigPaths.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QSettings>
 #include <QString>
 #include <QVariant>
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,6 +10,7 @@
 
 #include "KoltaCodePage.h"
 #include "Mox_Platform.h"
+#include "Mox_SafeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -156,22 +152,10 @@ bool SeedFile(const fs::path& seed, const fs::path& target) {
     if (Exists(target)) return true;
     std::string bytes;
     if (seed.empty() || !ReadAll(seed, bytes)) return false;
-    // Written under a private name first; link() then refuses an existing target, so a
+    // Written under a private name first; the link then refuses an existing target, so a
     // file that appeared meanwhile is never replaced.
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(&pattern[0]);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0644) == 0;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::link(pattern.c_str(), target.c_str()) == 0;
-    ::unlink(pattern.c_str());
+    Mox_SafeFile file;
+    const bool ok = file.Open(target.string()) && file.Write(bytes.data(), bytes.size()) && file.CommitNew();
     return ok || Exists(target);
 }
 

@@ -19,6 +19,7 @@
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
 #include "Mox_ProtoType.h"
+#include "Mox_SafeFile.h"
 #include "Mox_UserData.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
@@ -59,27 +60,6 @@ bool SameBytes(const fs::path& file, const unsigned char* bytes, std::uint64_t s
     std::ifstream in(file, std::ios::binary);
     std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return held.size() == size && std::equal(held.begin(), held.end(), reinterpret_cast<const char*>(bytes));
-}
-
-// Writes the bytes through a temporary file beside the target and renames it over.
-bool WriteWhole(const fs::path& target, const unsigned char* bytes, std::uint64_t size) {
-    fs::path temp = target;
-    temp += ".kolta-tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) fs::remove(temp, ec);
-    return !ec;
 }
 
 }  // namespace
@@ -301,7 +281,8 @@ std::vector<fs::path> CKoltaDoc::UnpackUserNotes(const fs::path& modelPath) {
                 target += ext;
             }
         }
-        if (WriteWhole(target, data->GetBytes(), data->GetSize())) written.push_back(target);
+        if (Mox_SafeFile::WriteReplacing(target.string(), data->GetBytes(), data->GetSize()))
+            written.push_back(target);
     }
     return written;
 }

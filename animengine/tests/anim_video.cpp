@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -102,4 +103,29 @@ TEST(AnimVideo, WritesFramesOfTheRange) {
     EXPECT_EQ(files, 2u);  // clip.avi and short.avi, no temporary files
     avi->SetGetViewImageCB(nullptr, nullptr);
     avi->SetOutPutFinishCB(nullptr, nullptr);
+}
+
+// A new video gets the mode any other save gives a new file (0666 less the umask); a video
+// written again over a file keeps that file's mode.
+TEST(AnimVideo, FileModeFollowsTheUmaskOrTheReplacedFile) {
+    if (!HAviWriter::IsAvailable()) GTEST_SKIP() << "video output not available in this build";
+    docmgr::TempDir dir;
+    const mode_t kept = ::umask(022);
+    auto write = [](const std::string& path) {
+        HAviWriter writer;
+        std::vector<unsigned char> rgb(16 * 16 * 3, 90);
+        return writer.Open(path, 16, 16, 5, 80) == HAviWriter::kOk &&
+               writer.AddFrame(rgb.data(), 16 * 3) == HAviWriter::kOk && writer.Close() == HAviWriter::kOk;
+    };
+    auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const std::string path = dir.File("mode.avi");
+    EXPECT_TRUE(write(path));
+    EXPECT_EQ(modeOf(path), 0644u);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    EXPECT_TRUE(write(path));
+    EXPECT_EQ(modeOf(path), 0640u);
+    ::umask(kept);
 }

@@ -1,16 +1,63 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "ModelCoreExport.h"
 
-// Whole-file writes that never leave a half-written target behind.
+struct Mox_SafeFileP;
+
+// Writes that never leave a half-written target behind: the bytes go to a temporary file
+// beside the target (same folder, so the rename stays on one file system), which is flushed
+// to disk and renamed over the target only when it is whole.
+//
+// Contract:
+// - Open(target) makes the temporary file "<folder>/.<name>.XXXXXX" with an unpredictable
+//   name. It gets the mode of the target when that is a regular file (a link is followed),
+//   else 0666 & ~umask, as a file made by open() would. False when the folder cannot take
+//   it; nothing is left behind then.
+// - The bytes are written with Write, or by the caller through TempPath() (a library that
+//   opens files by name). A caller that writes through the path and keeps many of these
+//   open at once may Close() the descriptor first.
+// - Sync() flushes the temporary file to disk. Commit() syncs when not yet done and renames
+//   the file over the target; CommitNew() links it to the target instead, so that a target
+//   that exists already is never replaced. Either way the temporary name is gone afterwards,
+//   and a failure leaves the old target as it was.
+// - Abandon(), and the destructor of a file not committed, remove the temporary file and
+//   leave the target untouched.
 class MODELCORE_API Mox_SafeFile {
 public:
-    // Writes the bytes to a new temporary file in the target's folder, flushes it to disk and
-    // renames it over the target. The target keeps its mode (a new one gets the umask's).
-    // On any failure the temporary file is removed, the old target stays whole and the
-    // result is false.
+    // The whole write in one call: Open, Write, Commit. False on any failure, with the old
+    // target whole and no temporary file left.
     static bool WriteReplacing(const std::string& target, const void* bytes, std::size_t size);
+
+    Mox_SafeFile();
+    ~Mox_SafeFile();
+    Mox_SafeFile(Mox_SafeFile&&) noexcept;
+    Mox_SafeFile& operator=(Mox_SafeFile&&) noexcept;
+    Mox_SafeFile(const Mox_SafeFile&) = delete;
+    Mox_SafeFile& operator=(const Mox_SafeFile&) = delete;
+
+    // Abandons a file still open, then makes the temporary file for target.
+    bool Open(const std::string& target);
+    // True between a successful Open and Commit, CommitNew or Abandon.
+    bool IsOpen() const;
+    const std::string& Target() const;
+    const std::string& TempPath() const;
+
+    // Appends the bytes through the file's own descriptor; false once it is closed or a
+    // write has failed (the commit then fails too).
+    bool Write(const void* bytes, std::size_t size);
+    // Closes the file's own descriptor; Sync then opens the temporary file by its name.
+    bool Close();
+    bool Sync();
+    bool Commit();
+    bool CommitNew();
+    void Abandon();
+
+private:
+    bool Finish(bool replace);
+
+    std::unique_ptr<Mox_SafeFileP> m_p;
 };

@@ -2,12 +2,9 @@
 // Each target is written to a temporary file beside it and renamed over it only when every
 // block of the save has been written, so a failed save leaves the old files whole.
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -18,72 +15,10 @@
 #include "Mox_KAFLog.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
+#include "Mox_SafeFile.h"
 #include "Mox_Utility.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// One target of a save and the temporary file written in its place.
-struct TempTarget {
-    std::string target;
-    std::string temp;
-    bool used = false;
-};
-
-// The process's file-creation mask, read without changing it (umask() would, for a moment,
-// for every thread).
-mode_t CurrentUmask() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    unsigned mask = 022;
-    if (status) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status)) {
-            if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
-        }
-        std::fclose(status);
-    }
-    return static_cast<mode_t>(mask);
-}
-
-// mkstemp makes private files; the saved file gets the mode of the file it replaces, or
-// that of a newly created file.
-mode_t NewFileMode(const std::string& target) {
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-    return 0666 & ~CurrentUmask();
-}
-
-// A temporary file in the target's folder, taken with an unpredictable name.
-bool MakeTemp(TempTarget& t) {
-    const fs::path target(t.target);
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    ::fchmod(fd, NewFileMode(t.target));
-    ::close(fd);
-    t.temp = pattern;
-    return true;
-}
-
-bool SyncFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-void RemoveTemps(std::vector<TempTarget>& temps) {
-    for (TempTarget& t : temps) {
-        if (!t.temp.empty()) ::unlink(t.temp.c_str());
-        t.temp.clear();
-    }
-}
-
-}  // namespace
 
 MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks,
                                             MoxFileSaveTypeEnum saveType, bool toSaveAsPath) {
@@ -91,7 +26,7 @@ MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks
     m_idManager->SetModifiedFlag(true);
 
     // One temporary file per distinct target, in the order the targets are first met.
-    std::vector<TempTarget> temps;
+    std::vector<Mox_SafeFile> temps;
     std::map<std::wstring, std::size_t> tempOf;
     std::vector<std::wstring> keptSaveAs;
     for (Mox_File* block : blocks) {
@@ -99,20 +34,19 @@ MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks
         keptSaveAs.push_back(block->GetKAFSaveAsPath());
         const std::wstring target = toSaveAsPath ? block->GetKAFSaveAsPath() : block->GetKAFPath();
         if (tempOf.count(target)) continue;
-        TempTarget t;
-        t.target = Mox_Platform::WStringToString(target);
+        std::string path = Mox_Platform::WStringToString(target);
         // A linked target is replaced where the link points, and the link stays.
         std::error_code ec;
-        if (!t.target.empty() && fs::is_symlink(t.target, ec)) {
-            const fs::path real = fs::canonical(t.target, ec);
-            if (!ec) t.target = real.string();
+        if (!path.empty() && fs::is_symlink(path, ec)) {
+            const fs::path real = fs::canonical(path, ec);
+            if (!ec) path = real.string();
         }
-        if (target.empty() || !MakeTemp(t)) {
-            RemoveTemps(temps);
-            return MOX_ERR_OUTPUT_OPEN;
-        }
+        // The blocks write the temporary files by name; their descriptors are not kept, so
+        // that a save of many blocks holds no descriptor per block.
+        Mox_SafeFile temp;
+        if (target.empty() || !temp.Open(path) || !temp.Close()) return MOX_ERR_OUTPUT_OPEN;
         tempOf[target] = temps.size();
-        temps.push_back(t);
+        temps.push_back(std::move(temp));
     }
 
     MOX_STATUS status = MOX_SUCCESS;
@@ -120,39 +54,29 @@ MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks
     for (Mox_File* block : blocks) {
         const std::wstring target = toSaveAsPath ? block->GetKAFSaveAsPath() : block->GetKAFPath();
         const bool append = AddToKAFSaveList(target) == MOX_ALREADY_PRESENT;
-        TempTarget& t = temps[tempOf[target]];
-        block->SetKAFSaveAsPath(Mox_Platform::StringToWString(t.temp));
+        const Mox_SafeFile& temp = temps[tempOf[target]];
+        block->SetKAFSaveAsPath(Mox_Platform::StringToWString(temp.TempPath()));
         status = block->WriteCADFile(saveType, append);
         block->SetKAFSaveAsPath(target);
         if (status != MOX_SUCCESS) break;
-        t.used = true;
     }
     m_writingTemp = false;
     if (!toSaveAsPath) {
         // A save in place leaves the blocks' save-as paths as they were.
         for (std::size_t i = 0; i < blocks.size(); ++i) blocks[i]->SetKAFSaveAsPath(keptSaveAs[i]);
     }
-    if (status != MOX_SUCCESS) {
-        RemoveTemps(temps);
-        return status;
-    }
+    if (status != MOX_SUCCESS) return status;  // the temporary files go with temps
 
     // Every temporary file is checked before the first rename, so that a target that cannot
     // be replaced fails the save while all targets still hold their old content.
-    for (const TempTarget& t : temps) {
+    for (Mox_SafeFile& temp : temps) {
         struct stat st;
-        const bool replaceable = ::lstat(t.target.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
-        if (!replaceable || !SyncFile(t.temp)) {
-            RemoveTemps(temps);
-            return MOX_ERR_OUTPUT_OPEN;
-        }
+        const bool replaceable =
+            ::lstat(temp.Target().c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+        if (!replaceable || !temp.Sync()) return MOX_ERR_OUTPUT_OPEN;
     }
-    for (TempTarget& t : temps) {
-        if (std::rename(t.temp.c_str(), t.target.c_str()) != 0) {
-            RemoveTemps(temps);
-            return MOX_ERR_OUTPUT_OPEN;
-        }
-        t.temp.clear();
+    for (Mox_SafeFile& temp : temps) {
+        if (!temp.Commit()) return MOX_ERR_OUTPUT_OPEN;
     }
     m_saveList.clear();
     return MOX_SUCCESS;
