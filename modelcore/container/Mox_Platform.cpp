@@ -157,11 +157,19 @@ void Mox_Platform::WriteUtf16Field(const std::wstring& text, void* bytes, std::s
     unsigned char* b = static_cast<unsigned char*>(bytes);
     if (units == 0) return;
     std::memset(b, 0, 2 * units);
+    const std::u16string u = CutUtf16(text, units - 1);
+    for (std::size_t i = 0; i < u.size(); ++i) MoxBytes::PutU16(b + 2 * i, u[i]);
+}
+
+std::u16string Mox_Platform::CutUtf16(const std::wstring& text, std::size_t maxUnits) {
     std::u16string u = WStringToUtf16(text);
-    std::size_t n = u.size() < units ? u.size() : units - 1;
-    // Never leave half a surrogate pair at the cut.
-    if (n > 0 && n < u.size() && u[n - 1] >= 0xD800 && u[n - 1] <= 0xDBFF) --n;
-    for (std::size_t i = 0; i < n; ++i) MoxBytes::PutU16(b + 2 * i, u[i]);
+    if (u.size() > maxUnits) {
+        std::size_t n = maxUnits;
+        // Never leave half a surrogate pair at the cut.
+        if (n > 0 && u[n - 1] >= 0xD800 && u[n - 1] <= 0xDBFF) --n;
+        u.resize(n);
+    }
+    return u;
 }
 
 std::size_t Mox_Platform::Utf16Length(const std::wstring& text) {

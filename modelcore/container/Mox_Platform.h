@@ -20,6 +20,9 @@ public:
     // Encodes as UTF-16 units (characters outside the BMP become surrogate pairs).
     static std::u16string WStringToUtf16(const std::wstring& text);
     static std::wstring Utf16ToWString(const std::u16string& units);
+    // The text as UTF-16 units, cut to at most maxUnits on a character boundary (a surrogate
+    // pair is never split).
+    static std::u16string CutUtf16(const std::wstring& text, std::size_t maxUnits);
 
     // Reads UTF-16LE units from bytes up to the first zero unit, never past maxUnits.
     static std::wstring ReadUtf16Field(const void* bytes, std::size_t maxUnits);

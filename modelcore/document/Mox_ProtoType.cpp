@@ -539,45 +539,19 @@ MOX_STATUS Mox_ProtoType::DelMetaDataByTitle(const std::wstring& title) {
 // ---- user data ----
 
 MOX_STATUS Mox_ProtoType::AddUserData(Mox_UserData* userData) {
-    if (userData == nullptr) return MOX_FAILURE;
-    // A user data with a size but without its bytes cannot be stored.
-    if (userData->GetSize() != 0 && userData->GetBytes() == nullptr) return MOX_FAILURE;
-    UserDataGroup*& group = m_userData[Key(userData->GetName())];
-    if (group == nullptr) group = new UserDataGroup();
-    auto it = group->find(userData->GetID());
-    if (it != group->end()) {
-        if (it->second != userData) delete it->second;
-        it->second = userData;
-    } else {
-        group->emplace(userData->GetID(), userData);
-        ++m_userDataCount;
-    }
-    return MOX_SUCCESS;
+    return m_userData.Add(userData);
 }
 
 MOX_STATUS Mox_ProtoType::DelUserData(const std::wstring& name, std::uint32_t id) {
-    auto group = m_userData.find(Key(name));
-    if (group == m_userData.end()) return MOX_FAILURE;
-    auto it = group->second->find(id);
-    if (it == group->second->end()) return MOX_FAILURE;
-    delete it->second;
-    group->second->erase(it);
-    if (m_userDataCount > 0) --m_userDataCount;
-    return MOX_SUCCESS;
+    return m_userData.Del(name, id);
 }
 
 Mox_ProtoType::UserDataGroup* Mox_ProtoType::GetUserDataByName(const std::wstring& name) {
-    auto group = m_userData.find(Key(name));
-    return group == m_userData.end() ? nullptr : group->second;
+    return m_userData.Find(name);
 }
 
 void Mox_ProtoType::DeleteUserDatas() {
-    for (auto& group : m_userData) {
-        for (auto& entry : *group.second) delete entry.second;
-        delete group.second;
-    }
-    m_userData.clear();
-    m_userDataCount = 0;
+    m_userData.Clear();
 }
 
 // ---- component features and renders ----

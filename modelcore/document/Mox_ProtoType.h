@@ -9,6 +9,7 @@
 #include "Mox_DocumentTypes.h"
 #include "Mox_Object.h"
 #include "Mox_Types.h"
+#include "Mox_UserDataTable.h"
 
 class Mox_Body;
 class Mox_ComponentFeature;
@@ -33,7 +34,7 @@ struct MoxSegmentHead;
 class MODELCORE_API Mox_ProtoType : public Mox_Object {
 public:
     // User data of one name, by ID.
-    using UserDataGroup = std::map<std::uint32_t, Mox_UserData*>;
+    using UserDataGroup = Mox_UserDataTable::Group;
 
     Mox_ProtoType(const std::wstring& linkString, Mox_DocumentManager* document);
     ~Mox_ProtoType();
@@ -127,12 +128,12 @@ public:
     MOX_STATUS DelMetaDataByTitle(const std::wstring& title);
 
     // User data, grouped by name and ID.
-    std::uint64_t GetUserDataNum() const { return m_userDataCount; }
+    std::uint64_t GetUserDataNum() const { return m_userData.Count(); }
     MOX_STATUS AddUserData(Mox_UserData* userData);
     MOX_STATUS DelUserData(const std::wstring& name, std::uint32_t id);
     UserDataGroup* GetUserDataByName(const std::wstring& name);
     // All groups in ascending name order (UTF-16 code units).
-    const std::map<std::u16string, UserDataGroup*>& GetAllUserDatas() const { return m_userData; }
+    const Mox_UserDataTable::Groups& GetAllUserDatas() const { return m_userData.All(); }
 
     // Component features and renders.
     std::uint32_t GetComponentFeatureNum() const {
@@ -212,8 +213,7 @@ private:
     std::vector<Mox_Instance*> m_children;
     std::map<std::uint32_t, std::uint32_t> m_placementIndex;
     std::vector<Mox_MetaData*> m_metaData;
-    std::map<std::u16string, UserDataGroup*> m_userData;
-    std::uint64_t m_userDataCount = 0;
+    Mox_UserDataTable m_userData;
     std::int32_t m_refCount = 0;
     std::uint32_t m_lodCount = 1;
     bool m_changed = true;

@@ -386,7 +386,7 @@ MOX_STATUS Mox_ProtoTypeIO::WriteChildAttributes(Mox_ProtoType& p, Mox_File* fil
 MOX_STATUS Mox_ProtoTypeIO::WriteNested(Mox_ProtoType& p, Mox_File* file) {
     if (p.m_topNode && p.m_topNode->WriteFile(file) != MOX_SUCCESS) return MOX_FAILURE;
     if (!p.m_metaData.empty() && p.WriteMetaData(file) != MOX_SUCCESS) return MOX_FAILURE;
-    if (p.m_userDataCount != 0 && p.WriteUserData(file) != MOX_SUCCESS) return MOX_FAILURE;
+    if (p.m_userData.Count() != 0 && p.WriteUserData(file) != MOX_SUCCESS) return MOX_FAILURE;
     for (Mox_ComponentFeature* feature : p.m_componentFeatures) {
         if (feature && MoxWriteComponentFeature(feature, file) != MOX_SUCCESS) return MOX_FAILURE;
     }
@@ -482,9 +482,8 @@ MOX_STATUS Mox_ProtoType::WriteUserData(Mox_File* file) {
         log.MetaLine(L"■ERROR：UserData段-头记录写入失败！");
         return MOX_FAILURE;
     }
-    for (const auto& group : m_userData) {
-        if (!group.second) continue;
-        for (const auto& entry : *group.second) {
+    for (const auto& group : m_userData.All()) {
+        for (const auto& entry : group.second) {
             if (entry.second && entry.second->WriteUserData(file, &head) != MOX_SUCCESS) return MOX_FAILURE;
         }
     }

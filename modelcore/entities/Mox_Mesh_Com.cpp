@@ -22,8 +22,7 @@ Mox_Mesh_Com::~Mox_Mesh_Com() {
     for (Mox_Mesh_Face* face : m_faces) delete face;
     for (auto& e : m_edges) delete e.second;
     for (auto& l : m_levels) delete l.second;
-    for (auto& name : m_userData)
-        for (auto& entry : name.second) delete entry.second;
+    m_userData.Clear();
     if (Mox_Node* node = m_node) {
         // Detach first so that the node does not delete this mesh again.
         m_node = nullptr;
@@ -106,33 +105,15 @@ MOX_STATUS Mox_Mesh_Com::ClearMeshVertexAndIndex() {
 }
 
 MOX_STATUS Mox_Mesh_Com::AddUserData(Mox_UserData* userData) {
-    if (!userData) return MOX_FAILURE;
-    UserDataByID& byID = m_userData[userData->GetName()];
-    auto it = byID.find(userData->GetID());
-    if (it != byID.end()) {
-        if (it->second != userData) delete it->second;
-        it->second = userData;
-        return MOX_SUCCESS;
-    }
-    byID.emplace(userData->GetID(), userData);
-    ++m_userDataNum;
-    return MOX_SUCCESS;
+    return m_userData.Add(userData);
 }
 
 MOX_STATUS Mox_Mesh_Com::DelUserData(const std::wstring& name, std::uint32_t id) {
-    auto group = m_userData.find(name);
-    if (group == m_userData.end()) return MOX_FAILURE;
-    auto it = group->second.find(id);
-    if (it == group->second.end()) return MOX_FAILURE;
-    delete it->second;
-    group->second.erase(it);
-    if (m_userDataNum > 0) --m_userDataNum;
-    return MOX_SUCCESS;
+    return m_userData.Del(name, id);
 }
 
 const Mox_Mesh_Com::UserDataByID* Mox_Mesh_Com::GetUserDataByName(const std::wstring& name) const {
-    auto group = m_userData.find(name);
-    return group == m_userData.end() ? nullptr : &group->second;
+    return m_userData.Find(name);
 }
 
 // ---- writing ----
@@ -231,7 +212,7 @@ MOX_STATUS Mox_Mesh_Com::WriteFile(Mox_File* file) {
         if (log) MoxEntityLog::Line(file, "%s", "■ERROR：Mesh段-Finish失败！");
         return MOX_FAILURE;
     }
-    if (m_userDataNum > 0 && WriteUserData(file) != MOX_SUCCESS) nestedFailed = true;
+    if (m_userData.Count() > 0 && WriteUserData(file) != MOX_SUCCESS) nestedFailed = true;
     return nestedFailed ? MOX_FAILURE : MOX_SUCCESS;
 }
 
@@ -246,7 +227,7 @@ MOX_STATUS Mox_Mesh_Com::WriteUserData(Mox_File* file) {
         return MOX_FAILURE;
     }
     bool entryFailed = false;
-    for (auto& name : m_userData)
+    for (auto& name : m_userData.All())
         for (auto& entry : name.second)
             if (entry.second->WriteUserData(file, &head) != MOX_SUCCESS) entryFailed = true;
     if (file->WriteSegmentFinishData(head) != MOX_SUCCESS) {

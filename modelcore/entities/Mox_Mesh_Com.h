@@ -8,6 +8,7 @@
 #include "Mox_MeshEntity.h"
 #include "Mox_MeshLOD.h"
 #include "Mox_Platform.h"
+#include "Mox_UserDataTable.h"
 
 class Mox_File;
 class Mox_Mesh_Edge;
@@ -29,7 +30,7 @@ enum MoxMeshEdgeStoreTypeEnum : std::uint32_t {
 // of detail, its faces and edges, colours, material, render and user data.
 class MODELCORE_API Mox_Mesh_Com : public Mox_MeshEntity {
 public:
-    using UserDataByID = std::map<std::uint32_t, Mox_UserData*>;
+    using UserDataByID = Mox_UserDataTable::Group;
 
     explicit Mox_Mesh_Com(Mox_ProtoType* proto);
     // Deletes faces, edges, levels and user data; deletes the carrying node; withdraws the ID.
@@ -103,7 +104,7 @@ public:
     MOX_STATUS AddUserData(Mox_UserData* userData);
     MOX_STATUS DelUserData(const std::wstring& name, std::uint32_t id);
     const UserDataByID* GetUserDataByName(const std::wstring& name) const;
-    std::uint32_t GetUserDataNum() const { return m_userDataNum; }
+    std::uint32_t GetUserDataNum() const { return static_cast<std::uint32_t>(m_userData.Count()); }
 
     // The mesh segment (kind 3) and, with user data, the user-data segment (kind 20).
     MOX_STATUS WriteFile(Mox_File* file);
@@ -132,8 +133,7 @@ private:
     MoxMeshStoreTypeEnum m_meshType = 2;
     MoxMeshEdgeStoreTypeEnum m_edgeStoreType = MoxMeshEdgeInFaces;
     std::map<std::uint32_t, Mox_Mesh_Edge*> m_edges;
-    std::map<std::wstring, UserDataByID, MoxUtf16Less> m_userData;
-    std::uint32_t m_userDataNum = 0;
+    Mox_UserDataTable m_userData;
     bool m_hasRender = false;
     std::uint32_t m_renderID = 0;
     std::map<std::uint32_t, MeshLODInfo*> m_levels;

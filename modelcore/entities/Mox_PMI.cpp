@@ -116,10 +116,7 @@ Mox_PMI::~Mox_PMI() {
     DeleteAll(m_comTexts);
     DeleteAll(m_outFrames);
     DeleteAll(m_specialLines);
-    for (auto& group : m_userData)
-        for (auto& entry : group.second) delete entry.second;
-    m_userData.clear();
-    m_userDataCount = 0;
+    m_userData.Clear();
 
     // Views that show this PMI lose their link to it; when the whole prototype goes, its
     // views go with it and the tree must not be walked.
@@ -275,35 +272,15 @@ Mox_Picture* Mox_PMI::GetPictureByIndex(std::size_t index) const {
 // ---- user data ----
 
 MOX_STATUS Mox_PMI::AddUserData(Mox_UserData* userData) {
-    if (!userData) return MOX_FAILURE;
-    // A user data that claims bytes it does not hold cannot be stored.
-    if (userData->GetSize() != 0 && !userData->GetBytes()) return MOX_FAILURE;
-    UserDataGroup& group = m_userData[userData->GetName()];
-    auto it = group.find(userData->GetID());
-    if (it != group.end()) {
-        if (it->second != userData) delete it->second;
-        it->second = userData;
-        return MOX_SUCCESS;
-    }
-    group.emplace(userData->GetID(), userData);
-    ++m_userDataCount;
-    return MOX_SUCCESS;
+    return m_userData.Add(userData);
 }
 
 MOX_STATUS Mox_PMI::DelUserData(const std::wstring& name, std::uint32_t id) {
-    auto group = m_userData.find(name);
-    if (group == m_userData.end()) return MOX_FAILURE;
-    auto it = group->second.find(id);
-    if (it == group->second.end()) return MOX_FAILURE;
-    delete it->second;
-    group->second.erase(it);
-    if (m_userDataCount > 0) --m_userDataCount;
-    return MOX_SUCCESS;
+    return m_userData.Del(name, id);
 }
 
 Mox_PMI::UserDataGroup* Mox_PMI::GetUserDataByName(const std::wstring& name) {
-    auto group = m_userData.find(name);
-    return group == m_userData.end() ? nullptr : &group->second;
+    return m_userData.Find(name);
 }
 
 MOX_STATUS Mox_PMI::WriteUserData(Mox_File* file) const {
@@ -318,7 +295,7 @@ MOX_STATUS Mox_PMI::WriteUserData(Mox_File* file) const {
             MoxEntityLog::Line(file, "■ERROR：UserData段-头记录写入失败！");
         return MOX_FAILURE;
     }
-    for (const auto& group : m_userData)
+    for (const auto& group : m_userData.All())
         for (const auto& entry : group.second)
             if (entry.second) entry.second->WriteUserData(file, &head);
     if (file->WriteSegmentFinishData(head) != MOX_SUCCESS) {
@@ -501,7 +478,7 @@ MOX_STATUS Mox_PMI::WriteFile(Mox_File* file) const {
         if (log) MoxEntityLog::Line(file, "■ERROR：PMI段-Finish写入失败！");
         return MOX_FAILURE;
     }
-    if (m_userDataCount != 0) WriteUserData(file);
+    if (m_userData.Count() != 0) WriteUserData(file);
 
     if (log) MoxEntityLog::Line(file, "输出PMI-END PMI ID：%u", m_id);
     MoxSegmentHead end;

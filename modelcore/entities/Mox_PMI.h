@@ -9,6 +9,7 @@
 #include "Mox_PMITypes.h"
 #include "Mox_Platform.h"
 #include "Mox_Types.h"
+#include "Mox_UserDataTable.h"
 #include "Mox_View.h"
 
 class Mox_ComText;
@@ -30,7 +31,7 @@ struct MoxSegmentHead;
 // pictures) with type, colour, display flags, name, user data and metadata.
 class MODELCORE_API Mox_PMI : public Mox_Entity {
 public:
-    using UserDataGroup = std::map<std::uint32_t, Mox_UserData*>;
+    using UserDataGroup = Mox_UserDataTable::Group;
 
     explicit Mox_PMI(Mox_ProtoType* protoType);
     // Deletes the children and user data, takes the PMI's connectors off the prototype's
@@ -106,7 +107,7 @@ public:
     MOX_STATUS AddUserData(Mox_UserData* userData);
     MOX_STATUS DelUserData(const std::wstring& name, std::uint32_t id);
     UserDataGroup* GetUserDataByName(const std::wstring& name);
-    std::size_t GetUserDataNum() const { return m_userDataCount; }
+    std::size_t GetUserDataNum() const { return m_userData.Count(); }
     // The user-data segment (kind 20) / its reader, the kind-20 head just read.
     MOX_STATUS WriteUserData(Mox_File* file) const;
     MOX_STATUS ReadUserDatas(Mox_File* file, MoxSegmentHead* head);
@@ -152,8 +153,7 @@ private:
     MOX_PNT32 m_symBasePoint{0, 0, 0};
     bool m_oldVersion = true;
     // Names in UTF-16 code-unit order, the order in which the user-data segment stores them.
-    std::map<std::wstring, UserDataGroup, MoxUtf16Less> m_userData;
-    std::size_t m_userDataCount = 0;
+    Mox_UserDataTable m_userData;
     bool m_front = false;
     std::vector<Mox_Picture*> m_pictures;
 };

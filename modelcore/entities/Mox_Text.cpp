@@ -32,18 +32,6 @@ const TextLayout* LayoutOf(std::uint32_t version) {
     return &layouts[version - 1];
 }
 
-// The first 63 UTF-16 units of a font name, never splitting a surrogate pair.
-std::u16string CutFontName(const std::wstring& font) {
-    std::u16string units = Mox_Platform::WStringToUtf16(font);
-    const std::size_t limit = Mox_Text::kFontUnits - 1;
-    if (units.size() > limit) {
-        std::size_t cut = limit;
-        if (units[cut - 1] >= 0xD800 && units[cut - 1] <= 0xDBFF) --cut;
-        units.resize(cut);
-    }
-    return units;
-}
-
 }  // namespace
 
 Mox_Text::Mox_Text() = default;
@@ -121,7 +109,7 @@ MOX_STATUS Mox_Text::SetFont(const wchar_t* font) {
 }
 
 void Mox_Text::SetFonts(const std::wstring& font) {
-    m_fontName = CutFontName(font);
+    m_fontName = Mox_Platform::CutUtf16(font, kFontUnits - 1);
     m_fonts = Mox_Platform::Utf16ToWString(m_fontName);
 }
 

@@ -117,7 +117,7 @@ void Describe(std::ostringstream& out, Mox_ProtoType* p, int depth) {
             << Mox_Platform::WStringToString(m->GetTitle() + L"=" + m->GetValue() + m->GetUnits()) << " "
             << m->GetType() << "\n";
     for (const auto& group : p->GetAllUserDatas())
-        for (const auto& e : *group.second)
+        for (const auto& e : group.second)
             out << "  user " << Mox_Platform::WStringToString(e.second->GetName()) << "#" << e.first << " "
                 << e.second->GetSize() << " " << Mox_Platform::WStringToString(e.second->GetText()) << "\n";
     for (const std::wstring& path : p->GetAllInsAttrPlcPath()) {

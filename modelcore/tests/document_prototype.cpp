@@ -174,7 +174,7 @@ TEST(ProtoType, UserDataGroupsByNameAndID) {
     proto.AddUserData(make(L"Animation", 2, L""));
     proto.AddUserData(make(L"AnchorPoint", 1, L""));
     EXPECT_EQ(proto.GetUserDataNum(), 3u);
-    EXPECT_EQ(proto.GetAllUserDatas().begin()->first, u"AnchorPoint");
+    EXPECT_EQ(proto.GetAllUserDatas().begin()->first, L"AnchorPoint");
 
     EXPECT_EQ(proto.DelUserData(L"Animation", 1), MOX_SUCCESS);
     EXPECT_EQ(proto.DelUserData(L"Animation", 1), MOX_FAILURE);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "Mox_DocumentManager.h"
 #include "Mox_Mesh_Com.h"
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
+#include "Mox_PMI.h"
 #include "Mox_ProtoIDManager.h"
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
@@ -195,6 +199,33 @@ TEST(EntitiesMesh, UserDataIsFiledByNameAndID) {
     ASSERT_NE(mesh.GetUserDataByName(L"tag"), nullptr);
     EXPECT_TRUE(mesh.GetUserDataByName(L"tag")->empty());
     EXPECT_EQ(mesh.GetUserDataByName(L"none"), nullptr);
+}
+
+// A user data that states a size but holds no bytes could not be written out: every owner
+// refuses it, and the caller keeps it.
+TEST(EntitiesMesh, UserDataWithASizeButNoBytesIsRefused) {
+    Mox_Mesh_Com mesh(nullptr);
+    Mox_PMI pmi(nullptr);
+    Mox_DocumentManager doc;
+    Mox_ProtoType proto(L"", &doc);
+    const std::vector<std::function<MOX_STATUS(Mox_UserData*)>> owners = {
+        [&](Mox_UserData* u) { return mesh.AddUserData(u); },
+        [&](Mox_UserData* u) { return pmi.AddUserData(u); },
+        [&](Mox_UserData* u) { return proto.AddUserData(u); },
+    };
+    for (const auto& add : owners) {
+        Mox_UserData hollow(nullptr);
+        EXPECT_EQ(hollow.SetUserData(L"tag", 1, nullptr, 5, L"t"), MOX_FAILURE);
+        ASSERT_EQ(hollow.GetSize(), 5u);
+        EXPECT_EQ(add(&hollow), MOX_FAILURE);
+        auto* empty = new Mox_UserData(nullptr);
+        empty->SetUserData(L"tag", 2, nullptr, 0, L"t");
+        EXPECT_EQ(add(empty), MOX_SUCCESS);  // no size, no bytes: fine
+    }
+    EXPECT_EQ(mesh.GetUserDataNum(), 1u);
+    EXPECT_EQ(pmi.GetUserDataNum(), 1u);
+    EXPECT_EQ(proto.GetUserDataNum(), 1u);
+    EXPECT_EQ(mesh.GetUserDataByName(L"tag")->count(1), 0u);
 }
 
 TEST(EntitiesMesh, RegistrationFollowsTheFileVersion) {

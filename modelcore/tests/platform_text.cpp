@@ -85,3 +85,20 @@ TEST(EntityRoot, FreshEntityHasNoIdAndNoPrototype) {
     EXPECT_EQ(e.SetID(42), MOX_SUCCESS);
     EXPECT_EQ(e.GetID(), 42u);
 }
+
+// Cutting to a number of UTF-16 units keeps whole characters only.
+TEST(PlatformText, CutUtf16KeepsWholeCharacters) {
+    struct Case {
+        const wchar_t* text;
+        std::size_t maxUnits;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {L"abc", 5, u"abc"},       {L"abc", 3, u"abc"},
+        {L"abc", 2, u"ab"},        {L"abc", 0, u""},
+        {L"a\U0001F600", 2, u"a"}, {L"a\U0001F600", 3, u"a\U0001F600"},
+        {L"\U0001F600b", 1, u""},  {L"\U0001F600b", 2, u"\U0001F600"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Mox_Platform::CutUtf16(c.text, c.maxUnits), c.expected) << c.maxUnits;
+}
