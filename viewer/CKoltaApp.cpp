@@ -73,6 +73,9 @@ namespace {
 
 std::atomic<CKoltaApp*> g_app{nullptr};
 
+// How long a screenshot run waits for the viewer's first frame.
+constexpr qint64 kScreenshotWaitMs = 60000;
+
 // Messages of the configuration store, held back while it reads so that a start that
 // cannot go on shows one message that says why.
 std::vector<std::wstring>* g_heldMessages = nullptr;
@@ -304,6 +307,9 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     QObject::connect(open, &QShortcut::activated, m_pFrame.get(),
                      [this] { m_pFrame->OnCommand(ID_FILE_OPEN); });
 
+    if (!m_commandLine.screenshot.empty())
+        m_pView->GetViewer()->setFrameDrawnCallback(
+            [this](const SbVec2s& size) { m_lastFrameSize = QSize(size[0], size[1]); });
     if (!m_commandLine.modelPath.empty()) OpenDocumentFile(m_commandLine.modelPath);
     ShowMainWindow();
 
@@ -352,11 +358,21 @@ int CKoltaApp::Run() {
 }
 
 int CKoltaApp::TakeScreenshot() {
-    // Let the layout settle and the viewer draw before the picture is taken.
+    // The picture is taken as soon as the viewer has drawn a frame at its current size (the
+    // model was read before the window was shown); a viewer that never draws is given up on.
+    View3DInventorViewer* viewer = m_pView->GetViewer();
+    const QWidget* glWidget = viewer->getGLWidget();
+    const auto drawn = [&] { return !glWidget || (m_lastFrameSize == glWidget->size()); };
+    QTimer wake;  // the wait for events wakes now and then to look at the clock
+    wake.start(20);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    m_pView->GetViewer()->render();
+    while (!drawn() && clock.elapsed() < kScreenshotWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    wake.stop();
+    viewer->setFrameDrawnCallback({});
+    if (!drawn()) viewer->render();
+    // The panes and the ribbon paint what is still pending.
     QCoreApplication::processEvents();
     QScreen* screen = m_pFrame->screen();
     if (!screen) return 1;

@@ -181,6 +181,7 @@ public:
     std::unique_ptr<SoGLRenderAction> overlayAction;
 
     std::vector<Rect> rects;
+    std::function<void(const SbVec2s&)> frameDrawn;
 };
 
 View3DInventorViewer::View3DInventorViewerP::View3DInventorViewerP(View3DInventorViewer* o) : owner(o) {
@@ -873,4 +874,12 @@ void View3DInventorViewer::actualRedraw() {
     }
     d->drawOverlay();
     if (!d->pictureFrame) d->drawRects(d->rects);
+    if (d->pictureFrame || !d->frameDrawn) return;
+    // A copy: the callback may replace or remove itself.
+    const std::function<void(const SbVec2s&)> frameDrawn = d->frameDrawn;
+    frameDrawn(getViewportRegion().getWindowSize());
+}
+
+void View3DInventorViewer::setFrameDrawnCallback(std::function<void(const SbVec2s& size)> callback) {
+    d->frameDrawn = std::move(callback);
 }
