@@ -335,6 +335,9 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
 }
 
 void CKoltaApp::ShowMainWindow() {
+    // The view draws once the window has its final size, not at every size on the way.
+    View3DInventorViewer* viewer = m_pView ? m_pView->GetViewer() : nullptr;
+    if (viewer) viewer->setRedrawHeld(true);
     // Without a window manager nobody maximises the window: give it the screen as well.
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) m_pFrame->setGeometry(screen->availableGeometry());
@@ -350,6 +353,7 @@ void CKoltaApp::ShowMainWindow() {
         QCoreApplication::processEvents();
         m_pFrame->setWindowState(m_pFrame->windowState() | Qt::WindowMaximized);
     }
+    if (viewer) viewer->setRedrawHeld(false);
 }
 
 int CKoltaApp::Run() {
@@ -372,7 +376,8 @@ int CKoltaApp::TakeScreenshot() {
     wake.stop();
     viewer->setFrameDrawnCallback({});
     if (!drawn()) viewer->render();
-    // The panes and the ribbon paint what is still pending.
+    // The panes and the ribbon lay out and paint what is still pending.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QScreen* screen = m_pFrame->screen();
     if (!screen) return 1;

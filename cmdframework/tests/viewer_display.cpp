@@ -208,8 +208,8 @@ TEST(ViewerDisplay, StencilBuffer) {
     EXPECT_TRUE(Near(shot.pixel(320, 240), kFaceColors[0]));
 }
 
-// The frame-drawn callback hears of every frame on screen with its size, not of pictures; a
-// callback may remove itself while it is being called.
+// The frame-drawn callback hears of every frame on screen with its size, not of pictures nor
+// of a held viewer; a callback may remove itself while it is being called.
 TEST(ViewerDisplay, FrameDrawnCallbackReportsScreenFramesWithTheirSize) {
     ViewerWindow w;
     View3DInventorViewer* v = w.viewer();
@@ -222,6 +222,14 @@ TEST(ViewerDisplay, FrameDrawnCallbackReportsScreenFramesWithTheirSize) {
     const std::string picture = testing::TempDir() + "frame_drawn.png";
     EXPECT_TRUE(v->savePicture(picture.c_str(), "png"));
     EXPECT_EQ(frames.size(), 1u) << "a picture is no frame on screen";
+    // A held viewer draws nothing; pictures are still drawn.
+    v->setRedrawHeld(true);
+    v->render();
+    EXPECT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(v->savePicture(picture.c_str(), "png"));
+    v->setRedrawHeld(false);
+    v->render();
+    EXPECT_EQ(frames.size(), 2u);
 
     int calls = 0;
     v->setFrameDrawnCallback([v, &calls](const SbVec2s&) {
@@ -231,5 +239,5 @@ TEST(ViewerDisplay, FrameDrawnCallbackReportsScreenFramesWithTheirSize) {
     v->render();
     v->render();
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames.size(), 2u);
 }

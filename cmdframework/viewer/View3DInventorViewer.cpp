@@ -182,6 +182,7 @@ public:
 
     std::vector<Rect> rects;
     std::function<void(const SbVec2s&)> frameDrawn;
+    bool redrawHeld = false;
 };
 
 View3DInventorViewer::View3DInventorViewerP::View3DInventorViewerP(View3DInventorViewer* o) : owner(o) {
@@ -866,6 +867,7 @@ SbBool View3DInventorViewer::processSoEvent(const SoEvent* const event) {
 }
 
 void View3DInventorViewer::actualRedraw() {
+    if (d->redrawHeld && !d->pictureFrame) return;
     const SbTime start = SbTime::getTimeOfDay();
     SoQtExaminerViewer::actualRedraw();
     if (d->fpsOn && !d->pictureFrame) {
@@ -878,6 +880,12 @@ void View3DInventorViewer::actualRedraw() {
     // A copy: the callback may replace or remove itself.
     const std::function<void(const SbVec2s&)> frameDrawn = d->frameDrawn;
     frameDrawn(getViewportRegion().getWindowSize());
+}
+
+void View3DInventorViewer::setRedrawHeld(bool held) {
+    if (d->redrawHeld == held) return;
+    d->redrawHeld = held;
+    if (!held) scheduleRedraw();
 }
 
 void View3DInventorViewer::setFrameDrawnCallback(std::function<void(const SbVec2s& size)> callback) {
