@@ -3,16 +3,21 @@
 // triangles at the same window size. Files: generated binary spheres of the given triangle
 // counts, the first also as ASCII, the real head.stl and bearing.stl, and a generated KAF of one
 // part (F3D gets its triangles as a binary STL). A run of Kolta without a model times the window,
-// ribbon and tree alone. Run under Xvfb.
+// ribbon and tree alone. The last column is the mesh kit alone drawing an STL file offscreen at
+// 800 x 600 (no window), for a look at what the window adds. Run under Xvfb.
 //
 //   kolta_bench_open [triangles ...] [--kaf N] [--repeat N] [--dir DIR] [--keep]  (medians of N)
+//   kolta_bench_open --picture FILE.stl OUT.png   (the mesh kit alone, phases on stderr)
 //
 // triangles default to 1000000 and 5000000, the KAF to 5000000 (0: none).
+
+#include <Inventor/nodes/SoSeparator.h>
 
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,9 +25,15 @@
 
 #include "BenchProcess.h"
 #include "KafBenchModel.h"
+#include "MeshTools.h"
 #include "Mox_Platform.h"
+#include "PictureProgram.h"
+#include "RenderTest.h"
+#include "SoKAF_MeshKit.h"
+#include "SoKAF_State.h"
 #include "StlBenchFiles.h"
 
+using benchprocess::Now;
 using benchprocess::Run;
 using benchprocess::Timed;
 
@@ -46,9 +57,42 @@ bool WriteKafModel(unsigned long long triangles, const std::string& kaf, const s
     return stlbench::WriteBinary(stl, kafbench::DocumentCorners(*doc));
 }
 
+// The kit alone, for a look beside the whole program: opens an STL file as a mesh kit and
+// draws its first frame offscreen at 800 x 600 into a PNG; 0 when the picture was written.
+constexpr int kWidth = benchprocess::kPictureWidth;
+constexpr int kHeight = benchprocess::kPictureHeight;
+
+int Picture(const char* stl, const char* png) {
+    if (!benchprocess::StartPictureProgram()) return 2;
+    SoKAF_State* state = new SoKAF_State;
+    state->ref();
+    SoKAF_MeshKit* kit = new SoKAF_MeshKit(state);
+    SoSeparator* root = rendertest::MakeViewRoot(kit);
+    root->ref();
+    // The phases go to stderr, for a look by hand: read and weld, kit, first frame, PNG.
+    const double t0 = Now();
+    _stlMesh mesh;
+    if (MeshTools::ReadSTL(stl, mesh.vertices, mesh.indices) != MeshTools::STL_OK) return 3;
+    const double t1 = Now();
+    if (kit->serializeFromSTL_Mesh(mesh) != 0) return 3;
+    std::vector<_vtx>().swap(mesh.vertices);
+    std::vector<int>().swap(mesh.indices);
+    const double t2 = Now();
+    rendertest::ViewAll(root, kWidth, kHeight);
+    const QImage image = rendertest::Render(root, kWidth, kHeight);
+    const double t3 = Now();
+    if (image.isNull() || !image.save(png)) return 4;
+    std::fprintf(stderr, "read+weld %.3f s, kit %.3f s, first frame %.3f s, png %.3f s\n", t1 - t0, t2 - t1,
+                 t3 - t2, Now() - t3);
+    root->unref();
+    state->unref();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--picture") == 0) return Picture(argv[2], argv[3]);
     std::vector<unsigned long long> counts;
     unsigned long long kafTriangles = 5000000;
     int repeat = 1;
@@ -120,7 +164,8 @@ int main(int argc, char** argv) {
     std::printf("Open to first picture in a %dx%d window, whole processes, median of %d (seconds)\n", width,
                 height, repeat);
     std::printf("load average at the start: %s\n", Load().c_str());
-    std::printf("%-30s %10s %10s %8s\n", "file", "Kolta", "F3D", "ratio");
+    std::printf("%-30s %10s %10s %8s %10s\n", "file", "Kolta", "F3D", "ratio", "kit only");
+    const std::string self = benchprocess::Self("kolta_bench_open"), kitPng = dir + "/kit.png";
     for (const File& f : files) {
         std::vector<std::string> koltaCommand{kolta, "--screenshot", koltaPng};
         if (!f.kolta.empty()) koltaCommand.push_back(f.kolta);
@@ -128,18 +173,22 @@ int main(int argc, char** argv) {
         Timed f3dRun({"f3d", "--output=" + f3dPng,
                       "--resolution=" + std::to_string(width) + "," + std::to_string(height), f.f3d},
                      f3dPng);
+        Timed kitRun({self, "--picture", f.kolta, kitPng}, kitPng);
         const bool withF3d = haveF3d && !f.f3d.empty();
+        const bool withKit = f.kolta.size() > 4 && f.kolta.compare(f.kolta.size() - 4, 4, ".stl") == 0;
         // Turn about, so that both see the same load of a shared machine.
         for (int i = 0; i < repeat; ++i) {
             koltaRun.RunOnce();
             if (withF3d) f3dRun.RunOnce();
+            if (withKit) kitRun.RunOnce();
         }
         const double k = koltaRun.Median();
         const double p = withF3d ? f3dRun.Median() : -1.0;
         char ratio[32] = "";
         if (k > 0.0 && p > 0.0) std::snprintf(ratio, sizeof ratio, "%.2fx", k / p);
-        std::printf("%-30s %10s %10s %8s\n", f.name.c_str(), benchprocess::Seconds(k).c_str(),
-                    withF3d ? benchprocess::Seconds(p).c_str() : "-", ratio);
+        std::printf("%-30s %10s %10s %8s %10s\n", f.name.c_str(), benchprocess::Seconds(k).c_str(),
+                    withF3d ? benchprocess::Seconds(p).c_str() : "-", ratio,
+                    withKit ? benchprocess::Seconds(kitRun.Median()).c_str() : "-");
         std::fflush(stdout);
     }
     std::printf("load average at the end: %s\n", Load().c_str());
