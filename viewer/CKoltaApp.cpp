@@ -73,6 +73,11 @@ namespace {
 
 std::atomic<CKoltaApp*> g_app{nullptr};
 
+// How long a screenshot run waits for the viewer's first frame.
+constexpr qint64 kScreenshotWaitMs = 60000;
+// Qt's PNG quality: 80 is zlib's fastest compression level.
+constexpr int kScreenshotPngQuality = 80;
+
 // Messages of the configuration store, held back while it reads so that a start that
 // cannot go on shows one message that says why.
 std::vector<std::wstring>* g_heldMessages = nullptr;
@@ -304,6 +309,9 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     QObject::connect(open, &QShortcut::activated, m_pFrame.get(),
                      [this] { m_pFrame->OnCommand(ID_FILE_OPEN); });
 
+    if (!m_commandLine.screenshot.empty())
+        m_pView->GetViewer()->setFrameDrawnCallback(
+            [this](const SbVec2s& size) { m_lastFrameSize = QSize(size[0], size[1]); });
     if (!m_commandLine.modelPath.empty()) OpenDocumentFile(m_commandLine.modelPath);
     ShowMainWindow();
 
@@ -329,6 +337,9 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
 }
 
 void CKoltaApp::ShowMainWindow() {
+    // The view draws once the window has its final size, not at every size on the way.
+    View3DInventorViewer* viewer = m_pView ? m_pView->GetViewer() : nullptr;
+    if (viewer) viewer->setRedrawHeld(true);
     // Without a window manager nobody maximises the window: give it the screen as well.
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) m_pFrame->setGeometry(screen->availableGeometry());
@@ -344,6 +355,7 @@ void CKoltaApp::ShowMainWindow() {
         QCoreApplication::processEvents();
         m_pFrame->setWindowState(m_pFrame->windowState() | Qt::WindowMaximized);
     }
+    if (viewer) viewer->setRedrawHeld(false);
 }
 
 int CKoltaApp::Run() {
@@ -352,18 +364,30 @@ int CKoltaApp::Run() {
 }
 
 int CKoltaApp::TakeScreenshot() {
-    // Let the layout settle and the viewer draw before the picture is taken.
+    // The picture is taken as soon as the viewer has drawn a frame at its current size (the
+    // model was read before the window was shown); a viewer that never draws is given up on.
+    View3DInventorViewer* viewer = m_pView->GetViewer();
+    const QWidget* glWidget = viewer->getGLWidget();
+    const auto drawn = [&] { return !glWidget || (m_lastFrameSize == glWidget->size()); };
+    QTimer wake;  // the wait for events wakes now and then to look at the clock
+    wake.start(20);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    m_pView->GetViewer()->render();
+    while (!drawn() && clock.elapsed() < kScreenshotWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    wake.stop();
+    viewer->setFrameDrawnCallback({});
+    if (!drawn()) viewer->render();
+    // The panes and the ribbon lay out and paint what is still pending.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QScreen* screen = m_pFrame->screen();
     if (!screen) return 1;
     const QRect frame = m_pFrame->frameGeometry();
     const QImage image = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
     const QString file = QString::fromStdString(m_commandLine.screenshot.string());
-    if (image.isNull() || !image.save(file, "PNG")) {
+    // Quick compression: the default level costs a tenth of a start-up.
+    if (image.isNull() || !image.save(file, "PNG", kScreenshotPngQuality)) {
         std::fprintf(stderr, "Kolta: the screenshot could not be written to %s\n",
                      file.toLocal8Bit().constData());
         return 1;

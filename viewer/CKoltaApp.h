@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QStringList>
 #include <filesystem>
 #include <memory>
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<CKoltaDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pFrame;
     CKoltaView* m_pView = nullptr;
+    QSize m_lastFrameSize;  // the size of the viewer's latest frame on screen (screenshot runs)
     // Contents of the model tree and property panes, owned by their panes.
     CAssemblyDlg* m_pAssemblyDlg = nullptr;
     CAssyPropertyDlg* m_pPropertyDlg = nullptr;

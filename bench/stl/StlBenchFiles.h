@@ -94,11 +94,16 @@ inline bool WriteAscii(const std::string& path, const std::vector<float>& corner
     return std::fclose(f) == 0;
 }
 
-inline std::string FindHead() {
-    for (const char* p : {"/usr/share/opencascade/data/stl/head.stl",
-                          "/usr/share/doc/occt-misc/data/stl/head.stl", "/usr/share/occt/data/stl/head.stl"})
-        if (std::filesystem::exists(p)) return p;
+// A real STL file of the sample data by name ("head.stl", "bearing.stl"), or "" without it.
+inline std::string FindSample(const std::string& name) {
+    for (const char* dir : {"/usr/share/opencascade/data/stl/", "/usr/share/doc/occt-misc/data/stl/",
+                            "/usr/share/occt/data/stl/"})
+        if (std::filesystem::exists(dir + name)) return dir + name;
     return "";
+}
+
+inline std::string FindHead() {
+    return FindSample("head.stl");
 }
 
 }  // namespace stlbench

@@ -6,6 +6,8 @@
 
 #include <QGLWidget>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "View3DInventorViewer.h"
 #include "support/ViewerHarness.h"
@@ -204,4 +206,38 @@ TEST(ViewerDisplay, StencilBuffer) {
     EXPECT_GT(gl->format().stencilBufferSize(), 0);
     const QImage shot = w.Grab();
     EXPECT_TRUE(Near(shot.pixel(320, 240), kFaceColors[0]));
+}
+
+// The frame-drawn callback hears of every frame on screen with its size, not of pictures nor
+// of a held viewer; a callback may remove itself while it is being called.
+TEST(ViewerDisplay, FrameDrawnCallbackReportsScreenFramesWithTheirSize) {
+    ViewerWindow w;
+    View3DInventorViewer* v = w.viewer();
+    std::vector<SbVec2s> frames;
+    v->setFrameDrawnCallback([&frames](const SbVec2s& size) { frames.push_back(size); });
+    v->render();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], v->getViewportRegion().getWindowSize());
+    EXPECT_EQ(frames[0][0], 640);
+    const std::string picture = testing::TempDir() + "frame_drawn.png";
+    EXPECT_TRUE(v->savePicture(picture.c_str(), "png"));
+    EXPECT_EQ(frames.size(), 1u) << "a picture is no frame on screen";
+    // A held viewer draws nothing; pictures are still drawn.
+    v->setRedrawHeld(true);
+    v->render();
+    EXPECT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(v->savePicture(picture.c_str(), "png"));
+    v->setRedrawHeld(false);
+    v->render();
+    EXPECT_EQ(frames.size(), 2u);
+
+    int calls = 0;
+    v->setFrameDrawnCallback([v, &calls](const SbVec2s&) {
+        ++calls;
+        v->setFrameDrawnCallback({});
+    });
+    v->render();
+    v->render();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(frames.size(), 2u);
 }

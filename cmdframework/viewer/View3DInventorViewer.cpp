@@ -181,6 +181,8 @@ public:
     std::unique_ptr<SoGLRenderAction> overlayAction;
 
     std::vector<Rect> rects;
+    std::function<void(const SbVec2s&)> frameDrawn;
+    bool redrawHeld = false;
 };
 
 View3DInventorViewer::View3DInventorViewerP::View3DInventorViewerP(View3DInventorViewer* o) : owner(o) {
@@ -865,6 +867,7 @@ SbBool View3DInventorViewer::processSoEvent(const SoEvent* const event) {
 }
 
 void View3DInventorViewer::actualRedraw() {
+    if (d->redrawHeld && !d->pictureFrame) return;
     const SbTime start = SbTime::getTimeOfDay();
     SoQtExaminerViewer::actualRedraw();
     if (d->fpsOn && !d->pictureFrame) {
@@ -873,4 +876,18 @@ void View3DInventorViewer::actualRedraw() {
     }
     d->drawOverlay();
     if (!d->pictureFrame) d->drawRects(d->rects);
+    if (d->pictureFrame || !d->frameDrawn) return;
+    // A copy: the callback may replace or remove itself.
+    const std::function<void(const SbVec2s&)> frameDrawn = d->frameDrawn;
+    frameDrawn(getViewportRegion().getWindowSize());
+}
+
+void View3DInventorViewer::setRedrawHeld(bool held) {
+    if (d->redrawHeld == held) return;
+    d->redrawHeld = held;
+    if (!held) scheduleRedraw();
+}
+
+void View3DInventorViewer::setFrameDrawnCallback(std::function<void(const SbVec2s& size)> callback) {
+    d->frameDrawn = std::move(callback);
 }

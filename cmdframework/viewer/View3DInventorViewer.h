@@ -6,6 +6,7 @@
 #include <Inventor/SbVec3f.h>
 #include <Inventor/SbViewVolume.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,12 @@ public:
     void setEnabledFPSCounter(SbBool on);
     SbBool isEnabledFPSCounter() const;
     float getFrameRate() const;
+    // Called after each frame the viewer draws on screen (not for savePicture), with the
+    // window size it was drawn at; an empty function removes it.
+    void setFrameDrawnCallback(std::function<void(const SbVec2s& size)> callback);
+    // While held the viewer draws nothing (a window still settling its size); releasing it
+    // schedules one frame.
+    void setRedrawHeld(bool held);
 
     // The raw window-event callback (setEventCallback) sees every window event before it is
     // translated; returning FALSE lets the event through. This removes the one installed.

@@ -215,6 +215,60 @@ TEST(KoltaStartup, SampleModelStartsAndScreenshotShowsTheFrame) {
     EXPECT_LT(qRed(status), 250);
 }
 
+// A real STL file on the command line: the picture, taken as soon as the first frame is on
+// screen, shows the whole part drawn in the view and its row in the tree.
+TEST(KoltaStartup, StlScreenshotShowsTheDrawnPartAndItsTreeRow) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    const fs::path stl = "/usr/share/opencascade/data/stl/bearing.stl";
+    if (!fs::exists(stl)) GTEST_SKIP() << "needs " << stl << " (package occt-misc)";
+    TempHome home;
+    const fs::path shot = fs::path(KOLTA_SHOT_DIR) / "kolta-bearing.png";
+    fs::create_directories(shot.parent_path());
+    fs::remove(shot);
+    const RunResult run =
+        RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), stl.string()}, With(home.Env(), {}));
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    QImage image(QString::fromStdString(shot.string()));
+    ASSERT_FALSE(image.isNull());
+    const QRgb white = qRgb(255, 255, 255);
+    // The view: the part's pixels in the middle, and their bounds well inside the view on every
+    // side (a half-drawn frame or one at the wrong size would leave a side bare or cut off).
+    const QRect view(image.width() / 4, image.height() / 6, image.width() * 3 / 4 - 10,
+                     image.height() * 5 / 6 - 40);
+    EXPECT_EQ(image.pixel(view.right() - 5, view.top() + 5), white);
+    int model = 0, total = 0;
+    QRect bounds;
+    for (int y = view.top(); y < view.bottom(); y += 2)
+        for (int x = view.left(); x < view.right(); x += 2, ++total)
+            if (image.pixel(x, y) != white) {
+                ++model;
+                bounds |= QRect(x, y, 1, 1);
+            }
+    EXPECT_GT(model, total / 10) << model << " of " << total;
+    EXPECT_GT(bounds.left(), view.left() + 20);
+    EXPECT_LT(bounds.right(), view.right() - 20);
+    EXPECT_GT(bounds.top(), view.top() + 5);
+    EXPECT_LT(bounds.bottom(), view.bottom() - 5);
+    // The part is lit: shades of its colour, not one flat tone.
+    int light = 0, dark = 0;
+    for (int y = bounds.top(); y <= bounds.bottom(); y += 3)
+        for (int x = bounds.left(); x <= bounds.right(); x += 3) {
+            const QRgb c = image.pixel(x, y);
+            if (c == white) continue;
+            if (qGray(c) > 180) ++light;
+            if (qGray(c) < 120) ++dark;
+        }
+    EXPECT_GT(light, 50);
+    EXPECT_GT(dark, 50);
+    // The tree pane, left of the view, shows the file's row: dark text on its light ground.
+    int text = 0;
+    for (int y = image.height() / 7; y < image.height() / 5; ++y)
+        for (int x = 30; x < image.width() / 6; ++x)
+            if (qGray(image.pixel(x, y)) < 100) ++text;
+    EXPECT_GT(text, 30);
+}
+
 // A model given on the command line is drawn in the middle of the view, on the background
 // colour of the configuration, which fills the view's corners.
 TEST(KoltaStartup, ModelInTheMiddleOnTheConfiguredBackground) {
