@@ -3,16 +3,9 @@
 #include <string>
 
 #include "AnimEngineExport.h"
+#include "HPoint.h"
 
 namespace NS_AnimEngine {
-
-// A point or vector of three floats.
-struct ANIMENGINE_API HPoint {
-    float x = 0, y = 0, z = 0;
-    HPoint() = default;
-    HPoint(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
-    bool operator==(const HPoint& o) const { return x == o.x && y == o.y && z == o.z; }
-};
 
 // A rotation as a unit quaternion (x, y, z vector part, w scalar part).
 struct ANIMENGINE_API HQuat {
