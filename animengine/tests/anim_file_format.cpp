@@ -188,12 +188,21 @@ TEST(AnimFile, WriteReplacesThroughTemporaryFileAndReportsFailure) {
     animfx::BuildSample(manager);
     WriteText(dir.File("AE.xml"), "old contents");
     // Not writable folder: -2, the old file stays whole, no temporary file is left.
-    if (::geteuid() != 0) {
-        ::chmod(dir.path().c_str(), 0500);
-        EXPECT_EQ(manager.WriteToFile(dir.WFile("AE.xml")), -2);
-        ::chmod(dir.path().c_str(), 0700);
-        EXPECT_EQ(ReadText(dir.File("AE.xml")), "old contents");
+    {
+        std::filesystem::create_directory(dir.File("locked"));
+        WriteText(dir.File("locked/AE.xml"), "old contents");
+        animfx::UnwritableFolder locked(dir.File("locked"));
+        if (locked.Made()) {
+            EXPECT_EQ(manager.WriteToFile(dir.WFile("locked/AE.xml")), -2);
+            EXPECT_EQ(ReadText(dir.File("locked/AE.xml")), "old contents");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("locked")), {}), 1);
+        } else {
+            std::printf("[  NOTE    ] no folder refusing writes can be made here; that case is left out\n");
+        }
     }
+    std::filesystem::remove_all(dir.File("locked"));
+    WriteText(dir.File("plain"), "not a folder");
+    EXPECT_EQ(manager.WriteToFile(dir.WFile("plain/AE.xml")), -2);
     EXPECT_EQ(manager.WriteToFile(dir.WFile("missing/AE.xml")), -2);
     std::filesystem::create_directory(dir.File("folder.xml"));
     EXPECT_EQ(manager.WriteToFile(dir.WFile("folder.xml")), -2);
@@ -202,7 +211,7 @@ TEST(AnimFile, WriteReplacesThroughTemporaryFileAndReportsFailure) {
     EXPECT_EQ(ReadText(dir.File("AE.xml")), SampleText());
     std::size_t entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.is_regular_file();
-    EXPECT_EQ(entries, 1u);
+    EXPECT_EQ(entries, 2u);  // the target and the plain file: no temporary file left
 }
 
 TEST(AnimFile, DocumentListsAndCurrentAnimation) {

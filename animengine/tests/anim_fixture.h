@@ -23,6 +23,25 @@ void BuildSample(NS_AnimEngine::CAnimEngineManager& manager);
 // The manager's whole content as text, for comparisons.
 std::string Describe(const NS_AnimEngine::CAnimEngineManager& manager);
 
+// A folder that refuses new files: read-only, and, where that does not stop this process (root),
+// immutable as well. Made() tells whether a write into it was actually refused.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const std::string& path);
+    ~UnwritableFolder();
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+    bool Made() const { return m_made; }
+
+private:
+    bool Refuses() const;
+    bool SetImmutable(bool on);
+
+    std::string m_path;
+    bool m_made = false;
+    bool m_immutable = false;
+};
+
 // Records every playback call as one line.
 class RecordingPlayback : public NS_AnimEngine::HBhvPlayback {
 public:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
@@ -218,6 +219,28 @@ TEST_F(Recorder, SavesReportWriteFailures) {
     EXPECT_EQ(api->SaveAEFile(), -3);
     api->m_bAutoSave = false;
     EXPECT_EQ(api->AutoSaveAEFile(), 1);
+}
+
+TEST_F(Recorder, SavedFileLoadsAsTheSameAnimationsAndRefusedSavesSayWhy) {
+    docmgr::TempDir dir;
+    animfx::BuildSample(manager);
+    ASSERT_EQ(api->SaveAsAEFile(dir.WFile("gearAE.xml")), 0);
+    CAnimEngineManager loaded;
+    ASSERT_TRUE(loaded.ReadFromFile(dir.WFile("gearAE.xml"))) << loaded.GetLastError();
+    EXPECT_EQ(animfx::Describe(loaded), animfx::Describe(manager));
+
+    // A parent that is a file, and a folder that refuses writes: -3, the path stays the saved one.
+    std::ofstream(dir.File("plain")) << "not a folder";
+    EXPECT_EQ(api->SaveAsAEFile(dir.WFile("plain/gearAE.xml")), -3);
+    EXPECT_EQ(manager.GetAEFilePath(), dir.WFile("gearAE.xml"));
+    animfx::UnwritableFolder locked(dir.File("locked"));
+    if (locked.Made()) {
+        EXPECT_EQ(api->SaveAsAEFile(dir.WFile("locked/gearAE.xml")), -3);
+        EXPECT_FALSE(std::filesystem::exists(dir.File("locked/gearAE.xml")));
+        EXPECT_EQ(manager.GetAEFilePath(), dir.WFile("gearAE.xml"));
+    } else {
+        std::printf("[  NOTE    ] no folder refusing writes can be made here; that case is left out\n");
+    }
 }
 
 TEST_F(Recorder, MovesAlongTracksAndFlashes) {

@@ -1,5 +1,9 @@
 #include "anim_fixture.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -169,6 +173,41 @@ void RecordingPlayback::updateView(void* behaviorManager) {
 bool RecordingPlayback::Collision(const char* path) {
     calls.push_back(std::string("collision ") + path);
     return clash;
+}
+
+UnwritableFolder::UnwritableFolder(const std::string& path) : m_path(path) {
+    std::filesystem::create_directory(path);
+    ::chmod(path.c_str(), 0500);
+    m_made = Refuses();
+    if (!m_made && SetImmutable(true)) m_made = Refuses();
+}
+
+UnwritableFolder::~UnwritableFolder() {
+    if (m_immutable) SetImmutable(false);
+    ::chmod(m_path.c_str(), 0700);
+}
+
+bool UnwritableFolder::Refuses() const {
+    const std::string probe = m_path + "/probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return true;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return false;
+}
+
+bool UnwritableFolder::SetImmutable(bool on) {
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    if (done) m_immutable = on;
+    return done;
 }
 
 }  // namespace animfx
