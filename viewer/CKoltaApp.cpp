@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "AnimationPlayApi.h"
 #include "CAboutDlg.h"
 #include "CAssemblyDlg.h"
 #include "CAssyPropertyDlg.h"
@@ -273,6 +274,7 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
 
     m_pTDriver = new NS_AnimEngine::CTDriver(10);
     m_pTDriver->Init();
+    AnimationPlayApi::RegisterWithEngine();
 
     // Document, frame and view.
     m_pDocument = std::make_unique<CKoltaDoc>();

@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <fstream>
 
+#include "AnimationPlayApi.h"
 #include "CAboutDlg.h"
 #include "CKoltaApp.h"
 #include "CKoltaDoc.h"
@@ -15,6 +16,7 @@
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CTDriver.h"
+#include "HBhvBehaviorManager.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "SoKAF_MainDoc.h"
@@ -38,6 +40,13 @@ TEST(Application, StartsMaximisedWithItsPanesAndStopsAgain) {
     ASSERT_NE(app.m_pTDriver, nullptr);
     EXPECT_EQ(NS_AnimEngine::CTDriver::GetDriver(), app.m_pTDriver);
     EXPECT_EQ(app.m_pTDriver->GetInterval(), 10);
+    {
+        // An animation handed the host's callback record plays through the playback bridge.
+        NS_AnimEngine::HBhvBehaviorManager animation;
+        AnimationPlayFun record;
+        animation.SetAnimationPlayFun(&record);
+        EXPECT_NE(dynamic_cast<AnimationPlayApi*>(animation.GetPlayback()), nullptr);
+    }
 
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
