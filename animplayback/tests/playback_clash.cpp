@@ -1,5 +1,6 @@
 // Clash checks during playback on boxes: the playback engine of the document, its sharing by
 // several playback objects, and the cases that answer no clash.
+#include <Inventor/nodes/SoSeparator.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -56,6 +57,24 @@ TEST_F(PlaybackClash, MovingInstanceAgainstTheActiveComponent) {
     EXPECT_EQ(engine->GetResultCount(), 0);
     // A path that names no instance.
     EXPECT_FALSE(api.Collision("99"));
+}
+
+TEST_F(PlaybackClash, PlayBeginRemovesTheLastPlaybacksClashDisplay) {
+    Build(kBoxes);
+    AnimationPlayApi api;
+    int begun = 0;
+    AnimationPlayFun record;
+    record.playBegin = [&begun] { ++begun; };
+    api.setAnimationPlayFun(&record);
+    api.InitColisionData();
+    ASSERT_NE(Engine(), nullptr);
+    SoSeparator* root = Engine()->GetRoot();
+    const int empty = root->getNumChildren();
+    ASSERT_TRUE(api.Collision(scene.paths[1].c_str()));
+    EXPECT_GT(root->getNumChildren(), empty);  // the cut lines
+    api.playBegin();
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(root->getNumChildren(), empty);
 }
 
 TEST_F(PlaybackClash, TheClashCommandsEngineKeepsPlaybackOut) {
