@@ -14,8 +14,10 @@
 #include "CAnimEngineManager.h"
 #include "CTDriver.h"
 #include "HBhvBehaviorManager.h"
+#include "anim_fixture.h"
 
 using namespace NS_AnimEngine;
+using animfx::Key;
 
 namespace {
 
@@ -25,13 +27,6 @@ QCoreApplication& App() {
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     return app;
-}
-
-HKeyframe Key(std::initializer_list<float> values) {
-    HKeyframe key;
-    int i = 0;
-    for (float v : values) key.v[i++] = v;
-    return key;
 }
 
 // One call the host received: what, at which tick, with which matrix.
