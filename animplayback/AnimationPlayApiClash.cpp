@@ -60,6 +60,8 @@ void AddFirstGroup(SoKAF_MainDoc* doc, CCollisionManager* engine) {
 
 }  // namespace
 
+namespace animplayback {
+
 void JoinClashEngine(AnimationPlayApiP& p, SoKAF_MainDoc* doc) {
     if (p.clashDoc == doc) return;
     LeaveClashEngine(p);
@@ -82,6 +84,10 @@ void ClearClashDisplay(AnimationPlayApiP& p) {
             p.clashDoc ? CCollisionManager::Find(p.clashDoc, kPlaybackEngine) : nullptr)
         engine->ClearColisionTempNode(true);
 }
+
+}  // namespace animplayback
+
+using namespace animplayback;
 
 void AnimationPlayApi::InitColisionData() {
     SoKAF_MainDoc* doc = CGraphOperation::GetActiveMainDocKit();

@@ -21,9 +21,11 @@ struct AnimationPlayApiP {
 };
 
 // The clash engine's side (AnimationPlayApiClash.cpp).
+namespace animplayback {
 // Counts the object as a user of the document's playback engine.
 void JoinClashEngine(AnimationPlayApiP& p, SoKAF_MainDoc* doc);
 // The last user of a document's playback engine destroys it.
 void LeaveClashEngine(AnimationPlayApiP& p);
 // Removes the clash display of the last playback from the engine this object uses.
 void ClearClashDisplay(AnimationPlayApiP& p);
+}  // namespace animplayback
