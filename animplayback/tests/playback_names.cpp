@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AnimationPlayApi.h"
+#include "CAnimationAPI.h"
 
 namespace {
 
@@ -62,6 +63,24 @@ TEST(PlaybackNames, EnginePathsBecomePlacementPaths) {
     char buffer[AnimationPlayApi::kPathBufferSize] = "stale";
     AnimationPlayApi::plcPathConvert(nullptr, buffer, false);
     EXPECT_STREQ(buffer, "");
+}
+
+TEST(PlaybackNames, RecordedTargetsPlayBackOnTheirInstance) {
+    // A scene path recorded as an animation target ("PLCID:" and the engine path) comes back
+    // as the same placement path.
+    struct Case {
+        const char* scene;
+        const char* played;
+    } cases[] = {{"PATH|0|c|22", "PATH|0|c|22"},
+                 {"c|22", "PATH|0|c|22"},
+                 {"PATH|0|ffffff", "PATH|0|ffffff"},
+                 {"PATH|0", "PATH|0"}};
+    for (const Case& c : cases) {
+        std::string target;
+        ASSERT_TRUE(NS_AnimEngine::CAnimationAPI::ConvertPlcPathToAEPlcPath(c.scene, target, 16)) << c.scene;
+        ASSERT_EQ(target.compare(0, 6, "PLCID:"), 0) << target;
+        EXPECT_EQ(AnimationPlayApi::plcPathConvert(target.substr(6), true), c.played) << c.scene;
+    }
 }
 
 TEST(PlaybackNames, LongPathsAreWholeOrRefusedNeverCut) {
