@@ -16,13 +16,15 @@ void HBhvTargetObject::GetInsPathAndPMIIdByResolvedPath(std::string& instancePat
     instancePath = m_path;
     pmiID.clear();
     if (m_type != "PMI") return;
-    const std::size_t colon = m_path.rfind(':');
-    if (colon == std::string::npos) {
+    // "<instance path>:<id>", or the recorders' "<instance path>\<id>" (the last piece the id).
+    std::size_t cut = m_path.rfind(':');
+    if (cut == std::string::npos) cut = m_path.rfind('\\');
+    if (cut == std::string::npos) {
         instancePath.clear();
         pmiID = m_path;
     } else {
-        instancePath = m_path.substr(0, colon);
-        pmiID = m_path.substr(colon + 1);
+        instancePath = m_path.substr(0, cut);
+        pmiID = m_path.substr(cut + 1);
     }
 }
 

@@ -26,7 +26,8 @@ public:
 
     bool GetCollision() const { return m_collision; }
     void SetCollision(bool check) { m_collision = check; }
-    // A PMI target's path "<instance path>:<PMI id>" split in its parts; for other targets the
+    // A PMI target's path "<instance path>:<PMI id>" or "<instance path>\<PMI id>" split in its
+    // parts (a path of one piece is the id alone); for other targets the
     // whole path is the instance path and the id is empty.
     void GetInsPathAndPMIIdByResolvedPath(std::string& instancePath, std::string& pmiID) const;
     bool IsEqual(const HBhvTargetObject& other) const {

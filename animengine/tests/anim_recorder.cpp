@@ -316,7 +316,11 @@ TEST(AnimTargets, PmiTargetsSplitIntoInstanceAndId) {
         const char* text;
         const char* instance;
         const char* id;
-    } cases[] = {{"PMI:12\\34:100", "12\\34", "100"}, {"PMI:100", "", "100"}, {"PLCID:12\\34", "12\\34", ""}};
+    } cases[] = {{"PMI:12\\34:100", "12\\34", "100"},
+                 {"PMI:12\\34\\100", "12\\34", "100"},
+                 {"PMI:0\\7", "0", "7"},
+                 {"PMI:100", "", "100"},
+                 {"PLCID:12\\34", "12\\34", ""}};
     for (const Case& c : cases) {
         HBhvTargetObject target;
         ASSERT_TRUE(HBhvTargetObject::FromText(c.text, target));

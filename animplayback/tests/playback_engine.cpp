@@ -197,6 +197,30 @@ TEST_F(EnginePlayback, CameraKeysPutTheCameraBackAtItsKey) {
     ExpectMatrix(cameras[0]->matrix, expected, "camera at tick 10");
 }
 
+TEST_F(EnginePlayback, PmiKeysReachTheirInstanceAndPmi) {
+    // Recorded as the recording commands name a PMI: the instance's engine path, "\" and the id.
+    auto animation = std::make_unique<HBhvAnimation>("note", HBhvTargetObject("PMI", "12\\34\\100"));
+    animation->AddHKeyFrame(0, "Visible", Key({1, 0}));
+    animation->AddHKeyFrame(10, "Visible", Key({1, 0.5f}));
+    animation->AddHKeyFrame(0, "Color", Key({1, 0, 0}));
+    animation->AddHKeyFrame(10, "Color", Key({0, 0, 1}));
+    bm->AddAnimation(std::move(animation));
+    std::vector<std::string> calls;
+    AnimationPlayFun record;
+    record.playVisible = [&](const std::string& path, const std::string& pmi, bool visible, float value) {
+        calls.push_back("visible " + path + " " + pmi + " " + std::to_string(visible) + " " +
+                        std::to_string(value));
+    };
+    record.playColor = [&](const std::string& path, const std::string& pmi, const float c[3]) {
+        calls.push_back("colour " + path + " " + pmi + " " + std::to_string(c[0]) + " " +
+                        std::to_string(c[2]));
+    };
+    bm->SetAnimationPlayFun(&record);
+    bm->ExecuteAnimations(5, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"visible PATH|0|c|22 PMI:64 1 0.250000",
+                                               "colour PATH|0|c|22 PMI:64 0.500000 0.500000"}));
+}
+
 TEST_F(EnginePlayback, DetachingKeepsTheHostOutOfPlayback) {
     auto animation = std::make_unique<HBhvAnimation>("move", HBhvTargetObject("PLCID", "7"));
     animation->AddHKeyFrame(0, "Pos", Key({0, 0, 0}));
