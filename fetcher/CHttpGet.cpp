@@ -1,11 +1,14 @@
 #include "CHttpGet.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -65,6 +68,20 @@ void RemovePart(const std::string& partPath) {
 
 bool IsFinalStatus(int status) {
     return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
+// A new file beside path with an unpredictable name, made by open() so that it gets the mode of
+// any new file (0666 less the umask), not mkstemp's 0600.
+int CreateBeside(const std::string& path, std::string& temp) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+        temp = path + suffix;
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -316,8 +333,8 @@ bool CHttpGetP::MergePart(const DownloadSegment& segment, std::FILE* out) {
 }
 
 bool CHttpGetP::Merge(const std::string& localPath, const std::vector<DownloadSegment>& parts) {
-    std::string temp = localPath + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    const int fd = CreateBeside(localPath, temp);
     if (fd < 0) return Fail("the local file cannot be written", true);
     std::unique_ptr<std::FILE, FileCloser> out(::fdopen(fd, "w+b"));
     if (!out) {

@@ -254,3 +254,7 @@ std::vector<std::string> CStringTable::BuiltInErrors() {
     std::shared_lock<std::shared_mutex> lock(tables.mutex);
     return tables.builtInErrors;
 }
+
+QString kolta::platform::Text(UINT id) {
+    return QString::fromStdWString(CStringTable::LoadString(id));
+}

@@ -9,6 +9,7 @@
 // The text is UTF-8 in double quotes with the escapes \n, \t, \" and \\; blank lines and lines that
 // start with # are ignored.
 
+#include <QString>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -43,3 +44,8 @@ public:
     // Problems met while loading the built-in sections (none in a sound build).
     static std::vector<std::string> BuiltInErrors();
 };
+
+namespace kolta::platform {
+// The current language's text of id for a widget (CStringTable::LoadString as a QString).
+KOLTAPLATFORM_API QString Text(UINT id);
+}  // namespace kolta::platform

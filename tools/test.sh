@@ -2,7 +2,7 @@
 # Sets up, checks that every tracked C++ file matches the project's clang-format, then builds
 # and tests two configurations with every warning an error: the sanitizer build (Debug with
 # AddressSanitizer and UBSan, float-to-integer casts included) and the optimized build users
-# run (RelWithDebInfo, with the benchmarks). Fuzzes the KAF loader, the STL reader, the user
+# run (Release, with the benchmarks). Fuzzes the KAF loader, the STL reader, the user
 # notes and the scene build of KAF models for up to half a minute each while the optimized tree
 # builds, then runs every test headless in both trees.
 set -euo pipefail
@@ -19,7 +19,8 @@ fuzz="$here/build-fuzz"
 tsan="$here/build-tsan"
 cmake -S "$here" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_SANITIZE=ON -DKOLTA_BENCH=OFF \
   -DKOLTA_WERROR=ON >/dev/null
-cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLTA_WERROR=ON >/dev/null
+# The optimized tree is the Release build tools/run.sh gives users: its warnings are theirs.
+cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLTA_WERROR=ON >/dev/null
 # The fuzz build: clang, the libraries the fuzz programs link (ModelCore; SceneStore for the STL
 # mesh kit, the user notes and the scene build) and the fuzz programs only.
 CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLTA_TESTS=OFF -DKOLTA_BENCH=OFF \

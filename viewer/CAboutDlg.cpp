@@ -14,9 +14,7 @@ using namespace kolta::viewer;
 
 namespace {
 
-QString Text(UINT id) {
-    return QString::fromStdWString(CStringTable::LoadString(id));
-}
+using kolta::platform::Text;
 
 QLabel* AddLine(QVBoxLayout* layout, QWidget* parent, const QString& text, const char* name) {
     auto* label = new QLabel(text, parent);

@@ -106,9 +106,7 @@ fs::path ExpectedUserFolder(const CKoltaConfigOption& store) {
     return folder / "QuorixSoft" / "Kolta";
 }
 
-QString Text(UINT id) {
-    return QString::fromStdWString(CStringTable::LoadString(id));
-}
+using kolta::platform::Text;
 
 // The open dialog's filter: the formats the viewer reads itself or converts.
 const char* const kOpenFilter =

@@ -51,9 +51,7 @@ namespace {
 
 constexpr UINT ID_RENDER_MODE_BUTTON = 32940;
 
-QString Text(UINT id) {
-    return QString::fromStdWString(CStringTable::LoadString(id));
-}
+using kolta::platform::Text;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The request bytes, the address handling and the segments of one download, against a server
 // in the test's process.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "CHttpGet.h"
 #include "Fetcher.h"
@@ -58,6 +59,19 @@ TEST(HttpRequest, ProbeAndSegmentRequestsAreExactAndTheFileLandsUnderItsName) {
     EXPECT_EQ(ReadText(folder.path() / "data.kaf"), file.content);
     // The part file and its tag are gone with the merge.
     EXPECT_EQ(FolderNames(folder.path()), std::set<std::string>{"data.kaf"});
+}
+
+TEST(HttpRequest, TheDownloadedFileGetsTheModeOfAnyNewFile) {
+    FileServing file{Pattern(100)};
+    LoopbackServer server([&](const std::string& request, int) { return ServeFile(request, file); });
+    koltatest::TempFolder folder;
+    const mode_t before = ::umask(022);
+    const Download result = Get(server.Url("/m.kaf"), folder.path().string() + "/");
+    ::umask(before);
+    ASSERT_TRUE(result.ok) << result.error;
+    struct stat info {};
+    ASSERT_EQ(::stat((folder.path() / "m.kaf").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 TEST(HttpRequest, AddressesAreEncodedAndTheLocalNameIsTheSegmentAsWritten) {

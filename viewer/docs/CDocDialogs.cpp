@@ -13,9 +13,7 @@
 
 namespace {
 
-QString Text(UINT id) {
-    return QString::fromStdWString(CStringTable::LoadString(id));
-}
+using kolta::platform::Text;
 
 QPushButton* AddOk(QDialog* dialog, QVBoxLayout* layout) {
     auto* buttons = new QDialogButtonBox(dialog);

@@ -21,9 +21,7 @@
 
 namespace {
 
-QString Text(UINT id) {
-    return QString::fromStdWString(CStringTable::LoadString(id));
-}
+using kolta::platform::Text;
 
 // Puts the panel below the dialog's own controls.
 void AddPanel(QFileDialog* dialog, QWidget* panel) {

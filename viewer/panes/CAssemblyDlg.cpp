@@ -22,9 +22,7 @@
 
 namespace {
 
-QString Text(UINT id) {
-    return QString::fromStdWString(CStringTable::LoadString(id));
-}
+using kolta::platform::Text;
 
 constexpr UINT kFrameSaveAs = 25474;
 

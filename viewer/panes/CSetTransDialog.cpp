@@ -14,9 +14,7 @@
 #include "MessageIds.h"
 
 namespace {
-QString Text(UINT id) {
-    return QString::fromStdWString(CStringTable::LoadString(id));
-}
+using kolta::platform::Text;
 }  // namespace
 
 CSetTransDialog::CSetTransDialog(HWND notify, float transparency, QWidget* parent)

@@ -522,8 +522,9 @@ void CRibbonBar::SetElementId(QToolButton* button, UINT id) {
 
 void CRibbonBar::UpdateCommandUI(const std::function<bool(CCmdUI&)>& update) {
     auto apply = [&update](UINT id, QWidget* widget, QAction* action) {
+        if (!widget && !action) return;
         CCmdUI ui(id);
-        ui.m_enabled = widget ? widget->isEnabled() : action->isEnabled();
+        ui.m_enabled = action ? action->isEnabled() : widget->isEnabled();
         if (auto* button = qobject_cast<QToolButton*>(widget)) ui.m_check = button->isChecked() ? 1 : 0;
         if (action) ui.m_check = action->isChecked() ? 1 : 0;
         if (!update(ui)) return;
