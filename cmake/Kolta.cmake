@@ -24,10 +24,13 @@ function(kolta_object_library name export_define)
 endfunction()
 
 # kolta_tests(LIBRARY [LIBS...])
-# Every tests/*.cpp beside the calling CMakeLists becomes one test program linked against
-# LIBRARY (and LIBS) and KoltaTestSupport; tests/support/*.cpp are built once into the static
-# library LIBRARY_test_support that every program links; tests/fixtures is passed as
-# KOLTA_FIXTURES.
+# The tests/*.cpp beside the calling CMakeLists become one test program, LIBRARY_tests, linked
+# against LIBRARY (and LIBS) and KoltaTestSupport, so that a change in the library relinks one
+# program, not one per file; ctest still runs every test in a process of its own.
+# tests/support/*.cpp are built once into the static library LIBRARY_test_support that the
+# program links; tests/fixtures is passed as KOLTA_FIXTURES.
+# A file named in KOLTA_TESTS_ALONE (its stem) gets a program of its own, LIBRARY_<stem>: one
+# that sets process-wide options such as the sanitizers' allocation limit.
 # With KOLTA_TEST_RESOURCE_LOCK set in the caller, the tests hold that ctest resource
 # lock (e.g. tests that capture the shared X screen run one at a time).
 function(kolta_tests library)
@@ -45,29 +48,37 @@ function(kolta_tests library)
       KOLTA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
     set(support_libs ${library}_test_support)
   endif()
-  foreach(src ${test_sources})
-    get_filename_component(stem ${src} NAME_WE)
-    set(target ${library}_${stem})
-    add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${support_libs} ${library} ${ARGN} KoltaTestSupport
-                          GTest::gtest GTest::gtest_main GTest::gmock)
-    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    target_compile_definitions(${target} PRIVATE
-      KOLTA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
-    if(KOLTA_SANITIZE)
-      # A crash of the leak checker's own tracer at exit is run once more (see the script).
-      set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-                            ${CMAKE_SOURCE_DIR}/tools/lsan_tracer_retry.sh)
-    endif()
-    set(lock)
-    if(KOLTA_TEST_RESOURCE_LOCK)
-      set(lock RESOURCE_LOCK ${KOLTA_TEST_RESOURCE_LOCK})
-    endif()
-    # Leaks of outside libraries are suppressed in direct ctest runs too (the test command
-    # sets the full sanitizer options).
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${lock}
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp")
+  foreach(stem ${KOLTA_TESTS_ALONE})
+    set(src ${CMAKE_CURRENT_SOURCE_DIR}/tests/${stem}.cpp)
+    list(REMOVE_ITEM test_sources ${src})
+    kolta_test_program(${library}_${stem} "${src}" "${support_libs}" ${library} ${ARGN})
   endforeach()
+  if(test_sources)
+    kolta_test_program(${library}_tests "${test_sources}" "${support_libs}" ${library} ${ARGN})
+  endif()
+endfunction()
+
+# kolta_test_program(TARGET SOURCES SUPPORT_LIBS LIBRARY [LIBS...]): one program of kolta_tests.
+function(kolta_test_program target sources support_libs library)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${support_libs} ${library} ${ARGN} KoltaTestSupport
+                        GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
+    KOLTA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  if(KOLTA_SANITIZE)
+    # A crash of the leak checker's own tracer at exit is run once more (see the script).
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+                          ${CMAKE_SOURCE_DIR}/tools/lsan_tracer_retry.sh)
+  endif()
+  set(lock)
+  if(KOLTA_TEST_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${KOLTA_TEST_RESOURCE_LOCK})
+  endif()
+  # Leaks of outside libraries are suppressed in direct ctest runs too (the test command
+  # sets the full sanitizer options).
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 ${lock}
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp")
 endfunction()
 
 # kolta_check_vector_conversions()

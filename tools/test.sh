@@ -29,7 +29,9 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLT
 # The ThreadSanitizer tree: only the programs whose tests run a worker thread.
 cmake -S "$here" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_TSAN=ON -DKOLTA_BENCH=OFF \
   -DKOLTA_WERROR=ON >/dev/null
-tsan_programs=(SceneExt_clash_engine Fetcher_fetcher_worker Fetcher_http_request Fetcher_http_resume Fetcher_http_faults)
+tsan_programs=(SceneExt_tests Fetcher_tests)
+# The suites of each program that run a worker thread (a gtest filter).
+declare -A tsan_suites=([SceneExt_tests]='ClashEngineTest.*' [Fetcher_tests]='*')
 
 cmake --build "$debug" --parallel "$jobs"
 cmake --build "$tsan" --parallel "$jobs" --target "${tsan_programs[@]}"
@@ -73,6 +75,7 @@ done
 # the tests of the message layer's cross-thread path stay with the other two trees.
 echo "threaded tests in $tsan"
 for program in "${tsan_programs[@]}"; do
-  TSAN_OPTIONS="halt_on_error=1" "$tsan/bin/$program" --gtest_brief=1 --gtest_filter='-*MessageLayer*' || status=1
+  TSAN_OPTIONS="halt_on_error=1" "$tsan/bin/$program" --gtest_brief=1 \
+    --gtest_filter="${tsan_suites[$program]}-*MessageLayer*" || status=1
 done
 exit $status

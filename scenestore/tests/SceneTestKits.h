@@ -198,6 +198,7 @@ inline void SetField(SoNode* node, const char* field, const char* value) {
     node->getField(field)->set(value);
 }
 
+// The class records of the kits above (defined once, in support/SceneTestKits.cpp).
 #define KAF_TEST_KIT_SOURCES               \
     KAF_KIT_SOURCE(SoKAF_TestMeshKit);     \
     KAF_KIT_SOURCE(SoKAF_TestInstanceKit); \

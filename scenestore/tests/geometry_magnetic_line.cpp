@@ -30,7 +30,6 @@
 #include "SoLine2DSet.h"
 #include "support/ModelDocFixtures.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_TextKit.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

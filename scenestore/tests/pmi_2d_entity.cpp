@@ -13,7 +13,6 @@
 #include "SoKAF_2dEntityKit.h"
 #include "SoKAF_CurveKit.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "SoKAF_LeaderKit.h"
 #include "SoLine2DSet.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

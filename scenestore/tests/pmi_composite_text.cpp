@@ -18,7 +18,6 @@
 #include "SoOffsetText2.h"
 #include "SoScreenSet.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

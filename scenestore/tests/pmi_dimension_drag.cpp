@@ -22,7 +22,6 @@
 #include "SoKAF_LeaderKit.h"
 #include "SoKAF_TextKit.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

@@ -29,7 +29,6 @@
 #include "SoOffsetText2.h"
 #include "support/LeaderFixtures.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

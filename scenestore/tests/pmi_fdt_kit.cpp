@@ -37,7 +37,6 @@
 #include "SoKAF_State.h"
 #include "support/ModelDocFixtures.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

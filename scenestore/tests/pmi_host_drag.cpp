@@ -53,7 +53,6 @@
 #include "support/ModelDocFixtures.h"
 #include "support/MouseFixtures.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

@@ -25,7 +25,6 @@
 #include "SceneTestKits.h"
 #include "SoKAF_ImageKit.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

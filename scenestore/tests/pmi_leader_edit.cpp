@@ -21,7 +21,6 @@
 #include "support/LeaderFixtures.h"
 #include "support/ModelDocFixtures.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

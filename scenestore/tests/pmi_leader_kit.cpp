@@ -18,7 +18,6 @@
 #include "SoLine2DSet.h"
 #include "support/LeaderFixtures.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

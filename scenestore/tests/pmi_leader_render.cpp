@@ -17,7 +17,6 @@
 #include "SceneTestKits.h"
 #include "SoKAF_LeaderKit.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include "SoLine2DSet.h"
 #include "support/LeaderFixtures.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

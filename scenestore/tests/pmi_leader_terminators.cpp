@@ -20,7 +20,6 @@
 #include "SoKAF_LeaderKit.h"
 #include "support/LeaderFixtures.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

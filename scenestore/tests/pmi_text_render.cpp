@@ -20,7 +20,6 @@
 #include "SoKAF_TextKit.h"
 #include "TextBlockLayout.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

@@ -52,8 +52,6 @@ protected:
     ~SoKAF_TestLateKit() override = default;
 };
 
-KAF_TEST_KIT_SOURCES;
-KAF_TEST_COUNTING_CUBE_SOURCE;
 KAF_KIT_SOURCE(SoKAF_TestLateKit);
 
 namespace {

@@ -17,7 +17,6 @@
 #include "support/CoinFixtures.h"
 #include "support/HighlightFixtures.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

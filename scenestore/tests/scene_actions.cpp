@@ -17,7 +17,6 @@
 #include "SoKAF_GetMatrixAction.h"
 #include "SoSerializeAction.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

@@ -32,7 +32,6 @@
 #include "support/KafModelFixture.h"
 #include "support/ModelDocFixtures.h"
 
-KAF_TEST_KIT_SOURCES;
 
 // Gives a test's scene state its document root, as the document kit does for its own state.
 class SoKAF_StateTestAccess {

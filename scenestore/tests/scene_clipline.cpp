@@ -13,7 +13,6 @@
 #include "Mox_PolyLine.h"
 #include "SceneTestKits.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

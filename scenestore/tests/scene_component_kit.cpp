@@ -38,7 +38,6 @@
 #include "support/AssemblyFixture.h"
 #include "support/CapturedLog.h"
 
-KAF_TEST_KIT_SOURCES;
 
 // Stands in for the PMI and model-view kits, which register their builders the same way.
 class SoKAF_TestPayloadKit : public SoKAF_EntityKit {

@@ -14,8 +14,6 @@
 #include "SoKAF_InfoKit.h"
 #include "support/CountingCube.h"
 
-KAF_TEST_KIT_SOURCES;
-KAF_TEST_COUNTING_CUBE_SOURCE;
 
 namespace {
 

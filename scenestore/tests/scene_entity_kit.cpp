@@ -43,7 +43,6 @@ protected:
     ~SoKAF_TestEntityKit() override = default;
 };
 
-KAF_TEST_KIT_SOURCES;
 KAF_KIT_SOURCE(SoKAF_TestEntityKit);
 
 namespace {

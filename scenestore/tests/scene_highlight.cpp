@@ -25,7 +25,6 @@
 #include "SoFilledHighlightRenderAction.h"
 #include "SoHighlight.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

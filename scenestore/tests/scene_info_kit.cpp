@@ -10,7 +10,6 @@
 #include "SceneTestKits.h"
 #include "SoKAF_InfoKit.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

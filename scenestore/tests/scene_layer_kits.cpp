@@ -18,8 +18,6 @@
 #include "support/TestPmiKit.h"
 #include "support/document_fixture.h"
 
-KAF_TEST_KIT_SOURCES;
-KAF_TEST_PMI_KIT_SOURCE;
 
 namespace {
 

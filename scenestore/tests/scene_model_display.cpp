@@ -31,7 +31,6 @@
 #include "SoKAF_NodeKit.h"
 #include "support/ModelDocFixtures.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

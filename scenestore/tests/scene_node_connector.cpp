@@ -27,8 +27,6 @@
 #include "support/AssemblyFixture.h"
 #include "support/TestPmiKit.h"
 
-KAF_TEST_KIT_SOURCES;
-KAF_TEST_PMI_KIT_SOURCE;
 
 namespace {
 

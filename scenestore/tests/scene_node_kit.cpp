@@ -30,7 +30,6 @@
 #include "support/AssemblyFixture.h"
 #include "support/ModelMeshFixtures.h"
 
-KAF_TEST_KIT_SOURCES;
 
 // A feature kit whose builders the test sets: its kind in "typeEnum", as the node kit reads it.
 class SoKAF_TestFeatureKit : public SoKAF_FeatureKit {

@@ -61,7 +61,6 @@
 #include "SoKAF_WireSet.h"
 #include "SoSerializeAction.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "SceneTestKits.h"
 #include "SoKAF_Value.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

@@ -30,7 +30,6 @@
 #include "SoKAF_Value.h"
 #include "support/ModelDocFixtures.h"
 
-KAF_TEST_KIT_SOURCES;
 
 namespace {
 

@@ -17,8 +17,6 @@
 #include "SoKAF_NodeKit.h"
 #include "support/TestPmiKit.h"
 
-KAF_TEST_KIT_SOURCES;
-KAF_TEST_PMI_KIT_SOURCE;
 
 namespace {
 

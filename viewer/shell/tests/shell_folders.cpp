@@ -14,7 +14,7 @@ using namespace kolta::shell;
 
 TEST(ShellFolders, ProgramFolderIsTheExecutablesFolder) {
     const fs::path folder = GetProgramFolder();
-    EXPECT_TRUE(fs::exists(folder / "KoltaShell_shell_folders"));
+    EXPECT_TRUE(fs::exists(folder / "KoltaShell_tests"));
 }
 
 TEST(ShellFolders, WorkFolderIsPrivateAndOnePerProcess) {
