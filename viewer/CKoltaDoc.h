@@ -111,6 +111,9 @@ public:
     bool OnFileSave();
     bool OnFileSaveAs();
     bool SaveConvertedModel();
+    // Saves the model and its animation to a path without a dialog; the document keeps its
+    // own path.
+    bool SaveModelTo(const std::wstring& path, bool distributed);
     // After a Save As: the new path, not modified, the frame's title.
     void OnSavedAs(const std::wstring& path);
     // The clash result panel's commands on the scene's clash engine, and their states.
