@@ -28,6 +28,7 @@ endfunction()
 # LIBRARY (and LIBS) and KoltaTestSupport; tests/support/*.cpp are built once into the static
 # library LIBRARY_test_support that every program links; tests/fixtures is passed as
 # KOLTA_FIXTURES.
+# Tests whose stems the caller lists in KOLTA_SESSION_BUS_TESTS run under dbus-run-session.
 # With KOLTA_TEST_RESOURCE_LOCK set in the caller, the tests hold that ctest resource
 # lock (e.g. tests that capture the shared X screen run one at a time).
 function(kolta_tests library)
@@ -54,10 +55,17 @@ function(kolta_tests library)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_compile_definitions(${target} PRIVATE
       KOLTA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+    set(emulator)
+    if(stem IN_LIST KOLTA_SESSION_BUS_TESTS)
+      # Each run inside a session bus of its own, so that parallel runs never meet.
+      list(APPEND emulator dbus-run-session --)
+    endif()
     if(KOLTA_SANITIZE)
       # A crash of the leak checker's own tracer at exit is run once more (see the script).
-      set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-                            ${CMAKE_SOURCE_DIR}/tools/lsan_tracer_retry.sh)
+      list(APPEND emulator ${CMAKE_SOURCE_DIR}/tools/lsan_tracer_retry.sh)
+    endif()
+    if(emulator)
+      set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
     endif()
     set(lock)
     if(KOLTA_TEST_RESOURCE_LOCK)

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -273,7 +274,11 @@ bool CKoltaDBusAdaptor::HandleGeneric(const QDBusMessage& message, const QDBusCo
     }
     if (message.signature() != QLatin1String("iiav")) return false;
     std::vector<CAutoValue> values;
-    for (const QVariant& item : args[2].toList()) {
+    // An "av" arrives still marshalled.
+    const QVariantList items = args[2].userType() == qMetaTypeId<QDBusArgument>()
+                                   ? qdbus_cast<QVariantList>(args[2].value<QDBusArgument>())
+                                   : args[2].toList();
+    for (const QVariant& item : items) {
         CAutoValue value;
         if (!FromVariant(item, value)) {
             connection.send(StatusError(message, DISP_E_TYPEMISMATCH));
