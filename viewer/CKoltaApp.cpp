@@ -407,6 +407,10 @@ int CKoltaApp::TakeScreenshot() {
 void CKoltaApp::StartAutomation() {
     m_pAutomation = std::make_unique<kolta::automation::CKoltaAutomation>(*this);
     m_pDocument->m_fireCustomScreenShot = [this] { m_pAutomation->Events().FireOnCustomScreenShot(); };
+    m_pDocument->m_fireClickEvent = [this](int which) { m_pAutomation->Events().FireOnClickEvent(which); };
+    m_pDocument->m_fireModelViewChanged = [this](const std::wstring& name) {
+        m_pAutomation->Events().FireOnModelViewExtChanged(name);
+    };
     // Containers reach the viewer over the session bus when there is one.
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
@@ -416,7 +420,11 @@ void CKoltaApp::StartAutomation() {
 
 int CKoltaApp::ExitInstance(int status) {
     m_pDBus.reset();
-    if (m_pDocument) m_pDocument->m_fireCustomScreenShot = nullptr;
+    if (m_pDocument) {
+        m_pDocument->m_fireCustomScreenShot = nullptr;
+        m_pDocument->m_fireClickEvent = nullptr;
+        m_pDocument->m_fireModelViewChanged = nullptr;
+    }
     m_pAutomation.reset();
     m_pFrame.reset();
     m_pView = nullptr;

@@ -155,6 +155,9 @@ public:
     // The automation's event mode and the screenshot event raised while embedded.
     short m_IsActivateEvent = 0;
     std::function<void()> m_fireCustomScreenShot;
+    // The automation's click events (1 a left press, 3 a left double click) and the view change.
+    std::function<void(int)> m_fireClickEvent;
+    std::function<void(const std::wstring&)> m_fireModelViewChanged;
     // The open dialog of Load model: the chosen path, or empty for Cancel (tests replace it).
     std::function<std::wstring()> m_chooseModelFile;
 

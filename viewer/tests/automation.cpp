@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "CKoltaAutomation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
+#include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "KafPathAccess.h"
@@ -29,6 +31,7 @@
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
+#include "View3DInventorViewer.h"
 #include "support/AssemblyTreeFixture.h"
 #include "support/LoopbackServer.h"
 #include "support/ViewerTestSupport.h"
@@ -407,4 +410,28 @@ TEST_F(Automation, AFailingSinkDoesNotKeepTheOthersFromTheirEvents) {
     EXPECT_TRUE(events.Unadvise(cookie));
     EXPECT_FALSE(events.Unadvise(cookie));
     EXPECT_EQ(events.SinkCount(), 2u);
+}
+
+TEST_F(Automation, ClicksAndViewCommandsInTheViewRaiseTheirEvents) {
+    OpenAssembly();
+    auto sink = std::make_shared<RecordingSink>();
+    automation->Events().Advise(sink);
+    CKoltaView* view = viewer->frame()->GetActiveView();
+    ASSERT_TRUE(view->OnCommand(32787));  // Left
+    ASSERT_EQ(sink->events.size(), 1u);
+    EXPECT_EQ(sink->events[0].first, 107);
+    EXPECT_EQ(sink->events[0].second, std::vector<CAutoValue>{S(L"Left")});
+    // A left press in the view.
+    Settle(100);
+    QWidget* gl = view->GetViewer()->getGLWidget();
+    const QPoint at(gl->width() / 2, gl->height() / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, gl->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(gl, &event);
+        Settle(30);
+    }
+    ASSERT_EQ(sink->events.size(), 2u);
+    EXPECT_EQ(sink->events[1].first, 101);
+    EXPECT_TRUE(sink->events[1].second.empty());
 }
