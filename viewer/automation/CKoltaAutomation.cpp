@@ -251,9 +251,7 @@ void CKoltaAutomationP::WriteSrc(const std::wstring& path) {
     doc->SetEmbedded(m_app.m_bNotEmbedded == 0);
     switch (CKoltaDoc::ClassifyPath(path)) {
         case CKoltaDoc::OpenKind::Model:
-            if (std::filesystem::path(path).extension() == ".stl" ||
-                std::filesystem::path(path).extension() == ".STL")
-                break;  // the mesh is not opened this way
+            // STL meshes open as File > Open opens them.
             if (data->OpenModel(path) == 0) data->LoadAnimation(path);
             break;
         case CKoltaDoc::OpenKind::Package:

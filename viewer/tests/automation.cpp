@@ -222,6 +222,15 @@ TEST_F(Automation, OpenSrcSaveAndFileCloseWorkOnModels) {
     EXPECT_TRUE(doc().IsModified());
     EXPECT_NE(viewer->app.GetAssemblyDlg()->GetTree()->topLevelItemCount(), 0);
 
+    // An STL mesh opens as File > Open opens it.
+    const fs::path stl = viewer->process.home.path() / "tri.stl";
+    WriteFile(stl,
+              "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+              "endloop\nendfacet\nendsolid t\n");
+    ASSERT_EQ(automation->Put("Src", S(stl.wstring())), S_OK);
+    EXPECT_TRUE(doc().HasModel());
+    ASSERT_EQ(automation->Put("Src", S(assembly.wstring())), S_OK);
+
     // Saved where asked; the document keeps its path and its modified flag.
     viewer->process.prompts.clear();
     const fs::path gear = viewer->process.home.path() / "gear.kaf";
