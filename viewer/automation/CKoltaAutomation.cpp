@@ -127,6 +127,8 @@ public:
     }
 
     void Bind();
+    // Look-up by name, then the call of that kind.
+    HRESULT Run(const std::string& name, int kind, std::vector<CAutoValue>& args, CAutoValue* result);
     void BindStored(const std::string& name, CAutoValue initial,
                     std::function<void(const CAutoValue&)> onWrite);
     void BindProperties();
@@ -587,11 +589,16 @@ CKoltaEvents& CKoltaAutomation::Events() {
     return m_p->m_events;
 }
 
+HRESULT CKoltaAutomationP::Run(const std::string& name, int kind, std::vector<CAutoValue>& args,
+                               CAutoValue* result) {
+    DISPID id = DISPID_UNKNOWN;
+    if (const HRESULT found = m_table.GetIDsOfNames(name, id); found != S_OK) return found;
+    return m_table.Invoke(id, kind, args, result);
+}
+
 HRESULT CKoltaAutomation::CallRef(const std::string& name, std::vector<CAutoValue>& args,
                                   CAutoValue* result) {
-    DISPID id = DISPID_UNKNOWN;
-    if (const HRESULT found = m_p->m_table.GetIDsOfNames(name, id); found != S_OK) return found;
-    return m_p->m_table.Invoke(id, DISPATCH_METHOD, args, result);
+    return m_p->Run(name, DISPATCH_METHOD, args, result);
 }
 
 HRESULT CKoltaAutomation::Call(const std::string& name, std::vector<CAutoValue> args, CAutoValue* result) {
@@ -599,17 +606,13 @@ HRESULT CKoltaAutomation::Call(const std::string& name, std::vector<CAutoValue> 
 }
 
 HRESULT CKoltaAutomation::Get(const std::string& name, CAutoValue& value) {
-    DISPID id = DISPID_UNKNOWN;
-    if (const HRESULT found = m_p->m_table.GetIDsOfNames(name, id); found != S_OK) return found;
     std::vector<CAutoValue> none;
-    return m_p->m_table.Invoke(id, DISPATCH_PROPERTYGET, none, &value);
+    return m_p->Run(name, DISPATCH_PROPERTYGET, none, &value);
 }
 
 HRESULT CKoltaAutomation::Put(const std::string& name, const CAutoValue& value) {
-    DISPID id = DISPID_UNKNOWN;
-    if (const HRESULT found = m_p->m_table.GetIDsOfNames(name, id); found != S_OK) return found;
     std::vector<CAutoValue> args{value};
-    return m_p->m_table.Invoke(id, DISPATCH_PROPERTYPUT, args, nullptr);
+    return m_p->Run(name, DISPATCH_PROPERTYPUT, args, nullptr);
 }
 
 std::vector<std::string> CKoltaAutomation::FindInstancesByName(CKoltaDoc& doc,

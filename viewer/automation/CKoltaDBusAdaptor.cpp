@@ -84,6 +84,15 @@ bool FromVariant(QVariant variant, CAutoValue& out) {
     }
 }
 
+bool FromVariants(const QVariantList& variants, std::vector<CAutoValue>& out) {
+    for (const QVariant& item : variants) {
+        CAutoValue value;
+        if (!FromVariant(item, value)) return false;
+        out.push_back(value);
+    }
+    return true;
+}
+
 QString ErrorName(HRESULT status) {
     switch (status) {
         case DISP_E_MEMBERNOTFOUND:
@@ -278,16 +287,10 @@ bool CKoltaDBusAdaptor::HandleGeneric(const QDBusMessage& message, const QDBusCo
     const QVariantList items = args[2].userType() == qMetaTypeId<QDBusArgument>()
                                    ? qdbus_cast<QVariantList>(args[2].value<QDBusArgument>())
                                    : args[2].toList();
-    for (const QVariant& item : items) {
-        CAutoValue value;
-        if (!FromVariant(item, value)) {
-            connection.send(StatusError(message, DISP_E_TYPEMISMATCH));
-            return true;
-        }
-        values.push_back(value);
-    }
     CAutoValue result;
-    const HRESULT status = table.Invoke(args[0].toInt(), args[1].toInt(), values, &result);
+    const HRESULT status = FromVariants(items, values)
+                               ? table.Invoke(args[0].toInt(), args[1].toInt(), values, &result)
+                               : DISP_E_TYPEMISMATCH;
     if (status != S_OK) {
         connection.send(StatusError(message, status));
         return true;
@@ -304,16 +307,10 @@ bool CKoltaDBusAdaptor::HandleMember(const QDBusMessage& message, const QDBusCon
     const CDispatchTable::Entry* entry = m_automation.Table().FindByName(name);
     if (!entry || entry->info.name != name || entry->info.kind != AutoMemberInfo::Kind::Method) return false;
     std::vector<CAutoValue> values;
-    for (const QVariant& item : message.arguments()) {
-        CAutoValue value;
-        if (!FromVariant(item, value)) {
-            connection.send(StatusError(message, DISP_E_TYPEMISMATCH));
-            return true;
-        }
-        values.push_back(value);
-    }
     CAutoValue result;
-    const HRESULT status = m_automation.Table().Invoke(entry->info.id, DISPATCH_METHOD, values, &result);
+    const HRESULT status = FromVariants(message.arguments(), values)
+                               ? m_automation.Table().Invoke(entry->info.id, DISPATCH_METHOD, values, &result)
+                               : DISP_E_TYPEMISMATCH;
     if (status != S_OK) {
         connection.send(StatusError(message, status));
         return true;

@@ -42,17 +42,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+using fetchertest::ReadText;
+using fetchertest::WriteText;
 
 CAutoValue S(const std::wstring& text) {
     return CAutoValue::Bstr(text);
@@ -224,7 +215,7 @@ TEST_F(Automation, OpenSrcSaveAndFileCloseWorkOnModels) {
 
     // An STL mesh opens as File > Open opens it.
     const fs::path stl = viewer->process.home.path() / "tri.stl";
-    WriteFile(stl,
+    WriteText(stl,
               "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
               "endloop\nendfacet\nendsolid t\n");
     ASSERT_EQ(automation->Put("Src", S(stl.wstring())), S_OK);
@@ -271,8 +262,8 @@ TEST_F(Automation, SrcIsRefusedWhileAConversionRuns) {
 }
 
 TEST_F(Automation, OpenOverHttpUsesTheFetcherAndNeverOpensAfterAFailure) {
-    using namespace fetchertest;
-    const FileServing model{ReadFile(assembly)};
+    using fetchertest::FileServing, fetchertest::LoopbackServer, fetchertest::Reply;
+    const FileServing model{ReadText(assembly)};
     LoopbackServer server([&](const std::string& request, int) {
         if (request.find("/missing.kaf") != std::string::npos)
             return Reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};
@@ -282,7 +273,7 @@ TEST_F(Automation, OpenOverHttpUsesTheFetcherAndNeverOpensAfterAFailure) {
     EXPECT_TRUE(doc().HasModel());
     EXPECT_EQ(Get("Src"), S((kolta::shell::GetTempWorkDir() / "Part.kaf").wstring()));
     // A file planted under the failing download's name is not opened.
-    WriteFile(kolta::shell::GetTempWorkDir() / "missing.kaf", ReadFile(assembly));
+    WriteText(kolta::shell::GetTempWorkDir() / "missing.kaf", ReadText(assembly));
     viewer->process.prompts.clear();
     EXPECT_FALSE(
         Call("Open", {S(QString::fromStdString(server.Url("/m/missing.kaf")).toStdWString())}).AsBool());
@@ -367,21 +358,21 @@ TEST_F(Automation, BillOfMaterialAndModelListMatchTheirGoldenFiles) {
     EXPECT_FALSE(Call("ExportBOM", {S(L"/proc/no-such-folder/bom.xml")}).AsBool());
     const fs::path modelsAll = viewer->process.home.path() / "models-all.xml";
     const fs::path modelsTop = viewer->process.home.path() / "models-top.xml";
-    WriteFile(modelsAll,
+    WriteText(modelsAll,
               QString::fromStdWString(Call("ExportModes", {B(false), B(true), B(false), B(false)}).AsBstr())
                   .toStdString());
     // A sub-assembly the model stores as hidden goes with all below it.
     doc().GetSceneDocument()->getDefaultMoxProto()->GetChildByPlcID(ids.subA)->SetDisplayState(
         MoxDisplayHide);
-    WriteFile(modelsTop,
+    WriteText(modelsTop,
               QString::fromStdWString(Call("ExportModes", {B(true), B(false), B(false), B(false)}).AsBstr())
                   .toStdString());
     const auto golden = [](const char* name) {
-        return ReadFile(fs::path(KOLTA_FIXTURES) / "automation" / name);
+        return ReadText(fs::path(KOLTA_FIXTURES) / "automation" / name);
     };
-    EXPECT_EQ(ReadFile(bom), golden("bom.xml"));
-    EXPECT_EQ(ReadFile(modelsAll), golden("models-all.xml"));
-    EXPECT_EQ(ReadFile(modelsTop), golden("models-top.xml"));
+    EXPECT_EQ(ReadText(bom), golden("bom.xml"));
+    EXPECT_EQ(ReadText(modelsAll), golden("models-all.xml"));
+    EXPECT_EQ(ReadText(modelsTop), golden("models-top.xml"));
     for (const fs::path& file : {bom, modelsAll, modelsTop}) {
         const RunResult lint = RunProgram("/usr/bin/xmllint", {"--noout", file.string()}, {}, 60);
         EXPECT_TRUE(lint.exited && lint.status == 0) << file << ": " << lint.err;
