@@ -1,6 +1,7 @@
 #include "CKoltaApp.h"
 
 #include <Inventor/Qt/SoQt.h>
+#include <Inventor/SoPath.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -60,6 +61,9 @@ public:
         if (m_app.m_pAssemblyDlg) m_app.m_pAssemblyDlg->InsertModelFile(path);
     }
     // The suffix also goes into the configuration's "SuffixValue", written to its file.
+    void OnScenePick(void* path) override {
+        if (m_app.m_pAutomation) m_app.m_pAutomation->OnScenePick(static_cast<SoPath*>(path));
+    }
     void FireItemCheckEvent(const std::wstring& text, bool) override {
         if (m_app.m_pAutomation) m_app.m_pAutomation->Events().FireItemCheckEvent(text);
     }

@@ -24,6 +24,7 @@
 #include "CStringTable.h"
 #include "CViewContext.h"
 #include "HBhvBehaviorManager.h"
+#include "KafPathAccess.h"
 #include "KoltaMembers.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
@@ -36,6 +37,7 @@
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
 #include "PmiColor.h"
+#include "ScnStoreTools.h"
 #include "SoComputeVolumeAction.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoKAF_ComponentKit.h"
@@ -613,6 +615,24 @@ HRESULT CKoltaAutomation::Get(const std::string& name, CAutoValue& value) {
 HRESULT CKoltaAutomation::Put(const std::string& name, const CAutoValue& value) {
     std::vector<CAutoValue> args{value};
     return m_p->Run(name, DISPATCH_PROPERTYPUT, args, nullptr);
+}
+
+void CKoltaAutomation::OnScenePick(SoPath* path) {
+    CKoltaDoc* doc = m_p->Doc();
+    if (!path || !doc || !doc->IsEmbedded()) return;
+    std::string hex;
+    if (ScnStoreTools::SoPathToStrPath(path, hex) != 0) return;
+    std::wstring name;
+    for (int i = kafFullLength(path) - 1; i >= 0; --i) {
+        SoNode* node = path->getNode(i);
+        if (!node || !node->isOfType(SoKAF_ComponentKit::getClassTypeId())) continue;
+        auto* kit = static_cast<SoKAF_ComponentKit*>(node);
+        if (kit->typeEnum.getValue() != SoKAF_ComponentKit::InstanceComponentType) continue;
+        kit->getKAFName(name);
+        break;
+    }
+    const std::wstring placement = hex.empty() ? L"PATH|0" : L"PATH|0|" + Mox_Platform::StringToWString(hex);
+    m_p->m_events.FireOnModelSelected(placement, name);
 }
 
 std::vector<std::string> CKoltaAutomation::FindInstancesByName(CKoltaDoc& doc,

@@ -9,6 +9,7 @@
 
 class CKoltaApp;
 class CKoltaDoc;
+class SoPath;
 
 namespace kolta::automation {
 
@@ -33,6 +34,10 @@ public:
     HRESULT CallRef(const std::string& name, std::vector<CAutoValue>& args, CAutoValue* result);
     HRESULT Get(const std::string& name, CAutoValue& value);
     HRESULT Put(const std::string& name, const CAutoValue& value);
+
+    // A pick in the scene: while the document is embedded, OnModelSelected with the picked
+    // instance's placement path ("PATH|0|1a|2b") and name.
+    void OnScenePick(SoPath* path);
 
     // The instances whose name is one of the names, as hexadecimal paths without "PATH|0";
     // the walk does not go below a found instance.

@@ -435,3 +435,26 @@ TEST_F(Automation, ClicksAndViewCommandsInTheViewRaiseTheirEvents) {
     EXPECT_EQ(sink->events[1].first, 101);
     EXPECT_TRUE(sink->events[1].second.empty());
 }
+
+TEST_F(Automation, APickRaisesOnModelSelectedOnlyWhileEmbedded) {
+    OpenAssembly();
+    auto sink = std::make_shared<RecordingSink>();
+    automation->Events().Advise(sink);
+    SoKAF_MainDoc* scene = doc().GetSceneDocument();
+    SoPath* path = CGraphOperation::GetNodeSoPathByPlcPath(
+        scene, treefix::Hex(ids.subA) + "|" + treefix::Hex(ids.blueIn));
+    ASSERT_NE(path, nullptr);
+    // A stand-alone viewer raises nothing.
+    automation->OnScenePick(path);
+    EXPECT_TRUE(sink->events.empty());
+    doc().SetEmbedded(true);
+    automation->OnScenePick(path);
+    doc().SetEmbedded(false);
+    path->unref();
+    ASSERT_EQ(sink->events.size(), 1u);
+    EXPECT_EQ(sink->events[0].first, 105);
+    EXPECT_EQ(sink->events[0].second,
+              (std::vector<CAutoValue>{
+                  S(Path(ids.subA) + L"|" + QString::fromStdString(treefix::Hex(ids.blueIn)).toStdWString()),
+                  S(L"BlueIn")}));
+}
