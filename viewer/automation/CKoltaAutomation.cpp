@@ -5,6 +5,7 @@
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 
+#include <QMetaObject>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -327,7 +328,10 @@ void CKoltaAutomationP::BindOpening() {
         return CAutoValue();
     });
     m_table.BindMethod("AboutBox", [this](std::vector<CAutoValue>&) {
-        PostToFrame(WM_COMMAND, ID_APP_ABOUT);
+        // Queued, as a posted command: the box comes up once the caller has its answer.
+        if (CMainFrame* frame = Frame())
+            QMetaObject::invokeMethod(
+                frame, [frame] { frame->OnCommand(ID_APP_ABOUT); }, Qt::QueuedConnection);
         return CAutoValue();
     });
     for (const char* name : {"OpenShow", "Show", "ShowOnlyFromIDs"})

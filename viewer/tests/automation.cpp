@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "CAboutDlg.h"
 #include "CAssemblyDlg.h"
 #include "CBomExporter.h"
 #include "CDragTreeCtrl.h"
@@ -457,4 +458,22 @@ TEST_F(Automation, APickRaisesOnModelSelectedOnlyWhileEmbedded) {
               (std::vector<CAutoValue>{
                   S(Path(ids.subA) + L"|" + QString::fromStdString(treefix::Hex(ids.blueIn)).toStdWString()),
                   S(L"BlueIn")}));
+}
+
+TEST_F(Automation, TheAboutBoxAndTheScreenshotEventGoThroughTheFrameAndTheDocument) {
+    Call("AboutBox");
+    EXPECT_TRUE(viewer->frame()->findChildren<CAboutDlg*>().empty());  // posted, not yet handled
+    Settle(100);
+    ASSERT_EQ(viewer->frame()->findChildren<CAboutDlg*>().size(), 1);
+    for (CAboutDlg* about : viewer->frame()->findChildren<CAboutDlg*>()) about->close();
+
+    // Embedded and in event mode, the screenshot command becomes the container's event.
+    auto sink = std::make_shared<RecordingSink>();
+    automation->Events().Advise(sink);
+    doc().SetEmbedded(true);
+    ASSERT_EQ(automation->Put("IsActivateEvent", B(true)), S_OK);
+    doc().OnScreenshot();
+    doc().SetEmbedded(false);
+    ASSERT_EQ(sink->events.size(), 1u);
+    EXPECT_EQ(sink->events[0].first, 154);
 }
