@@ -316,6 +316,20 @@ TEST_F(Automation, VisibilityListsShowAndHideTheNamedInstances) {
     EXPECT_EQ(found, (std::vector<std::string>{treefix::Hex(ids.subA) + "|" + treefix::Hex(ids.blueIn),
                                                treefix::Hex(ids.subB)}));
 
+    // Colours are Windows values 0x00BBGGRR, by path or by name.
+    const auto colour = [&](std::uint32_t id) {
+        SbColor c(-1, -1, -1);
+        SoKAF_ComponentKit* kit = CGraphOperation::GetChildByPath(doc().GetSceneDocument(), treefix::Hex(id));
+        if (kit) kit->getInsColor(c);
+        return c;
+    };
+    Call("SetModelColor", {CAutoValue::Long(0x0000FF), S(Path(ids.redA) + L";" + Path(ids.subB))});
+    EXPECT_EQ(colour(ids.redA), SbColor(1, 0, 0));
+    EXPECT_EQ(colour(ids.subB), SbColor(1, 0, 0));
+    Call("SetModelColorByName", {CAutoValue::Long(0xFF0000), S(L"RedB")});
+    EXPECT_EQ(colour(ids.redB), SbColor(0, 0, 1));
+    EXPECT_NE(colour(ids.subA), SbColor(0, 0, 1));
+
     struct Case {
         std::wstring in, out;
     } parents[] = {{L"PATH|0|1a|2b", L"PATH|0|1A"},
@@ -476,4 +490,33 @@ TEST_F(Automation, TheAboutBoxAndTheScreenshotEventGoThroughTheFrameAndTheDocume
     doc().SetEmbedded(false);
     ASSERT_EQ(sink->events.size(), 1u);
     EXPECT_EQ(sink->events[0].first, 154);
+}
+
+TEST_F(Automation, DisplayMembersActOnTheSceneAndTheView) {
+    EXPECT_EQ(Call("GetVolume"), CAutoValue::Double(0));
+    OpenAssembly();
+    EXPECT_GT(Call("GetVolume").AsDouble(), 0.0);
+    const QStringList box = QString::fromStdWString(Call("GetBox").AsBstr()).split(',');
+    ASSERT_EQ(box.size(), 3);
+    for (const QString& extent : box) {
+        EXPECT_EQ(extent.section('.', 1).size(), 6) << extent.toStdString();
+        EXPECT_GT(extent.toDouble(), 0.0);
+    }
+    ASSERT_EQ(automation->Put("DisplayMode", CAutoValue::Short(2)), S_OK);
+    EXPECT_EQ(doc().GetSceneDocument()->getKAFState()->getRenderMod(), SoKAF_State::RenderModEnum(2));
+    ASSERT_EQ(automation->Put("BackgroundColor", CAutoValue::Long(0x00FF0000)), S_OK);
+    EXPECT_EQ(viewer->frame()->GetActiveView()->GetViewer()->getBackgroundColor(), SbColor(0, 0, 1));
+    Call("ShowBox", {B(true)});
+    EXPECT_TRUE(Call("RefreshViewWindow").AsBool());
+    EXPECT_TRUE(Call("ShowHideToolBarByName", {S(L"pmi"), B(false)}).AsBool());
+    // Play on a model without animations does nothing, whatever the mode.
+    for (short mode : {0, 1, 2, 3, 4, 5, 9}) Call("Play", {CAutoValue::Short(mode)});
+    Settle(200);
+    const fs::path snap = fs::path(KOLTA_SHOT_DIR) / "automation-createsnap.png";
+    fs::create_directories(snap.parent_path());
+    fs::remove(snap);
+    EXPECT_TRUE(
+        Call("CreateSnap", {S(snap.wstring()), S(L"png"), B(false), CAutoValue::Long(0), CAutoValue::Long(0)})
+            .AsBool());
+    EXPECT_TRUE(fs::exists(snap));
 }
