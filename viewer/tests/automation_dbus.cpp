@@ -140,6 +140,14 @@ TEST_F(AutomationBus, TypedMembersOpenSaveAndCloseModels) {
     EXPECT_EQ(Property(QStringLiteral("Src")).toString(), sample);
     EXPECT_EQ(Call(QStringLiteral("GetModelViewList")).arguments().value(0).toString().split(';').size(), 10);
 
+    // Visibility lists: a BOOL argument and a BOOL result.
+    reply = Call(QStringLiteral("SetModelVisibility"), {QStringLiteral("PATH|0"), false});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(reply.arguments().isEmpty());
+    EXPECT_EQ(Call(QStringLiteral("ShowFromName"), {QStringLiteral("Nobody"), true, false}).arguments(),
+              QVariantList{false});
+    EXPECT_EQ(Call(QStringLiteral("ChangeAllItemState"), {true}).type(), QDBusMessage::ReplyMessage);
+
     const QString saved = QString::fromStdString((viewer->process.home.path() / "copy.kaf").string());
     EXPECT_EQ(Call(QStringLiteral("Save"), {saved, false}).arguments(), QVariantList{true});
     EXPECT_TRUE(fs::exists(saved.toStdString()));
