@@ -415,7 +415,12 @@ void CKoltaApp::StartAutomation() {
     m_pDocument->m_fireModelViewChanged = [this](const std::wstring& name) {
         m_pAutomation->Events().FireOnModelViewExtChanged(name);
     };
-    // Containers reach the viewer over the session bus when there is one.
+    // Containers reach the viewer over the session bus when there is one; no bus is started
+    // for it (libdbus would launch one through X11).
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        (runtime.isEmpty() || !fs::exists(fs::path(runtime.toStdString()) / "bus")))
+        return;
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     m_pDBus = std::make_unique<kolta::automation::CKoltaDBusAdaptor>(*m_pAutomation);
