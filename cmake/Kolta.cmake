@@ -30,7 +30,8 @@ endfunction()
 # tests/support/*.cpp are built once into the static library LIBRARY_test_support that the
 # program links; tests/fixtures is passed as KOLTA_FIXTURES.
 # A file named in KOLTA_TESTS_ALONE (its stem) gets a program of its own, LIBRARY_<stem>: one
-# that sets process-wide options such as the sanitizers' allocation limit.
+# that sets process-wide options such as the sanitizers' allocation limit. So does one named in
+# KOLTA_SESSION_BUS_TESTS, whose tests run under dbus-run-session.
 # With KOLTA_TEST_RESOURCE_LOCK set in the caller, the tests hold that ctest resource
 # lock (e.g. tests that capture the shared X screen run one at a time).
 function(kolta_tests library)
@@ -48,7 +49,7 @@ function(kolta_tests library)
       KOLTA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
     set(support_libs ${library}_test_support)
   endif()
-  foreach(stem ${KOLTA_TESTS_ALONE})
+  foreach(stem ${KOLTA_TESTS_ALONE} ${KOLTA_SESSION_BUS_TESTS})
     set(src ${CMAKE_CURRENT_SOURCE_DIR}/tests/${stem}.cpp)
     list(REMOVE_ITEM test_sources ${src})
     kolta_test_program(${library}_${stem} "${src}" "${support_libs}" ${library} ${ARGN})
@@ -66,10 +67,18 @@ function(kolta_test_program target sources support_libs library)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE
     KOLTA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  set(emulator)
+  get_filename_component(source_stem "${sources}" NAME_WE)
+  if(source_stem IN_LIST KOLTA_SESSION_BUS_TESTS)
+    # Each run inside a session bus of its own, so that parallel runs never meet.
+    list(APPEND emulator dbus-run-session --)
+  endif()
   if(KOLTA_SANITIZE)
     # A crash of the leak checker's own tracer at exit is run once more (see the script).
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-                          ${CMAKE_SOURCE_DIR}/tools/lsan_tracer_retry.sh)
+    list(APPEND emulator ${CMAKE_SOURCE_DIR}/tools/lsan_tracer_retry.sh)
+  endif()
+  if(emulator)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
   endif()
   set(lock)
   if(KOLTA_TEST_RESOURCE_LOCK)

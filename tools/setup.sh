@@ -19,6 +19,8 @@ packages=(
   xvfb xauth
   # The document-management calls' tests run a private session bus.
   dbus-daemon
+  # The automation's tests and its command-line client: gdbus, and xmllint for the XML exports.
+  libglib2.0-bin libxml2-utils
   # Configuration messages and the settings files.
   libprotobuf-dev libprotoc-dev protobuf-compiler
   # The animation library: video output through FFmpeg.

@@ -1,10 +1,12 @@
 #include "CKoltaApp.h"
 
 #include <Inventor/Qt/SoQt.h>
+#include <Inventor/SoPath.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMetaObject>
@@ -22,6 +24,8 @@
 #include "CFileDialogs.h"
 #include "CFrameReceivers.h"
 #include "CKeyEditorLink.h"
+#include "CKoltaAutomation.h"
+#include "CKoltaDBusAdaptor.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
@@ -58,6 +62,12 @@ public:
         if (m_app.m_pAssemblyDlg) m_app.m_pAssemblyDlg->InsertModelFile(path);
     }
     // The suffix also goes into the configuration's "SuffixValue", written to its file.
+    void OnScenePick(void* path) override {
+        if (m_app.m_pAutomation) m_app.m_pAutomation->OnScenePick(static_cast<SoPath*>(path));
+    }
+    void FireItemCheckEvent(const std::wstring& text, bool) override {
+        if (m_app.m_pAutomation) m_app.m_pAutomation->Events().FireItemCheckEvent(text);
+    }
     void ApplySuffix(const std::wstring& suffix) override {
         CFrameReceivers::ApplySuffix(suffix);
         if (!m_app.m_pConfig) return;
@@ -305,6 +315,7 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     // The tree follows the frame's rebuild message: the scene after a model opened, nothing
     // after a reset.
     m_pFrame->SetReceivers(std::make_unique<PaneReceivers>(*m_pFrame, *this));
+    StartAutomation();
     auto* open = new QShortcut(QKeySequence::Open, m_pFrame.get());
     QObject::connect(open, &QShortcut::activated, m_pFrame.get(),
                      [this] { m_pFrame->OnCommand(ID_FILE_OPEN); });
@@ -397,7 +408,33 @@ int CKoltaApp::TakeScreenshot() {
     return 0;
 }
 
+void CKoltaApp::StartAutomation() {
+    m_pAutomation = std::make_unique<kolta::automation::CKoltaAutomation>(*this);
+    m_pDocument->m_fireCustomScreenShot = [this] { m_pAutomation->Events().FireOnCustomScreenShot(); };
+    m_pDocument->m_fireClickEvent = [this](int which) { m_pAutomation->Events().FireOnClickEvent(which); };
+    m_pDocument->m_fireModelViewChanged = [this](const std::wstring& name) {
+        m_pAutomation->Events().FireOnModelViewExtChanged(name);
+    };
+    // Containers reach the viewer over the session bus when there is one; no bus is started
+    // for it (libdbus would launch one through X11).
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        (runtime.isEmpty() || !fs::exists(fs::path(runtime.toStdString()) / "bus")))
+        return;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    m_pDBus = std::make_unique<kolta::automation::CKoltaDBusAdaptor>(*m_pAutomation);
+    if (!m_pDBus->Register(bus)) m_pDBus.reset();
+}
+
 int CKoltaApp::ExitInstance(int status) {
+    m_pDBus.reset();
+    if (m_pDocument) {
+        m_pDocument->m_fireCustomScreenShot = nullptr;
+        m_pDocument->m_fireClickEvent = nullptr;
+        m_pDocument->m_fireModelViewChanged = nullptr;
+    }
+    m_pAutomation.reset();
     m_pFrame.reset();
     m_pView = nullptr;
     m_pDocument.reset();

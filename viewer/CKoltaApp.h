@@ -15,6 +15,10 @@ class CMainFrame;
 namespace NS_AnimEngine {
 class CTDriver;
 }
+namespace kolta::automation {
+class CKoltaAutomation;
+class CKoltaDBusAdaptor;
+}  // namespace kolta::automation
 
 // What the command line asks for.
 struct KoltaCommandLine {
@@ -82,11 +86,16 @@ public:
 
     CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
     CKoltaDoc* GetDocument() const { return m_pDocument.get(); }
+    CAssemblyDlg* GetAssemblyDlg() const { return m_pAssemblyDlg; }
+    // The document's automation interface, and its D-Bus adaptor while the session bus is there.
+    kolta::automation::CKoltaAutomation* GetAutomation() const { return m_pAutomation.get(); }
+    kolta::automation::CKoltaDBusAdaptor* GetDBusAdaptor() const { return m_pDBus.get(); }
     const KoltaCommandLine& GetCommandLine() const { return m_commandLine; }
 
 private:
     class PaneReceivers;
     bool ReadConfiguration();
+    void StartAutomation();
     void ShowMainWindow();
     int TakeScreenshot();
 
@@ -101,4 +110,6 @@ private:
     // Drops the animations of the instances the panes delete.
     std::unique_ptr<CKeyEditorLink> m_pKeyEditorLink;
     bool m_bSceneStarted = false;
+    std::unique_ptr<kolta::automation::CKoltaAutomation> m_pAutomation;
+    std::unique_ptr<kolta::automation::CKoltaDBusAdaptor> m_pDBus;
 };

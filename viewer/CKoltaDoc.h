@@ -111,6 +111,9 @@ public:
     bool OnFileSave();
     bool OnFileSaveAs();
     bool SaveConvertedModel();
+    // Saves the model and its animation to a path without a dialog; the document keeps its
+    // own path.
+    bool SaveModelTo(const std::wstring& path, bool distributed);
     // After a Save As: the new path, not modified, the frame's title.
     void OnSavedAs(const std::wstring& path);
     // The clash result panel's commands on the scene's clash engine, and their states.
@@ -152,6 +155,9 @@ public:
     // The automation's event mode and the screenshot event raised while embedded.
     short m_IsActivateEvent = 0;
     std::function<void()> m_fireCustomScreenShot;
+    // The automation's click events (1 a left press, 3 a left double click) and the view change.
+    std::function<void(int)> m_fireClickEvent;
+    std::function<void(const std::wstring&)> m_fireModelViewChanged;
     // The open dialog of Load model: the chosen path, or empty for Cancel (tests replace it).
     std::function<std::wstring()> m_chooseModelFile;
 

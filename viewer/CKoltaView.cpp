@@ -117,6 +117,10 @@ void CKoltaView::InstallMessages() {
         m_pContext->OnRubberBandEnd();
         return 0;
     });
+    m_target.OnMessage(WM_LBUTTONDBLCLK, [this](WPARAM, LPARAM) -> LRESULT {
+        if (m_pDocument && m_pDocument->m_fireClickEvent) m_pDocument->m_fireClickEvent(3);
+        return 0;
+    });
     m_target.OnMessage(WM_COMMAND, [this](WPARAM w, LPARAM) -> LRESULT {
         OnCommand(LoWord(w));
         return 0;
@@ -323,6 +327,8 @@ void CKoltaView::OnStandardView(UINT id) {
     FlyToOrientation(orientation);
     m_pDocument->m_strCurViewName = CStringTable::LoadString(nameId);
     m_pDocument->m_nCurViewId = viewId;
+    if (m_pDocument->m_fireModelViewChanged)
+        m_pDocument->m_fireModelViewChanged(m_pDocument->m_strCurViewName);
 }
 
 void CKoltaView::ApplyViewById(int viewId) {

@@ -170,6 +170,7 @@ void CViewContext::OnMouseButton(SoEventCallback* node) {
     const SbVec2s client = ToClient(event->getPosition());
 
     if (SoMouseButtonEvent::isButtonPressEvent(event, SoMouseButtonEvent::BUTTON1)) {
+        if (document->m_fireClickEvent) document->m_fireClickEvent(1);
         const UINT command = m_commandId ? m_commandId() : m_pView->GetCurrentCommandId();
         if (command == kSuffixAddCommand || command == kSuffixEditCommand) node->setHandled();
         if (const SoPickedPoint* picked = node->getPickedPoint())

@@ -34,6 +34,8 @@ namespace {
 
 constexpr UINT IDS_STL_NOT_SAVABLE = 62950;  // "不支持STL文件的保存！"
 constexpr UINT IDS_WRITE_FAILED = 62951;     // the file or its folder cannot be written
+constexpr UINT IDS_SAVE_FAILED = 62960;      // "文件保存失败！"
+constexpr MOX_STATUS kWriteFailedStatus = -2013;
 constexpr UINT IDS_AE_WRITE_FAILED = 64901;  // the animation file cannot be written (%s)
 constexpr UINT IDS_AE_COPY_FAILED = 64902;   // the animation resources cannot be copied (%s)
 
@@ -230,6 +232,31 @@ bool CModelSaver::SaveModel() {
         KoltaMessageBox(IDS_WRITE_FAILED, MB_OK | MB_ICONWARNING);
         return false;
     }
+    return true;
+}
+
+bool CModelSaver::SaveModelTo(const std::wstring& path, bool distributed) {
+    SoKAF_MainDoc* scene = m_host.GetSceneDocument();
+    Mox_DocumentManager* manager = scene ? scene->getMoxDocManager() : nullptr;
+    if (!manager) {
+        KoltaMessageBox(IDS_SAVE_FAILED, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    const MoxFileSaveTypeEnum type = distributed ? MoxFileSavePerCADFile : MoxFileSaveOneFile;
+    manager->SetFileSaveType(type);
+    if (manager->GetDefaultTopProtoType()) {
+        AddAnimationUserData(manager);
+        const MOX_STATUS status = manager->SaveDocumentAs(path, type);
+        if (status != MOX_SUCCESS) {
+            KoltaMessageBox(status == kWriteFailedStatus ? IDS_WRITE_FAILED : IDS_SAVE_FAILED,
+                            MB_OK | MB_ICONWARNING);
+            return false;
+        }
+    }
+    const std::wstring aePath = ReplaceExtension(path, L"AE.xml");
+    if (NS_AnimEngine::CAnimEngineManager* animations = m_host.GetAnimationManager();
+        animations && animations->WriteToFile(aePath) == -2)
+        ShowFormatted(IDS_AE_WRITE_FAILED, aePath);
     return true;
 }
 

@@ -51,6 +51,9 @@ public:
     // File > Save As for a converted or loaded model.
     bool SaveConvertedModel();
     bool SaveModelAs(Mox_DocumentManager* manager);
+    // The model and its animation written to a path without a dialog (one KAF file, or one
+    // per CAD file when distributed); the document keeps its path. False after a message.
+    bool SaveModelTo(const std::wstring& path, bool distributed);
 
     // The scene's triangles in world coordinates written as STL (binary or ASCII); false after a
     // message when nothing could be written.

@@ -367,6 +367,12 @@ bool CKoltaDoc::SaveConvertedModel() {
     return CModelSaver(host).SaveConvertedModel();
 }
 
+bool CKoltaDoc::SaveModelTo(const std::wstring& path, bool distributed) {
+    CDocSaveHost host(*this, m_pFrame);
+    WireSaveHost(host, *this);
+    return CModelSaver(host).SaveModelTo(path, distributed);
+}
+
 bool CKoltaDoc::SaveModified() {
     bool converted = m_pDocData->m_nConvertFlag != 0;
     const std::wstring title = m_path.filename().wstring();

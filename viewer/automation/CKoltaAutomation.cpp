@@ -1,0 +1,687 @@
+#include "CKoltaAutomation.h"
+
+#include <Inventor/SbColor4f.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+
+#include <QMetaObject>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "CAnimEngineManager.h"
+#include "CAssemblyDlg.h"
+#include "CBomExporter.h"
+#include "CGraphOperation.h"
+#include "CKoltaApp.h"
+#include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
+#include "CKoltaView.h"
+#include "CMainFrame.h"
+#include "CMessageTarget.h"
+#include "CStringTable.h"
+#include "CViewContext.h"
+#include "HBhvBehaviorManager.h"
+#include "KafPathAccess.h"
+#include "KoltaMembers.h"
+#include "KoltaPrompt.h"
+#include "KoltaViewerIds.h"
+#include "MessageIds.h"
+#include "Mox_DocumentManager.h"
+#include "Mox_Instance.h"
+#include "Mox_Node.h"
+#include "Mox_PlacementPath.h"
+#include "Mox_Platform.h"
+#include "Mox_ProtoType.h"
+#include "Mox_View.h"
+#include "PmiColor.h"
+#include "ScnStoreTools.h"
+#include "SoComputeVolumeAction.h"
+#include "SoFilledHighlightRenderAction.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
+#include "View3DInventorViewer.h"
+
+namespace kolta::automation {
+
+namespace {
+
+constexpr UINT IDS_ENTER_PATH = 62959;  // "请输入路径！"
+
+// The standard views the view list starts with: id and name string.
+struct StandardView {
+    int id;
+    UINT nameId;
+};
+const StandardView kStandardViews[] = {{0x1000001, 62202}, {0x1000002, 62203}, {0x1000003, 62204},
+                                       {0x1000004, 62205}, {0x1000005, 62207}, {0x1000006, 62206},
+                                       {0x1000007, 62208}, {0x1000008, 62210}};
+constexpr int kModelViewFlag = 0x2000000;
+
+std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
+    std::vector<std::wstring> pieces;
+    if (text.empty()) return pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos) break;
+        start = end + 1;
+    }
+    return pieces;
+}
+
+std::string Narrow(const std::wstring& text) {
+    return Mox_Platform::WStringToString(text);
+}
+
+// "PATH|0|1a|2b" as the scene operations take it ("1a|2b").
+std::wstring WithoutTop(const std::wstring& path) {
+    if (path.rfind(L"PATH", 0) == 0) return path.size() > 7 ? path.substr(7) : std::wstring();
+    return path;
+}
+
+bool StartsWith(const std::wstring& text, const std::wstring& start) {
+    return text.rfind(start, 0) == 0;
+}
+
+std::wstring Upper(std::wstring text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t c) { return wchar_t(std::towupper(c)); });
+    return text;
+}
+
+CAutoValue Bool(bool value) {
+    return CAutoValue::Bool(value);
+}
+CAutoValue Text(const std::wstring& text) {
+    return CAutoValue::Bstr(text);
+}
+
+}  // namespace
+
+class CKoltaAutomationP {
+public:
+    CKoltaAutomationP(CKoltaApp& app) : m_app(app) {}
+
+    CKoltaApp& m_app;
+    CDispatchTable m_table;
+    CKoltaEvents m_events;
+
+    // Stored properties.
+    std::map<std::string, CAutoValue> m_stored;
+
+    CKoltaDoc* Doc() const { return m_app.GetDocument(); }
+    CMainFrame* Frame() const { return m_app.GetMainFrame(); }
+    SoKAF_MainDoc* Scene() const { return Doc() ? Doc()->GetSceneDocument() : nullptr; }
+    SoKAF_State* State() const { return Scene() ? Scene()->getKAFState() : nullptr; }
+    CKoltaView* View() const { return Frame() ? Frame()->GetActiveView() : nullptr; }
+    bool Loaded() const { return Doc() && Doc()->HasModel(); }
+
+    void Modified() {
+        if (Doc()) Doc()->SetModifiedFlag(true);
+    }
+    void PostToFrame(UINT message, WPARAM wParam) {
+        if (Doc()) ::PostMessage(Doc()->GetFrameWindow(), message, wParam, 0);
+    }
+
+    void Bind();
+    // Look-up by name, then the call of that kind.
+    HRESULT Run(const std::string& name, int kind, std::vector<CAutoValue>& args, CAutoValue* result);
+    void BindStored(const std::string& name, CAutoValue initial,
+                    std::function<void(const CAutoValue&)> onWrite);
+    void BindProperties();
+    void BindOpening();
+    void BindShowing();
+    void BindDisplay();
+    void BindViews();
+    void BindExports();
+    void BindNotAvailable();
+
+    bool Open(const std::wstring& path);
+    void WriteSrc(const std::wstring& path);
+    bool Save(const std::wstring& path, bool distributed);
+    void VisibilityWalk(const std::vector<std::wstring>& paths, bool show);
+    void Colour(const std::wstring& path, std::int32_t colour);
+    void SetModelViewByID(int viewId);
+    std::wstring GetBox();
+};
+
+void CKoltaAutomationP::BindStored(const std::string& name, CAutoValue initial,
+                                   std::function<void(const CAutoValue&)> onWrite) {
+    m_stored[name] = std::move(initial);
+    m_table.BindProperty(
+        name, [this, name] { return m_stored[name]; },
+        [this, name, onWrite](const CAutoValue& value) {
+            m_stored[name] = value;
+            if (onWrite) onWrite(value);
+            Modified();
+        });
+}
+
+void CKoltaAutomationP::BindProperties() {
+    const auto post = [this](UINT message) {
+        return [this, message](const CAutoValue& v) { PostToFrame(message, WPARAM(v.AsLong() != 0)); };
+    };
+    BindStored("ShowToolBar", Bool(true), post(WM_FRAME_SHOW_TOOLBAR));
+    BindStored("ShowAssemblyPanel", Bool(true), post(WM_FRAME_SHOW_MODEL_TREE_PANE));
+    BindStored("ShowUserNotePanel", Bool(false), post(WM_FRAME_SHOW_USER_NOTE_PANE));
+    BindStored("ShowViewPanel", Bool(true), post(WM_FRAME_SHOW_VIEWS_PANE));
+    BindStored("ShowHanOrdersPanel", Bool(false), post(WM_FRAME_SHOW_ORDERS_PANE));
+    BindStored("BackgroundColor", CAutoValue::Long(0), [this](const CAutoValue& v) {
+        const MOX_RGBA32 c = PmiColorFromColorRef(std::uint32_t(v.AsLong()));
+        if (CKoltaView* view = View()) view->SetBackground(SbColor(c.r, c.g, c.b));
+    });
+    BindStored("HighlightColor", CAutoValue::Long(0), [this](const CAutoValue& v) {
+        const MOX_RGBA32 c = PmiColorFromColorRef(std::uint32_t(v.AsLong()));
+        if (CKoltaView* view = View())
+            view->GetContext()->GetRenderAction()->setSelColor(SbColor(c.r, c.g, c.b));
+    });
+    BindStored("SelectionColor", CAutoValue::Long(0), nullptr);
+    BindStored("UserName", Text(L""), nullptr);
+    BindStored("DisplayMode", CAutoValue::Short(0), [this](const CAutoValue& v) {
+        if (SoKAF_State* state = State())
+            state->setRenderMod(static_cast<SoKAF_State::RenderModEnum>(v.AsLong()));
+    });
+    BindStored("IsNoteModel", Bool(false), nullptr);
+    BindStored("IsEnableNoteToolBar", Bool(false), nullptr);
+    BindStored("DisplayInforDescription", Bool(false), nullptr);
+    BindStored("LoadMode", CAutoValue::Short(0), [this](const CAutoValue& v) {
+        auto* config = m_app.m_pConfig;
+        const int mode = v.AsLong();
+        if (!config || (mode != 0 && mode != 1)) return;
+        config->set_bnormalmodel(mode == 0);
+        config->set_bhp1model(mode == 1);
+        config->set_bhp2model(false);
+    });
+    // The document's own members.
+    m_table.BindProperty(
+        "IsShowContextMenu", [this] { return Bool(Doc() && Doc()->m_IsShowContextMenu != 0); },
+        [this](const CAutoValue& v) {
+            if (Doc()) Doc()->m_IsShowContextMenu = v.AsBool() ? 1 : 0;
+            Modified();
+        });
+    m_table.BindProperty(
+        "IsActivateEvent", [this] { return Bool(Doc() && Doc()->m_IsActivateEvent != 0); },
+        [this](const CAutoValue& v) {
+            if (Doc()) Doc()->m_IsActivateEvent = v.AsBool() ? 1 : 0;
+            Modified();
+        });
+    m_table.BindProperty(
+        "ModelView", [this] { return Text(Doc() ? Doc()->m_strCurViewName : std::wstring()); },
+        [this](const CAutoValue& v) {
+            if (!Doc()) return;
+            Doc()->m_strCurViewName = v.AsBstr();
+            Doc()->SendToFrame(WM_FRAME_SELECT_VIEW_BY_NAME,
+                               reinterpret_cast<WPARAM>(Doc()->m_strCurViewName.c_str()));
+            Modified();
+        });
+    m_table.BindProperty(
+        "Src",
+        [this] {
+            SoKAF_MainDoc* scene = Scene();
+            Mox_DocumentManager* manager = scene ? scene->getMoxDocManager() : nullptr;
+            return Text(manager ? manager->GetFileLoadPath() : std::wstring());
+        },
+        [this](const CAutoValue& v) { WriteSrc(v.AsBstr()); });
+}
+
+bool CKoltaAutomationP::Open(const std::wstring& path) {
+    // An http:// address goes through the fetcher's download into the private work folder;
+    // a failed download opens nothing (the document's open says why).
+    return m_app.OpenDocumentFile(std::filesystem::path(path));
+}
+
+void CKoltaAutomationP::WriteSrc(const std::wstring& path) {
+    CKoltaDoc* doc = Doc();
+    if (!doc) return;
+    CKoltaDocData* data = doc->GetDocData();
+    // A second open while a conversion runs would share the converter's output.
+    if (data->m_nConvertFlag) {
+        KoltaMessageBox(kolta::viewer::IDS_CONVERSION_RUNNING, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    m_app.DetachPanes();
+    data->Clear();
+    doc->SendToFrame(WM_FRAME_CLEAR_NOTE_GROUPS);
+    doc->SendToFrame(WM_FRAME_REBUILD_MODEL_TREE);
+    doc->SendToFrame(WM_FRAME_END_COMMANDS);
+    doc->SendToFrame(WM_FRAME_KEY_EDITOR);
+    data->m_strModelPath = path.empty() ? L"NULL" : path;
+    // Embedded only when a container really embeds the viewer.
+    doc->SetEmbedded(m_app.m_bNotEmbedded == 0);
+    switch (CKoltaDoc::ClassifyPath(path)) {
+        case CKoltaDoc::OpenKind::Model:
+            // STL meshes open as File > Open opens them.
+            if (data->OpenModel(path) == 0) data->LoadAnimation(path);
+            break;
+        case CKoltaDoc::OpenKind::Package:
+            data->OpenPackage(path);
+            break;
+        case CKoltaDoc::OpenKind::None:
+            break;
+        default:
+            // Foreign formats go to the converter, which is not part of this viewer.
+            CKoltaDocData::ShowOpenFailure(path, kolta::viewer::IDS_CONVERTER_NOT_AVAILABLE);
+            return;
+    }
+    SoKAF_State* state = State();
+    if (Scene() && m_app.m_pConfig && state)
+        state->setRenderMod(
+            static_cast<SoKAF_State::RenderModEnum>(RenderModeFromConfig(m_app.m_pConfig->irendermode())));
+    m_app.RebuildModelTree();
+    doc->UpdateAllViews(0);
+    doc->SetModifiedFlag(true);
+}
+
+bool CKoltaAutomationP::Save(const std::wstring& path, bool distributed) {
+    if (!Scene()) return false;
+    if (path.empty()) {
+        KoltaMessageBox(IDS_ENTER_PATH, MB_OK);
+        return false;
+    }
+    const bool modified = Doc()->IsModified();
+    const bool saved = Doc()->SaveModelTo(path, distributed);
+    Doc()->SetModifiedFlag(modified);
+    return saved;
+}
+
+void CKoltaAutomationP::VisibilityWalk(const std::vector<std::wstring>& paths, bool show) {
+    SoKAF_MainDoc* scene = Scene();
+    if (!scene) return;
+    const auto all = [&] { CGraphOperation::SetInsVisibility(scene, show ? 1 : 0); };
+    if (paths.empty()) return all();
+    for (const std::wstring& path : paths) {
+        if (path.empty() || path == L"PATH|0") return all();
+        std::wstring shortPath = path;
+        if (StartsWith(shortPath, L"PATH|0|")) shortPath = shortPath.substr(7);
+        // The instance's own visibility, the one that showing or hiding everything sets too.
+        if (SoPath* instance = CGraphOperation::GetNodeSoPathByPlcPath(scene, Narrow(shortPath))) {
+            CGraphOperation::SetVisibilityBySoPath(scene, instance, show ? 1 : 0);
+            instance->unref();
+        }
+    }
+}
+
+void CKoltaAutomationP::Colour(const std::wstring& path, std::int32_t colour) {
+    SoKAF_MainDoc* scene = Scene();
+    const std::wstring shortPath = WithoutTop(path);
+    if (!scene || shortPath.empty()) return;
+    const MOX_RGBA32 c = PmiColorFromColorRef(std::uint32_t(colour));
+    if (SoKAF_ComponentKit* kit = CGraphOperation::GetChildByPath(scene, Narrow(shortPath)))
+        kit->setInsColor(SbColor4f(c.r, c.g, c.b, 0.0f), true);
+}
+
+void CKoltaAutomationP::BindOpening() {
+    m_table.BindMethod("Open", [this](std::vector<CAutoValue>& a) { return Bool(Open(a[0].AsBstr())); });
+    m_table.BindMethod(
+        "Save", [this](std::vector<CAutoValue>& a) { return Bool(Save(a[0].AsBstr(), a[1].AsBool())); });
+    m_table.BindMethod("FileClose", [this](std::vector<CAutoValue>&) {
+        if (Doc()) {
+            m_app.DetachPanes();
+            Doc()->OnFileClose();
+        }
+        return CAutoValue();
+    });
+    m_table.BindMethod("AboutBox", [this](std::vector<CAutoValue>&) {
+        // Queued, as a posted command: the box comes up once the caller has its answer.
+        if (CMainFrame* frame = Frame())
+            QMetaObject::invokeMethod(
+                frame, [frame] { frame->OnCommand(ID_APP_ABOUT); }, Qt::QueuedConnection);
+        return CAutoValue();
+    });
+    for (const char* name : {"OpenShow", "Show", "ShowOnlyFromIDs"})
+        m_table.BindMethod(name, [](std::vector<CAutoValue>&) { return Bool(false); });
+    for (const char* name :
+         {"OpenNodes", "AddExtendNodeColor", "RemoveAllExtendColor", "SetInforDescription"})
+        m_table.BindMethod(name, [](std::vector<CAutoValue>&) { return CAutoValue(); });
+    m_table.BindMethod("SetToolBarItemEnable", [this](std::vector<CAutoValue>& a) {
+        if (Doc()) Doc()->SetToolBarItemEnable(Narrow(a[0].AsBstr()), a[1].AsBool() ? 1 : 0);
+        return CAutoValue();
+    });
+}
+
+void CKoltaAutomationP::BindShowing() {
+    m_table.BindMethod("SetModelVisibility", [this](std::vector<CAutoValue>& a) {
+        VisibilityWalk(Split(a[0].AsBstr(), L','), a[1].AsBool());
+        return CAutoValue();
+    });
+    m_table.BindMethod("ChangeAllItemState", [this](std::vector<CAutoValue>& a) {
+        VisibilityWalk({}, a[0].AsBool());
+        return CAutoValue();
+    });
+    m_table.BindMethod("ShowFromName", [this](std::vector<CAutoValue>& a) {
+        if (!Doc()) return Bool(false);
+        const std::vector<std::string> found =
+            CKoltaAutomation::FindInstancesByName(*Doc(), Split(a[0].AsBstr(), L';'));
+        if (found.empty()) return Bool(false);
+        std::vector<std::wstring> paths;
+        for (const std::string& hex : found) paths.push_back(L"PATH|0|" + Mox_Platform::StringToWString(hex));
+        VisibilityWalk(paths, a[1].AsBool());
+        return Bool(true);
+    });
+    m_table.BindMethod("SetModelColor", [this](std::vector<CAutoValue>& a) {
+        for (const std::wstring& path : Split(a[1].AsBstr(), L';')) Colour(path, a[0].AsLong());
+        return CAutoValue();
+    });
+    m_table.BindMethod("SetModelColorByName", [this](std::vector<CAutoValue>& a) {
+        if (!Loaded()) return CAutoValue();
+        for (const std::string& hex :
+             CKoltaAutomation::FindInstancesByName(*Doc(), Split(a[1].AsBstr(), L';')))
+            Colour(Mox_Platform::StringToWString(hex), a[0].AsLong());
+        return CAutoValue();
+    });
+    m_table.BindMethod("SetObjLinkVisible", [this](std::vector<CAutoValue>& a) {
+        CAssemblyDlg* tree = m_app.GetAssemblyDlg();
+        if (!Frame() || !tree) return CAutoValue();
+        for (std::wstring piece : Split(a[0].AsBstr(), L';')) {
+            if (piece.size() > 5 && StartsWith(piece, L"PATH"))
+                piece = piece.substr(std::min<std::size_t>(7, piece.size()));
+            tree->SetItemCheckByPath(piece, a[1].AsBool());
+        }
+        return CAutoValue();
+    });
+    m_table.BindMethod("SetInstanceVisible", [this](std::vector<CAutoValue>& a) {
+        CAssemblyDlg* tree = m_app.GetAssemblyDlg();
+        if (!Frame() || !tree) return Bool(false);
+        const std::vector<std::wstring> pieces = Split(a[0].AsBstr(), L';');
+        for (const std::wstring& piece : pieces) tree->SetItemCheckByPath(piece, a[2].AsBool());
+        return Bool(!pieces.empty());
+    });
+    m_table.BindMethod("GetParentObject", [](std::vector<CAutoValue>& a) {
+        const std::wstring text = a[0].AsBstr();
+        const std::wstring upper = Upper(text);
+        if (text.size() <= 4 || upper == L"PATH|0") return Text(L"0");
+        const std::size_t bar = upper.rfind(L'|');
+        return Text(bar == std::wstring::npos ? std::wstring() : upper.substr(0, bar));
+    });
+}
+
+std::wstring CKoltaAutomationP::GetBox() {
+    CKoltaView* view = View();
+    View3DInventorViewer* viewer = view ? view->GetViewer() : nullptr;
+    if (!viewer || !viewer->getSceneGraph()) return {};
+    SoGetBoundingBoxAction action(viewer->getViewportRegion());
+    action.apply(viewer->getSceneGraph());
+    const SbBox3f box = action.getBoundingBox();
+    if (box.isEmpty()) return L"0.000000,0.000000,0.000000";
+    float x = 0, y = 0, z = 0;
+    box.getSize(x, y, z);
+    char text[128];
+    std::snprintf(text, sizeof text, "%f,%f,%f", double(x), double(y), double(z));
+    return Mox_Platform::StringToWString(text);
+}
+
+void CKoltaAutomationP::BindDisplay() {
+    m_table.BindMethod("ShowBox", [this](std::vector<CAutoValue>& a) {
+        if (CKoltaView* view = View())
+            view->GetContext()->GetRenderAction()->setDrawBoundingBoxFlg(a[0].AsBool());
+        return CAutoValue();
+    });
+    m_table.BindMethod("RefreshViewWindow", [this](std::vector<CAutoValue>&) {
+        if (!Frame() || !Doc()) return Bool(false);
+        Doc()->UpdateAllViews(2);
+        return Bool(true);
+    });
+    m_table.BindMethod("ShowHideToolBarByName", [this](std::vector<CAutoValue>& a) {
+        static const std::pair<const wchar_t*, UINT> bars[] = {
+            {L"Toolbar", WM_FRAME_SHOW_TOOLBAR},   {L"PMI", WM_FRAME_SHOW_PMI_TOOLBAR},
+            {L"CLIP", WM_FRAME_SHOW_CLIP_TOOLBAR}, {L"REC", WM_FRAME_SHOW_REC_TOOLBAR},
+            {L"ASSY", WM_FRAME_SHOW_ASSY_TOOLBAR}, {L"COLLISION", WM_FRAME_SHOW_COLLISION_TOOLBAR}};
+        for (const auto& bar : bars)
+            if (a[0].AsBstr() == bar.first) PostToFrame(bar.second, WPARAM(a[1].AsBool()));
+        return Bool(true);
+    });
+    m_table.BindMethod("SetDimensionPoint", [this](std::vector<CAutoValue>&) {
+        if (!State() || !Doc()->m_IsActivateEvent) return Bool(false);
+        Doc()->UpdateAllViews(2);
+        return Bool(true);
+    });
+    m_table.BindMethod("GetVolume", [this](std::vector<CAutoValue>&) {
+        SoKAF_MainDoc* scene = Scene();
+        SoKAF_ComponentKit* active = scene && State() ? scene->getActiveComp() : nullptr;
+        if (!active) return CAutoValue::Double(0);
+        SoComputeVolumeAction action;
+        action.apply(active);
+        return CAutoValue::Double(action.getTotalVolume());
+    });
+    m_table.BindMethod("GetBox", [this](std::vector<CAutoValue>&) { return Text(GetBox()); });
+    m_table.BindMethod("CreateSnap", [this](std::vector<CAutoValue>& a) {
+        if (CKoltaView* view = View())
+            view->GetViewer()->savePicture(Narrow(a[0].AsBstr()).c_str(), Narrow(a[1].AsBstr()).c_str());
+        return Bool(true);
+    });
+    // In place only: there is no in-place frame here.
+    m_table.BindMethod("CustomScreenShot", [](std::vector<CAutoValue>&) { return Bool(false); });
+    m_table.BindMethod("Play", [this](std::vector<CAutoValue>& a) {
+        NS_AnimEngine::HBhvBehaviorManager* animation =
+            Doc() && Doc()->GetDocData()->GetAnimationManager()
+                ? Doc()->GetDocData()->GetAnimationManager()->GetCurrentAE()
+                : nullptr;
+        if (!animation) return CAutoValue();
+        switch (a[0].AsLong()) {
+            case 0:
+                animation->Rewind();
+                break;
+            case 1:
+                animation->m_bLoop = true;
+                break;
+            case 2:
+            case 4:
+                if (!animation->m_bPlaying) animation->Continue();
+                break;
+            case 3:
+                animation->Stop();
+                break;
+            case 5:
+                animation->m_bLoop = false;
+                break;
+            default:
+                break;
+        }
+        return CAutoValue();
+    });
+}
+
+void CKoltaAutomationP::SetModelViewByID(int viewId) {
+    CKoltaDoc* doc = Doc();
+    if (!doc) return;
+    m_stored["RequestedViewID"] = CAutoValue::Long(viewId);
+    if (viewId >= 0x1000001 && viewId <= 0x1000009) {
+        if (CKoltaView* view = View()) view->ApplyViewById(viewId);
+        if (viewId == 0x1000008 || !Scene()) return;
+        m_events.FireOnModelViewExtChanged(doc->m_strCurViewName);
+        return;
+    }
+    Mox_ProtoType* proto = Scene() ? Scene()->getDefaultMoxProto() : nullptr;
+    if (!proto) return;
+    for (std::uint64_t i = 0; i < proto->GetViewNum(); ++i) {
+        Mox_View* view = proto->GetView(i);
+        if (!view || !view->GetNode() || int(view->GetNode()->GetID() & 0xFFFFFF) != (viewId & 0xFFFFFF))
+            continue;
+        doc->m_nCurViewId = int(view->GetNode()->GetID()) | kModelViewFlag;
+        doc->m_strCurViewName = view->GetName();
+        m_events.FireOnModelViewExtChanged(doc->m_strCurViewName);
+        return;
+    }
+}
+
+void CKoltaAutomationP::BindViews() {
+    m_table.BindMethod("GetModelViewID", [this](std::vector<CAutoValue>&) {
+        return CAutoValue::Long(Doc() ? Doc()->m_nCurViewId : 0);
+    });
+    m_table.BindMethod("SetModelViewByID", [this](std::vector<CAutoValue>& a) {
+        SetModelViewByID(a[0].AsLong());
+        return CAutoValue();
+    });
+    m_table.BindMethod("GetModelViewList", [this](std::vector<CAutoValue>&) {
+        if (!Loaded() || !Frame()) return Text(L"");
+        return Text(CKoltaAutomation::ModelViewList(*Doc()));
+    });
+    // The model's default view is applied by the views pane, which is not part of this viewer yet.
+    m_table.BindMethod("ShowDefaultView", [](std::vector<CAutoValue>&) { return CAutoValue(); });
+}
+
+void CKoltaAutomationP::BindExports() {
+    m_table.BindMethod("ExportBOM", [this](std::vector<CAutoValue>& a) {
+        if (!Scene()) return Bool(false);
+        return Bool(CBomExporter(Scene()).Write(std::filesystem::u8path(Narrow(a[0].AsBstr()))) == 1);
+    });
+    m_table.BindMethod("ExportModes", [this](std::vector<CAutoValue>& a) {
+        const std::string text = CBomExporter(Scene()).ModelList(a[0].AsBool(), a[1].AsBool());
+        return Text(Mox_Platform::StringToWString(text));
+    });
+}
+
+// Members whose work belongs to parts of the viewer that are not built yet (the selection,
+// note, PMI, magnetic-line and property members, the host bridge's model insertion) answer
+// what they answer without a model: FALSE, an empty string or 0. Those the interface keeps
+// only for compatibility answer their fixed result.
+void CKoltaAutomationP::BindNotAvailable() {
+    for (const char* name :
+         {"ShowNote", "ShowAllNotes", "DeleteNote", "DeleteNoteFromUser", "DeleteSelectedNote", "EditNote"})
+        m_table.BindMethod(name, [](std::vector<CAutoValue>&) { return Bool(true); });
+    for (const CDispatchTable::Entry& entry : m_table.Entries()) {
+        const AutoMemberInfo& info = entry.info;
+        if (entry.method || entry.get || info.kind != AutoMemberInfo::Kind::Method) continue;
+        // Declared by the type library without an implementation: not found when called.
+        if (info.id == 72 || info.id == 73) continue;
+        const AutoType result = info.result;
+        m_table.BindMethod(info.name, [result](std::vector<CAutoValue>&) {
+            switch (result) {
+                case AutoType::Bool:
+                    return Bool(false);
+                case AutoType::Bstr:
+                    return Text(L"");
+                case AutoType::Short:
+                    return CAutoValue::Short(0);
+                case AutoType::Long:
+                    return CAutoValue::Long(0);
+                case AutoType::Double:
+                    return CAutoValue::Double(0);
+                default:
+                    return CAutoValue();
+            }
+        });
+    }
+}
+
+void CKoltaAutomationP::Bind() {
+    AddKoltaMembers(m_table);
+    BindProperties();
+    BindOpening();
+    BindShowing();
+    BindDisplay();
+    BindViews();
+    BindExports();
+    BindNotAvailable();
+}
+
+CKoltaAutomation::CKoltaAutomation(CKoltaApp& app) : m_p(std::make_unique<CKoltaAutomationP>(app)) {
+    m_p->Bind();
+}
+
+CKoltaAutomation::~CKoltaAutomation() = default;
+
+const CDispatchTable& CKoltaAutomation::Table() const {
+    return m_p->m_table;
+}
+
+CKoltaEvents& CKoltaAutomation::Events() {
+    return m_p->m_events;
+}
+
+HRESULT CKoltaAutomationP::Run(const std::string& name, int kind, std::vector<CAutoValue>& args,
+                               CAutoValue* result) {
+    DISPID id = DISPID_UNKNOWN;
+    if (const HRESULT found = m_table.GetIDsOfNames(name, id); found != S_OK) return found;
+    return m_table.Invoke(id, kind, args, result);
+}
+
+HRESULT CKoltaAutomation::CallRef(const std::string& name, std::vector<CAutoValue>& args,
+                                  CAutoValue* result) {
+    return m_p->Run(name, DISPATCH_METHOD, args, result);
+}
+
+HRESULT CKoltaAutomation::Call(const std::string& name, std::vector<CAutoValue> args, CAutoValue* result) {
+    return CallRef(name, args, result);
+}
+
+HRESULT CKoltaAutomation::Get(const std::string& name, CAutoValue& value) {
+    std::vector<CAutoValue> none;
+    return m_p->Run(name, DISPATCH_PROPERTYGET, none, &value);
+}
+
+HRESULT CKoltaAutomation::Put(const std::string& name, const CAutoValue& value) {
+    std::vector<CAutoValue> args{value};
+    return m_p->Run(name, DISPATCH_PROPERTYPUT, args, nullptr);
+}
+
+void CKoltaAutomation::OnScenePick(SoPath* path) {
+    CKoltaDoc* doc = m_p->Doc();
+    if (!path || !doc || !doc->IsEmbedded()) return;
+    std::string hex;
+    if (ScnStoreTools::SoPathToStrPath(path, hex) != 0) return;
+    std::wstring name;
+    for (int i = kafFullLength(path) - 1; i >= 0; --i) {
+        SoNode* node = path->getNode(i);
+        if (!node || !node->isOfType(SoKAF_ComponentKit::getClassTypeId())) continue;
+        auto* kit = static_cast<SoKAF_ComponentKit*>(node);
+        if (kit->typeEnum.getValue() != SoKAF_ComponentKit::InstanceComponentType) continue;
+        kit->getKAFName(name);
+        break;
+    }
+    const std::wstring placement = hex.empty() ? L"PATH|0" : L"PATH|0|" + Mox_Platform::StringToWString(hex);
+    m_p->m_events.FireOnModelSelected(placement, name);
+}
+
+std::vector<std::string> CKoltaAutomation::FindInstancesByName(CKoltaDoc& doc,
+                                                               const std::vector<std::wstring>& names) {
+    std::vector<std::string> found;
+    SoKAF_MainDoc* scene = doc.GetSceneDocument();
+    const Mox_ProtoType* top = scene ? scene->getDefaultMoxProto() : nullptr;
+    if (!top || names.empty()) return found;
+    struct Walker {
+        const std::vector<std::wstring>& names;
+        std::vector<std::string>& found;
+        void Walk(const Mox_ProtoType& proto, const Mox_PlacementPath& path, int depth) {
+            if (depth > 256) return;
+            for (std::uint64_t i = 0; i < proto.GetChildInsNum(); ++i) {
+                const Mox_Instance* instance = proto.GetChildIns(i);
+                const Mox_ProtoType* child = instance ? instance->GetProtoType() : nullptr;
+                if (!instance) continue;
+                const Mox_PlacementPath own = path.Child(instance->GetPlcID());
+                std::wstring name = instance->GetInsName();
+                if (name.empty() && child) name = child->GetProtoName();
+                if (std::find(names.begin(), names.end(), name) != names.end()) {
+                    found.push_back(own.ToHexText());
+                    continue;
+                }
+                if (child) Walk(*child, own, depth + 1);
+            }
+        }
+    } walker{names, found};
+    walker.Walk(*top, Mox_PlacementPath(), 0);
+    return found;
+}
+
+std::wstring CKoltaAutomation::ModelViewList(CKoltaDoc& doc) {
+    std::wstring list;
+    const auto add = [&list](int id, const std::wstring& name) {
+        if (!list.empty()) list += L';';
+        list += std::to_wstring(id) + L',' + name;
+    };
+    for (const StandardView& view : kStandardViews) add(view.id, CStringTable::LoadString(view.nameId));
+    SoKAF_MainDoc* scene = doc.GetSceneDocument();
+    Mox_ProtoType* proto = scene ? scene->getDefaultMoxProto() : nullptr;
+    for (std::uint64_t i = 0; proto && i < proto->GetViewNum(); ++i)
+        if (Mox_View* view = proto->GetView(i); view && view->GetNode())
+            add(int(view->GetNode()->GetID()) + kModelViewFlag, view->GetName());
+    return list;
+}
+
+}  // namespace kolta::automation

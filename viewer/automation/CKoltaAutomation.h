@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CDispatchTable.h"
+#include "CKoltaEvents.h"
+
+class CKoltaApp;
+class CKoltaDoc;
+class SoPath;
+
+namespace kolta::automation {
+
+class CKoltaAutomationP;
+
+// The document's automation interface "IKolta": the dispatch table with its handlers, the
+// stored properties and the event source. The same table serves calls made in the process
+// and those arriving over D-Bus.
+class CKoltaAutomation {
+public:
+    explicit CKoltaAutomation(CKoltaApp& app);
+    ~CKoltaAutomation();
+    CKoltaAutomation(const CKoltaAutomation&) = delete;
+    CKoltaAutomation& operator=(const CKoltaAutomation&) = delete;
+
+    const CDispatchTable& Table() const;
+    CKoltaEvents& Events();
+
+    // Look-up by name, then the call.
+    HRESULT Call(const std::string& name, std::vector<CAutoValue> args, CAutoValue* result = nullptr);
+    // The same with the arguments kept: a BSTR* argument holds the member's output afterwards.
+    HRESULT CallRef(const std::string& name, std::vector<CAutoValue>& args, CAutoValue* result);
+    HRESULT Get(const std::string& name, CAutoValue& value);
+    HRESULT Put(const std::string& name, const CAutoValue& value);
+
+    // A pick in the scene: while the document is embedded, OnModelSelected with the picked
+    // instance's placement path ("PATH|0|1a|2b") and name.
+    void OnScenePick(SoPath* path);
+
+    // The instances whose name is one of the names, as hexadecimal paths without "PATH|0";
+    // the walk does not go below a found instance.
+    static std::vector<std::string> FindInstancesByName(CKoltaDoc& doc,
+                                                        const std::vector<std::wstring>& names);
+    // The standard views and then the model's views: "<id>,<name>" joined by ";".
+    static std::wstring ModelViewList(CKoltaDoc& doc);
+
+private:
+    std::unique_ptr<CKoltaAutomationP> m_p;
+};
+
+}  // namespace kolta::automation

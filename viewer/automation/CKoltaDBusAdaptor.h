@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QString>
+#include <memory>
+
+#include "CKoltaAutomation.h"
+
+namespace kolta::automation {
+
+// The automation interface on the session bus: one method per member of the dispatch table
+// (typed as the table gives them; a BSTR* argument comes back as an output), the properties
+// as D-Bus properties, the generic GetIDsOfNames and Invoke, and the events as signals. The
+// introspection data is generated from the tables. Calls from another user are refused.
+class CKoltaDBusAdaptor : public QDBusVirtualObject {
+public:
+    static constexpr const char* kService = "com.quorixsoft.Kolta";
+    static constexpr const char* kPath = "/com/quorixsoft/Kolta/Document";
+    static constexpr const char* kInterface = "com.quorixsoft.Kolta.IKolta";
+    static constexpr const char* kEventInterface = "com.quorixsoft.Kolta.IKoltaEvents";
+
+    explicit CKoltaDBusAdaptor(CKoltaAutomation& automation, QObject* parent = nullptr);
+    ~CKoltaDBusAdaptor() override;
+
+    // Registers the object and takes the service name on the connection (kService, or
+    // "<kService>.instance<pid>" when another viewer holds it); the events start flowing as
+    // signals. False when neither worked.
+    bool Register(const QDBusConnection& connection, const QString& service = QString());
+    QString ServiceName() const { return m_service; }
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+    // The interface description as it is introspected.
+    static QString InterfaceXml(const CDispatchTable& members, const CDispatchTable& events);
+
+private:
+    bool HandleProperties(const QDBusMessage& message, const QDBusConnection& connection);
+    bool HandleGeneric(const QDBusMessage& message, const QDBusConnection& connection);
+    bool HandleMember(const QDBusMessage& message, const QDBusConnection& connection);
+
+    CKoltaAutomation& m_automation;
+    QDBusConnection m_connection;
+    QString m_service;
+    unsigned m_cookie = 0;
+};
+
+}  // namespace kolta::automation

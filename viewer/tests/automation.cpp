@@ -1,0 +1,522 @@
+// The document's automation interface driven in the process through the running viewer: the
+// member table, the stored properties, opening, saving and closing models, visibility, the
+// view list, the bill of material and the model list, and the event sinks.
+#include <Inventor/SoPath.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "CAboutDlg.h"
+#include "CAssemblyDlg.h"
+#include "CBomExporter.h"
+#include "CDragTreeCtrl.h"
+#include "CGraphOperation.h"
+#include "CKoltaApp.h"
+#include "CKoltaAutomation.h"
+#include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
+#include "CKoltaView.h"
+#include "CMainFrame.h"
+#include "CStringTable.h"
+#include "KafPathAccess.h"
+#include "KoltaViewerIds.h"
+#include "Mox_Instance.h"
+#include "Mox_ProtoType.h"
+#include "ShellFolders.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
+#include "View3DInventorViewer.h"
+#include "support/AssemblyTreeFixture.h"
+#include "support/LoopbackServer.h"
+#include "support/ViewerTestSupport.h"
+
+using namespace viewer_test;
+using namespace kolta::automation;
+namespace fs = std::filesystem;
+
+namespace {
+
+using fetchertest::ReadText;
+using fetchertest::WriteText;
+
+CAutoValue S(const std::wstring& text) {
+    return CAutoValue::Bstr(text);
+}
+CAutoValue B(bool value) {
+    return CAutoValue::Bool(value);
+}
+
+// Records every event; the failing one answers E_FAIL or throws.
+struct RecordingSink : IAutomationEventSink {
+    enum class Mode { Serve, Fail, Throw } mode = Mode::Serve;
+    std::vector<std::pair<DISPID, std::vector<CAutoValue>>> events;
+    HRESULT OnEvent(DISPID id, const std::string&, const std::vector<CAutoValue>& args) override {
+        events.emplace_back(id, args);
+        if (mode == Mode::Throw) throw std::runtime_error("container failed");
+        return mode == Mode::Fail ? E_FAIL : S_OK;
+    }
+};
+
+// The viewer in this process, English, with the fixture assembly written into its home.
+class Automation : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+        viewer = std::make_unique<RunningViewer>("automation", QStringList{"Kolta"});
+        ASSERT_EQ(viewer->status, 0);
+        CStringTable::SetLanguage(UiLanguage::English);
+        automation = viewer->app.GetAutomation();
+        ASSERT_NE(automation, nullptr);
+        assembly = viewer->process.home.path() / L"assembly.kaf";
+        ASSERT_TRUE(treefix::WriteAssembly(assembly.wstring(), ids, L"Top & <\"组\">"));
+    }
+    void TearDown() override {
+        viewer.reset();
+        kolta::shell::RemoveTempWorkDir();
+    }
+
+    CAutoValue Call(const std::string& name, std::vector<CAutoValue> args = {}) {
+        CAutoValue result;
+        EXPECT_EQ(automation->Call(name, std::move(args), &result), S_OK) << name;
+        return result;
+    }
+    CAutoValue Get(const std::string& name) {
+        CAutoValue value;
+        EXPECT_EQ(automation->Get(name, value), S_OK) << name;
+        return value;
+    }
+    CKoltaDoc& doc() { return *viewer->doc(); }
+    std::wstring Path(std::uint32_t id) {
+        return L"PATH|0|" + QString::fromStdString(treefix::Hex(id)).toStdWString();
+    }
+    void OpenAssembly() { ASSERT_TRUE(Call("Open", {S(assembly.wstring())}).AsBool()); }
+
+    std::unique_ptr<RunningViewer> viewer;
+    CKoltaAutomation* automation = nullptr;
+    fs::path assembly;
+    treefix::Ids ids;
+};
+
+}  // namespace
+
+TEST_F(Automation, MembersKeepTheirIdsNamesAndDeclarations) {
+    const CDispatchTable& table = automation->Table();
+    int methods = 0, properties = 0, undeclared = 0;
+    for (const CDispatchTable::Entry& entry : table.Entries()) {
+        if (!entry.info.declared)
+            ++undeclared;
+        else if (entry.info.kind == AutoMemberInfo::Kind::Property)
+            ++properties;
+        else
+            ++methods;
+    }
+    EXPECT_EQ(methods, 83);
+    EXPECT_EQ(properties, 13);
+    EXPECT_EQ(undeclared, 14);
+    struct Case {
+        const char* name;
+        DISPID id;
+        bool declared;
+        const char* help;
+    } cases[] = {
+        {"ShowToolBar", 2, true, "是否显示工具栏"},
+        {"selectioncolor", 33, false, ""},
+        {"Open", 22, true, "打开模型"},
+        {"Src", 40, true, "属性 Src"},
+        {"GetVolume", 59, true, "方法GetVolume"},
+        {"AboutBox", 6, true, "AboutBox"},
+        {"SetDimensionPoint", 130, false, ""},
+        {"IsActivateEvent", 131, true, "属性 IsActivateEvent"},
+        {"AddModel", 84, true, "方法AddModel"},
+        {"SelectWeld", 73, true, "方法SelectWeld"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DISPID id = 0;
+        ASSERT_EQ(table.GetIDsOfNames(c.name, id), S_OK);
+        EXPECT_EQ(id, c.id);
+        EXPECT_EQ(table.Find(id)->info.declared, c.declared);
+        EXPECT_EQ(table.Find(id)->info.help, c.help);
+    }
+    DISPID id = 0;
+    EXPECT_EQ(table.GetIDsOfNames("NoSuchMember", id), DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(id, DISPID_UNKNOWN);
+
+    // Declared by the type library but not in the table's handlers; unknown ids alike.
+    std::vector<CAutoValue> none;
+    EXPECT_EQ(table.Invoke(72, DISPATCH_METHOD, none, nullptr), DISP_E_MEMBERNOTFOUND);
+    std::vector<CAutoValue> weld{S(L"1")};
+    EXPECT_EQ(table.Invoke(73, DISPATCH_METHOD, weld, nullptr), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(table.Invoke(999, DISPATCH_METHOD, none, nullptr), DISP_E_MEMBERNOTFOUND);
+    // Counts and types are checked before any handler runs; numbers convert among themselves.
+    EXPECT_EQ(automation->Call("Open", {}, nullptr), DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(automation->Call("Open", {CAutoValue::Long(3)}, nullptr), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(automation->Call("Play", {CAutoValue::Long(70000)}, nullptr), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(automation->Put("DisplayMode", S(L"2")), DISP_E_TYPEMISMATCH);
+    CAutoValue result;
+    EXPECT_EQ(automation->Call("SetDimensionPoint", {}, &result), S_OK);
+    EXPECT_EQ(result, B(false));
+    EXPECT_EQ(automation->Put("SelectionColor", CAutoValue::Double(255.0)), S_OK);
+    EXPECT_EQ(Get("SelectionColor"), CAutoValue::Long(255));
+    // Members whose parts are not built answer their empty results; compatibility ones their fixed one.
+    EXPECT_EQ(Call("GetSelectedModels"), S(L""));
+    EXPECT_EQ(Call("DeleteNote", {S(L"1")}), B(true));
+    EXPECT_EQ(Call("OpenShow", {S(L"x.kaf")}), B(false));
+    std::vector<CAutoValue> add{S(L"x.kaf"), S(L"PATH|0"), S(L"in")};
+    EXPECT_EQ(automation->CallRef("AddModel", add, &result), S_OK);
+    EXPECT_EQ(result, B(false));
+}
+
+TEST_F(Automation, StoredPropertiesStartAsTheDocumentSetsThemAndMarkItModified) {
+    EXPECT_EQ(Get("IsShowContextMenu"), B(true));
+    EXPECT_EQ(Get("IsShowContextMenu").AsLong(), -1);
+    EXPECT_EQ(Get("IsActivateEvent"), B(false));
+    EXPECT_EQ(Get("ModelView"), S(L"正视图"));
+    EXPECT_EQ(Get("Src"), S(L""));
+    doc().SetModifiedFlag(false);
+    ASSERT_EQ(automation->Put("UserName", S(L"王工")), S_OK);
+    EXPECT_EQ(Get("UserName"), S(L"王工"));
+    EXPECT_TRUE(doc().IsModified());
+    ASSERT_EQ(automation->Put("IsActivateEvent", B(true)), S_OK);
+    EXPECT_EQ(doc().m_IsActivateEvent, 1);
+    ASSERT_EQ(automation->Put("IsShowContextMenu", B(false)), S_OK);
+    EXPECT_EQ(doc().m_IsShowContextMenu, 0);
+    // The load mode goes into the configuration; other values change nothing.
+    ASSERT_EQ(automation->Put("LoadMode", CAutoValue::Short(1)), S_OK);
+    EXPECT_TRUE(viewer->app.m_pConfig->bhp1model());
+    EXPECT_FALSE(viewer->app.m_pConfig->bnormalmodel());
+    ASSERT_EQ(automation->Put("LoadMode", CAutoValue::Short(7)), S_OK);
+    EXPECT_TRUE(viewer->app.m_pConfig->bhp1model());
+    ASSERT_EQ(automation->Put("LoadMode", CAutoValue::Short(0)), S_OK);
+    EXPECT_TRUE(viewer->app.m_pConfig->bnormalmodel());
+}
+
+TEST_F(Automation, OpenSrcSaveAndFileCloseWorkOnModels) {
+    OpenAssembly();
+    EXPECT_TRUE(doc().HasModel());
+    EXPECT_EQ(Get("Src"), S(assembly.wstring()));
+    EXPECT_FALSE(doc().IsEmbedded());
+    EXPECT_FALSE(Call("Open", {S((viewer->process.home.path() / "missing.kaf").wstring())}).AsBool());
+    EXPECT_FALSE(doc().HasModel());
+
+    // Src opens without the framework's open; a stand-alone viewer does not become embedded.
+    ASSERT_EQ(automation->Put("Src", S(assembly.wstring())), S_OK);
+    EXPECT_TRUE(doc().HasModel());
+    EXPECT_EQ(Get("Src"), S(assembly.wstring()));
+    EXPECT_FALSE(doc().IsEmbedded());
+    EXPECT_TRUE(doc().IsModified());
+    EXPECT_NE(viewer->app.GetAssemblyDlg()->GetTree()->topLevelItemCount(), 0);
+
+    // An STL mesh opens as File > Open opens it.
+    const fs::path stl = viewer->process.home.path() / "tri.stl";
+    WriteText(stl,
+              "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+              "endloop\nendfacet\nendsolid t\n");
+    ASSERT_EQ(automation->Put("Src", S(stl.wstring())), S_OK);
+    EXPECT_TRUE(doc().HasModel());
+    ASSERT_EQ(automation->Put("Src", S(assembly.wstring())), S_OK);
+
+    // Saved where asked; the document keeps its path and its modified flag.
+    viewer->process.prompts.clear();
+    const fs::path gear = viewer->process.home.path() / "gear.kaf";
+    EXPECT_TRUE(Call("Save", {S(gear.wstring()), B(false)}).AsBool());
+    EXPECT_TRUE(fs::exists(gear));
+    EXPECT_TRUE(fs::exists(viewer->process.home.path() / "gearAE.xml"));
+    EXPECT_TRUE(doc().IsModified());
+    EXPECT_EQ(Get("Src"), S(assembly.wstring()));
+    EXPECT_TRUE(viewer->process.prompts.empty());
+    EXPECT_FALSE(Call("Save", {S(L""), B(false)}).AsBool());
+    ASSERT_EQ(viewer->process.prompts.size(), 1u);
+    EXPECT_EQ(viewer->process.prompts[0].text, CStringTable::LoadString(62959));
+    viewer->process.prompts.clear();
+    EXPECT_FALSE(Call("Save", {S(L"/proc/no-such-folder/x.kaf"), B(false)}).AsBool());
+    EXPECT_EQ(viewer->process.prompts.size(), 1u);
+
+    Call("FileClose");
+    EXPECT_FALSE(doc().HasModel());
+    EXPECT_EQ(Get("Src"), S(L""));
+    EXPECT_EQ(viewer->frame()->windowTitle(), QStringLiteral("Kolta"));
+    // The saved copy opens again.
+    EXPECT_TRUE(Call("Open", {S(gear.wstring())}).AsBool());
+    EXPECT_EQ(Get("Src"), S(gear.wstring()));
+}
+
+TEST_F(Automation, SrcIsRefusedWhileAConversionRuns) {
+    OpenAssembly();
+    doc().GetDocData()->m_nConvertFlag = 1;
+    viewer->process.prompts.clear();
+    const fs::path other = viewer->process.home.path() / "other.kaf";
+    ASSERT_TRUE(treefix::WriteAssembly(other.wstring(), ids, L"Other"));
+    ASSERT_EQ(automation->Put("Src", S(other.wstring())), S_OK);
+    ASSERT_EQ(viewer->process.prompts.size(), 1u);
+    EXPECT_EQ(viewer->process.prompts[0].text,
+              CStringTable::LoadString(kolta::viewer::IDS_CONVERSION_RUNNING));
+    EXPECT_EQ(Get("Src"), S(assembly.wstring()));
+    doc().GetDocData()->m_nConvertFlag = 0;
+}
+
+TEST_F(Automation, OpenOverHttpUsesTheFetcherAndNeverOpensAfterAFailure) {
+    using fetchertest::FileServing, fetchertest::LoopbackServer, fetchertest::Reply;
+    const FileServing model{ReadText(assembly)};
+    LoopbackServer server([&](const std::string& request, int) {
+        if (request.find("/missing.kaf") != std::string::npos)
+            return Reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};
+        return ServeFile(request, model);
+    });
+    EXPECT_TRUE(Call("Open", {S(QString::fromStdString(server.Url("/m/Part.kaf")).toStdWString())}).AsBool());
+    EXPECT_TRUE(doc().HasModel());
+    EXPECT_EQ(Get("Src"), S((kolta::shell::GetTempWorkDir() / "Part.kaf").wstring()));
+    // A file planted under the failing download's name is not opened.
+    WriteText(kolta::shell::GetTempWorkDir() / "missing.kaf", ReadText(assembly));
+    viewer->process.prompts.clear();
+    EXPECT_FALSE(
+        Call("Open", {S(QString::fromStdString(server.Url("/m/missing.kaf")).toStdWString())}).AsBool());
+    EXPECT_EQ(viewer->process.prompts.size(), 1u);
+    EXPECT_EQ(Get("Src"), S((kolta::shell::GetTempWorkDir() / "Part.kaf").wstring()));
+}
+
+TEST_F(Automation, VisibilityListsShowAndHideTheNamedInstances) {
+    OpenAssembly();
+    // What the instance shows as: its own visibility in the scene state.
+    const auto visible = [&](std::uint32_t id) {
+        SoKAF_MainDoc* scene = doc().GetSceneDocument();
+        SoPath* path = CGraphOperation::GetNodeSoPathByPlcPath(scene, treefix::Hex(id));
+        if (!path) return false;
+        const bool shown = scene->getKAFState()->getDocEleVisible(kafAsFull(path)) != 0;
+        path->unref();
+        return shown;
+    };
+    Call("SetModelVisibility", {S(Path(ids.redA) + L"," + Path(ids.subB)), B(false)});
+    EXPECT_FALSE(visible(ids.redA));
+    EXPECT_FALSE(visible(ids.subB));
+    EXPECT_TRUE(visible(ids.redB));
+    EXPECT_TRUE(visible(ids.subA));
+    Call("SetModelVisibility", {S(L""), B(true)});
+    EXPECT_TRUE(visible(ids.redA) && visible(ids.subB));
+    Call("SetModelVisibility", {S(L"PATH|0"), B(false)});
+    EXPECT_FALSE(visible(ids.redA) || visible(ids.redB) || visible(ids.subA));
+    Call("ChangeAllItemState", {B(true)});
+    EXPECT_TRUE(visible(ids.redA) && visible(ids.redB) && visible(ids.subA));
+
+    // By name: "SubA" is an instance name; the walk stops at it.
+    EXPECT_FALSE(Call("ShowFromName", {S(L"Nobody"), B(false), B(false)}).AsBool());
+    EXPECT_TRUE(visible(ids.redA) && visible(ids.subA));
+    EXPECT_TRUE(Call("ShowFromName", {S(L"SubA;RedB"), B(false), B(false)}).AsBool());
+    EXPECT_FALSE(visible(ids.subA) || visible(ids.redB));
+    EXPECT_TRUE(visible(ids.redA) && visible(ids.subB));
+    const std::vector<std::string> found =
+        CKoltaAutomation::FindInstancesByName(doc(), {L"SubB", L"BlueIn", L"Red"});
+    EXPECT_EQ(found, (std::vector<std::string>{treefix::Hex(ids.subA) + "|" + treefix::Hex(ids.blueIn),
+                                               treefix::Hex(ids.subB)}));
+
+    // Colours are Windows values 0x00BBGGRR, by path or by name.
+    const auto colour = [&](std::uint32_t id) {
+        SbColor c(-1, -1, -1);
+        SoKAF_ComponentKit* kit = CGraphOperation::GetChildByPath(doc().GetSceneDocument(), treefix::Hex(id));
+        if (kit) kit->getInsColor(c);
+        return c;
+    };
+    Call("SetModelColor", {CAutoValue::Long(0x0000FF), S(Path(ids.redA) + L";" + Path(ids.subB))});
+    EXPECT_EQ(colour(ids.redA), SbColor(1, 0, 0));
+    EXPECT_EQ(colour(ids.subB), SbColor(1, 0, 0));
+    Call("SetModelColorByName", {CAutoValue::Long(0xFF0000), S(L"RedB")});
+    EXPECT_EQ(colour(ids.redB), SbColor(0, 0, 1));
+    EXPECT_NE(colour(ids.subA), SbColor(0, 0, 1));
+
+    struct Case {
+        std::wstring in, out;
+    } parents[] = {{L"PATH|0|1a|2b", L"PATH|0|1A"},
+                   {L"PATH|0", L"0"},
+                   {L"path|0", L"0"},
+                   {L"ab|c", L"0"},
+                   {L"abcdefg", L""}};
+    for (const Case& c : parents) EXPECT_EQ(Call("GetParentObject", {S(c.in)}), S(c.out));
+}
+
+TEST_F(Automation, TheViewListHoldsTheStandardAndTheModelViews) {
+    EXPECT_EQ(Call("GetModelViewList"), S(L""));
+    ASSERT_TRUE(Call("Open", {S(KOLTA_SAMPLES L"/bracket-assembly.kaf")}).AsBool());
+    const QStringList entries = QString::fromStdWString(Call("GetModelViewList").AsBstr()).split(';');
+    ASSERT_EQ(entries.size(), 10);
+    EXPECT_EQ(entries[0], QStringLiteral("16777217,Front"));
+    EXPECT_EQ(entries[4], QStringLiteral("16777221,Top"));
+    EXPECT_EQ(entries[7], QStringLiteral("16777224,Zoom Fit"));
+    const int firstModelView = entries[8].section(',', 0, 0).toInt();
+    EXPECT_GT(firstModelView, 0x2000000);
+
+    auto sink = std::make_shared<RecordingSink>();
+    automation->Events().Advise(sink);
+    Call("SetModelViewByID", {CAutoValue::Long(0x1000003)});
+    EXPECT_EQ(Call("GetModelViewID"), CAutoValue::Long(0x1000003));
+    EXPECT_EQ(Get("ModelView"), S(L"Left"));
+    Call("SetModelViewByID", {CAutoValue::Long(firstModelView)});
+    EXPECT_EQ(Call("GetModelViewID"), CAutoValue::Long(firstModelView));
+    const std::wstring viewName = entries[8].section(',', 1).toStdWString();
+    EXPECT_EQ(Get("ModelView"), S(viewName));
+    ASSERT_EQ(sink->events.size(), 2u);
+    EXPECT_EQ(sink->events[0].first, 107);
+    EXPECT_EQ(sink->events[0].second, std::vector<CAutoValue>{S(L"Left")});
+    EXPECT_EQ(sink->events[1].second, std::vector<CAutoValue>{S(viewName)});
+}
+
+TEST_F(Automation, BillOfMaterialAndModelListMatchTheirGoldenFiles) {
+    OpenAssembly();
+    const fs::path bom = viewer->process.home.path() / "bom.xml";
+    EXPECT_TRUE(Call("ExportBOM", {S(bom.wstring())}).AsBool());
+    EXPECT_FALSE(Call("ExportBOM", {S(L"/proc/no-such-folder/bom.xml")}).AsBool());
+    const fs::path modelsAll = viewer->process.home.path() / "models-all.xml";
+    const fs::path modelsTop = viewer->process.home.path() / "models-top.xml";
+    WriteText(modelsAll,
+              QString::fromStdWString(Call("ExportModes", {B(false), B(true), B(false), B(false)}).AsBstr())
+                  .toStdString());
+    // A sub-assembly the model stores as hidden goes with all below it.
+    doc().GetSceneDocument()->getDefaultMoxProto()->GetChildByPlcID(ids.subA)->SetDisplayState(
+        MoxDisplayHide);
+    WriteText(modelsTop,
+              QString::fromStdWString(Call("ExportModes", {B(true), B(false), B(false), B(false)}).AsBstr())
+                  .toStdString());
+    const auto golden = [](const char* name) {
+        return ReadText(fs::path(KOLTA_FIXTURES) / "automation" / name);
+    };
+    EXPECT_EQ(ReadText(bom), golden("bom.xml"));
+    EXPECT_EQ(ReadText(modelsAll), golden("models-all.xml"));
+    EXPECT_EQ(ReadText(modelsTop), golden("models-top.xml"));
+    for (const fs::path& file : {bom, modelsAll, modelsTop}) {
+        const RunResult lint = RunProgram("/usr/bin/xmllint", {"--noout", file.string()}, {}, 60);
+        EXPECT_TRUE(lint.exited && lint.status == 0) << file << ": " << lint.err;
+    }
+    // A part file: the root alone.
+    const std::string part = CBomExporter::BomText(nullptr);
+    EXPECT_NE(part.find("<PBom />"), std::string::npos) << part;
+}
+
+TEST_F(Automation, AFailingSinkDoesNotKeepTheOthersFromTheirEvents) {
+    OpenAssembly();
+    CKoltaEvents& events = automation->Events();
+    EXPECT_EQ(events.Fire(101, {}), 0);  // nobody connected: nothing happens
+    auto failing = std::make_shared<RecordingSink>();
+    auto throwing = std::make_shared<RecordingSink>();
+    auto served = std::make_shared<RecordingSink>();
+    failing->mode = RecordingSink::Mode::Fail;
+    throwing->mode = RecordingSink::Mode::Throw;
+    events.Advise(failing);
+    const unsigned cookie = events.Advise(throwing);
+    events.Advise(served);
+    events.FireOnClickEvent(1);
+    events.FireOnModelSelected(L"PATH|0|1a", L"RedA");
+    EXPECT_EQ(events.Fire(103, {}), 1);
+    ASSERT_EQ(served->events.size(), 3u);
+    EXPECT_EQ(failing->events.size(), 3u);
+    EXPECT_EQ(throwing->events.size(), 3u);
+    EXPECT_EQ(served->events[0].first, 101);
+    EXPECT_EQ(served->events[1].second, (std::vector<CAutoValue>{S(L"PATH|0|1a"), S(L"RedA")}));
+    // The frame's item report (notify -72) arrives as the undeclared event 106.
+    viewer->frame()->GetTarget().SendMessage(WM_USER + 131, reinterpret_cast<WPARAM>(L"checked"), 1);
+    ASSERT_EQ(served->events.size(), 4u);
+    EXPECT_EQ(served->events[3].first, 106);
+    EXPECT_EQ(served->events[3].second, (std::vector<CAutoValue>{S(L"checked"), B(true)}));
+    EXPECT_TRUE(events.Unadvise(cookie));
+    EXPECT_FALSE(events.Unadvise(cookie));
+    EXPECT_EQ(events.SinkCount(), 2u);
+}
+
+TEST_F(Automation, ClicksAndViewCommandsInTheViewRaiseTheirEvents) {
+    OpenAssembly();
+    auto sink = std::make_shared<RecordingSink>();
+    automation->Events().Advise(sink);
+    CKoltaView* view = viewer->frame()->GetActiveView();
+    ASSERT_TRUE(view->OnCommand(32787));  // Left
+    ASSERT_EQ(sink->events.size(), 1u);
+    EXPECT_EQ(sink->events[0].first, 107);
+    EXPECT_EQ(sink->events[0].second, std::vector<CAutoValue>{S(L"Left")});
+    // A left press in the view.
+    Settle(100);
+    QWidget* gl = view->GetViewer()->getGLWidget();
+    const QPoint at(gl->width() / 2, gl->height() / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, gl->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(gl, &event);
+        Settle(30);
+    }
+    ASSERT_EQ(sink->events.size(), 2u);
+    EXPECT_EQ(sink->events[1].first, 101);
+    EXPECT_TRUE(sink->events[1].second.empty());
+}
+
+TEST_F(Automation, APickRaisesOnModelSelectedOnlyWhileEmbedded) {
+    OpenAssembly();
+    auto sink = std::make_shared<RecordingSink>();
+    automation->Events().Advise(sink);
+    SoKAF_MainDoc* scene = doc().GetSceneDocument();
+    SoPath* path = CGraphOperation::GetNodeSoPathByPlcPath(
+        scene, treefix::Hex(ids.subA) + "|" + treefix::Hex(ids.blueIn));
+    ASSERT_NE(path, nullptr);
+    // A stand-alone viewer raises nothing.
+    automation->OnScenePick(path);
+    EXPECT_TRUE(sink->events.empty());
+    doc().SetEmbedded(true);
+    automation->OnScenePick(path);
+    doc().SetEmbedded(false);
+    path->unref();
+    ASSERT_EQ(sink->events.size(), 1u);
+    EXPECT_EQ(sink->events[0].first, 105);
+    EXPECT_EQ(sink->events[0].second,
+              (std::vector<CAutoValue>{
+                  S(Path(ids.subA) + L"|" + QString::fromStdString(treefix::Hex(ids.blueIn)).toStdWString()),
+                  S(L"BlueIn")}));
+}
+
+TEST_F(Automation, TheAboutBoxAndTheScreenshotEventGoThroughTheFrameAndTheDocument) {
+    Call("AboutBox");
+    EXPECT_TRUE(viewer->frame()->findChildren<CAboutDlg*>().empty());  // posted, not yet handled
+    Settle(100);
+    ASSERT_EQ(viewer->frame()->findChildren<CAboutDlg*>().size(), 1);
+    for (CAboutDlg* about : viewer->frame()->findChildren<CAboutDlg*>()) about->close();
+
+    // Embedded and in event mode, the screenshot command becomes the container's event.
+    auto sink = std::make_shared<RecordingSink>();
+    automation->Events().Advise(sink);
+    doc().SetEmbedded(true);
+    ASSERT_EQ(automation->Put("IsActivateEvent", B(true)), S_OK);
+    doc().OnScreenshot();
+    doc().SetEmbedded(false);
+    ASSERT_EQ(sink->events.size(), 1u);
+    EXPECT_EQ(sink->events[0].first, 154);
+}
+
+TEST_F(Automation, DisplayMembersActOnTheSceneAndTheView) {
+    EXPECT_EQ(Call("GetVolume"), CAutoValue::Double(0));
+    OpenAssembly();
+    EXPECT_GT(Call("GetVolume").AsDouble(), 0.0);
+    const QStringList box = QString::fromStdWString(Call("GetBox").AsBstr()).split(',');
+    ASSERT_EQ(box.size(), 3);
+    for (const QString& extent : box) {
+        EXPECT_EQ(extent.section('.', 1).size(), 6) << extent.toStdString();
+        EXPECT_GT(extent.toDouble(), 0.0);
+    }
+    ASSERT_EQ(automation->Put("DisplayMode", CAutoValue::Short(2)), S_OK);
+    EXPECT_EQ(doc().GetSceneDocument()->getKAFState()->getRenderMod(), SoKAF_State::RenderModEnum(2));
+    ASSERT_EQ(automation->Put("BackgroundColor", CAutoValue::Long(0x00FF0000)), S_OK);
+    EXPECT_EQ(viewer->frame()->GetActiveView()->GetViewer()->getBackgroundColor(), SbColor(0, 0, 1));
+    Call("ShowBox", {B(true)});
+    EXPECT_TRUE(Call("RefreshViewWindow").AsBool());
+    EXPECT_TRUE(Call("ShowHideToolBarByName", {S(L"pmi"), B(false)}).AsBool());
+    // Play on a model without animations does nothing, whatever the mode.
+    for (short mode : {0, 1, 2, 3, 4, 5, 9}) Call("Play", {CAutoValue::Short(mode)});
+    Settle(200);
+    const fs::path snap = fs::path(KOLTA_SHOT_DIR) / "automation-createsnap.png";
+    fs::create_directories(snap.parent_path());
+    fs::remove(snap);
+    EXPECT_TRUE(
+        Call("CreateSnap", {S(snap.wstring()), S(L"png"), B(false), CAutoValue::Long(0), CAutoValue::Long(0)})
+            .AsBool());
+    EXPECT_TRUE(fs::exists(snap));
+}
