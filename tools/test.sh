@@ -3,8 +3,8 @@
 # and tests two configurations with every warning an error: the sanitizer build (Debug with
 # AddressSanitizer and UBSan, float-to-integer casts included) and the optimized build users
 # run (RelWithDebInfo, with the benchmarks). Fuzzes the KAF loader, the STL reader, the user
-# notes and the scene build of KAF models for up to half a minute each while the optimized tree
-# builds, then runs every test headless in both trees.
+# notes, the scene build of KAF models and the package reader for up to half a minute each while
+# the optimized tree builds, then runs every test headless in both trees.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/setup.sh"
@@ -21,7 +21,8 @@ cmake -S "$here" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_SANITIZE=
   -DKOLTA_WERROR=ON >/dev/null
 cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLTA_WERROR=ON >/dev/null
 # The fuzz build: clang, the libraries the fuzz programs link (ModelCore; SceneStore for the STL
-# mesh kit, the user notes and the scene build) and the fuzz programs only.
+# mesh kit, the user notes and the scene build; the viewer's package reader) and the fuzz programs
+# only.
 CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLTA_TESTS=OFF -DKOLTA_BENCH=OFF \
   -DKOLTA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
@@ -33,15 +34,20 @@ tsan_programs=(SceneExt_clash_engine Fetcher_fetcher_worker Fetcher_http_request
 cmake --build "$debug" --parallel "$jobs"
 cmake --build "$tsan" --parallel "$jobs" --target "${tsan_programs[@]}"
 cmake --build "$fuzz" --parallel "$jobs" --target kaf_load_fuzzer kaf_seed_writer stl_read_fuzzer \
-  user_note_fuzzer kaf_scene_fuzzer
+  user_note_fuzzer kaf_scene_fuzzer package_info_fuzzer
 
 # The fuzzers take three cores while the optimized tree builds on the others.
 fuzzing() {
   local status=0
   bash "$here/tools/fuzz_kaf.sh" "$fuzz" 30 &
   local kaf=$!
-  # The scene build of KAF models on the third core.
-  bash "$here/tools/fuzz_kaf_scene.sh" "$fuzz" 20 &
+  # The scene build of KAF models on the third core, then the package reader.
+  (
+    failed=0
+    bash "$here/tools/fuzz_kaf_scene.sh" "$fuzz" 20 || failed=1
+    bash "$here/tools/fuzz_packages.sh" "$fuzz" 15 || failed=1
+    exit $failed
+  ) &
   local scene=$!
   # STL and user notes share the second core: half the time each.
   bash "$here/tools/fuzz_stl.sh" "$fuzz" 15 || status=1
