@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QProgressDialog>
-#include <QScreen>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -45,20 +44,6 @@ std::string ReadAll(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-QImage Picture(View3DInventorViewer* viewer, const char* shot) {
-    Settle(300);
-    QWidget* gl = viewer->getGLWidget();
-    const QPoint at = gl->mapToGlobal(QPoint(0, 0));
-    QImage image = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();
-    fs::create_directories(KOLTA_SHOT_DIR);
-    image.save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / shot).string()));
-    return image;
-}
-
-int Distance(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-}
-
 }  // namespace
 
 TEST(RunningForeign, AStepFileOpensThroughTheConverterAndIsDrawn) {
@@ -79,13 +64,13 @@ TEST(RunningForeign, AStepFileOpensThroughTheConverterAndIsDrawn) {
     EXPECT_TRUE(frame->isEnabled());
     View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
     viewer->viewAll();
-    const QImage picture = Picture(viewer, "running-step.png");
+    const QImage picture = GrabViewerPicture(viewer, fs::path(KOLTA_SHOT_DIR) / "running-step.png");
     ASSERT_FALSE(picture.isNull());
     const QRgb background = picture.pixel(3, 3);
     int drawn = 0;
     for (int y = picture.height() / 4; y < picture.height() * 3 / 4; y += 4)
         for (int x = picture.width() / 4; x < picture.width() * 3 / 4; x += 4)
-            if (Distance(picture.pixel(x, y), background) > 60) ++drawn;
+            if (ColourDistance(picture.pixel(x, y), background) > 60) ++drawn;
     EXPECT_GT(drawn, 100);
     // The converted model is dropped rather than offered for saving at the close.
     doc->SetModifiedFlag(false);
