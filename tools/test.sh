@@ -3,8 +3,8 @@
 # and tests two configurations with every warning an error: the sanitizer build (Debug with
 # AddressSanitizer and UBSan, float-to-integer casts included) and the optimized build users
 # run (RelWithDebInfo, with the benchmarks). Fuzzes the KAF loader, the STL reader, the user
-# notes, the scene build of KAF models and the package reader for up to half a minute each while
-# the optimized tree builds, then runs every test headless in both trees.
+# notes and the scene build of KAF models for up to half a minute each while the optimized tree
+# builds, then runs every test headless in both trees.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/setup.sh"
@@ -21,8 +21,7 @@ cmake -S "$here" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_SANITIZE=
   -DKOLTA_WERROR=ON >/dev/null
 cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLTA_WERROR=ON >/dev/null
 # The fuzz build: clang, the libraries the fuzz programs link (ModelCore; SceneStore for the STL
-# mesh kit, the user notes and the scene build; the viewer's package reader) and the fuzz programs
-# only.
+# mesh kit, the user notes and the scene build) and the fuzz programs only.
 CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLTA_TESTS=OFF -DKOLTA_BENCH=OFF \
   -DKOLTA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
