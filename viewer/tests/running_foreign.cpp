@@ -32,13 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path SampleStep() {
-    for (const char* name :
-         {"/usr/share/opencascade/data/step/linkrods.step", "/usr/share/opencascade/data/step/screw.step"})
-        if (fs::exists(name)) return name;
-    return {};
-}
-
 std::string ReadAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -48,7 +41,7 @@ std::string ReadAll(const fs::path& file) {
 
 TEST(RunningForeign, AStepFileOpensThroughTheConverterAndIsDrawn) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    const fs::path step = SampleStep();
+    const fs::path step = OcctSample({"step/linkrods.step", "step/screw.step"});
     if (step.empty()) GTEST_SKIP() << "no STEP sample of occt-misc";
     RunningViewer running("running_foreign_step", {"Kolta", QString::fromStdString(step.string())});
     ASSERT_EQ(running.status, 0);

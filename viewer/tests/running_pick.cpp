@@ -39,10 +39,7 @@ namespace {
 
 // A real STL file of Debian's Open CASCADE samples, or empty when none is installed.
 fs::path SampleStl() {
-    for (const char* name :
-         {"/usr/share/opencascade/data/stl/bearing.stl", "/usr/share/opencascade/data/stl/head.stl"})
-        if (fs::exists(name)) return name;
-    return {};
+    return OcctSample({"stl/bearing.stl", "stl/head.stl"});
 }
 
 // The viewer's drawing as the screen shows it, drawn by the program itself (a render here would

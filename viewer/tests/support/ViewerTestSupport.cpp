@@ -155,6 +155,14 @@ bool HaveDisplay() {
     return display && *display;
 }
 
+std::filesystem::path OcctSample(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const std::filesystem::path path = std::filesystem::path("/usr/share/opencascade/data") / name;
+        if (std::filesystem::exists(path)) return path;
+    }
+    return {};
+}
+
 QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::path& file) {
     Settle(300);
     QWidget* gl = viewer->getGLWidget();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +73,10 @@ void Settle(int ms = 200);
 
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
+
+// The first of Debian's Open CASCADE samples (package occt-misc) below data/ that is installed,
+// e.g. {"stl/head.stl"}; empty when none is.
+std::filesystem::path OcctSample(std::initializer_list<const char*> names);
 
 // The viewer's drawing as the screen shows it, drawn by the program itself (a render here would
 // hide a change the viewer never redraws), after the event loop has run a little; saved as file
