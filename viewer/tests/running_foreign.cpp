@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QTimer>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CFileDialogs.h"
 #include "CKoltaApp.h"
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
@@ -139,4 +141,43 @@ TEST(RunningForeign, APackageModelIsSavedThroughSaveAs) {
     EXPECT_TRUE(fs::exists(target));
     EXPECT_EQ(ReadAll(extracted), before);
     EXPECT_EQ(doc->GetPathName(), target);
+}
+
+// File > Open as a user goes: the STEP file chosen in the open dialog is converted and shown.
+TEST(RunningForeign, FileOpenConvertsTheChosenStepFile) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    const fs::path step = OcctSample({"step/screw.step", "step/linkrods.step"});
+    if (step.empty()) GTEST_SKIP() << "no STEP sample of occt-misc";
+    RunningViewer running("running_foreign_open", {"Kolta"});
+    ASSERT_EQ(running.status, 0);
+    CMainFrame* frame = running.frame();
+    // The open dialog is answered as a user does; the conversion's progress window comes after it.
+    int dialogs = 0;
+    bool progressShown = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible()) continue;
+            if (qobject_cast<QProgressDialog*>(w)) progressShown = true;
+            auto* dialog = dynamic_cast<CFileOpenDlg*>(w);
+            if (!dialog || dialogs > 0) continue;
+            ++dialogs;
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QString::fromStdString(step.string()));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    poll.start();
+    ASSERT_TRUE(frame->OnCommand(kolta::viewer::ID_FILE_OPEN));
+    poll.stop();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(progressShown);
+    CKoltaDoc* doc = running.doc();
+    EXPECT_TRUE(running.process.prompts.empty());
+    ASSERT_TRUE(doc->HasModel());
+    EXPECT_EQ(doc->GetPathName(), step);
+    EXPECT_EQ(frame->windowTitle(),
+              QString::fromStdString(step.filename().string()) + QStringLiteral(" - Kolta"));
+    doc->SetModifiedFlag(false);
 }
