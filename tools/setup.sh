@@ -40,6 +40,8 @@ packages=(
   # meshed with BRepMesh (normals from the surfaces through the presentation toolkit).
   libocct-data-exchange-dev libocct-modeling-algorithms-dev libocct-modeling-data-dev
   libocct-foundation-dev libocct-ocaf-dev libocct-visualization-dev
+  # Tavrel packages (.tprt, .tasm): OLE compound files read through libgsf.
+  libgsf-1-dev
 )
 # Benchmarks compare against these readers and against FCL's clash detection (F3D: bench/open/setup.sh).
 bench_packages=(libfcl-dev libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev)

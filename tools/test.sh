@@ -36,15 +36,20 @@ declare -A tsan_suites=([SceneExt_tests]='ClashEngineTest.*' [Fetcher_tests]='*'
 cmake --build "$debug" --parallel "$jobs"
 cmake --build "$tsan" --parallel "$jobs" --target "${tsan_programs[@]}"
 cmake --build "$fuzz" --parallel "$jobs" --target kaf_load_fuzzer kaf_seed_writer stl_read_fuzzer \
-  user_note_fuzzer kaf_scene_fuzzer
+  user_note_fuzzer kaf_scene_fuzzer package_info_fuzzer
 
 # The fuzzers take three cores while the optimized tree builds on the others.
 fuzzing() {
   local status=0
   bash "$here/tools/fuzz_kaf.sh" "$fuzz" 30 &
   local kaf=$!
-  # The scene build of KAF models on the third core.
-  bash "$here/tools/fuzz_kaf_scene.sh" "$fuzz" 20 &
+  # The scene build of KAF models on the third core, then the package reader.
+  (
+    failed=0
+    bash "$here/tools/fuzz_kaf_scene.sh" "$fuzz" 20 || failed=1
+    bash "$here/tools/fuzz_packages.sh" "$fuzz" 15 || failed=1
+    exit $failed
+  ) &
   local scene=$!
   # STL and user notes share the second core: half the time each.
   bash "$here/tools/fuzz_stl.sh" "$fuzz" 15 || status=1

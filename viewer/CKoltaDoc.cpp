@@ -21,6 +21,7 @@
 #include "Mox_ProtoType.h"
 #include "Mox_SafeFile.h"
 #include "Mox_UserData.h"
+#include "ShellText.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
@@ -42,16 +43,6 @@ std::wstring Extension(const std::wstring& path) {
     const std::size_t dot = path.rfind(L'.');
     if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return {};
     return path.substr(dot);
-}
-
-// A file name from a model's user data, reduced to a plain base name; empty when none is left.
-std::wstring SafeBaseName(const std::wstring& name) {
-    const std::size_t slash = name.find_last_of(L"/\\");
-    std::wstring base = slash == std::wstring::npos ? name : name.substr(slash + 1);
-    base.erase(std::remove_if(base.begin(), base.end(), [](wchar_t c) { return c < 0x20 || c == L':'; }),
-               base.end());
-    if (base == L"." || base == L"..") base.clear();
-    return base;
 }
 
 bool SameBytes(const fs::path& file, const unsigned char* bytes, std::uint64_t size) {
@@ -180,14 +171,16 @@ bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath) {
     m_nSelectedKind = 0;
     m_requested = fsPath;
     SendToFrame(WM_FRAME_STATUS_PANE_TEXT, 0, reinterpret_cast<LPARAM>(L""));
+    // Nothing opens while a conversion runs; a converted model is offered for saving first and
+    // stays open unless it was saved or dropped.
+    const bool converting = m_pDocData->m_nConvertFlag && !m_pDocData->m_nConvertDone;
+    if (!converting && !SaveModified()) {
+        m_lastOpenResult = -2;
+        return false;
+    }
     if (m_pDocData->m_nConvertFlag) {
         KoltaMessageBox(IDS_CONVERSION_RUNNING, MB_OK | MB_ICONINFORMATION);
         m_lastOpenResult = -1;
-        return false;
-    }
-    // A converted model the user wants to keep stays open.
-    if (!SaveModified()) {
-        m_lastOpenResult = -2;
         return false;
     }
     SendResetMessages();
@@ -212,8 +205,7 @@ bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath) {
             result = m_pDocData->OpenPackage(path);
             break;
         case OpenKind::Convert:
-            CKoltaDocData::ShowOpenFailure(path, IDS_CONVERTER_NOT_AVAILABLE);
-            result = -1;
+            result = m_pDocData->ConvertAndOpen(path);
             break;
         default:
             CKoltaDocData::ShowOpenFailure(path, IDS_UNSUPPORTED_FORMAT);
@@ -233,6 +225,12 @@ bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath) {
     }
     m_path = fsPath;
     m_modelPath = path;
+    // A converted model is new: closing it or opening another file asks to save it. The steps
+    // after an open are not run for it.
+    if (ClassifyPath(path) == OpenKind::Convert) {
+        m_bModified = true;
+        return true;
+    }
     return AfterOpen(path);
 }
 
@@ -267,7 +265,8 @@ std::vector<fs::path> CKoltaDoc::UnpackUserNotes(const fs::path& modelPath) {
         const Mox_UserData* data = entry.second;
         if (!data || !data->GetBytes() || data->GetSize() == 0) continue;
         // The note's file name travels as the entry's text, else as its name.
-        const std::wstring base = SafeBaseName(data->GetText().empty() ? data->GetName() : data->GetText());
+        const std::wstring base =
+            kolta::shell::SafeBaseName(data->GetText().empty() ? data->GetName() : data->GetText());
         if (base.empty()) continue;
         fs::path target = folder / fs::path(base);
         // A different file of that name stays: the note goes beside it under a free name.

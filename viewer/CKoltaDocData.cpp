@@ -25,16 +25,19 @@
 #include "KoltaViewerIds.h"
 #include "MeshTools.h"
 #include "MessageIds.h"
+#include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "Mox_Types.h"
 #include "Mox_UserData.h"
 #include "SceneStoreInit.h"
+#include "ShellFolders.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
 #include "SoKAF_SelectManager.h"
 #include "SoKAF_State.h"
 #include "SoKAF_Value.h"
+#include "TavrelPackage.h"
 
 using namespace kolta::viewer;
 using NS_AnimEngine::CAnimationAPI;
@@ -245,9 +248,37 @@ int CKoltaDocData::OpenModel(const std::wstring& path) {
     return result;
 }
 
+fs::path CKoltaDocData::PackageFolder() {
+    const fs::path work = kolta::shell::GetTempWorkDir();
+    return work.empty() ? work : work / "KAF";
+}
+
 int CKoltaDocData::OpenPackage(const std::wstring& path) {
-    ShowOpenFailure(path, IDS_PACKAGE_NOT_SUPPORTED);
-    return -1;
+    // The folder is this process's own: only the models of its earlier packages are removed.
+    const fs::path folder = PackageFolder();
+    std::error_code ec;
+    if (!folder.empty() && fs::is_directory(folder, ec))
+        for (const auto& entry : fs::directory_iterator(folder, ec))
+            if (entry.path().extension() == ".kaf") fs::remove(entry.path(), ec);
+    int result = -3;
+    fs::path first;
+    if (!folder.empty() && (fs::create_directories(folder, ec) || fs::is_directory(folder, ec)))
+        result = kolta::package::ExtractPackage(fs::path(Mox_Platform::WStringToString(path)), folder, first);
+    switch (result) {
+        case 0:
+            return OpenModel(Mox_Platform::StringToWString(first.string()));
+        case -1:
+            ShowOpenFailure(path, IDS_PACKAGE_MISSING);
+            return -1;
+        case -2:
+            ShowOpenFailure(path, IDS_PACKAGE_UNREADABLE);
+            return -2;
+        case -3:
+            ShowOpenFailure(path, IDS_PACKAGE_OUTPUT_FAILED);
+            return -3;
+        default:
+            return result;
+    }
 }
 
 void CKoltaDocData::LoadAnimation(const std::wstring& path) {

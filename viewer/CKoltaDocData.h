@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "KoltaConfig.pb.h"
 #include "PlatformTypes.h"
@@ -51,8 +52,36 @@ public:
     // The text of a failed open: the file named, then the reason's words.
     static std::wstring OpenFailureText(const std::wstring& path, UINT reasonId);
     static void ShowOpenFailure(const std::wstring& path, UINT reasonId);
-    // Packages are read by a later reader: its message and -1.
+    // Extracts the models of a Tavrel package and its components into PackageFolder (emptied of
+    // the models of the package before) and opens the package's own. 0; -1 the package is missing
+    // or of no known kind, -2 its information cannot be read, -3 a model cannot be written out
+    // (each after its message); otherwise OpenModel's result.
     int OpenPackage(const std::wstring& path);
+    // "KAF" in the process's private work folder; empty without one.
+    static std::filesystem::path PackageFolder();
+    // Converts a foreign CAD file through the converter program into the work folder and opens
+    // the model it writes. 0 opened; -1 nothing to open (after message 63188 when the conversion
+    // failed, 63995 when the converter could not be started, none when the user cancelled);
+    // otherwise OpenModel's result. The conversion flag stays set after a success until the
+    // model is saved or dropped.
+    int ConvertAndOpen(const std::wstring& path);
+    // Runs the converter on the conversion input and waits for it in an event loop, the user
+    // interface running behind a progress window whose Cancel ends the converter with all its
+    // processes. 0 converted (the output file set); -1 no conversion-task file, -2 no work
+    // folder, -3 the converter could not be started, -4 it failed or wrote no model, -5 cancelled.
+    int ConvertWorker();
+    // The configuration's "ConverterProgram" text, else kaTrelonApp beside the program.
+    std::filesystem::path ConverterProgram() const;
+    // What the converter is started with: the input, the work folder, the conversion-task file
+    // and the main window's number (0 without one), in this order.
+    static std::vector<std::string> ConverterArguments(const std::wstring& input,
+                                                       const std::filesystem::path& folder,
+                                                       const std::filesystem::path& task,
+                                                       unsigned long long window);
+    // The model a conversion of input writes: its file name with ".kaf" appended, in folder.
+    static std::filesystem::path ConvertedModelPath(const std::wstring& input,
+                                                    const std::filesystem::path& folder);
+
     // Loads the model's animation (embedded, or the "AE.xml" file beside it) or an empty one.
     void LoadAnimation(const std::wstring& path);
 
@@ -73,7 +102,15 @@ public:
     static SoKAF_MainDoc* GetActiveMainDoc() { return s_pActiveMainDoc; }
 
     std::wstring m_strModelPath;
+    // The file being converted, the folder given to the converter and the model found after a
+    // successful conversion (empty otherwise).
+    std::wstring m_strConvertInput;
+    std::wstring m_strConvertOutputFolder;
+    std::wstring m_strConvertOutputFile;
+    // Set while a conversion runs and until its model is saved or dropped.
     int m_nConvertFlag = 0;
+    // Cleared when a conversion starts, set when the converter has ended (set while none runs).
+    int m_nConvertDone = 1;
 
 private:
     static void OnSelection(void* data, SoPath* path);

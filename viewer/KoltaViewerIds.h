@@ -112,7 +112,12 @@ constexpr UINT IDS_ANIMATION_MISMATCH = 62972;
 constexpr UINT IDS_UNSUPPORTED_FORMAT = 63991;
 constexpr UINT IDS_WRONG_PASSWORD = 63992;
 constexpr UINT IDS_PASSWORD_NEEDED = 63993;
-constexpr UINT IDS_PACKAGE_NOT_SUPPORTED = 63994;
+// A package that is missing, one whose information cannot be read, a model that cannot be
+// written out of one; a conversion that failed.
+constexpr UINT IDS_PACKAGE_MISSING = 62967;
+constexpr UINT IDS_PACKAGE_UNREADABLE = 62968;
+constexpr UINT IDS_PACKAGE_OUTPUT_FAILED = 62969;
+constexpr UINT IDS_CONVERT_FAILED = 63188;
 constexpr UINT IDS_CONVERTER_NOT_AVAILABLE = 63995;
 constexpr UINT IDS_FILE_NOT_FOUND = 63996;
 constexpr UINT IDS_NEWER_KAF_VERSION = 63997;

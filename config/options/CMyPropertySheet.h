@@ -33,5 +33,6 @@ protected:
     QTreeWidget* InitNavigationControl() override;
 
 private:
-    QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig;
+    // Kept for the pages that will edit it; clang warns of a field nothing reads yet.
+    [[maybe_unused]] QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig;
 };

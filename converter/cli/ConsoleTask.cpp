@@ -3,10 +3,12 @@
 #include <stdlib.h>
 
 #include <charconv>
+#include <fstream>
 #include <system_error>
 
 #include "CKoltaConfigOption.h"
 #include "KoltaConfigPaths.h"
+#include "Mox_SafeFile.h"
 
 namespace fs = std::filesystem;
 using QUORIXSOFT::KA::TASK::ConvertConfig;
@@ -32,17 +34,29 @@ std::string TaskStem(const std::string& inputPath) {
 
 }  // namespace
 
+bool IsViewerForm(const std::vector<std::string>& args) {
+    return args.size() == 4;
+}
+
 bool PrepareTask(const std::vector<std::string>& args, ConvertConfig& task) {
-    if (args.size() != 3 && args.size() != 6) return false;
+    if (args.size() != 3 && args.size() != 4 && args.size() != 6) return false;
     fs::path taskFile;
-    if (args.size() == 6)
+    if (IsViewerForm(args)) {
+        unsigned long long window = 0;
+        const std::string& text = args[3];
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), window);
+        if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
+        taskFile = args[2];
+    } else if (args.size() == 6) {
         taskFile = args[5];
-    else
+    } else {
         kolta::config::ResolveConvertConfigPath(taskFile);
+    }
     if (taskFile.empty() || !kolta::config::ReadMessageFile(taskFile, task)) return false;
 
     task.set_strinputfilename(args[0]);
     task.set_stroutputfilename(args[1]);
+    if (IsViewerForm(args)) return true;
     task.set_strlogfullpath(args[2]);
     if (args.size() == 6) {
         // The tolerances of the command line are read but the task's own stay in force.
@@ -52,6 +66,39 @@ bool PrepareTask(const std::vector<std::string>& args, ConvertConfig& task) {
         task.mutable_lodtolsetting(0)->mutable_generaltolcfg()->mutable_tol_entity();
     }
     return true;
+}
+
+ViewerModelFolder::~ViewerModelFolder() {
+    std::error_code ec;
+    if (!m_folder.empty()) fs::remove_all(m_folder, ec);
+}
+
+bool ViewerModelFolder::Make() {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "kaTrelon-model-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) return false;
+    m_folder = pattern;
+    return true;
+}
+
+bool ViewerModelFolder::Deliver(const std::string& inputPath, const std::string& outputFolder) const {
+    const fs::path input(inputPath);
+    const fs::path model = m_folder / (input.stem().string() + ".kaf");
+    const fs::path target = fs::path(outputFolder) / (input.filename().string() + ".kaf");
+    std::error_code ec;
+    if (!fs::is_regular_file(model, ec)) return false;
+    fs::rename(model, target, ec);
+    if (!ec) return true;
+    // Another file system: copied whole under a private name, then renamed into place.
+    Mox_SafeFile out;
+    std::ifstream in(model, std::ios::binary);
+    if (!in || !out.Open(target.string())) return false;
+    char buffer[1 << 16];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        if (in.gcount() > 0 && !out.Write(buffer, std::size_t(in.gcount()))) return false;
+    }
+    return in.eof() && out.Commit();
 }
 
 WorkingTaskFile::~WorkingTaskFile() {

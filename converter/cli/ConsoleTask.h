@@ -12,9 +12,32 @@ namespace katrelon {
 
 // The arguments after the program name: input, output folder, log, and either the linear
 // tolerance, the angular tolerance and the task file, or nothing more (the default task
-// file of the converter settings is read then).
-// False when the count is neither three nor six or the task file cannot be read whole.
+// file of the converter settings is read then). The viewer's form is input, output folder,
+// task file and its window number (decimal); the task's own log is kept then.
+// False when the count is not three, four or six, the window is not a number, or the task
+// file cannot be read whole.
 bool PrepareTask(const std::vector<std::string>& args, QUORIXSOFT::KA::TASK::ConvertConfig& task);
+// True for the viewer's form of the arguments.
+bool IsViewerForm(const std::vector<std::string>& args);
+
+// The viewer's form names its model after the input's whole file name ("gear.step.kaf"): the
+// engine writes into a folder of its own under the temporary folder, and the model is moved
+// into the output folder when it is whole. The folder goes when the object goes.
+class ViewerModelFolder {
+public:
+    ViewerModelFolder() = default;
+    ~ViewerModelFolder();
+    ViewerModelFolder(const ViewerModelFolder&) = delete;
+    ViewerModelFolder& operator=(const ViewerModelFolder&) = delete;
+
+    bool Make();
+    const std::filesystem::path& Path() const { return m_folder; }
+    // Moves the engine's model of inputPath into outputFolder; false when there is none.
+    bool Deliver(const std::string& inputPath, const std::string& outputFolder) const;
+
+private:
+    std::filesystem::path m_folder;
+};
 
 // A task file in a folder of its own under the temporary folder (mode 0700), named after
 // the input file's stem with ".cfg"; the file and the folder go when the object goes.

@@ -2,6 +2,8 @@
 //
 //   kaTrelonApp INPUT OUTPUT_FOLDER LOG LINEAR_TOL ANGULAR_TOL TASK_FILE
 //   kaTrelonApp INPUT OUTPUT_FOLDER LOG          (the converter's default task file)
+//   kaTrelonApp INPUT OUTPUT_FOLDER TASK_FILE WINDOW   (the viewer's form: the model is
+//                                        OUTPUT_FOLDER/<input's file name>.kaf)
 //
 // Prints "per:N" for each progress step and "ret:N" with the full result at the end.
 // Exit status: 0 success, 3 the engine failed (its code on the "ret:" line), 254 the
@@ -14,6 +16,7 @@
 #include "ConsoleTask.h"
 #include "EngineModule.h"
 #include "KoltaConfigPaths.h"
+#include "kaTrelonAPI.h"
 
 namespace {
 
@@ -50,6 +53,11 @@ int Finish(const Result& result) {
 Result Run(const std::vector<std::string>& args) {
     QUORIXSOFT::KA::TASK::ConvertConfig task;
     if (!katrelon::PrepareTask(args, task)) return {Outcome::BadArguments};
+    katrelon::ViewerModelFolder model;
+    if (katrelon::IsViewerForm(args)) {
+        if (!model.Make()) return {Outcome::BadArguments};
+        task.set_stroutputfilename(model.Path().string());
+    }
     katrelon::WorkingTaskFile working;
     if (!working.Write(task, args[0])) return {Outcome::BadArguments};
 
@@ -61,8 +69,10 @@ Result Run(const std::vector<std::string>& args) {
     }
     std::wstring taskPath;
     kolta::config::Utf8ToWide(taskPath, working.Path().string());
-    const int result = engine.execute(0, 0, taskPath.c_str(), ReportProgress);
+    int result = engine.execute(0, 0, taskPath.c_str(), ReportProgress);
     engine.close(0, 0);
+    if (result == 0 && katrelon::IsViewerForm(args) && !model.Deliver(args[0], args[1]))
+        result = kKaTrelonWriteFailed;
     return {Outcome::Engine, result};
 }
 

@@ -84,6 +84,8 @@ public:
     bool setVisible(bool visible) override;
     SoVertexProperty* getMeshVertex();
     int getNumFace() const;
+    // The faces live in face-set kits below faceSet, not in one separator, and a mesh has no
+    // markers: these are kept for callers that look for them, and always find nothing.
     SoSeparator* getMeshFace() const { return nullptr; }
     SoNode* getMarkerSet() const { return nullptr; }
     SoSeparator* getMeshFaceByIndex(int) const { return nullptr; }
@@ -105,6 +107,7 @@ public:
 
 protected:
     ~SoKAF_MeshKit() override;
+    // Faces are added as face-set kits by the builds; this separator form adds nothing.
     void addMeshFace(SoSeparator*) {}
 
 private:

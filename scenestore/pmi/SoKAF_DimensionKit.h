@@ -71,6 +71,8 @@ public:
     void serializeFromMOX_Dimension(Mox_PMI* pmi, bool write);
     // The kind between kit and model; typeEnum afterwards, -1 for a null PMI.
     int setType(Mox_PMI* pmi, bool write);
+    // A dimension is not moved by drag points here (the PMI host kit's drag helpers edit it), so
+    // this takes them and changes nothing.
     void regenerate(const std::vector<std::vector<SbVec3f>>& points, int index);
 
     // --- texts and tolerances ---

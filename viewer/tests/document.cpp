@@ -161,8 +161,7 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
         {"value.stl", L"", -3, IDS_REASON_STL_VALUE},
         {"model.xyz", L"", -1, IDS_UNSUPPORTED_FORMAT},
         {"GEAR.PRT", L"", -1, IDS_UNSUPPORTED_FORMAT},
-        {"gear.prt.12", L"", -1, IDS_CONVERTER_NOT_AVAILABLE},
-        {"part.tasm", L"", -1, IDS_PACKAGE_NOT_SUPPORTED},
+        {"part.tasm", L"", -1, IDS_PACKAGE_MISSING},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

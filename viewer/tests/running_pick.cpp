@@ -39,26 +39,17 @@ namespace {
 
 // A real STL file of Debian's Open CASCADE samples, or empty when none is installed.
 fs::path SampleStl() {
-    for (const char* name :
-         {"/usr/share/opencascade/data/stl/bearing.stl", "/usr/share/opencascade/data/stl/head.stl"})
-        if (fs::exists(name)) return name;
-    return {};
+    return OcctSample({"stl/bearing.stl", "stl/head.stl"});
 }
 
 // The viewer's drawing as the screen shows it, drawn by the program itself (a render here would
 // hide a change the viewer never redraws).
 QImage Picture(View3DInventorViewer* viewer, const char* shot) {
-    Settle(300);
-    QWidget* gl = viewer->getGLWidget();
-    const QPoint at = gl->mapToGlobal(QPoint(0, 0));
-    QImage image = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();
-    fs::create_directories(KOLTA_SHOT_DIR);
-    image.save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / shot).string()));
-    return image;
+    return GrabViewerPicture(viewer, fs::path(KOLTA_SHOT_DIR) / shot);
 }
 
 int Distance(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    return ColourDistance(a, b);
 }
 
 // The instance (by name) the viewer shows at a widget pixel, empty for none.

@@ -213,6 +213,31 @@ TEST(ConsoleProgram, EngineGetsAPrivateTaskWithTheCommandLinePaths) {
     EXPECT_EQ(task.imaxlodlevel(), 2) << "the rest of the task is handed on";
 }
 
+// The viewer's form: input, output folder, task file, window number. The engine writes into a
+// private folder; a success without a model there is a write failure.
+TEST(ConsoleProgram, ViewerFormKeepsTheTaskLogAndNeedsAModel) {
+    Workspace s;
+    ConvertConfig config;
+    config.set_strlogfullpath("/logs/kept.log");
+    ASSERT_TRUE(kolta::config::WriteMessageFile(s.task, config));
+    const ConsoleRun run =
+        RunConsole({"/parts/pump.step", s.output.string(), s.task.string(), "4711"}, s.Env());
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.output, "ret:-2013\n");
+    const ConvertConfig task = s.EngineTask();
+    EXPECT_EQ(task.strinputfilename(), "/parts/pump.step");
+    EXPECT_EQ(fs::path(task.stroutputfilename()).parent_path(), s.temp);
+    EXPECT_EQ(task.strlogfullpath(), "/logs/kept.log");
+    EXPECT_TRUE(fs::is_empty(s.temp));
+    EXPECT_TRUE(fs::is_empty(s.output));
+    // The window must be a number.
+    for (const char* window : {"", "x", "12x", "-1"}) {
+        const ConsoleRun bad =
+            RunConsole({"/parts/pump.step", s.output.string(), s.task.string(), window}, s.Env());
+        EXPECT_EQ(bad.status, 255) << '"' << window << '"';
+    }
+}
+
 TEST(ConsoleProgram, EmptyArgumentsStoreEmptyTexts) {
     Workspace s;
     ASSERT_EQ(RunConsole({"", "", "", "x", "y", s.task.string()}, s.Env()).status, 0);
@@ -292,6 +317,18 @@ TEST(ConsoleProgram, RealEngineConvertsASampleStepFile) {
     EXPECT_EQ(last, "ret:0");
     EXPECT_NE(run.output.find("per:100\n"), std::string::npos);
     EXPECT_GT(fs::file_size(s.output / "screw.kaf"), 1000u);
+    EXPECT_TRUE(fs::is_empty(s.temp));
+}
+
+TEST(ConsoleProgram, RealEngineInTheViewerFormNamesTheModelAfterTheWholeFileName) {
+    const fs::path sample = "/usr/share/opencascade/data/step/screw.step";
+    if (!fs::exists(sample)) GTEST_SKIP() << "occt-misc is not installed";
+    Workspace s;
+    const ConsoleRun run =
+        RunConsole({sample.string(), s.output.string(), s.task.string(), "0"}, s.Env({"KATRELON_ENGINE="}));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_GT(fs::file_size(s.output / "screw.step.kaf"), 1000u);
+    EXPECT_FALSE(fs::exists(s.output / "screw.kaf"));
     EXPECT_TRUE(fs::is_empty(s.temp));
 }
 

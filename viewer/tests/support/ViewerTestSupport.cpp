@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 
 #include "CMainFrame.h"
 #include "SceneStoreInit.h"
+#include "View3DInventorViewer.h"
 
 namespace fs = std::filesystem;
 
@@ -151,6 +153,30 @@ void DisplayApp(const char* name) {
 bool HaveDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display && *display;
+}
+
+std::filesystem::path OcctSample(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const std::filesystem::path path = std::filesystem::path("/usr/share/opencascade/data") / name;
+        if (std::filesystem::exists(path)) return path;
+    }
+    return {};
+}
+
+QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::path& file) {
+    Settle(300);
+    QWidget* gl = viewer->getGLWidget();
+    const QPoint at = gl->mapToGlobal(QPoint(0, 0));
+    QImage image = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();
+    if (!file.empty()) {
+        std::filesystem::create_directories(file.parent_path());
+        image.save(QString::fromStdString(file.string()));
+    }
+    return image;
+}
+
+int ColourDistance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
 }
 
 void Settle(int ms) {

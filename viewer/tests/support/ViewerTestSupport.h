@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QImage>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 class CKoltaDoc;
 class CMainFrame;
 class QApplication;
+class View3DInventorViewer;
 
 namespace viewer_test {
 
@@ -70,6 +73,17 @@ void Settle(int ms = 200);
 
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
+
+// The first of Debian's Open CASCADE samples (package occt-misc) below data/ that is installed,
+// e.g. {"stl/head.stl"}; empty when none is.
+std::filesystem::path OcctSample(std::initializer_list<const char*> names);
+
+// The viewer's drawing as the screen shows it, drawn by the program itself (a render here would
+// hide a change the viewer never redraws), after the event loop has run a little; saved as file
+// (its folder made) when one is given.
+QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::path& file);
+// The sum of the three colour channels' differences.
+int ColourDistance(QRgb a, QRgb b);
 
 // What a test that runs the whole viewer in its process stands in: a private home, the C
 // locale, one widget application for the program (Qt's own dialogs, so that tests can drive

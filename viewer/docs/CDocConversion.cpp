@@ -1,0 +1,155 @@
+// Foreign CAD files: the converter program runs as a process of its own (an argument list, no
+// shell) while the user interface keeps running; its model is then opened like any other.
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QString>
+#include <QStringList>
+
+#include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
+#include "CMainFrame.h"
+#include "KoltaUserParams.h"
+#include "KoltaViewerIds.h"
+#include "Mox_Platform.h"
+#include "ShellFolders.h"
+
+using namespace kolta::viewer;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The converter leads a process group of its own, so that a cancel ends the processes it
+// started as well.
+class CConverterProcess : public QProcess {
+protected:
+    void setupChildProcess() override { ::setpgid(0, 0); }
+};
+
+void EndProcessGroup(CConverterProcess& process) {
+    const qint64 pid = process.processId();
+    if (pid <= 0) return;
+    if (::kill(-pid_t(pid), SIGKILL) != 0) process.kill();
+}
+
+// How the wait for the converter ended.
+enum class Waited { Finished, NotStarted, Cancelled };
+
+// Starts the program and turns the event loop until it has ended, behind a progress window
+// whose Cancel ends it; exitCode gets its exit status (-1 after a crash).
+Waited RunConverter(const fs::path& program, const std::vector<std::string>& args, const QString& label,
+                    int& exitCode) {
+    CConverterProcess process;
+    QStringList arguments;
+    for (const std::string& arg : args) arguments << QString::fromStdString(arg);
+    process.setProgram(QString::fromStdString(program.string()));
+    process.setArguments(arguments);
+    // Its progress lines are of no use here; what it says about failures goes to our stderr.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1)) return Waited::NotStarted;
+
+    QEventLoop loop;
+    QObject::connect(&process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop,
+                     &QEventLoop::quit);
+
+    QProgressDialog progress;
+    progress.setLabelText(label);
+    progress.setRange(0, 0);
+    progress.setMinimumDuration(0);
+    progress.setWindowModality(Qt::ApplicationModal);
+    bool cancelled = false;
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        cancelled = true;
+        EndProcessGroup(process);
+    });
+    progress.show();
+    if (process.state() != QProcess::NotRunning) loop.exec();
+    // The loop ends with the process; a cancel has killed it, which is awaited here.
+    process.waitForFinished(-1);
+    progress.reset();
+    exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return cancelled ? Waited::Cancelled : Waited::Finished;
+}
+
+}  // namespace
+
+fs::path CKoltaDocData::ConverterProgram() const {
+    std::wstring configured;
+    if (m_pConfig)
+        QUORIXSOFT::KOLTA::CONFIG::getUserConfigParamText(*m_pConfig, "ConverterProgram", configured);
+    if (!configured.empty()) return fs::path(Mox_Platform::WStringToString(configured));
+    return kolta::config::GetProgramFolder() / "kaTrelonApp";
+}
+
+std::vector<std::string> CKoltaDocData::ConverterArguments(const std::wstring& input, const fs::path& folder,
+                                                           const fs::path& task, unsigned long long window) {
+    return {Mox_Platform::WStringToString(input), folder.string(), task.string(), std::to_string(window)};
+}
+
+fs::path CKoltaDocData::ConvertedModelPath(const std::wstring& input, const fs::path& folder) {
+    // gear.CATPart becomes gear.CATPart.kaf.
+    const std::size_t slash = input.find_last_of(L"/\\");
+    const std::wstring name = slash == std::wstring::npos ? input : input.substr(slash + 1);
+    return folder / fs::path(Mox_Platform::WStringToString(name + L".kaf"));
+}
+
+int CKoltaDocData::ConvertWorker() {
+    m_strConvertOutputFile.clear();
+    const fs::path task = kolta::shell::GetConvertConfigPath();
+    if (task.empty()) return -1;
+    const fs::path folder = kolta::shell::GetTempWorkDir();
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) return -2;
+    m_strConvertOutputFolder = Mox_Platform::StringToWString(folder.string());
+    // A model of an earlier conversion of that name is never taken for this one's.
+    const fs::path expected = ConvertedModelPath(m_strConvertInput, folder);
+    fs::remove(expected, ec);
+
+    CMainFrame* frame = m_pOwner ? m_pOwner->GetFrame() : nullptr;
+    const unsigned long long window = frame ? static_cast<unsigned long long>(frame->winId()) : 0;
+    int exitCode = -1;
+    switch (RunConverter(ConverterProgram(), ConverterArguments(m_strConvertInput, folder, task, window),
+                         QString::fromStdWString(m_strConvertInput), exitCode)) {
+        case Waited::NotStarted:
+            return -3;
+        case Waited::Cancelled:
+            fs::remove(expected, ec);
+            return -5;
+        case Waited::Finished:
+            break;
+    }
+    if (exitCode != 0 || !fs::is_regular_file(expected, ec)) return -4;
+    m_strConvertOutputFile = Mox_Platform::StringToWString(expected.string());
+    return 0;
+}
+
+int CKoltaDocData::ConvertAndOpen(const std::wstring& path) {
+    m_strConvertInput = path;
+    m_nConvertDone = 0;
+    m_nConvertFlag = 1;
+    CMainFrame* frame = m_pOwner ? m_pOwner->GetFrame() : nullptr;
+    if (frame) frame->setEnabled(false);
+    const int worker = ConvertWorker();
+    m_nConvertDone = 1;
+    if (frame) frame->setEnabled(true);
+    // The messages of a failed conversion, on this thread.
+    if (worker != 0) {
+        m_nConvertFlag = 0;
+        if (worker == -4)
+            ShowOpenFailure(path, IDS_CONVERT_FAILED);
+        else if (worker != -5)
+            ShowOpenFailure(path, IDS_CONVERTER_NOT_AVAILABLE);
+        return -1;
+    }
+    const int result = OpenModel(m_strConvertOutputFile);
+    // A converted model that could not be opened leaves nothing to save.
+    if (result != 0) m_nConvertFlag = 0;
+    return result;
+}
