@@ -1,0 +1,361 @@
+#include "CMeasureDistanceCmd.h"
+
+#include <Inventor/SbPlane.h>
+#include <Inventor/SoPickedPoint.h>
+#include <Inventor/events/SoEvent.h>
+#include <Inventor/nodes/SoEventCallback.h>
+
+#include <memory>
+
+#include "CMathGeolib.h"
+#include "CMathVector.h"
+#include "KafPathAccess.h"
+#include "MarkupTools.h"
+#include "MeasureCmdCommon.h"
+#include "MessageIds.h"
+#include "Mox_CurveEntity.h"
+#include "Mox_Node.h"
+#include "Mox_PMI.h"
+#include "PmiMeasureBuilder.h"
+#include "ScnStoreTools.h"
+#include "SoKAF_EntityDetail.h"
+#include "SoKAF_FdtKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_Marker.h"
+#include "SoKAF_NodeKit.h"
+#include "SoKAF_State.h"
+#include "View3DInventorViewer.h"
+
+KOLTA_IMPLEMENT_DYNCREATE(CMeasureDistanceCmd, CBaseCmdObj)
+
+namespace {
+
+constexpr UINT kMultiPointId = 24732;
+constexpr int kFilter = kFilterPointMarkers | kFilterLines | kFilterFaces;
+constexpr UINT kTipFirstPoint = 24722;
+constexpr UINT kTipSecondPoint = 24723;
+constexpr UINT kTipSamePoint = 24721;
+
+void ToDoubles(const SbVec3f& v, double* out) {
+    for (int i = 0; i < 3; ++i) out[i] = v[i];
+}
+
+SbVec3f ToVec(const double* p) {
+    return SbVec3f(float(p[0]), float(p[1]), float(p[2]));
+}
+
+bool IsLineOrArc(const Mox_CurveEntity* curve) {
+    return curve && (curve->GetCurveType() == MoxCurveLine || curve->GetCurveType() == MoxCurveEllipse);
+}
+
+bool IsLine(const Mox_CurveEntity* curve) {
+    return curve && curve->GetCurveType() == MoxCurveLine;
+}
+
+bool HasEntityDetail(const SoPickedPoint* pick) {
+    const SoDetail* detail = pick ? pick->getDetail() : nullptr;
+    return detail && detail->isOfType(SoKAF_EntityDetail::getClassTypeId());
+}
+
+}  // namespace
+
+struct CMeasureDistanceCmdP {
+    MeasureCmdRecord common;
+    SoKAF_Marker* pickMarker = nullptr;
+};
+
+CMeasureDistanceCmd::CMeasureDistanceCmd() : m_p(new CMeasureDistanceCmdP) {
+    m_p->common.owner = this;
+    ClearZero();
+}
+
+CMeasureDistanceCmd::~CMeasureDistanceCmd() {
+    if (m_p->pickMarker) m_p->pickMarker->unref();
+    delete m_p;
+}
+
+void CMeasureDistanceCmd::ClearZero() {
+    m_bFirstSnapped = m_bSecondSnapped = m_bBothSnapped = false;
+    for (int i = 0; i < 3; ++i) m_FirstSnap[i] = m_SecondSnap[i] = 0.0;
+}
+
+void CMeasureDistanceCmd::setFilter(int filter) {
+    if (SoKAF_State* state = GetKAFState()) state->setSelectionFilterType(filter);
+}
+
+void CMeasureDistanceCmd::Init() {
+    CBaseCmdObj::Init();
+    m_nCmdID = GetID();
+    if (SoKAF_State* state = GetKAFState()) {
+        m_nSavedFilter = state->getSelectionFilterType();
+        state->setSelectionFilterType(kFilter);
+    }
+    m_p->common.targetProto = MeasureTargetPrototype(m_pMainDocKit);
+    ReadMeasureColours(*this, m_p->common);
+    if (m_pMainDocKit && !m_p->pickMarker) {
+        m_p->pickMarker = new SoKAF_Marker(GetKAFState());
+        m_p->pickMarker->ref();
+        m_pMainDocKit->addMarkerNode(m_p->pickMarker);
+    }
+}
+
+int CMeasureDistanceCmd::Run() {
+    CBaseCmdObj::Run();
+    if (!m_p->common.tempNode) m_p->common.tempNode = CreateMeasureTempNode(m_pMainDocKit);
+    SendTips(kTipFirstPoint);
+    return 0;
+}
+
+void CMeasureDistanceCmd::Finish() {
+    setFilter(m_nSavedFilter);
+    RemoveMeasureTempNode(m_pMainDocKit, m_p->common.tempNode);
+    SendTips(kTipReady);
+    if (m_pMainDocKit && m_p->pickMarker) m_pMainDocKit->removeMarker(m_p->pickMarker);
+    CBaseCmdObj::Finish();
+}
+
+bool CMeasureDistanceCmd::textPosition(const SbVec2s& position, SbVec3f& out) const {
+    const SoPickedPoint* a = GetPickedPoint(0);
+    const SoPickedPoint* b = GetPickedPoint(1);
+    SoCamera* camera = m_pIVOViewer ? m_pIVOViewer->getCamera() : nullptr;
+    if (camera && a && b) {
+        const SbPlane plane = CameraPlaneThroughMidpoint(camera, a->getPoint(), b->getPoint());
+        return ProjectPointer(m_pIVOViewer, position, &plane, out);
+    }
+    return ProjectPointer(m_pIVOViewer, position, nullptr, out);
+}
+
+void CMeasureDistanceCmd::Location2EventCB(SoEventCallback* cb) {
+    if (m_p->pickMarker) m_p->pickMarker->clearMarker(true);
+    const SoPickedPoint* pick = cb->getPickedPoint();
+    switch (GetNumPickedPoint()) {
+        case 0: {
+            if (pick) {
+                cb->setHandled();
+                if (!GetFilterNode(kafAsFull(pick->getPath()))) return;
+                // A copy: cutting its path must not change the pick the event action holds.
+                std::unique_ptr<SoPickedPoint> copy(pick->copy());
+                double snap[3];
+                bool snapped = false;
+                if (CurePickPnt(copy.get(), kFilterLines)) {
+                    std::unique_ptr<Mox_CurveEntity> curve(CheckPickCurve(copy.get(), true));
+                    if (IsLineOrArc(curve.get())) snapped = SnapToFeaturePoint(copy.get(), snap);
+                }
+                if (m_p->pickMarker) {
+                    m_p->pickMarker->appendPoint(snapped ? ToVec(snap) : pick->getPoint());
+                    m_p->pickMarker->setColor(snapped);
+                }
+            }
+            SendTips(kTipFirstPoint);
+            return;
+        }
+        case 1: {
+            if (!pick) {
+                if (m_p->common.tempNode) m_p->common.tempNode->setVisible(false, true);
+                return;
+            }
+            cb->setHandled();
+            if (SoKAF_FdtKit* kit = MeasurePmiKit(m_p->common.tempNode)) kit->clearMarker();
+            if (!GetFilterNode(kafAsFull(pick->getPath()))) return;
+            if (!IsScheduled()) {
+                SoPickedPoint* copy = pick->copy();
+                if (!PostUpdateData(UpdateDataType(MEASURE_HOVER), SoKAF_Value(static_cast<void*>(copy), "")))
+                    delete copy;
+            }
+            SendTips(kTipSecondPoint);
+            return;
+        }
+        default: {
+            SendTips(kTipReady);
+            SbVec3f text;
+            if (textPosition(cb->getEvent()->getPosition(), text) && !IsScheduled())
+                PostUpdateData(UpdateDataType(MEASURE_PREVIEW), SoKAF_Value(text, ""));
+            return;
+        }
+    }
+}
+
+void CMeasureDistanceCmd::Mouse_LButtonDown(SoEventCallback* cb) {
+    cb->setHandled();
+    const int picks = GetNumPickedPoint();
+    if (picks == 0) {
+        SendTips(kTipFirstPoint);
+        return;
+    }
+    if (picks == 1) {
+        SendTips(kTipSecondPoint);
+        return;
+    }
+    SbVec3f text;
+    const SoPickedPoint* under = cb->getPickedPoint();
+    if (under) {
+        text = under->getPoint();
+    } else if (!textPosition(cb->getEvent()->getPosition(), text)) {
+        return;
+    }
+    SendTips(kTipReady);
+    PostUpdateData(UpdateDataType(MEASURE_COMMIT), SoKAF_Value(text, ""));
+}
+
+void CMeasureDistanceCmd::Mouse_RButtonDown(SoEventCallback*) {
+    PostUpdateData(UpdateDataType(MEASURE_RESET), SoKAF_Value(SbVec3f(0, 0, 0), ""));
+}
+
+long CMeasureDistanceCmd::SelectioningCB(const SoPickedPoint* pick) {
+    if (!pick || !pick->getDetail()) return 1;
+    const int picks = GetNumPickedPoint();
+    if (picks >= 2) return 1;
+    if (picks == 0) return 0;
+    if (pick->getPoint().equals(GetPickedPoint(0)->getPoint(), 0.1f)) {
+        SendTips(kTipSamePoint);
+        return 1;
+    }
+    // Nothing more is picked while the text is placed.
+    setFilter(kFilterNone);
+    return 0;
+}
+
+int CMeasureDistanceCmd::PreparingData(const SbVec3f& text, double out[4][3]) const {
+    if (GetNumPickedPoint() != 2) return -1;
+    double a[3], b[3], t[3], d[3], unit[3], length = 0.0;
+    if (m_bFirstSnapped) {
+        for (int i = 0; i < 3; ++i) a[i] = m_FirstSnap[i];
+    } else {
+        ToDoubles(GetPickedPoint(0)->getPoint(), a);
+    }
+    if (m_bSecondSnapped) {
+        for (int i = 0; i < 3; ++i) b[i] = m_SecondSnap[i];
+    } else {
+        ToDoubles(GetPickedPoint(1)->getPoint(), b);
+    }
+    ToDoubles(text, t);
+    CMathVector::zqvt01(3, b, a, d);
+    if (CMathVector::zqvt04(3, d, length, unit) != 0) return -1;
+    double atA[3] = {a[0], a[1], a[2]}, atB[3] = {b[0], b[1], b[2]}, param = 0.0;
+    CMathGeolib::zxli00(t, unit, a, unit, kMarkupLengthTol, kMarkupAngleTol, atA, param);
+    CMathGeolib::zxli00(t, unit, b, unit, kMarkupLengthTol, kMarkupAngleTol, atB, param);
+    const double* order[4] = {a, atA, b, atB};
+    for (int p = 0; p < 4; ++p)
+        for (int i = 0; i < 3; ++i) out[p][i] = order[p][i];
+    return 0;
+}
+
+void CMeasureDistanceCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) {
+    switch (static_cast<int>(type)) {
+        case MEASURE_HOVER: {
+            void* pointer = nullptr;
+            value.getValue(&pointer);
+            previewHover(static_cast<SoPickedPoint*>(pointer));
+            return;
+        }
+        case MEASURE_PREVIEW: {
+            SbVec3f text;
+            if (value.getValue(text) == 0) previewPlaced(text);
+            return;
+        }
+        case MEASURE_COMMIT: {
+            SbVec3f text;
+            if (value.getValue(text) == 0) commit(text);
+            return;
+        }
+        case MEASURE_RESET:
+            reset(true);
+            return;
+        default:
+            reset(false);
+            return;
+    }
+}
+
+void CMeasureDistanceCmd::previewHover(SoPickedPoint* pointer) {
+    std::unique_ptr<SoPickedPoint> hovered(pointer);
+    const SoPickedPoint* first = GetPickedPoint(0);
+    if (!hovered || !first) return;
+    double p0[3], p1[3];
+    ToDoubles(first->getPoint(), p0);
+    ToDoubles(hovered->getPoint(), p1);
+    std::unique_ptr<Mox_CurveEntity> curve(CheckPickCurve(hovered.get(), true));
+    if (IsLine(curve.get())) {
+        m_bFirstSnapped = SnapToFeaturePoint(first, m_FirstSnap);
+        if (m_bFirstSnapped) {
+            for (int i = 0; i < 3; ++i) p0[i] = m_FirstSnap[i];
+            CurePickPnt(hovered.get(), kFilterLines);
+            m_bSecondSnapped = SnapToFeaturePoint(hovered.get(), m_SecondSnap);
+            if (m_bSecondSnapped)
+                for (int i = 0; i < 3; ++i) p1[i] = m_SecondSnap[i];
+        }
+    } else {
+        m_bSecondSnapped = false;
+    }
+    m_bBothSnapped = m_bFirstSnapped && m_bSecondSnapped;
+
+    const MOX_MTX32 matrix = CameraRotationMatrix(m_pIVOViewer ? m_pIVOViewer->getCamera() : nullptr);
+    double mid[3], layout[4][3];
+    MarkLogic(p0, p1, matrix, mid, layout);
+    std::unique_ptr<Mox_PMI> pmi = BuildMeasurePMI(m_p->common, GetKAFState(), MoxPMIMeasurePointPoint,
+                                                   &PMICreateCntToCnt, layout, ToVec(mid));
+    if (!pmi || !ShowMeasurePreview(m_p->common.tempNode, pmi.get())) return;
+    ScnStoreTools::AppendAidedMarkForP2P(ToVec(p0), ToVec(p1), MeasurePmiKit(m_p->common.tempNode),
+                                         GetKAFState(), m_bBothSnapped);
+}
+
+void CMeasureDistanceCmd::previewPlaced(const SbVec3f& text) {
+    double layout[4][3];
+    if (PreparingData(text, layout) != 0) return;
+    std::unique_ptr<Mox_PMI> pmi = BuildMeasurePMI(m_p->common, GetKAFState(), MoxPMIMeasurePointPoint,
+                                                   &PMICreateCntToCnt, layout, text);
+    if (!pmi || !ShowMeasurePreview(m_p->common.tempNode, pmi.get())) return;
+    SoKAF_FdtKit* kit = MeasurePmiKit(m_p->common.tempNode);
+    if (kit->getNumMarker() == 0)
+        ScnStoreTools::AppendAidedMarkForP2P(GetPickedPoint(0)->getPoint(), GetPickedPoint(1)->getPoint(),
+                                             kit, GetKAFState(), false);
+}
+
+void CMeasureDistanceCmd::commit(const SbVec3f& text) {
+    const SoPickedPoint* a = GetPickedPoint(0);
+    const SoPickedPoint* b = GetPickedPoint(1);
+    if (!m_p->common.targetProto || !a || !b) return;
+    double layout[4][3];
+    if (PreparingData(text, layout) != 0) return;
+    if (m_p->common.tempNode) m_p->common.tempNode->setVisible(false, true);
+    std::unique_ptr<Mox_PMI> built = BuildMeasurePMI(m_p->common, GetKAFState(), MoxPMIMeasurePointPoint,
+                                                     &PMICreateCntToCnt, layout, text);
+    Mox_PMI* pmi = nullptr;
+    SoKAF_NodeKit* node = CommitMeasurePMI(m_pMainDocKit, m_p->common, std::move(built), pmi);
+    if (!pmi) return;
+
+    const SoPickedPoint* picks[2] = {a, b};
+    const bool snapped[2] = {m_bFirstSnapped, m_bSecondSnapped};
+    const double* snaps[2] = {m_FirstSnap, m_SecondSnap};
+    for (int i = 0; i < 2; ++i) {
+        if (!HasEntityDetail(picks[i])) continue;
+        if (snapped[i]) {
+            double normal[3];
+            ToDoubles(picks[i]->getNormal(), normal);
+            AddPickConnectorAt(m_p->common.targetProto, node, picks[i]->getPath(), snaps[i], normal,
+                               picks[i]->getDetail(), pmi);
+        } else {
+            AddPickConnector(m_p->common.targetProto, picks[i], node, pmi);
+        }
+    }
+    ScnStoreTools::AppendAidedMarkForP2P(a->getPoint(), b->getPoint(), MeasurePmiKit(node), GetKAFState(),
+                                         false);
+    if (Mox_Node* filed = pmi->GetNode()) PostNotify(static_cast<UINT>(CMDN_PMI_CREATED), filed->GetID());
+
+    if (m_nCmdID == kMultiPointId) {
+        RemovePickedPoint(1);
+    } else {
+        ClearPickedPoint();
+    }
+    if (SoKAF_FdtKit* kit = MeasurePmiKit(m_p->common.tempNode)) kit->clearMarker();
+    ClearZero();
+    setFilter(kFilter);
+}
+
+void CMeasureDistanceCmd::reset(bool hide) {
+    if (hide && m_p->common.tempNode) m_p->common.tempNode->setVisible(false, true);
+    ClearPickedPoint();
+    if (SoKAF_FdtKit* kit = MeasurePmiKit(m_p->common.tempNode)) kit->clearMarker();
+    ClearZero();
+    setFilter(kFilter);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// The frame of a measure command that measures nothing yet: it sets up and tears down like the
+// point-to-point measure (filter, preview node, colours, tips) and takes every pick without effect.
+// The accumulative and area measures are such frames.
+
+#include "CBaseCmdObj.h"
+#include "MeasureCmdCommon.h"
+
+class CMeasureFrameCmd : public CBaseCmdObj {
+public:
+    ~CMeasureFrameCmd() override;
+
+    void Init() override;
+    int Run() override;
+    void Finish() override;
+    void Mouse_LButtonDown(SoEventCallback* cb) override;
+    void Mouse_RButtonDown(SoEventCallback* cb) override;
+    void Location2EventCB(SoEventCallback* cb) override;
+    long SelectioningCB(const SoPickedPoint* pick) override;
+    void UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) override;
+
+protected:
+    CMeasureFrameCmd();
+
+private:
+    int m_nSavedFilter = 0;
+    MeasureCmdRecord* m_pRecord;
+};
