@@ -288,20 +288,24 @@ int PlaneOfLinePicks(const SoPickedPoint* first, const SoPickedPoint* second, Sb
     return relation;
 }
 
-bool SnapToFeaturePoint(const SoPickedPoint* pick, double out[3]) {
-    if (!pick || !out) return false;
-    std::unique_ptr<Mox_CurveEntity> curve(PickCurveWorldCopy(pick));
-    if (!curve) return false;
-    double p[3];
-    ToDoubles(pick->getPoint(), p);
+bool SnapToCurveFeature(const Mox_CurveEntity* curve, const double point[3], double out[3]) {
+    if (!curve || !point || !out) return false;
     switch (curve->GetCurveType()) {
         case MoxCurveLine:
-            return FirstNear(p, LineFeaturePoints(*static_cast<const Mox_Line*>(curve.get())), out);
+            return FirstNear(point, LineFeaturePoints(*static_cast<const Mox_Line*>(curve)), out);
         case MoxCurveEllipse:
-            return FirstNear(p, ArcFeaturePoints(*static_cast<const Mox_Ellipse*>(curve.get())), out);
+            return FirstNear(point, ArcFeaturePoints(*static_cast<const Mox_Ellipse*>(curve)), out);
         default:
             return false;
     }
+}
+
+bool SnapToFeaturePoint(const SoPickedPoint* pick, double out[3]) {
+    if (!pick || !out) return false;
+    std::unique_ptr<Mox_CurveEntity> curve(PickCurveWorldCopy(pick));
+    double p[3];
+    ToDoubles(pick->getPoint(), p);
+    return SnapToCurveFeature(curve.get(), p, out);
 }
 
 void AddPickConnectorAt(Mox_ProtoType* prototype, SoKAF_NodeKit* nodeKit, const SoPath* pickPath,

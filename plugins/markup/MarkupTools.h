@@ -79,6 +79,8 @@ int PlaneOfLinePicks(const SoPickedPoint* first, const SoPickedPoint* second, Sb
 // A pick on a line snaps to its start, end or midpoint, a pick on a circle or arc to the points at
 // 45 degree steps from the arc's start, whichever comes first within kMarkupSnapDistance.
 bool SnapToFeaturePoint(const SoPickedPoint* pick, double out[3]);
+// The same for a point and a curve in one space.
+bool SnapToCurveFeature(const Mox_CurveEntity* curve, const double point[3], double out[3]);
 
 // --- node connectors ---
 // A new connector of the PMI's node (and its scene kit under nodeKit) to the picked geometry, with

@@ -1,0 +1,241 @@
+#include "MeasureFixture.h"
+
+#include <Inventor/SbColor4f.h>
+#include <Inventor/SbViewVolume.h>
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/actions/SoHandleEventAction.h>
+#include <Inventor/events/SoLocation2Event.h>
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QString>
+#include <filesystem>
+
+#include "CBaseCmdObj.h"
+#include "CCommandMgr.h"
+#include "CoinExt.h"
+#include "MessageIds.h"
+#include "ModelDocFixtures.h"
+#include "Mox_Body.h"
+#include "Mox_DocumentManager.h"
+#include "Mox_GeometryAttribute.h"
+#include "Mox_MeshLOD.h"
+#include "Mox_Mesh_Com.h"
+#include "Mox_Mesh_Edge.h"
+#include "Mox_Mesh_Face.h"
+#include "Mox_PMI.h"
+#include "Mox_ProtoType.h"
+#include "SceneExtInit.h"
+#include "SceneStoreInit.h"
+#include "SoKAF_MainDoc.h"
+#include "View3DInventorViewer.h"
+
+namespace markup_test {
+
+namespace {
+
+constexpr UINT kFrameId = 311;
+
+// Corners of a side in counter-clockwise order seen from outside, with its outward normal.
+struct Side {
+    MOX_DIR32 normal;
+    MOX_PNT32 corner[4];
+};
+
+}  // namespace
+
+bool WriteBoxModel(const std::wstring& file) {
+    auto doc = std::make_unique<Mox_DocumentManager>();
+    Mox_ProtoType* proto = docfix::NewPrototype(*doc, L"Box", MoxProtoPart, true);
+    if (doc->SetDefaultTopProto(proto) != MOX_SUCCESS) return false;
+    auto* body = new Mox_Body(proto);
+    body->RegisterID(0);
+    body->SetName(L"Box");
+    auto* mesh = new Mox_Mesh_Com(proto);
+    mesh->RegisterID(0);
+    auto* level = new MeshLODInfo;
+    const float h = kBoxHalf;
+    const Side sides[6] = {
+        {{1, 0, 0}, {{h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}}},
+        {{-1, 0, 0}, {{-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h}}},
+        {{0, 1, 0}, {{-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}}},
+        {{0, -1, 0}, {{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}}},
+        {{0, 0, 1}, {{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}}},
+        {{0, 0, -1}, {{-h, h, -h}, {h, h, -h}, {h, -h, -h}, {-h, -h, -h}}},
+    };
+    std::uint32_t edgeID = 200;
+    for (std::uint32_t s = 0; s < 6; ++s) {
+        auto* face = new Mox_Mesh_Face(proto);
+        face->SetID(100 + s);
+        auto* faceLevel = new FaceLODInfo;
+        const std::uint32_t first = std::uint32_t(level->vertices.size());
+        for (const MOX_PNT32& c : sides[s].corner) {
+            level->vertices.push_back(c);
+            level->normals.push_back(sides[s].normal);
+        }
+        faceLevel->indices = {first, first + 1, first + 2, first, first + 2, first + 3};
+        face->SetFaceLODInfo(0, faceLevel);
+        auto* plane = new Mox_PlaneFaceAttribute;
+        plane->SetNormal(sides[s].normal);
+        plane->SetOrigin(sides[s].corner[0]);
+        face->SetGeoAttr(plane);
+        mesh->AddMeshFace(face);
+        // The +z and -z sides carry the eight rim edges, the +x and -x sides the four uprights.
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            const bool rim = s >= 4;
+            const bool upright = s < 2 && (k == 1 || k == 3);
+            if (!rim && !upright) continue;
+            const MOX_PNT32 a = sides[s].corner[k], b = sides[s].corner[(k + 1) % 4];
+            auto* edge = new Mox_Mesh_Edge(proto);
+            edge->SetID(edgeID++);
+            edge->SetEdgeLODInfo(0, new Mox_Mesh_Edge::Polyline{first + k, first + (k + 1) % 4});
+            auto* line = new Mox_LineAttribute;
+            line->SetStartPoint(a);
+            line->SetEndPoint(b);
+            line->SetCenterPoint({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
+            line->SetDirection({(b.x - a.x) / (2 * h), (b.y - a.y) / (2 * h), (b.z - a.z) / (2 * h)});
+            line->SetLength(2 * h);
+            edge->SetGeoAttr(line);
+            mesh->AddMeshEdge(edge);
+        }
+    }
+    level->triangleNum = 12;
+    mesh->SetMeshLODInfo(0, level);
+    body->AddMeshCom(mesh);
+    proto->AddBody(body);
+    return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
+}
+
+std::string PluginFolder() {
+    return MARKUP_PLUGIN_FOLDER;
+}
+
+FrameLog::FrameLog() {
+    CreateTarget(nullptr, 59648);
+    OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM l) -> LRESULT {
+        const auto* record = reinterpret_cast<const NMHDR*>(l);
+        if (record) notifies.push_back({record->code, static_cast<UINT>(record->idFrom)});
+        return 0;
+    });
+    OnMessage(WM_FRAME_STATUS_TEXT, [this](WPARAM w, LPARAM) -> LRESULT {
+        statusTexts.push_back(reinterpret_cast<const wchar_t*>(w));
+        return 0;
+    });
+}
+
+MeasureScene::MeasureScene() {
+    viewer_test::EnsureApplication();
+    initCoinExtClass();
+    initSceneStoreClass();
+    initSceneExtClass();
+    m_manager = std::make_unique<CCommandMgr>(std::filesystem::path(PluginFolder()));
+    m_manager->Create(kFrameId, m_frame.GetSafeHwnd());
+
+    m_root = new SoSeparator;
+    m_root->ref();
+    m_doc = new SoKAF_MainDoc;
+    m_root->addChild(m_doc);
+    const std::wstring file = m_folder.WFile("box.kaf");
+    if (!WriteBoxModel(file) || m_doc->openDocument(file) != 0) return;
+    Mox_ProtoType* first = m_doc->getMoxProtoByIndex(0);
+    if (!first) return;
+    m_doc->setDefaultMoxProto(first->GetID());
+    if (m_doc->serializeFromMox_DocMgr(nullptr, false) != 0) return;
+
+    m_root->ref();  // the window's reference, released by it
+    m_window = std::make_unique<viewer_test::ViewerWindow>(400, 400, m_root);
+    // Seen from above the +x, +y, +z corner, so that the top rim and the near uprights show.
+    SoCamera* camera = viewer()->getCamera();
+    camera->orientation = SbRotation(SbVec3f(0, 0, 1), SbVec3f(1, 1, 1.4f));
+    viewer()->viewAll();
+    m_ok = true;
+}
+
+MeasureScene::~MeasureScene() {
+    m_manager.reset();
+    m_window.reset();
+    m_root->unref();
+}
+
+Mox_ProtoType* MeasureScene::prototype() const {
+    return m_doc->getMoxProtoByIndex(0);
+}
+
+CBaseCmdObj* MeasureScene::Start(UINT id) {
+    if (!m_manager->CreateCommand(id, viewer())) return nullptr;
+    m_manager->SetCurrentCmdParamValue(L"ModelRoot", SoKAF_Value(static_cast<SoNode*>(m_doc), ""));
+    m_manager->SetCurrentCmdParamValue(L"KoltaCfg_PMI_HLColor", SoKAF_Value(SbColor4f(255, 0, 0, 0), ""));
+    m_manager->SetCurrentCmdParamValue(L"KoltaCfg_PMI_DispColor", SoKAF_Value(SbColor4f(0, 0, 255, 255), ""));
+    m_manager->RunCurrentCmd();
+    return m_manager->GetCurrentCmd();
+}
+
+SbVec2s MeasureScene::PixelOf(const SbVec3f& world) const {
+    const SbViewportRegion& region = viewer()->getViewportRegion();
+    const SbViewVolume volume = viewer()->getCamera()->getViewVolume(region.getViewportAspectRatio());
+    SbVec3f screen;
+    volume.projectToScreen(world, screen);
+    const SbVec2s size = region.getViewportSizePixels();
+    return SbVec2s(short(screen[0] * size[0] + 0.5f), short(screen[1] * size[1] + 0.5f));
+}
+
+void MeasureScene::Send(SoEvent& event, const SbVec2s& at) {
+    event.setPosition(at);
+    SoHandleEventAction action(viewer()->getViewportRegion());
+    action.setEvent(&event);
+    action.apply(viewer()->getSceneManager()->getSceneGraph());
+}
+
+void MeasureScene::Move(const SbVec2s& at) {
+    SoLocation2Event event;
+    Send(event, at);
+}
+
+void MeasureScene::Press(SoMouseButtonEvent::Button button, const SbVec2s& at) {
+    SoMouseButtonEvent event;
+    event.setButton(button);
+    event.setState(SoButtonEvent::DOWN);
+    Send(event, at);
+}
+
+void MeasureScene::Release(SoMouseButtonEvent::Button button, const SbVec2s& at) {
+    SoMouseButtonEvent event;
+    event.setButton(button);
+    event.setState(SoButtonEvent::UP);
+    Send(event, at);
+}
+
+void MeasureScene::Click(const SbVec2s& at) {
+    Move(at);
+    Press(SoMouseButtonEvent::BUTTON1, at);
+    Release(SoMouseButtonEvent::BUTTON1, at);
+}
+
+void MeasureScene::RightClick(const SbVec2s& at) {
+    Press(SoMouseButtonEvent::BUTTON2, at);
+    Release(SoMouseButtonEvent::BUTTON2, at);
+}
+
+void MeasureScene::Process(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    } while (timer.elapsed() < ms);
+}
+
+void MeasureScene::SavePicture(const char* name) {
+    const std::filesystem::path folder = std::filesystem::path(PluginFolder()).parent_path() / "test-images";
+    std::filesystem::create_directories(folder);
+    m_window->Grab().save(QString::fromStdString((folder / name).string()));
+}
+
+std::vector<Mox_PMI*> MeasureScene::Pmis() const {
+    Mox_ProtoType* proto = prototype();
+    return proto ? proto->GetPMI() : std::vector<Mox_PMI*>();
+}
+
+}  // namespace markup_test

@@ -1,0 +1,90 @@
+#pragma once
+
+// A model for the measure commands and the real command framework around it: a box part written as
+// a KAF file and opened into a scene document that a viewer window shows, the plug-in loaded by the
+// command manager under a recording frame, and mouse events sent through the scene as the viewer
+// sends them.
+
+#include <Inventor/SbVec2s.h>
+#include <Inventor/SbVec3f.h>
+#include <Inventor/events/SoButtonEvent.h>
+#include <Inventor/events/SoMouseButtonEvent.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CMessageTarget.h"
+#include "KoltaTestBytes.h"
+#include "support/ViewerHarness.h"
+
+class CBaseCmdObj;
+class CCommandMgr;
+class Mox_PMI;
+class Mox_ProtoType;
+class SoKAF_MainDoc;
+class SoSeparator;
+
+namespace markup_test {
+
+// The box: half size 2 about the origin, each face with its plane, each of its twelve edges with
+// its line (edge ids 200 + k), the face ids 100 + k (+x, -x, +y, -y, +z, -z).
+constexpr float kBoxHalf = 2.0f;
+bool WriteBoxModel(const std::wstring& file);
+
+// The plug-in folder of the build.
+std::string PluginFolder();
+
+// Ids and texts the frame receives from the command manager.
+struct FrameLog : CMessageTarget {
+    struct Notify {
+        int code;
+        UINT idFrom;
+    };
+    std::vector<Notify> notifies;
+    std::vector<std::wstring> statusTexts;
+    FrameLog();
+};
+
+class MeasureScene {
+public:
+    MeasureScene();
+    ~MeasureScene();
+    bool ok() const { return m_ok; }
+
+    SoKAF_MainDoc* doc() const { return m_doc; }
+    Mox_ProtoType* prototype() const;
+    View3DInventorViewer* viewer() const { return m_window->viewer(); }
+    CCommandMgr& manager() { return *m_manager; }
+    FrameLog& frame() { return m_frame; }
+
+    // Creates, parameterises (document, colours) and runs a command; null when the manager has none.
+    CBaseCmdObj* Start(UINT id);
+
+    // The viewport pixel (y up) where a world point shows.
+    SbVec2s PixelOf(const SbVec3f& world) const;
+    void Move(const SbVec2s& at);
+    void Press(SoMouseButtonEvent::Button button, const SbVec2s& at);
+    void Release(SoMouseButtonEvent::Button button, const SbVec2s& at);
+    void Click(const SbVec2s& at);
+    void RightClick(const SbVec2s& at);
+    // Lets posted messages arrive.
+    void Process(int ms = 20);
+    // Draws the view and writes it into the build's test-images folder.
+    void SavePicture(const char* name);
+    // The PMIs the prototype's top node holds.
+    std::vector<Mox_PMI*> Pmis() const;
+
+private:
+    void Send(SoEvent& event, const SbVec2s& at);
+
+    koltatest::TempFolder m_folder;
+    FrameLog m_frame;
+    std::unique_ptr<CCommandMgr> m_manager;
+    std::unique_ptr<viewer_test::ViewerWindow> m_window;
+    SoSeparator* m_root = nullptr;
+    SoKAF_MainDoc* m_doc = nullptr;
+    bool m_ok = false;
+};
+
+}  // namespace markup_test
