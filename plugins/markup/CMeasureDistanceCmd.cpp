@@ -60,12 +60,11 @@ bool HasEntityDetail(const SoPickedPoint* pick) {
 }  // namespace
 
 struct CMeasureDistanceCmdP {
-    MeasureCmdRecord common;
     SoKAF_Marker* pickMarker = nullptr;
 };
 
-CMeasureDistanceCmd::CMeasureDistanceCmd() : m_p(new CMeasureDistanceCmdP) {
-    m_p->common.owner = this;
+CMeasureDistanceCmd::CMeasureDistanceCmd()
+    : CMeasureCmdBase(kFilter, kTipFirstPoint), m_p(new CMeasureDistanceCmdP) {
     ClearZero();
 }
 
@@ -79,19 +78,9 @@ void CMeasureDistanceCmd::ClearZero() {
     for (int i = 0; i < 3; ++i) m_FirstSnap[i] = m_SecondSnap[i] = 0.0;
 }
 
-void CMeasureDistanceCmd::setFilter(int filter) {
-    if (SoKAF_State* state = GetKAFState()) state->setSelectionFilterType(filter);
-}
-
 void CMeasureDistanceCmd::Init() {
-    CBaseCmdObj::Init();
+    CMeasureCmdBase::Init();
     m_nCmdID = GetID();
-    if (SoKAF_State* state = GetKAFState()) {
-        m_nSavedFilter = state->getSelectionFilterType();
-        state->setSelectionFilterType(kFilter);
-    }
-    m_p->common.targetProto = MeasureTargetPrototype(m_pMainDocKit);
-    ReadMeasureColours(*this, m_p->common);
     if (m_pMainDocKit && !m_p->pickMarker) {
         m_p->pickMarker = new SoKAF_Marker(GetKAFState());
         m_p->pickMarker->ref();
@@ -100,29 +89,25 @@ void CMeasureDistanceCmd::Init() {
 }
 
 int CMeasureDistanceCmd::Run() {
-    CBaseCmdObj::Run();
-    if (!m_p->common.tempNode) m_p->common.tempNode = CreateMeasureTempNode(m_pMainDocKit);
-    SendTips(kTipFirstPoint);
-    return 0;
+    return CMeasureCmdBase::Run();
 }
 
 void CMeasureDistanceCmd::Finish() {
-    setFilter(m_nSavedFilter);
-    RemoveMeasureTempNode(m_pMainDocKit, m_p->common.tempNode);
-    SendTips(kTipReady);
-    if (m_pMainDocKit && m_p->pickMarker) m_pMainDocKit->removeMarker(m_p->pickMarker);
-    CBaseCmdObj::Finish();
+    SoKAF_MainDoc* doc = m_pMainDocKit;
+    if (doc) doc->ref();
+    CMeasureCmdBase::Finish();
+    if (doc && m_p->pickMarker) doc->removeMarker(m_p->pickMarker);
+    if (doc) doc->unref();
 }
 
 bool CMeasureDistanceCmd::textPosition(const SbVec2s& position, SbVec3f& out) const {
     const SoPickedPoint* a = GetPickedPoint(0);
     const SoPickedPoint* b = GetPickedPoint(1);
-    SoCamera* camera = m_pIVOViewer ? m_pIVOViewer->getCamera() : nullptr;
-    if (camera && a && b) {
-        const SbPlane plane = CameraPlaneThroughMidpoint(camera, a->getPoint(), b->getPoint());
-        return ProjectPointer(m_pIVOViewer, position, &plane, out);
+    if (camera() && a && b) {
+        const SbPlane plane = CameraPlaneThroughMidpoint(camera(), a->getPoint(), b->getPoint());
+        return projectPointer(position, &plane, out);
     }
-    return ProjectPointer(m_pIVOViewer, position, nullptr, out);
+    return projectPointer(position, nullptr, out);
 }
 
 void CMeasureDistanceCmd::Location2EventCB(SoEventCallback* cb) {
@@ -151,17 +136,13 @@ void CMeasureDistanceCmd::Location2EventCB(SoEventCallback* cb) {
         }
         case 1: {
             if (!pick) {
-                if (m_p->common.tempNode) m_p->common.tempNode->setVisible(false, true);
+                showTemp(false);
                 return;
             }
             cb->setHandled();
-            if (SoKAF_FdtKit* kit = MeasurePmiKit(m_p->common.tempNode)) kit->clearMarker();
+            clearTempMarks();
             if (!GetFilterNode(kafAsFull(pick->getPath()))) return;
-            if (!IsScheduled()) {
-                SoPickedPoint* copy = pick->copy();
-                if (!PostUpdateData(UpdateDataType(MEASURE_HOVER), SoKAF_Value(static_cast<void*>(copy), "")))
-                    delete copy;
-            }
+            postPick(MEASURE_HOVER, pick);
             SendTips(kTipSecondPoint);
             return;
         }
@@ -255,7 +236,7 @@ void CMeasureDistanceCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_
         }
         case MEASURE_COMMIT: {
             SbVec3f text;
-            if (value.getValue(text) == 0) commit(text);
+            if (value.getValue(text) == 0) commitAt(text);
             return;
         }
         case MEASURE_RESET:
@@ -289,39 +270,31 @@ void CMeasureDistanceCmd::previewHover(SoPickedPoint* pointer) {
     }
     m_bBothSnapped = m_bFirstSnapped && m_bSecondSnapped;
 
-    const MOX_MTX32 matrix = CameraRotationMatrix(m_pIVOViewer ? m_pIVOViewer->getCamera() : nullptr);
     double mid[3], layout[4][3];
-    MarkLogic(p0, p1, matrix, mid, layout);
-    std::unique_ptr<Mox_PMI> pmi = BuildMeasurePMI(m_p->common, GetKAFState(), MoxPMIMeasurePointPoint,
-                                                   &PMICreateCntToCnt, layout, ToVec(mid));
-    if (!pmi || !ShowMeasurePreview(m_p->common.tempNode, pmi.get())) return;
-    ScnStoreTools::AppendAidedMarkForP2P(ToVec(p0), ToVec(p1), MeasurePmiKit(m_p->common.tempNode),
-                                         GetKAFState(), m_bBothSnapped);
+    MarkLogic(p0, p1, cameraMatrix(), mid, layout);
+    if (!preview(buildPmi(MoxPMIMeasurePointPoint, &PMICreateCntToCnt, layout, ToVec(mid)))) return;
+    ScnStoreTools::AppendAidedMarkForP2P(ToVec(p0), ToVec(p1), tempKit(), GetKAFState(), m_bBothSnapped);
 }
 
 void CMeasureDistanceCmd::previewPlaced(const SbVec3f& text) {
     double layout[4][3];
     if (PreparingData(text, layout) != 0) return;
-    std::unique_ptr<Mox_PMI> pmi = BuildMeasurePMI(m_p->common, GetKAFState(), MoxPMIMeasurePointPoint,
-                                                   &PMICreateCntToCnt, layout, text);
-    if (!pmi || !ShowMeasurePreview(m_p->common.tempNode, pmi.get())) return;
-    SoKAF_FdtKit* kit = MeasurePmiKit(m_p->common.tempNode);
+    if (!preview(buildPmi(MoxPMIMeasurePointPoint, &PMICreateCntToCnt, layout, text))) return;
+    SoKAF_FdtKit* kit = tempKit();
     if (kit->getNumMarker() == 0)
         ScnStoreTools::AppendAidedMarkForP2P(GetPickedPoint(0)->getPoint(), GetPickedPoint(1)->getPoint(),
                                              kit, GetKAFState(), false);
 }
 
-void CMeasureDistanceCmd::commit(const SbVec3f& text) {
+void CMeasureDistanceCmd::commitAt(const SbVec3f& text) {
     const SoPickedPoint* a = GetPickedPoint(0);
     const SoPickedPoint* b = GetPickedPoint(1);
-    if (!m_p->common.targetProto || !a || !b) return;
+    Mox_ProtoType* target = record().targetProto;
+    if (!target || !a || !b) return;
     double layout[4][3];
     if (PreparingData(text, layout) != 0) return;
-    if (m_p->common.tempNode) m_p->common.tempNode->setVisible(false, true);
-    std::unique_ptr<Mox_PMI> built = BuildMeasurePMI(m_p->common, GetKAFState(), MoxPMIMeasurePointPoint,
-                                                     &PMICreateCntToCnt, layout, text);
     Mox_PMI* pmi = nullptr;
-    SoKAF_NodeKit* node = CommitMeasurePMI(m_pMainDocKit, m_p->common, std::move(built), pmi);
+    SoKAF_NodeKit* node = commit(buildPmi(MoxPMIMeasurePointPoint, &PMICreateCntToCnt, layout, text), pmi);
     if (!pmi) return;
 
     const SoPickedPoint* picks[2] = {a, b};
@@ -332,30 +305,29 @@ void CMeasureDistanceCmd::commit(const SbVec3f& text) {
         if (snapped[i]) {
             double normal[3];
             ToDoubles(picks[i]->getNormal(), normal);
-            AddPickConnectorAt(m_p->common.targetProto, node, picks[i]->getPath(), snaps[i], normal,
-                               picks[i]->getDetail(), pmi);
+            AddPickConnectorAt(target, node, picks[i]->getPath(), snaps[i], normal, picks[i]->getDetail(),
+                               pmi);
         } else {
-            AddPickConnector(m_p->common.targetProto, picks[i], node, pmi);
+            AddPickConnector(target, picks[i], node, pmi);
         }
     }
     ScnStoreTools::AppendAidedMarkForP2P(a->getPoint(), b->getPoint(), MeasurePmiKit(node), GetKAFState(),
                                          false);
-    if (Mox_Node* filed = pmi->GetNode()) PostNotify(static_cast<UINT>(CMDN_PMI_CREATED), filed->GetID());
 
     if (m_nCmdID == kMultiPointId) {
         RemovePickedPoint(1);
     } else {
         ClearPickedPoint();
     }
-    if (SoKAF_FdtKit* kit = MeasurePmiKit(m_p->common.tempNode)) kit->clearMarker();
+    clearTempMarks();
     ClearZero();
     setFilter(kFilter);
 }
 
 void CMeasureDistanceCmd::reset(bool hide) {
-    if (hide && m_p->common.tempNode) m_p->common.tempNode->setVisible(false, true);
+    if (hide) showTemp(false);
     ClearPickedPoint();
-    if (SoKAF_FdtKit* kit = MeasurePmiKit(m_p->common.tempNode)) kit->clearMarker();
+    clearTempMarks();
     ClearZero();
     setFilter(kFilter);
 }

@@ -6,11 +6,11 @@
 
 #include <Inventor/SbVec2s.h>
 
-#include "CBaseCmdObj.h"
+#include "CMeasureCmdBase.h"
 
 struct CMeasureDistanceCmdP;
 
-class CMeasureDistanceCmd : public CBaseCmdObj {
+class CMeasureDistanceCmd : public CMeasureCmdBase {
     KOLTA_DECLARE_DYNCREATE(CMeasureDistanceCmd)
 public:
     CMeasureDistanceCmd();
@@ -34,14 +34,12 @@ public:
 private:
     void previewHover(SoPickedPoint* hovered);
     void previewPlaced(const SbVec3f& text);
-    void commit(const SbVec3f& text);
+    void commitAt(const SbVec3f& text);
     void reset(bool hide);
     // Where the text goes for a pointer at the window position: on the camera-facing plane through
     // the middle of the two picks, or on the focal plane without a camera.
     bool textPosition(const SbVec2s& position, SbVec3f& out) const;
-    void setFilter(int filter);
 
-    int m_nSavedFilter = 0;
     CMeasureDistanceCmdP* m_p;
     UINT m_nCmdID = 0;
     double m_FirstSnap[3] = {0, 0, 0};

@@ -4,16 +4,10 @@
 // point-to-point measure (filter, preview node, colours, tips) and takes every pick without effect.
 // The accumulative and area measures are such frames.
 
-#include "CBaseCmdObj.h"
-#include "MeasureCmdCommon.h"
+#include "CMeasureCmdBase.h"
 
-class CMeasureFrameCmd : public CBaseCmdObj {
+class CMeasureFrameCmd : public CMeasureCmdBase {
 public:
-    ~CMeasureFrameCmd() override;
-
-    void Init() override;
-    int Run() override;
-    void Finish() override;
     void Mouse_LButtonDown(SoEventCallback* cb) override;
     void Mouse_RButtonDown(SoEventCallback* cb) override;
     void Location2EventCB(SoEventCallback* cb) override;
@@ -22,8 +16,4 @@ public:
 
 protected:
     CMeasureFrameCmd();
-
-private:
-    int m_nSavedFilter = 0;
-    MeasureCmdRecord* m_pRecord;
 };

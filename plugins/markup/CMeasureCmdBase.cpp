@@ -1,0 +1,103 @@
+#include "CMeasureCmdBase.h"
+
+#include <Inventor/SoPickedPoint.h>
+
+#include "MarkupTools.h"
+#include "MessageIds.h"
+#include "Mox_Node.h"
+#include "Mox_PMI.h"
+#include "SoKAF_FdtKit.h"
+#include "SoKAF_NodeKit.h"
+#include "SoKAF_State.h"
+#include "View3DInventorViewer.h"
+
+CMeasureCmdBase::CMeasureCmdBase(int filter, UINT firstTip)
+    : m_nFilter(filter), m_nFirstTip(firstTip), m_pRecord(new MeasureCmdRecord) {
+    m_pRecord->owner = this;
+}
+
+CMeasureCmdBase::~CMeasureCmdBase() {
+    delete m_pRecord;
+}
+
+void CMeasureCmdBase::Init() {
+    CBaseCmdObj::Init();
+    if (SoKAF_State* state = GetKAFState()) {
+        m_nSavedFilter = state->getSelectionFilterType();
+        state->setSelectionFilterType(m_nFilter);
+    }
+    m_pRecord->targetProto = MeasureTargetPrototype(m_pMainDocKit);
+    ReadMeasureColours(*this, *m_pRecord);
+}
+
+int CMeasureCmdBase::Run() {
+    CBaseCmdObj::Run();
+    if (!m_pRecord->tempNode) m_pRecord->tempNode = CreateMeasureTempNode(m_pMainDocKit);
+    SendTips(m_nFirstTip);
+    return 0;
+}
+
+void CMeasureCmdBase::Finish() {
+    setFilter(m_nSavedFilter);
+    RemoveMeasureTempNode(m_pMainDocKit, m_pRecord->tempNode);
+    SendTips(kTipReady);
+    CBaseCmdObj::Finish();
+}
+
+void CMeasureCmdBase::setFilter(int filter) {
+    if (SoKAF_State* state = GetKAFState()) state->setSelectionFilterType(filter);
+}
+
+SoCamera* CMeasureCmdBase::camera() const {
+    return m_pIVOViewer ? m_pIVOViewer->getCamera() : nullptr;
+}
+
+MOX_MTX32 CMeasureCmdBase::cameraMatrix() const {
+    return CameraRotationMatrix(camera());
+}
+
+void CMeasureCmdBase::cameraMatrix(double out[16]) const {
+    const MOX_MTX32 m = cameraMatrix();
+    for (int i = 0; i < 16; ++i) out[i] = m.m[i];
+}
+
+SoKAF_FdtKit* CMeasureCmdBase::tempKit() const {
+    return MeasurePmiKit(m_pRecord->tempNode);
+}
+
+void CMeasureCmdBase::showTemp(bool visible) {
+    if (m_pRecord->tempNode) m_pRecord->tempNode->setVisible(visible, true);
+}
+
+void CMeasureCmdBase::clearTempMarks() {
+    if (SoKAF_FdtKit* kit = tempKit()) kit->clearMarker();
+}
+
+std::unique_ptr<Mox_PMI> CMeasureCmdBase::buildPmi(MoxPMITypeEnum type, PmiConstructFn construct,
+                                                   const double points[][3], const SbVec3f& text,
+                                                   double* viewMatrix) const {
+    return BuildMeasurePMI(*m_pRecord, GetKAFState(), type, construct, points, text, viewMatrix);
+}
+
+bool CMeasureCmdBase::preview(std::unique_ptr<Mox_PMI> pmi) {
+    return pmi && ShowMeasurePreview(m_pRecord->tempNode, pmi.get());
+}
+
+SoKAF_NodeKit* CMeasureCmdBase::commit(std::unique_ptr<Mox_PMI> built, Mox_PMI*& pmi) {
+    pmi = nullptr;
+    if (!built) return nullptr;
+    showTemp(false);
+    SoKAF_NodeKit* node = CommitMeasurePMI(m_pMainDocKit, *m_pRecord, std::move(built), pmi);
+    if (pmi && pmi->GetNode()) PostNotify(static_cast<UINT>(CMDN_PMI_CREATED), pmi->GetNode()->GetID());
+    return node;
+}
+
+bool CMeasureCmdBase::projectPointer(const SbVec2s& position, const SbPlane* plane, SbVec3f& out) const {
+    return ProjectPointer(m_pIVOViewer, position, plane, out);
+}
+
+void CMeasureCmdBase::postPick(int type, const SoPickedPoint* pick) {
+    if (!pick || IsScheduled()) return;
+    SoPickedPoint* copy = pick->copy();
+    if (!PostUpdateData(UpdateDataType(type), SoKAF_Value(static_cast<void*>(copy), ""))) delete copy;
+}

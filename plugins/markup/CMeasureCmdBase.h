@@ -1,0 +1,63 @@
+#pragma once
+
+// The base of the measure and dimension commands: the life cycle they share (the selection filter
+// they set and give back, the preview node under the top prototype, the colours, the first and the
+// last tip) and the steps their updates are made of (preview, commit, notification).
+
+#include <Inventor/SbVec2s.h>
+#include <Inventor/SbVec3f.h>
+
+#include <memory>
+
+#include "CBaseCmdObj.h"
+#include "MeasureCmdCommon.h"
+
+class Mox_PMI;
+class SbPlane;
+class SoCamera;
+class SoKAF_FdtKit;
+
+class CMeasureCmdBase : public CBaseCmdObj {
+public:
+    ~CMeasureCmdBase() override;
+
+    // The base's Init, then the command's filter (the document's is kept), target and colours.
+    void Init() override;
+    // The base's Run, the preview node and the first tip; 0.
+    int Run() override;
+    // The filter given back, the preview node taken away, the tip "Ready", the base's Finish.
+    void Finish() override;
+
+protected:
+    CMeasureCmdBase(int filter, UINT firstTip);
+
+    MeasureCmdRecord& record() { return *m_pRecord; }
+    int ownFilter() const { return m_nFilter; }
+    void setFilter(int filter);
+    SoCamera* camera() const;
+    // The camera's rotation matrix (identity without a camera), as floats and as doubles.
+    MOX_MTX32 cameraMatrix() const;
+    void cameraMatrix(double out[16]) const;
+
+    SoKAF_FdtKit* tempKit() const;
+    void showTemp(bool visible);
+    void clearTempMarks();
+    // A preview PMI of the type from the layout (null when it cannot be built).
+    std::unique_ptr<Mox_PMI> buildPmi(MoxPMITypeEnum type, PmiConstructFn construct, const double points[][3],
+                                      const SbVec3f& text, double* viewMatrix = nullptr) const;
+    // Shows a built preview in the preview node; false when there is nothing to show.
+    bool preview(std::unique_ptr<Mox_PMI> pmi);
+    // Files the PMI (hiding the preview first) and tells the frame with -71; the new node kit, or
+    // null (and pmi null) when nothing was filed.
+    SoKAF_NodeKit* commit(std::unique_ptr<Mox_PMI> built, Mox_PMI*& pmi);
+    // The pointer's window position on plane, or on the focal plane without one.
+    bool projectPointer(const SbVec2s& position, const SbPlane* plane, SbVec3f& out) const;
+    // Posts a copy of the pick for the update type unless an update is pending.
+    void postPick(int type, const SoPickedPoint* pick);
+
+private:
+    int m_nSavedFilter = 0;
+    int m_nFilter;
+    UINT m_nFirstTip;
+    MeasureCmdRecord* m_pRecord;
+};
