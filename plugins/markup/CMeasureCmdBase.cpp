@@ -4,8 +4,11 @@
 
 #include "MarkupTools.h"
 #include "MessageIds.h"
+#include "Mox_Line.h"
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
+#include "ScnStoreTools.h"
+#include "SoKAF_EntityDetail.h"
 #include "SoKAF_FdtKit.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
@@ -100,4 +103,29 @@ void CMeasureCmdBase::postPick(int type, const SoPickedPoint* pick) {
     if (!pick || IsScheduled()) return;
     SoPickedPoint* copy = pick->copy();
     if (!PostUpdateData(UpdateDataType(type), SoKAF_Value(static_cast<void*>(copy), ""))) delete copy;
+}
+
+void CMeasureCmdBase::markPick(const SoPickedPoint* pick, SoKAF_FdtKit* kit) const {
+    if (const SoKAF_EntityDetail* detail = EntityDetailOf(pick))
+        ScnStoreTools::AppendMarkForDetail(detail, pick->getObjectToWorld(), GetKAFState(), kit);
+}
+
+std::unique_ptr<Mox_Line> CMeasureCmdBase::PickLine(const SoPickedPoint* pick) {
+    std::unique_ptr<Mox_CurveEntity> curve(PickCurveWorldCopy(pick));
+    if (!curve || curve->GetCurveType() != MoxCurveLine) return nullptr;
+    return std::unique_ptr<Mox_Line>(static_cast<Mox_Line*>(curve.release()));
+}
+
+std::unique_ptr<SoPickedPoint> CMeasureCmdBase::LinePickCopy(const SoPickedPoint* pick) {
+    if (!pick) return nullptr;
+    std::unique_ptr<SoPickedPoint> copy(pick->copy());
+    if (!CurePickPnt(copy.get(), kFilterLines)) return nullptr;
+    return copy;
+}
+
+const SoKAF_EntityDetail* CMeasureCmdBase::EntityDetailOf(const SoPickedPoint* pick) {
+    const SoDetail* detail = pick ? pick->getDetail() : nullptr;
+    return detail && detail->isOfType(SoKAF_EntityDetail::getClassTypeId())
+               ? static_cast<const SoKAF_EntityDetail*>(detail)
+               : nullptr;
 }

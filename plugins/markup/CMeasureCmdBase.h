@@ -12,7 +12,9 @@
 #include "CBaseCmdObj.h"
 #include "MeasureCmdCommon.h"
 
+class Mox_Line;
 class Mox_PMI;
+class SoKAF_EntityDetail;
 class SbPlane;
 class SoCamera;
 class SoKAF_FdtKit;
@@ -54,6 +56,14 @@ protected:
     bool projectPointer(const SbVec2s& position, const SbPlane* plane, SbVec3f& out) const;
     // Posts a copy of the pick for the update type unless an update is pending.
     void postPick(int type, const SoPickedPoint* pick);
+    // Marks the picked entity in the PMI kit.
+    void markPick(const SoPickedPoint* pick, SoKAF_FdtKit* kit) const;
+
+    // The picked straight line in world space, or null.
+    static std::unique_ptr<Mox_Line> PickLine(const SoPickedPoint* pick);
+    // A copy of the pick cut below its edge or curve kit, or null when it has none.
+    static std::unique_ptr<SoPickedPoint> LinePickCopy(const SoPickedPoint* pick);
+    static const SoKAF_EntityDetail* EntityDetailOf(const SoPickedPoint* pick);
 
 private:
     int m_nSavedFilter = 0;

@@ -5,6 +5,8 @@
 
 #include "CAccumulativeMeasure.h"
 #include "CAreaMeasureCmd.h"
+#include "CLinLinDistanceCmd.h"
+#include "CLinPntDistanceCmd.h"
 #include "CMeasureDistanceCmd.h"
 #include "MarkupMessages.h"
 
@@ -22,10 +24,9 @@ struct NameEntry {
 
 // The command ids of the plug-in and the classes behind them.
 const CommandEntry kCommands[] = {
-    {24705, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},
-    {24732, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},
-    {24733, KOLTA_RUNTIME_CLASS(CAccumulativeMeasure)},
-    {24734, KOLTA_RUNTIME_CLASS(CAreaMeasureCmd)},
+    {24705, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},  {24712, KOLTA_RUNTIME_CLASS(CLinPntDistanceCmd)},
+    {24713, KOLTA_RUNTIME_CLASS(CLinLinDistanceCmd)},   {24732, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},
+    {24733, KOLTA_RUNTIME_CLASS(CAccumulativeMeasure)}, {24734, KOLTA_RUNTIME_CLASS(CAreaMeasureCmd)},
 };
 
 // In the order they are filed; 24717, 24718 and 24730 have none.
