@@ -7,6 +7,8 @@
 #include "CAreaMeasureCmd.h"
 #include "CLinLinDistanceCmd.h"
 #include "CLinPntDistanceCmd.h"
+#include "CMeasureAxToAxCmd.h"
+#include "CMeasureCntToCntCmd.h"
 #include "CMeasureDistanceCmd.h"
 #include "MarkupMessages.h"
 
@@ -25,7 +27,8 @@ struct NameEntry {
 // The command ids of the plug-in and the classes behind them.
 const CommandEntry kCommands[] = {
     {24705, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},  {24712, KOLTA_RUNTIME_CLASS(CLinPntDistanceCmd)},
-    {24713, KOLTA_RUNTIME_CLASS(CLinLinDistanceCmd)},   {24732, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},
+    {24713, KOLTA_RUNTIME_CLASS(CLinLinDistanceCmd)},   {24727, KOLTA_RUNTIME_CLASS(CMeasureAxToAxCmd)},
+    {24728, KOLTA_RUNTIME_CLASS(CMeasureCntToCntCmd)},  {24732, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},
     {24733, KOLTA_RUNTIME_CLASS(CAccumulativeMeasure)}, {24734, KOLTA_RUNTIME_CLASS(CAreaMeasureCmd)},
 };
 

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QString>
+#include <cmath>
 #include <filesystem>
 
 #include "CBaseCmdObj.h"
@@ -109,6 +110,94 @@ bool WriteBoxModel(const std::wstring& file) {
     return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
 }
 
+const HoleCircle kCircleA{SbVec3f(-3, 0, 0.5f), 1.0f, SbVec3f(0, 0, 1)};
+const HoleCircle kCircleB{SbVec3f(3, 0, 2.5f), 1.0f, SbVec3f(0, 0, 1)};
+const HoleCircle kCircleC{SbVec3f(-3, 0, 0.5f), 0.5f, SbVec3f(0, 0, 1)};
+const HoleCircle kCircleD{SbVec3f(0, 3, 1), 1.0f, SbVec3f(1, 0, 0)};
+
+namespace {
+
+// The circle's in-plane axes: x first, then y = normal x x.
+void CircleAxes(const HoleCircle& c, SbVec3f& x, SbVec3f& y) {
+    x = std::fabs(c.normal[0]) > 0.5f ? SbVec3f(0, 1, 0) : SbVec3f(1, 0, 0);
+    y = c.normal.cross(x);
+}
+
+MOX_PNT32 Pnt(const SbVec3f& v) {
+    return {v[0], v[1], v[2]};
+}
+
+MOX_DIR32 Dir(const SbVec3f& v) {
+    return {v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+SbVec3f HoleCircle::At(float degrees) const {
+    SbVec3f x, y;
+    CircleAxes(*this, x, y);
+    const float a = degrees * 3.14159265f / 180.0f;
+    return centre + (x * std::cos(a) + y * std::sin(a)) * radius;
+}
+
+bool WriteHolesModel(const std::wstring& file) {
+    auto doc = std::make_unique<Mox_DocumentManager>();
+    Mox_ProtoType* proto = docfix::NewPrototype(*doc, L"Plate", MoxProtoPart, true);
+    if (doc->SetDefaultTopProto(proto) != MOX_SUCCESS) return false;
+    auto* body = new Mox_Body(proto);
+    body->RegisterID(0);
+    body->SetName(L"Plate");
+    auto* mesh = new Mox_Mesh_Com(proto);
+    mesh->RegisterID(0);
+    auto* level = new MeshLODInfo;
+    for (const MOX_PNT32& c :
+         {MOX_PNT32{-6, -4, 0}, MOX_PNT32{6, -4, 0}, MOX_PNT32{6, 4, 0}, MOX_PNT32{-6, 4, 0}}) {
+        level->vertices.push_back(c);
+        level->normals.push_back({0, 0, 1});
+    }
+    auto* face = new Mox_Mesh_Face(proto);
+    face->SetID(100);
+    auto* faceLevel = new FaceLODInfo;
+    faceLevel->indices = {0, 1, 2, 0, 2, 3};
+    face->SetFaceLODInfo(0, faceLevel);
+    auto* plane = new Mox_PlaneFaceAttribute;
+    plane->SetNormal({0, 0, 1});
+    plane->SetOrigin({0, 0, 0});
+    face->SetGeoAttr(plane);
+    mesh->AddMeshFace(face);
+    std::uint32_t edgeID = 200;
+    for (const HoleCircle* circle : {&kCircleA, &kCircleB, &kCircleC, &kCircleD}) {
+        const std::uint32_t first = std::uint32_t(level->vertices.size());
+        constexpr std::uint32_t kSegments = 72;
+        std::vector<std::uint32_t> loop;
+        for (std::uint32_t k = 0; k < kSegments; ++k) {
+            level->vertices.push_back(Pnt(circle->At(k * 360.0f / kSegments)));
+            level->normals.push_back(Dir(circle->normal));
+            loop.push_back(first + k);
+        }
+        loop.push_back(first);
+        auto* edge = new Mox_Mesh_Edge(proto);
+        edge->SetID(edgeID++);
+        edge->SetEdgeLODInfo(0, new Mox_Mesh_Edge::Polyline(loop));
+        auto* arc = new Mox_EllipseAttribute;
+        SbVec3f x, y;
+        CircleAxes(*circle, x, y);
+        arc->SetCenterPoint(Pnt(circle->centre));
+        arc->SetMajorRadius(circle->radius);
+        arc->SetMinorRadius(circle->radius);
+        arc->SetStartPoint(Pnt(circle->At(0)));
+        arc->SetEndPoint(Pnt(circle->At(0)));
+        arc->SetXYZDir(Dir(x), Dir(y), Dir(circle->normal));
+        edge->SetGeoAttr(arc);
+        mesh->AddMeshEdge(edge);
+    }
+    level->triangleNum = 2;
+    mesh->SetMeshLODInfo(0, level);
+    body->AddMeshCom(mesh);
+    proto->AddBody(body);
+    return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
+}
+
 std::string PluginFolder() {
     return MARKUP_PLUGIN_FOLDER;
 }
@@ -126,7 +215,7 @@ FrameLog::FrameLog() {
     });
 }
 
-MeasureScene::MeasureScene() {
+MeasureScene::MeasureScene(MeasureModel model) {
     viewer_test::EnsureApplication();
     initCoinExtClass();
     initSceneStoreClass();
@@ -138,8 +227,9 @@ MeasureScene::MeasureScene() {
     m_root->ref();
     m_doc = new SoKAF_MainDoc;
     m_root->addChild(m_doc);
-    const std::wstring file = m_folder.WFile("box.kaf");
-    if (!WriteBoxModel(file) || m_doc->openDocument(file) != 0) return;
+    const std::wstring file = m_folder.WFile("model.kaf");
+    const bool written = model == MeasureModel::Box ? WriteBoxModel(file) : WriteHolesModel(file);
+    if (!written || m_doc->openDocument(file) != 0) return;
     Mox_ProtoType* first = m_doc->getMoxProtoByIndex(0);
     if (!first) return;
     m_doc->setDefaultMoxProto(first->GetID());
@@ -149,7 +239,8 @@ MeasureScene::MeasureScene() {
     m_window = std::make_unique<viewer_test::ViewerWindow>(400, 400, m_root);
     // Seen from above the +x, +y, +z corner, so that the top rim and the near uprights show.
     SoCamera* camera = viewer()->getCamera();
-    camera->orientation = SbRotation(SbVec3f(0, 0, 1), SbVec3f(1, 1, 1.4f));
+    const SbVec3f from = model == MeasureModel::Box ? SbVec3f(1, 1, 1.4f) : SbVec3f(0.3f, -1, 1.6f);
+    camera->orientation = SbRotation(SbVec3f(0, 0, 1), from);
     viewer()->viewAll();
     m_ok = true;
 }

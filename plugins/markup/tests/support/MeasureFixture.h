@@ -32,6 +32,21 @@ namespace markup_test {
 constexpr float kBoxHalf = 2.0f;
 bool WriteBoxModel(const std::wstring& file);
 
+// A plate (face 100, the plane z = 0 from (-6, -4) to (6, 4)) with circles above it (edges 200
+// on): A of radius 1 about (-3, 0, 0.5) and B about (3, 0, 2.5), both normal to z; C of radius
+// 0.5 about A's centre; D of radius 1 about (0, 3, 1) normal to x.
+struct HoleCircle {
+    SbVec3f centre;
+    float radius;
+    SbVec3f normal;
+    // The point at the angle (degrees) on the circle.
+    SbVec3f At(float degrees) const;
+};
+extern const HoleCircle kCircleA, kCircleB, kCircleC, kCircleD;
+bool WriteHolesModel(const std::wstring& file);
+
+enum class MeasureModel { Box, Holes };
+
 // The plug-in folder of the build.
 std::string PluginFolder();
 
@@ -48,7 +63,7 @@ struct FrameLog : CMessageTarget {
 
 class MeasureScene {
 public:
-    MeasureScene();
+    explicit MeasureScene(MeasureModel model = MeasureModel::Box);
     ~MeasureScene();
     bool ok() const { return m_ok; }
 
