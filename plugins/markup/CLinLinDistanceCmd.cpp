@@ -148,17 +148,8 @@ bool CLinLinDistanceCmd::PreparingData(const SbVec3f& text, double out[4][3]) {
         SendTips(relation == LINES_COLLINEAR ? kTipCollinear : kTipNotParallel);
         return false;
     }
-    double foot[3], start[3], d[3], unit[3], length = 0.0, t[3] = {text[0], text[1], text[2]}, param = 0.0;
-    if (!FootAndStart(*first, *second, foot, start)) return false;
-    CMathVector::zqvt01(3, start, foot, d);
-    if (CMathVector::zqvt04(3, d, length, unit) != 0) return false;
-    double atF[3] = {foot[0], foot[1], foot[2]}, atS[3] = {start[0], start[1], start[2]};
-    CMathGeolib::zxli00(t, unit, foot, unit, kMarkupLengthTol, kMarkupAngleTol, atF, param);
-    CMathGeolib::zxli00(t, unit, start, unit, kMarkupLengthTol, kMarkupAngleTol, atS, param);
-    const double* order[4] = {foot, atF, start, atS};
-    for (int p = 0; p < 4; ++p)
-        for (int i = 0; i < 3; ++i) out[p][i] = order[p][i];
-    return true;
+    double foot[3], start[3];
+    return FootAndStart(*first, *second, foot, start) && MeasureLayout(foot, start, text, out);
 }
 
 void CLinLinDistanceCmd::addMarks(SoKAF_FdtKit* kit, const double foot[3], const double start[3],

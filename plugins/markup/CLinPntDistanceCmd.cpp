@@ -172,22 +172,14 @@ int CLinPntDistanceCmd::PreparingData(const SbVec3f& text, double out[4][3], con
     if (GetNumPickedPoint() != 2) return -1;
     std::unique_ptr<Mox_Line> line = PickLine(GetPickedPoint(0));
     if (!line) return -1;
-    double b[3], foot[3], d[3], unit[3], length = 0.0, t[3] = {text[0], text[1], text[2]}, param = 0.0;
+    double b[3], foot[3];
     if (useSnap && snap) {
         for (int i = 0; i < 3; ++i) b[i] = snap[i];
     } else {
         ToDoubles(GetPickedPoint(1)->getPoint(), b);
     }
     if (!FootOnLine(line.get(), b, foot)) return -1;
-    CMathVector::zqvt01(3, b, foot, d);
-    if (CMathVector::zqvt04(3, d, length, unit) != 0) return -1;
-    double atF[3] = {foot[0], foot[1], foot[2]}, atB[3] = {b[0], b[1], b[2]};
-    CMathGeolib::zxli00(t, unit, foot, unit, kMarkupLengthTol, kMarkupAngleTol, atF, param);
-    CMathGeolib::zxli00(t, unit, b, unit, kMarkupLengthTol, kMarkupAngleTol, atB, param);
-    const double* order[4] = {foot, atF, b, atB};
-    for (int p = 0; p < 4; ++p)
-        for (int i = 0; i < 3; ++i) out[p][i] = order[p][i];
-    return 0;
+    return MeasureLayout(foot, b, text, out) ? 0 : -1;
 }
 
 void CLinPntDistanceCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) {

@@ -198,7 +198,7 @@ long CMeasureDistanceCmd::SelectioningCB(const SoPickedPoint* pick) {
 
 int CMeasureDistanceCmd::PreparingData(const SbVec3f& text, double out[4][3]) const {
     if (GetNumPickedPoint() != 2) return -1;
-    double a[3], b[3], t[3], d[3], unit[3], length = 0.0;
+    double a[3], b[3];
     if (m_bFirstSnapped) {
         for (int i = 0; i < 3; ++i) a[i] = m_FirstSnap[i];
     } else {
@@ -209,16 +209,7 @@ int CMeasureDistanceCmd::PreparingData(const SbVec3f& text, double out[4][3]) co
     } else {
         ToDoubles(GetPickedPoint(1)->getPoint(), b);
     }
-    ToDoubles(text, t);
-    CMathVector::zqvt01(3, b, a, d);
-    if (CMathVector::zqvt04(3, d, length, unit) != 0) return -1;
-    double atA[3] = {a[0], a[1], a[2]}, atB[3] = {b[0], b[1], b[2]}, param = 0.0;
-    CMathGeolib::zxli00(t, unit, a, unit, kMarkupLengthTol, kMarkupAngleTol, atA, param);
-    CMathGeolib::zxli00(t, unit, b, unit, kMarkupLengthTol, kMarkupAngleTol, atB, param);
-    const double* order[4] = {a, atA, b, atB};
-    for (int p = 0; p < 4; ++p)
-        for (int i = 0; i < 3; ++i) out[p][i] = order[p][i];
-    return 0;
+    return MeasureLayout(a, b, text, out) ? 0 : -1;
 }
 
 void CMeasureDistanceCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) {

@@ -4,12 +4,17 @@
 #include <QString>
 
 #include "CAccumulativeMeasure.h"
+#include "CAngleDimCreCmd.h"
+#include "CArcLenDimCreCmd.h"
 #include "CAreaMeasureCmd.h"
+#include "CDiaDimCreCmd.h"
+#include "CLinLenDimCreCmd.h"
 #include "CLinLinDistanceCmd.h"
 #include "CLinPntDistanceCmd.h"
 #include "CMeasureAxToAxCmd.h"
 #include "CMeasureCntToCntCmd.h"
 #include "CMeasureDistanceCmd.h"
+#include "CRadDimCreCmd.h"
 #include "MarkupMessages.h"
 
 namespace {
@@ -26,10 +31,13 @@ struct NameEntry {
 
 // The command ids of the plug-in and the classes behind them.
 const CommandEntry kCommands[] = {
-    {24705, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},  {24712, KOLTA_RUNTIME_CLASS(CLinPntDistanceCmd)},
-    {24713, KOLTA_RUNTIME_CLASS(CLinLinDistanceCmd)},   {24727, KOLTA_RUNTIME_CLASS(CMeasureAxToAxCmd)},
-    {24728, KOLTA_RUNTIME_CLASS(CMeasureCntToCntCmd)},  {24732, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},
-    {24733, KOLTA_RUNTIME_CLASS(CAccumulativeMeasure)}, {24734, KOLTA_RUNTIME_CLASS(CAreaMeasureCmd)},
+    {24705, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)}, {24707, KOLTA_RUNTIME_CLASS(CDiaDimCreCmd)},
+    {24708, KOLTA_RUNTIME_CLASS(CRadDimCreCmd)},       {24709, KOLTA_RUNTIME_CLASS(CAngleDimCreCmd)},
+    {24710, KOLTA_RUNTIME_CLASS(CArcLenDimCreCmd)},    {24712, KOLTA_RUNTIME_CLASS(CLinPntDistanceCmd)},
+    {24713, KOLTA_RUNTIME_CLASS(CLinLinDistanceCmd)},  {24727, KOLTA_RUNTIME_CLASS(CMeasureAxToAxCmd)},
+    {24728, KOLTA_RUNTIME_CLASS(CMeasureCntToCntCmd)}, {24730, KOLTA_RUNTIME_CLASS(CLinLenDimCreCmd)},
+    {24732, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)}, {24733, KOLTA_RUNTIME_CLASS(CAccumulativeMeasure)},
+    {24734, KOLTA_RUNTIME_CLASS(CAreaMeasureCmd)},
 };
 
 // In the order they are filed; 24717, 24718 and 24730 have none.

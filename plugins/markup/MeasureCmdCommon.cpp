@@ -6,6 +6,9 @@
 
 #include "BC_Utility.h"
 #include "CBaseCmdObj.h"
+#include "CMathGeolib.h"
+#include "CMathVector.h"
+#include "MarkupTools.h"
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
@@ -65,21 +68,36 @@ SoKAF_FdtKit* MeasurePmiKit(SoKAF_NodeKit* node) {
                                                                       : nullptr;
 }
 
-std::unique_ptr<Mox_PMI> BuildMeasurePMI(const MeasureCmdRecord& record, SoKAF_State* state,
-                                         MoxPMITypeEnum type, PmiConstructFn construct,
-                                         const double points[][3], const SbVec3f& text, double* viewMatrix) {
-    if (!record.targetProto || !state || !construct) return nullptr;
+std::unique_ptr<Mox_PMI> NewMeasurePMI(const MeasureCmdRecord& record, SoKAF_State* state,
+                                       MoxPMITypeEnum type) {
+    if (!record.targetProto || !state) return nullptr;
     auto pmi = std::make_unique<Mox_PMI>(record.targetProto);
     pmi->SetType(type);
     pmi->SetColor(ToModelColour(record.highlight));
-    const _Config_Font& font = state->getFontConfig();
-    pmi->SetParallelScreen(font.reserved != 0);
-    const double position[3] = {text[0], text[1], text[2]};
-    int status = -1;
-    construct(points, position, std::max(font.size, kMinTextHeight), pmi.get(), &status, viewMatrix);
-    if (status != 0) return nullptr;
+    pmi->SetParallelScreen(state->getFontConfig().reserved != 0);
+    return pmi;
+}
+
+double MeasureTextHeight(SoKAF_State* state) {
+    return state ? state->getFontConfig().size : 0.0;
+}
+
+std::unique_ptr<Mox_PMI> FinishMeasurePMI(std::unique_ptr<Mox_PMI> pmi, int status) {
+    if (!pmi || status != 0) return nullptr;
     pmi->SetPMISource(MoxPMIFromViewer);
     return pmi;
+}
+
+std::unique_ptr<Mox_PMI> BuildMeasurePMI(const MeasureCmdRecord& record, SoKAF_State* state,
+                                         MoxPMITypeEnum type, PmiConstructFn construct,
+                                         const double points[][3], const SbVec3f& text, double* viewMatrix) {
+    std::unique_ptr<Mox_PMI> pmi = NewMeasurePMI(record, state, type);
+    if (!pmi || !construct) return nullptr;
+    const double position[3] = {text[0], text[1], text[2]};
+    int status = -1;
+    construct(points, position, std::max(MeasureTextHeight(state), kMinTextHeight), pmi.get(), &status,
+              viewMatrix);
+    return FinishMeasurePMI(std::move(pmi), status);
 }
 
 bool ShowMeasurePreview(SoKAF_NodeKit* tempNode, Mox_PMI* pmi) {
@@ -102,6 +120,19 @@ SoKAF_NodeKit* CommitMeasurePMI(SoKAF_MainDoc* doc, const MeasureCmdRecord& reco
     // The prototype owns it from here, through its new node.
     filed = pmi.release();
     return SoKAF_NodeKit::createNode(SoKAF_NodeKit::FdtType, root, filed->GetNode(), KAF_TYPE_NO_SUBTYPE);
+}
+
+bool MeasureLayout(const double a[3], const double b[3], const SbVec3f& text, double out[4][3]) {
+    double d[3], unit[3], length = 0.0, t[3] = {text[0], text[1], text[2]}, param = 0.0;
+    CMathVector::zqvt01(3, b, a, d);
+    if (CMathVector::zqvt04(3, d, length, unit) != 0) return false;
+    double atA[3] = {a[0], a[1], a[2]}, atB[3] = {b[0], b[1], b[2]};
+    CMathGeolib::zxli00(t, unit, a, unit, kMarkupLengthTol, kMarkupAngleTol, atA, param);
+    CMathGeolib::zxli00(t, unit, b, unit, kMarkupLengthTol, kMarkupAngleTol, atB, param);
+    const double* order[4] = {a, atA, b, atB};
+    for (int p = 0; p < 4; ++p)
+        for (int i = 0; i < 3; ++i) out[p][i] = order[p][i];
+    return true;
 }
 
 bool ProjectPointer(View3DInventorViewer* viewer, const SbVec2s& position, const SbPlane* plane,

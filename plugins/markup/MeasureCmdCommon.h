@@ -68,6 +68,14 @@ void RemoveMeasureTempNode(SoKAF_MainDoc* doc, SoKAF_NodeKit*& node);
 // The PMI kit of a node kit, or null.
 SoKAF_FdtKit* MeasurePmiKit(SoKAF_NodeKit* node);
 
+// A new PMI of the type in the highlight colour, parallel to the screen as the state's font says;
+// null without target prototype or state.
+std::unique_ptr<Mox_PMI> NewMeasurePMI(const MeasureCmdRecord& record, SoKAF_State* state,
+                                       MoxPMITypeEnum type);
+// The character height of the state's font configuration.
+double MeasureTextHeight(SoKAF_State* state);
+// The built PMI with source 2 when the construction's status is 0, else null.
+std::unique_ptr<Mox_PMI> FinishMeasurePMI(std::unique_ptr<Mox_PMI> pmi, int status);
 // A new PMI of the type in the highlight colour, built by the construction function with the
 // state's text height (at least 14) and parallel flag; null when the function fails or there is no
 // target prototype.
@@ -81,6 +89,9 @@ bool ShowMeasurePreview(SoKAF_NodeKit* tempNode, Mox_PMI* pmi);
 // node kit under the top prototype's root node kit; null (the PMI deleted) when that fails.
 SoKAF_NodeKit* CommitMeasurePMI(SoKAF_MainDoc* doc, const MeasureCmdRecord& record,
                                 std::unique_ptr<Mox_PMI> pmi, Mox_PMI*& filed);
+// The layout A, A', B, B' of a distance from a to b: A' and B' where the line through the text
+// position along b - a meets the planes through a and b normal to it. False when a and b coincide.
+bool MeasureLayout(const double a[3], const double b[3], const SbVec3f& text, double out[4][3]);
 // The point under the window position on plane (the focal plane without one); false without viewer.
 bool ProjectPointer(View3DInventorViewer* viewer, const SbVec2s& position, const SbPlane* plane,
                     SbVec3f& out);

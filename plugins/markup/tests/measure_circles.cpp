@@ -22,22 +22,6 @@ namespace {
 
 const SbVec2s kEmpty(30, 370);
 
-int Filter(MeasureScene& scene) {
-    return scene.doc()->getKAFState()->getSelectionFilterType();
-}
-
-bool SawStatus(MeasureScene& scene, const std::wstring& text) {
-    const auto& texts = scene.frame().statusTexts;
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
-std::wstring ValueText(Mox_PMI* pmi) {
-    for (Mox_ComText* block : pmi->GetComText())
-        for (Mox_Text* text : block->GetTexts())
-            if (!text->GetText().empty()) return text->GetText();
-    return {};
-}
-
 struct Case {
     UINT id;
     MoxPMITypeEnum type;
@@ -53,8 +37,8 @@ TEST(CircleMeasures, RefuseConcentricAndTiltedCirclesAndMeasureTheHoles) {
         ASSERT_TRUE(scene.ok());
         CBaseCmdObj* cmd = scene.Start(c.id);
         ASSERT_NE(cmd, nullptr);
-        EXPECT_EQ(Filter(scene), 8);
-        EXPECT_TRUE(SawStatus(scene, L"请输入圆弧1："));
+        EXPECT_EQ(scene.Filter(), 8);
+        EXPECT_TRUE(scene.SawStatus(L"请输入圆弧1："));
 
         scene.Click(scene.PixelOf(SbVec3f(1, -3, 0)));
         EXPECT_EQ(cmd->GetNumPickedPoint(), 0) << "the plate is no circle";
@@ -67,12 +51,12 @@ TEST(CircleMeasures, RefuseConcentricAndTiltedCirclesAndMeasureTheHoles) {
             scene.Click(scene.PixelOf(kCircleD.At(90)));
             EXPECT_EQ(cmd->GetNumPickedPoint(), 1) << "axes not parallel";
         }
-        EXPECT_TRUE(SawStatus(scene, L"请输入圆弧2：") || c.id == 24728);
+        EXPECT_TRUE(scene.SawStatus(L"请输入圆弧2：") || c.id == 24728);
         scene.Move(scene.PixelOf(kCircleB.At(270)));
         scene.Click(scene.PixelOf(kCircleB.At(270)));
         ASSERT_EQ(cmd->GetNumPickedPoint(), 2);
-        EXPECT_EQ(Filter(scene), 0);
-        EXPECT_TRUE(SawStatus(scene, L"请输入圆弧2："));
+        EXPECT_EQ(scene.Filter(), 0);
+        EXPECT_TRUE(scene.SawStatus(L"请输入圆弧2："));
 
         scene.Move(kEmpty);
         scene.Click(kEmpty);
@@ -83,7 +67,7 @@ TEST(CircleMeasures, RefuseConcentricAndTiltedCirclesAndMeasureTheHoles) {
         EXPECT_EQ(ValueText(pmis[0]), c.value);
         EXPECT_EQ(pmis[0]->GetNode()->GetNodeConnectorNum(), 2u);
         EXPECT_EQ(cmd->GetNumPickedPoint(), 0);
-        EXPECT_EQ(Filter(scene), 8);
+        EXPECT_EQ(scene.Filter(), 8);
         scene.SavePicture(c.id == 24727 ? "markup-axis-to-axis.png" : "markup-centre-to-centre.png");
         scene.Process();
         ASSERT_EQ(scene.frame().notifies.size(), 1u);

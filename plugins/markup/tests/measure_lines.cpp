@@ -27,49 +27,15 @@ namespace {
 
 constexpr float h = kBoxHalf;
 
-SbVec2s BesideEdge(MeasureScene& scene, const SbVec3f& onEdge, int pixels = 2) {
-    const SbVec2s at = scene.PixelOf(onEdge), centre = scene.PixelOf(SbVec3f(0, 0, 0));
-    SbVec2f away(float(at[0] - centre[0]), float(at[1] - centre[1]));
-    away.normalize();
-    return SbVec2s(short(at[0] + away[0] * pixels), short(at[1] + away[1] * pixels));
-}
-
 const SbVec2s kEmpty(40, 360);
-
-// The PMI kit of the preview node, the newest node under the top prototype while nothing is filed.
-SoKAF_FdtKit* MeasurePmiKitOf(MeasureScene& scene) {
-    SoKAF_NodeKit* root = scene.doc()->getTopPrototype()->getRootNode();
-    return MeasurePmiKit(root->getChildNodeKit(root->getNumChildNodeKit() - 1));
-}
-
-int Filter(MeasureScene& scene) {
-    return scene.doc()->getKAFState()->getSelectionFilterType();
-}
-
-std::wstring LastStatus(MeasureScene& scene) {
-    const auto& texts = scene.frame().statusTexts;
-    return texts.empty() ? std::wstring() : texts.back();
-}
-
-bool SawStatus(MeasureScene& scene, const std::wstring& text) {
-    const auto& texts = scene.frame().statusTexts;
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
-std::wstring ValueText(Mox_PMI* pmi) {
-    for (Mox_ComText* block : pmi->GetComText())
-        for (Mox_Text* text : block->GetTexts())
-            if (!text->GetText().empty()) return text->GetText();
-    return {};
-}
 
 // Silhouette edges of the box as the scene's camera shows it.
 struct Edges {
     SbVec2s topFront, bottomBack, topLeft;
     explicit Edges(MeasureScene& scene)
-        : topFront(BesideEdge(scene, SbVec3f(0, -h, h))),      // (-h, -h, h) to (h, -h, h)
-          bottomBack(BesideEdge(scene, SbVec3f(0, h, -h))),    // parallel to it, across the box
-          topLeft(BesideEdge(scene, SbVec3f(-h, 0.3f, h))) {}  // meets the first at (-h, -h, h)
+        : topFront(scene.BesideEdge(SbVec3f(0, -h, h))),      // (-h, -h, h) to (h, -h, h)
+          bottomBack(scene.BesideEdge(SbVec3f(0, h, -h))),    // parallel to it, across the box
+          topLeft(scene.BesideEdge(SbVec3f(-h, 0.3f, h))) {}  // meets the first at (-h, -h, h)
 };
 
 TEST(LineToLineMeasure, MeasuresBetweenParallelEdgesAndRefusesOthers) {
@@ -77,13 +43,13 @@ TEST(LineToLineMeasure, MeasuresBetweenParallelEdgesAndRefusesOthers) {
     ASSERT_TRUE(scene.ok());
     CBaseCmdObj* cmd = scene.Start(24713);
     ASSERT_NE(cmd, nullptr);
-    EXPECT_EQ(Filter(scene), 8);
-    EXPECT_TRUE(SawStatus(scene, L"请选择基准对象1（直线）"));
+    EXPECT_EQ(scene.Filter(), 8);
+    EXPECT_TRUE(scene.SawStatus(L"请选择基准对象1（直线）"));
     const Edges edges(scene);
 
     // Before any pick the hovered edge previews its length, with the edge marked.
     scene.Move(edges.topFront);
-    SoKAF_FdtKit* preview = MeasurePmiKitOf(scene);
+    SoKAF_FdtKit* preview = scene.PreviewKit();
     ASSERT_NE(preview, nullptr);
     EXPECT_GT(preview->getNumMarker(), 0);
 
@@ -92,14 +58,14 @@ TEST(LineToLineMeasure, MeasuresBetweenParallelEdgesAndRefusesOthers) {
     scene.Click(edges.topFront);
     EXPECT_EQ(cmd->GetNumPickedPoint(), 1) << "the same edge again is dropped";
     scene.Move(edges.topLeft);
-    EXPECT_EQ(LastStatus(scene), L"请选择基准对象2（直线）");
+    EXPECT_EQ(scene.LastStatus(), L"请选择基准对象2（直线）");
     scene.Click(edges.topLeft);
     EXPECT_EQ(cmd->GetNumPickedPoint(), 1);
-    EXPECT_TRUE(SawStatus(scene, L"两线不平行,无法测量距离"));
-    EXPECT_EQ(Filter(scene), 0) << "a refused second line ends the picking until a reset";
+    EXPECT_TRUE(scene.SawStatus(L"两线不平行,无法测量距离"));
+    EXPECT_EQ(scene.Filter(), 0) << "a refused second line ends the picking until a reset";
     scene.RightClick(kEmpty);
     EXPECT_EQ(cmd->GetNumPickedPoint(), 0);
-    EXPECT_EQ(Filter(scene), 8);
+    EXPECT_EQ(scene.Filter(), 8);
 
     scene.Click(edges.topFront);
     scene.Move(edges.bottomBack);
@@ -114,7 +80,7 @@ TEST(LineToLineMeasure, MeasuresBetweenParallelEdgesAndRefusesOthers) {
     EXPECT_EQ(ValueText(pmis[0]), L"5.66") << "the box's diagonal across two faces";
     EXPECT_EQ(pmis[0]->GetNode()->GetNodeConnectorNum(), 2u);
     EXPECT_EQ(cmd->GetNumPickedPoint(), 0);
-    EXPECT_EQ(Filter(scene), 8);
+    EXPECT_EQ(scene.Filter(), 8);
     scene.SavePicture("markup-line-to-line.png");
     scene.Process();
     ASSERT_EQ(scene.frame().notifies.size(), 1u);
@@ -127,8 +93,8 @@ TEST(PointToLineMeasure, SnapsThePointAndRefusesPointsOnTheLine) {
     ASSERT_TRUE(scene.ok());
     CBaseCmdObj* cmd = scene.Start(24712);
     ASSERT_NE(cmd, nullptr);
-    EXPECT_EQ(Filter(scene), 24);
-    EXPECT_TRUE(SawStatus(scene, L"请选择直线"));
+    EXPECT_EQ(scene.Filter(), 24);
+    EXPECT_TRUE(scene.SawStatus(L"请选择直线"));
     const Edges edges(scene);
 
     scene.Click(scene.PixelOf(SbVec3f(0.5f, 0.5f, h)));
@@ -138,15 +104,15 @@ TEST(PointToLineMeasure, SnapsThePointAndRefusesPointsOnTheLine) {
     // A point of the top face 0.05 from the line.
     scene.Click(scene.PixelOf(SbVec3f(0.4f, -h + 0.05f, h)));
     EXPECT_EQ(cmd->GetNumPickedPoint(), 1);
-    EXPECT_TRUE(SawStatus(scene, L"点在线上，不能创建点线距离！"));
+    EXPECT_TRUE(scene.SawStatus(L"点在线上，不能创建点线距离！"));
 
     // Near the lower end of the upright at x = y = ... (h, -h): it snaps to (h, -h, -h).
-    const SbVec2s nearEnd = BesideEdge(scene, SbVec3f(h, -h, -h + 0.05f));
+    const SbVec2s nearEnd = scene.BesideEdge(SbVec3f(h, -h, -h + 0.05f));
     scene.Move(nearEnd);
     scene.Click(nearEnd);
     ASSERT_EQ(cmd->GetNumPickedPoint(), 2);
-    EXPECT_EQ(Filter(scene), 0);
-    EXPECT_TRUE(SawStatus(scene, L"请选择目标点"));
+    EXPECT_EQ(scene.Filter(), 0);
+    EXPECT_TRUE(scene.SawStatus(L"请选择目标点"));
     scene.Move(kEmpty);
     scene.Click(kEmpty);
     const std::vector<Mox_PMI*> pmis = scene.Pmis();
@@ -160,7 +126,7 @@ TEST(PointToLineMeasure, SnapsThePointAndRefusesPointsOnTheLine) {
     EXPECT_FLOAT_EQ(snapped.point.y, -h);
     EXPECT_FLOAT_EQ(snapped.point.z, -h);
     EXPECT_EQ(cmd->GetNumPickedPoint(), 0);
-    EXPECT_EQ(Filter(scene), 24);
+    EXPECT_EQ(scene.Filter(), 24);
     scene.SavePicture("markup-point-to-line.png");
 }
 

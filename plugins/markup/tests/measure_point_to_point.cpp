@@ -30,38 +30,13 @@ namespace {
 
 constexpr float h = kBoxHalf;
 
-// A pixel just outside the box's outline beside a point of a silhouette edge, where the ray
-// misses the faces and the pick radius finds the edge.
-SbVec2s BesideEdge(MeasureScene& scene, const SbVec3f& onEdge, int pixels = 2) {
-    const SbVec2s at = scene.PixelOf(onEdge), centre = scene.PixelOf(SbVec3f(0, 0, 0));
-    SbVec2f away(float(at[0] - centre[0]), float(at[1] - centre[1]));
-    away.normalize();
-    return SbVec2s(short(at[0] + away[0] * pixels), short(at[1] + away[1] * pixels));
-}
-
 // Empty space: near the top left corner of the view, which shows the whole box in its middle.
 SbVec2s EmptySpace(MeasureScene&) {
     return SbVec2s(40, 360);
 }
 
-int Filter(MeasureScene& scene) {
-    return scene.doc()->getKAFState()->getSelectionFilterType();
-}
-
-bool SawStatus(MeasureScene& scene, const std::wstring& text) {
-    const auto& texts = scene.frame().statusTexts;
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
 SbVec3f PointOf(const SubEntity& sub) {
     return SbVec3f(sub.point.x, sub.point.y, sub.point.z);
-}
-
-std::wstring ValueText(Mox_PMI* pmi) {
-    for (Mox_ComText* block : pmi->GetComText())
-        for (Mox_Text* text : block->GetTexts())
-            if (!text->GetText().empty()) return text->GetText();
-    return {};
 }
 
 // The measurement from near the middle of the top rim's x = -h edge to near the top corner
@@ -69,8 +44,8 @@ std::wstring ValueText(Mox_PMI* pmi) {
 struct SnappedMeasure {
     SbVec2s first, second;
     explicit SnappedMeasure(MeasureScene& scene)
-        : first(BesideEdge(scene, SbVec3f(-h, 0.04f, h))),
-          second(BesideEdge(scene, SbVec3f(h - 0.05f, -h, h))) {}
+        : first(scene.BesideEdge(SbVec3f(-h, 0.04f, h))),
+          second(scene.BesideEdge(SbVec3f(h - 0.05f, -h, h))) {}
     void PickBoth(MeasureScene& scene) const {
         scene.Click(first);
         scene.Move(second);
@@ -84,8 +59,8 @@ TEST(PointToPointMeasure, SnappedPicksMakeAMeasurementLinkedToTheEdges) {
     scene.doc()->getKAFState()->setSelectionFilterType(1);
     CBaseCmdObj* cmd = scene.Start(24705);
     ASSERT_NE(cmd, nullptr);
-    EXPECT_EQ(Filter(scene), 28);
-    EXPECT_TRUE(SawStatus(scene, L"请输入点1"));
+    EXPECT_EQ(scene.Filter(), 28);
+    EXPECT_TRUE(scene.SawStatus(L"请输入点1"));
     EXPECT_EQ(scene.doc()->getNumMarker(), 1) << "the pick marker";
     SoKAF_NodeKit* root = scene.doc()->getTopPrototype()->getRootNode();
     const int children = root->getNumChildNodeKit() - 1;  // without the preview node
@@ -95,10 +70,10 @@ TEST(PointToPointMeasure, SnappedPicksMakeAMeasurementLinkedToTheEdges) {
     scene.Click(measure.first);
     ASSERT_EQ(cmd->GetNumPickedPoint(), 1);
     scene.Move(measure.second);
-    EXPECT_TRUE(SawStatus(scene, L"请输入点2"));
+    EXPECT_TRUE(scene.SawStatus(L"请输入点2"));
     scene.Click(measure.second);
     ASSERT_EQ(cmd->GetNumPickedPoint(), 2);
-    EXPECT_EQ(Filter(scene), 0) << "nothing is picked while the text is placed";
+    EXPECT_EQ(scene.Filter(), 0) << "nothing is picked while the text is placed";
 
     // The text follows the pointer in empty space, then the click there commits.
     scene.Move(EmptySpace(scene));
@@ -141,12 +116,12 @@ TEST(PointToPointMeasure, SnappedPicksMakeAMeasurementLinkedToTheEdges) {
 
     // The command starts over; the frame hears of the new PMI once the posted message arrives.
     EXPECT_EQ(cmd->GetNumPickedPoint(), 0);
-    EXPECT_EQ(Filter(scene), 28);
-    EXPECT_TRUE(SawStatus(scene, L"就绪"));
+    EXPECT_EQ(scene.Filter(), 28);
+    EXPECT_TRUE(scene.SawStatus(L"就绪"));
     const UINT nodeId = node->GetID();
     // Ending the command before the notification is read keeps it whole: the message carries a copy.
     scene.manager().TerminateAllCommand();
-    EXPECT_EQ(Filter(scene), 1) << "the filter of before the command";
+    EXPECT_EQ(scene.Filter(), 1) << "the filter of before the command";
     EXPECT_EQ(scene.doc()->getNumMarker(), 0);
     EXPECT_EQ(root->getNumChildNodeKit(), children + 1) << "the preview node is gone, the measurement stays";
     scene.Process();
@@ -167,10 +142,10 @@ TEST(PointToPointMeasure, MultiPointKeepsTheFirstPoint) {
     ASSERT_EQ(scene.Pmis().size(), 1u);
     ASSERT_EQ(cmd->GetNumPickedPoint(), 1);
     EXPECT_TRUE(cmd->GetPickedPoint(0)->getPoint().equals(a, 1e-6f)) << "A, not B";
-    EXPECT_EQ(Filter(scene), 28);
+    EXPECT_EQ(scene.Filter(), 28);
 
     // A to C: the top corner (h, h, h) of the upright at x = y = h... seen on the y = h rim edge.
-    const SbVec2s c = BesideEdge(scene, SbVec3f(h, -h, 0.5f));
+    const SbVec2s c = scene.BesideEdge(SbVec3f(h, -h, 0.5f));
     scene.Move(c);
     scene.Click(c);
     ASSERT_EQ(cmd->GetNumPickedPoint(), 2);
@@ -194,10 +169,10 @@ TEST(PointToPointMeasure, TheSamePointTwiceIsRefused) {
     ASSERT_EQ(cmd->GetNumPickedPoint(), 1);
     scene.Click(on);
     EXPECT_EQ(cmd->GetNumPickedPoint(), 1);
-    EXPECT_TRUE(SawStatus(scene, L"选择了同一个点"));
+    EXPECT_TRUE(scene.SawStatus(L"选择了同一个点"));
     scene.Click(on);
     EXPECT_EQ(cmd->GetNumPickedPoint(), 1) << "a third click still sees one pick";
-    EXPECT_EQ(Filter(scene), 28);
+    EXPECT_EQ(scene.Filter(), 28);
 }
 
 TEST(PointToPointMeasure, RightButtonResetsAtEveryStage) {
@@ -216,7 +191,7 @@ TEST(PointToPointMeasure, RightButtonResetsAtEveryStage) {
         ASSERT_EQ(cmd->GetNumPickedPoint(), picks);
         scene.RightClick(EmptySpace(scene));
         EXPECT_EQ(cmd->GetNumPickedPoint(), 0);
-        EXPECT_EQ(Filter(scene), 28);
+        EXPECT_EQ(scene.Filter(), 28);
     }
     EXPECT_TRUE(scene.Pmis().empty());
     scene.Process();
@@ -230,8 +205,8 @@ TEST(MeasureFrames, TakeEveryPickAndMeasureNothing) {
         scene.doc()->getKAFState()->setSelectionFilterType(1);
         CBaseCmdObj* cmd = scene.Start(id);
         ASSERT_NE(cmd, nullptr) << id;
-        EXPECT_TRUE(SawStatus(scene, L"请输入点1"));
-        EXPECT_EQ(Filter(scene), 24);
+        EXPECT_TRUE(scene.SawStatus(L"请输入点1"));
+        EXPECT_EQ(scene.Filter(), 24);
         scene.Click(scene.PixelOf(SbVec3f(0.5f, 0.5f, h)));
         scene.Click(scene.PixelOf(SbVec3f(-0.5f, 0.2f, h)));
         scene.Click(EmptySpace(scene));
@@ -240,8 +215,8 @@ TEST(MeasureFrames, TakeEveryPickAndMeasureNothing) {
         EXPECT_TRUE(scene.Pmis().empty());
         scene.frame().statusTexts.clear();
         scene.manager().TerminateAllCommand();
-        EXPECT_TRUE(SawStatus(scene, L"就绪"));
-        EXPECT_EQ(Filter(scene), 1);
+        EXPECT_TRUE(scene.SawStatus(L"就绪"));
+        EXPECT_EQ(scene.Filter(), 1);
     }
 }
 

@@ -12,15 +12,18 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include "CBaseCmdObj.h"
 #include "CCommandMgr.h"
 #include "CoinExt.h"
+#include "MeasureCmdCommon.h"
 #include "MessageIds.h"
 #include "ModelDocFixtures.h"
 #include "Mox_Body.h"
+#include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_GeometryAttribute.h"
 #include "Mox_MeshLOD.h"
@@ -29,9 +32,13 @@
 #include "Mox_Mesh_Face.h"
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
+#include "Mox_Text.h"
 #include "SceneExtInit.h"
 #include "SceneStoreInit.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_NodeKit.h"
+#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
 
 namespace markup_test {
@@ -114,6 +121,7 @@ const HoleCircle kCircleA{SbVec3f(-3, 0, 0.5f), 1.0f, SbVec3f(0, 0, 1)};
 const HoleCircle kCircleB{SbVec3f(3, 0, 2.5f), 1.0f, SbVec3f(0, 0, 1)};
 const HoleCircle kCircleC{SbVec3f(-3, 0, 0.5f), 0.5f, SbVec3f(0, 0, 1)};
 const HoleCircle kCircleD{SbVec3f(0, 3, 1), 1.0f, SbVec3f(1, 0, 0)};
+const HoleCircle kArcE{SbVec3f(0, -2.5f, 0.5f), 1.0f, SbVec3f(0, 0, 1), 180};
 
 namespace {
 
@@ -166,16 +174,17 @@ bool WriteHolesModel(const std::wstring& file) {
     face->SetGeoAttr(plane);
     mesh->AddMeshFace(face);
     std::uint32_t edgeID = 200;
-    for (const HoleCircle* circle : {&kCircleA, &kCircleB, &kCircleC, &kCircleD}) {
+    for (const HoleCircle* circle : {&kCircleA, &kCircleB, &kCircleC, &kCircleD, &kArcE}) {
         const std::uint32_t first = std::uint32_t(level->vertices.size());
         constexpr std::uint32_t kSegments = 72;
+        const bool full = circle->sweep >= 360;
         std::vector<std::uint32_t> loop;
-        for (std::uint32_t k = 0; k < kSegments; ++k) {
-            level->vertices.push_back(Pnt(circle->At(k * 360.0f / kSegments)));
+        for (std::uint32_t k = 0; k < kSegments + (full ? 0 : 1); ++k) {
+            level->vertices.push_back(Pnt(circle->At(k * circle->sweep / kSegments)));
             level->normals.push_back(Dir(circle->normal));
             loop.push_back(first + k);
         }
-        loop.push_back(first);
+        if (full) loop.push_back(first);
         auto* edge = new Mox_Mesh_Edge(proto);
         edge->SetID(edgeID++);
         edge->SetEdgeLODInfo(0, new Mox_Mesh_Edge::Polyline(loop));
@@ -186,7 +195,7 @@ bool WriteHolesModel(const std::wstring& file) {
         arc->SetMajorRadius(circle->radius);
         arc->SetMinorRadius(circle->radius);
         arc->SetStartPoint(Pnt(circle->At(0)));
-        arc->SetEndPoint(Pnt(circle->At(0)));
+        arc->SetEndPoint(Pnt(circle->At(circle->sweep >= 360 ? 0 : circle->sweep)));
         arc->SetXYZDir(Dir(x), Dir(y), Dir(circle->normal));
         edge->SetGeoAttr(arc);
         mesh->AddMeshEdge(edge);
@@ -327,6 +336,38 @@ void MeasureScene::SavePicture(const char* name) {
 std::vector<Mox_PMI*> MeasureScene::Pmis() const {
     Mox_ProtoType* proto = prototype();
     return proto ? proto->GetPMI() : std::vector<Mox_PMI*>();
+}
+
+SbVec2s MeasureScene::BesideEdge(const SbVec3f& onEdge, int pixels) const {
+    const SbVec2s at = PixelOf(onEdge), centre = PixelOf(SbVec3f(0, 0, 0));
+    SbVec2f away(float(at[0] - centre[0]), float(at[1] - centre[1]));
+    away.normalize();
+    return SbVec2s(short(at[0] + away[0] * pixels), short(at[1] + away[1] * pixels));
+}
+
+int MeasureScene::Filter() const {
+    return m_doc->getKAFState()->getSelectionFilterType();
+}
+
+bool MeasureScene::SawStatus(const std::wstring& text) const {
+    const auto& texts = m_frame.statusTexts;
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+std::wstring MeasureScene::LastStatus() const {
+    return m_frame.statusTexts.empty() ? std::wstring() : m_frame.statusTexts.back();
+}
+
+SoKAF_FdtKit* MeasureScene::PreviewKit() const {
+    SoKAF_NodeKit* root = m_doc->getTopPrototype()->getRootNode();
+    return MeasurePmiKit(root->getChildNodeKit(root->getNumChildNodeKit() - 1));
+}
+
+std::wstring ValueText(Mox_PMI* pmi) {
+    for (Mox_ComText* block : pmi->GetComText())
+        for (Mox_Text* text : block->GetTexts())
+            if (!text->GetText().empty()) return text->GetText();
+    return {};
 }
 
 }  // namespace markup_test

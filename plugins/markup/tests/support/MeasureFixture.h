@@ -21,6 +21,7 @@
 class CBaseCmdObj;
 class CCommandMgr;
 class Mox_PMI;
+class SoKAF_FdtKit;
 class Mox_ProtoType;
 class SoKAF_MainDoc;
 class SoSeparator;
@@ -34,15 +35,17 @@ bool WriteBoxModel(const std::wstring& file);
 
 // A plate (face 100, the plane z = 0 from (-6, -4) to (6, 4)) with circles above it (edges 200
 // on): A of radius 1 about (-3, 0, 0.5) and B about (3, 0, 2.5), both normal to z; C of radius
-// 0.5 about A's centre; D of radius 1 about (0, 3, 1) normal to x.
+// 0.5 about A's centre; D of radius 1 about (0, 3, 1) normal to x; and the half circle E of
+// radius 1 about (0, -2.5, 0.5), normal to z, from 0 to 180 degrees.
 struct HoleCircle {
     SbVec3f centre;
     float radius;
     SbVec3f normal;
+    float sweep = 360;  // degrees from the start
     // The point at the angle (degrees) on the circle.
     SbVec3f At(float degrees) const;
 };
-extern const HoleCircle kCircleA, kCircleB, kCircleC, kCircleD;
+extern const HoleCircle kCircleA, kCircleB, kCircleC, kCircleD, kArcE;
 bool WriteHolesModel(const std::wstring& file);
 
 enum class MeasureModel { Box, Holes };
@@ -90,6 +93,15 @@ public:
     // The PMIs the prototype's top node holds.
     std::vector<Mox_PMI*> Pmis() const;
 
+    // A pixel just outside the model's outline beside a point of a silhouette edge, where the ray
+    // misses the faces and the pick radius finds the edge.
+    SbVec2s BesideEdge(const SbVec3f& onEdge, int pixels = 2) const;
+    int Filter() const;
+    bool SawStatus(const std::wstring& text) const;
+    std::wstring LastStatus() const;
+    // The PMI kit of the preview node, the newest node under the top prototype before a commit.
+    SoKAF_FdtKit* PreviewKit() const;
+
 private:
     void Send(SoEvent& event, const SbVec2s& at);
 
@@ -101,5 +113,8 @@ private:
     SoKAF_MainDoc* m_doc = nullptr;
     bool m_ok = false;
 };
+
+// The first text of the PMI (its value).
+std::wstring ValueText(Mox_PMI* pmi);
 
 }  // namespace markup_test

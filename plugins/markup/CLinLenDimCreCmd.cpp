@@ -1,0 +1,177 @@
+#include "CLinLenDimCreCmd.h"
+
+#include <Inventor/SbPlane.h>
+#include <Inventor/SoPickedPoint.h>
+#include <Inventor/events/SoEvent.h>
+#include <Inventor/nodes/SoEventCallback.h>
+
+#include "KafPathAccess.h"
+#include "MarkupTools.h"
+#include "Mox_Line.h"
+#include "Mox_PMI.h"
+#include "PmiMeasureBuilder.h"
+#include "SoKAF_FdtKit.h"
+
+KOLTA_IMPLEMENT_DYNCREATE(CLinLenDimCreCmd, CBaseCmdObj)
+
+namespace {
+
+constexpr UINT kTipSelectLine = 24747;
+constexpr UINT kTipCreated = 24734;
+
+void Ends(const Mox_Line& line, double s[3], double e[3]) {
+    const MOX_PNT32 a = line.GetStartPoint(), b = line.GetEndPoint();
+    const double values[2][3] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}};
+    for (int i = 0; i < 3; ++i) {
+        s[i] = values[0][i];
+        e[i] = values[1][i];
+    }
+}
+
+SbVec3f ToVec(const double* p) {
+    return SbVec3f(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
+}
+
+}  // namespace
+
+CLinLenDimCreCmd::CLinLenDimCreCmd() : CMeasureCmdBase(kFilterLines, kTipSelectLine) {}
+
+long CLinLenDimCreCmd::DeselectioningCB(const SoPickedPoint*) {
+    return 1;
+}
+
+long CLinLenDimCreCmd::SelectioningCB(const SoPickedPoint* pick) {
+    if (!EntityDetailOf(pick)) return 1;
+    if (!PickLine(pick)) {
+        SendTips(kTipSelectLine);
+        return 1;
+    }
+    setFilter(kFilterNone);
+    return 0;
+}
+
+bool CLinLenDimCreCmd::textPosition(SoEventCallback* cb, SbVec3f& out) const {
+    if (const SoPickedPoint* under = cb->getPickedPoint()) {
+        out = under->getPoint();
+        return true;
+    }
+    std::unique_ptr<Mox_Line> line = PickLine(GetPickedPoint(0));
+    if (camera() && line) {
+        double s[3], e[3];
+        Ends(*line, s, e);
+        const SbPlane plane = CameraPlaneThroughMidpoint(camera(), ToVec(s), ToVec(e));
+        return projectPointer(cb->getEvent()->getPosition(), &plane, out);
+    }
+    return projectPointer(cb->getEvent()->getPosition(), nullptr, out);
+}
+
+void CLinLenDimCreCmd::Location2EventCB(SoEventCallback* cb) {
+    cb->setHandled();
+    if (GetNumPickedPoint() == 0) {
+        clearTempMarks();
+        const SoPickedPoint* pick = cb->getPickedPoint();
+        std::unique_ptr<SoPickedPoint> line =
+            pick && GetFilterNode(kafAsFull(pick->getPath())) ? LinePickCopy(pick) : nullptr;
+        if (line && PickLine(line.get())) {
+            postPick(MEASURE_HOVER, line.get());
+            return;
+        }
+        showTemp(false);
+        clearTempMarks();
+        return;
+    }
+    SendTips(kTipReady);
+    SbVec3f text;
+    if (textPosition(cb, text) && !IsScheduled())
+        PostUpdateData(UpdateDataType(MEASURE_PREVIEW), SoKAF_Value(text, ""));
+}
+
+void CLinLenDimCreCmd::Mouse_LButtonDown(SoEventCallback* cb) {
+    cb->setHandled();
+    if (GetNumPickedPoint() == 0) {
+        SendTips(kTipSelectLine);
+        return;
+    }
+    SbVec3f text;
+    if (textPosition(cb, text)) PostUpdateData(UpdateDataType(MEASURE_COMMIT), SoKAF_Value(text, ""));
+}
+
+void CLinLenDimCreCmd::Mouse_RButtonDown(SoEventCallback*) {
+    PostUpdateData(UpdateDataType(MEASURE_RESET), SoKAF_Value(SbVec3f(0, 0, 0), ""));
+}
+
+bool CLinLenDimCreCmd::PreparingData(const SbVec3f& text, double out[4][3]) const {
+    std::unique_ptr<Mox_Line> line = PickLine(GetPickedPoint(0));
+    if (!line) return false;
+    double s[3], e[3];
+    Ends(*line, s, e);
+    return MeasureLayout(s, e, text, out);
+}
+
+void CLinLenDimCreCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) {
+    SbVec3f text;
+    switch (static_cast<int>(type)) {
+        case MEASURE_PREVIEW:
+            if (value.getValue(text) == 0) previewAt(text);
+            return;
+        case MEASURE_COMMIT:
+            if (value.getValue(text) == 0) commitAt(text);
+            return;
+        case MEASURE_RESET:
+            reset();
+            return;
+        case MEASURE_HOVER: {
+            void* pointer = nullptr;
+            value.getValue(&pointer);
+            std::unique_ptr<SoPickedPoint> hovered(static_cast<SoPickedPoint*>(pointer));
+            hover(hovered.get());
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void CLinLenDimCreCmd::hover(SoPickedPoint* hovered) {
+    std::unique_ptr<Mox_Line> line = PickLine(hovered);
+    if (!line) return;
+    double s[3], e[3], mid[3], layout[4][3];
+    Ends(*line, s, e);
+    // Offset from the line by half its length, across it in the view plane.
+    MarkLogic(s, e, cameraMatrix(), mid, layout);
+    showTemp(true);
+    if (!preview(buildPmi(MoxPMILengthDim, &PMICreateCntToCnt, layout, ToVec(mid)))) return;
+    markPick(hovered, tempKit());
+}
+
+void CLinLenDimCreCmd::previewAt(const SbVec3f& text) {
+    clearTempMarks();
+    showTemp(true);
+    double layout[4][3];
+    if (!PreparingData(text, layout)) return;
+    if (!preview(buildPmi(MoxPMILengthDim, &PMICreateCntToCnt, layout, text))) return;
+    markPick(GetPickedPoint(0), tempKit());
+}
+
+void CLinLenDimCreCmd::commitAt(const SbVec3f& text) {
+    if (!record().targetProto) return;
+    showTemp(false);
+    double layout[4][3];
+    if (!PreparingData(text, layout)) return;
+    Mox_PMI* pmi = nullptr;
+    SoKAF_NodeKit* node = commit(buildPmi(MoxPMILengthDim, &PMICreateCntToCnt, layout, text), pmi);
+    if (!pmi) return;
+    markPick(GetPickedPoint(0), MeasurePmiKit(node));
+    AddPickConnector(record().targetProto, GetPickedPoint(0), node, pmi);
+    SendTips(kTipCreated);
+    clearTempMarks();
+    ClearPickedPoint();
+    setFilter(ownFilter());
+}
+
+void CLinLenDimCreCmd::reset() {
+    ClearPickedPoint();
+    clearTempMarks();
+    setFilter(ownFilter());
+    showTemp(false);
+}
