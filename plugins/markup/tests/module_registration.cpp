@@ -58,12 +58,26 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         const char* className;  // null: no command
     } cases[] = {
         {24705, "CMeasureDistanceCmd"},
+        {24707, "CDiaDimCreCmd"},
+        {24708, "CRadDimCreCmd"},
+        {24709, "CAngleDimCreCmd"},
+        {24710, "CArcLenDimCreCmd"},
+        {24712, "CLinPntDistanceCmd"},
+        {24713, "CLinLinDistanceCmd"},
+        {24725, "CMeasurePntToFacCmd"},
+        {24726, "CMeasureFacToFacCmd"},
+        {24727, "CMeasureAxToAxCmd"},
+        {24728, "CMeasureCntToCntCmd"},
+        {24730, "CLinLenDimCreCmd"},
+        {24731, "CMeasureLinToFaceCmd"},
         {24732, "CMeasureDistanceCmd"},
         {24733, "CAccumulativeMeasure"},
         {24734, "CAreaMeasureCmd"},
         {24706, nullptr},
         {24717, nullptr},
         {24718, nullptr},
+        {24711, nullptr},
+        {24735, nullptr},
     };
     for (const Case& c : cases) {
         CBaseCmdObj* cmd = manager.CreateCommand(c.id, scene.viewer());
@@ -78,6 +92,7 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         EXPECT_EQ(cmd->GetPriority(), -1);
         manager.TerminateAllCommand();
     }
+    EXPECT_EQ(MarkupModule(manager)->commands.size(), 16u) << "the measure and dimension commands";
     UINT id = 0;
     ASSERT_EQ(manager.LookupCmdID(L"CMeasureDistanceCmd", id), 1);
     EXPECT_EQ(id, 24705u);

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -139,7 +140,61 @@ MOX_DIR32 Dir(const SbVec3f& v) {
     return {v[0], v[1], v[2]};
 }
 
+// A quad face (two triangles) with its plane, or with a cylinder when plane is false.
+void AddQuad(Mox_ProtoType* proto, Mox_Mesh_Com* mesh, MeshLODInfo* level, std::uint32_t id,
+             const std::array<MOX_PNT32, 4>& corners, MOX_DIR32 normal, bool plane) {
+    const std::uint32_t first = std::uint32_t(level->vertices.size());
+    for (const MOX_PNT32& c : corners) {
+        level->vertices.push_back(c);
+        level->normals.push_back(normal);
+    }
+    auto* face = new Mox_Mesh_Face(proto);
+    face->SetID(id);
+    auto* faceLevel = new FaceLODInfo;
+    faceLevel->indices = {first, first + 1, first + 2, first, first + 2, first + 3};
+    face->SetFaceLODInfo(0, faceLevel);
+    if (plane) {
+        auto* attribute = new Mox_PlaneFaceAttribute;
+        attribute->SetNormal(normal);
+        attribute->SetOrigin(corners[0]);
+        face->SetGeoAttr(attribute);
+    } else {
+        auto* attribute = new Mox_CylinderFaceAttribute;
+        attribute->SetRadius(5);
+        attribute->SetRevoAxis({0, 1, 0});
+        attribute->SetAxisOrigin({8, 0, 5});
+        face->SetGeoAttr(attribute);
+    }
+    mesh->AddMeshFace(face);
+}
+
+// A straight edge with its line.
+void AddLine(Mox_ProtoType* proto, Mox_Mesh_Com* mesh, MeshLODInfo* level, std::uint32_t id, const SbVec3f& a,
+             const SbVec3f& b) {
+    const std::uint32_t first = std::uint32_t(level->vertices.size());
+    for (const SbVec3f& p : {a, b}) {
+        level->vertices.push_back(Pnt(p));
+        level->normals.push_back({0, 0, 1});
+    }
+    auto* edge = new Mox_Mesh_Edge(proto);
+    edge->SetID(id);
+    edge->SetEdgeLODInfo(0, new Mox_Mesh_Edge::Polyline{first, first + 1});
+    auto* line = new Mox_LineAttribute;
+    line->SetStartPoint(Pnt(a));
+    line->SetEndPoint(Pnt(b));
+    line->SetCenterPoint(Pnt((a + b) * 0.5f));
+    SbVec3f d = b - a;
+    line->SetLength(d.normalize());
+    line->SetDirection(Dir(d));
+    edge->SetGeoAttr(line);
+    mesh->AddMeshEdge(edge);
+}
+
 }  // namespace
+
+const SbVec3f kLineOnRaised[2] = {SbVec3f(-6, 5, 3), SbVec3f(6, 5, 3)};
+const SbVec3f kLineUpright[2] = {SbVec3f(-8, -2, 0), SbVec3f(-8, -2, 3)};
+const SbVec3f kLineOnPlate[2] = {SbVec3f(-6, -4, 0), SbVec3f(6, -4, 0)};
 
 SbVec3f HoleCircle::At(float degrees) const {
     SbVec3f x, y;
@@ -158,21 +213,14 @@ bool WriteHolesModel(const std::wstring& file) {
     auto* mesh = new Mox_Mesh_Com(proto);
     mesh->RegisterID(0);
     auto* level = new MeshLODInfo;
-    for (const MOX_PNT32& c :
-         {MOX_PNT32{-6, -4, 0}, MOX_PNT32{6, -4, 0}, MOX_PNT32{6, 4, 0}, MOX_PNT32{-6, 4, 0}}) {
-        level->vertices.push_back(c);
-        level->normals.push_back({0, 0, 1});
-    }
-    auto* face = new Mox_Mesh_Face(proto);
-    face->SetID(100);
-    auto* faceLevel = new FaceLODInfo;
-    faceLevel->indices = {0, 1, 2, 0, 2, 3};
-    face->SetFaceLODInfo(0, faceLevel);
-    auto* plane = new Mox_PlaneFaceAttribute;
-    plane->SetNormal({0, 0, 1});
-    plane->SetOrigin({0, 0, 0});
-    face->SetGeoAttr(plane);
-    mesh->AddMeshFace(face);
+    AddQuad(proto, mesh, level, 100, {{{-6, -4, 0}, {6, -4, 0}, {6, 4, 0}, {-6, 4, 0}}}, {0, 0, 1}, true);
+    AddQuad(proto, mesh, level, 101, {{{-6, 5, 3}, {6, 5, 3}, {6, 7, 3}, {-6, 7, 3}}}, {0, 0, 1}, true);
+    AddQuad(proto, mesh, level, 102, {{{-6, -7, 0}, {6, -7, 0}, {6, -5, 0}, {-6, -5, 0}}}, {0, 0, 1}, true);
+    AddQuad(proto, mesh, level, 103, {{{7, -2, 0}, {9, -2, 0}, {9, 2, 0}, {7, 2, 0}}}, {0, 0, 1}, false);
+    AddQuad(proto, mesh, level, 104, {{{-8, -2, 0}, {-8, 2, 0}, {-8, 2, 3}, {-8, -2, 3}}}, {1, 0, 0}, true);
+    AddLine(proto, mesh, level, 210, kLineOnRaised[0], kLineOnRaised[1]);
+    AddLine(proto, mesh, level, 211, kLineUpright[0], kLineUpright[1]);
+    AddLine(proto, mesh, level, 212, kLineOnPlate[0], kLineOnPlate[1]);
     std::uint32_t edgeID = 200;
     for (const HoleCircle* circle : {&kCircleA, &kCircleB, &kCircleC, &kCircleD, &kArcE}) {
         const std::uint32_t first = std::uint32_t(level->vertices.size());
@@ -200,7 +248,7 @@ bool WriteHolesModel(const std::wstring& file) {
         edge->SetGeoAttr(arc);
         mesh->AddMeshEdge(edge);
     }
-    level->triangleNum = 2;
+    level->triangleNum = 10;
     mesh->SetMeshLODInfo(0, level);
     body->AddMeshCom(mesh);
     proto->AddBody(body);
@@ -285,6 +333,7 @@ SbVec2s MeasureScene::PixelOf(const SbVec3f& world) const {
 void MeasureScene::Send(SoEvent& event, const SbVec2s& at) {
     event.setPosition(at);
     SoHandleEventAction action(viewer()->getViewportRegion());
+    if (m_pickRadius > 0) action.setPickRadius(m_pickRadius);
     action.setEvent(&event);
     action.apply(viewer()->getSceneManager()->getSceneGraph());
 }

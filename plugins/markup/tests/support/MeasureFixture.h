@@ -46,6 +46,11 @@ struct HoleCircle {
     SbVec3f At(float degrees) const;
 };
 extern const HoleCircle kCircleA, kCircleB, kCircleC, kCircleD, kArcE;
+// Beside the plate: the raised face 101 (z = 3, y from 5 to 7) with its edge line 210 along
+// y = 5; the face 102 in the plate's plane (y from -7 to -5); the curved face 103 (a cylinder,
+// x from 7 to 9); the upright face 104 (x = -8) with its edge line 211 from (-8, -2, 0) up to
+// (-8, -2, 3); and the plate's own border line 212 along y = -4.
+extern const SbVec3f kLineOnRaised[2], kLineUpright[2], kLineOnPlate[2];
 bool WriteHolesModel(const std::wstring& file);
 
 enum class MeasureModel { Box, Holes };
@@ -85,6 +90,9 @@ public:
     void Press(SoMouseButtonEvent::Button button, const SbVec2s& at);
     void Release(SoMouseButtonEvent::Button button, const SbVec2s& at);
     void Click(const SbVec2s& at);
+    // A tighter pick radius than the viewer's (pixels), so that a pick on a curve lands where the
+    // test points; 0 for the viewer's.
+    void SetPickRadius(float pixels) { m_pickRadius = pixels; }
     void RightClick(const SbVec2s& at);
     // Lets posted messages arrive.
     void Process(int ms = 20);
@@ -112,6 +120,7 @@ private:
     SoSeparator* m_root = nullptr;
     SoKAF_MainDoc* m_doc = nullptr;
     bool m_ok = false;
+    float m_pickRadius = 0;
 };
 
 // The first text of the PMI (its value).
