@@ -34,26 +34,10 @@ struct CAngleDimCreCmd::Built {
 
 CAngleDimCreCmd::CAngleDimCreCmd() : CMeasureCmdBase(kFilterLines, kTipFirstLine) {}
 
-CAngleDimCreCmd::~CAngleDimCreCmd() {
-    if (m_pHover) m_pHover->unref();
-}
-
 void CAngleDimCreCmd::Init() {
     CMeasureCmdBase::Init();
     SetFiltSamePathFlg(true);
-    if (m_pMainDocKit && !m_pHover) {
-        m_pHover = new SoKAF_Marker(GetKAFState());
-        m_pHover->ref();
-        m_pMainDocKit->addMarkerNode(m_pHover);
-    }
-}
-
-void CAngleDimCreCmd::Finish() {
-    SoKAF_MainDoc* doc = m_pMainDocKit;
-    if (doc) doc->ref();
-    CMeasureCmdBase::Finish();
-    if (doc && m_pHover) doc->removeMarker(m_pHover);
-    if (doc) doc->unref();
+    if (!m_pHover) m_pHover = addMarker();
 }
 
 long CAngleDimCreCmd::DeselectioningCB(const SoPickedPoint*) {
@@ -194,22 +178,9 @@ void CAngleDimCreCmd::commitAt(const SbVec3f& text) {
     setFilter(ownFilter());
 }
 
-void CAngleDimCreCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) {
-    SbVec3f text;
-    switch (static_cast<int>(type)) {
-        case MEASURE_PREVIEW:
-            if (value.getValue(text) == 0) previewAt(text);
-            return;
-        case MEASURE_COMMIT:
-            if (value.getValue(text) == 0) commitAt(text);
-            return;
-        case MEASURE_RESET:
-            ClearPickedPoint();
-            m_bPlane = false;
-            setFilter(ownFilter());
-            showTemp(false);
-            return;
-        default:
-            return;
-    }
+void CAngleDimCreCmd::resetPicks() {
+    ClearPickedPoint();
+    m_bPlane = false;
+    setFilter(ownFilter());
+    showTemp(false);
 }

@@ -12,16 +12,18 @@ class CAngleDimCreCmd : public CMeasureCmdBase {
     KOLTA_DECLARE_DYNCREATE(CAngleDimCreCmd)
 public:
     CAngleDimCreCmd();
-    ~CAngleDimCreCmd() override;
 
     void Init() override;
-    void Finish() override;
     void Mouse_LButtonDown(SoEventCallback* cb) override;
     void Mouse_RButtonDown(SoEventCallback* cb) override;
     void Location2EventCB(SoEventCallback* cb) override;
     long SelectioningCB(const SoPickedPoint* pick) override;
     long DeselectioningCB(const SoPickedPoint* pick) override;
-    void UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) override;
+
+protected:
+    void previewAt(const SbVec3f& text) override;
+    void commitAt(const SbVec3f& text) override;
+    void resetPicks() override;
 
 private:
     struct Built;
@@ -29,8 +31,6 @@ private:
     bool build(const SbVec3f& text, Built& out);
     void addMarks(SoKAF_FdtKit* kit, const Built& built);
     bool textPosition(const SbVec2s& position, SbVec3f& out) const;
-    void previewAt(const SbVec3f& text);
-    void commitAt(const SbVec3f& text);
 
     SbPlane m_Plane;
     bool m_bPlane = false;

@@ -23,25 +23,9 @@ constexpr UINT kTipPosition = 24706;
 CArcDimCmdBase::CArcDimCmdBase(const Kind& kind, UINT firstTip)
     : CMeasureCmdBase(kFilterLines, firstTip), m_kind(kind) {}
 
-CArcDimCmdBase::~CArcDimCmdBase() {
-    if (m_pHover) m_pHover->unref();
-}
-
 void CArcDimCmdBase::Init() {
     CMeasureCmdBase::Init();
-    if (m_pMainDocKit && !m_pHover) {
-        m_pHover = new SoKAF_Marker(GetKAFState());
-        m_pHover->ref();
-        m_pMainDocKit->addMarkerNode(m_pHover);
-    }
-}
-
-void CArcDimCmdBase::Finish() {
-    SoKAF_MainDoc* doc = m_pMainDocKit;
-    if (doc) doc->ref();
-    CMeasureCmdBase::Finish();
-    if (doc && m_pHover) doc->removeMarker(m_pHover);
-    if (doc) doc->unref();
+    if (!m_pHover) m_pHover = addMarker();
 }
 
 long CArcDimCmdBase::DeselectioningCB(const SoPickedPoint*) {
@@ -99,35 +83,6 @@ void CArcDimCmdBase::Mouse_RButtonDown(SoEventCallback*) {
     PostUpdateData(UpdateDataType(MEASURE_RESET), SoKAF_Value(SbVec3f(0, 0, 0), ""));
 }
 
-void CArcDimCmdBase::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) {
-    switch (static_cast<int>(type)) {
-        case MEASURE_PREVIEW: {
-            SbVec3f text;
-            if (value.getValue(text) == 0) previewAt(text);
-            return;
-        }
-        case MEASURE_COMMIT: {
-            SbVec3f text;
-            if (value.getValue(text) == 0) commitAt(text);
-            return;
-        }
-        case MEASURE_RESET:
-            reset();
-            return;
-        case MEASURE_HOVER: {
-            void* pointer = nullptr;
-            value.getValue(&pointer);
-            std::unique_ptr<SoPickedPoint> hovered(static_cast<SoPickedPoint*>(pointer));
-            if (hovered && CurePickPnt(hovered.get(), kFilterLines))
-                ScnStoreTools::AppendMarkForArc(m_pHover, EntityDetailOf(hovered.get()),
-                                                hovered->getObjectToWorld(), GetKAFState());
-            return;
-        }
-        default:
-            return;
-    }
-}
-
 void CArcDimCmdBase::markArc(SoKAF_NodeKit* node) {
     const SoPickedPoint* pick = GetPickedPoint(0);
     SbMatrix matrix;
@@ -157,11 +112,17 @@ void CArcDimCmdBase::commitAt(const SbVec3f& text) {
     setFilter(ownFilter());
 }
 
-void CArcDimCmdBase::reset() {
+void CArcDimCmdBase::resetPicks() {
     if (m_kind.clearsHover && m_pHover) m_pHover->clearMarker(true);
     m_pPlane.reset();
     ClearPickedPoint();
     setFilter(ownFilter());
     showTemp(false);
     clearTempMarks();
+}
+
+void CArcDimCmdBase::hoverAt(int, SoPickedPoint* hovered) {
+    if (hovered && CurePickPnt(hovered, kFilterLines))
+        ScnStoreTools::AppendMarkForArc(m_pHover, EntityDetailOf(hovered), hovered->getObjectToWorld(),
+                                        GetKAFState());
 }

@@ -14,16 +14,12 @@ class SoKAF_Marker;
 
 class CArcDimCmdBase : public CMeasureCmdBase {
 public:
-    ~CArcDimCmdBase() override;
-
     void Init() override;
-    void Finish() override;
     void Mouse_LButtonDown(SoEventCallback* cb) override;
     void Mouse_RButtonDown(SoEventCallback* cb) override;
     void Location2EventCB(SoEventCallback* cb) override;
     long SelectioningCB(const SoPickedPoint* pick) override;
     long DeselectioningCB(const SoPickedPoint* pick) override;
-    void UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) override;
 
 protected:
     // What differs between the three: the plane rule of the annotation plane, whether the hover
@@ -42,12 +38,14 @@ protected:
 
     SoKAF_Marker* hoverMarker() const { return m_pHover; }
 
+    void previewAt(const SbVec3f& text) override;
+    void commitAt(const SbVec3f& text) override;
+    void hoverAt(int type, SoPickedPoint* hovered) override;
+    void resetPicks() override;
+
 private:
     bool textPosition(const SbVec2s& position, SbVec3f& out) const;
     void markArc(SoKAF_NodeKit* node);
-    void previewAt(const SbVec3f& text);
-    void commitAt(const SbVec3f& text);
-    void reset();
 
     Kind m_kind;
     std::unique_ptr<SbPlane> m_pPlane;

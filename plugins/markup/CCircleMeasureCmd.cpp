@@ -40,43 +40,17 @@ void CentreAndNormal(const Mox_Ellipse& circle, double centre[3], double normal[
     normal[2] = z.z;
 }
 
-SoKAF_Marker* NewMarker(SoKAF_MainDoc* doc) {
-    auto* marker = new SoKAF_Marker(doc->getKAFState());
-    marker->ref();
-    doc->addMarkerNode(marker);
-    return marker;
-}
-
 }  // namespace
 
 CCircleMeasureCmd::CCircleMeasureCmd(bool axis)
     : CMeasureCmdBase(kFilterLines, kTipFirstArc), m_bAxis(axis) {}
 
-CCircleMeasureCmd::~CCircleMeasureCmd() {
-    if (m_pFirst) m_pFirst->unref();
-    if (m_pSecond) m_pSecond->unref();
-}
-
 void CCircleMeasureCmd::Init() {
     CMeasureCmdBase::Init();
     SetFiltSamePathFlg(true);
-    if (m_pMainDocKit && !m_pFirst) {
-        m_pFirst = NewMarker(m_pMainDocKit);
-        m_pSecond = NewMarker(m_pMainDocKit);
-    }
-}
-
-void CCircleMeasureCmd::Finish() {
-    SoKAF_MainDoc* doc = m_pMainDocKit;
-    if (doc) {
-        doc->ref();
-        doc->deselectAll(TRUE);
-    }
-    CMeasureCmdBase::Finish();
-    if (doc) {
-        for (SoKAF_Marker* marker : {m_pFirst, m_pSecond})
-            if (marker) doc->removeMarker(marker);
-        doc->unref();
+    if (!m_pFirst) {
+        m_pFirst = addMarker();
+        m_pSecond = addMarker();
     }
 }
 
@@ -187,43 +161,6 @@ void CCircleMeasureCmd::Mouse_RButtonDown(SoEventCallback*) {
     PostUpdateData(UpdateDataType(MEASURE_RESET), SoKAF_Value(SbVec3f(0, 0, 0), ""));
 }
 
-void CCircleMeasureCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) {
-    switch (static_cast<int>(type)) {
-        case MEASURE_HOVER:
-        case MEASURE_HOVER_SECOND: {
-            void* pointer = nullptr;
-            value.getValue(&pointer);
-            std::unique_ptr<SoPickedPoint> hovered(static_cast<SoPickedPoint*>(pointer));
-            if (static_cast<int>(type) == MEASURE_HOVER) {
-                hoverFirst(hovered.get());
-            } else {
-                hoverSecond(hovered.get());
-            }
-            return;
-        }
-        case MEASURE_PREVIEW: {
-            SbVec3f text;
-            if (value.getValue(text) == 0) previewPlaced(text);
-            return;
-        }
-        case MEASURE_COMMIT: {
-            SbVec3f text;
-            if (value.getValue(text) == 0) commitAt(text);
-            return;
-        }
-        case MEASURE_RESET:
-            clearMarkers(m_bAxis);
-            release();
-            showTemp(false);
-            return;
-        default:
-            if (m_bAxis) return;
-            clearMarkers(false);
-            release();
-            return;
-    }
-}
-
 void CCircleMeasureCmd::hoverFirst(SoPickedPoint* hovered) {
     if (!hovered || !CurePickPnt(hovered, kFilterLines)) return;
     ScnStoreTools::AppendMarkForArc(m_pFirst, EntityDetailOf(hovered), hovered->getObjectToWorld(),
@@ -249,7 +186,7 @@ void CCircleMeasureCmd::addCircleMarks(SoKAF_FdtKit* kit) {
     ScnStoreTools::AppendAidedMarkForC2C(details, matrices, kit, GetKAFState(), m_bAxis);
 }
 
-void CCircleMeasureCmd::previewPlaced(const SbVec3f& text) {
+void CCircleMeasureCmd::previewAt(const SbVec3f& text) {
     if (m_bAxis) clearMarkers(true);
     showTemp(true);
     if (!preview(buildMeasure(text))) return;
@@ -272,4 +209,24 @@ void CCircleMeasureCmd::release() {
     clearTempMarks();
     ClearPickedPoint();
     setFilter(ownFilter());
+}
+
+void CCircleMeasureCmd::hoverAt(int type, SoPickedPoint* hovered) {
+    if (type == MEASURE_HOVER) {
+        hoverFirst(hovered);
+    } else {
+        hoverSecond(hovered);
+    }
+}
+
+void CCircleMeasureCmd::resetPicks() {
+    clearMarkers(m_bAxis);
+    release();
+    showTemp(false);
+}
+
+void CCircleMeasureCmd::otherUpdate(int) {
+    if (m_bAxis) return;
+    clearMarkers(false);
+    release();
 }

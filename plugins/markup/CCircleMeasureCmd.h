@@ -10,15 +10,11 @@ class SoKAF_Marker;
 
 class CCircleMeasureCmd : public CMeasureCmdBase {
 public:
-    ~CCircleMeasureCmd() override;
-
     void Init() override;
-    void Finish() override;
     void Mouse_LButtonDown(SoEventCallback* cb) override;
     void Mouse_RButtonDown(SoEventCallback* cb) override;
     void Location2EventCB(SoEventCallback* cb) override;
     long SelectioningCB(const SoPickedPoint* pick) override;
-    void UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) override;
 
     // 0 when the two picked circles can be measured; -1 a curve missing, 3 the same centre, and
     // for the axis measure 1 (2) normals not parallel (null), 4 coaxial.
@@ -32,12 +28,17 @@ protected:
     SoKAF_Marker* firstMarker() const { return m_pFirst; }
     SoKAF_Marker* secondMarker() const { return m_pSecond; }
 
+    void previewAt(const SbVec3f& text) override;
+    void commitAt(const SbVec3f& text) override;
+    void hoverAt(int type, SoPickedPoint* hovered) override;
+    void resetPicks() override;
+    void otherUpdate(int type) override;
+
 private:
     bool textPosition(const SbVec2s& position, SbVec3f& out) const;
     void hoverFirst(SoPickedPoint* hovered);
     void hoverSecond(SoPickedPoint* hovered);
-    void previewPlaced(const SbVec3f& text);
-    void commitAt(const SbVec3f& text);
+
     void addCircleMarks(SoKAF_FdtKit* kit);
     void clearMarkers(bool both);
     void release();

@@ -33,14 +33,6 @@ constexpr UINT kTipLineInPlane = 24806;
 constexpr UINT kTipLineNotParallel = 24807;
 constexpr double kPlaneMarkSize = 5.0;
 
-void ToDoubles(const SbVec3f& v, double* out) {
-    for (int i = 0; i < 3; ++i) out[i] = v[i];
-}
-
-SbVec3f ToVec(const double* p) {
-    return SbVec3f(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
-}
-
 // The attribute kind of the picked face: 1 a plane, another kind, or 0 without one.
 int FaceKind(const SoPickedPoint* pick) {
     std::unique_ptr<Mox_GeometryAttribute> face(PickFaceWorldCopy(pick));
@@ -76,36 +68,16 @@ struct CFaceMeasureCmd::Layout {
 CFaceMeasureCmd::CFaceMeasureCmd(Kind kind)
     : CMeasureCmdBase(kind == FACE_TO_FACE ? kFilterFaces : kFilterFaces | kFilterLines,
                       kind == FACE_TO_FACE ? kTipFace1 : kTipFace),
-      m_kind(kind) {}
-
-CFaceMeasureCmd::~CFaceMeasureCmd() {
-    if (m_pFace) m_pFace->unref();
-    if (m_pHover) m_pHover->unref();
+      m_kind(kind) {
+    setDeselectOnFinish(true);
 }
 
 void CFaceMeasureCmd::Init() {
     CMeasureCmdBase::Init();
     SetFiltSamePathFlg(true);
-    if (!m_pMainDocKit || m_pFace) return;
-    for (SoKAF_Marker** marker : {&m_pFace, &m_pHover}) {
-        *marker = new SoKAF_Marker(GetKAFState());
-        (*marker)->ref();
-        m_pMainDocKit->addMarkerNode(*marker);
-    }
-}
-
-void CFaceMeasureCmd::Finish() {
-    SoKAF_MainDoc* doc = m_pMainDocKit;
-    if (doc) {
-        doc->ref();
-        doc->deselectAll(TRUE);
-    }
-    CMeasureCmdBase::Finish();
-    if (doc) {
-        for (SoKAF_Marker* marker : {m_pFace, m_pHover})
-            if (marker) doc->removeMarker(marker);
-        doc->unref();
-    }
+    if (m_pFace) return;
+    m_pFace = addMarker();
+    m_pHover = addMarker();
 }
 
 UINT CFaceMeasureCmd::secondTip() const {
@@ -251,11 +223,8 @@ void CFaceMeasureCmd::Location2EventCB(SoEventCallback* cb) {
             return;
         }
         if (line && m_pHover) {
-            std::unique_ptr<Mox_CurveEntity> curve(CheckPickCurve(line.get(), true));
-            const bool lineOrArc =
-                curve && (curve->GetCurveType() == MoxCurveLine || curve->GetCurveType() == MoxCurveEllipse);
             double snap[3];
-            const bool snapped = lineOrArc && SnapToFeaturePoint(line.get(), snap);
+            const bool snapped = snapToFeature(line.get(), snap, true);
             m_pHover->appendPoint(snapped ? ToVec(snap) : pick->getPoint());
             m_pHover->setColor(snapped);
         }
@@ -297,12 +266,7 @@ bool CFaceMeasureCmd::layout(const SbVec3f& text, Layout& out) const {
             return LineFaceGeometry(text, picks, out.points) == 0;
         default: {
             std::unique_ptr<SoPickedPoint> line = LinePickCopy(picks[1]);
-            if (line) {
-                std::unique_ptr<Mox_CurveEntity> curve(CheckPickCurve(line.get(), true));
-                const bool lineOrArc = curve && (curve->GetCurveType() == MoxCurveLine ||
-                                                 curve->GetCurveType() == MoxCurveEllipse);
-                out.snapped = lineOrArc && SnapToFeaturePoint(line.get(), out.snap);
-            }
+            out.snapped = line && snapToFeature(line.get(), out.snap, true);
             return PointFaceGeometry(text, picks, out.snapped ? out.snap : nullptr, out.points) == 0;
         }
     }
@@ -358,20 +322,7 @@ void CFaceMeasureCmd::addMarks(SoKAF_FdtKit* kit, const Layout& layout) const {
 
 void CFaceMeasureCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) {
     clearMarkers();
-    SbVec3f text;
-    switch (static_cast<int>(type)) {
-        case MEASURE_PREVIEW:
-            if (value.getValue(text) == 0) previewAt(text);
-            return;
-        case MEASURE_COMMIT:
-            if (value.getValue(text) == 0) commitAt(text);
-            return;
-        case MEASURE_RESET:
-            reset();
-            return;
-        default:
-            return;
-    }
+    CMeasureCmdBase::UpdateDataCmd(type, value);
 }
 
 void CFaceMeasureCmd::previewAt(const SbVec3f& text) {
@@ -420,7 +371,7 @@ void CFaceMeasureCmd::commitAt(const SbVec3f& text) {
     setFilter(ownFilter());
 }
 
-void CFaceMeasureCmd::reset() {
+void CFaceMeasureCmd::resetPicks() {
     SendTips(m_kind == FACE_TO_FACE ? kTipFace1 : kTipFace);
     showTemp(false);
     clearTempMarks();

@@ -12,10 +12,7 @@ class CFaceMeasureCmd : public CMeasureCmdBase {
 public:
     enum Kind { FACE_TO_FACE, LINE_TO_FACE, POINT_TO_FACE };
 
-    ~CFaceMeasureCmd() override;
-
     void Init() override;
-    void Finish() override;
     void Mouse_LButtonDown(SoEventCallback* cb) override;
     void Mouse_RButtonDown(SoEventCallback* cb) override;
     void Location2EventCB(SoEventCallback* cb) override;
@@ -29,6 +26,10 @@ public:
 protected:
     explicit CFaceMeasureCmd(Kind kind);
 
+    void previewAt(const SbVec3f& text) override;
+    void commitAt(const SbVec3f& text) override;
+    void resetPicks() override;
+
 private:
     struct Layout;
     UINT secondTip() const;
@@ -36,9 +37,7 @@ private:
     std::unique_ptr<Mox_PMI> build(const Layout& layout, const SbVec3f& text) const;
     bool textPosition(const SbVec2s& position, SbVec3f& out) const;
     void addMarks(SoKAF_FdtKit* kit, const Layout& layout) const;
-    void previewAt(const SbVec3f& text);
-    void commitAt(const SbVec3f& text);
-    void reset();
+
     void clearMarkers();
 
     Kind m_kind;

@@ -28,10 +28,6 @@ void Ends(const Mox_Line& line, double s[3], double e[3]) {
     }
 }
 
-SbVec3f ToVec(const double* p) {
-    return SbVec3f(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
-}
-
 }  // namespace
 
 CLinLenDimCreCmd::CLinLenDimCreCmd() : CMeasureCmdBase(kFilterLines, kTipSelectLine) {}
@@ -108,31 +104,7 @@ bool CLinLenDimCreCmd::PreparingData(const SbVec3f& text, double out[4][3]) cons
     return MeasureLayout(s, e, text, out);
 }
 
-void CLinLenDimCreCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) {
-    SbVec3f text;
-    switch (static_cast<int>(type)) {
-        case MEASURE_PREVIEW:
-            if (value.getValue(text) == 0) previewAt(text);
-            return;
-        case MEASURE_COMMIT:
-            if (value.getValue(text) == 0) commitAt(text);
-            return;
-        case MEASURE_RESET:
-            reset();
-            return;
-        case MEASURE_HOVER: {
-            void* pointer = nullptr;
-            value.getValue(&pointer);
-            std::unique_ptr<SoPickedPoint> hovered(static_cast<SoPickedPoint*>(pointer));
-            hover(hovered.get());
-            return;
-        }
-        default:
-            return;
-    }
-}
-
-void CLinLenDimCreCmd::hover(SoPickedPoint* hovered) {
+void CLinLenDimCreCmd::hoverAt(int, SoPickedPoint* hovered) {
     std::unique_ptr<Mox_Line> line = PickLine(hovered);
     if (!line) return;
     double s[3], e[3], mid[3], layout[4][3];
@@ -169,7 +141,7 @@ void CLinLenDimCreCmd::commitAt(const SbVec3f& text) {
     setFilter(ownFilter());
 }
 
-void CLinLenDimCreCmd::reset() {
+void CLinLenDimCreCmd::resetPicks() {
     ClearPickedPoint();
     clearTempMarks();
     setFilter(ownFilter());

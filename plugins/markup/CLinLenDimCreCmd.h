@@ -14,16 +14,17 @@ public:
     void Location2EventCB(SoEventCallback* cb) override;
     long SelectioningCB(const SoPickedPoint* pick) override;
     long DeselectioningCB(const SoPickedPoint* pick) override;
-    void UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) override;
 
     // S, S', E, E': the line's ends and the dimension line through the text position parallel to
     // it; false without a pick or a line.
     bool PreparingData(const SbVec3f& text, double out[4][3]) const;
 
+protected:
+    void hoverAt(int type, SoPickedPoint* hovered) override;
+    void previewAt(const SbVec3f& text) override;
+    void commitAt(const SbVec3f& text) override;
+    void resetPicks() override;
+
 private:
     bool textPosition(SoEventCallback* cb, SbVec3f& out) const;
-    void hover(SoPickedPoint* hovered);
-    void previewAt(const SbVec3f& text);
-    void commitAt(const SbVec3f& text);
-    void reset();
 };

@@ -26,16 +26,6 @@ constexpr UINT kTipNotParallel = 24746;
 constexpr UINT kTipSelectLine = 24747;
 constexpr UINT kTipCollinear = 24792;
 
-void ToDoubles(const MOX_PNT32& p, double* out) {
-    out[0] = p.x;
-    out[1] = p.y;
-    out[2] = p.z;
-}
-
-SbVec3f ToVec(const double* p) {
-    return SbVec3f(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
-}
-
 // S, the start of the second line, and F, its foot on the first.
 bool FootAndStart(const Mox_Line& first, const Mox_Line& second, double foot[3], double start[3]) {
     ToDoubles(second.GetStartPoint(), start);
@@ -162,41 +152,6 @@ void CLinLinDistanceCmd::addMarks(SoKAF_FdtKit* kit, const double foot[3], const
     markPick(second, kit);
 }
 
-void CLinLinDistanceCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) {
-    switch (static_cast<int>(type)) {
-        case MEASURE_HOVER:
-        case MEASURE_HOVER_SECOND: {
-            void* pointer = nullptr;
-            value.getValue(&pointer);
-            std::unique_ptr<SoPickedPoint> hovered(static_cast<SoPickedPoint*>(pointer));
-            if (static_cast<int>(type) == MEASURE_HOVER) {
-                hoverFirst(hovered.get());
-            } else {
-                hoverSecond(hovered.get());
-            }
-            return;
-        }
-        case MEASURE_PREVIEW: {
-            SbVec3f text;
-            if (value.getValue(text) == 0) previewPlaced(text);
-            return;
-        }
-        case MEASURE_COMMIT: {
-            SbVec3f text;
-            if (value.getValue(text) == 0) commitAt(text);
-            return;
-        }
-        case MEASURE_RESET:
-            release();
-            showTemp(false);
-            return;
-        default:
-            SendTips(kTipFailed);
-            release();
-            return;
-    }
-}
-
 void CLinLinDistanceCmd::hoverFirst(const SoPickedPoint* hovered) {
     std::unique_ptr<Mox_Line> line = PickLine(hovered);
     if (!line) return;
@@ -241,7 +196,7 @@ void CLinLinDistanceCmd::hoverSecond(const SoPickedPoint* hovered) {
     showTemp(true);
 }
 
-void CLinLinDistanceCmd::previewPlaced(const SbVec3f& text) {
+void CLinLinDistanceCmd::previewAt(const SbVec3f& text) {
     showTemp(true);
     double layout[4][3];
     if (!PreparingData(text, layout)) return;
@@ -266,4 +221,22 @@ void CLinLinDistanceCmd::release() {
     clearTempMarks();
     ClearPickedPoint();
     setFilter(ownFilter());
+}
+
+void CLinLinDistanceCmd::hoverAt(int type, SoPickedPoint* hovered) {
+    if (type == MEASURE_HOVER) {
+        hoverFirst(hovered);
+    } else {
+        hoverSecond(hovered);
+    }
+}
+
+void CLinLinDistanceCmd::resetPicks() {
+    release();
+    showTemp(false);
+}
+
+void CLinLinDistanceCmd::otherUpdate(int) {
+    SendTips(kTipFailed);
+    release();
 }

@@ -14,19 +14,24 @@ public:
     void Mouse_RButtonDown(SoEventCallback* cb) override;
     void Location2EventCB(SoEventCallback* cb) override;
     long SelectioningCB(const SoPickedPoint* pick) override;
-    void UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) override;
 
     // The layout F, F', S, S' (S the second line's start, F its foot on the first line) with the
     // dimension line through the text position; false (with its tip) unless the picks are two
     // parallel lines apart.
     bool PreparingData(const SbVec3f& text, double out[4][3]);
 
+protected:
+    void previewAt(const SbVec3f& text) override;
+    void commitAt(const SbVec3f& text) override;
+    void hoverAt(int type, SoPickedPoint* hovered) override;
+    void resetPicks() override;
+    void otherUpdate(int type) override;
+
 private:
     bool textPosition(const SbVec2s& position, SbVec3f& out);
     void hoverFirst(const SoPickedPoint* hovered);
     void hoverSecond(const SoPickedPoint* hovered);
-    void previewPlaced(const SbVec3f& text);
-    void commitAt(const SbVec3f& text);
+
     void release();
     // The edge marks of both picks and the aid lines between F and S.
     void addMarks(SoKAF_FdtKit* kit, const double foot[3], const double start[3],

@@ -25,24 +25,6 @@ constexpr UINT kTipFailed = 24752;
 constexpr UINT kTipPointOnLine = 24808;
 constexpr double kOnLine = 0.1;
 
-void ToDoubles(const SbVec3f& v, double* out) {
-    for (int i = 0; i < 3; ++i) out[i] = v[i];
-}
-
-void ToDoubles(const MOX_PNT32& p, double* out) {
-    out[0] = p.x;
-    out[1] = p.y;
-    out[2] = p.z;
-}
-
-SbVec3f ToVec(const double* p) {
-    return SbVec3f(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
-}
-
-bool IsLineOrArc(const Mox_CurveEntity* curve) {
-    return curve && (curve->GetCurveType() == MoxCurveLine || curve->GetCurveType() == MoxCurveEllipse);
-}
-
 // The distance of the point from the infinite line; false without a foot.
 bool DistanceToLine(const Mox_Line& line, const SbVec3f& point, double foot[3], double& distance) {
     double p[3];
@@ -87,10 +69,7 @@ long CLinPntDistanceCmd::SelectioningCB(const SoPickedPoint* pick) {
 }
 
 int CLinPntDistanceCmd::CheckFeaturePnt(const SoPickedPoint* pick, double snap[3], bool useFilter) const {
-    std::unique_ptr<Mox_CurveEntity> curve(CheckPickCurve(pick, useFilter));
-    if (!IsLineOrArc(curve.get())) return 0;
-    std::unique_ptr<SoPickedPoint> line = LinePickCopy(pick);
-    return line && SnapToFeaturePoint(line.get(), snap) ? 1 : 0;
+    return snapToFeature(pick, snap, useFilter) ? 1 : 0;
 }
 
 bool CLinPntDistanceCmd::textPosition(const SbVec2s& position, SbVec3f& out) const {
@@ -182,41 +161,6 @@ int CLinPntDistanceCmd::PreparingData(const SbVec3f& text, double out[4][3], con
     return MeasureLayout(foot, b, text, out) ? 0 : -1;
 }
 
-void CLinPntDistanceCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) {
-    switch (static_cast<int>(type)) {
-        case MEASURE_HOVER:
-        case MEASURE_HOVER_SECOND: {
-            void* pointer = nullptr;
-            value.getValue(&pointer);
-            std::unique_ptr<SoPickedPoint> hovered(static_cast<SoPickedPoint*>(pointer));
-            if (static_cast<int>(type) == MEASURE_HOVER) {
-                hoverLine(hovered.get());
-            } else {
-                hoverPoint(hovered.get());
-            }
-            return;
-        }
-        case MEASURE_PREVIEW: {
-            SbVec3f text;
-            if (value.getValue(text) == 0) previewPlaced(text);
-            return;
-        }
-        case MEASURE_COMMIT: {
-            SbVec3f text;
-            if (value.getValue(text) == 0) commitAt(text);
-            return;
-        }
-        case MEASURE_RESET:
-            release();
-            showTemp(false);
-            return;
-        default:
-            SendTips(kTipFailed);
-            release();
-            return;
-    }
-}
-
 void CLinPntDistanceCmd::hoverLine(const SoPickedPoint* hovered) {
     std::unique_ptr<Mox_Line> line = PickLine(hovered);
     if (!line) return;
@@ -247,7 +191,7 @@ void CLinPntDistanceCmd::hoverPoint(const SoPickedPoint* hovered) {
                                          GetKAFState(), snapped);
 }
 
-void CLinPntDistanceCmd::previewPlaced(const SbVec3f& text) {
+void CLinPntDistanceCmd::previewAt(const SbVec3f& text) {
     const SoPickedPoint* first = GetPickedPoint(0);
     double snap[3], layout[4][3];
     const bool snapped = CheckFeaturePnt(GetPickedPoint(1), snap, false) == 1;
@@ -290,4 +234,22 @@ void CLinPntDistanceCmd::release() {
     ClearPickedPoint();
     clearTempMarks();
     setFilter(ownFilter());
+}
+
+void CLinPntDistanceCmd::hoverAt(int type, SoPickedPoint* hovered) {
+    if (type == MEASURE_HOVER) {
+        hoverLine(hovered);
+    } else {
+        hoverPoint(hovered);
+    }
+}
+
+void CLinPntDistanceCmd::resetPicks() {
+    release();
+    showTemp(false);
+}
+
+void CLinPntDistanceCmd::otherUpdate(int) {
+    SendTips(kTipFailed);
+    release();
 }

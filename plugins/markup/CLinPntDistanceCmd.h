@@ -15,7 +15,6 @@ public:
     void Mouse_RButtonDown(SoEventCallback* cb) override;
     void Location2EventCB(SoEventCallback* cb) override;
     long SelectioningCB(const SoPickedPoint* pick) override;
-    void UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) override;
 
     // The layout F, F', B, B' (B the point or its snap, F its foot on the line) through the text
     // position; -1 unless two picks are made and the first is a straight line.
@@ -23,11 +22,17 @@ public:
     // 1 when the pick lies on a line or arc near one of its feature points (snap set), else 0.
     int CheckFeaturePnt(const SoPickedPoint* pick, double snap[3], bool useFilter) const;
 
+protected:
+    void previewAt(const SbVec3f& text) override;
+    void commitAt(const SbVec3f& text) override;
+    void hoverAt(int type, SoPickedPoint* hovered) override;
+    void resetPicks() override;
+    void otherUpdate(int type) override;
+
 private:
     bool textPosition(const SbVec2s& position, SbVec3f& out) const;
     void hoverLine(const SoPickedPoint* hovered);
     void hoverPoint(const SoPickedPoint* hovered);
-    void previewPlaced(const SbVec3f& text);
-    void commitAt(const SbVec3f& text);
+
     void release();
 };

@@ -10,6 +10,8 @@
 #include "ScnStoreTools.h"
 #include "SoKAF_EntityDetail.h"
 #include "SoKAF_FdtKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_Marker.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
@@ -20,6 +22,7 @@ CMeasureCmdBase::CMeasureCmdBase(int filter, UINT firstTip)
 }
 
 CMeasureCmdBase::~CMeasureCmdBase() {
+    for (SoKAF_Marker* marker : m_markers) marker->unref();
     delete m_pRecord;
 }
 
@@ -41,11 +44,55 @@ int CMeasureCmdBase::Run() {
 }
 
 void CMeasureCmdBase::Finish() {
+    if (m_bDeselect && m_pMainDocKit) m_pMainDocKit->deselectAll(TRUE);
     setFilter(m_nSavedFilter);
     RemoveMeasureTempNode(m_pMainDocKit, m_pRecord->tempNode);
     SendTips(kTipReady);
+    if (m_pMainDocKit)
+        for (SoKAF_Marker* marker : m_markers) m_pMainDocKit->removeMarker(marker);
     CBaseCmdObj::Finish();
 }
+
+SoKAF_Marker* CMeasureCmdBase::addMarker() {
+    if (!m_pMainDocKit) return nullptr;
+    auto* marker = new SoKAF_Marker(GetKAFState());
+    marker->ref();
+    m_pMainDocKit->addMarkerNode(marker);
+    m_markers.push_back(marker);
+    return marker;
+}
+
+void CMeasureCmdBase::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) {
+    const int kind = static_cast<int>(type);
+    if (kind == MEASURE_HOVER || kind == MEASURE_HOVER_SECOND) {
+        void* pointer = nullptr;
+        value.getValue(&pointer);
+        std::unique_ptr<SoPickedPoint> hovered(static_cast<SoPickedPoint*>(pointer));
+        hoverAt(kind, hovered.get());
+        return;
+    }
+    SbVec3f text;
+    if (kind == MEASURE_PREVIEW || kind == MEASURE_COMMIT) {
+        if (value.getValue(text) != 0) return;
+        if (kind == MEASURE_PREVIEW) {
+            previewAt(text);
+        } else {
+            commitAt(text);
+        }
+        return;
+    }
+    if (kind == MEASURE_RESET) {
+        resetPicks();
+    } else {
+        otherUpdate(kind);
+    }
+}
+
+void CMeasureCmdBase::previewAt(const SbVec3f&) {}
+void CMeasureCmdBase::commitAt(const SbVec3f&) {}
+void CMeasureCmdBase::hoverAt(int, SoPickedPoint*) {}
+void CMeasureCmdBase::resetPicks() {}
+void CMeasureCmdBase::otherUpdate(int) {}
 
 void CMeasureCmdBase::setFilter(int filter) {
     if (SoKAF_State* state = GetKAFState()) state->setSelectionFilterType(filter);
@@ -103,6 +150,13 @@ void CMeasureCmdBase::postPick(int type, const SoPickedPoint* pick) {
     if (!pick || IsScheduled()) return;
     SoPickedPoint* copy = pick->copy();
     if (!PostUpdateData(UpdateDataType(type), SoKAF_Value(static_cast<void*>(copy), ""))) delete copy;
+}
+
+bool CMeasureCmdBase::snapToFeature(const SoPickedPoint* pick, double snap[3], bool useFilter) const {
+    std::unique_ptr<Mox_CurveEntity> curve(CheckPickCurve(pick, useFilter));
+    if (!IsLineOrArc(curve.get())) return false;
+    std::unique_ptr<SoPickedPoint> line = LinePickCopy(pick);
+    return line && SnapToFeaturePoint(line.get(), snap);
 }
 
 void CMeasureCmdBase::markPick(const SoPickedPoint* pick, SoKAF_FdtKit* kit) const {

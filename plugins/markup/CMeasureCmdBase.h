@@ -8,6 +8,7 @@
 #include <Inventor/SbVec3f.h>
 
 #include <memory>
+#include <vector>
 
 #include "CBaseCmdObj.h"
 #include "MeasureCmdCommon.h"
@@ -15,6 +16,7 @@
 class Mox_Line;
 class Mox_PMI;
 class SoKAF_EntityDetail;
+class SoKAF_Marker;
 class SbPlane;
 class SoCamera;
 class SoKAF_FdtKit;
@@ -27,11 +29,25 @@ public:
     void Init() override;
     // The base's Run, the preview node and the first tip; 0.
     int Run() override;
+    // Hands each update to its step: a text position to previewAt or commitAt, a hovered pick to
+    // hoverAt (and deletes it), the right button to resetPicks, anything else to otherUpdate.
+    void UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) override;
     // The filter given back, the preview node taken away, the tip "Ready", the base's Finish.
     void Finish() override;
 
 protected:
     CMeasureCmdBase(int filter, UINT firstTip);
+
+    virtual void previewAt(const SbVec3f& text);
+    virtual void commitAt(const SbVec3f& text);
+    virtual void hoverAt(int type, SoPickedPoint* hovered);
+    virtual void resetPicks();
+    virtual void otherUpdate(int type);
+
+    // A marker of the picks, shown in the document's marker nodes until Finish.
+    SoKAF_Marker* addMarker();
+    // Finish deselects everything in the document first.
+    void setDeselectOnFinish(bool on) { m_bDeselect = on; }
 
     MeasureCmdRecord& record() { return *m_pRecord; }
     int ownFilter() const { return m_nFilter; }
@@ -56,6 +72,9 @@ protected:
     bool projectPointer(const SbVec2s& position, const SbPlane* plane, SbVec3f& out) const;
     // Posts a copy of the pick for the update type unless an update is pending.
     void postPick(int type, const SoPickedPoint* pick);
+    // Snaps a pick on a straight line or a circle (its curve found at the filter node, or at the
+    // path's tail) to the nearest feature point of it; false when it has none near.
+    bool snapToFeature(const SoPickedPoint* pick, double snap[3], bool useFilter) const;
     // Marks the picked entity in the PMI kit.
     void markPick(const SoPickedPoint* pick, SoKAF_FdtKit* kit) const;
 
@@ -67,6 +86,8 @@ protected:
 
 private:
     int m_nSavedFilter = 0;
+    bool m_bDeselect = false;
+    std::vector<SoKAF_Marker*> m_markers;
     int m_nFilter;
     UINT m_nFirstTip;
     MeasureCmdRecord* m_pRecord;

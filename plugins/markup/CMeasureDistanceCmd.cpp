@@ -36,18 +36,6 @@ constexpr UINT kTipFirstPoint = 24722;
 constexpr UINT kTipSecondPoint = 24723;
 constexpr UINT kTipSamePoint = 24721;
 
-void ToDoubles(const SbVec3f& v, double* out) {
-    for (int i = 0; i < 3; ++i) out[i] = v[i];
-}
-
-SbVec3f ToVec(const double* p) {
-    return SbVec3f(float(p[0]), float(p[1]), float(p[2]));
-}
-
-bool IsLineOrArc(const Mox_CurveEntity* curve) {
-    return curve && (curve->GetCurveType() == MoxCurveLine || curve->GetCurveType() == MoxCurveEllipse);
-}
-
 bool IsLine(const Mox_CurveEntity* curve) {
     return curve && curve->GetCurveType() == MoxCurveLine;
 }
@@ -69,7 +57,6 @@ CMeasureDistanceCmd::CMeasureDistanceCmd()
 }
 
 CMeasureDistanceCmd::~CMeasureDistanceCmd() {
-    if (m_p->pickMarker) m_p->pickMarker->unref();
     delete m_p;
 }
 
@@ -81,23 +68,11 @@ void CMeasureDistanceCmd::ClearZero() {
 void CMeasureDistanceCmd::Init() {
     CMeasureCmdBase::Init();
     m_nCmdID = GetID();
-    if (m_pMainDocKit && !m_p->pickMarker) {
-        m_p->pickMarker = new SoKAF_Marker(GetKAFState());
-        m_p->pickMarker->ref();
-        m_pMainDocKit->addMarkerNode(m_p->pickMarker);
-    }
+    if (!m_p->pickMarker) m_p->pickMarker = addMarker();
 }
 
 int CMeasureDistanceCmd::Run() {
     return CMeasureCmdBase::Run();
-}
-
-void CMeasureDistanceCmd::Finish() {
-    SoKAF_MainDoc* doc = m_pMainDocKit;
-    if (doc) doc->ref();
-    CMeasureCmdBase::Finish();
-    if (doc && m_p->pickMarker) doc->removeMarker(m_p->pickMarker);
-    if (doc) doc->unref();
 }
 
 bool CMeasureDistanceCmd::textPosition(const SbVec2s& position, SbVec3f& out) const {
@@ -118,14 +93,8 @@ void CMeasureDistanceCmd::Location2EventCB(SoEventCallback* cb) {
             if (pick) {
                 cb->setHandled();
                 if (!GetFilterNode(kafAsFull(pick->getPath()))) return;
-                // A copy: cutting its path must not change the pick the event action holds.
-                std::unique_ptr<SoPickedPoint> copy(pick->copy());
                 double snap[3];
-                bool snapped = false;
-                if (CurePickPnt(copy.get(), kFilterLines)) {
-                    std::unique_ptr<Mox_CurveEntity> curve(CheckPickCurve(copy.get(), true));
-                    if (IsLineOrArc(curve.get())) snapped = SnapToFeaturePoint(copy.get(), snap);
-                }
+                const bool snapped = snapToFeature(pick, snap, true);
                 if (m_p->pickMarker) {
                     m_p->pickMarker->appendPoint(snapped ? ToVec(snap) : pick->getPoint());
                     m_p->pickMarker->setColor(snapped);
@@ -212,47 +181,19 @@ int CMeasureDistanceCmd::PreparingData(const SbVec3f& text, double out[4][3]) co
     return MeasureLayout(a, b, text, out) ? 0 : -1;
 }
 
-void CMeasureDistanceCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) {
-    switch (static_cast<int>(type)) {
-        case MEASURE_HOVER: {
-            void* pointer = nullptr;
-            value.getValue(&pointer);
-            previewHover(static_cast<SoPickedPoint*>(pointer));
-            return;
-        }
-        case MEASURE_PREVIEW: {
-            SbVec3f text;
-            if (value.getValue(text) == 0) previewPlaced(text);
-            return;
-        }
-        case MEASURE_COMMIT: {
-            SbVec3f text;
-            if (value.getValue(text) == 0) commitAt(text);
-            return;
-        }
-        case MEASURE_RESET:
-            reset(true);
-            return;
-        default:
-            reset(false);
-            return;
-    }
-}
-
-void CMeasureDistanceCmd::previewHover(SoPickedPoint* pointer) {
-    std::unique_ptr<SoPickedPoint> hovered(pointer);
+void CMeasureDistanceCmd::hoverAt(int, SoPickedPoint* hovered) {
     const SoPickedPoint* first = GetPickedPoint(0);
     if (!hovered || !first) return;
     double p0[3], p1[3];
     ToDoubles(first->getPoint(), p0);
     ToDoubles(hovered->getPoint(), p1);
-    std::unique_ptr<Mox_CurveEntity> curve(CheckPickCurve(hovered.get(), true));
+    std::unique_ptr<Mox_CurveEntity> curve(CheckPickCurve(hovered, true));
     if (IsLine(curve.get())) {
         m_bFirstSnapped = SnapToFeaturePoint(first, m_FirstSnap);
         if (m_bFirstSnapped) {
             for (int i = 0; i < 3; ++i) p0[i] = m_FirstSnap[i];
-            CurePickPnt(hovered.get(), kFilterLines);
-            m_bSecondSnapped = SnapToFeaturePoint(hovered.get(), m_SecondSnap);
+            CurePickPnt(hovered, kFilterLines);
+            m_bSecondSnapped = SnapToFeaturePoint(hovered, m_SecondSnap);
             if (m_bSecondSnapped)
                 for (int i = 0; i < 3; ++i) p1[i] = m_SecondSnap[i];
         }
@@ -267,7 +208,7 @@ void CMeasureDistanceCmd::previewHover(SoPickedPoint* pointer) {
     ScnStoreTools::AppendAidedMarkForP2P(ToVec(p0), ToVec(p1), tempKit(), GetKAFState(), m_bBothSnapped);
 }
 
-void CMeasureDistanceCmd::previewPlaced(const SbVec3f& text) {
+void CMeasureDistanceCmd::previewAt(const SbVec3f& text) {
     double layout[4][3];
     if (PreparingData(text, layout) != 0) return;
     if (!preview(buildPmi(MoxPMIMeasurePointPoint, &PMICreateCntToCnt, layout, text))) return;
@@ -313,6 +254,14 @@ void CMeasureDistanceCmd::commitAt(const SbVec3f& text) {
     clearTempMarks();
     ClearZero();
     setFilter(kFilter);
+}
+
+void CMeasureDistanceCmd::resetPicks() {
+    reset(true);
+}
+
+void CMeasureDistanceCmd::otherUpdate(int) {
+    reset(false);
 }
 
 void CMeasureDistanceCmd::reset(bool hide) {

@@ -18,12 +18,10 @@ public:
 
     void Init() override;
     int Run() override;
-    void Finish() override;
     void Mouse_LButtonDown(SoEventCallback* cb) override;
     void Mouse_RButtonDown(SoEventCallback* cb) override;
     void Location2EventCB(SoEventCallback* cb) override;
     long SelectioningCB(const SoPickedPoint* pick) override;
-    void UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) override;
 
     // The layout A, A', B, B' of the two picks (or their snap points) with the dimension line
     // through the text position; -1 unless exactly two picks are made and they lie apart.
@@ -31,10 +29,14 @@ public:
     // Forgets both snap points.
     void ClearZero();
 
+protected:
+    void hoverAt(int type, SoPickedPoint* hovered) override;
+    void previewAt(const SbVec3f& text) override;
+    void commitAt(const SbVec3f& text) override;
+    void resetPicks() override;
+    void otherUpdate(int type) override;
+
 private:
-    void previewHover(SoPickedPoint* hovered);
-    void previewPlaced(const SbVec3f& text);
-    void commitAt(const SbVec3f& text);
     void reset(bool hide);
     // Where the text goes for a pointer at the window position: on the camera-facing plane through
     // the middle of the two picks, or on the focal plane without a camera.

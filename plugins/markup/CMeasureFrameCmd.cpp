@@ -13,5 +13,3 @@ void CMeasureFrameCmd::Mouse_RButtonDown(SoEventCallback*) {
 long CMeasureFrameCmd::SelectioningCB(const SoPickedPoint*) {
     return 0;
 }
-
-void CMeasureFrameCmd::UpdateDataCmd(const UpdateDataType&, const SoKAF_Value&) {}

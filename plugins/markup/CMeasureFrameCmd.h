@@ -12,7 +12,6 @@ public:
     void Mouse_RButtonDown(SoEventCallback* cb) override;
     void Location2EventCB(SoEventCallback* cb) override;
     long SelectioningCB(const SoPickedPoint* pick) override;
-    void UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) override;
 
 protected:
     CMeasureFrameCmd();

@@ -43,26 +43,6 @@ const SoKAF_EntityDetail* EntityDetail(const SoDetail* detail) {
                : nullptr;
 }
 
-void ToDoubles(const MOX_PNT32& p, double* out) {
-    out[0] = p.x;
-    out[1] = p.y;
-    out[2] = p.z;
-}
-
-void ToDoubles(const SbVec3f& p, double* out) {
-    out[0] = p[0];
-    out[1] = p[1];
-    out[2] = p[2];
-}
-
-SbVec3f ToVec(const MOX_PNT32& p) {
-    return SbVec3f(p.x, p.y, p.z);
-}
-
-SbVec3f ToVec(const double* p) {
-    return SbVec3f(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
-}
-
 double Distance(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
                      (a[2] - b[2]) * (a[2] - b[2]));
@@ -185,6 +165,30 @@ int CompleteFaceLayout(const SbVec3f& text, const double a[3], const double b[3]
 }
 
 }  // namespace
+
+void ToDoubles(const MOX_PNT32& p, double out[3]) {
+    out[0] = p.x;
+    out[1] = p.y;
+    out[2] = p.z;
+}
+
+void ToDoubles(const SbVec3f& p, double out[3]) {
+    out[0] = p[0];
+    out[1] = p[1];
+    out[2] = p[2];
+}
+
+SbVec3f ToVec(const MOX_PNT32& p) {
+    return SbVec3f(p.x, p.y, p.z);
+}
+
+SbVec3f ToVec(const double p[3]) {
+    return SbVec3f(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
+}
+
+bool IsLineOrArc(const Mox_CurveEntity* curve) {
+    return curve && (curve->GetCurveType() == MoxCurveLine || curve->GetCurveType() == MoxCurveEllipse);
+}
 
 Mox_CurveEntity* PickCurveWorldCopy(const SoPickedPoint* pick) {
     const SoKAF_EntityDetail* detail = pick ? EntityDetail(pick->getDetail()) : nullptr;

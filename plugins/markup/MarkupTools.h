@@ -42,6 +42,14 @@ enum MarkupLineRelation : int {
     LINES_SKEW = 1,
 };
 
+// --- points between Coin, the model and the math library ---
+void ToDoubles(const SbVec3f& v, double out[3]);
+void ToDoubles(const MOX_PNT32& p, double out[3]);
+SbVec3f ToVec(const double p[3]);
+SbVec3f ToVec(const MOX_PNT32& p);
+// A straight line, or a circle or arc (the curves that have feature points).
+bool IsLineOrArc(const Mox_CurveEntity* curve);
+
 // --- picked geometry ---
 // A copy of the picked curve (detail at the path's tail) moved into world space, or null; the
 // caller owns it.
