@@ -21,6 +21,7 @@ public:
     long DeselectioningCB(const SoPickedPoint* pick) override;
 
 protected:
+    bool textPosition(const SbVec2s& position, SbVec3f& out) const override;
     void previewAt(const SbVec3f& text) override;
     void commitAt(const SbVec3f& text) override;
     void resetPicks() override;
@@ -30,7 +31,6 @@ private:
     // The dimension of the two lines at the text position with the builder's extension lines.
     bool build(const SbVec3f& text, Built& out);
     void addMarks(SoKAF_FdtKit* kit, const Built& built);
-    bool textPosition(const SbVec2s& position, SbVec3f& out) const;
 
     SbPlane m_Plane;
     bool m_bPlane = false;

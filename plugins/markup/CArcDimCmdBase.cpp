@@ -107,18 +107,14 @@ void CArcDimCmdBase::commitAt(const SbVec3f& text) {
     markArc(node);
     AddPickConnector(record().targetProto, GetPickedPoint(0), node, pmi);
     if (m_kind.committedTip) SendTips(m_kind.committedTip);
-    ClearPickedPoint();
-    clearTempMarks();
-    setFilter(ownFilter());
+    releasePicks();
 }
 
 void CArcDimCmdBase::resetPicks() {
     if (m_kind.clearsHover && m_pHover) m_pHover->clearMarker(true);
     m_pPlane.reset();
-    ClearPickedPoint();
-    setFilter(ownFilter());
     showTemp(false);
-    clearTempMarks();
+    releasePicks();
 }
 
 void CArcDimCmdBase::hoverAt(int, SoPickedPoint* hovered) {

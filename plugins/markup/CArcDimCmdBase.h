@@ -22,6 +22,7 @@ public:
     long DeselectioningCB(const SoPickedPoint* pick) override;
 
 protected:
+    bool textPosition(const SbVec2s& position, SbVec3f& out) const override;
     // What differs between the three: the plane rule of the annotation plane, whether the hover
     // marker is cleared before previews and commits, the tip after a commit and the tip on a click.
     struct Kind {
@@ -44,7 +45,6 @@ protected:
     void resetPicks() override;
 
 private:
-    bool textPosition(const SbVec2s& position, SbVec3f& out) const;
     void markArc(SoKAF_NodeKit* node);
 
     Kind m_kind;

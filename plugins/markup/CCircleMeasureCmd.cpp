@@ -148,11 +148,7 @@ void CCircleMeasureCmd::Mouse_LButtonDown(SoEventCallback* cb) {
         return;
     }
     SbVec3f text;
-    if (const SoPickedPoint* under = cb->getPickedPoint()) {
-        text = under->getPoint();
-    } else if (!textPosition(cb->getEvent()->getPosition(), text)) {
-        return;
-    }
+    if (!clickedText(cb, text)) return;
     if (m_bAxis) SendTips(kTipReady);
     PostUpdateData(UpdateDataType(MEASURE_COMMIT), SoKAF_Value(text, ""));
 }
@@ -202,13 +198,7 @@ void CCircleMeasureCmd::commitAt(const SbVec3f& text) {
     addCircleMarks(MeasurePmiKit(node));
     for (int i = 0; i < 2; ++i) AddPickConnector(record().targetProto, GetPickedPoint(i), node, pmi);
     if (!m_bAxis) clearMarkers(false);
-    release();
-}
-
-void CCircleMeasureCmd::release() {
-    clearTempMarks();
-    ClearPickedPoint();
-    setFilter(ownFilter());
+    releasePicks();
 }
 
 void CCircleMeasureCmd::hoverAt(int type, SoPickedPoint* hovered) {
@@ -221,12 +211,12 @@ void CCircleMeasureCmd::hoverAt(int type, SoPickedPoint* hovered) {
 
 void CCircleMeasureCmd::resetPicks() {
     clearMarkers(m_bAxis);
-    release();
+    releasePicks();
     showTemp(false);
 }
 
 void CCircleMeasureCmd::otherUpdate(int) {
     if (m_bAxis) return;
     clearMarkers(false);
-    release();
+    releasePicks();
 }

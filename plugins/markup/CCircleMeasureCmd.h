@@ -21,6 +21,7 @@ public:
     int CheckingData(const SoPickedPoint* first, const SoPickedPoint* second) const;
 
 protected:
+    bool textPosition(const SbVec2s& position, SbVec3f& out) const override;
     explicit CCircleMeasureCmd(bool axis);
 
     // The PMI of the two picks with the text at the position; null when it cannot be built.
@@ -35,13 +36,11 @@ protected:
     void otherUpdate(int type) override;
 
 private:
-    bool textPosition(const SbVec2s& position, SbVec3f& out) const;
     void hoverFirst(SoPickedPoint* hovered);
     void hoverSecond(SoPickedPoint* hovered);
 
     void addCircleMarks(SoKAF_FdtKit* kit);
     void clearMarkers(bool both);
-    void release();
 
     bool m_bAxis;
     SoKAF_Marker* m_pFirst = nullptr;

@@ -245,11 +245,7 @@ void CFaceMeasureCmd::Mouse_LButtonDown(SoEventCallback* cb) {
         return;
     }
     SbVec3f text;
-    if (const SoPickedPoint* under = cb->getPickedPoint()) {
-        text = under->getPoint();
-    } else if (!textPosition(cb->getEvent()->getPosition(), text)) {
-        return;
-    }
+    if (!clickedText(cb, text)) return;
     PostUpdateData(UpdateDataType(MEASURE_COMMIT), SoKAF_Value(text, ""));
 }
 
@@ -374,7 +370,5 @@ void CFaceMeasureCmd::commitAt(const SbVec3f& text) {
 void CFaceMeasureCmd::resetPicks() {
     SendTips(m_kind == FACE_TO_FACE ? kTipFace1 : kTipFace);
     showTemp(false);
-    clearTempMarks();
-    ClearPickedPoint();
-    setFilter(ownFilter());
+    releasePicks();
 }

@@ -24,6 +24,7 @@ public:
     int CheckingData(const SoPickedPoint* face, const SoPickedPoint* second);
 
 protected:
+    bool textPosition(const SbVec2s& position, SbVec3f& out) const override;
     explicit CFaceMeasureCmd(Kind kind);
 
     void previewAt(const SbVec3f& text) override;
@@ -35,7 +36,6 @@ private:
     UINT secondTip() const;
     bool layout(const SbVec3f& text, Layout& out) const;
     std::unique_ptr<Mox_PMI> build(const Layout& layout, const SbVec3f& text) const;
-    bool textPosition(const SbVec2s& position, SbVec3f& out) const;
     void addMarks(SoKAF_FdtKit* kit, const Layout& layout) const;
 
     void clearMarkers();

@@ -46,19 +46,15 @@ long CLinLenDimCreCmd::SelectioningCB(const SoPickedPoint* pick) {
     return 0;
 }
 
-bool CLinLenDimCreCmd::textPosition(SoEventCallback* cb, SbVec3f& out) const {
-    if (const SoPickedPoint* under = cb->getPickedPoint()) {
-        out = under->getPoint();
-        return true;
-    }
+bool CLinLenDimCreCmd::textPosition(const SbVec2s& position, SbVec3f& out) const {
     std::unique_ptr<Mox_Line> line = PickLine(GetPickedPoint(0));
     if (camera() && line) {
         double s[3], e[3];
         Ends(*line, s, e);
         const SbPlane plane = CameraPlaneThroughMidpoint(camera(), ToVec(s), ToVec(e));
-        return projectPointer(cb->getEvent()->getPosition(), &plane, out);
+        return projectPointer(position, &plane, out);
     }
-    return projectPointer(cb->getEvent()->getPosition(), nullptr, out);
+    return projectPointer(position, nullptr, out);
 }
 
 void CLinLenDimCreCmd::Location2EventCB(SoEventCallback* cb) {
@@ -78,7 +74,7 @@ void CLinLenDimCreCmd::Location2EventCB(SoEventCallback* cb) {
     }
     SendTips(kTipReady);
     SbVec3f text;
-    if (textPosition(cb, text) && !IsScheduled())
+    if (clickedText(cb, text) && !IsScheduled())
         PostUpdateData(UpdateDataType(MEASURE_PREVIEW), SoKAF_Value(text, ""));
 }
 
@@ -89,7 +85,7 @@ void CLinLenDimCreCmd::Mouse_LButtonDown(SoEventCallback* cb) {
         return;
     }
     SbVec3f text;
-    if (textPosition(cb, text)) PostUpdateData(UpdateDataType(MEASURE_COMMIT), SoKAF_Value(text, ""));
+    if (clickedText(cb, text)) PostUpdateData(UpdateDataType(MEASURE_COMMIT), SoKAF_Value(text, ""));
 }
 
 void CLinLenDimCreCmd::Mouse_RButtonDown(SoEventCallback*) {
@@ -136,14 +132,10 @@ void CLinLenDimCreCmd::commitAt(const SbVec3f& text) {
     markPick(GetPickedPoint(0), MeasurePmiKit(node));
     AddPickConnector(record().targetProto, GetPickedPoint(0), node, pmi);
     SendTips(kTipCreated);
-    clearTempMarks();
-    ClearPickedPoint();
-    setFilter(ownFilter());
+    releasePicks();
 }
 
 void CLinLenDimCreCmd::resetPicks() {
-    ClearPickedPoint();
-    clearTempMarks();
-    setFilter(ownFilter());
+    releasePicks();
     showTemp(false);
 }

@@ -20,11 +20,11 @@ public:
     bool PreparingData(const SbVec3f& text, double out[4][3]) const;
 
 protected:
+    bool textPosition(const SbVec2s& position, SbVec3f& out) const override;
     void hoverAt(int type, SoPickedPoint* hovered) override;
     void previewAt(const SbVec3f& text) override;
     void commitAt(const SbVec3f& text) override;
     void resetPicks() override;
 
 private:
-    bool textPosition(SoEventCallback* cb, SbVec3f& out) const;
 };

@@ -65,7 +65,7 @@ long CLinLinDistanceCmd::SelectioningCB(const SoPickedPoint* pick) {
     return answer;
 }
 
-bool CLinLinDistanceCmd::textPosition(const SbVec2s& position, SbVec3f& out) {
+bool CLinLinDistanceCmd::textPosition(const SbVec2s& position, SbVec3f& out) const {
     std::unique_ptr<Mox_Line> first = PickLine(GetPickedPoint(0)), second = PickLine(GetPickedPoint(1));
     double foot[3], start[3];
     if (camera() && first && second && FootAndStart(*first, *second, foot, start)) {
@@ -118,11 +118,7 @@ void CLinLinDistanceCmd::Mouse_LButtonDown(SoEventCallback* cb) {
     cb->setHandled();
     if (GetNumPickedPoint() < 2) return;
     SbVec3f text;
-    if (const SoPickedPoint* under = cb->getPickedPoint()) {
-        text = under->getPoint();
-    } else if (!textPosition(cb->getEvent()->getPosition(), text)) {
-        return;
-    }
+    if (!clickedText(cb, text)) return;
     PostUpdateData(UpdateDataType(MEASURE_COMMIT), SoKAF_Value(text, ""));
 }
 
@@ -214,13 +210,7 @@ void CLinLinDistanceCmd::commitAt(const SbVec3f& text) {
     if (!pmi) return;
     addMarks(MeasurePmiKit(node), layout[0], layout[2], GetPickedPoint(1));
     for (int i = 0; i < 2; ++i) AddPickConnector(record().targetProto, GetPickedPoint(i), node, pmi);
-    release();
-}
-
-void CLinLinDistanceCmd::release() {
-    clearTempMarks();
-    ClearPickedPoint();
-    setFilter(ownFilter());
+    releasePicks();
 }
 
 void CLinLinDistanceCmd::hoverAt(int type, SoPickedPoint* hovered) {
@@ -232,11 +222,11 @@ void CLinLinDistanceCmd::hoverAt(int type, SoPickedPoint* hovered) {
 }
 
 void CLinLinDistanceCmd::resetPicks() {
-    release();
+    releasePicks();
     showTemp(false);
 }
 
 void CLinLinDistanceCmd::otherUpdate(int) {
     SendTips(kTipFailed);
-    release();
+    releasePicks();
 }

@@ -21,6 +21,7 @@ public:
     bool PreparingData(const SbVec3f& text, double out[4][3]);
 
 protected:
+    bool textPosition(const SbVec2s& position, SbVec3f& out) const override;
     void previewAt(const SbVec3f& text) override;
     void commitAt(const SbVec3f& text) override;
     void hoverAt(int type, SoPickedPoint* hovered) override;
@@ -28,11 +29,9 @@ protected:
     void otherUpdate(int type) override;
 
 private:
-    bool textPosition(const SbVec2s& position, SbVec3f& out);
     void hoverFirst(const SoPickedPoint* hovered);
     void hoverSecond(const SoPickedPoint* hovered);
 
-    void release();
     // The edge marks of both picks and the aid lines between F and S.
     void addMarks(SoKAF_FdtKit* kit, const double foot[3], const double start[3],
                   const SoPickedPoint* second);

@@ -134,11 +134,7 @@ void CLinPntDistanceCmd::Mouse_LButtonDown(SoEventCallback* cb) {
         return;
     }
     SbVec3f text;
-    if (const SoPickedPoint* under = cb->getPickedPoint()) {
-        text = under->getPoint();
-    } else if (!textPosition(cb->getEvent()->getPosition(), text)) {
-        return;
-    }
+    if (!clickedText(cb, text)) return;
     PostUpdateData(UpdateDataType(MEASURE_COMMIT), SoKAF_Value(text, ""));
 }
 
@@ -227,13 +223,7 @@ void CLinPntDistanceCmd::commitAt(const SbVec3f& text) {
     } else {
         AddPickConnector(target, second, node, pmi);
     }
-    release();
-}
-
-void CLinPntDistanceCmd::release() {
-    ClearPickedPoint();
-    clearTempMarks();
-    setFilter(ownFilter());
+    releasePicks();
 }
 
 void CLinPntDistanceCmd::hoverAt(int type, SoPickedPoint* hovered) {
@@ -245,11 +235,11 @@ void CLinPntDistanceCmd::hoverAt(int type, SoPickedPoint* hovered) {
 }
 
 void CLinPntDistanceCmd::resetPicks() {
-    release();
+    releasePicks();
     showTemp(false);
 }
 
 void CLinPntDistanceCmd::otherUpdate(int) {
     SendTips(kTipFailed);
-    release();
+    releasePicks();
 }

@@ -23,6 +23,7 @@ public:
     int CheckFeaturePnt(const SoPickedPoint* pick, double snap[3], bool useFilter) const;
 
 protected:
+    bool textPosition(const SbVec2s& position, SbVec3f& out) const override;
     void previewAt(const SbVec3f& text) override;
     void commitAt(const SbVec3f& text) override;
     void hoverAt(int type, SoPickedPoint* hovered) override;
@@ -30,9 +31,6 @@ protected:
     void otherUpdate(int type) override;
 
 private:
-    bool textPosition(const SbVec2s& position, SbVec3f& out) const;
     void hoverLine(const SoPickedPoint* hovered);
     void hoverPoint(const SoPickedPoint* hovered);
-
-    void release();
 };

@@ -1,6 +1,8 @@
 #include "CMeasureCmdBase.h"
 
 #include <Inventor/SoPickedPoint.h>
+#include <Inventor/events/SoEvent.h>
+#include <Inventor/nodes/SoEventCallback.h>
 
 #include "MarkupTools.h"
 #include "MessageIds.h"
@@ -140,6 +142,24 @@ SoKAF_NodeKit* CMeasureCmdBase::commit(std::unique_ptr<Mox_PMI> built, Mox_PMI*&
     SoKAF_NodeKit* node = CommitMeasurePMI(m_pMainDocKit, *m_pRecord, std::move(built), pmi);
     if (pmi && pmi->GetNode()) PostNotify(static_cast<UINT>(CMDN_PMI_CREATED), pmi->GetNode()->GetID());
     return node;
+}
+
+bool CMeasureCmdBase::textPosition(const SbVec2s& position, SbVec3f& out) const {
+    return projectPointer(position, nullptr, out);
+}
+
+bool CMeasureCmdBase::clickedText(SoEventCallback* cb, SbVec3f& out) const {
+    if (const SoPickedPoint* under = cb->getPickedPoint()) {
+        out = under->getPoint();
+        return true;
+    }
+    return textPosition(cb->getEvent()->getPosition(), out);
+}
+
+void CMeasureCmdBase::releasePicks() {
+    clearTempMarks();
+    ClearPickedPoint();
+    setFilter(ownFilter());
 }
 
 bool CMeasureCmdBase::projectPointer(const SbVec2s& position, const SbPlane* plane, SbVec3f& out) const {

@@ -68,6 +68,13 @@ protected:
     // Files the PMI (hiding the preview first) and tells the frame with -71; the new node kit, or
     // null (and pmi null) when nothing was filed.
     SoKAF_NodeKit* commit(std::unique_ptr<Mox_PMI> built, Mox_PMI*& pmi);
+    // Where the text goes for the pointer at the window position: the focal plane here; each
+    // command projects onto its own plane.
+    virtual bool textPosition(const SbVec2s& position, SbVec3f& out) const;
+    // The point under the pointer when there is one, else textPosition.
+    bool clickedText(SoEventCallback* cb, SbVec3f& out) const;
+    // Lets go of the picks and the preview's marks and picks with the command's filter again.
+    void releasePicks();
     // The pointer's window position on plane, or on the focal plane without one.
     bool projectPointer(const SbVec2s& position, const SbPlane* plane, SbVec3f& out) const;
     // Posts a copy of the pick for the update type unless an update is pending.

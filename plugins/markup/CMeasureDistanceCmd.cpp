@@ -137,12 +137,7 @@ void CMeasureDistanceCmd::Mouse_LButtonDown(SoEventCallback* cb) {
         return;
     }
     SbVec3f text;
-    const SoPickedPoint* under = cb->getPickedPoint();
-    if (under) {
-        text = under->getPoint();
-    } else if (!textPosition(cb->getEvent()->getPosition(), text)) {
-        return;
-    }
+    if (!clickedText(cb, text)) return;
     SendTips(kTipReady);
     PostUpdateData(UpdateDataType(MEASURE_COMMIT), SoKAF_Value(text, ""));
 }
@@ -266,8 +261,6 @@ void CMeasureDistanceCmd::otherUpdate(int) {
 
 void CMeasureDistanceCmd::reset(bool hide) {
     if (hide) showTemp(false);
-    ClearPickedPoint();
-    clearTempMarks();
+    releasePicks();
     ClearZero();
-    setFilter(kFilter);
 }

@@ -30,6 +30,7 @@ public:
     void ClearZero();
 
 protected:
+    bool textPosition(const SbVec2s& position, SbVec3f& out) const override;
     void hoverAt(int type, SoPickedPoint* hovered) override;
     void previewAt(const SbVec3f& text) override;
     void commitAt(const SbVec3f& text) override;
@@ -40,7 +41,6 @@ private:
     void reset(bool hide);
     // Where the text goes for a pointer at the window position: on the camera-facing plane through
     // the middle of the two picks, or on the focal plane without a camera.
-    bool textPosition(const SbVec2s& position, SbVec3f& out) const;
 
     CMeasureDistanceCmdP* m_p;
     UINT m_nCmdID = 0;
