@@ -103,9 +103,7 @@ void CAngleDimCreCmd::Location2EventCB(SoEventCallback* cb) {
         }
         default: {
             SendTips(kTipReady);
-            SbVec3f text;
-            if (textPosition(cb->getEvent()->getPosition(), text) && !IsScheduled())
-                PostUpdateData(UpdateDataType(MEASURE_PREVIEW), SoKAF_Value(text, ""));
+            postPreview(cb);
             return;
         }
     }

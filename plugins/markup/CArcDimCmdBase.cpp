@@ -117,7 +117,7 @@ void CArcDimCmdBase::resetPicks() {
     releasePicks();
 }
 
-void CArcDimCmdBase::hoverAt(int, SoPickedPoint* hovered) {
+void CArcDimCmdBase::hoverFirst(SoPickedPoint* hovered) {
     if (hovered && CurePickPnt(hovered, kFilterLines))
         ScnStoreTools::AppendMarkForArc(m_pHover, EntityDetailOf(hovered), hovered->getObjectToWorld(),
                                         GetKAFState());

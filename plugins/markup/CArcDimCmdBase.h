@@ -41,7 +41,7 @@ protected:
 
     void previewAt(const SbVec3f& text) override;
     void commitAt(const SbVec3f& text) override;
-    void hoverAt(int type, SoPickedPoint* hovered) override;
+    void hoverFirst(SoPickedPoint* hovered) override;
     void resetPicks() override;
 
 private:

@@ -201,14 +201,6 @@ void CCircleMeasureCmd::commitAt(const SbVec3f& text) {
     releasePicks();
 }
 
-void CCircleMeasureCmd::hoverAt(int type, SoPickedPoint* hovered) {
-    if (type == MEASURE_HOVER) {
-        hoverFirst(hovered);
-    } else {
-        hoverSecond(hovered);
-    }
-}
-
 void CCircleMeasureCmd::resetPicks() {
     clearMarkers(m_bAxis);
     releasePicks();

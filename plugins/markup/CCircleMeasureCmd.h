@@ -31,14 +31,12 @@ protected:
 
     void previewAt(const SbVec3f& text) override;
     void commitAt(const SbVec3f& text) override;
-    void hoverAt(int type, SoPickedPoint* hovered) override;
+    void hoverFirst(SoPickedPoint* hovered) override;
+    void hoverSecond(SoPickedPoint* hovered) override;
     void resetPicks() override;
     void otherUpdate(int type) override;
 
 private:
-    void hoverFirst(SoPickedPoint* hovered);
-    void hoverSecond(SoPickedPoint* hovered);
-
     void addCircleMarks(SoKAF_FdtKit* kit);
     void clearMarkers(bool both);
 

@@ -232,9 +232,7 @@ void CFaceMeasureCmd::Location2EventCB(SoEventCallback* cb) {
         return;
     }
     SendTips(kTipReady);
-    SbVec3f text;
-    if (textPosition(cb->getEvent()->getPosition(), text) && !IsScheduled())
-        PostUpdateData(UpdateDataType(MEASURE_PREVIEW), SoKAF_Value(text, ""));
+    postPreview(cb);
 }
 
 void CFaceMeasureCmd::Mouse_LButtonDown(SoEventCallback* cb) {

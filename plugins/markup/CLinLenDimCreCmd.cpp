@@ -100,7 +100,7 @@ bool CLinLenDimCreCmd::PreparingData(const SbVec3f& text, double out[4][3]) cons
     return MeasureLayout(s, e, text, out);
 }
 
-void CLinLenDimCreCmd::hoverAt(int, SoPickedPoint* hovered) {
+void CLinLenDimCreCmd::hoverFirst(SoPickedPoint* hovered) {
     std::unique_ptr<Mox_Line> line = PickLine(hovered);
     if (!line) return;
     double s[3], e[3], mid[3], layout[4][3];
@@ -133,9 +133,4 @@ void CLinLenDimCreCmd::commitAt(const SbVec3f& text) {
     AddPickConnector(record().targetProto, GetPickedPoint(0), node, pmi);
     SendTips(kTipCreated);
     releasePicks();
-}
-
-void CLinLenDimCreCmd::resetPicks() {
-    releasePicks();
-    showTemp(false);
 }

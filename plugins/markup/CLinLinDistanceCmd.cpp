@@ -106,9 +106,7 @@ void CLinLinDistanceCmd::Location2EventCB(SoEventCallback* cb) {
         }
         default: {
             SendTips(kTipReady);
-            SbVec3f text;
-            if (textPosition(cb->getEvent()->getPosition(), text))
-                PostUpdateData(UpdateDataType(MEASURE_PREVIEW), SoKAF_Value(text, ""));
+            postPreview(cb);
             return;
         }
     }
@@ -148,7 +146,7 @@ void CLinLinDistanceCmd::addMarks(SoKAF_FdtKit* kit, const double foot[3], const
     markPick(second, kit);
 }
 
-void CLinLinDistanceCmd::hoverFirst(const SoPickedPoint* hovered) {
+void CLinLinDistanceCmd::hoverFirst(SoPickedPoint* hovered) {
     std::unique_ptr<Mox_Line> line = PickLine(hovered);
     if (!line) return;
     double p[3], q[3], mid[3], layout[4][3];
@@ -160,7 +158,7 @@ void CLinLinDistanceCmd::hoverFirst(const SoPickedPoint* hovered) {
     markPick(hovered, tempKit());
 }
 
-void CLinLinDistanceCmd::hoverSecond(const SoPickedPoint* hovered) {
+void CLinLinDistanceCmd::hoverSecond(SoPickedPoint* hovered) {
     std::unique_ptr<Mox_Line> line = PickLine(hovered), first = PickLine(GetPickedPoint(0));
     if (!line || !first) return;
     double s[3], e[3], e1[3], u[3], w[3], v[3], d[3], length = 0.0;
@@ -211,19 +209,6 @@ void CLinLinDistanceCmd::commitAt(const SbVec3f& text) {
     addMarks(MeasurePmiKit(node), layout[0], layout[2], GetPickedPoint(1));
     for (int i = 0; i < 2; ++i) AddPickConnector(record().targetProto, GetPickedPoint(i), node, pmi);
     releasePicks();
-}
-
-void CLinLinDistanceCmd::hoverAt(int type, SoPickedPoint* hovered) {
-    if (type == MEASURE_HOVER) {
-        hoverFirst(hovered);
-    } else {
-        hoverSecond(hovered);
-    }
-}
-
-void CLinLinDistanceCmd::resetPicks() {
-    releasePicks();
-    showTemp(false);
 }
 
 void CLinLinDistanceCmd::otherUpdate(int) {

@@ -24,14 +24,11 @@ protected:
     bool textPosition(const SbVec2s& position, SbVec3f& out) const override;
     void previewAt(const SbVec3f& text) override;
     void commitAt(const SbVec3f& text) override;
-    void hoverAt(int type, SoPickedPoint* hovered) override;
-    void resetPicks() override;
+    void hoverFirst(SoPickedPoint* hovered) override;
+    void hoverSecond(SoPickedPoint* hovered) override;
     void otherUpdate(int type) override;
 
 private:
-    void hoverFirst(const SoPickedPoint* hovered);
-    void hoverSecond(const SoPickedPoint* hovered);
-
     // The edge marks of both picks and the aid lines between F and S.
     void addMarks(SoKAF_FdtKit* kit, const double foot[3], const double start[3],
                   const SoPickedPoint* second);

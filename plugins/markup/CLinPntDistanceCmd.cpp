@@ -118,9 +118,7 @@ void CLinPntDistanceCmd::Location2EventCB(SoEventCallback* cb) {
         }
         default: {
             SendTips(kTipReady);
-            SbVec3f text;
-            if (textPosition(cb->getEvent()->getPosition(), text))
-                PostUpdateData(UpdateDataType(MEASURE_PREVIEW), SoKAF_Value(text, ""));
+            postPreview(cb);
             return;
         }
     }
@@ -157,7 +155,7 @@ int CLinPntDistanceCmd::PreparingData(const SbVec3f& text, double out[4][3], con
     return MeasureLayout(foot, b, text, out) ? 0 : -1;
 }
 
-void CLinPntDistanceCmd::hoverLine(const SoPickedPoint* hovered) {
+void CLinPntDistanceCmd::hoverFirst(SoPickedPoint* hovered) {
     std::unique_ptr<Mox_Line> line = PickLine(hovered);
     if (!line) return;
     double p[3], q[3], mid[3], layout[4][3];
@@ -169,7 +167,7 @@ void CLinPntDistanceCmd::hoverLine(const SoPickedPoint* hovered) {
     markPick(hovered, tempKit());
 }
 
-void CLinPntDistanceCmd::hoverPoint(const SoPickedPoint* hovered) {
+void CLinPntDistanceCmd::hoverSecond(SoPickedPoint* hovered) {
     const SoPickedPoint* first = GetPickedPoint(0);
     std::unique_ptr<Mox_Line> line = PickLine(first);
     if (!hovered || !line) return;
@@ -224,19 +222,6 @@ void CLinPntDistanceCmd::commitAt(const SbVec3f& text) {
         AddPickConnector(target, second, node, pmi);
     }
     releasePicks();
-}
-
-void CLinPntDistanceCmd::hoverAt(int type, SoPickedPoint* hovered) {
-    if (type == MEASURE_HOVER) {
-        hoverLine(hovered);
-    } else {
-        hoverPoint(hovered);
-    }
-}
-
-void CLinPntDistanceCmd::resetPicks() {
-    releasePicks();
-    showTemp(false);
 }
 
 void CLinPntDistanceCmd::otherUpdate(int) {

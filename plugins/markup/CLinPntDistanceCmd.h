@@ -26,11 +26,9 @@ protected:
     bool textPosition(const SbVec2s& position, SbVec3f& out) const override;
     void previewAt(const SbVec3f& text) override;
     void commitAt(const SbVec3f& text) override;
-    void hoverAt(int type, SoPickedPoint* hovered) override;
-    void resetPicks() override;
+    void hoverFirst(SoPickedPoint* hovered) override;
+    void hoverSecond(SoPickedPoint* hovered) override;
     void otherUpdate(int type) override;
 
 private:
-    void hoverLine(const SoPickedPoint* hovered);
-    void hoverPoint(const SoPickedPoint* hovered);
 };

@@ -70,7 +70,11 @@ void CMeasureCmdBase::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Valu
         void* pointer = nullptr;
         value.getValue(&pointer);
         std::unique_ptr<SoPickedPoint> hovered(static_cast<SoPickedPoint*>(pointer));
-        hoverAt(kind, hovered.get());
+        if (kind == MEASURE_HOVER) {
+            hoverFirst(hovered.get());
+        } else {
+            hoverSecond(hovered.get());
+        }
         return;
     }
     SbVec3f text;
@@ -92,8 +96,13 @@ void CMeasureCmdBase::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Valu
 
 void CMeasureCmdBase::previewAt(const SbVec3f&) {}
 void CMeasureCmdBase::commitAt(const SbVec3f&) {}
-void CMeasureCmdBase::hoverAt(int, SoPickedPoint*) {}
-void CMeasureCmdBase::resetPicks() {}
+void CMeasureCmdBase::hoverFirst(SoPickedPoint*) {}
+void CMeasureCmdBase::hoverSecond(SoPickedPoint*) {}
+
+void CMeasureCmdBase::resetPicks() {
+    releasePicks();
+    showTemp(false);
+}
 void CMeasureCmdBase::otherUpdate(int) {}
 
 void CMeasureCmdBase::setFilter(int filter) {
@@ -146,6 +155,12 @@ SoKAF_NodeKit* CMeasureCmdBase::commit(std::unique_ptr<Mox_PMI> built, Mox_PMI*&
 
 bool CMeasureCmdBase::textPosition(const SbVec2s& position, SbVec3f& out) const {
     return projectPointer(position, nullptr, out);
+}
+
+void CMeasureCmdBase::postPreview(SoEventCallback* cb) {
+    SbVec3f text;
+    if (textPosition(cb->getEvent()->getPosition(), text) && !IsScheduled())
+        PostUpdateData(UpdateDataType(MEASURE_PREVIEW), SoKAF_Value(text, ""));
 }
 
 bool CMeasureCmdBase::clickedText(SoEventCallback* cb, SbVec3f& out) const {

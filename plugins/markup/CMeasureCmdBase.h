@@ -30,7 +30,8 @@ public:
     // The base's Run, the preview node and the first tip; 0.
     int Run() override;
     // Hands each update to its step: a text position to previewAt or commitAt, a hovered pick to
-    // hoverAt (and deletes it), the right button to resetPicks, anything else to otherUpdate.
+    // hoverFirst or hoverSecond (and deletes it), the right button to resetPicks, anything else
+    // to otherUpdate.
     void UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value& value) override;
     // The filter given back, the preview node taken away, the tip "Ready", the base's Finish.
     void Finish() override;
@@ -40,7 +41,10 @@ protected:
 
     virtual void previewAt(const SbVec3f& text);
     virtual void commitAt(const SbVec3f& text);
-    virtual void hoverAt(int type, SoPickedPoint* hovered);
+    // Hovers before the first and before the second pick.
+    virtual void hoverFirst(SoPickedPoint* hovered);
+    virtual void hoverSecond(SoPickedPoint* hovered);
+    // Lets go of the picks and hides the preview.
     virtual void resetPicks();
     virtual void otherUpdate(int type);
 
@@ -71,6 +75,8 @@ protected:
     // Where the text goes for the pointer at the window position: the focal plane here; each
     // command projects onto its own plane.
     virtual bool textPosition(const SbVec2s& position, SbVec3f& out) const;
+    // Posts a preview at the pointer's text position unless an update is pending.
+    void postPreview(SoEventCallback* cb);
     // The point under the pointer when there is one, else textPosition.
     bool clickedText(SoEventCallback* cb, SbVec3f& out) const;
     // Lets go of the picks and the preview's marks and picks with the command's filter again.

@@ -117,9 +117,7 @@ void CMeasureDistanceCmd::Location2EventCB(SoEventCallback* cb) {
         }
         default: {
             SendTips(kTipReady);
-            SbVec3f text;
-            if (textPosition(cb->getEvent()->getPosition(), text) && !IsScheduled())
-                PostUpdateData(UpdateDataType(MEASURE_PREVIEW), SoKAF_Value(text, ""));
+            postPreview(cb);
             return;
         }
     }
@@ -176,7 +174,7 @@ int CMeasureDistanceCmd::PreparingData(const SbVec3f& text, double out[4][3]) co
     return MeasureLayout(a, b, text, out) ? 0 : -1;
 }
 
-void CMeasureDistanceCmd::hoverAt(int, SoPickedPoint* hovered) {
+void CMeasureDistanceCmd::hoverFirst(SoPickedPoint* hovered) {
     const SoPickedPoint* first = GetPickedPoint(0);
     if (!hovered || !first) return;
     double p0[3], p1[3];

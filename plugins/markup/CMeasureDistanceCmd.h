@@ -31,7 +31,7 @@ public:
 
 protected:
     bool textPosition(const SbVec2s& position, SbVec3f& out) const override;
-    void hoverAt(int type, SoPickedPoint* hovered) override;
+    void hoverFirst(SoPickedPoint* hovered) override;
     void previewAt(const SbVec3f& text) override;
     void commitAt(const SbVec3f& text) override;
     void resetPicks() override;

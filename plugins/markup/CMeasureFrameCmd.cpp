@@ -13,3 +13,5 @@ void CMeasureFrameCmd::Mouse_RButtonDown(SoEventCallback*) {
 long CMeasureFrameCmd::SelectioningCB(const SoPickedPoint*) {
     return 0;
 }
+
+void CMeasureFrameCmd::resetPicks() {}

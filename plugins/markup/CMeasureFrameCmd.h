@@ -15,4 +15,6 @@ public:
 
 protected:
     CMeasureFrameCmd();
+    // The frame keeps its picks: nothing reads them.
+    void resetPicks() override;
 };
