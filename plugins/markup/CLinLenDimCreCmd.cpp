@@ -101,15 +101,8 @@ bool CLinLenDimCreCmd::PreparingData(const SbVec3f& text, double out[4][3]) cons
 }
 
 void CLinLenDimCreCmd::hoverFirst(SoPickedPoint* hovered) {
-    std::unique_ptr<Mox_Line> line = PickLine(hovered);
-    if (!line) return;
-    double s[3], e[3], mid[3], layout[4][3];
-    Ends(*line, s, e);
     // Offset from the line by half its length, across it in the view plane.
-    MarkLogic(s, e, cameraMatrix(), mid, layout);
-    showTemp(true);
-    if (!preview(buildPmi(MoxPMILengthDim, &PMICreateCntToCnt, layout, ToVec(mid)))) return;
-    markPick(hovered, tempKit());
+    previewLineLength(hovered, MoxPMILengthDim);
 }
 
 void CLinLenDimCreCmd::previewAt(const SbVec3f& text) {

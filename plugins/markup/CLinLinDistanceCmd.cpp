@@ -147,15 +147,7 @@ void CLinLinDistanceCmd::addMarks(SoKAF_FdtKit* kit, const double foot[3], const
 }
 
 void CLinLinDistanceCmd::hoverFirst(SoPickedPoint* hovered) {
-    std::unique_ptr<Mox_Line> line = PickLine(hovered);
-    if (!line) return;
-    double p[3], q[3], mid[3], layout[4][3];
-    ToDoubles(line->GetStartPoint(), p);
-    ToDoubles(line->GetEndPoint(), q);
-    MarkLogic(p, q, cameraMatrix(), mid, layout);
-    if (!preview(buildPmi(MoxPMIMeasureLineLine, &PMICreateCntToCnt, layout, ToVec(mid)))) return;
-    clearTempMarks();
-    markPick(hovered, tempKit());
+    previewLineLength(hovered, MoxPMIMeasureLineLine);
 }
 
 void CLinLinDistanceCmd::hoverSecond(SoPickedPoint* hovered) {

@@ -156,15 +156,7 @@ int CLinPntDistanceCmd::PreparingData(const SbVec3f& text, double out[4][3], con
 }
 
 void CLinPntDistanceCmd::hoverFirst(SoPickedPoint* hovered) {
-    std::unique_ptr<Mox_Line> line = PickLine(hovered);
-    if (!line) return;
-    double p[3], q[3], mid[3], layout[4][3];
-    ToDoubles(line->GetStartPoint(), p);
-    ToDoubles(line->GetEndPoint(), q);
-    MarkLogic(p, q, cameraMatrix(), mid, layout);
-    if (!preview(buildPmi(MoxPMIMeasurePointLine, &PMICreateCntToCnt, layout, ToVec(mid)))) return;
-    clearTempMarks();
-    markPick(hovered, tempKit());
+    previewLineLength(hovered, MoxPMIMeasurePointLine);
 }
 
 void CLinPntDistanceCmd::hoverSecond(SoPickedPoint* hovered) {

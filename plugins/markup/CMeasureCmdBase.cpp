@@ -9,6 +9,7 @@
 #include "Mox_Line.h"
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
+#include "PmiMeasureBuilder.h"
 #include "ScnStoreTools.h"
 #include "SoKAF_EntityDetail.h"
 #include "SoKAF_FdtKit.h"
@@ -192,6 +193,18 @@ bool CMeasureCmdBase::snapToFeature(const SoPickedPoint* pick, double snap[3], b
     if (!IsLineOrArc(curve.get())) return false;
     std::unique_ptr<SoPickedPoint> line = LinePickCopy(pick);
     return line && SnapToFeaturePoint(line.get(), snap);
+}
+
+void CMeasureCmdBase::previewLineLength(const SoPickedPoint* hovered, MoxPMITypeEnum type) {
+    std::unique_ptr<Mox_Line> line = PickLine(hovered);
+    if (!line) return;
+    double p[3], q[3], mid[3], layout[4][3];
+    ToDoubles(line->GetStartPoint(), p);
+    ToDoubles(line->GetEndPoint(), q);
+    MarkLogic(p, q, cameraMatrix(), mid, layout);
+    if (!preview(buildPmi(type, &PMICreateCntToCnt, layout, ToVec(mid)))) return;
+    clearTempMarks();
+    markPick(hovered, tempKit());
 }
 
 void CMeasureCmdBase::markPick(const SoPickedPoint* pick, SoKAF_FdtKit* kit) const {
