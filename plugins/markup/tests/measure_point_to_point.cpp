@@ -2,6 +2,8 @@
 // mouse moves and clicks go through the scene as the viewer sends them, the picks snap to edge
 // feature points, and the commit files a measurement PMI with its connectors and tells the frame.
 #include <Inventor/SoPickedPoint.h>
+#include <Inventor/nodekits/SoNodeKitListPart.h>
+#include <Inventor/nodes/SoBaseColor.h>
 #include <Inventor/nodes/SoMarkerSet.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "Mox_Text.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_Marker.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "support/MeasureFixture.h"
@@ -128,6 +131,43 @@ TEST(PointToPointMeasure, SnappedPicksMakeAMeasurementLinkedToTheEdges) {
     ASSERT_EQ(scene.frame().notifies.size(), 1u);
     EXPECT_EQ(scene.frame().notifies[0].code, CMDN_PMI_CREATED);
     EXPECT_EQ(scene.frame().notifies[0].idFrom, nodeId);
+}
+
+// The pick marker of the running command: the one marker in the document's marker nodes.
+SoKAF_Marker* PickMarker(MeasureScene& scene) {
+    auto* list = static_cast<SoNodeKitListPart*>(scene.doc()->getPart("markerNode", FALSE));
+    return list && list->getNumChildren() == 1 ? static_cast<SoKAF_Marker*>(list->getChild(0)) : nullptr;
+}
+
+SbColor MarkerColour(SoKAF_Marker* marker) {
+    auto* colour = static_cast<SoBaseColor*>(marker->getPart("pointColor", FALSE));
+    return colour ? colour->rgb[0] : SbColor(0, 0, 0);
+}
+
+TEST(PointToPointMeasure, TheHoverMarkerIsRedOnAFeaturePointAndYellowElsewhere) {
+    MeasureScene scene;
+    ASSERT_TRUE(scene.ok());
+    ASSERT_NE(scene.Start(24705), nullptr);
+    SoKAF_Marker* marker = PickMarker(scene);
+    ASSERT_NE(marker, nullptr);
+    struct Case {
+        const char* what;
+        SbVec2s at;
+        SbColor colour;
+    } cases[] = {
+        {"0.04 from an edge's midpoint", scene.BesideEdge(SbVec3f(-h, 0.04f, h)), SbColor(1, 0, 0)},
+        {"near an edge's end", scene.BesideEdge(SbVec3f(h - 0.05f, -h, h)), SbColor(1, 0, 0)},
+        {"along an edge, away from its feature points", scene.BesideEdge(SbVec3f(-h, 0.9f, h)),
+         SbColor(1, 1, 0)},
+        {"on a face", scene.PixelOf(SbVec3f(0.5f, 0.5f, h)), SbColor(1, 1, 0)},
+    };
+    for (const Case& c : cases) {
+        scene.Move(c.at);
+        EXPECT_TRUE(marker->hasContent()) << c.what;
+        EXPECT_EQ(MarkerColour(marker), c.colour) << c.what;
+    }
+    scene.Move(SbVec2s(40, 360));
+    EXPECT_FALSE(marker->hasContent()) << "nothing under the pointer, nothing marked";
 }
 
 TEST(PointToPointMeasure, MultiPointKeepsTheFirstPoint) {
