@@ -33,6 +33,7 @@
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
 #include "Mox_PMI.h"
+#include "Mox_Platform.h"
 #include "Mox_Preview.h"
 #include "Mox_ProtoType.h"
 #include "SoKAF_FdtKit.h"
@@ -222,12 +223,14 @@ TEST(RunningRibbon, StatisticsIsOneWindowAndCommandsOfMissingModulesAreDisabled)
     EXPECT_EQ(frame->findChildren<QDialog*>().size(), 1);
     frame->findChildren<QDialog*>().front()->close();
 
-    // No plug-in module is loaded here: the distance and note buttons are disabled.
+    // The markup plug-in beside the program (when it is built) offers the distance command; the
+    // note and magnetic-line commands are not among its commands, so their buttons stay disabled.
     frame->OnIdleUpdate();
+    const bool markup = fs::exists(fs::path(Mox_Platform::ProgramFolder()) / "libMarkupCmds.so");
     for (UINT id : {24705u, 24711u, 24719u}) {
         SCOPED_TRACE(id);
         ASSERT_NE(ribbon->FindButton(id), nullptr);
-        EXPECT_FALSE(ribbon->FindButton(id)->isEnabled());
+        EXPECT_EQ(ribbon->FindButton(id)->isEnabled(), markup && id == 24705u);
     }
     EXPECT_TRUE(ribbon->FindButton(32785)->isEnabled());
     EXPECT_TRUE(ribbon->FindButton(32949)->isEnabled());

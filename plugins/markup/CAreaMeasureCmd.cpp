@@ -1,0 +1,4 @@
+#include "CAreaMeasureCmd.h"
+
+// Registered as a command of the framework's base class.
+KOLTA_IMPLEMENT_DYNCREATE(CAreaMeasureCmd, CBaseCmdObj)

@@ -1,0 +1,3 @@
+#include "CMeasureFacToFacCmd.h"
+
+KOLTA_IMPLEMENT_DYNCREATE(CMeasureFacToFacCmd, CBaseCmdObj)

@@ -1,0 +1,3 @@
+#include "CMeasureLinToFaceCmd.h"
+
+KOLTA_IMPLEMENT_DYNCREATE(CMeasureLinToFaceCmd, CBaseCmdObj)

@@ -1,0 +1,3 @@
+#include "CMeasurePntToFacCmd.h"
+
+KOLTA_IMPLEMENT_DYNCREATE(CMeasurePntToFacCmd, CBaseCmdObj)

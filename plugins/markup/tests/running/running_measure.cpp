@@ -1,0 +1,156 @@
+// The whole viewer in this process with the plug-in it loads from its own folder: the distance
+// button of the ribbon starts the point-to-point measure, mouse events on the drawing widget pick
+// two parts of the sample and place the text, and the model gains the measurement.
+#include <Inventor/SoPickedPoint.h>
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/actions/SoRayPickAction.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QToolButton>
+#include <filesystem>
+
+#include "CBaseCmdObj.h"
+#include "CCommandHost.h"
+#include "CCommandMgr.h"
+#include "CKoltaApp.h"
+#include "CKoltaDoc.h"
+#include "CKoltaView.h"
+#include "CMainFrame.h"
+#include "CRibbonBar.h"
+#include "Mox_Node.h"
+#include "Mox_NodeConnector.h"
+#include "Mox_PMI.h"
+#include "Mox_ProtoType.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
+#include "View3DInventorViewer.h"
+#include "support/ViewerTestSupport.h"
+
+using namespace viewer_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Mouse(View3DInventorViewer* viewer, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    QWidget* gl = viewer->getGLWidget();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, at, gl->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(gl, &event);
+    Settle(30);
+}
+
+void Click(View3DInventorViewer* viewer, QPoint at) {
+    Mouse(viewer, QEvent::MouseMove, at, Qt::NoButton);
+    Mouse(viewer, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(viewer, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+}
+
+// Whether a ray through the widget pixel (y down) hits the model.
+bool HitsModel(View3DInventorViewer* viewer, QPoint pixel) {
+    const QWidget* gl = viewer->getGLWidget();
+    SoRayPickAction pick(viewer->getViewportRegion());
+    pick.setPoint(SbVec2s(short(pixel.x()), short(gl->height() - 1 - pixel.y())));
+    pick.apply(viewer->getSceneManager()->getSceneGraph());
+    return pick.getPickedPoint() != nullptr;
+}
+
+// A pixel on the model with its neighbours, scanning rows from the top or the bottom.
+QPoint ModelPixel(View3DInventorViewer* viewer, bool fromTop) {
+    const QWidget* gl = viewer->getGLWidget();
+    for (int row = 20; row < gl->height() - 20; row += 6) {
+        const int y = fromTop ? row : gl->height() - 1 - row;
+        for (int x = 20; x < gl->width() - 20; x += 6)
+            if (HitsModel(viewer, {x, y}) && HitsModel(viewer, {x + 8, y}) && HitsModel(viewer, {x, y + 8}) &&
+                HitsModel(viewer, {x - 8, y}) && HitsModel(viewer, {x, y - 8}))
+                return {x, y};
+    }
+    return {-1, -1};
+}
+
+QImage Picture(View3DInventorViewer* viewer, const char* shot) {
+    Settle(300);
+    QWidget* gl = viewer->getGLWidget();
+    const QPoint at = gl->mapToGlobal(QPoint(0, 0));
+    QImage image = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();
+    fs::create_directories(KOLTA_SHOT_DIR);
+    image.save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / shot).string()));
+    return image;
+}
+
+TEST(RunningMeasure, TheDistanceButtonMeasuresBetweenTwoParts) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    RunningViewer running("running_measure", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    ASSERT_EQ(running.status, 0);
+    CMainFrame* frame = running.frame();
+    CKoltaDoc* doc = running.doc();
+    ASSERT_TRUE(doc->HasModel());
+    CKoltaView* view = frame->GetActiveView();
+    View3DInventorViewer* viewer = view->GetViewer();
+    SoKAF_MainDoc* scene = doc->GetSceneDocument();
+    Mox_ProtoType* top = scene->getTopPrototype()->getMoxProto();
+    ASSERT_NE(top, nullptr);
+    const std::size_t before = top->GetPMI().size();
+    ASSERT_TRUE(view->OnCommand(32784));  // axonometric
+    Settle(300);
+
+    // The plug-in is loaded: the button is live and starts the command.
+    frame->OnIdleUpdate();
+    QToolButton* distance = frame->GetRibbon()->FindButton(24705);
+    ASSERT_NE(distance, nullptr);
+    ASSERT_TRUE(distance->isEnabled());
+    distance->click();
+    Settle(50);
+    CBaseCmdObj* cmd = frame->GetCommandHost()->GetCommandMgr()->GetCurrentCmd();
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_STREQ(cmd->GetRuntimeClass()->ClassName(), "CMeasureDistanceCmd");
+    EXPECT_EQ(scene->getKAFState()->getSelectionFilterType(), 28);
+    EXPECT_EQ(frame->GetPaneText(0), L"Pick a point.");
+
+    const QPoint first = ModelPixel(viewer, true), second = ModelPixel(viewer, false);
+    ASSERT_GE(first.x(), 0);
+    ASSERT_GE(second.x(), 0);
+    Click(viewer, first);
+    ASSERT_EQ(cmd->GetNumPickedPoint(), 1);
+    Mouse(viewer, QEvent::MouseMove, second, Qt::NoButton);
+    EXPECT_EQ(frame->GetPaneText(0), L"Pick a second point.");
+    Click(viewer, second);
+    ASSERT_EQ(cmd->GetNumPickedPoint(), 2);
+    const QPoint text(40, 40);
+    ASSERT_FALSE(HitsModel(viewer, text));
+    Mouse(viewer, QEvent::MouseMove, text, Qt::NoButton);
+    Picture(viewer, "running-measure-preview.png");
+    Click(viewer, text);
+
+    const std::vector<Mox_PMI*> pmis = top->GetPMI();
+    ASSERT_EQ(pmis.size(), before + 1);
+    Mox_PMI* pmi = pmis.back();
+    EXPECT_EQ(pmi->GetType(), MoxPMIMeasurePointPoint);
+    EXPECT_EQ(pmi->GetPMISource(), MoxPMIFromViewer);
+    ASSERT_NE(pmi->GetNode(), nullptr);
+    ASSERT_EQ(pmi->GetNode()->GetNodeConnectorNum(), 2u);
+    // Both ends lie on placed parts of the assembly: the connectors name the instance paths.
+    for (std::uint64_t i = 0; i < 2; ++i) {
+        const Mox_NodeConnector* connector = pmi->GetNode()->GetNodeConnectorByIndex(i);
+        EXPECT_TRUE(connector->IsLinkProto()) << i;
+        EXPECT_FALSE(connector->GetLinkProto().empty()) << i;
+        EXPECT_EQ(connector->GetSubEntity().size(), 1u);
+    }
+    EXPECT_EQ(cmd->GetNumPickedPoint(), 0);
+    EXPECT_EQ(frame->GetPaneText(0), L"Ready");
+    Mouse(viewer, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    const QImage done = Picture(viewer, "running-measure.png");
+    ASSERT_FALSE(done.isNull());
+
+    // Clicked again, the button ends the command and the earlier filter returns.
+    distance->click();
+    Settle(50);
+    EXPECT_EQ(frame->GetCommandHost()->GetCommandMgr()->GetCurrentCmd(), nullptr);
+    EXPECT_NE(scene->getKAFState()->getSelectionFilterType(), 28);
+    EXPECT_EQ(top->GetPMI().size(), before + 1);
+}
+
+}  // namespace
