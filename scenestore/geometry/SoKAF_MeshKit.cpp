@@ -12,6 +12,7 @@
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/bundles/SoMaterialBundle.h>
 #include <Inventor/elements/SoCacheElement.h>
+#include <Inventor/elements/SoClipPlaneElement.h>
 #include <Inventor/elements/SoCoordinateElement.h>
 #include <Inventor/elements/SoDepthBufferElement.h>
 #include <Inventor/elements/SoDrawStyleElement.h>
@@ -77,6 +78,7 @@ public:
     std::vector<std::int32_t> copies;
     SbBox3f box;
     SbUniqueId boxOf = 0;
+    bool capping = false;  // inside the capping pass's own traversal
 };
 
 KAF_KIT_SOURCE(SoKAF_MeshKit);
@@ -569,6 +571,22 @@ void SoKAF_MeshKit::GLRender(SoGLRenderAction* action) {
     if (getVisibleFlg()) inherited::GLRender(action);
     state->pop();
     if (action->getTransparencyType() != transparency) action->setTransparencyType(transparency);
+    if (getVisibleFlg() && mode != SoKAF_State::RM_MESH) capCut(action);
+}
+
+void SoKAF_MeshKit::capCut(SoGLRenderAction* action) {
+    // With capping on, a closed mesh cut by a clip plane shows its section filled.
+    SoKAF_State* kafState = getKAFState();
+    if (m_p->capping || !meshIsClosed.getValue() || !kafState || !kafState->getCappingFlg()) return;
+    SoState* state = action->getState();
+    const SoClipPlaneElement* planes = SoClipPlaneElement::getInstance(state);
+    if (!planes || planes->getNum() == 0) return;
+    SbPlane plane = planes->get(0, TRUE);
+    plane.transform(SoModelMatrixElement::get(state).inverse());
+    m_p->capPlane = plane;
+    m_p->capping = true;
+    cappingCap(action, this);
+    m_p->capping = false;
 }
 
 void SoKAF_MeshKit::getBoundingBox(SoGetBoundingBoxAction* action) {

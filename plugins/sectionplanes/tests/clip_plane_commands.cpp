@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "CCommandHost.h"
@@ -251,27 +253,75 @@ TEST_F(ClipPlanes, CreationStoppedHalfWayLeavesNothingInTheModel) {
     Manager()->TerminateAllCommand();
 }
 
-TEST_F(ClipPlanes, YzPlaneCutsTheAssemblyInTheView) {
+// The view as the screen shows it, saved under the name.
+QImage Picture(View3DInventorViewer* viewer, const char* name) {
+    Settle(400);
+    QWidget* gl = viewer->getGLWidget();
+    const QPoint at = gl->mapToGlobal(QPoint(0, 0));
+    QImage image = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();
+    fs::create_directories(KOLTA_SHOT_DIR);
+    image.save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / name).string()));
+    return image;
+}
+
+int Distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// The widget pixel a world point is drawn at.
+QPoint PixelOf(View3DInventorViewer* viewer, const SbVec3f& point) {
+    const QWidget* gl = viewer->getGLWidget();
+    const SbViewVolume volume = viewer->getCamera()->getViewVolume(float(gl->width()) / float(gl->height()));
+    SbVec3f screen;
+    volume.projectToScreen(point, screen);
+    return QPoint(int(screen[0] * gl->width()), int((1.0f - screen[1]) * gl->height()));
+}
+
+// The YZ plane keeps x >= 0: the left red box goes, the green box (x from -1 to 1) is cut in half.
+// Seen from the side the plane takes away, the cut is open without capping and filled with it.
+TEST_F(ClipPlanes, YzPlaneCutsTheAssemblyAndCapsTheSection) {
     ASSERT_EQ(m_viewer->frame()->GetCommandHost()->RunCommand(24963), 1);
     Settle(100);
     ASSERT_EQ(ClipKits().size(), 1u);
     auto* display = static_cast<SoKAF_ModelDisplay*>(ClipKits()[0]->getNodeEnt());
     display->setClipPlaneCutting(true);
-    display->setClipPlaneCapping(true);
-    Scene()->getKAFState()->setCappingFlg(true);
     Scene()->deselectAll(1);
-    // From the side the plane takes away: into the cut green box.
     SoCamera* camera = Viewer()->getCamera();
     camera->position.setValue(-20, 12, 16);
     camera->pointAt(SbVec3f(0, 1.5f, 0), SbVec3f(0, 1, 0));
     Viewer()->viewAll();
-    Settle(400);
-    QWidget* gl = Viewer()->getGLWidget();
-    const QPoint at = gl->mapToGlobal(QPoint(0, 0));
-    const QImage picture = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();
-    fs::create_directories(KOLTA_SHOT_DIR);
-    picture.save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / "clip-plane-yz.png").string()));
-    ASSERT_FALSE(picture.isNull());
+    const QImage open = Picture(Viewer(), "clip-plane-yz-open.png");
+    Scene()->getKAFState()->setCappingFlg(true);
+    display->setClipPlaneCapping(true);
+    Scene()->touch();
+    const QImage capped = Picture(Viewer(), "clip-plane-yz-capped.png");
+    ASSERT_FALSE(open.isNull());
+    ASSERT_FALSE(capped.isNull());
+
+    // The left red box is cut away: its centre shows the background.
+    const QPoint left = PixelOf(Viewer(), SbVec3f(-3, 0, 0));
+    EXPECT_EQ(capped.pixel(left), capped.pixel(3, 3));
+    // On the cut, the open box shows its inside faces in different shades; the capped one shows
+    // one flat section in the box's green.
+    int openSpread = 0, capSpread = 0;
+    QRgb firstOpen = 0, firstCap = 0;
+    bool first = true;
+    for (float y : {2.4f, 3.0f, 3.6f})
+        for (float z : {-0.85f, 0.0f, 0.85f}) {
+            const QPoint at = PixelOf(Viewer(), SbVec3f(0, y, z));
+            const QRgb was = open.pixel(at), cap = capped.pixel(at);
+            EXPECT_GT(qGreen(cap), qRed(cap) + 60) << y << " " << z;
+            EXPECT_GT(qGreen(cap), qBlue(cap) + 60) << y << " " << z;
+            if (first) {
+                firstOpen = was;
+                firstCap = cap;
+                first = false;
+            }
+            openSpread = std::max(openSpread, Distance(was, firstOpen));
+            capSpread = std::max(capSpread, Distance(cap, firstCap));
+        }
+    EXPECT_GT(openSpread, 60);
+    EXPECT_LT(capSpread, 30);
 }
 
 }  // namespace
