@@ -3,6 +3,8 @@
 // plug-in is the real libSectionPlanes.so, and each plane lands in the model as a user clipping
 // view and in the scene as a display kit under the top prototype's root.
 #include <Inventor/SbPlane.h>
+#include <Inventor/SoPickedPoint.h>
+#include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <gtest/gtest.h>
 
@@ -23,13 +25,17 @@
 #include "CSectionPlanesCreCmd.h"
 #include "CStringTable.h"
 #include "KafModelFixture.h"
+#include "KafPathAccess.h"
 #include "KafPayloadKitHooks.h"
+#include "Mox_GeometryAttribute.h"
+#include "Mox_MeshEntity.h"
 #include "Mox_Node.h"
 #include "Mox_PlaneSurface.h"
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
 #include "SectionPlanesStrings.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_EntityDetail.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeKit.h"
@@ -229,6 +235,52 @@ TEST_F(ClipPlanes, ThreePointsRestartOnCollinearPicksThenMakeThePlane) {
     EXPECT_FLOAT_EQ(plane->GetColor().b, 1.0f);
     // The selection filter is the one from before the command.
     EXPECT_NE(Scene()->getKAFState()->getSelectionFilterType(), 4);
+}
+
+// The front face (z = +1) of the green box, picked by a ray along -z through the part at y = +3.
+TEST_F(ClipPlanes, FacePickPlacesThePlaneJustOffTheFaceInWorldCoordinates) {
+    CSectionPlanesCreCmd* cmd = Start(24965, 0);
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(Scene()->getKAFState()->getSelectionFilterType(), 16);
+    SoRayPickAction pick(Viewer()->getViewportRegion());
+    pick.setRay(SbVec3f(0.3f, 3.2f, 10), SbVec3f(0, 0, -1));
+    pick.apply(Scene());
+    const SoPickedPoint* point = pick.getPickedPoint();
+    ASSERT_NE(point, nullptr);
+    // The entity detail belongs to the face-set kit on the path.
+    const SoDetail* detail = nullptr;
+    for (int i = kafFullLength(point->getPath()) - 1; i >= 0 && !detail; --i) {
+        const SoDetail* d = point->getDetail(kafAsFull(point->getPath())->getNode(i));
+        if (d && d->isOfType(SoKAF_EntityDetail::getClassTypeId())) detail = d;
+    }
+    ASSERT_NE(detail, nullptr);
+    auto* face =
+        dynamic_cast<Mox_MeshEntity*>(static_cast<const SoKAF_EntityDetail*>(detail)->getMoxEntity());
+    ASSERT_NE(face, nullptr);
+
+    // A face without analytic attribute is refused with a message; the command waits.
+    EXPECT_EQ(cmd->SelectioningCB(point), 1);
+    Settle(100);
+    ASSERT_EQ(Prompts().size(), 1u);
+    EXPECT_EQ(Prompts()[0].text, SectionPlanesText(IDS_NO_FACE_ATTRIBUTE));
+    EXPECT_TRUE(ClipViews().empty());
+    ASSERT_EQ(Manager()->GetCurrentCmd(), cmd);
+
+    auto* plane = new Mox_PlaneFaceAttribute;
+    plane->SetNormal(MOX_DIR32{0, 0, 1});
+    plane->SetOrigin(MOX_PNT32{0, 0, 1});  // the part's own coordinates
+    face->SetGeoAttr(plane);
+    EXPECT_EQ(cmd->SelectioningCB(point), 0);
+    Settle(100);
+    EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
+    ASSERT_EQ(ClipViews().size(), 1u);
+    auto* surface = dynamic_cast<Mox_PlaneSurface*>(ClipViews()[0]->GetAllClippingPlan()[0]);
+    ASSERT_NE(surface, nullptr);
+    const MOX_PNT32 o = surface->GetOrigin();
+    const MOX_DIR32 n = surface->GetNormal();
+    EXPECT_TRUE(SbVec3f(o.x, o.y, o.z).equals(SbVec3f(0, 3, 1.001f), 1e-5f))
+        << o.x << " " << o.y << " " << o.z;
+    EXPECT_TRUE(SbVec3f(n.x, n.y, n.z).equals(SbVec3f(0, 0, 1), 1e-5f));
 }
 
 TEST_F(ClipPlanes, CreationStoppedHalfWayLeavesNothingInTheModel) {
