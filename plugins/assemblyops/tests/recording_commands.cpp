@@ -4,6 +4,7 @@
 // current animation.
 #include <Inventor/SbColor4f.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -31,7 +32,9 @@
 #include "KafModelFixture.h"
 #include "KafPathAccess.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_FdtKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
 #include "support/ViewerTestSupport.h"
@@ -302,6 +305,43 @@ TEST_F(Recording, FlashWaitsWhileTheAnimationPlays) {
     Animation()->m_bPlaying = false;
     Click(kFadeIn);
     EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
+}
+
+// The sample's note lies on the top prototype, whose engine path is "0": the PMI target is
+// "PMI:0\" and the note's decimal node id. A fade-out hides the note itself.
+TEST(RecordingPmi, NoteOfTheTopPrototypeFadesOutUnderItsNodeId) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs the X display";
+    RunningViewer running("assemblyops_recording_pmi", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    ASSERT_EQ(running.status, 0);
+    Settle();
+    SoKAF_MainDoc* scene = running.doc()->GetSceneDocument();
+    SoSearchAction search;
+    search.setType(SoKAF_FdtKit::getClassTypeId());
+    search.setInterest(SoSearchAction::FIRST);
+    search.setSearchingAll(TRUE);
+    search.apply(scene);
+    SoPath* path = search.getPath();
+    ASSERT_NE(path, nullptr);
+    auto* note = static_cast<SoKAF_FdtKit*>(kafFullTail(path));
+    SoKAF_NodeKit* node = note->getNodeKit();
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(node->getVisibleFlg());
+    scene->deselectAll(1);
+    scene->select(path);
+    ASSERT_EQ(scene->getNumSelected(), 1);
+    ASSERT_EQ(running.frame()->GetCommandHost()->RunCommand(kFadeOut), 1);
+    Settle(100);
+    EXPECT_TRUE(running.process.prompts.empty());
+    HBhvBehaviorManager* animation = CAnimationAPI::GetInstance()->GetCurBehaviorManager();
+    ASSERT_EQ(animation->GetAnimationList().size(), 1u);
+    const HBhvAnimation& fade = *animation->GetAnimationList()[0];
+    EXPECT_EQ(fade.GetTarget().GetTargetText(), "PMI:0\\" + std::to_string(node->getID()));
+    std::wstring name;
+    note->getKAFName(name);
+    if (!name.empty()) {
+        EXPECT_EQ(fade.GetName(), QString::fromStdWString(name).toStdString());
+    }
+    EXPECT_FALSE(node->getVisibleFlg());
 }
 
 }  // namespace
