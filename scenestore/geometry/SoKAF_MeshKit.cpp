@@ -318,6 +318,7 @@ void SoKAF_MeshKit::GLRender(SoGLRenderAction* action) {
     if (getVisibleFlg()) inherited::GLRender(action);
     state->pop();
     if (action->getTransparencyType() != transparency) action->setTransparencyType(transparency);
+    if (getVisibleFlg() && mode != SoKAF_State::RM_MESH) capCut(action);
 }
 
 void SoKAF_MeshKit::getBoundingBox(SoGetBoundingBoxAction* action) {

@@ -78,6 +78,9 @@ public:
     // cut geometry of node has an odd number of layers, and there draws a quad on the capping
     // plane over the cut. Called by whoever draws capped sections (a callback after the model).
     void cappingCap(SoGLRenderAction* action, SoNode* node);
+    // After the kit is drawn: with the scene state's capping switch on, a closed mesh under a clip
+    // plane gets its cap on the first plane in force.
+    void capCut(SoGLRenderAction* action);
     int initData() override;
     void setMeshColor(const SbColor4f& color);
     void setMeshIsAlwaysShowFront(int onTop);

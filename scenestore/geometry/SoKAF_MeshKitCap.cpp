@@ -4,8 +4,10 @@
 #include <Inventor/SbBox3f.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/elements/SoCacheElement.h>
+#include <Inventor/elements/SoClipPlaneElement.h>
 #include <Inventor/elements/SoDepthBufferElement.h>
 #include <Inventor/elements/SoGLLazyElement.h>
+#include <Inventor/elements/SoModelMatrixElement.h>
 #include <Inventor/elements/SoOverrideElement.h>
 #include <Inventor/elements/SoShapeHintsElement.h>
 #include <Inventor/misc/SoState.h>
@@ -78,4 +80,19 @@ void SoKAF_MeshKit::cappingCap(SoGLRenderAction* action, SoNode* node) {
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glStencilFunc(GL_EQUAL, 0, 0xFFFF);
     glDisable(GL_STENCIL_TEST);
+}
+
+void SoKAF_MeshKit::capCut(SoGLRenderAction* action) {
+    // With capping on, a closed mesh cut by a clip plane shows its section filled.
+    SoKAF_State* kafState = getKAFState();
+    if (m_p->capping || !meshIsClosed.getValue() || !kafState || !kafState->getCappingFlg()) return;
+    SoState* state = action->getState();
+    const SoClipPlaneElement* planes = SoClipPlaneElement::getInstance(state);
+    if (!planes || planes->getNum() == 0) return;
+    SbPlane plane = planes->get(0, TRUE);
+    plane.transform(SoModelMatrixElement::get(state).inverse());
+    m_p->capPlane = plane;
+    m_p->capping = true;
+    cappingCap(action, this);
+    m_p->capping = false;
 }

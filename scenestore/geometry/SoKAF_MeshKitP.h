@@ -28,6 +28,7 @@ public:
     std::vector<std::int32_t> copies;
     SbBox3f box;
     SbUniqueId boxOf = 0;
+    bool capping = false;  // inside the capping pass's own traversal
 };
 
 // A part colour as a material of its own; a transparency of 0 is left unset.

@@ -1,0 +1,56 @@
+#include "CRecVisibleCmd.h"
+
+#include "AssemblyOpsCmd.h"
+#include "CAnimationAPI.h"
+#include "CGraphOperation.h"
+#include "RecTargets.h"
+
+using NS_AnimEngine::CAnimationAPI;
+
+KOLTA_IMPLEMENT_DYNAMIC(CRecVisibleCmd, CBaseCmdObj)
+KOLTA_IMPLEMENT_DYNCREATE(CRecVisibleONCmd, CRecVisibleCmd)
+KOLTA_IMPLEMENT_DYNCREATE(CRecVisibleOFFCmd, CRecVisibleCmd)
+
+class CRecVisibleCmdP {
+public:
+    CRecVisibleCmdP(CRecVisibleCmd* owner, bool fadeIn) : owner(owner), fadeIn(fadeIn) {}
+
+    void Record();
+
+    CRecVisibleCmd* owner;
+    CAnimationAPI* api = nullptr;
+    bool fadeIn;
+};
+
+void CRecVisibleCmdP::Record() {
+    SoKAF_MainDoc* doc = CGraphOperation::m_pActiveMainDocKit;
+    if (!owner->GetIVOViewer() || !doc || !api) return;
+    RecTargetRules rules;
+    rules.hide = !fadeIn;
+    RecTargetList list;
+    CollectRecTargets(doc, rules, list);
+    if (list.Count() == 0) {
+        assemblyops::ShowMessage(L"请选择录制对象！");
+        return;
+    }
+    if (!api->RecVisibleFade(list.targets.ToVector(), list.names.ToVector(), fadeIn ? 1 : 0, true, nullptr))
+        assemblyops::ShowMessage(L"与现有关键帧冲突，录制失败！");
+}
+
+CRecVisibleCmd::CRecVisibleCmd(bool fadeIn) : d(std::make_unique<CRecVisibleCmdP>(this, fadeIn)) {
+    assemblyops::MapFinishCmd(*this);
+}
+
+CRecVisibleCmd::~CRecVisibleCmd() = default;
+
+void CRecVisibleCmd::Init() {
+    CBaseCmdObj::Init();
+    d->api = CAnimationAPI::GetInstance(nullptr, nullptr);
+}
+
+int CRecVisibleCmd::Run() {
+    CBaseCmdObj::Run();
+    d->Record();
+    SendMessage(assemblyops::kFinishCmd);
+    return 0;
+}

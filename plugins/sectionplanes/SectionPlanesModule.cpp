@@ -1,0 +1,48 @@
+// The module record of the section plug-in: twelve commands in the block 0x6180, their names and
+// image ids; no priorities, no images.
+#include "CSectionPlanesCreCmd.h"
+#include "CmdModInfo.h"
+#include "SectionPlanesExport.h"
+#include "SectionPlanesStrings.h"
+
+namespace {
+
+constexpr UINT kModuleId = 24960;
+
+struct CommandEntry {
+    UINT id;
+    const wchar_t* name;
+    const CRuntimeClass* record;  // null while the command is not part of this build
+};
+
+const CommandEntry kCommands[] = {
+    {24961, L"XY平面", KOLTA_RUNTIME_CLASS(CSectionPlanesCreCmd)},
+    {24962, L"XZ平面", KOLTA_RUNTIME_CLASS(CSectionPlanesCreCmd)},
+    {24963, L"YZ平面", KOLTA_RUNTIME_CLASS(CSectionPlanesCreCmd)},
+    {24964, L"根据三点创建", KOLTA_RUNTIME_CLASS(CSectionPlanesCreCmd)},
+    {24965, L"实体上的面", KOLTA_RUNTIME_CLASS(CSectionPlanesCreCmd)},
+    {24966, L"剪切", nullptr},
+    {24967, L"盖面", nullptr},
+    {24968, L"反向", nullptr},
+    {24969, L"剖面线", nullptr},
+    {24970, L"应用至选定项", nullptr},
+    {24971, L"联合模式", nullptr},
+    {24972, L"关联到视图", nullptr},
+};
+
+}  // namespace
+
+extern "C" SECTIONPLANES_API void GetCmdRuntimeClass(__CmdModInfo* info) {
+    if (!info) return;
+    for (const CommandEntry& entry : kCommands)
+        if (entry.record) info->commands[entry.id] = entry.record;
+}
+
+extern "C" SECTIONPLANES_API void GetCmdModInfo(__CmdModInfo* info) {
+    if (!info) return;
+    AddSectionPlanesStrings();
+    info->moduleId = kModuleId;
+    GetCmdRuntimeClass(info);
+    for (const CommandEntry& entry : kCommands) info->names[entry.id] = entry.name;
+    for (const CommandEntry& entry : kCommands) info->imageCmdIds.push_back(entry.id);
+}
