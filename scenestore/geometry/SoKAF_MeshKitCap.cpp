@@ -17,6 +17,7 @@
 #include "KafMeshArrays.h"
 #include "SoKAF_MeshKit.h"
 #include "SoKAF_MeshKitP.h"
+#include "SoKAF_State.h"
 
 namespace {
 
