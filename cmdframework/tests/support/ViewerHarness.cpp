@@ -16,9 +16,11 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 
+#include "KoltaTestWait.h"
 #include "View3DInventorViewer.h"
 
 namespace viewer_test {
@@ -74,9 +76,14 @@ ViewerWindow::ViewerWindow(int width, int height, SoSeparator* scene) {
     window_->setCentralWidget(viewer_->getWidget());
     window_->move(0, 0);
     window_->show();
-    Process(100);
     window_->resize(width, height);
-    Process(200);
+    // Shown, at its size, and the viewer's GL area taking all of it.
+    koltatest::WaitUntil([this, width, height] {
+        const QWidget* gl = glWidget();
+        return window_->windowHandle() && window_->windowHandle()->isExposed() &&
+               window_->size() == QSize(width, height) && gl->size() == window_->centralWidget()->size() &&
+               viewer_->getGLSize() == SbVec2s(short(gl->width()), short(gl->height()));
+    });
     viewer_->viewAll();
     viewer_->render();
     Process(50);
