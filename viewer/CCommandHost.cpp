@@ -4,7 +4,6 @@
 
 #include <QMainWindow>
 #include <QTabBar>
-#include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
 
@@ -17,6 +16,7 @@
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
+#include "CTabbedView.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
@@ -414,27 +414,18 @@ int CCommandHost::WrapViewInTabs(CKoltaDoc* document, CKoltaView* view) {
 
     // The tabbed view takes the view's place as the frame's pane; the view goes inside it.
     m_pFrame->takeCentralWidget();
-    m_pTabbedView = new QWidget;
-    m_pTabbedView->setObjectName(QStringLiteral("TabbedView"));
+    m_pTabbedView = new CTabbedView(view, m_pViewsPane, m_pFrame->GetTarget().GetSafeHwnd());
     m_pTabbedView->setProperty("controlId", QVariant(ID_PANE_FIRST));
-    auto* layout = new QVBoxLayout(m_pTabbedView);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_pViewTabs = new QTabBar(m_pTabbedView);
-    for (SoNode* node : views) {
-        std::wstring name;
-        if (node->isOfType(SoKAF_EntityKit::getClassTypeId()))
-            static_cast<SoKAF_EntityKit*>(node)->getKAFName(name);
-        else if (node->isOfType(SoKAF_DocElementKit::getClassTypeId()))
-            static_cast<SoKAF_DocElementKit*>(node)->getKAFName(name);
-        m_pViewTabs->addTab(QString::fromStdWString(name));
-    }
-    layout->addWidget(m_pViewTabs);
-    layout->addWidget(view, 1);
+    for (SoNode* node : views) m_pTabbedView->AddViewTab(node, false);
     view->setProperty("controlId", QVariant(ID_TABBED_VIEW));
     view->show();
     m_pFrame->setCentralWidget(m_pTabbedView);
+    m_pTabbedView->ShowView3D();
     return 1;
+}
+
+QTabBar* CCommandHost::GetViewTabs() const {
+    return m_pTabbedView ? m_pTabbedView->GetTabBar() : nullptr;
 }
 
 void CCommandHost::RemoveTabbedView() {
@@ -451,7 +442,6 @@ void CCommandHost::RemoveTabbedView() {
     }
     delete m_pTabbedView;
     m_pTabbedView = nullptr;
-    m_pViewTabs = nullptr;
 }
 
 int CCommandHost::UnwrapView() {
