@@ -125,9 +125,9 @@ void CTabbedView::RemoveViewTab(unsigned int viewId) {
     if (m_pTabs->count() == 1 && m_hFrame) PostMessage(m_hFrame, WM_FRAME_UNWRAP_VIEW, 0, 0);
 }
 
-void CTabbedView::SetActiveTabText(const std::wstring& text) {
-    if (m_pTabs->currentIndex() >= 0)
-        m_pTabs->setTabText(m_pTabs->currentIndex(), QString::fromStdWString(text));
+void CTabbedView::SetViewTabText(unsigned int viewId, const std::wstring& text) {
+    const int index = FindTab(viewId);
+    if (index >= 0) m_pTabs->setTabText(index, QString::fromStdWString(text));
 }
 
 void CTabbedView::OnTabChanged(int index) {

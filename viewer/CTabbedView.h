@@ -35,8 +35,8 @@ public:
     unsigned int GetViewIdOfTab(int index) const;
     void ActivateViewTab(unsigned int viewId);
     void RemoveViewTab(unsigned int viewId);
-    // The label of the active tab (a renamed view).
-    void SetActiveTabText(const std::wstring& text);
+    // The label of the view's tab (a renamed view).
+    void SetViewTabText(unsigned int viewId, const std::wstring& text);
 
     int GetCurrentTab() const { return m_nCurrentTab; }
     // Completes a tab switch the change-view dialog held back: the tab becomes current and the

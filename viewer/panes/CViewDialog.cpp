@@ -679,7 +679,7 @@ void CViewDialog::OnEndLabelEdit(QTreeWidgetItem* item, const QString& text) {
     kit->setKAFName(name);
     view->setKAFName(name);
     if (Mox_View* model = view->getMoxView()) model->SetName(name);
-    if (CTabbedView* tabs = IsEmbedded() ? nullptr : TabbedView()) tabs->SetActiveTabText(name);
+    if (CTabbedView* tabs = IsEmbedded() ? nullptr : TabbedView()) tabs->SetViewTabText(ItemId(item), name);
 }
 
 bool CViewDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -178,6 +178,7 @@ void AddView(Mox_ProtoType* proto, const std::wstring& name, MOX_PNT32 eye, MOX_
     camera->SetAngle(0.785398f);
     camera->SetFocus(150);
     camera->SetZoomFactor(1);
+    camera->SetProjectType(2);
     view->SetCamera(camera);
     if (clipped) {
         auto* plane = new Mox_PlaneSurface();
