@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <filesystem>
 
@@ -23,6 +24,7 @@
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CTabbedView.h"
+#include "CVIEWListDlg.h"
 #include "CViewDialog.h"
 #include "MessageIds.h"
 #include "Mox_Camera.h"
@@ -490,4 +492,61 @@ TEST(RunningViews, TheChangeViewDialogAsksOnlyWhenTheClipStateDiffers) {
     EXPECT_TRUE(run.Item(run.pane()->GetCustomViews(), QString::fromStdWString(saved->GetName())));
     EXPECT_EQ(bar->tabText(bar->currentIndex()), QString::fromStdWString(saved->GetName()));
     EXPECT_EQ(KitLinksTo(run.Kit(L"Front base"), plane->getID()), 1);
+}
+
+TEST(RunningViews, TheViewListLinksTheSelectedPmiToTheTickedViews) {
+    NEED_DISPLAY();
+    viewsfix::Options options;
+    options.spareNote = true;
+    ViewsRun run("running_views_list", options);
+    ASSERT_TRUE(run.ok);
+    SoKAF_NodeKit* pin = run.Kit(L"Pin note");
+    SoKAF_NodeKit* spare = run.Kit(L"Spare note");
+    ASSERT_TRUE(pin && spare);
+    // Two PMI selected, the second linked to Isometric and Section: those start ticked.
+    CGraphOperation::HeightLightPMI(nullptr, run.scene(), "", spare->getID(), 1);
+    CGraphOperation::HeightLightPMI(nullptr, run.scene(), "", pin->getID(), 0);
+    ASSERT_EQ(run.scene()->getNumSelected(), 2);
+    ASSERT_TRUE(run.frame()->OnCommand(33044));
+    Settle();
+    const QList<CVIEWListDlg*> dialogs = run.frame()->findChildren<CVIEWListDlg*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    CVIEWListDlg* dialog = dialogs.front();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QString::fromStdWString(CStringTable::LoadString(63031)));
+    QTreeWidget* tree = dialog->GetTree();
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Isometric"));
+    EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(tree->topLevelItem(1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), QStringLiteral("Front base"));
+    EXPECT_EQ(tree->topLevelItem(2)->checkState(0), Qt::Unchecked);
+    // Isometric unticked, Front base ticked: both PMI move.
+    tree->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    tree->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    dialog->GetOk()->click();
+    Settle();
+    EXPECT_EQ(LinksTo(run.View(L"Isometric")->getMoxView(), pin->getID(), MoxEntityTypePMI), 0);
+    EXPECT_EQ(LinksTo(run.View(L"Section at the pin")->getMoxView(), pin->getID(), MoxEntityTypePMI), 1);
+    EXPECT_EQ(LinksTo(run.View(L"Section at the pin")->getMoxView(), spare->getID(), MoxEntityTypePMI), 1);
+    EXPECT_EQ(LinksTo(run.View(L"Front base")->getMoxView(), pin->getID(), MoxEntityTypePMI), 1);
+    EXPECT_EQ(LinksTo(run.View(L"Front base")->getMoxView(), spare->getID(), MoxEntityTypePMI), 1);
+    // The pane was rebuilt from the links.
+    EXPECT_EQ(run.Children(run.Item(run.pane()->GetBasicViews(), "Front base")).size(), 2);
+    EXPECT_TRUE(run.Children(run.Item(run.pane()->GetCustomViews(), "Isometric")).isEmpty());
+
+    // With nothing selected OK changes nothing.
+    run.scene()->deselectAll(1);
+    ASSERT_TRUE(run.frame()->OnCommand(33044));
+    Settle();
+    CVIEWListDlg* second = nullptr;
+    for (CVIEWListDlg* d : run.frame()->findChildren<CVIEWListDlg*>())
+        if (d->isVisible()) second = d;
+    ASSERT_NE(second, nullptr);
+    for (int i = 0; i < second->GetTree()->topLevelItemCount(); ++i)
+        EXPECT_EQ(second->GetTree()->topLevelItem(i)->checkState(0), Qt::Unchecked);
+    second->GetTree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    second->GetOk()->click();
+    Settle();
+    EXPECT_EQ(LinksTo(run.View(L"Isometric")->getMoxView(), pin->getID(), MoxEntityTypePMI), 0);
 }
