@@ -550,3 +550,55 @@ TEST(RunningViews, TheViewListLinksTheSelectedPmiToTheTickedViews) {
     Settle();
     EXPECT_EQ(LinksTo(run.View(L"Isometric")->getMoxView(), pin->getID(), MoxEntityTypePMI), 0);
 }
+
+TEST(RunningViews, TheFrameSelectsViewsByNameAndTheSceneSelectionMarksItems) {
+    NEED_DISPLAY();
+    ViewsRun run("running_views_by_name");
+    ASSERT_TRUE(run.ok);
+    // WM_USER+130: a model view by its name is selected and applied.
+    run.frame()->GetTarget().SendMessage(WM_FRAME_SELECT_VIEW_BY_NAME,
+                                         reinterpret_cast<WPARAM>(L"Front base"), 0);
+    EXPECT_EQ(run.pane()->GetSelectedViewItem(), run.Item(run.pane()->GetBasicViews(), "Front base"));
+    EXPECT_EQ(run.viewer()->getCamera()->position.getValue(), SbVec3f(0, 20, 200));
+    // WM_USER+132: the item of a view entity.
+    run.frame()->GetTarget().SendMessage(WM_FRAME_SELECT_VIEW_ITEM, 0,
+                                         reinterpret_cast<LPARAM>(run.View(L"Isometric")));
+    EXPECT_EQ(run.pane()->GetSelectedViewItem(), run.Item(run.pane()->GetCustomViews(), "Isometric"));
+    EXPECT_EQ(run.viewer()->getCamera()->position.getValue(), SbVec3f(120, 110, 120));
+    // A PMI picked in the scene marks its items under "All PMI" and under the views.
+    SoKAF_NodeKit* pin = run.Kit(L"Pin note");
+    run.pane()->GetTree()->clearSelection();
+    CGraphOperation::HeightLightPMI(nullptr, run.scene(), "", pin->getID(), 1);
+    EXPECT_TRUE(run.Item(run.pane()->GetAllPmi(), "Pin note")->isSelected());
+    EXPECT_TRUE(run.Item(run.Item(run.pane()->GetCustomViews(), "Isometric"), "Pin note")->isSelected());
+    run.scene()->deselectAll(1);
+    EXPECT_FALSE(run.Item(run.pane()->GetAllPmi(), "Pin note")->isSelected());
+}
+
+TEST(RunningViews, RemovingTheLastButOneViewTabUnwrapsTheView) {
+    NEED_DISPLAY();
+    // The sample: two custom views, so three tabs.
+    RunningViewer running("running_views_unwrap", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    ASSERT_EQ(running.status, 0);
+    CCommandHost* host = running.frame()->GetCommandHost();
+    ASSERT_NE(host->GetTabbedView(), nullptr);
+    ASSERT_EQ(host->GetViewTabs()->count(), 3);
+    CViewDialog* pane = running.app.GetViewsPane();
+    QTreeWidgetItem* custom = pane->GetCustomViews();
+    ASSERT_EQ(custom->childCount(), 2);
+    pane->GetTree()->clearSelection();
+    custom->child(0)->setSelected(true);
+    pane->OnCommand(CViewDialog::ID_DELETE);
+    Settle();
+    ASSERT_NE(host->GetTabbedView(), nullptr);
+    EXPECT_EQ(host->GetViewTabs()->count(), 2);
+    pane->GetTree()->clearSelection();
+    custom->child(0)->setSelected(true);
+    pane->OnCommand(CViewDialog::ID_DELETE);
+    Settle();
+    EXPECT_EQ(host->GetTabbedView(), nullptr);
+    EXPECT_EQ(running.frame()->centralWidget(), running.frame()->GetActiveView());
+    EXPECT_EQ(custom->childCount(), 0);
+    // The view still draws the model, at its full width.
+    EXPECT_GT(running.frame()->GetActiveView()->width(), running.frame()->width() / 2);
+}
