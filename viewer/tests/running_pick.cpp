@@ -45,16 +45,8 @@ fs::path SampleStl() {
     return {};
 }
 
-// The viewer's drawing as the screen shows it, drawn by the program itself (a render here would
-// hide a change the viewer never redraws).
 QImage Picture(View3DInventorViewer* viewer, const char* shot) {
-    Settle(300);
-    QWidget* gl = viewer->getGLWidget();
-    const QPoint at = gl->mapToGlobal(QPoint(0, 0));
-    QImage image = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();
-    fs::create_directories(KOLTA_SHOT_DIR);
-    image.save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / shot).string()));
-    return image;
+    return ScreenPicture(viewer, fs::path(KOLTA_SHOT_DIR) / shot);
 }
 
 int Distance(QRgb a, QRgb b) {

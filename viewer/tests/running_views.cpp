@@ -94,13 +94,7 @@ struct ViewsRun {
 };
 
 QImage Picture(View3DInventorViewer* viewer, const char* shot) {
-    Settle(400);
-    QWidget* gl = viewer->getGLWidget();
-    const QPoint at = gl->mapToGlobal(QPoint(0, 0));
-    QImage image = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();
-    fs::create_directories(KOLTA_SHOT_DIR);
-    image.save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / shot).string()));
-    return image;
+    return ScreenPicture(viewer, fs::path(KOLTA_SHOT_DIR) / shot, 400);
 }
 
 // The pixels that differ clearly between two pictures of one size.

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 
 #include "CMainFrame.h"
 #include "SceneStoreInit.h"
+#include "View3DInventorViewer.h"
 
 namespace fs = std::filesystem;
 
@@ -146,6 +149,16 @@ void DisplayApp(const char* name) {
         return true;
     }();
     (void)done;
+}
+
+QImage ScreenPicture(View3DInventorViewer* viewer, const std::filesystem::path& file, int settleMs) {
+    Settle(settleMs);
+    QWidget* gl = viewer->getGLWidget();
+    const QPoint at = gl->mapToGlobal(QPoint(0, 0));
+    QImage image = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();
+    std::filesystem::create_directories(file.parent_path());
+    image.save(QString::fromStdString(file.string()));
+    return image;
 }
 
 bool HaveDisplay() {

@@ -15,6 +15,8 @@
 class CKoltaDoc;
 class CMainFrame;
 class QApplication;
+class QImage;
+class View3DInventorViewer;
 
 namespace viewer_test {
 
@@ -67,6 +69,10 @@ void DisplayApp(const char* name);
 
 // Lets the event loop run for that many milliseconds (layout, drawing, posted messages).
 void Settle(int ms = 200);
+
+// The viewer's drawing as the screen shows it, drawn by the program itself (a render here would
+// hide a change the viewer never redraws), after the events of settleMs; saved into file.
+QImage ScreenPicture(View3DInventorViewer* viewer, const std::filesystem::path& file, int settleMs = 300);
 
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
