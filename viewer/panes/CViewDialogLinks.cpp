@@ -222,7 +222,8 @@ void CViewDialog::RefreshPmiItem(std::uintptr_t id) {
     if (!kit) return;
     const QString name = QString::fromStdWString(NameOf(kit));
     auto rename = [&](QTreeWidgetItem* group) {
-        if (QTreeWidgetItem* item = FindChild(group, nodeId)) item->setText(0, name);
+        for (int i = 0; group && i < group->childCount(); ++i)
+            if (ItemId(group->child(i)) == nodeId) group->child(i)->setText(0, name);
     };
     m_bFilling = true;
     rename(m_pAllPmi);
@@ -231,10 +232,13 @@ void CViewDialog::RefreshPmiItem(std::uintptr_t id) {
     m_bFilling = false;
     NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
     NS_AnimEngine::HBhvBehaviorManager* manager = recorder ? recorder->GetCurBehaviorManager() : nullptr;
-    NS_AnimEngine::HBhvAnimation* animation =
-        manager ? manager->FindAnimationByName("PMI:" + std::to_string(nodeId)) : nullptr;
+    // The recording keys the PMI's animation by its target and names it after the node.
+    const std::string key = "PMI:" + std::to_string(nodeId);
+    NS_AnimEngine::HBhvAnimation* animation = nullptr;
+    if (manager) animation = manager->FindAnimationByName(key);
+    if (manager && !animation) animation = manager->FindAnimation(key, "Visible");
     if (!animation) return;
-    animation->SetName(name.toUtf8().toStdString());
+    manager->RenameAnimation(animation, name.toUtf8().toStdString());
     recorder->AutoSaveAEFile();
     recorder->UpdateKeyEditor();
 }

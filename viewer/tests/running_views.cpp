@@ -14,18 +14,22 @@
 #include <QTreeWidgetItem>
 #include <filesystem>
 
+#include "CAnimationAPI.h"
 #include "CChangeViewDlg.h"
 #include "CCommandHost.h"
 #include "CDragTreeCtrl.h"
 #include "CGraphOperation.h"
 #include "CKoltaApp.h"
 #include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CTabbedView.h"
 #include "CVIEWListDlg.h"
 #include "CViewDialog.h"
+#include "HBhvAnimation.h"
+#include "HBhvBehaviorManager.h"
 #include "MessageIds.h"
 #include "Mox_Camera.h"
 #include "Mox_NodeConnector.h"
@@ -595,4 +599,43 @@ TEST(RunningViews, RemovingTheLastButOneViewTabUnwrapsTheView) {
     EXPECT_EQ(custom->childCount(), 0);
     // The view still draws the model, at its full width.
     EXPECT_GT(running.frame()->GetActiveView()->width(), running.frame()->width() / 2);
+}
+
+TEST(RunningViews, ANewPmiIsRecordedAndARenamedOneRenamesItsItemsAndAnimation) {
+    NEED_DISPLAY();
+    viewsfix::Options options;
+    options.spareNote = true;
+    ViewsRun run("running_views_record", options);
+    ASSERT_TRUE(run.ok);
+    NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
+    recorder->SetAEManager(run.running.doc()->GetDocData()->GetAnimationManager());
+    NS_AnimEngine::HBhvBehaviorManager* manager = recorder->GetCurBehaviorManager();
+    ASSERT_NE(manager, nullptr);
+    SoKAF_NodeKit* spare = run.Kit(L"Spare note");
+    SoKAF_NodeKit* pin = run.Kit(L"Pin note");
+    const std::string key = "PMI:" + std::to_string(spare->getID());
+    // Not recording: nothing is recorded.
+    run.pane()->AddEntityItem(spare->getID());
+    EXPECT_EQ(manager->FindAnimation(key, "Visible"), nullptr);
+    recorder->m_bEnableRec = true;
+    run.pane()->AddEntityItem(spare->getID());
+    recorder->m_bEnableRec = false;
+    NS_AnimEngine::HBhvAnimation* fade = manager->FindAnimation(key, "Visible");
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->GetName(), "Spare note");
+
+    // Renamed (-74): every item of the PMI and its animation take the new name.
+    pin->setKAFName(L"Pin fit");
+    spare->setKAFName(L"Spare fit");
+    NMHDR changed{};
+    changed.code = -74;
+    for (SoKAF_NodeKit* kit : {pin, spare}) {
+        changed.idFrom = kit->getID();
+        run.frame()->GetCommandHost()->OnCommandNotify(&changed);
+    }
+    EXPECT_EQ(run.Children(run.pane()->GetAllPmi()),
+              QStringList({"Pin fit", "Spare fit", "Spare fit", "Spare fit"}));
+    EXPECT_EQ(run.Children(run.Item(run.pane()->GetCustomViews(), "Isometric")), QStringList({"Pin fit"}));
+    EXPECT_EQ(fade->GetName(), "Spare fit");
+    recorder->SetAEManager(nullptr);
 }
