@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <cmath>
 #include <filesystem>
 
 #include "CAnimationAPI.h"
@@ -638,4 +639,34 @@ TEST(RunningViews, ANewPmiIsRecordedAndARenamedOneRenamesItsItemsAndAnimation) {
     EXPECT_EQ(run.Children(run.Item(run.pane()->GetCustomViews(), "Isometric")), QStringList({"Pin fit"}));
     EXPECT_EQ(fade->GetName(), "Spare fit");
     recorder->SetAEManager(nullptr);
+}
+
+TEST(RunningViews, UpdatingACustomViewStoresTheCamera) {
+    NEED_DISPLAY();
+    ViewsRun run("running_views_update");
+    ASSERT_TRUE(run.ok);
+    CViewDialog* pane = run.pane();
+    QTreeWidgetItem* iso = run.Item(pane->GetCustomViews(), "Isometric");
+    pane->OnItemClick(iso);
+    Settle();
+    SoCamera* camera = run.viewer()->getCamera();
+    camera->position = SbVec3f(10, 150, 90);
+    camera->orientation = SbRotation(SbVec3f(1, 0, 0), -1.0f);
+    pane->GetTree()->clearSelection();
+    iso->setSelected(true);
+    pane->OnCommand(CViewDialog::ID_UPDATE_VIEW);
+    const Mox_Camera* stored = run.View(L"Isometric")->getMoxView()->GetCamera();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetOriginPoint().y, 150.0f);
+    EXPECT_NEAR(stored->GetTargetVector().y, -std::sin(1.0f), 1e-4);
+    EXPECT_NEAR(stored->GetZoomFactor(), run.frame()->GetActiveView()->GetViewScale()[0], 1e-5);
+    // Another tab and back: the view shows the stored camera.
+    run.tabs()->GetTabBar()->setCurrentIndex(run.TabOf("Front base"));
+    Settle();
+    EXPECT_EQ(run.viewer()->getCamera()->position.getValue(), SbVec3f(0, 20, 200));
+    run.tabs()->GetTabBar()->setCurrentIndex(run.TabOf("Isometric"));
+    Settle();
+    EXPECT_EQ(run.viewer()->getCamera()->position.getValue(), SbVec3f(10, 150, 90));
+    EXPECT_TRUE(
+        run.viewer()->getCamera()->orientation.getValue().equals(SbRotation(SbVec3f(1, 0, 0), -1.0f), 1e-4f));
 }
