@@ -102,8 +102,9 @@ int CTabbedView::FindTab(unsigned int viewId) const {
 void CTabbedView::ActivateViewTab(unsigned int viewId) {
     const int index = FindTab(viewId);
     if (index >= 0 && index < m_pTabs->count()) {
-        if (m_pTabs->currentIndex() == index)
-            OnTabChanged(index);
+        // The tab shown already: its view is applied again, there is nothing to leave.
+        if (m_pTabs->currentIndex() == index && m_bInitialised)
+            CompleteTabSwitch(index);
         else
             m_pTabs->setCurrentIndex(index);
     }
