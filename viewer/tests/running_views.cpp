@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
@@ -179,6 +180,16 @@ TEST(RunningViews, ThreeSavedViewsGiveFourTabsAndATabMovesTheCamera) {
     EXPECT_GT(Changed(front, iso), 500);
     EXPECT_GT(Changed(start, front), 500);
 
+    // The views pane as the user sees it.
+    QDockWidget* dock = run.frame()->GetPane(32794);
+    ASSERT_NE(dock, nullptr);
+    dock->raise();
+    run.pane()->GetTree()->expandAll();
+    Settle();
+    fs::create_directories(KOLTA_SHOT_DIR);
+    run.frame()->screen()->grabWindow(0).save(
+        QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / "running-views-pane.png").string()));
+
     // A click on a view item activates its tab.
     run.pane()->OnItemClick(run.Item(run.pane()->GetBasicViews(), QStringLiteral("Front base")));
     EXPECT_EQ(bar->currentIndex(), 3);
@@ -288,6 +299,10 @@ TEST(RunningViews, NewViewsAreNamedAfterTheirIdsAndGetTabs) {
     pane->OnEndLabelEdit(item, QString());
     EXPECT_EQ(first->GetName(), L"");
     EXPECT_EQ(item->text(0), QString());
+    // The tree's own edit ends the same way.
+    item->setText(0, QStringLiteral("Edited"));
+    EXPECT_EQ(first->GetName(), L"Edited");
+    EXPECT_EQ(bar->tabText(4), QStringLiteral("Edited"));
 
     // Deleting a custom view removes its item, its tab and its model view.
     pane->GetTree()->clearSelection();
