@@ -13,6 +13,7 @@
 #include "SoKAF_EntityKit.h"
 #include "SoKAF_ModelDisplay.h"
 #include "SoKAF_NodeKit.h"
+#include "ViewsPaneModel.h"
 
 namespace {
 
@@ -20,12 +21,10 @@ constexpr UINT IDS_DEFAULT_VIEW = 62999;
 
 // The model-view kit of a view node kit, or the kit itself.
 SoKAF_ModelDisplay* ViewEntityOf(SoNode* node) {
-    if (!node) return nullptr;
-    if (node->isOfType(SoKAF_ModelDisplay::getClassTypeId())) return static_cast<SoKAF_ModelDisplay*>(node);
-    if (!node->isOfType(SoKAF_NodeKit::getClassTypeId())) return nullptr;
-    SoKAF_EntityKit* entity = static_cast<SoKAF_NodeKit*>(node)->getNodeEnt();
-    return entity && entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())
-               ? static_cast<SoKAF_ModelDisplay*>(entity)
+    if (node && node->isOfType(SoKAF_ModelDisplay::getClassTypeId()))
+        return static_cast<SoKAF_ModelDisplay*>(node);
+    return node && node->isOfType(SoKAF_NodeKit::getClassTypeId())
+               ? viewspane::ViewOf(static_cast<SoKAF_NodeKit*>(node))
                : nullptr;
 }
 

@@ -59,12 +59,6 @@ QString Text(UINT id) {
     return QString::fromStdWString(CStringTable::LoadString(id));
 }
 
-std::wstring NameOf(SoKAF_NodeKit* kit) {
-    std::wstring name;
-    if (kit) kit->getKAFName(name);
-    return name;
-}
-
 // The view-node id stored as the default view: four little-endian bytes, or the text.
 bool ReadDefaultViewId(Mox_ProtoType* proto, unsigned int& id) {
     Mox_ProtoType::UserDataGroup* group = proto ? proto->GetUserDataByName(kDefaultViewData) : nullptr;
@@ -229,7 +223,7 @@ void CViewDialog::Fill(SoKAF_NodeKit* kit) {
             break;
         case SoKAF_NodeKit::FdtType:
             if (!id) break;
-            AddItem(m_pAllPmi, NameOf(kit), id);
+            AddItem(m_pAllPmi, viewspane::NameOf(kit), id);
             m_idMap[id] = kit;
             break;
         case SoKAF_NodeKit::BodyType: {
@@ -254,12 +248,12 @@ void CViewDialog::AddViewNode(SoKAF_NodeKit* kit) {
     if (usage == SoKAF_ModelDisplay::VIEW_USAGE_USER_CLIPPLANE) return;
     const bool basic = usage == SoKAF_ModelDisplay::VIEW_USAGE_KA_BASE_VIEW ||
                        usage == SoKAF_ModelDisplay::VIEW_USAGE_PROE_BASE_VIEW;
-    QTreeWidgetItem* item = AddItem(basic ? m_pBasic : m_pCustom, NameOf(kit), id);
+    QTreeWidgetItem* item = AddItem(basic ? m_pBasic : m_pCustom, viewspane::NameOf(kit), id);
     for (SoKAF_NodeConnector* connector : viewspane::ConnectorsOf(kit)) {
         if (!viewspane::PointsAt(connector, PmiKitType())) continue;
         SbMatrix matrix;
         SoKAF_NodeKit* pmi = connector->getAssocNode(matrix);
-        if (pmi) AddItem(item, NameOf(pmi), connector->getAssocNodeID());
+        if (pmi) AddItem(item, viewspane::NameOf(pmi), connector->getAssocNodeID());
     }
 }
 
@@ -288,7 +282,7 @@ int CViewDialog::SelectModelViewByName(const std::wstring& name) {
     int found = 0;
     for (SoKAF_NodeKit* kit : views) {
         SoKAF_ModelDisplay* view = viewspane::ViewOf(kit);
-        if (!view || NameOf(kit) != name) continue;
+        if (!view || viewspane::NameOf(kit) != name) continue;
         SelectViewItem(view);
         found = 1;
     }
@@ -361,7 +355,7 @@ void CViewDialog::AddViewItem(SoKAF_ModelDisplay* view) {
     if (!kit || !m_pCustom) return;
     m_idMap[kit->getID()] = kit;
     m_bFilling = true;
-    m_pSelViewItem = AddItem(m_pCustom, NameOf(kit), kit->getID());
+    m_pSelViewItem = AddItem(m_pCustom, viewspane::NameOf(kit), kit->getID());
     m_bFilling = false;
     m_pCustom->setExpanded(true);
     if (IsEmbedded()) return;
@@ -602,7 +596,7 @@ void CViewDialog::OnAddView() {
         AddViewItem(entity);
     } else {
         m_bFilling = true;
-        m_pSelViewItem = AddItem(m_pCustom, NameOf(kit), kit->getID());
+        m_pSelViewItem = AddItem(m_pCustom, viewspane::NameOf(kit), kit->getID());
         m_bFilling = false;
     }
     if (m_pFrame) PostMessage(m_pFrame->GetTarget().GetSafeHwnd(), WM_FRAME_SELECTION_FLAG, 0, 0);

@@ -45,12 +45,6 @@ std::string Utf8(const std::wstring& text) {
     return QString::fromStdWString(text).toUtf8().toStdString();
 }
 
-std::wstring NameOf(SoKAF_NodeKit* kit) {
-    std::wstring name;
-    if (kit) kit->getKAFName(name);
-    return name;
-}
-
 // The model entity type that stands for links of the kit type: 900 PMI, 4001 magnetic lines.
 MoxEntityTypeEnum EntityTypeOf(const SoType& kitType) {
     return kitType == CViewDialog::PmiKitType() ? MoxEntityTypePMI : MoxEntityTypeBody;
@@ -100,7 +94,7 @@ bool CViewDialog::LinkEntityToView(unsigned int id, const SoType& kitType) {
     viewNode->createNodeConnector(link);
     if (kitType == PmiKitType())
         if (SoKAF_NodeKit* pmi = CGraphOperation::GetNodeKitById(m_pDoc, "", id)) {
-            AddItem(target, NameOf(pmi), id);
+            AddItem(target, viewspane::NameOf(pmi), id);
             m_idMap[id] = pmi;
         }
     return true;
@@ -203,7 +197,7 @@ void CViewDialog::AddEntityItem(std::uintptr_t id) {
     const auto nodeId = static_cast<unsigned int>(id);
     SoKAF_NodeKit* kit = m_pDoc ? CGraphOperation::GetNodeKitById(m_pDoc, "", nodeId) : nullptr;
     if (!kit || !m_pAllPmi) return;
-    AddItem(m_pAllPmi, NameOf(kit), nodeId);
+    AddItem(m_pAllPmi, viewspane::NameOf(kit), nodeId);
     m_pAllPmi->setExpanded(true);
     m_idMap[nodeId] = kit;
     NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
@@ -212,7 +206,7 @@ void CViewDialog::AddEntityItem(std::uintptr_t id) {
         return;
     const Mox_PMI* pmi = static_cast<SoKAF_FdtKit*>(entity)->getAttchMoxPMI();
     if (!pmi || int(pmi->GetType()) == kUnrecordedPmiType) return;
-    recorder->RecVisibleFade({"PMI:" + std::to_string(nodeId)}, {Utf8(NameOf(kit))}, 1, true,
+    recorder->RecVisibleFade({"PMI:" + std::to_string(nodeId)}, {Utf8(viewspane::NameOf(kit))}, 1, true,
                              recorder->GetCurBehaviorManager());
 }
 
@@ -220,7 +214,7 @@ void CViewDialog::RefreshPmiItem(std::uintptr_t id) {
     const auto nodeId = static_cast<unsigned int>(id);
     SoKAF_NodeKit* kit = m_pDoc ? CGraphOperation::GetPMINodeKitById(m_pDoc, "", nodeId) : nullptr;
     if (!kit) return;
-    const QString name = QString::fromStdWString(NameOf(kit));
+    const QString name = QString::fromStdWString(viewspane::NameOf(kit));
     auto rename = [&](QTreeWidgetItem* group) {
         for (int i = 0; group && i < group->childCount(); ++i)
             if (ItemId(group->child(i)) == nodeId) group->child(i)->setText(0, name);

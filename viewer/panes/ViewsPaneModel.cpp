@@ -66,6 +66,12 @@ SoKAF_ModelDisplay* ViewOf(SoKAF_NodeKit* kit) {
                : nullptr;
 }
 
+std::wstring NameOf(SoKAF_NodeKit* kit) {
+    std::wstring name;
+    if (kit) kit->getKAFName(name);
+    return name;
+}
+
 std::vector<SoKAF_NodeConnector*> ConnectorsOf(SoKAF_NodeKit* kit) {
     std::vector<SoKAF_NodeConnector*> list;
     if (!kit) return list;

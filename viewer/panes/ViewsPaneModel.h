@@ -4,6 +4,7 @@
 // from the viewer's camera, its node kit, and the links of a view's node kit.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Mox_Camera;
@@ -32,6 +33,9 @@ SoKAF_NodeKit* CreateViewNodeKit(SoKAF_NodeKit* root, Mox_View* view);
 
 // The view-model kit of a node kit, or null.
 SoKAF_ModelDisplay* ViewOf(SoKAF_NodeKit* kit);
+
+// The node kit's name, empty for null.
+std::wstring NameOf(SoKAF_NodeKit* kit);
 
 // The connector kits of a node kit.
 std::vector<SoKAF_NodeConnector*> ConnectorsOf(SoKAF_NodeKit* kit);
