@@ -3,6 +3,7 @@
 // are named after their ids, links to PMI and magnetic lines are made, moved and removed, and the
 // change-view dialog asks only when the section state of the view being left changed.
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -145,6 +146,9 @@ TEST(RunningViews, ThreeSavedViewsGiveFourTabsAndATabMovesTheCamera) {
     ASSERT_TRUE(run.ok);
     ASSERT_NE(run.tabs(), nullptr);
     EXPECT_EQ(run.frame()->centralWidget(), run.tabs());
+    // The panes keep their width: the view has most of the window.
+    Settle();
+    EXPECT_GT(run.frame()->GetActiveView()->width(), run.frame()->width() / 2);
     QTabBar* bar = run.tabs()->GetTabBar();
     ASSERT_EQ(bar->count(), 4);
     EXPECT_EQ(bar->tabText(0), QString::fromStdWString(CStringTable::LoadString(62999)));
@@ -329,6 +333,18 @@ TEST(RunningViews, TheDefaultNamedViewHidesAllPmi) {
     // "Display All PMI" shows it again.
     run.pane()->OnCommand(CViewDialog::ID_SHOW_ALL_PMI);
     EXPECT_TRUE(note->getVisibleFlg());
+
+    // A view saved without a zoom factor keeps the camera's size instead of dividing by zero.
+    run.tabs()->GetTabBar()->setCurrentIndex(run.TabOf("Front base"));
+    Settle();
+    SoKAF_ModelDisplay* front = run.View(L"Front base");
+    front->getMoxView()->GetCamera()->SetZoomFactor(0);
+    front->serializeFromMOX_View(front->getMoxView(), false);
+    ASSERT_EQ(front->getZoomFactor(), 0.0f);
+    const float height = static_cast<SoOrthographicCamera*>(run.viewer()->getCamera())->height.getValue();
+    run.pane()->ApplyView(front);
+    ASSERT_TRUE(run.viewer()->getCamera()->isOfType(SoOrthographicCamera::getClassTypeId()));
+    EXPECT_EQ(static_cast<SoOrthographicCamera*>(run.viewer()->getCamera())->height.getValue(), height);
 }
 
 TEST(RunningViews, LinkingTwiceSaysTheLinkExists) {
