@@ -2,9 +2,11 @@
 
 #include <Inventor/SbColor4f.h>
 
+#include <QDockWidget>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTabBar>
-#include <QVBoxLayout>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -17,6 +19,7 @@
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
+#include "CTabbedView.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
@@ -49,6 +52,21 @@ constexpr UINT ID_CLIP_UNION = 24971;
 constexpr UINT ID_RELATED_VIEW = 24972;
 constexpr UINT ID_PANE_FIRST = 0xE900;
 constexpr UINT ID_TABBED_VIEW = 0xE901;
+
+// Takes the frame's central widget out and puts the one made then in its place; the docks keep
+// their sizes (without a central widget they would take its room).
+template <typename Make>
+void ReplaceCentralWidget(QMainWindow& frame, Make make) {
+    const QByteArray docks = frame.saveState();
+    frame.takeCentralWidget();
+    frame.setCentralWidget(make());
+    // A frame not shown yet lays out once it is.
+    if (!frame.isVisible()) return;
+    QPointer<QMainWindow> guard(&frame);
+    QTimer::singleShot(0, &frame, [guard, docks] {
+        if (guard) guard->restoreState(docks);
+    });
+}
 
 // Values of the integer colour parameters while the configuration has none (0x00BBGGRR).
 constexpr std::int32_t kEnvelopeBackDefault = 0xFFFFFF;
@@ -413,37 +431,30 @@ int CCommandHost::WrapViewInTabs(CKoltaDoc* document, CKoltaView* view) {
     m_pWrappedView = view;
 
     // The tabbed view takes the view's place as the frame's pane; the view goes inside it.
-    m_pFrame->takeCentralWidget();
-    m_pTabbedView = new QWidget;
-    m_pTabbedView->setObjectName(QStringLiteral("TabbedView"));
-    m_pTabbedView->setProperty("controlId", QVariant(ID_PANE_FIRST));
-    auto* layout = new QVBoxLayout(m_pTabbedView);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_pViewTabs = new QTabBar(m_pTabbedView);
-    for (SoNode* node : views) {
-        std::wstring name;
-        if (node->isOfType(SoKAF_EntityKit::getClassTypeId()))
-            static_cast<SoKAF_EntityKit*>(node)->getKAFName(name);
-        else if (node->isOfType(SoKAF_DocElementKit::getClassTypeId()))
-            static_cast<SoKAF_DocElementKit*>(node)->getKAFName(name);
-        m_pViewTabs->addTab(QString::fromStdWString(name));
-    }
-    layout->addWidget(m_pViewTabs);
-    layout->addWidget(view, 1);
-    view->setProperty("controlId", QVariant(ID_TABBED_VIEW));
-    view->show();
-    m_pFrame->setCentralWidget(m_pTabbedView);
+    ReplaceCentralWidget(*m_pFrame, [&]() -> QWidget* {
+        m_pTabbedView = new CTabbedView(view, m_pViewsPane, m_pFrame->GetTarget().GetSafeHwnd());
+        m_pTabbedView->setProperty("controlId", QVariant(ID_PANE_FIRST));
+        for (SoNode* node : views) m_pTabbedView->AddViewTab(node, false);
+        view->setProperty("controlId", QVariant(ID_TABBED_VIEW));
+        view->show();
+        return m_pTabbedView;
+    });
+    m_pTabbedView->ShowView3D();
     return 1;
+}
+
+QTabBar* CCommandHost::GetViewTabs() const {
+    return m_pTabbedView ? m_pTabbedView->GetTabBar() : nullptr;
 }
 
 void CCommandHost::RemoveTabbedView() {
     if (!m_pTabbedView) return;
     if (m_pWrappedView) {
         if (m_pFrame && m_pFrame->centralWidget() == m_pTabbedView) {
-            m_pFrame->takeCentralWidget();
-            m_pWrappedView->setParent(nullptr);
-            m_pFrame->setCentralWidget(m_pWrappedView);
+            ReplaceCentralWidget(*m_pFrame, [this]() -> QWidget* {
+                m_pWrappedView->setParent(nullptr);
+                return m_pWrappedView;
+            });
         } else {
             m_pWrappedView->setParent(m_pViewParent);
         }
@@ -451,7 +462,6 @@ void CCommandHost::RemoveTabbedView() {
     }
     delete m_pTabbedView;
     m_pTabbedView = nullptr;
-    m_pViewTabs = nullptr;
 }
 
 int CCommandHost::UnwrapView() {

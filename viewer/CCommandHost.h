@@ -16,6 +16,7 @@ class CKoltaView;
 class CMainFrame;
 class QWidget;
 class QTabBar;
+class CTabbedView;
 class SoNode;
 
 // What the command host asks of the views pane; the pane implements it.
@@ -29,6 +30,9 @@ public:
     virtual void LinkMagneticLineToCurrentView(std::uintptr_t id) = 0;
     // The view entity of the active tab or selected item, or null.
     virtual SoNode* GetCurrentViewEntity() const = 0;
+    // The view entity of a model view node id; with select it is applied (no view found: the
+    // default view, else the whole model seen isometrically). Null when there is none.
+    virtual SoNode* FindViewEntity(unsigned int /*viewId*/, bool /*select*/) { return nullptr; }
 };
 
 // What the command host asks of the collaboration pane.
@@ -88,8 +92,8 @@ public:
     // Takes the view out of the tabbed view again; always 1.
     int UnwrapView();
     // The tabbed view (tabs of the model views over the 3-D view), null while unwrapped.
-    QWidget* GetTabbedView() const { return m_pTabbedView; }
-    QTabBar* GetViewTabs() const { return m_pViewTabs; }
+    CTabbedView* GetTabbedView() const { return m_pTabbedView; }
+    QTabBar* GetViewTabs() const;
 
     // The ids whose commands stop the view's spin animation before they are routed.
     void AddAnimationStoppingCommand(UINT id) { m_stoppingCommands.push_back(id); }
@@ -124,8 +128,7 @@ private:
 
     CMainFrame* m_pFrame = nullptr;
     std::unique_ptr<CCommandMgr> m_pCmdMgr;
-    QWidget* m_pTabbedView = nullptr;
-    QTabBar* m_pViewTabs = nullptr;
+    CTabbedView* m_pTabbedView = nullptr;
     CKoltaView* m_pWrappedView = nullptr;
     QWidget* m_pViewParent = nullptr;
     std::vector<std::uint32_t> m_stoppingCommands;

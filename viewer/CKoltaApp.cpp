@@ -31,6 +31,7 @@
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CTDriver.h"
+#include "CViewDialog.h"
 #include "CrashHandler.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaConfigPaths.h"
@@ -40,6 +41,7 @@
 #include "SceneExtInit.h"
 #include "SceneStoreInit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_ModelDisplay.h"
 #include "UiLanguage.h"
 #include "UpdateCheck.h"
 #include "View3DInventorViewer.h"
@@ -61,6 +63,30 @@ public:
     void InsertModelFile(const std::wstring& path) override {
         if (m_app.m_pAssemblyDlg) m_app.m_pAssemblyDlg->InsertModelFile(path);
     }
+    // The views pane.
+    void RebuildViewsTree(void* sceneDocument) override {
+        if (m_app.m_pViewDlg) m_app.m_pViewDlg->RebuildTree(static_cast<SoNode*>(sceneDocument));
+    }
+    bool SelectModelViewByName(const std::wstring& name) override {
+        return m_app.m_pViewDlg && m_app.m_pViewDlg->SelectModelViewByName(name) != 0;
+    }
+    void SelectViewItem(void* viewKit) override {
+        if (m_app.m_pViewDlg) m_app.m_pViewDlg->SelectViewItem(ViewKit(viewKit));
+    }
+    void AddViewItem(void* viewKit) override {
+        if (m_app.m_pViewDlg) m_app.m_pViewDlg->AddViewItem(ViewKit(viewKit));
+    }
+    void RemoveMagneticLineLinks(int id) override {
+        if (!m_app.m_pViewDlg) return;
+        m_app.m_pViewDlg->RemoveFromIdMap(static_cast<unsigned int>(id));
+        m_app.m_pViewDlg->RemoveNodeConnectors(static_cast<unsigned int>(id),
+                                               CViewDialog::MagneticLineKitType());
+    }
+    void HideAllPmi() override {
+        if (!m_app.m_pViewDlg) return;
+        m_app.m_pViewDlg->SetAllPmiVisible(false);
+        m_app.m_pViewDlg->ClearSelectedItem();
+    }
     // The suffix also goes into the configuration's "SuffixValue", written to its file.
     void OnScenePick(void* path) override {
         if (m_app.m_pAutomation) m_app.m_pAutomation->OnScenePick(static_cast<SoPath*>(path));
@@ -77,6 +103,12 @@ public:
     }
 
 private:
+    static SoKAF_ModelDisplay* ViewKit(void* kit) {
+        auto* node = static_cast<SoNode*>(kit);
+        return node && node->isOfType(SoKAF_ModelDisplay::getClassTypeId())
+                   ? static_cast<SoKAF_ModelDisplay*>(node)
+                   : nullptr;
+    }
     CKoltaApp& m_app;
 };
 
@@ -312,6 +344,12 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     m_pFrame->SetPaneWidget(IDW_MODEL_TREE_PANE, m_pAssemblyDlg);
     m_pPropertyDlg = new CAssyPropertyDlg(m_pDocument->GetSceneDocument());
     m_pFrame->SetPaneWidget(IDW_PROPERTY_PANE, m_pPropertyDlg);
+    m_pViewDlg = new CViewDialog;
+    m_pViewDlg->SetMainFrame(m_pFrame.get());
+    m_pViewDlg->SetKeyEditorTarget(m_pKeyEditorLink->GetSafeHwnd());
+    m_pViewDlg->isEmbedded = [this] { return m_bNotEmbedded == 0; };
+    m_pFrame->SetPaneWidget(IDW_VIEWS_PANE, m_pViewDlg);
+    m_pFrame->GetCommandHost()->SetViewsPane(m_pViewDlg);
     // The tree follows the frame's rebuild message: the scene after a model opened, nothing
     // after a reset.
     m_pFrame->SetReceivers(std::make_unique<PaneReceivers>(*m_pFrame, *this));
@@ -437,6 +475,7 @@ int CKoltaApp::ExitInstance(int status) {
     m_pAutomation.reset();
     m_pFrame.reset();
     m_pView = nullptr;
+    m_pViewDlg = nullptr;
     m_pDocument.reset();
     delete m_pTDriver;
     m_pTDriver = nullptr;
@@ -456,14 +495,26 @@ bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     const bool opened = m_pDocument->OnOpenDocument(path);
     RebuildModelTree();
     if (m_pView) m_pView->OnUpdate();
+    RebuildViewsPane();
     if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
     return opened;
+}
+
+void CKoltaApp::RebuildViewsPane() {
+    if (!m_pViewDlg) return;
+    SoKAF_MainDoc* scene = m_pDocument && m_pDocument->HasModel() ? m_pDocument->GetSceneDocument() : nullptr;
+    m_pViewDlg->RebuildTree(scene);
+    if (scene && !m_pViewDlg->ActivateDefaultView() && m_pConfig && m_pConfig->bhideallpmi()) {
+        m_pViewDlg->SetAllPmiVisible(false);
+        m_pViewDlg->ClearSelectedItem();
+    }
 }
 
 void CKoltaApp::DetachPanes() {
     // The panes let go of the scene before the document clears it.
     if (m_pAssemblyDlg) m_pAssemblyDlg->RebuildTree(nullptr);
     if (m_pPropertyDlg) m_pPropertyDlg->SetDocument(nullptr);
+    if (m_pViewDlg) m_pViewDlg->RebuildTree(nullptr);
 }
 
 void CKoltaApp::RebuildModelTree() {

@@ -43,6 +43,7 @@ class CAssemblyDlg;
 class SoKAF_MainDoc;
 class CAssyPropertyDlg;
 class CKeyEditorLink;
+class CViewDialog;
 
 class CKoltaApp {
 public:
@@ -69,6 +70,10 @@ public:
     void RebuildModelTree();
     void RebuildModelTree(SoKAF_MainDoc* scene);
     void DetachPanes();
+    // The views pane filled from the document's scene; the default view applied, else with
+    // bHideAllPMI every PMI hidden.
+    void RebuildViewsPane();
+    CViewDialog* GetViewsPane() const { return m_pViewDlg; }
     void OnFileOpen();
     void OnAppAbout();
     void OpenSampleFile();
@@ -107,6 +112,7 @@ private:
     // Contents of the model tree and property panes, owned by their panes.
     CAssemblyDlg* m_pAssemblyDlg = nullptr;
     CAssyPropertyDlg* m_pPropertyDlg = nullptr;
+    CViewDialog* m_pViewDlg = nullptr;
     // Drops the animations of the instances the panes delete.
     std::unique_ptr<CKeyEditorLink> m_pKeyEditorLink;
     bool m_bSceneStarted = false;

@@ -25,6 +25,7 @@
 #include "CKoltaDoc.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
+#include "CVIEWListDlg.h"
 #include "CViewContext.h"
 #include "KoltaUserParams.h"
 #include "SoFilledHighlightRenderAction.h"
@@ -40,6 +41,8 @@ constexpr float kHalf = 0.70710677f;
 constexpr UINT ID_ZOOM_FIT = 32782, ID_ZOOM_FIT_2 = 33130, ID_PERSPECTIVE = 225, ID_SNAPSHOT = 32858,
                ID_OPER_ROTATE = 32901, ID_OPER_PAN = 32903, ID_SPIN = 32906, ID_REAPPLY_OPTIONS = 321,
                ID_BACKGROUND_COLOUR = 223, ID_PRESELECTION = 228;
+// Links the selected PMI to the saved views ticked in the view list.
+constexpr UINT ID_LINK_PMI_TO_VIEWS = 33044;
 
 struct StandardView {
     UINT command;
@@ -210,6 +213,14 @@ bool CKoltaView::OnCommand(UINT id) {
     UINT nameId = 0;
     if (StandardViewOf(id, orientation, viewId, nameId)) {
         OnStandardView(id);
+        return true;
+    }
+    if (id == ID_LINK_PMI_TO_VIEWS) {
+        // Modeless over the main window; it closes itself.
+        auto* dialog = new CVIEWListDlg(window());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->m_pView = this;
+        dialog->show();
         return true;
     }
     if (id == ID_ZOOM_FIT || id == ID_ZOOM_FIT_2) {

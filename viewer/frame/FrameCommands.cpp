@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QUrl>
+#include <algorithm>
 #include <cwchar>
 
 #include "CCmdUI.h"
@@ -119,7 +120,8 @@ unsigned int CMainFrame::GetPmiColorRef(SoPath* path) {
     Mox_PMI* pmi = kit ? kit->getAttchMoxPMI() : nullptr;
     if (!pmi) return 0;
     const MOX_RGBA32 c = pmi->GetColor();
-    auto byte = [](float v) { return static_cast<unsigned int>(v * 255) & 0xFFu; };
+    // A component not set (-1) reads as 0.
+    auto byte = [](float v) { return static_cast<unsigned int>(std::clamp(v, 0.0f, 1.0f) * 255) & 0xFFu; };
     return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16);
 }
 

@@ -17,6 +17,7 @@
 #include "CStringTable.h"
 #include "CTDriver.h"
 #include "HBhvBehaviorManager.h"
+#include "CTabbedView.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "SoKAF_MainDoc.h"
@@ -57,7 +58,10 @@ TEST(Application, StartsMaximisedWithItsPanesAndStopsAgain) {
     EXPECT_TRUE(frame->GetPane(IDW_KEY_EDITOR_PANE)->isHidden());
     EXPECT_EQ(frame->tabifiedDockWidgets(frame->GetPane(IDW_MODEL_TREE_PANE)).size(), 2);
     ASSERT_NE(frame->GetActiveView(), nullptr);
-    EXPECT_EQ(frame->centralWidget(), frame->GetActiveView());
+    // The sample's saved views put the view under tabs.
+    ASSERT_NE(frame->GetCommandHost()->GetTabbedView(), nullptr);
+    EXPECT_EQ(frame->centralWidget(), frame->GetCommandHost()->GetTabbedView());
+    EXPECT_EQ(frame->GetActiveView()->parentWidget(), frame->GetCommandHost()->GetTabbedView());
     EXPECT_NE(frame->GetActiveView()->GetViewer(), nullptr);
     // The model of the command line is open, and named in the title.
     EXPECT_TRUE(app.GetDocument()->HasModel());

@@ -30,6 +30,7 @@
 #include "CMainFrame.h"
 #include "CRibbonBar.h"
 #include "CStringTable.h"
+#include "CTabbedView.h"
 #include "CViewContext.h"
 #include "KafPathAccess.h"
 #include "KoltaPrompt.h"
@@ -394,8 +395,9 @@ TEST(CommandHost, ModelViewsWrapTheViewInTabsOnce) {
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(f.frame->centralWidget(), tabs);
     EXPECT_EQ(f.view->parentWidget(), tabs);
-    ASSERT_EQ(host.GetViewTabs()->count(), 2);
-    EXPECT_EQ(host.GetViewTabs()->tabText(1), QStringLiteral("Detail A"));
+    // The default view's tab comes first.
+    ASSERT_EQ(host.GetViewTabs()->count(), 3);
+    EXPECT_EQ(host.GetViewTabs()->tabText(2), QStringLiteral("Detail A"));
     // Wrapping again replaces the tabbed view.
     QPointer<QWidget> first(tabs);
     EXPECT_EQ(host.WrapViewInTabs(nullptr, nullptr), 1);

@@ -42,8 +42,6 @@ fs::path SampleStl() {
     return OcctSample({"stl/bearing.stl", "stl/head.stl"});
 }
 
-// The viewer's drawing as the screen shows it, drawn by the program itself (a render here would
-// hide a change the viewer never redraws).
 QImage Picture(View3DInventorViewer* viewer, const char* shot) {
     return GrabViewerPicture(viewer, fs::path(KOLTA_SHOT_DIR) / shot);
 }

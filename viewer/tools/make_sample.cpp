@@ -178,6 +178,7 @@ void AddView(Mox_ProtoType* proto, const std::wstring& name, MOX_PNT32 eye, MOX_
     camera->SetAngle(0.785398f);
     camera->SetFocus(150);
     camera->SetZoomFactor(1);
+    camera->SetProjectType(2);
     view->SetCamera(camera);
     if (clipped) {
         auto* plane = new Mox_PlaneSurface();
@@ -223,7 +224,9 @@ int main(int argc, char** argv) {
     Place(doc, assembly, bracket, 3, L"Bracket right", 20, 22, 0);
     Place(doc, assembly, pin, 4, L"Pin", 0, 30, 0);
     AddNote(assembly);
-    AddView(assembly, L"Isometric", {120, 110, 120}, {-0.577f, -0.577f, -0.577f}, {0, 1, 0}, false, true);
+    // The up vector is square to the viewing direction: the scene takes both as camera rows.
+    AddView(assembly, L"Isometric", {120, 110, 120}, {-0.577f, -0.577f, -0.577f}, {-0.408f, 0.816f, -0.408f},
+            false, true);
     AddView(assembly, L"Section at the pin", {0, 30, 160}, {0, 0, -1}, {0, 1, 0}, true, false);
     doc.SetDefaultTopProto(assembly);
 

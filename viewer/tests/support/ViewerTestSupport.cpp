@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
@@ -163,8 +164,8 @@ std::filesystem::path OcctSample(std::initializer_list<const char*> names) {
     return {};
 }
 
-QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::path& file) {
-    Settle(300);
+QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::path& file, int settleMs) {
+    Settle(settleMs);
     QWidget* gl = viewer->getGLWidget();
     const QPoint at = gl->mapToGlobal(QPoint(0, 0));
     QImage image = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();

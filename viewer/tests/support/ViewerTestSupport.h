@@ -17,6 +17,7 @@
 class CKoltaDoc;
 class CMainFrame;
 class QApplication;
+class QImage;
 class View3DInventorViewer;
 
 namespace viewer_test {
@@ -79,9 +80,9 @@ bool HaveDisplay();
 std::filesystem::path OcctSample(std::initializer_list<const char*> names);
 
 // The viewer's drawing as the screen shows it, drawn by the program itself (a render here would
-// hide a change the viewer never redraws), after the event loop has run a little; saved as file
-// (its folder made) when one is given.
-QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::path& file);
+// hide a change the viewer never redraws), after the events of settleMs; saved as file (its
+// folder made) when one is given.
+QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::path& file, int settleMs = 300);
 // The sum of the three colour channels' differences.
 int ColourDistance(QRgb a, QRgb b);
 
