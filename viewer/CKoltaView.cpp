@@ -19,13 +19,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CAnimationRelated.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
 #include "CGraphOperation.h"
+#include "CImageNoteEditor.h"
 #include "CKoltaDoc.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CViewContext.h"
+#include "CZoomDialog.h"
 #include "KoltaUserParams.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoHighlight.h"
@@ -89,9 +92,11 @@ CKoltaView::CKoltaView(QWidget* parent) : QWidget(parent), m_pContext(std::make_
     m_pViewer->setFeedbackSize(12);
     m_pViewer->addModeChangedEventCB(&CViewContext::modeChangedCB, m_pContext.get());
     InstallMessages();
+    CreateAnimationParts();
 }
 
 CKoltaView::~CKoltaView() {
+    DestroyAnimationParts();
     m_target.DestroyTarget();
     m_pViewer->removeModeChangedEventCB(&CViewContext::modeChangedCB, m_pContext.get());
     // The viewer draws with the context's render action: it goes first. The scene may outlive
@@ -156,6 +161,7 @@ void CKoltaView::OnUpdate(int hint) {
             m_pViewer->render();
             return;
         case 3:
+            UpdateAnimationParts(3);
             return;
         default:
             break;
@@ -170,6 +176,7 @@ void CKoltaView::OnUpdate(int hint) {
     if (SoCamera* camera = m_pViewer->getCamera()) camera->orientation = SbRotation(0, 0, 0, 1);
     m_pViewer->viewAll();
     StoreInitialCameraHeight();
+    UpdateAnimationParts(0);
 }
 
 void CKoltaView::ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config, bool reapply) {
@@ -208,6 +215,7 @@ bool CKoltaView::OnCommand(UINT id) {
         OnStandardView(id);
         return true;
     }
+    if (OnZoomBoxCommand(id)) return true;
     if (id == ID_ZOOM_FIT || id == ID_ZOOM_FIT_2) {
         ZoomFit();
         return true;
@@ -269,6 +277,7 @@ void CKoltaView::TogglePreselection() {
 }
 
 bool CKoltaView::OnUpdateCommand(UINT id, bool& enabled, int& check) const {
+    if (OnUpdateZoomBoxCommand(id, enabled, check)) return true;
     if (id == ID_PRESELECTION) {
         SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
         enabled = scene && scene->getKAFState();

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "CAnimationAPI.h"
+#include "CAnimationCommands.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
 #include "CGraphOperation.h"
@@ -108,6 +109,10 @@ bool CFrameReceivers::LoadAnimation(const std::wstring& path) {
     if (!document || path.empty()) return false;
     document->GetDocData()->LoadAnimation(path);
     return document->GetCurrentAnimation() != nullptr;
+}
+
+void CFrameReceivers::ApplyPlayRange() {
+    if (CAnimationCommands* commands = m_frame.GetAnimationCommands()) commands->ApplyPlayRange();
 }
 
 void CFrameReceivers::SetZoomBoxFlag(bool on) {
