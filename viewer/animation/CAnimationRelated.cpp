@@ -90,7 +90,7 @@ CAnimationRelated::~CAnimationRelated() {
         while (manager->GetNextListAniq(animation)) {
             if (!animation) continue;
             if (animation->m_bPlaying) animation->Stop(false);
-            if (animation->GetAnimationPlayFun() == m_pPlayFun.get()) animation->SetAnimationPlayFun(nullptr);
+            animation->SetAnimationPlayFun(nullptr);
         }
     }
     m_pPlayFun.reset();
