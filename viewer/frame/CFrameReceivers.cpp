@@ -8,6 +8,7 @@
 
 #include "CAnimationAPI.h"
 #include "CAnimationCommands.h"
+#include "CAnimationRelated.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
 #include "CGraphOperation.h"
@@ -108,6 +109,8 @@ bool CFrameReceivers::LoadAnimation(const std::wstring& path) {
     CKoltaDoc* document = m_frame.GetActiveDocument();
     if (!document || path.empty()) return false;
     document->GetDocData()->LoadAnimation(path);
+    if (CKoltaView* view = m_frame.GetActiveView())
+        if (CAnimationRelated* playback = view->GetAnimationRelated()) playback->AttachCurrentAnimation();
     return document->GetCurrentAnimation() != nullptr;
 }
 

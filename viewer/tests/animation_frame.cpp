@@ -336,6 +336,22 @@ TEST(RunningAnimationFrame, TheRecordPanelFollowsRecording) {
     f.frame()->OnCommand(1192);
     EXPECT_TRUE(recorder->m_bStepRec);
     f.frame()->OnCommand(1192);
+    // "捕获剖面" sets the capture kind and the split button runs the capture command from then on.
+    QToolButton* capture = f.frame()->GetRibbon()->FindButton(1209);
+    ASSERT_NE(capture, nullptr);
+    f.frame()->OnCommand(1211);
+    EXPECT_EQ(f.current()->m_iCaptureKind, 2);
+    EXPECT_EQ(f.frame()->GetRibbon()->ElementId(capture), 24836u);
+    EXPECT_EQ(capture->text().toStdWString(), CStringTable::LoadString(63088));
+    f.frame()->OnCommand(1209);
+    EXPECT_EQ(f.current()->m_iCaptureKind, 3);
+    // A play switch and the track-line flag toggle on the current animation.
+    const bool sound = f.current()->m_bPlaySound;
+    f.frame()->OnCommand(ID_ANIM_PLAY_SOUND);
+    EXPECT_NE(f.current()->m_bPlaySound, sound);
+    const bool track = f.current()->m_bShowTrackLine;
+    f.frame()->OnCommand(ID_ANIM_PLAY_TRACK);
+    EXPECT_NE(f.current()->m_bShowTrackLine, track);
     // Recording off: the panel and its elements go.
     f.frame()->OnCommand(ID_ANIM_RECORD);
     EXPECT_FALSE(recorder->IsEnableRec());

@@ -42,6 +42,7 @@
 #include "SoKAF_ImageKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
+#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
 #include "support/ViewerTestSupport.h"
 
@@ -246,6 +247,16 @@ TEST(RunningAnimation, ATwoKeyPositionAnimationMovesTheInstance) {
             if (first.pixel(x, y) != played.pixel(x, y)) ++changed;
     EXPECT_GT(changed, 50);
     driver->SetClock(nullptr);
+
+    // The time slider moved by the user (command 1015) puts the part where that share of the
+    // animation has it, without playing.
+    QSlider* slider = running.frame()->GetRibbonBar()->TimeSlider();
+    slider->setValue(50);
+    ASSERT_TRUE(running.frame()->OnCommand(1015));
+    EXPECT_FALSE(animation->m_bPlaying);
+    EXPECT_NEAR((WorldCentre(scene, hex) - before).length(), 20, 1.0f);
+    EXPECT_TRUE(scene->enableChangeNotify(1) != 0);  // notification is back on
+    EXPECT_FALSE(scene->getKAFState()->getAnimationMovingFlg());
 }
 
 TEST(RunningAnimation, ZoomBoxesOpenFromTheBandAndFromAnimationTargets) {
@@ -390,4 +401,18 @@ TEST(RunningAnimation, PictureNotesGetADraggerAndKeepTheirPlacement) {
     EXPECT_EQ(editor->AttachedCount(), 0u);
     view->GetContext()->SetPickedImageKit(nullptr);
     dragger->unref();
+    // Pictures of an animation: shown once while the animation shows pictures, removed by a
+    // hidden key.
+    CAnimationRelated* playback = view->GetAnimationRelated();
+    SoKAF_NodeKit* root = CGraphOperation::GetRootNodeKit(scene, "");
+    ASSERT_NE(root, nullptr);
+    const int kits = root->getNumChildNodeKit();
+    animation->m_bPlayPic = true;
+    const float position[2] = {0, 0}, size[3] = {2, 1.5f, 2};
+    playback->PlayImage("", "seals\\stamp.png", position, size, true);
+    EXPECT_EQ(root->getNumChildNodeKit(), kits + 1);
+    playback->PlayImage("", "seals\\stamp.png", position, size, true);
+    EXPECT_EQ(root->getNumChildNodeKit(), kits + 1);
+    playback->PlayImage("", "seals\\stamp.png", position, size, false);
+    EXPECT_EQ(root->getNumChildNodeKit(), kits);
 }
