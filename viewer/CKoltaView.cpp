@@ -67,18 +67,10 @@ const StandardView kStandardViews[] = {
 
 CKoltaView::CKoltaView(QWidget* parent) : QWidget(parent), m_pContext(std::make_unique<CViewContext>(this)) {
     setObjectName(QStringLiteral("KoltaView"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* host = new QWidget(this);
-    layout->addWidget(host);
-    auto* hostLayout = new QVBoxLayout(host);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    m_pViewer = new View3DInventorViewer(host, "KoltaView", TRUE, 3, 0);
-    m_pViewer->setDecoration(FALSE);
+    m_pViewer = MakeHostedViewer(this, "KoltaView");
     // Selected parts are drawn tinted, the part under the mouse outlined.
     m_pViewer->setGLRenderAction(m_pContext->GetRenderAction());
     m_pContext->GetRenderAction()->setSmoothing(TRUE);
-    hostLayout->addWidget(m_pViewer->getWidget());
     m_pEmptyScene = new SoSeparator;
     m_pEmptyScene->ref();
     m_pViewer->setSceneGraph(m_pEmptyScene);
@@ -93,6 +85,19 @@ CKoltaView::CKoltaView(QWidget* parent) : QWidget(parent), m_pContext(std::make_
     m_pViewer->addModeChangedEventCB(&CViewContext::modeChangedCB, m_pContext.get());
     InstallMessages();
     CreateAnimationParts();
+}
+
+View3DInventorViewer* CKoltaView::MakeHostedViewer(QWidget* owner, const char* name) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* host = new QWidget(owner);
+    layout->addWidget(host);
+    auto* hostLayout = new QVBoxLayout(host);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    auto* viewer = new View3DInventorViewer(host, name, TRUE, 3, 0);
+    viewer->setDecoration(FALSE);
+    hostLayout->addWidget(viewer->getWidget());
+    return viewer;
 }
 
 CKoltaView::~CKoltaView() {

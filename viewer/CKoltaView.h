@@ -34,6 +34,8 @@ public:
                          kZoomFit = 0x1000008, kBackAxonometric = 0x1000009;
 
     explicit CKoltaView(QWidget* parent = nullptr);
+    // A viewer filling owner (embedded, build flag 3, type 0), without decoration.
+    static View3DInventorViewer* MakeHostedViewer(QWidget* owner, const char* name);
     ~CKoltaView() override;
 
     void SetDocument(CKoltaDoc* document);

@@ -426,11 +426,19 @@ void CAnimationCommands::OnPlaySwitch(UINT id) {
 
 // ---- speed and range ----
 
-void CAnimationCommands::Restart(HBhvBehaviorManager& animation) {
-    if (!animation.m_bPlaying) return;
+void CAnimationCommands::Restart(HBhvBehaviorManager& animation, const std::function<void()>& change) {
+    if (!animation.m_bPlaying) {
+        if (change) change();
+        return;
+    }
     const bool reverse = animation.m_bReverse;
     animation.Stop(false);
+    if (change) change();
     animation.ScheduleAllAnimations();
+    PlayOn(animation, reverse);
+}
+
+void CAnimationCommands::PlayOn(HBhvBehaviorManager& animation, bool reverse) {
     if (reverse)
         animation.ContinueReverse();
     else
@@ -455,18 +463,7 @@ void CAnimationCommands::OnSpeed() {
     QComboBox* combo = m_frame.GetRibbon() ? m_frame.GetRibbon()->FindCombo(ID_ANIM_SPEED) : nullptr;
     if (!animation) return;
     const int tps = static_cast<int>(SpeedFactor(combo ? combo->currentIndex() : 1) * 10);
-    if (animation->m_bPlaying) {
-        const bool reverse = animation->m_bReverse;
-        animation->Stop(false);
-        animation->m_iTicksPerSecond = tps;
-        animation->ScheduleAllAnimations();
-        if (reverse)
-            animation->ContinueReverse();
-        else
-            animation->Continue();
-    } else {
-        animation->m_iTicksPerSecond = tps;
-    }
+    Restart(*animation, [animation, tps] { animation->m_iTicksPerSecond = tps; });
     SetEditText(ID_ANIM_RANGE_BEGIN, animation->m_fRangeStart / float(tps), "%.2f");
     SetEditText(ID_ANIM_RANGE_END, animation->m_fRangeEnd / float(tps), "%.2f");
     if (QDockWidget* pane = m_frame.GetPane(IDW_KEY_EDITOR_PANE))
@@ -504,40 +501,35 @@ bool ReadSeconds(const std::wstring& text, double& seconds) {
 }  // namespace
 
 void CAnimationCommands::OnRangeBegin() {
+    ApplyRangeBound(true);
+}
+
+void CAnimationCommands::OnRangeEnd() {
+    ApplyRangeBound(false);
+}
+
+void CAnimationCommands::ApplyRangeBound(bool begin) {
     HBhvBehaviorManager* animation = Current();
     if (!animation || animation->m_iTicksPerSecond <= 0) return;
     const float tps = float(animation->m_iTicksPerSecond);
+    const UINT id = begin ? ID_ANIM_RANGE_BEGIN : ID_ANIM_RANGE_END;
+    float& bound = begin ? animation->m_fRangeStart : animation->m_fRangeEnd;
     double seconds = 0;
-    if (!ReadSeconds(EditText(ID_ANIM_RANGE_BEGIN), seconds)) {
-        if (QLineEdit* edit = m_frame.GetRibbon()->FindEdit(ID_ANIM_RANGE_BEGIN))
+    if (!ReadSeconds(EditText(id), seconds)) {
+        if (!begin)
+            SetEditText(id, bound / tps, "%.2lf");
+        else if (QLineEdit* edit = m_frame.GetRibbon()->FindEdit(id))
             edit->setText(QStringLiteral("0.0"));
         return;
     }
     float v = float(seconds) * tps;
-    if (v > animation->m_fRangeEnd || v > float(animation->GetAllAniLastTick())) {
-        v = animation->m_fRangeStart;
-        SetEditText(ID_ANIM_RANGE_BEGIN, v / tps, "%.2f");
+    const float last = float(animation->GetAllAniLastTick());
+    // An out-of-bounds value keeps the bound in force.
+    if (begin ? (v > animation->m_fRangeEnd || v > last) : (v < animation->m_fRangeStart || v > last)) {
+        v = bound;
+        SetEditText(id, v / tps, "%.2f");
     }
-    animation->m_fRangeStart = v;
-    m_frame.RangeEdited() = true;
-    Restart(*animation);
-}
-
-void CAnimationCommands::OnRangeEnd() {
-    HBhvBehaviorManager* animation = Current();
-    if (!animation || animation->m_iTicksPerSecond <= 0) return;
-    const float tps = float(animation->m_iTicksPerSecond);
-    double seconds = 0;
-    if (!ReadSeconds(EditText(ID_ANIM_RANGE_END), seconds)) {
-        SetEditText(ID_ANIM_RANGE_END, animation->m_fRangeEnd / tps, "%.2lf");
-        return;
-    }
-    float v = float(seconds) * tps;
-    if (v < animation->m_fRangeStart || v > float(animation->GetAllAniLastTick())) {
-        v = animation->m_fRangeEnd;
-        SetEditText(ID_ANIM_RANGE_END, v / tps, "%.2f");
-    }
-    animation->m_fRangeEnd = v;
+    bound = v;
     m_frame.RangeEdited() = true;
     Restart(*animation);
 }
@@ -581,12 +573,7 @@ void CAnimationCommands::OnTimeSlider() {
     animation->ScheduleAllAnimations();
     animation->SetCurrentTickByPercentage(float(percent));
     animation->ExecuteAnimations(animation->GetCurrentTick(), 0);
-    if (playing) {
-        if (reverse)
-            animation->ContinueReverse();
-        else
-            animation->Continue();
-    }
+    if (playing) PlayOn(*animation, reverse);
     QDockWidget* pane = m_frame.GetPane(IDW_KEY_EDITOR_PANE);
     if (pane && pane->widget()) CAnimationAPI::GetInstance()->UpdateKeyEditorPlay();
     scene->enableChangeNotify(1);

@@ -66,8 +66,13 @@ private:
     NS_AnimEngine::HBhvBehaviorManager* Current() const;
     void SetEditText(UINT id, float seconds, const char* format);
     std::wstring EditText(UINT id) const;
-    // Stops a playing animation, schedules it again and plays on in its direction.
-    static void Restart(NS_AnimEngine::HBhvBehaviorManager& animation);
+    // Stops a playing animation, makes the change, schedules it again and plays on in its
+    // direction; a still animation only gets the change.
+    static void Restart(NS_AnimEngine::HBhvBehaviorManager& animation,
+                        const std::function<void()>& change = {});
+    static void PlayOn(NS_AnimEngine::HBhvBehaviorManager& animation, bool reverse);
+    // The begin (or end) edit read into the play range.
+    void ApplyRangeBound(bool begin);
     void ShowFileAction(int image, UINT toolTip);
     void AfterNewAnimation();
     void OnUpdateRecord(CCmdUI& ui);

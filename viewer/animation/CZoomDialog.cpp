@@ -7,7 +7,6 @@
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -35,17 +34,9 @@ CZoomDialog::~CZoomDialog() {
 
 void CZoomDialog::Create() {
     setWindowTitle(QString::fromStdString(m_name));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* host = new QWidget(this);
-    layout->addWidget(host);
-    auto* hostLayout = new QVBoxLayout(host);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    m_pViewer = new View3DInventorViewer(host, m_name.c_str(), TRUE, 3, 0);
-    hostLayout->addWidget(m_pViewer->getWidget());
+    m_pViewer = CKoltaView::MakeHostedViewer(this, m_name.c_str());
     m_pAction = new SoFilledHighlightRenderAction;
     m_pAction->setSmoothing(TRUE);
-    m_pViewer->setDecoration(FALSE);
     m_pViewer->setAnimationEnabled(FALSE);
     m_pViewer->setStencilBuffer(TRUE);
     m_pViewer->enableCustomRotCenter(TRUE);
