@@ -4,9 +4,11 @@
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +46,12 @@ void CZoomDialog::Create() {
         m_pViewer->setSceneGraph(main->getSceneGraph());
         if (SoCamera* camera = main->getCamera()) m_pViewer->setCameraType(camera->getTypeId());
         m_pViewer->setBackgroundColor(main->getBackgroundColor());
+        // Lit as the view is.
+        SoDirectionalLight *light = m_pViewer->getHeadlight(), *mainLight = main->getHeadlight();
+        if (light && mainLight) {
+            light->direction = mainLight->direction.getValue();
+            light->intensity = mainLight->intensity.getValue();
+        }
     }
     m_pScene = m_pView->GetDocument() ? m_pView->GetDocument()->GetSceneDocument() : nullptr;
     if (m_pScene) {
@@ -63,8 +71,12 @@ void CZoomDialog::Create() {
     const QPoint corner = m_pView->mapToGlobal(QPoint(m_pView->width(), m_pView->height()));
     setGeometry(corner.x() - kWidth - 20, corner.y() - kHeight - 20, kWidth, kHeight);
     show();
-    // Without a window manager nobody resizes the viewer after it is mapped.
-    m_pViewer->setSize(SbVec2s(kWidth, kHeight));
+    // Without a window manager nobody resizes the viewer after it is mapped: once mapped, its
+    // size is set again and it draws.
+    QCoreApplication::processEvents();
+    resize(kWidth, kHeight - 1);
+    QCoreApplication::processEvents();
+    resize(kWidth, kHeight);
     Synchronise();
 }
 
