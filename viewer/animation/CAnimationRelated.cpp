@@ -391,7 +391,8 @@ void CAnimationRelated::PlayImage(const std::string& /*path*/, const std::string
         if (found) root->removeChildNodeKit(found, false);
         return;
     }
-    if (found || !m_pView || size[0] == 0) return;
+    // The picture file stays inside the model's resource folder.
+    if (found || !m_pView || size[0] == 0 || !HBhvUtility::IsSafeResourcePath(image)) return;
     const SbVec2s window = m_pView->GetViewer()->getViewportRegion().getWindowSize();
     const SbViewportRegion& region = m_pView->GetViewer()->getViewportRegion();
     const int w = window[0], h = window[1];

@@ -415,4 +415,7 @@ TEST(RunningAnimation, PictureNotesGetADraggerAndKeepTheirPlacement) {
     EXPECT_EQ(root->getNumChildNodeKit(), kits + 1);
     playback->PlayImage("", "seals\\stamp.png", position, size, false);
     EXPECT_EQ(root->getNumChildNodeKit(), kits);
+    // A name that leaves the resource folder shows nothing.
+    playback->PlayImage("", "..\\..\\stamp.png", position, size, true);
+    EXPECT_EQ(root->getNumChildNodeKit(), kits);
 }
