@@ -19,14 +19,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CAnimationRelated.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
 #include "CGraphOperation.h"
+#include "CImageNoteEditor.h"
 #include "CKoltaDoc.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CVIEWListDlg.h"
 #include "CViewContext.h"
+#include "CZoomDialog.h"
 #include "KoltaUserParams.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoHighlight.h"
@@ -67,18 +70,10 @@ const StandardView kStandardViews[] = {
 
 CKoltaView::CKoltaView(QWidget* parent) : QWidget(parent), m_pContext(std::make_unique<CViewContext>(this)) {
     setObjectName(QStringLiteral("KoltaView"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* host = new QWidget(this);
-    layout->addWidget(host);
-    auto* hostLayout = new QVBoxLayout(host);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    m_pViewer = new View3DInventorViewer(host, "KoltaView", TRUE, 3, 0);
-    m_pViewer->setDecoration(FALSE);
+    m_pViewer = MakeHostedViewer(this, "KoltaView");
     // Selected parts are drawn tinted, the part under the mouse outlined.
     m_pViewer->setGLRenderAction(m_pContext->GetRenderAction());
     m_pContext->GetRenderAction()->setSmoothing(TRUE);
-    hostLayout->addWidget(m_pViewer->getWidget());
     m_pEmptyScene = new SoSeparator;
     m_pEmptyScene->ref();
     m_pViewer->setSceneGraph(m_pEmptyScene);
@@ -92,9 +87,24 @@ CKoltaView::CKoltaView(QWidget* parent) : QWidget(parent), m_pContext(std::make_
     m_pViewer->setFeedbackSize(12);
     m_pViewer->addModeChangedEventCB(&CViewContext::modeChangedCB, m_pContext.get());
     InstallMessages();
+    CreateAnimationParts();
+}
+
+View3DInventorViewer* CKoltaView::MakeHostedViewer(QWidget* owner, const char* name) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* host = new QWidget(owner);
+    layout->addWidget(host);
+    auto* hostLayout = new QVBoxLayout(host);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    auto* viewer = new View3DInventorViewer(host, name, TRUE, 3, 0);
+    viewer->setDecoration(FALSE);
+    hostLayout->addWidget(viewer->getWidget());
+    return viewer;
 }
 
 CKoltaView::~CKoltaView() {
+    DestroyAnimationParts();
     m_target.DestroyTarget();
     m_pViewer->removeModeChangedEventCB(&CViewContext::modeChangedCB, m_pContext.get());
     // The viewer draws with the context's render action: it goes first. The scene may outlive
@@ -163,6 +173,7 @@ void CKoltaView::OnUpdate(int hint) {
             m_pViewer->render();
             return;
         case 3:
+            UpdateAnimationParts(3);
             return;
         default:
             break;
@@ -177,6 +188,7 @@ void CKoltaView::OnUpdate(int hint) {
     if (SoCamera* camera = m_pViewer->getCamera()) camera->orientation = SbRotation(0, 0, 0, 1);
     m_pViewer->viewAll();
     StoreInitialCameraHeight();
+    UpdateAnimationParts(0);
 }
 
 void CKoltaView::ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config, bool reapply) {
@@ -215,6 +227,7 @@ bool CKoltaView::OnCommand(UINT id) {
         OnStandardView(id);
         return true;
     }
+    if (OnZoomBoxCommand(id)) return true;
     if (id == ID_LINK_PMI_TO_VIEWS) {
         // Modeless over the main window; it closes itself.
         auto* dialog = new CVIEWListDlg(window());
@@ -284,6 +297,7 @@ void CKoltaView::TogglePreselection() {
 }
 
 bool CKoltaView::OnUpdateCommand(UINT id, bool& enabled, int& check) const {
+    if (OnUpdateZoomBoxCommand(id, enabled, check)) return true;
     if (id == ID_PRESELECTION) {
         SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
         enabled = scene && scene->getKAFState();

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -12,8 +13,11 @@
 #include "KoltaConfig.pb.h"
 #include "PlatformTypes.h"
 
+class CAnimationRelated;
+class CImageNoteEditor;
 class CKoltaDoc;
 class CViewContext;
+class CZoomDialog;
 class SoKAF_MainDoc;
 class SoSeparator;
 class View3DInventorViewer;
@@ -30,6 +34,8 @@ public:
                          kZoomFit = 0x1000008, kBackAxonometric = 0x1000009;
 
     explicit CKoltaView(QWidget* parent = nullptr);
+    // A viewer filling owner (embedded, build flag 3, type 0), without decoration.
+    static View3DInventorViewer* MakeHostedViewer(QWidget* owner, const char* name);
     ~CKoltaView() override;
 
     void SetDocument(CKoltaDoc* document);
@@ -88,6 +94,18 @@ public:
 
     void SetConfig(QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config) { m_pConfig = config; }
 
+    // Playback callbacks, zoom boxes and the picture-note editor (CKoltaViewAnimation.cpp).
+    CAnimationRelated* GetAnimationRelated() const { return m_pAnimation.get(); }
+    CImageNoteEditor* GetImageNoteEditor() const { return m_pImageEditor.get(); }
+    // Key present: show re-synchronises it with the rubber band as its area, hide closes it
+    // (and the zoom-box mode goes off); key absent: show opens a box, hide does nothing.
+    void UpdateZoomBox(int key, bool show, bool record);
+    CZoomDialog* FindZoomBox(int key) const;
+    void CloseAllZoomBoxes();
+    // The zoom-box commands 33116 and 33117 and their updates.
+    bool OnZoomBoxCommand(UINT id);
+    bool OnUpdateZoomBoxCommand(UINT id, bool& enabled, int& check) const;
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
 
@@ -95,6 +113,10 @@ private:
     void InstallMessages();
     // The scene callbacks go into the scene document once.
     void AttachEventNode(SoKAF_MainDoc* scene);
+    void CreateAnimationParts();
+    void DestroyAnimationParts();
+    // After an open (hint 0) or before the document is emptied (hint 3).
+    void UpdateAnimationParts(int hint);
 
     CMessageTarget m_target;
     CKoltaDoc* m_pDocument = nullptr;
@@ -103,4 +125,7 @@ private:
     std::unique_ptr<CViewContext> m_pContext;
     QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig = nullptr;
     float m_fInitCameraHeight = 1.0f;
+    std::unique_ptr<CAnimationRelated> m_pAnimation;
+    std::unique_ptr<CImageNoteEditor> m_pImageEditor;
+    std::map<int, CZoomDialog*> m_zoomBoxes;
 };

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "CAnimationAPI.h"
+#include "CAnimationCommands.h"
 #include "CCmdUI.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
@@ -67,6 +68,8 @@ CMainFrame::CMainFrame(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, QWi
     m_pReceivers = MakeDefaultReceivers();
     RegisterFrameCommands();
     RegisterRibbonCommands();
+    m_pAnimationCommands = std::make_unique<CAnimationCommands>(*this);
+    m_pAnimationCommands->Register(m_commands, m_updates);
 }
 
 std::unique_ptr<IFrameReceivers> CMainFrame::MakeDefaultReceivers() {
@@ -121,6 +124,7 @@ int CMainFrame::OnCreate() {
     if (QLineEdit* suffix = m_pRibbon->FindEdit(ID_NOTE_SUFFIX)) suffix->setMaxLength(20);
     m_pRenderModeButton = m_pRibbon->FindButton(ID_RENDER_MODE_BUTTON);
     RememberSplitButtons();
+    m_pAnimationCommands->AttachRibbon();
     // One idle update for the ribbon and the command elements.
     m_pIdleTimer = new QTimer(this);
     m_pIdleTimer->setObjectName(QStringLiteral("idleUpdate"));
@@ -563,8 +567,13 @@ void CMainFrame::OnRecord() {
     if (!scene) return;
     NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
     recorder->m_bEnableRec = !recorder->m_bEnableRec;
+    UpdateRecordPanel();
     // The key-frame editor for the scene, as its frame message shows it.
     m_target.SendMessage(WM_FRAME_KEY_EDITOR, reinterpret_cast<WPARAM>(scene), 0);
+}
+
+void CMainFrame::UpdateRecordPanel() {
+    m_pAnimationCommands->UpdateRecordPanel();
 }
 
 void CMainFrame::OnRestoreInitialPosition() {

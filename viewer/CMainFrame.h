@@ -14,6 +14,7 @@
 #include "IFrameReceivers.h"
 #include "KoltaConfig.pb.h"
 
+class CAnimationCommands;
 class CCmdUI;
 
 class CKoltaDoc;
@@ -121,6 +122,13 @@ public:
     // The update over every registered element (part of the idle update).
     void UpdateCommandElements();
 
+    // The Animation category's own commands (files, record panel, speed, range, slider).
+    CAnimationCommands* GetAnimationCommands() const { return m_pAnimationCommands.get(); }
+    // Builds or removes the record panel to follow the recorder's recording switch.
+    void UpdateRecordPanel();
+    // Set once the user has applied a range bound; cleared as the play controls say.
+    bool& RangeEdited() { return m_bRangeEdited; }
+
     // The animation-stopping command list, in the order the ribbon builds its elements.
     void FillAnimationStoppingCommands(bool saveButtons, bool interference);
     // The update of the animation controls (1010 to 1015, 1017, 33099 to 33111).
@@ -209,4 +217,5 @@ private:
     std::function<bool(const QUrl&)> m_openUrl;
     std::multimap<UINT, QAction*> m_elements;
     QTimer* m_pIdleTimer = nullptr;
+    std::unique_ptr<CAnimationCommands> m_pAnimationCommands;
 };

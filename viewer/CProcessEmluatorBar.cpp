@@ -78,3 +78,12 @@ void CProcessEmluatorBar::RewindAnimation(HBhvBehaviorManager* animation) {
     animation->Rewind();
     if (m_slider) m_slider->setValue(0);
 }
+
+int CProcessEmluatorBar::SpeedValueOfEntry(int entry) {
+    const double speed = entry == 0 ? 0.5 : entry == 2 ? 2.0 : 1.0;
+    return static_cast<int>(speed * 10);
+}
+
+void CProcessEmluatorBar::OnSpeedChange(HBhvBehaviorManager* animation, int entry) {
+    if (animation) animation->m_iTicksPerSecond = SpeedValueOfEntry(entry);
+}

@@ -348,6 +348,7 @@ int CViewContext::OnRubberBandEnd() {
     if (positions.size() != 2 || std::abs(m_x1 - m_x0) < 2 || std::abs(m_y1 - m_y0) < 2) return 0;
     const int selected = SelectInside(positions);
     if (m_bZoomBoxMode) {
+        m_pView->UpdateZoomBox(1, true, true);
         CKoltaDoc* document = m_pView->GetDocument();
         if (SoKAF_MainDoc* scene = document ? document->GetSceneDocument() : nullptr)
             scene->deselectAll(TRUE);

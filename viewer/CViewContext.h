@@ -94,6 +94,14 @@ public:
     // With the zoom-box mode on a drag clears the selection it made.
     void SetZoomBoxMode(bool on) { m_bZoomBoxMode = on; }
     bool GetZoomBoxMode() const { return m_bZoomBoxMode; }
+    // The last rubber band (client pixels), the corner with the smaller x first.
+    void GetRubberBand(int& x0, int& y0, int& x1, int& y1) const {
+        const bool swap = m_x1 < m_x0;
+        x0 = swap ? m_x1 : m_x0;
+        y0 = swap ? m_y1 : m_y0;
+        x1 = swap ? m_x0 : m_x1;
+        y1 = swap ? m_y0 : m_y1;
+    }
 
     // The picture kit last picked with the left button, for the picture-note editor.
     SoKAF_ImageKit* GetPickedImageKit() const { return m_pPickedImageKit; }

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "CAnimationAPI.h"
+#include "CAnimationCommands.h"
+#include "CAnimationRelated.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
 #include "CGraphOperation.h"
@@ -107,7 +109,13 @@ bool CFrameReceivers::LoadAnimation(const std::wstring& path) {
     CKoltaDoc* document = m_frame.GetActiveDocument();
     if (!document || path.empty()) return false;
     document->GetDocData()->LoadAnimation(path);
+    if (CKoltaView* view = m_frame.GetActiveView())
+        if (CAnimationRelated* playback = view->GetAnimationRelated()) playback->AttachCurrentAnimation();
     return document->GetCurrentAnimation() != nullptr;
+}
+
+void CFrameReceivers::ApplyPlayRange() {
+    if (CAnimationCommands* commands = m_frame.GetAnimationCommands()) commands->ApplyPlayRange();
 }
 
 void CFrameReceivers::SetZoomBoxFlag(bool on) {

@@ -27,6 +27,8 @@ public:
     // The document data loads the animation file.
     bool LoadAnimation(const std::wstring& path) override;
     void SetZoomBoxFlag(bool on) override;
+    // The range begin and end edits of the Animation category.
+    void ApplyPlayRange() override;
     // Clip planes into the animation being recorded.
     bool IsRecording() const override;
     void RecordAllClipPlanes() override;

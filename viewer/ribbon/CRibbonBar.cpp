@@ -550,6 +550,53 @@ void CRibbonBar::UpdateCommandUI(const std::function<bool(CCmdUI&)>& update) {
     for (const auto& [id, combo] : m_combos) apply(id, combo, nullptr);
 }
 
+QWidget* CRibbonBar::AddPanel(UINT categoryCaptionId, const RibbonPanel& panel) {
+    for (std::size_t i = 0; i < m_layout.categories.size(); ++i) {
+        RibbonCategory& category = m_layout.categories[i];
+        if (category.captionId != categoryCaptionId) continue;
+        QWidget* page = m_bar->Panels()->widget(static_cast<int>(i));
+        auto* scroll = page ? page->findChild<QScrollArea*>() : nullptr;
+        QWidget* row = scroll ? scroll->widget() : nullptr;
+        auto* rowLayout = row ? qobject_cast<QHBoxLayout*>(row->layout()) : nullptr;
+        if (!rowLayout) return nullptr;
+        // The category's images find the new elements' icons too.
+        category.panels.push_back(panel);
+        QWidget* built = BuildPanel(row, category, category.panels.back());
+        built->setProperty("addedPanel", panel.captionId);
+        rowLayout->insertWidget(rowLayout->count() - 1, built);
+        return built;
+    }
+    return nullptr;
+}
+
+void CRibbonBar::RemovePanel(QWidget* panel) {
+    if (!panel) return;
+    auto inside = [panel](const QObject* object) {
+        for (; object; object = object->parent())
+            if (object == panel) return true;
+        return false;
+    };
+    auto forget = [&inside](auto& table) {
+        for (auto it = table.begin(); it != table.end();)
+            it = inside(it->second) ? table.erase(it) : std::next(it);
+    };
+    forget(m_buttons);
+    forget(m_actions);
+    forget(m_edits);
+    forget(m_combos);
+    forget(m_colors);
+    for (auto it = m_buttonCategory.begin(); it != m_buttonCategory.end();)
+        it = inside(it->first) ? m_buttonCategory.erase(it) : std::next(it);
+    const UINT caption = panel->property("addedPanel").toUInt();
+    for (RibbonCategory& category : m_layout.categories)
+        for (auto it = category.panels.begin(); it != category.panels.end(); ++it)
+            if (caption && it->captionId == caption && &*it == &category.panels.back()) {
+                category.panels.erase(it);
+                break;
+            }
+    delete panel;
+}
+
 void CRibbonBar::SetRecentFiles(const std::vector<std::filesystem::path>& files,
                                 std::function<void(const std::filesystem::path&)> open) {
     if (!m_recentMenu) return;

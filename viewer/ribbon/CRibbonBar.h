@@ -79,6 +79,11 @@ public:
     // returns false when nothing handled it; the element then keeps its state.
     void UpdateCommandUI(const std::function<bool(CCmdUI&)>& update);
 
+    // A panel added to the end of the category with that caption id after the ribbon was built,
+    // and removing it again (its elements are forgotten); null when there is no such category.
+    QWidget* AddPanel(UINT categoryCaptionId, const RibbonPanel& panel);
+    void RemovePanel(QWidget* panel);
+
     // The recent-files list of the main panel; choosing an entry calls `open`.
     void SetRecentFiles(const std::vector<std::filesystem::path>& files,
                         std::function<void(const std::filesystem::path&)> open);

@@ -197,6 +197,39 @@ RibbonCategory AnimationCategory() {
     return c;
 }
 
+}  // namespace
+
+RibbonPanel AnimationRecordPanel() {
+    return Panel(
+        63080,
+        {
+            Split(1186, 62300, 9, "document-new",
+                  {Button(1187, 63081, 9, "document-new"), Button(1188, 63082, 10, "document-open"),
+                   Button(1189, 62102, 11, "document-save")}),
+            Button(1192, 63083, 12, "media-record", false),
+            Button(24840, 63084, 13, "camera-photo", false),
+            Split(1209, 63085, 14, "camera-photo",
+                  {Button(1209, 63086, 15, "camera-photo"), Button(1210, 63087, 16, "edit-select-all"),
+                   Button(1211, 63088, 40, Own("anim-section")), Button(1212, 63089, 41, "view-fullscreen"),
+                   Button(33117, 63106, 44, "zoom-in")}),
+            Split(24837, 63091, 18, "go-up",
+                  {Button(24837, 63092, 19, "go-up"), Button(24838, 63093, 20, "go-down"),
+                   Button(24839, 63118, 21, Own("anim-color")), Button(24843, 63094, 43, "starred"),
+                   Button(24842, 63095, 22, "object-rotate-left"),
+                   Button(24841, 63119, 24, "audio-volume-high"), Button(24844, 63096, 25, "insert-image")}),
+            Button(24834, 63098, 27, Own("free-drag")),
+            Button(32772, 63099, 28, "edit-undo"),
+            Button(24845, 63100, 29, Own("anim-track")),
+            Button(1204, 63101, 30, "view-list-tree", false),
+            Button(1205, 63102, 31, "go-top", false),
+            Button(1206, 63103, 32, "draw-bezier-curves", false),
+            Button(24846, 63104, 33, "video-x-generic"),
+            Button(33116, 63105, 44, "zoom-in"),
+        });
+}
+
+namespace {
+
 RibbonCategory MarkupCategory(const RibbonSwitches& s) {
     RibbonCategory c;
     c.captionId = 62400;

@@ -94,6 +94,8 @@ struct RibbonSwitches {
 };
 
 RibbonLayout BuildRibbonLayout(const RibbonSwitches& switches);
+// The Animation category's record panel, shown only while recording is on.
+RibbonPanel AnimationRecordPanel();
 
 // A text of the given table, falling back to the other one (empty when neither has it).
 std::wstring TableText(bool english, UINT id);
