@@ -1,6 +1,8 @@
 #include "SoKAF_ComponentKit.h"
 
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodekits/SoNodeKitListPart.h>
+#include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoMaterialBinding.h>
@@ -40,12 +42,24 @@ void setInsMaterialDefaults(SoMaterial* material) {
     material->shininess.setValue(0.1f);
 }
 
+// A search for a camera ends at a component: its kits hold none (a saved view keeps its camera
+// in a field), and the viewer looks for one through the whole assembly whenever its scene is set.
+void componentSearch(SoAction* action, SoNode* node) {
+    auto* search = static_cast<SoSearchAction*>(action);
+    SbBool derived = FALSE;
+    if ((search->getFind() & SoSearchAction::TYPE) &&
+        search->getType(derived).isDerivedFrom(SoCamera::getClassTypeId()))
+        return;
+    SoNode::searchS(action, node);
+}
+
 }  // namespace
 
 KAF_KIT_SOURCE(SoKAF_ComponentKit);
 
 void SoKAF_ComponentKit::initClass() {
     KAF_KIT_INIT_CLASS(SoKAF_ComponentKit, SoKAF_DocElementKit);
+    SoSearchAction::addMethod(getClassTypeId(), componentSearch);
 }
 
 SoKAF_ComponentKit::SoKAF_ComponentKit(SoKAF_State* state) : SoKAF_DocElementKit(state) {
