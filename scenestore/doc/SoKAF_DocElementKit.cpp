@@ -115,51 +115,62 @@ int SoKAF_DocElementKit::initData() {
 
 // --- parts and children ---
 
+// A part read from its field: the catalog's look-up by name, which compares texts, runs only
+// when the part has to be made. These are asked for per instance and per frame.
+SoNode* SoKAF_DocElementKit::ownPart(const SoSFNode& field, const char* name, bool create) {
+    if (SoNode* node = field.getValue()) return node;
+    return create ? getAnyPart(name, TRUE, FALSE, FALSE) : nullptr;
+}
+
 SoKAF_InfoKit* SoKAF_DocElementKit::getKAF_Info(bool create) {
-    return static_cast<SoKAF_InfoKit*>(getAnyPart("information", create, FALSE, FALSE));
+    return static_cast<SoKAF_InfoKit*>(ownPart(information, "information", create));
 }
 
 SoTransform* SoKAF_DocElementKit::getTrans(bool create) {
-    return static_cast<SoTransform*>(getAnyPart("transMat", create, FALSE, FALSE));
+    return static_cast<SoTransform*>(ownPart(transMat, "transMat", create));
 }
 
 void SoKAF_DocElementKit::setTrans(const SbMatrix& matrix) {
     getTrans(true)->setMatrix(matrix);
 }
 
+SoGroup* SoKAF_DocElementKit::eleChildren(bool create) {
+    return static_cast<SoGroup*>(ownPart(elementChildren, "elementChildren", create));
+}
+
 void SoKAF_DocElementKit::addEleChild(SoKAF_DocElementKit* child, bool) {
     if (!child) return;
-    static_cast<SoGroup*>(getAnyPart("elementChildren", TRUE, FALSE, FALSE))->addChild(child);
+    eleChildren(true)->addChild(child);
 }
 
 void SoKAF_DocElementKit::insertEleChild(SoKAF_DocElementKit* child, int index) {
     if (!child) return;
-    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", TRUE, FALSE, FALSE));
+    SoGroup* group = eleChildren(true);
     if (index < 0 || index > group->getNumChildren()) index = group->getNumChildren();
     group->insertChild(child, index);
 }
 
 int SoKAF_DocElementKit::getNumEleChildren() {
-    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", FALSE, FALSE, FALSE));
+    SoGroup* group = eleChildren(false);
     return group ? group->getNumChildren() : 0;
 }
 
 SoKAF_DocElementKit* SoKAF_DocElementKit::getEleChild(int index) {
-    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", FALSE, FALSE, FALSE));
+    SoGroup* group = eleChildren(false);
     if (!group || index < 0 || index >= group->getNumChildren()) return nullptr;
     SoNode* child = group->getChild(index);
     return child->isOfType(getClassTypeId()) ? static_cast<SoKAF_DocElementKit*>(child) : nullptr;
 }
 
 void SoKAF_DocElementKit::removeEleChild(SoKAF_DocElementKit* child) {
-    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", FALSE, FALSE, FALSE));
+    SoGroup* group = eleChildren(false);
     if (!group || !child) return;
     const int index = group->findChild(child);
     if (index >= 0) group->removeChild(index);
 }
 
 void SoKAF_DocElementKit::removeEleChild(int index) {
-    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", FALSE, FALSE, FALSE));
+    SoGroup* group = eleChildren(false);
     if (group && index >= 0 && index < group->getNumChildren()) group->removeChild(index);
 }
 
