@@ -11,6 +11,7 @@
 #include "Mox_FeatPipe.h"
 #include "SoKAF_CurveKit.h"
 #include "SoKAF_MagneticLineKit.h"
+#include "SoKAF_State.h"
 
 class SoKAF_FeatureKitP {
 public:
@@ -103,6 +104,7 @@ int SoKAF_FeatureKit::serializeFromMOX_Feat(Mox_Feat* feature, bool) {
             if (result == 0) {
                 setPart("magneticLine", kit);
                 typeEnum = MAGNETICLINE;
+                if (SoKAF_State* state = getKAFState()) state->noteMagneticLine();
             }
             kit->unref();
             return result;
