@@ -31,20 +31,12 @@
 #include "SoKAF_MainDoc.h"
 #include "support/AssemblyTreeFixture.h"
 
+using benchprocess::Load;
 using benchprocess::Median;
 using benchprocess::Now;
 using benchprocess::Run;
 
 namespace {
-
-std::string Load() {
-    std::ifstream in("/proc/loadavg");
-    double a = 0, b = 0, c = 0;
-    in >> a >> b >> c;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", a, b, c);
-    return text;
-}
 
 // The figures of one open of the scene and tree, as the child process writes them.
 struct OpenFigures {

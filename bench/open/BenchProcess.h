@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +82,16 @@ inline std::string Seconds(double t) {
         std::snprintf(text, sizeof text, "failed");
     else
         std::snprintf(text, sizeof text, "%.2f", t);
+    return text;
+}
+
+// The machine's load averages, for the figures of a shared machine.
+inline std::string Load() {
+    std::ifstream in("/proc/loadavg");
+    double a = 0, b = 0, c = 0;
+    in >> a >> b >> c;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", a, b, c);
     return text;
 }
 
