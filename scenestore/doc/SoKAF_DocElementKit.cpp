@@ -81,18 +81,18 @@ void SoKAF_DocElementKit::initClass() {
 
 SoKAF_DocElementKit::SoKAF_DocElementKit(SoKAF_State* state) : SoKAF_BaseKit(state) {
     KAF_KIT_CONSTRUCTOR(SoKAF_DocElementKit);
-    SO_KIT_ADD_CATALOG_ENTRY(information, SoKAF_InfoKit, TRUE, topSeparator, transMat, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, transMatAfter, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(transMatAfter, SoCallback, TRUE, topSeparator, elementChildren, FALSE);
-    SO_KIT_ADD_CATALOG_ENTRY(elementChildren, SoGroup, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(information, SoKAF_InfoKit, TRUE, topSeparator, transMat, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, transMatAfter, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(transMatAfter, SoCallback, TRUE, topSeparator, elementChildren, FALSE);
+    KAF_KIT_ADD_CATALOG_ENTRY(elementChildren, SoGroup, TRUE, topSeparator, "", TRUE);
 
-    SO_KIT_ADD_FIELD(renderCaching, (OFF));
-    SO_KIT_ADD_FIELD(boundingBoxCaching, (OFF));
-    SO_KIT_ADD_FIELD(renderCulling, (OFF));
-    SO_KIT_ADD_FIELD(pickCulling, (OFF));
-    SO_KIT_DEFINE_ENUM_VALUE(CacheEnabled, OFF);
-    SO_KIT_DEFINE_ENUM_VALUE(CacheEnabled, ON);
-    SO_KIT_DEFINE_ENUM_VALUE(CacheEnabled, AUTO);
+    KAF_KIT_ADD_FIELD(renderCaching, (OFF));
+    KAF_KIT_ADD_FIELD(boundingBoxCaching, (OFF));
+    KAF_KIT_ADD_FIELD(renderCulling, (OFF));
+    KAF_KIT_ADD_FIELD(pickCulling, (OFF));
+    KAF_KIT_DEFINE_ENUM_VALUE(CacheEnabled, OFF);
+    KAF_KIT_DEFINE_ENUM_VALUE(CacheEnabled, ON);
+    KAF_KIT_DEFINE_ENUM_VALUE(CacheEnabled, AUTO);
     SO_KIT_SET_SF_ENUM_TYPE(renderCaching, CacheEnabled);
     SO_KIT_SET_SF_ENUM_TYPE(boundingBoxCaching, CacheEnabled);
     SO_KIT_SET_SF_ENUM_TYPE(renderCulling, CacheEnabled);
