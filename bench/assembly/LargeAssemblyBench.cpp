@@ -7,6 +7,7 @@
 //
 //   kolta_bench_assembly [N ...] [--prototypes P,...] [--repeat R] [--dir DIR] [--keep]  (medians of R)
 //   kolta_bench_assembly --open FILE OUT   (the scene and tree alone, figures written to OUT)
+//   kolta_bench_assembly --write N P FILE OUT   (a model written, its placement time to OUT)
 
 #include <Inventor/SoPath.h>
 
@@ -112,15 +113,29 @@ struct Model {
     double megabytes = 0;
 };
 
-bool WriteModel(Model& m) {
+// Writes the model in this process; the placement time goes to OUT.
+int WriteAlone(int instances, int prototypes, const char* file, const char* out) {
     std::unique_ptr<Mox_DocumentManager> doc = treefix::FlatTop(L"Top");
-    if (!doc) return false;
-    const std::vector<Mox_ProtoType*> parts = treefix::AddParts(*doc, m.prototypes);
+    if (!doc) return 3;
+    const std::vector<Mox_ProtoType*> parts = treefix::AddParts(*doc, prototypes);
     const double t0 = Now();
-    if (!treefix::PlaceGrid(*doc, parts, m.instances)) return false;
-    m.place = Now() - t0;
-    if (doc->SaveDocumentAs(Mox_Platform::StringToWString(m.file), MoxFileSaveOneFile) != MOX_SUCCESS)
+    if (!treefix::PlaceGrid(*doc, parts, instances)) return 3;
+    const double place = Now() - t0;
+    if (doc->SaveDocumentAs(Mox_Platform::StringToWString(file), MoxFileSaveOneFile) != MOX_SUCCESS) return 4;
+    std::ofstream o(out);
+    o << place << '\n';
+    return o ? 0 : 4;
+}
+
+// The model is written by a process of its own: a child's peak memory counts its parent's at
+// the time it starts, so this one stays small.
+bool WriteModel(Model& m, const std::string& self, const std::string& figures) {
+    std::filesystem::remove(figures);
+    if (Run({self, "--write", std::to_string(m.instances), std::to_string(m.prototypes), m.file, figures}) <
+        0.0)
         return false;
+    std::ifstream in(figures);
+    if (!(in >> m.place)) return false;
     m.megabytes = double(std::filesystem::file_size(m.file)) / 1e6;
     return true;
 }
@@ -146,6 +161,8 @@ std::vector<int> List(const std::string& text) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--open") == 0) return OpenAlone(argv[2], argv[3]);
+    if (argc == 6 && std::strcmp(argv[1], "--write") == 0)
+        return WriteAlone(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], argv[5]);
     std::vector<int> sizes, prototypes{1, 1000};
     int repeat = 3;
     bool keep = false;
@@ -168,6 +185,8 @@ int main(int argc, char** argv) {
     std::printf("load average at the start: %s\n", Load().c_str());
 
     // The models, and the placement of their instances through the model document.
+    const std::string self = benchprocess::Self("kolta_bench_assembly");
+    const std::string figures = dir + "/figures.txt";
     std::vector<Model> models;
     std::printf("%-10s %-10s %12s %14s %10s\n", "instances", "prototypes", "AddAssemble", "per instance",
                 "file");
@@ -177,7 +196,7 @@ int main(int argc, char** argv) {
             m.instances = n;
             m.prototypes = p;
             m.file = dir + "/flat-" + std::to_string(n) + "-" + std::to_string(p) + ".kaf";
-            if (!WriteModel(m)) {
+            if (!WriteModel(m, self, figures)) {
                 std::printf("the model of %d instances could not be written\n", n);
                 return 1;
             }
@@ -188,13 +207,12 @@ int main(int argc, char** argv) {
         }
 
     // Kolta keeps its configuration under a home of its own, made by a first run that is not timed.
-    const std::string self = benchprocess::Self("kolta_bench_assembly");
     const std::string kolta = (std::filesystem::path(self).parent_path() / "Kolta").string();
     const std::string home = dir + "/home";
     std::filesystem::create_directories(home);
     setenv("HOME", home.c_str(), 1);
     unsetenv("XDG_DOCUMENTS_DIR");
-    const std::string png = dir + "/kolta.png", figures = dir + "/open.txt";
+    const std::string png = dir + "/kolta.png";
     if (Run({kolta, "--screenshot", png}) < 0.0) {
         std::printf("%s --screenshot failed (run under Xvfb, from a build with Kolta)\n", kolta.c_str());
         return 1;
