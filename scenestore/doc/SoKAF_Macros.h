@@ -64,31 +64,26 @@ inline const char* kafSceneTypeName(const char* className) {
         else                                             \
             KAF_KIT_SET_UP_FIELD(_field_, _defaultval_); \
     } while (0)
-#define KAF_KIT_ADD_CATALOG_ENTRY(_part_, _partclass_, _isdefnull_, _parent_, _sibling_, _ispublic_)     \
-    do {                                                                                                 \
-        if (SO_KIT_IS_FIRST_INSTANCE())                                                                  \
-            SO_KIT_ADD_CATALOG_ENTRY(_part_, _partclass_, _isdefnull_, _parent_, _sibling_, _ispublic_); \
-        else                                                                                             \
-            KAF_KIT_SET_UP_FIELD(_part_, (NULL));                                                        \
+// A part's catalog entry with the first instance, its field alone with every other one.
+#define KAF_KIT_PART_ONCE(_part_, _entry_)        \
+    do {                                          \
+        if (SO_KIT_IS_FIRST_INSTANCE())           \
+            _entry_;                              \
+        else                                      \
+            KAF_KIT_SET_UP_FIELD(_part_, (NULL)); \
     } while (0)
-#define KAF_KIT_ADD_CATALOG_ABSTRACT_ENTRY(_part_, _class_, _defaultclass_, _isdefnull_, _parent_,    \
-                                           _sibling_, _ispublic_)                                     \
-    do {                                                                                              \
-        if (SO_KIT_IS_FIRST_INSTANCE())                                                               \
-            SO_KIT_ADD_CATALOG_ABSTRACT_ENTRY(_part_, _class_, _defaultclass_, _isdefnull_, _parent_, \
-                                              _sibling_, _ispublic_);                                 \
-        else                                                                                          \
-            KAF_KIT_SET_UP_FIELD(_part_, (NULL));                                                     \
-    } while (0)
-#define KAF_KIT_ADD_CATALOG_LIST_ENTRY(_part_, _containertype_, _isdefnull_, _parent_, _sibling_,    \
-                                       _itemtype_, _ispublic_)                                       \
-    do {                                                                                             \
-        if (SO_KIT_IS_FIRST_INSTANCE())                                                              \
-            SO_KIT_ADD_CATALOG_LIST_ENTRY(_part_, _containertype_, _isdefnull_, _parent_, _sibling_, \
-                                          _itemtype_, _ispublic_);                                   \
-        else                                                                                         \
-            KAF_KIT_SET_UP_FIELD(_part_, (NULL));                                                    \
-    } while (0)
+#define KAF_KIT_ADD_CATALOG_ENTRY(_part_, _partclass_, _isdefnull_, _parent_, _sibling_, _ispublic_) \
+    KAF_KIT_PART_ONCE(                                                                               \
+        _part_, SO_KIT_ADD_CATALOG_ENTRY(_part_, _partclass_, _isdefnull_, _parent_, _sibling_, _ispublic_))
+#define KAF_KIT_ADD_CATALOG_ABSTRACT_ENTRY(_part_, _class_, _defaultclass_, _isdefnull_, _parent_,        \
+                                           _sibling_, _ispublic_)                                         \
+    KAF_KIT_PART_ONCE(                                                                                    \
+        _part_, SO_KIT_ADD_CATALOG_ABSTRACT_ENTRY(_part_, _class_, _defaultclass_, _isdefnull_, _parent_, \
+                                                  _sibling_, _ispublic_))
+#define KAF_KIT_ADD_CATALOG_LIST_ENTRY(_part_, _containertype_, _isdefnull_, _parent_, _sibling_,           \
+                                       _itemtype_, _ispublic_)                                              \
+    KAF_KIT_PART_ONCE(_part_, SO_KIT_ADD_CATALOG_LIST_ENTRY(_part_, _containertype_, _isdefnull_, _parent_, \
+                                                            _sibling_, _itemtype_, _ispublic_))
 #define KAF_KIT_DEFINE_ENUM_VALUE(_enumname_, _enumval_)                                 \
     do {                                                                                 \
         if (SO_KIT_IS_FIRST_INSTANCE()) SO_KIT_DEFINE_ENUM_VALUE(_enumname_, _enumval_); \
