@@ -3,6 +3,7 @@
 #include <Inventor/SbBox3f.h>
 #include <Inventor/SbMatrix.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoEventCallback.h>
@@ -178,7 +179,12 @@ void CKoltaView::OnUpdate(int hint) {
         default:
             break;
     }
+    // The viewer looks through the new scene for a camera and for viewpoints, which the scene's
+    // kits never hold: the look stays out of them instead of visiting every instance twice.
+    const SbBool searching = SoBaseKit::isSearchingChildren();
+    SoBaseKit::setSearchingChildren(FALSE);
     m_pViewer->setSceneGraph(model ? static_cast<SoNode*>(scene) : m_pEmptyScene);
+    SoBaseKit::setSearchingChildren(searching);
     // A pick or the part under the mouse changes the selection node, not the scene: redraw then.
     m_pViewer->redrawOnSelectionChange(model ? scene->getHighlightNode() : nullptr);
     m_pViewer->setObjOperType(0);

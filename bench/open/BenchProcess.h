@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,8 +26,9 @@ inline double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Wall time of the program run to its end, or a negative time when it failed.
-inline double Run(const std::vector<std::string>& command) {
+// Wall time of the program run to its end, or a negative time when it failed; with peakKB, the
+// program's peak resident memory in KiB.
+inline double Run(const std::vector<std::string>& command, long* peakKB = nullptr) {
     std::vector<char*> argv;
     for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -39,8 +42,10 @@ inline double Run(const std::vector<std::string>& command) {
     posix_spawn_file_actions_destroy(&quiet);
     if (spawned != 0) return -1.0;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     const double seconds = Now() - t0;
+    if (peakKB) *peakKB = usage.ru_maxrss;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
 }
 
@@ -77,6 +82,16 @@ inline std::string Seconds(double t) {
         std::snprintf(text, sizeof text, "failed");
     else
         std::snprintf(text, sizeof text, "%.2f", t);
+    return text;
+}
+
+// The machine's load averages, for the figures of a shared machine.
+inline std::string Load() {
+    std::ifstream in("/proc/loadavg");
+    double a = 0, b = 0, c = 0;
+    in >> a >> b >> c;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", a, b, c);
     return text;
 }
 

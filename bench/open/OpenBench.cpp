@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,21 +32,12 @@
 #include "SoKAF_State.h"
 #include "StlBenchFiles.h"
 
+using benchprocess::Load;
 using benchprocess::Now;
 using benchprocess::Run;
 using benchprocess::Timed;
 
 namespace {
-
-// The machine's load averages, for the figures of a shared machine.
-std::string Load() {
-    std::ifstream in("/proc/loadavg");
-    double a = 0, b = 0, c = 0;
-    in >> a >> b >> c;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", a, b, c);
-    return text;
-}
 
 // Writes the generated model as KAF and its level-0 triangles as binary STL.
 bool WriteKafModel(unsigned long long triangles, const std::string& kaf, const std::string& stl) {

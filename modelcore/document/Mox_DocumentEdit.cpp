@@ -79,7 +79,10 @@ Mox_Instance* Mox_DocumentManager::GetInstanceByPath(const std::wstring& path) c
     Mox_Instance* result = nullptr;
     for (std::size_t level = 0; level < levels.size(); ++level) {
         if (!current || current->GetChildInsNum() == 0) return nullptr;
-        Mox_Instance* match = nullptr;
+        // The placement index names the child at once; the list is walked only when the child
+        // under that key has changed its ID since it was placed.
+        Mox_Instance* match = current->GetChildByPlcID(static_cast<std::uint32_t>(levels[level]));
+        if (match && !Mox_PlacementPath::LevelMatches(levels[level], match->GetPlcID())) match = nullptr;
         for (std::uint64_t i = 0; i < current->GetChildInsNum() && !match; ++i) {
             Mox_Instance* child = current->GetChildIns(i);
             if (child && Mox_PlacementPath::LevelMatches(levels[level], child->GetPlcID())) match = child;

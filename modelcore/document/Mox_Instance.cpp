@@ -1,6 +1,7 @@
 #include "Mox_Instance.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
@@ -51,8 +52,21 @@ MOX_STATUS Mox_Instance::GetPlacement(std::uint32_t& placementID, MOX_MTX32& pla
     return MOX_SUCCESS;
 }
 
-void Mox_Instance::SetPlacement(std::uint32_t placementID, const MOX_MTX32& placement) {
+namespace {
+std::atomic<std::uint64_t> g_placementIDChanges{0};
+}
+
+std::uint64_t Mox_Instance::PlacementIDChanges() {
+    return g_placementIDChanges.load(std::memory_order_relaxed);
+}
+
+void Mox_Instance::SetPlcID(std::uint32_t placementID) {
+    if (placementID != m_placementID) g_placementIDChanges.fetch_add(1, std::memory_order_relaxed);
     m_placementID = placementID;
+}
+
+void Mox_Instance::SetPlacement(std::uint32_t placementID, const MOX_MTX32& placement) {
+    SetPlcID(placementID);
     m_placement = placement;
 }
 

@@ -26,7 +26,10 @@ public:
     MOX_STATUS RegisterID(std::uint32_t id);
 
     std::uint32_t GetPlcID() const { return m_placementID; }
-    void SetPlcID(std::uint32_t placementID) { m_placementID = placementID; }
+    void SetPlcID(std::uint32_t placementID);
+    // Counts the changes of any instance's placement ID, so that a parent can tell whether the
+    // IDs of its children may have moved since it last looked.
+    static std::uint64_t PlacementIDChanges();
     MOX_STATUS GetPlacement(std::uint32_t& placementID, MOX_MTX32& placement) const;
     void SetPlacement(std::uint32_t placementID, const MOX_MTX32& placement);
 

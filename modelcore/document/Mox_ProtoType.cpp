@@ -249,16 +249,24 @@ MOX_STATUS Mox_ProtoType::AddChild(std::uint32_t placementID, Mox_Instance* inst
     m_children.push_back(instance);
     m_changed = true;
     m_maxPlacementID = std::max(m_maxPlacementID, placementID);
+    m_childPlacementMax = std::max(m_childPlacementMax, instance->GetPlcID());
     return MOX_SUCCESS;
 }
 
 std::uint32_t Mox_ProtoType::InsertChild(Mox_Instance* instance) {
     if (instance == nullptr) return 0;
-    for (const Mox_Instance* child : m_children)
-        m_maxPlacementID = std::max(m_maxPlacementID, child->GetPlcID());
+    // The children's highest placement ID is looked up again only when some instance's ID has
+    // changed since (or a child went), so that filling an assembly stays linear.
+    if (m_childPlacementSeen != Mox_Instance::PlacementIDChanges()) {
+        m_childPlacementMax = 0;
+        for (const Mox_Instance* child : m_children)
+            m_childPlacementMax = std::max(m_childPlacementMax, child->GetPlcID());
+    }
+    m_maxPlacementID = std::max(m_maxPlacementID, m_childPlacementMax);
     const std::uint32_t placementID = ++m_maxPlacementID;
     instance->SetPlacement(placementID, Identity());
     AddChild(placementID, instance);
+    m_childPlacementSeen = Mox_Instance::PlacementIDChanges();
     return placementID;
 }
 
@@ -267,6 +275,7 @@ MOX_STATUS Mox_ProtoType::RemoveChild(Mox_Instance* instance) {
     if (it == m_children.end()) return MOX_SUCCESS;
     const std::uint32_t position = static_cast<std::uint32_t>(it - m_children.begin());
     m_children.erase(it);
+    m_childPlacementSeen = kChildPlacementUnknown;
     for (auto entry = m_placementIndex.begin(); entry != m_placementIndex.end();) {
         if (entry->second == position) {
             entry = m_placementIndex.erase(entry);
@@ -294,6 +303,7 @@ MOX_STATUS Mox_ProtoType::DelAllChildren() {
     std::vector<Mox_Instance*> children;
     children.swap(m_children);
     m_placementIndex.clear();
+    m_childPlacementSeen = kChildPlacementUnknown;
     for (Mox_Instance* child : children) delete child;
     m_changed = true;
     return MOX_SUCCESS;

@@ -208,6 +208,11 @@ private:
     std::wstring m_linkString;
     Mox_File* m_file = nullptr;
     std::uint32_t m_maxPlacementID = 0;
+    // The highest placement ID among the children, valid while the count of placement ID
+    // changes is still the one seen.
+    static constexpr std::uint64_t kChildPlacementUnknown = ~std::uint64_t(0);
+    std::uint32_t m_childPlacementMax = 0;
+    std::uint64_t m_childPlacementSeen = kChildPlacementUnknown;
     std::wstring m_cadFilePath;
     std::wstring m_cadFileName;
     std::vector<Mox_Instance*> m_children;

@@ -71,6 +71,34 @@ TEST_F(AssemblyEdit, ResolvesPaths) {
     for (const Case& c : cases) EXPECT_EQ(NameAt(c.path), c.name) << std::wstring(c.path).size();
 }
 
+// Filling an assembly keeps the next placement ID and the path look-up right when a placed
+// child's ID is changed afterwards, as the tree's drag and the viewer's placement edits do.
+TEST_F(AssemblyEdit, PlacementIDsChangedAfterInsertion) {
+    Mox_ProtoType* p1 = doc.GetInstanceByPath(L"PATH|0|2|1")->GetProtoType();
+    std::wstring path;
+    ASSERT_EQ(doc.AddAssemble(L"PATH|0|2", p1, path), MOX_SUCCESS);
+    EXPECT_EQ(path, L"PATH|0|2|5");
+    ASSERT_EQ(doc.AddAssemble(L"PATH|0|2", p1, path), MOX_SUCCESS);
+    EXPECT_EQ(path, L"PATH|0|2|6");
+    // The child at 4 now says 20: the next insertion goes above it, and the path with 20
+    // finds it although the placement index still files it under 4.
+    Mox_Instance* moved = doc.GetInstanceByPath(L"PATH|0|2|4");
+    ASSERT_NE(moved, nullptr);
+    moved->SetPlcID(20);
+    EXPECT_EQ(doc.GetInstanceByPath(L"PATH|0|2|20"), moved);
+    EXPECT_EQ(doc.GetInstanceByPath(L"PATH|0|2|4"), nullptr);
+    ASSERT_EQ(doc.AddAssemble(L"PATH|0|2", p1, path), MOX_SUCCESS);
+    EXPECT_EQ(path, L"PATH|0|2|21");
+    EXPECT_EQ(NameAt(path), L"P1");
+    // Many more stay in order.
+    for (int i = 22; i < 1022; ++i) {
+        ASSERT_EQ(doc.AddAssemble(L"PATH|0|2", p1, path), MOX_SUCCESS);
+        ASSERT_EQ(path, L"PATH|0|2|" + std::to_wstring(i));
+    }
+    EXPECT_EQ(NameAt(L"PATH|0|2|1021"), L"P1");
+    EXPECT_EQ(NameAt(L"PATH|0|2|20"), L"P2");
+}
+
 TEST_F(AssemblyEdit, AddAssembleChecksLoopsAndParts) {
     Mox_ProtoType* p1 = doc.GetInstanceByPath(L"PATH|0|2|1")->GetProtoType();
     Mox_ProtoType* s = doc.GetInstanceByPath(L"PATH|0|2")->GetProtoType();

@@ -33,7 +33,8 @@ void kafSetProgramLog(Mox_LogFileEx* log) {
 }
 
 void kafLogMsg(int level, const wchar_t* format, ...) {
-    if (!logAccepts(level)) return;
+    // A log that writes nothing is not given lines to format (two per instance of a model).
+    if (!kafLogWants(level)) return;
     std::va_list args;
     va_start(args, format);
     const std::wstring text = formatLine(format, args);

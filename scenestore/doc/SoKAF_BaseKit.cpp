@@ -33,7 +33,7 @@ void SoKAF_BaseKit::initClass() {
 
 SoKAF_BaseKit::SoKAF_BaseKit(SoKAF_State* state) {
     KAF_KIT_CONSTRUCTOR(SoKAF_BaseKit);
-    SO_KIT_ADD_CATALOG_ENTRY(topSeparator, SoSeparator, TRUE, this, "", FALSE);
+    KAF_KIT_ADD_CATALOG_ENTRY(topSeparator, SoSeparator, TRUE, this, "", FALSE);
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_BaseKitP(this);
     setKAFState(state);

@@ -1,6 +1,8 @@
 #include "SoKAF_ComponentKit.h"
 
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodekits/SoNodeKitListPart.h>
+#include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoMaterialBinding.h>
@@ -40,33 +42,45 @@ void setInsMaterialDefaults(SoMaterial* material) {
     material->shininess.setValue(0.1f);
 }
 
+// A search for a camera ends at a component: its kits hold none (a saved view keeps its camera
+// in a field), and the viewer looks for one through the whole assembly whenever its scene is set.
+void componentSearch(SoAction* action, SoNode* node) {
+    auto* search = static_cast<SoSearchAction*>(action);
+    SbBool derived = FALSE;
+    if ((search->getFind() & SoSearchAction::TYPE) &&
+        search->getType(derived).isDerivedFrom(SoCamera::getClassTypeId()))
+        return;
+    SoNode::searchS(action, node);
+}
+
 }  // namespace
 
 KAF_KIT_SOURCE(SoKAF_ComponentKit);
 
 void SoKAF_ComponentKit::initClass() {
     KAF_KIT_INIT_CLASS(SoKAF_ComponentKit, SoKAF_DocElementKit);
+    SoSearchAction::addMethod(getClassTypeId(), componentSearch);
 }
 
 SoKAF_ComponentKit::SoKAF_ComponentKit(SoKAF_State* state) : SoKAF_DocElementKit(state) {
     KAF_KIT_CONSTRUCTOR(SoKAF_ComponentKit);
-    SO_KIT_ADD_CATALOG_ENTRY(units, SoUnits, TRUE, topSeparator, rootNode, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(rootNode, SoKAF_NodeKit, TRUE, topSeparator, tmpEntities, TRUE);
-    SO_KIT_ADD_CATALOG_LIST_ENTRY(tmpEntities, SoGroup, TRUE, topSeparator, "", SoKAF_EntityKit, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(units, SoUnits, TRUE, topSeparator, rootNode, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(rootNode, SoKAF_NodeKit, TRUE, topSeparator, tmpEntities, TRUE);
+    KAF_KIT_ADD_CATALOG_LIST_ENTRY(tmpEntities, SoGroup, TRUE, topSeparator, "", SoKAF_EntityKit, TRUE);
 
-    SO_KIT_ADD_FIELD(kaf_ProFeatList, (nullptr));
-    SO_KIT_ADD_FIELD(typeEnum, (PrototypeComponentType));
-    SO_KIT_ADD_FIELD(orgMatrix, (SbMatrix::identity()));
-    SO_KIT_ADD_FIELD(orgDrawStyle, (nullptr));
-    SO_KIT_ADD_FIELD(ulParentProFeatID, (0));
-    SO_KIT_ADD_FIELD(ulInsPlcID, (0));
-    SO_KIT_ADD_FIELD(indexLOD, (0));
-    SO_KIT_ADD_FIELD(isActive, (FALSE));
-    SO_KIT_ADD_FIELD(isTop, (FALSE));
-    SO_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, InstanceComponentType);
-    SO_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, PrototypeComponentType);
-    SO_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, CatalogComponentType);
-    SO_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, VirtualComponentType);
+    KAF_KIT_ADD_FIELD(kaf_ProFeatList, (nullptr));
+    KAF_KIT_ADD_FIELD(typeEnum, (PrototypeComponentType));
+    KAF_KIT_ADD_FIELD(orgMatrix, (SbMatrix::identity()));
+    KAF_KIT_ADD_FIELD(orgDrawStyle, (nullptr));
+    KAF_KIT_ADD_FIELD(ulParentProFeatID, (0));
+    KAF_KIT_ADD_FIELD(ulInsPlcID, (0));
+    KAF_KIT_ADD_FIELD(indexLOD, (0));
+    KAF_KIT_ADD_FIELD(isActive, (FALSE));
+    KAF_KIT_ADD_FIELD(isTop, (FALSE));
+    KAF_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, InstanceComponentType);
+    KAF_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, PrototypeComponentType);
+    KAF_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, CatalogComponentType);
+    KAF_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, VirtualComponentType);
     SO_KIT_SET_SF_ENUM_TYPE(typeEnum, ComponentKitTypeEnum);
     SO_KIT_INIT_INSTANCE();
     kaf_ProFeatList.setNum(0);

@@ -275,9 +275,9 @@ void SoKAF_ComponentKit::kafGenClipLine(SoCreateClipLineAction* action) {
 void SoKAF_ComponentKit::genClipPlane() {
     SoKAF_NodeKit* root = getRootNode();
     if (!root) return;
-    SoGetBoundingBoxAction measure{SbViewportRegion()};
-    measure.apply(this);
-    const SbBox3f box = measure.getBoundingBox();
+    // The assembly's box is measured for the first clip-plane view only: most models have none.
+    SbBox3f box;
+    bool measured = false;
     for (int i = 0; i < root->getNumChildNodeKit(); ++i) {
         SoKAF_NodeKit* child = root->getChildNodeKit(i);
         SoKAF_EntityKit* entity = child ? child->getNodeEnt() : nullptr;
@@ -286,6 +286,12 @@ void SoKAF_ComponentKit::genClipPlane() {
         if (display->viewTypeEm.getValue() != SoKAF_ModelDisplay::VIEW_USAGE_USER_CLIPPLANE ||
             !display->getMoxView())
             continue;
+        if (!measured) {
+            SoGetBoundingBoxAction measure{SbViewportRegion()};
+            measure.apply(this);
+            box = measure.getBoundingBox();
+            measured = true;
+        }
         display->createClipPlaneFromMoxView(box);
     }
 }

@@ -81,18 +81,18 @@ void SoKAF_DocElementKit::initClass() {
 
 SoKAF_DocElementKit::SoKAF_DocElementKit(SoKAF_State* state) : SoKAF_BaseKit(state) {
     KAF_KIT_CONSTRUCTOR(SoKAF_DocElementKit);
-    SO_KIT_ADD_CATALOG_ENTRY(information, SoKAF_InfoKit, TRUE, topSeparator, transMat, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, transMatAfter, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(transMatAfter, SoCallback, TRUE, topSeparator, elementChildren, FALSE);
-    SO_KIT_ADD_CATALOG_ENTRY(elementChildren, SoGroup, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(information, SoKAF_InfoKit, TRUE, topSeparator, transMat, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, transMatAfter, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(transMatAfter, SoCallback, TRUE, topSeparator, elementChildren, FALSE);
+    KAF_KIT_ADD_CATALOG_ENTRY(elementChildren, SoGroup, TRUE, topSeparator, "", TRUE);
 
-    SO_KIT_ADD_FIELD(renderCaching, (OFF));
-    SO_KIT_ADD_FIELD(boundingBoxCaching, (OFF));
-    SO_KIT_ADD_FIELD(renderCulling, (OFF));
-    SO_KIT_ADD_FIELD(pickCulling, (OFF));
-    SO_KIT_DEFINE_ENUM_VALUE(CacheEnabled, OFF);
-    SO_KIT_DEFINE_ENUM_VALUE(CacheEnabled, ON);
-    SO_KIT_DEFINE_ENUM_VALUE(CacheEnabled, AUTO);
+    KAF_KIT_ADD_FIELD(renderCaching, (OFF));
+    KAF_KIT_ADD_FIELD(boundingBoxCaching, (OFF));
+    KAF_KIT_ADD_FIELD(renderCulling, (OFF));
+    KAF_KIT_ADD_FIELD(pickCulling, (OFF));
+    KAF_KIT_DEFINE_ENUM_VALUE(CacheEnabled, OFF);
+    KAF_KIT_DEFINE_ENUM_VALUE(CacheEnabled, ON);
+    KAF_KIT_DEFINE_ENUM_VALUE(CacheEnabled, AUTO);
     SO_KIT_SET_SF_ENUM_TYPE(renderCaching, CacheEnabled);
     SO_KIT_SET_SF_ENUM_TYPE(boundingBoxCaching, CacheEnabled);
     SO_KIT_SET_SF_ENUM_TYPE(renderCulling, CacheEnabled);
@@ -115,51 +115,62 @@ int SoKAF_DocElementKit::initData() {
 
 // --- parts and children ---
 
+// A part read from its field: the catalog's look-up by name, which compares texts, runs only
+// when the part has to be made. These are asked for per instance and per frame.
+SoNode* SoKAF_DocElementKit::ownPart(const SoSFNode& field, const char* name, bool create) {
+    if (SoNode* node = field.getValue()) return node;
+    return create ? getAnyPart(name, TRUE, FALSE, FALSE) : nullptr;
+}
+
 SoKAF_InfoKit* SoKAF_DocElementKit::getKAF_Info(bool create) {
-    return static_cast<SoKAF_InfoKit*>(getAnyPart("information", create, FALSE, FALSE));
+    return static_cast<SoKAF_InfoKit*>(ownPart(information, "information", create));
 }
 
 SoTransform* SoKAF_DocElementKit::getTrans(bool create) {
-    return static_cast<SoTransform*>(getAnyPart("transMat", create, FALSE, FALSE));
+    return static_cast<SoTransform*>(ownPart(transMat, "transMat", create));
 }
 
 void SoKAF_DocElementKit::setTrans(const SbMatrix& matrix) {
     getTrans(true)->setMatrix(matrix);
 }
 
+SoGroup* SoKAF_DocElementKit::eleChildren(bool create) {
+    return static_cast<SoGroup*>(ownPart(elementChildren, "elementChildren", create));
+}
+
 void SoKAF_DocElementKit::addEleChild(SoKAF_DocElementKit* child, bool) {
     if (!child) return;
-    static_cast<SoGroup*>(getAnyPart("elementChildren", TRUE, FALSE, FALSE))->addChild(child);
+    eleChildren(true)->addChild(child);
 }
 
 void SoKAF_DocElementKit::insertEleChild(SoKAF_DocElementKit* child, int index) {
     if (!child) return;
-    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", TRUE, FALSE, FALSE));
+    SoGroup* group = eleChildren(true);
     if (index < 0 || index > group->getNumChildren()) index = group->getNumChildren();
     group->insertChild(child, index);
 }
 
 int SoKAF_DocElementKit::getNumEleChildren() {
-    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", FALSE, FALSE, FALSE));
+    SoGroup* group = eleChildren(false);
     return group ? group->getNumChildren() : 0;
 }
 
 SoKAF_DocElementKit* SoKAF_DocElementKit::getEleChild(int index) {
-    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", FALSE, FALSE, FALSE));
+    SoGroup* group = eleChildren(false);
     if (!group || index < 0 || index >= group->getNumChildren()) return nullptr;
     SoNode* child = group->getChild(index);
     return child->isOfType(getClassTypeId()) ? static_cast<SoKAF_DocElementKit*>(child) : nullptr;
 }
 
 void SoKAF_DocElementKit::removeEleChild(SoKAF_DocElementKit* child) {
-    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", FALSE, FALSE, FALSE));
+    SoGroup* group = eleChildren(false);
     if (!group || !child) return;
     const int index = group->findChild(child);
     if (index >= 0) group->removeChild(index);
 }
 
 void SoKAF_DocElementKit::removeEleChild(int index) {
-    SoGroup* group = static_cast<SoGroup*>(getAnyPart("elementChildren", FALSE, FALSE, FALSE));
+    SoGroup* group = eleChildren(false);
     if (group && index >= 0 && index < group->getNumChildren()) group->removeChild(index);
 }
 

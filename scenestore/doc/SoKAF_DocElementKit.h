@@ -11,6 +11,7 @@
 class SbMatrix;
 class SoBaseColor;
 class SoDrawStyle;
+class SoGroup;
 class SoMaterial;
 class SoMaterialBinding;
 class SoState;
@@ -100,5 +101,7 @@ protected:
     void copyContents(const SoFieldContainer* from, SbBool copyConnections) override;
 
 private:
+    SoNode* ownPart(const SoSFNode& field, const char* name, bool create);
+    SoGroup* eleChildren(bool create);
     SoKAF_DocElementKitP* m_p;
 };

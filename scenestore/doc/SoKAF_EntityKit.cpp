@@ -29,8 +29,8 @@ void SoKAF_EntityKit::initClass() {
 SoKAF_EntityKit::SoKAF_EntityKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit, SoKAF_EntityKit* parentEntity)
     : SoKAF_BaseKit(state) {
     KAF_KIT_CONSTRUCTOR(SoKAF_EntityKit);
-    SO_KIT_ADD_CATALOG_ENTRY(information, SoKAF_InfoKit, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_FIELD(subID, (-1));
+    KAF_KIT_ADD_CATALOG_ENTRY(information, SoKAF_InfoKit, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_FIELD(subID, (-1));
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_EntityKitP(this, nodeKit, parentEntity);
 }

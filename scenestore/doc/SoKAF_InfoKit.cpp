@@ -48,18 +48,18 @@ void SoKAF_InfoKit::initClass() {
 
 void SoKAF_InfoKit::construct() {
     KAF_KIT_CONSTRUCTOR(SoKAF_InfoKit);
-    SO_KIT_ADD_CATALOG_ENTRY(hints, SoShapeHints, TRUE, this, pickStyle, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(pickStyle, SoPickStyle, TRUE, this, shapehints, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(shapehints, SoShapeHints, TRUE, this, baseColor, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(baseColor, SoBaseColor, TRUE, this, materialBinding, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(materialBinding, SoMaterialBinding, TRUE, this, lightModel, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(lightModel, SoLightModel, TRUE, this, drawStyle, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(drawStyle, SoDrawStyle, TRUE, this, material, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(material, SoMaterial, TRUE, this, texture2, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(texture2, SoTexture2, TRUE, this, textureBinding, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(textureBinding, SoTextureCoordinateBinding, TRUE, this, texture2Transf, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(texture2Transf, SoTexture2Transform, TRUE, this, "", TRUE);
-    SO_KIT_ADD_FIELD(blankedStatus, (0));
+    KAF_KIT_ADD_CATALOG_ENTRY(hints, SoShapeHints, TRUE, this, pickStyle, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(pickStyle, SoPickStyle, TRUE, this, shapehints, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(shapehints, SoShapeHints, TRUE, this, baseColor, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(baseColor, SoBaseColor, TRUE, this, materialBinding, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(materialBinding, SoMaterialBinding, TRUE, this, lightModel, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(lightModel, SoLightModel, TRUE, this, drawStyle, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(drawStyle, SoDrawStyle, TRUE, this, material, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(material, SoMaterial, TRUE, this, texture2, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(texture2, SoTexture2, TRUE, this, textureBinding, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(textureBinding, SoTextureCoordinateBinding, TRUE, this, texture2Transf, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(texture2Transf, SoTexture2Transform, TRUE, this, "", TRUE);
+    KAF_KIT_ADD_FIELD(blankedStatus, (0));
     SO_KIT_INIT_INSTANCE();
 }
 

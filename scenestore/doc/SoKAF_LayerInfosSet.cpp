@@ -21,7 +21,7 @@ void SoKAF_LayerInfosSet::initClass() {
 SoKAF_LayerInfosSet::SoKAF_LayerInfosSet(SoKAF_State* state, SoKAF_ComponentKit* component)
     : SoKAF_BaseKit(state) {
     KAF_KIT_CONSTRUCTOR(SoKAF_LayerInfosSet);
-    SO_KIT_ADD_FIELD(elementLayers, (nullptr));
+    KAF_KIT_ADD_FIELD(elementLayers, (nullptr));
     SO_KIT_INIT_INSTANCE();
     elementLayers.setNum(0);
     elementLayers.setDefault(TRUE);

@@ -48,6 +48,47 @@ inline const char* kafSceneTypeName(const char* className) {
     } while (0)
 #define KAF_KIT_CONSTRUCTOR(_class_) SO_KIT_CONSTRUCTOR(_class_)
 
+// Catalog entries, field names and enum values go into their class's tables with its first
+// instance only; every later instance just sets its fields up. Coin's own macros look each of
+// them up by name again for every instance (and refuse them), once per part of every instance
+// of a large assembly.
+#define KAF_KIT_SET_UP_FIELD(_field_, _defaultval_) \
+    do {                                            \
+        this->_field_.setValue _defaultval_;        \
+        this->_field_.setContainer(this);           \
+    } while (0)
+#define KAF_KIT_ADD_FIELD(_field_, _defaultval_)         \
+    do {                                                 \
+        if (SO_KIT_IS_FIRST_INSTANCE())                  \
+            SO_KIT_ADD_FIELD(_field_, _defaultval_);     \
+        else                                             \
+            KAF_KIT_SET_UP_FIELD(_field_, _defaultval_); \
+    } while (0)
+// A part's catalog entry with the first instance, its field alone with every other one.
+#define KAF_KIT_PART_ONCE(_part_, _entry_)        \
+    do {                                          \
+        if (SO_KIT_IS_FIRST_INSTANCE())           \
+            _entry_;                              \
+        else                                      \
+            KAF_KIT_SET_UP_FIELD(_part_, (NULL)); \
+    } while (0)
+#define KAF_KIT_ADD_CATALOG_ENTRY(_part_, _partclass_, _isdefnull_, _parent_, _sibling_, _ispublic_) \
+    KAF_KIT_PART_ONCE(                                                                               \
+        _part_, SO_KIT_ADD_CATALOG_ENTRY(_part_, _partclass_, _isdefnull_, _parent_, _sibling_, _ispublic_))
+#define KAF_KIT_ADD_CATALOG_ABSTRACT_ENTRY(_part_, _class_, _defaultclass_, _isdefnull_, _parent_,        \
+                                           _sibling_, _ispublic_)                                         \
+    KAF_KIT_PART_ONCE(                                                                                    \
+        _part_, SO_KIT_ADD_CATALOG_ABSTRACT_ENTRY(_part_, _class_, _defaultclass_, _isdefnull_, _parent_, \
+                                                  _sibling_, _ispublic_))
+#define KAF_KIT_ADD_CATALOG_LIST_ENTRY(_part_, _containertype_, _isdefnull_, _parent_, _sibling_,           \
+                                       _itemtype_, _ispublic_)                                              \
+    KAF_KIT_PART_ONCE(_part_, SO_KIT_ADD_CATALOG_LIST_ENTRY(_part_, _containertype_, _isdefnull_, _parent_, \
+                                                            _sibling_, _itemtype_, _ispublic_))
+#define KAF_KIT_DEFINE_ENUM_VALUE(_enumname_, _enumval_)                                 \
+    do {                                                                                 \
+        if (SO_KIT_IS_FIRST_INSTANCE()) SO_KIT_DEFINE_ENUM_VALUE(_enumname_, _enumval_); \
+    } while (0)
+
 // --- elements, details, actions: full class names ---
 #define KAF_ELEMENT_HEADER(_class_) SO_ELEMENT_HEADER(_class_)
 #define KAF_ELEMENT_SOURCE(_class_) SO_ELEMENT_SOURCE(_class_)

@@ -90,18 +90,19 @@ void SoKAF_MainDoc::initClass() {
 
 SoKAF_MainDoc::SoKAF_MainDoc() : SoKAF_BaseKit(nullptr), m_p(nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_MainDoc);
-    SO_KIT_ADD_CATALOG_LIST_ENTRY(eventNode, SoGroup, TRUE, topSeparator, information, SoEventCallback, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(information, SoKAF_InfoKit, TRUE, topSeparator, topHighlight, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(topHighlight, SoHighlight, TRUE, topSeparator, markerNode, FALSE);
+    KAF_KIT_ADD_CATALOG_LIST_ENTRY(eventNode, SoGroup, TRUE, topSeparator, information, SoEventCallback,
+                                   TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(information, SoKAF_InfoKit, TRUE, topSeparator, topHighlight, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(topHighlight, SoHighlight, TRUE, topSeparator, markerNode, FALSE);
     // Clip planes come first below the selection node, so they cut the model and the temporary
     // content.
-    SO_KIT_ADD_CATALOG_ENTRY(clipplaneChildren, SoGroup, TRUE, topHighlight, tmpChildren, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(tmpChildren, SoGroup, TRUE, topHighlight, topProto, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(topProto, SoKAF_ComponentKit, TRUE, topHighlight, "", TRUE);
-    SO_KIT_ADD_CATALOG_LIST_ENTRY(markerNode, SoGroup, TRUE, topSeparator, "", SoKAF_EntityKit, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(clipplaneChildren, SoGroup, TRUE, topHighlight, tmpChildren, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(tmpChildren, SoGroup, TRUE, topHighlight, topProto, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(topProto, SoKAF_ComponentKit, TRUE, topHighlight, "", TRUE);
+    KAF_KIT_ADD_CATALOG_LIST_ENTRY(markerNode, SoGroup, TRUE, topSeparator, "", SoKAF_EntityKit, TRUE);
     SO_KIT_ADD_LIST_ITEM_TYPE(markerNode, SoDragger);
     SO_KIT_INIT_INSTANCE();
-    SO_KIT_ADD_FIELD(activeProto, (nullptr));
+    KAF_KIT_ADD_FIELD(activeProto, (nullptr));
 
     SoKAF_State* state = new SoKAF_State;
     setKAFState(state);

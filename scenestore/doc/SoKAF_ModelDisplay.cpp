@@ -100,32 +100,34 @@ void SoKAF_ModelDisplay::initClass() {
 SoKAF_ModelDisplay::SoKAF_ModelDisplay(SoKAF_State* state, SoKAF_NodeKit* nodeKit)
     : SoKAF_EntityKit(state, nodeKit, nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_ModelDisplay);
-    SO_KIT_ADD_CATALOG_ENTRY(planeSeparator, SoSeparator, TRUE, topSeparator, depthSeparator, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(depthSeparator, SoSeparator, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(indexedFaceMaterial, SoMaterial, TRUE, planeSeparator, indexedFaceShapeHints,
-                             TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(indexedFaceShapeHints, SoShapeHints, TRUE, planeSeparator, indexedFaceSet, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(indexedFaceSet, SoIndexedFaceSet, TRUE, planeSeparator, indexedLineMaterial,
-                             TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(indexedLineMaterial, SoMaterial, TRUE, planeSeparator, indexedLineShapeHints,
-                             TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(indexedLineShapeHints, SoShapeHints, TRUE, planeSeparator, indexedLineSet, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(indexedLineSet, SoIndexedLineSet, TRUE, planeSeparator, "", TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(depthSet, SoKAF_ClipDepthKit, TRUE, depthSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(planeSeparator, SoSeparator, TRUE, topSeparator, depthSeparator, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(depthSeparator, SoSeparator, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(indexedFaceMaterial, SoMaterial, TRUE, planeSeparator, indexedFaceShapeHints,
+                              TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(indexedFaceShapeHints, SoShapeHints, TRUE, planeSeparator, indexedFaceSet,
+                              TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(indexedFaceSet, SoIndexedFaceSet, TRUE, planeSeparator, indexedLineMaterial,
+                              TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(indexedLineMaterial, SoMaterial, TRUE, planeSeparator, indexedLineShapeHints,
+                              TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(indexedLineShapeHints, SoShapeHints, TRUE, planeSeparator, indexedLineSet,
+                              TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(indexedLineSet, SoIndexedLineSet, TRUE, planeSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(depthSet, SoKAF_ClipDepthKit, TRUE, depthSeparator, "", TRUE);
 
-    SO_KIT_ADD_FIELD(viewTypeEm, (VIEW_USAGE_UNKNOWN));
-    SO_KIT_ADD_FIELD(kaf_Camera, (nullptr));
-    SO_KIT_ADD_FIELD(isActive, (FALSE));
-    SO_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_UNKNOWN);
-    SO_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_GENERAL_VIEW);
-    SO_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_KA_BASE_VIEW);
-    SO_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_KA_USER_VIEW);
-    SO_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_KA_USER_CLIPVIEW);
-    SO_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_KA_OTHER_VIEW);
-    SO_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_PROE_BASE_VIEW);
-    SO_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_PROE_USER_VIEW);
-    SO_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_DEFAULT_VIEW);
-    SO_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_USER_CLIPPLANE);
+    KAF_KIT_ADD_FIELD(viewTypeEm, (VIEW_USAGE_UNKNOWN));
+    KAF_KIT_ADD_FIELD(kaf_Camera, (nullptr));
+    KAF_KIT_ADD_FIELD(isActive, (FALSE));
+    KAF_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_UNKNOWN);
+    KAF_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_GENERAL_VIEW);
+    KAF_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_KA_BASE_VIEW);
+    KAF_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_KA_USER_VIEW);
+    KAF_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_KA_USER_CLIPVIEW);
+    KAF_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_KA_OTHER_VIEW);
+    KAF_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_PROE_BASE_VIEW);
+    KAF_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_PROE_USER_VIEW);
+    KAF_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_DEFAULT_VIEW);
+    KAF_KIT_DEFINE_ENUM_VALUE(SoKAF_ModelDisplay, VIEW_USAGE_USER_CLIPPLANE);
     SO_KIT_SET_SF_ENUM_TYPE(viewTypeEm, SoKAF_ModelDisplay);
     SO_KIT_INIT_INSTANCE();
 

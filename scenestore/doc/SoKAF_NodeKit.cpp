@@ -70,38 +70,38 @@ SoKAF_NodeKit::SoKAF_NodeKit(SoKAF_State* state, SoKAF_NodeKit* parent, SoKAF_Co
 
 void SoKAF_NodeKit::construct(SoKAF_State*, SoKAF_NodeKit* parent, SoKAF_ComponentKit* rootComp) {
     KAF_KIT_CONSTRUCTOR(SoKAF_NodeKit);
-    SO_KIT_ADD_CATALOG_ABSTRACT_ENTRY(kaf_Entity, SoKAF_EntityKit, SoKAF_BodyKit, TRUE, topSeparator,
-                                      kaf_Feat, TRUE);
+    KAF_KIT_ADD_CATALOG_ABSTRACT_ENTRY(kaf_Entity, SoKAF_EntityKit, SoKAF_BodyKit, TRUE, topSeparator,
+                                       kaf_Feat, TRUE);
     const SoType featType = featurePartType();
     classcatalog->addEntry("kaf_Feat", featType, featType, TRUE, "topSeparator", "", FALSE, SoType::badType(),
                            SoType::badType(), TRUE);
-    SO_KIT_ADD_FIELD(kaf_Feat, (nullptr));
+    KAF_KIT_ADD_FIELD(kaf_Feat, (nullptr));
 
-    SO_KIT_ADD_FIELD(kaf_LayerSet, (nullptr));
-    SO_KIT_ADD_FIELD(kaf_NodeConnector, (nullptr));
-    SO_KIT_ADD_FIELD(typeEnum, (NullType));
-    SO_KIT_ADD_FIELD(subTypeEnum, (KAF_TYPE_NO_SUBTYPE));
-    SO_KIT_ADD_FIELD(isRoot, (FALSE));
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, NullType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, BodyType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, MeshType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, AnnotationSetType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, FdtType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, DrawingType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, KinematicsType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, AxisSystemType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, LayerInfosSetType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, MetaDataType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, ModelDisplayType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, CameraType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, VirtualType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, MaxNodeDataType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, UserNoteType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, JointsSetType);
-    SO_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, AssemblyJoint);
+    KAF_KIT_ADD_FIELD(kaf_LayerSet, (nullptr));
+    KAF_KIT_ADD_FIELD(kaf_NodeConnector, (nullptr));
+    KAF_KIT_ADD_FIELD(typeEnum, (NullType));
+    KAF_KIT_ADD_FIELD(subTypeEnum, (KAF_TYPE_NO_SUBTYPE));
+    KAF_KIT_ADD_FIELD(isRoot, (FALSE));
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, NullType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, BodyType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, MeshType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, AnnotationSetType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, FdtType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, DrawingType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, KinematicsType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, AxisSystemType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, LayerInfosSetType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, MetaDataType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, ModelDisplayType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, CameraType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, VirtualType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, MaxNodeDataType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, UserNoteType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, JointsSetType);
+    KAF_KIT_DEFINE_ENUM_VALUE(NodeDataTypeEnum, AssemblyJoint);
     SO_KIT_SET_SF_ENUM_TYPE(typeEnum, NodeDataTypeEnum);
-    SO_KIT_DEFINE_ENUM_VALUE(type_global, KAF_TYPE_NO_SUBTYPE);
-    SO_KIT_DEFINE_ENUM_VALUE(type_global, KAF_TYPE_CLIPLINE);
+    KAF_KIT_DEFINE_ENUM_VALUE(type_global, KAF_TYPE_NO_SUBTYPE);
+    KAF_KIT_DEFINE_ENUM_VALUE(type_global, KAF_TYPE_CLIPLINE);
     SO_KIT_SET_SF_ENUM_TYPE(subTypeEnum, type_global);
     SO_KIT_INIT_INSTANCE();
     kaf_NodeConnector.setNum(0);

@@ -40,11 +40,11 @@ void SoKAF_ProFeatureKit::initClass() {
 SoKAF_ProFeatureKit::SoKAF_ProFeatureKit(SoKAF_State* state, SoKAF_ComponentKit* owner)
     : SoKAF_DocElementKit(state) {
     KAF_KIT_CONSTRUCTOR(SoKAF_ProFeatureKit);
-    SO_KIT_ADD_FIELD(typeEnum, (UNKNOWN));
-    SO_KIT_ADD_FIELD(childInsPLCID, (0));
-    SO_KIT_DEFINE_ENUM_VALUE(FeatTypeEnum, UNKNOWN);
-    SO_KIT_DEFINE_ENUM_VALUE(FeatTypeEnum, GROUP_FEAT);
-    SO_KIT_DEFINE_ENUM_VALUE(FeatTypeEnum, PATTERN_FEAT);
+    KAF_KIT_ADD_FIELD(typeEnum, (UNKNOWN));
+    KAF_KIT_ADD_FIELD(childInsPLCID, (0));
+    KAF_KIT_DEFINE_ENUM_VALUE(FeatTypeEnum, UNKNOWN);
+    KAF_KIT_DEFINE_ENUM_VALUE(FeatTypeEnum, GROUP_FEAT);
+    KAF_KIT_DEFINE_ENUM_VALUE(FeatTypeEnum, PATTERN_FEAT);
     SO_KIT_SET_SF_ENUM_TYPE(typeEnum, FeatTypeEnum);
     SO_KIT_INIT_INSTANCE();
     childInsPLCID.setNum(0);

@@ -92,6 +92,7 @@ public:
     SoNode* mainDoc = nullptr;
     SoAction* curAction = nullptr;
     std::map<std::uint64_t, SoNode*> protoMap;
+    bool magneticLines = false;
     std::map<std::uint32_t, SoMaterial*> materials;
     std::map<std::uint32_t, SoTexture2*> textures;
     std::map<std::uint32_t, SoTexture2Transform*> textureTransforms;
@@ -486,6 +487,7 @@ void SoKAF_State::clearAllCache() {
 
 void SoKAF_State::clearUserData() {
     m_p->protoMap.clear();
+    m_p->magneticLines = false;
     clearUserMat();
     for (VisibilityEntry& entry : m_p->visibility) entry.path->unref();
     m_p->visibility.clear();
@@ -508,6 +510,12 @@ void SoKAF_State::removePrototype(unsigned int id) {
 }
 void SoKAF_State::clearProtoMap() {
     m_p->protoMap.clear();
+}
+void SoKAF_State::noteMagneticLine() {
+    m_p->magneticLines = true;
+}
+bool SoKAF_State::hasMagneticLines() const {
+    return m_p->magneticLines;
 }
 
 // --- user configuration ---

@@ -173,6 +173,10 @@ public:
     void insertPrototype(unsigned int id, SoNode* kit);  // an existing id stays
     void removePrototype(unsigned int id);
     void clearProtoMap();
+    // Whether a magnetic line has been built since the user data was last cleared: the notes
+    // they hold are looked for through the whole assembly only then.
+    void noteMagneticLine();
+    bool hasMagneticLines() const;
 
     // --- user configuration ---
     void setUserConfig(const std::string& name, const SoKAF_Value& value);

@@ -24,19 +24,19 @@ void MeasureDistanceKit::initClass() {
 
 MeasureDistanceKit::MeasureDistanceKit() : SoKAF_BaseKit(nullptr) {
     KAF_KIT_CONSTRUCTOR(MeasureDistanceKit);
-    SO_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, lineSep, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(lineSep, SoSeparator, TRUE, topSeparator, textSep, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(linePS, SoPickStyle, TRUE, lineSep, lineDS, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(lineDS, SoDrawStyle, TRUE, lineSep, color, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(color, SoBaseColor, TRUE, lineSep, coords, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(coords, SoCoordinate3, TRUE, lineSep, lines, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(lines, SoIndexedLineSet, TRUE, lineSep, markerSet, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(markerSet, SoMarkerSet, TRUE, lineSep, "", TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(textSep, SoSeparator, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(translation, SoTranslation, TRUE, textSep, textColor, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(textColor, SoBaseColor, TRUE, textSep, textFont, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(textFont, SoFontStyle, TRUE, textSep, textLabel, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(textLabel, SoText2, TRUE, textSep, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, lineSep, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(lineSep, SoSeparator, TRUE, topSeparator, textSep, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(linePS, SoPickStyle, TRUE, lineSep, lineDS, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(lineDS, SoDrawStyle, TRUE, lineSep, color, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(color, SoBaseColor, TRUE, lineSep, coords, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(coords, SoCoordinate3, TRUE, lineSep, lines, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(lines, SoIndexedLineSet, TRUE, lineSep, markerSet, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(markerSet, SoMarkerSet, TRUE, lineSep, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(textSep, SoSeparator, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(translation, SoTranslation, TRUE, textSep, textColor, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(textColor, SoBaseColor, TRUE, textSep, textFont, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(textFont, SoFontStyle, TRUE, textSep, textLabel, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(textLabel, SoText2, TRUE, textSep, "", TRUE);
     SO_KIT_INIT_INSTANCE();
     InitData();
 }

@@ -16,12 +16,12 @@ void SoCapPlaneKit::initClass() {
 SoCapPlaneKit::SoCapPlaneKit(const SbPlane& plane, float size)
     : SoKAF_BaseKit(nullptr), plane(plane), size(size) {
     KAF_KIT_CONSTRUCTOR(SoCapPlaneKit);
-    SO_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, this, normals, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(normals, SoNormal, TRUE, this, normalBinding, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(normalBinding, SoNormalBinding, TRUE, this, material, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(material, SoMaterial, TRUE, this, coords, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(coords, SoCoordinate3, TRUE, this, faceset, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(faceset, SoFaceSet, TRUE, this, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, this, normals, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(normals, SoNormal, TRUE, this, normalBinding, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(normalBinding, SoNormalBinding, TRUE, this, material, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(material, SoMaterial, TRUE, this, coords, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(coords, SoCoordinate3, TRUE, this, faceset, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(faceset, SoFaceSet, TRUE, this, "", TRUE);
     SO_KIT_INIT_INSTANCE();
     InitData();
 }

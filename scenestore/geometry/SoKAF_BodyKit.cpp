@@ -22,11 +22,11 @@ void SoKAF_BodyKit::initClass() {
 SoKAF_BodyKit::SoKAF_BodyKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit)
     : SoKAF_EntityKit(state, nodeKit, nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_BodyKit);
-    SO_KIT_ADD_CATALOG_LIST_ENTRY(bodyEntities, SoGroup, TRUE, topSeparator, "", SoKAF_EntityKit, TRUE);
-    SO_KIT_ADD_FIELD(wireSetList, (nullptr));
-    SO_KIT_ADD_FIELD(pointList, (nullptr));
-    SO_KIT_ADD_FIELD(bodyMeshList, (nullptr));
-    SO_KIT_ADD_FIELD(isPipeNode, (FALSE));
+    KAF_KIT_ADD_CATALOG_LIST_ENTRY(bodyEntities, SoGroup, TRUE, topSeparator, "", SoKAF_EntityKit, TRUE);
+    KAF_KIT_ADD_FIELD(wireSetList, (nullptr));
+    KAF_KIT_ADD_FIELD(pointList, (nullptr));
+    KAF_KIT_ADD_FIELD(bodyMeshList, (nullptr));
+    KAF_KIT_ADD_FIELD(isPipeNode, (FALSE));
     SO_KIT_INIT_INSTANCE();
     wireSetList.setNum(0);
     pointList.setNum(0);

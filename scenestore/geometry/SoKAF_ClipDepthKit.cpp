@@ -45,10 +45,10 @@ void SoKAF_ClipDepthKit::initClass() {
 
 SoKAF_ClipDepthKit::SoKAF_ClipDepthKit(SoKAF_State* state) : SoKAF_EntityKit(state, nullptr, nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_ClipDepthKit);
-    SO_KIT_ADD_CATALOG_ENTRY(geomsPolyline, SoLineSet, TRUE, topSeparator, startsymbol, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(startsymbol, SoFaceSet, TRUE, topSeparator, endsymbol, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(endsymbol, SoFaceSet, TRUE, topSeparator, labeltext, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(labeltext, SoKAF_TextKit, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(geomsPolyline, SoLineSet, TRUE, topSeparator, startsymbol, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(startsymbol, SoFaceSet, TRUE, topSeparator, endsymbol, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(endsymbol, SoFaceSet, TRUE, topSeparator, labeltext, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(labeltext, SoKAF_TextKit, TRUE, topSeparator, "", TRUE);
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_ClipDepthKitP(this);
     SoKAF_EntityKit::initData();

@@ -61,10 +61,10 @@ void SoKAF_ClipLineKit::initClass() {
 
 SoKAF_ClipLineKit::SoKAF_ClipLineKit(SoKAF_State* state) : SoKAF_EntityKit(state, nullptr, nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_ClipLineKit);
-    SO_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, depthBuf, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(depthBuf, SoDepthBuffer, TRUE, topSeparator, clipLine, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(clipLine, SoIndexedLineSet, TRUE, topSeparator, clipLineList, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(clipLineList, SoGroup, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, depthBuf, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(depthBuf, SoDepthBuffer, TRUE, topSeparator, clipLine, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(clipLine, SoIndexedLineSet, TRUE, topSeparator, clipLineList, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(clipLineList, SoGroup, TRUE, topSeparator, "", TRUE);
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_ClipLineKitP(this);
     SoKAF_ClipLineKit::initData();

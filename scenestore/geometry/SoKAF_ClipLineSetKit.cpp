@@ -14,8 +14,8 @@ void SoKAF_ClipLineSetKit::initClass() {
 SoKAF_ClipLineSetKit::SoKAF_ClipLineSetKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit)
     : SoKAF_EntityKit(state, nodeKit, nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_ClipLineSetKit);
-    SO_KIT_ADD_CATALOG_ENTRY(clipLineSetList, SoGroup, TRUE, topSeparator, clipLineSet, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(clipLineSet, SoKAF_CurveKit, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(clipLineSetList, SoGroup, TRUE, topSeparator, clipLineSet, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(clipLineSet, SoKAF_CurveKit, TRUE, topSeparator, "", TRUE);
     SO_KIT_INIT_INSTANCE();
     SoKAF_EntityKit::initData();
 }

@@ -68,13 +68,13 @@ SoKAF_CurveKit::SoKAF_CurveKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit, SoKAF
 
 void SoKAF_CurveKit::construct() {
     KAF_KIT_CONSTRUCTOR(SoKAF_CurveKit);
-    SO_KIT_ADD_CATALOG_ENTRY(depthBuf, SoDepthBuffer, TRUE, topSeparator, geomsCurve, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(geomsCurve, SoLineSet, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_FIELD(wireType, (WIRE_TYPE_UNKNOWN));
-    SO_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_UNKNOWN);
-    SO_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_PIPE);
-    SO_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_OTHERLINE);
-    SO_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_DRAWING);
+    KAF_KIT_ADD_CATALOG_ENTRY(depthBuf, SoDepthBuffer, TRUE, topSeparator, geomsCurve, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(geomsCurve, SoLineSet, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_FIELD(wireType, (WIRE_TYPE_UNKNOWN));
+    KAF_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_UNKNOWN);
+    KAF_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_PIPE);
+    KAF_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_OTHERLINE);
+    KAF_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_DRAWING);
     SO_KIT_SET_SF_ENUM_TYPE(wireType, WireType);
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_CurveKitP(this);

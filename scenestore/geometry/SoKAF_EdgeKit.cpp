@@ -40,11 +40,11 @@ void SoKAF_EdgeKit::initClass() {
 
 SoKAF_EdgeKit::SoKAF_EdgeKit(SoKAF_State* state) : SoKAF_EntityKit(state, nullptr, nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_EdgeKit);
-    SO_KIT_ADD_CATALOG_ENTRY(polygonOffset, SoPolygonOffset, TRUE, this, "", TRUE);
-    SO_KIT_ADD_FIELD(meshEdge, (nullptr));
-    SO_KIT_ADD_FIELD(meshEdgeList, (nullptr));
-    SO_KIT_ADD_FIELD(indexLOD, (0));
-    SO_KIT_ADD_FIELD(edgeCount, (0));
+    KAF_KIT_ADD_CATALOG_ENTRY(polygonOffset, SoPolygonOffset, TRUE, this, "", TRUE);
+    KAF_KIT_ADD_FIELD(meshEdge, (nullptr));
+    KAF_KIT_ADD_FIELD(meshEdgeList, (nullptr));
+    KAF_KIT_ADD_FIELD(indexLOD, (0));
+    KAF_KIT_ADD_FIELD(edgeCount, (0));
     SO_KIT_INIT_INSTANCE();
     meshEdgeList.setNum(0);
     m_packer = new SoColorPacker;

@@ -39,8 +39,8 @@ void SoKAF_EdgeSetKit::initClass() {
 SoKAF_EdgeSetKit::SoKAF_EdgeSetKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit, SoKAF_EntityKit* parent)
     : SoKAF_EntityKit(state, nodeKit, parent) {
     KAF_KIT_CONSTRUCTOR(SoKAF_EdgeSetKit);
-    SO_KIT_ADD_CATALOG_ENTRY(edgeSet, SoIndexedLineSet, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_FIELD(edgeCount, (0));
+    KAF_KIT_ADD_CATALOG_ENTRY(edgeSet, SoIndexedLineSet, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_FIELD(edgeCount, (0));
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_EdgeSetKitP(this);
 }

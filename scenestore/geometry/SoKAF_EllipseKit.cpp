@@ -32,20 +32,20 @@ void SoKAF_EllipseKit::initClass() {
 
 SoKAF_EllipseKit::SoKAF_EllipseKit(SoKAF_State* state) : SoKAF_CurveKit(state, nullptr, nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_EllipseKit);
-    SO_KIT_ADD_FIELD(fUMin, (0.0f));
-    SO_KIT_ADD_FIELD(fUMax, (1.0f));
-    SO_KIT_ADD_FIELD(pntCenter, (0.0f, 0.0f, 0.0f));
-    SO_KIT_ADD_FIELD(dirX, (1.0f, 0.0f, 0.0f));
-    SO_KIT_ADD_FIELD(dirY, (0.0f, 1.0f, 0.0f));
-    SO_KIT_ADD_FIELD(dirZ, (0.0f, 0.0f, 1.0f));
-    SO_KIT_ADD_FIELD(fMajorRadius, (0.0f));
-    SO_KIT_ADD_FIELD(fMinorRadius, (0.0f));
-    SO_KIT_ADD_FIELD(pntStart, (0.0f, 0.0f, 0.0f));
-    SO_KIT_ADD_FIELD(pntEnd, (0.0f, 0.0f, 0.0f));
-    SO_KIT_ADD_FIELD(fStartPar, (0.0f));
-    SO_KIT_ADD_FIELD(fEndPar, (0.0f));
-    SO_KIT_ADD_FIELD(dirNormal, (0.0f, 0.0f, 1.0f));
-    SO_KIT_ADD_FIELD(dirOrigin, (0.0f, 0.0f, 0.0f));
+    KAF_KIT_ADD_FIELD(fUMin, (0.0f));
+    KAF_KIT_ADD_FIELD(fUMax, (1.0f));
+    KAF_KIT_ADD_FIELD(pntCenter, (0.0f, 0.0f, 0.0f));
+    KAF_KIT_ADD_FIELD(dirX, (1.0f, 0.0f, 0.0f));
+    KAF_KIT_ADD_FIELD(dirY, (0.0f, 1.0f, 0.0f));
+    KAF_KIT_ADD_FIELD(dirZ, (0.0f, 0.0f, 1.0f));
+    KAF_KIT_ADD_FIELD(fMajorRadius, (0.0f));
+    KAF_KIT_ADD_FIELD(fMinorRadius, (0.0f));
+    KAF_KIT_ADD_FIELD(pntStart, (0.0f, 0.0f, 0.0f));
+    KAF_KIT_ADD_FIELD(pntEnd, (0.0f, 0.0f, 0.0f));
+    KAF_KIT_ADD_FIELD(fStartPar, (0.0f));
+    KAF_KIT_ADD_FIELD(fEndPar, (0.0f));
+    KAF_KIT_ADD_FIELD(dirNormal, (0.0f, 0.0f, 1.0f));
+    KAF_KIT_ADD_FIELD(dirOrigin, (0.0f, 0.0f, 0.0f));
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_EllipseKitP(this);
 }

@@ -79,12 +79,12 @@ void SoKAF_FaceKit::initClass() {
 
 SoKAF_FaceKit::SoKAF_FaceKit(SoKAF_State* state) : SoKAF_EntityKit(state, nullptr, nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_FaceKit);
-    SO_KIT_ADD_CATALOG_ENTRY(meshFaceStrip, SoIndexedTriangleStripSet, TRUE, this, meshFace, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(meshFace, SoBrepFaceSet, TRUE, this, meshFaceList, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(meshFaceList, SoGroup, TRUE, this, "", TRUE);
-    SO_KIT_ADD_FIELD(indexLOD, (0));
-    SO_KIT_ADD_FIELD(trianCount, (0));
-    SO_KIT_ADD_FIELD(meshIsClosed, (TRUE));
+    KAF_KIT_ADD_CATALOG_ENTRY(meshFaceStrip, SoIndexedTriangleStripSet, TRUE, this, meshFace, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(meshFace, SoBrepFaceSet, TRUE, this, meshFaceList, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(meshFaceList, SoGroup, TRUE, this, "", TRUE);
+    KAF_KIT_ADD_FIELD(indexLOD, (0));
+    KAF_KIT_ADD_FIELD(trianCount, (0));
+    KAF_KIT_ADD_FIELD(meshIsClosed, (TRUE));
     SO_KIT_INIT_INSTANCE();
     m_packer = new SoColorPacker;
 }

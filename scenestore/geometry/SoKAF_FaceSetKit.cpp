@@ -29,13 +29,13 @@ void SoKAF_FaceSetKit::initClass() {
 SoKAF_FaceSetKit::SoKAF_FaceSetKit(SoKAF_State* state, SoKAF_NodeKit*, SoKAF_EntityKit*)
     : SoKAF_EntityKit(state, nullptr, nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_FaceSetKit);
-    SO_KIT_ADD_CATALOG_ENTRY(faceLOD, SoSwitch, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_FIELD(indexLOD, (0));
-    SO_KIT_ADD_FIELD(levelLOD, (1));
-    SO_KIT_ADD_FIELD(startIdxLOD, (0));
-    SO_KIT_ADD_FIELD(trianCount, (0));
-    SO_KIT_ADD_FIELD(hasColor, (FALSE));
-    SO_KIT_ADD_FIELD(isTransparency, (FALSE));
+    KAF_KIT_ADD_CATALOG_ENTRY(faceLOD, SoSwitch, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_FIELD(indexLOD, (0));
+    KAF_KIT_ADD_FIELD(levelLOD, (1));
+    KAF_KIT_ADD_FIELD(startIdxLOD, (0));
+    KAF_KIT_ADD_FIELD(trianCount, (0));
+    KAF_KIT_ADD_FIELD(hasColor, (FALSE));
+    KAF_KIT_ADD_FIELD(isTransparency, (FALSE));
     SO_KIT_INIT_INSTANCE();
     SoKAF_EntityKit::initData();
 }

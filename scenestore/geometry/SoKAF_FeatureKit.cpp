@@ -11,6 +11,7 @@
 #include "Mox_FeatPipe.h"
 #include "SoKAF_CurveKit.h"
 #include "SoKAF_MagneticLineKit.h"
+#include "SoKAF_State.h"
 
 class SoKAF_FeatureKitP {
 public:
@@ -52,13 +53,13 @@ void SoKAF_FeatureKit::initClass() {
 SoKAF_FeatureKit::SoKAF_FeatureKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit, SoKAF_EntityKit* parent)
     : SoKAF_EntityKit(state, nodeKit, parent) {
     KAF_KIT_CONSTRUCTOR(SoKAF_FeatureKit);
-    SO_KIT_ADD_CATALOG_ENTRY(magneticLine, SoKAF_MagneticLineKit, TRUE, topSeparator, pipeFeat, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(pipeFeat, SoKAF_CurveKit, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_FIELD(typeEnum, (UNKNOWN));
-    SO_KIT_DEFINE_ENUM_VALUE(FeatTypeEnum, UNKNOWN);
-    SO_KIT_DEFINE_ENUM_VALUE(FeatTypeEnum, ASSEMBLE);
-    SO_KIT_DEFINE_ENUM_VALUE(FeatTypeEnum, PIPE);
-    SO_KIT_DEFINE_ENUM_VALUE(FeatTypeEnum, MAGNETICLINE);
+    KAF_KIT_ADD_CATALOG_ENTRY(magneticLine, SoKAF_MagneticLineKit, TRUE, topSeparator, pipeFeat, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(pipeFeat, SoKAF_CurveKit, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_FIELD(typeEnum, (UNKNOWN));
+    KAF_KIT_DEFINE_ENUM_VALUE(FeatTypeEnum, UNKNOWN);
+    KAF_KIT_DEFINE_ENUM_VALUE(FeatTypeEnum, ASSEMBLE);
+    KAF_KIT_DEFINE_ENUM_VALUE(FeatTypeEnum, PIPE);
+    KAF_KIT_DEFINE_ENUM_VALUE(FeatTypeEnum, MAGNETICLINE);
     SO_KIT_SET_SF_ENUM_TYPE(typeEnum, FeatTypeEnum);
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_FeatureKitP(this);
@@ -103,6 +104,7 @@ int SoKAF_FeatureKit::serializeFromMOX_Feat(Mox_Feat* feature, bool) {
             if (result == 0) {
                 setPart("magneticLine", kit);
                 typeEnum = MAGNETICLINE;
+                if (SoKAF_State* state = getKAFState()) state->noteMagneticLine();
             }
             kit->unref();
             return result;

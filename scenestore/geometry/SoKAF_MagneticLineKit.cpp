@@ -78,12 +78,12 @@ void SoKAF_MagneticLineKit::initClass() {
 SoKAF_MagneticLineKit::SoKAF_MagneticLineKit(SoKAF_State* state, SoKAF_EntityKit* featureKit)
     : SoKAF_EntityKit(state, nullptr, nullptr), m_featureKit(featureKit) {
     KAF_KIT_CONSTRUCTOR(SoKAF_MagneticLineKit);
-    SO_KIT_ADD_CATALOG_ENTRY(depthBuf, SoDepthBuffer, TRUE, topSeparator, magneticLine, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(magneticLine, SoLine2DSet, TRUE, topSeparator, firstQuad, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(firstQuad, SoFace2DSet, TRUE, topSeparator, firstTriangle, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(firstTriangle, SoFace2DSet, TRUE, topSeparator, secondQuad, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(secondQuad, SoFace2DSet, TRUE, topSeparator, secondTriangle, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(secondTriangle, SoFace2DSet, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(depthBuf, SoDepthBuffer, TRUE, topSeparator, magneticLine, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(magneticLine, SoLine2DSet, TRUE, topSeparator, firstQuad, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(firstQuad, SoFace2DSet, TRUE, topSeparator, firstTriangle, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(firstTriangle, SoFace2DSet, TRUE, topSeparator, secondQuad, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(secondQuad, SoFace2DSet, TRUE, topSeparator, secondTriangle, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(secondTriangle, SoFace2DSet, TRUE, topSeparator, "", TRUE);
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_MagneticLineKitP(this);
     SoKAF_MagneticLineKit::initData();

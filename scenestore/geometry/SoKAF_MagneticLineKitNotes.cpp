@@ -27,6 +27,7 @@
 #include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
+#include "SoKAF_State.h"
 #include "SoKAF_SymbolKit.h"
 
 namespace {
@@ -315,6 +316,9 @@ void SoKAF_MagneticLineKit::CleanAdsorbMap() {
 
 void ScnStoreTools::UpdateAdsorbedNoteByMagneticLin(SoKAF_ComponentKit* component) {
     if (!component) return;
+    // Without a magnetic line nothing is found: the search would visit every instance.
+    SoKAF_State* state = component->getKAFState();
+    if (state && !state->hasMagneticLines()) return;
     SoSearchAction search;
     search.setType(SoKAF_FeatureKit::getClassTypeId(), TRUE);
     search.setInterest(SoSearchAction::ALL);

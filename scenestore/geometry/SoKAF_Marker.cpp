@@ -69,20 +69,20 @@ void SoKAF_Marker::initClass() {
 
 SoKAF_Marker::SoKAF_Marker(SoKAF_State* state) : SoKAF_EntityKit(state, nullptr, nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_Marker);
-    SO_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, pointMarker, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(pointMarker, SoKAF_PntMarkerKit, TRUE, topSeparator, geoCurves, TRUE);
-    SO_KIT_ADD_CATALOG_LIST_ENTRY(geoCurves, SoGroup, TRUE, topSeparator, pointSep, SoKAF_CurveKit, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(pointSep, SoSeparator, TRUE, topSeparator, faceSet, FALSE);
-    SO_KIT_ADD_CATALOG_ENTRY(pointColor, SoBaseColor, TRUE, pointSep, pointSet, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(pointSet, SoPointSet, TRUE, pointSep, "", TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(faceSet, SoFaceSet, TRUE, topSeparator, lineSet, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(lineSet, SoLineSet, TRUE, topSeparator, meshFace, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(meshFace, SoBrepFaceSet, TRUE, topSeparator, meshLine, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(meshLine, SoIndexedLineSet, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_FIELD(typeEnum, (NullType));
-    SO_KIT_DEFINE_ENUM_VALUE(MarkerTypeEnum, NullType);
-    SO_KIT_DEFINE_ENUM_VALUE(MarkerTypeEnum, Detail_MeshEdge);
-    SO_KIT_DEFINE_ENUM_VALUE(MarkerTypeEnum, Detail_MeshFace);
+    KAF_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, pointMarker, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(pointMarker, SoKAF_PntMarkerKit, TRUE, topSeparator, geoCurves, TRUE);
+    KAF_KIT_ADD_CATALOG_LIST_ENTRY(geoCurves, SoGroup, TRUE, topSeparator, pointSep, SoKAF_CurveKit, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(pointSep, SoSeparator, TRUE, topSeparator, faceSet, FALSE);
+    KAF_KIT_ADD_CATALOG_ENTRY(pointColor, SoBaseColor, TRUE, pointSep, pointSet, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(pointSet, SoPointSet, TRUE, pointSep, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(faceSet, SoFaceSet, TRUE, topSeparator, lineSet, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(lineSet, SoLineSet, TRUE, topSeparator, meshFace, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(meshFace, SoBrepFaceSet, TRUE, topSeparator, meshLine, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(meshLine, SoIndexedLineSet, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_FIELD(typeEnum, (NullType));
+    KAF_KIT_DEFINE_ENUM_VALUE(MarkerTypeEnum, NullType);
+    KAF_KIT_DEFINE_ENUM_VALUE(MarkerTypeEnum, Detail_MeshEdge);
+    KAF_KIT_DEFINE_ENUM_VALUE(MarkerTypeEnum, Detail_MeshFace);
     SO_KIT_SET_SF_ENUM_TYPE(typeEnum, MarkerTypeEnum);
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_MarkerP(this);

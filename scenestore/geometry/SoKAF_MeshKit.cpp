@@ -72,22 +72,22 @@ void SoKAF_MeshKit::initClass() {
 SoKAF_MeshKit::SoKAF_MeshKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit, SoKAF_EntityKit* parent)
     : SoKAF_EntityKit(state, nodeKit, parent) {
     KAF_KIT_CONSTRUCTOR(SoKAF_MeshKit);
-    SO_KIT_ADD_CATALOG_ENTRY(polygonOffset, SoPolygonOffset, TRUE, topSeparator, vertexProp, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(vertexProp, SoVertexProperty, TRUE, topSeparator, extendLine, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(extendLine, SoIndexedLineSet, TRUE, topSeparator, faceSet, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(faceSet, SoGroup, TRUE, topSeparator, edgeSet, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(edgeSet, SoKAF_EdgeSetKit, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_FIELD(typeEnum, (NormalType));
-    SO_KIT_ADD_FIELD(indexLOD, (0));
-    SO_KIT_ADD_FIELD(startIdxLOD, (0));
-    SO_KIT_ADD_FIELD(vertContLOD, (0));
-    SO_KIT_ADD_FIELD(faceCount, (0));
-    SO_KIT_ADD_FIELD(trianCount, (0));
-    SO_KIT_ADD_FIELD(meshIsClosed, (TRUE));
-    SO_KIT_ADD_FIELD(meshIsAlwaysTop, (FALSE));
-    SO_KIT_ADD_FIELD(hasColor, (FALSE));
-    SO_KIT_DEFINE_ENUM_VALUE(MeshKitTypeEnum, NormalType);
-    SO_KIT_DEFINE_ENUM_VALUE(MeshKitTypeEnum, JointType);
+    KAF_KIT_ADD_CATALOG_ENTRY(polygonOffset, SoPolygonOffset, TRUE, topSeparator, vertexProp, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(vertexProp, SoVertexProperty, TRUE, topSeparator, extendLine, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(extendLine, SoIndexedLineSet, TRUE, topSeparator, faceSet, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(faceSet, SoGroup, TRUE, topSeparator, edgeSet, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(edgeSet, SoKAF_EdgeSetKit, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_FIELD(typeEnum, (NormalType));
+    KAF_KIT_ADD_FIELD(indexLOD, (0));
+    KAF_KIT_ADD_FIELD(startIdxLOD, (0));
+    KAF_KIT_ADD_FIELD(vertContLOD, (0));
+    KAF_KIT_ADD_FIELD(faceCount, (0));
+    KAF_KIT_ADD_FIELD(trianCount, (0));
+    KAF_KIT_ADD_FIELD(meshIsClosed, (TRUE));
+    KAF_KIT_ADD_FIELD(meshIsAlwaysTop, (FALSE));
+    KAF_KIT_ADD_FIELD(hasColor, (FALSE));
+    KAF_KIT_DEFINE_ENUM_VALUE(MeshKitTypeEnum, NormalType);
+    KAF_KIT_DEFINE_ENUM_VALUE(MeshKitTypeEnum, JointType);
     SO_KIT_SET_SF_ENUM_TYPE(typeEnum, MeshKitTypeEnum);
     SO_KIT_INIT_INSTANCE();
     trianCount.setValues(0, 2, std::vector<std::uint32_t>{0, 0}.data());

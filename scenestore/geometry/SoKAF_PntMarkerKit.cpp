@@ -30,7 +30,7 @@ void SoKAF_PntMarkerKit::initClass() {
 SoKAF_PntMarkerKit::SoKAF_PntMarkerKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit, SoKAF_EntityKit* parent)
     : SoKAF_EntityKit(state, nodeKit, parent) {
     KAF_KIT_CONSTRUCTOR(SoKAF_PntMarkerKit);
-    SO_KIT_ADD_CATALOG_ENTRY(pointMarkerSet, SoMarkerSet, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(pointMarkerSet, SoMarkerSet, TRUE, topSeparator, "", TRUE);
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_PntMarkerKitP(this);
     SoKAF_PntMarkerKit::initData();

@@ -24,7 +24,7 @@ void SoKAF_ShellKit::initClass() {
 
 SoKAF_ShellKit::SoKAF_ShellKit() : SoKAF_EntityKit(nullptr, nullptr, nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_ShellKit);
-    SO_KIT_ADD_CATALOG_ENTRY(wireSetList, SoGroup, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(wireSetList, SoGroup, TRUE, topSeparator, "", TRUE);
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_ShellKitP(this);
     SoKAF_ShellKit::initData();

@@ -21,10 +21,10 @@ SoKAF_WeldKit::SoKAF_WeldKit(SoKAF_State* state) : SoKAF_EntityKit(state, nullpt
     KAF_KIT_CONSTRUCTOR(SoKAF_WeldKit);
     // The entity kit's information part already leads topSeparator, so the sphere and its
     // transform follow it there and take its light model and colour.
-    SO_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, weldCylinder, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(weldCylinder, SoSphere, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_FIELD(radius, (3.0f));
-    SO_KIT_ADD_FIELD(height, (0.6f));
+    KAF_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, weldCylinder, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(weldCylinder, SoSphere, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_FIELD(radius, (3.0f));
+    KAF_KIT_ADD_FIELD(height, (0.6f));
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_WeldKitP(this);
     SoKAF_WeldKit::initData();

@@ -87,15 +87,15 @@ void SoKAF_WireSet::initClass() {
 SoKAF_WireSet::SoKAF_WireSet(SoKAF_State* state, SoKAF_NodeKit* nodeKit, SoKAF_EntityKit* parent)
     : SoKAF_EntityKit(state, nodeKit, parent) {
     KAF_KIT_CONSTRUCTOR(SoKAF_WireSet);
-    SO_KIT_ADD_CATALOG_ENTRY(vertexProp, SoVertexProperty, TRUE, topSeparator, lineSetPkg, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(lineSetPkg, SoIndexedLineSet, TRUE, topSeparator, lineSet, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(lineSet, SoLineSet, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_FIELD(lineSets, (nullptr));
-    SO_KIT_ADD_FIELD(wireType, (WIRE_TYPE_DRAWING));
-    SO_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_UNKNOWN);
-    SO_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_PIPE);
-    SO_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_OTHERLINE);
-    SO_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_DRAWING);
+    KAF_KIT_ADD_CATALOG_ENTRY(vertexProp, SoVertexProperty, TRUE, topSeparator, lineSetPkg, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(lineSetPkg, SoIndexedLineSet, TRUE, topSeparator, lineSet, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(lineSet, SoLineSet, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_FIELD(lineSets, (nullptr));
+    KAF_KIT_ADD_FIELD(wireType, (WIRE_TYPE_DRAWING));
+    KAF_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_UNKNOWN);
+    KAF_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_PIPE);
+    KAF_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_OTHERLINE);
+    KAF_KIT_DEFINE_ENUM_VALUE(WireType, WIRE_TYPE_DRAWING);
     SO_KIT_SET_SF_ENUM_TYPE(wireType, WireType);
     SO_KIT_INIT_INSTANCE();
     lineSets.setNum(0);

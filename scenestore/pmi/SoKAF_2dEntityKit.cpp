@@ -17,7 +17,7 @@ void SoKAF_2dEntityKit::initClass() {
 SoKAF_2dEntityKit::SoKAF_2dEntityKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit, SoKAF_EntityKit* parent)
     : SoKAF_EntityKit(state, nodeKit, parent) {
     KAF_KIT_CONSTRUCTOR(SoKAF_2dEntityKit);
-    SO_KIT_ADD_CATALOG_ENTRY(additionnalGeoList, SoGroup, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(additionnalGeoList, SoGroup, TRUE, topSeparator, "", TRUE);
     SO_KIT_INIT_INSTANCE();
 }
 

@@ -23,11 +23,11 @@ void SoKAF_AnnotationKit::initClass() {
 SoKAF_AnnotationKit::SoKAF_AnnotationKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit, SoKAF_EntityKit* parent)
     : SoKAF_2dEntityKit(state, nodeKit, parent) {
     KAF_KIT_CONSTRUCTOR(SoKAF_AnnotationKit);
-    SO_KIT_ADD_CATALOG_ENTRY(leaders, SoGroup, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_FIELD(iDir, (0));
-    SO_KIT_ADD_FIELD(bStub, (FALSE));
+    KAF_KIT_ADD_CATALOG_ENTRY(leaders, SoGroup, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_FIELD(iDir, (0));
+    KAF_KIT_ADD_FIELD(bStub, (FALSE));
     // No leader has set an anchor yet: the origin of the annotation plane.
-    SO_KIT_ADD_FIELD(anchorpnt, (0, 0, 0));
+    KAF_KIT_ADD_FIELD(anchorpnt, (0, 0, 0));
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_AnnotationKitP(this);
 }

@@ -81,21 +81,21 @@ void SoKAF_CompositeTextKit::initClass() {
 SoKAF_CompositeTextKit::SoKAF_CompositeTextKit(SoKAF_State* state, SoKAF_EntityKit* owner)
     : SoKAF_BaseKit(state) {
     KAF_KIT_CONSTRUCTOR(SoKAF_CompositeTextKit);
-    SO_KIT_ADD_CATALOG_ENTRY(envelope, SoKAF_EnvelopeKit, TRUE, topSeparator, textList, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(textList, SoGroup, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_FIELD(textPrep, (SoKAF_TextKit::TEXT3D));
-    SO_KIT_ADD_FIELD(outerBox, (SbVec3f(0, 0, 0), SbVec3f(0, 0, 0)));
-    SO_KIT_ADD_FIELD(correctSize, (FALSE));
-    SO_KIT_ADD_FIELD(envelopeFlg, (FALSE));
-    SO_KIT_ADD_FIELD(boundingbox2d, (SbVec2s(0, 0), SbVec2s(0, 0)));
-    SO_KIT_ADD_FIELD(bPositive, (0));
-    SO_KIT_ADD_FIELD(bStub, (FALSE));
-    SO_KIT_ADD_FIELD(anchorpnt, (0, 0, 0));
-    SO_KIT_ADD_FIELD(bConvert, (TRUE));
-    SO_KIT_ADD_FIELD(m_envelopeType, (0));
-    SO_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, SoKAF_TextKit::TEXT3D);
-    SO_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, SoKAF_TextKit::TEXT2D);
-    SO_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, SoKAF_TextKit::TEXT2D_ParallelToScreen);
+    KAF_KIT_ADD_CATALOG_ENTRY(envelope, SoKAF_EnvelopeKit, TRUE, topSeparator, textList, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(textList, SoGroup, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_FIELD(textPrep, (SoKAF_TextKit::TEXT3D));
+    KAF_KIT_ADD_FIELD(outerBox, (SbVec3f(0, 0, 0), SbVec3f(0, 0, 0)));
+    KAF_KIT_ADD_FIELD(correctSize, (FALSE));
+    KAF_KIT_ADD_FIELD(envelopeFlg, (FALSE));
+    KAF_KIT_ADD_FIELD(boundingbox2d, (SbVec2s(0, 0), SbVec2s(0, 0)));
+    KAF_KIT_ADD_FIELD(bPositive, (0));
+    KAF_KIT_ADD_FIELD(bStub, (FALSE));
+    KAF_KIT_ADD_FIELD(anchorpnt, (0, 0, 0));
+    KAF_KIT_ADD_FIELD(bConvert, (TRUE));
+    KAF_KIT_ADD_FIELD(m_envelopeType, (0));
+    KAF_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, SoKAF_TextKit::TEXT3D);
+    KAF_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, SoKAF_TextKit::TEXT2D);
+    KAF_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, SoKAF_TextKit::TEXT2D_ParallelToScreen);
     SO_KIT_SET_SF_ENUM_TYPE(textPrep, TextTypeEnum);
     SO_KIT_INIT_INSTANCE();
     outerBox.setValue(SbBox3f());

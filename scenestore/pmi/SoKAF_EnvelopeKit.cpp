@@ -76,12 +76,12 @@ SoKAF_EnvelopeKit::SoKAF_EnvelopeKit(SoKAF_State* state) : SoKAF_EntityKit(state
     // Added from the right: each new entry takes over the left neighbour of its right sibling, so
     // that the parts follow the entity kit's information part in the order
     // fillColor, fillMaterial, envelope, frameColor, frame.
-    SO_KIT_ADD_CATALOG_ENTRY(frame, SoLine2DSet, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(frameColor, SoBaseColor, TRUE, topSeparator, frame, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(envelope, SoFace2DSet, TRUE, topSeparator, frameColor, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(fillMaterial, SoMaterial, TRUE, topSeparator, envelope, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(fillColor, SoBaseColor, TRUE, topSeparator, fillMaterial, TRUE);
-    SO_KIT_ADD_FIELD(bPositive, (0));
+    KAF_KIT_ADD_CATALOG_ENTRY(frame, SoLine2DSet, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(frameColor, SoBaseColor, TRUE, topSeparator, frame, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(envelope, SoFace2DSet, TRUE, topSeparator, frameColor, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(fillMaterial, SoMaterial, TRUE, topSeparator, envelope, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(fillColor, SoBaseColor, TRUE, topSeparator, fillMaterial, TRUE);
+    KAF_KIT_ADD_FIELD(bPositive, (0));
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_EnvelopeKitP(this);
     initData();

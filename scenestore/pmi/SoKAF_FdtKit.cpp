@@ -224,18 +224,18 @@ void SoKAF_FdtKit::initClass() {
 SoKAF_FdtKit::SoKAF_FdtKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit)
     : SoKAF_EntityKit(state, nodeKit, nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_FdtKit);
-    SO_KIT_ADD_CATALOG_LIST_ENTRY(markers, SoGroup, TRUE, topSeparator, polygonOffset, SoKAF_Marker, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(polygonOffset, SoPolygonOffset, TRUE, topSeparator, transMat, FALSE);
-    SO_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, sub2DEntity, TRUE);
-    SO_KIT_ADD_CATALOG_ABSTRACT_ENTRY(sub2DEntity, SoKAF_2dEntityKit, SoKAF_2dEntityKit, TRUE, topSeparator,
-                                      "", TRUE);
-    SO_KIT_ADD_FIELD(textPrep, (TEXT3D));
-    SO_KIT_ADD_FIELD(localPnt, (0.0f, 0.0f));
-    SO_KIT_ADD_FIELD(bOnTop, (FALSE));
-    SO_KIT_ADD_FIELD(isPMI, (FALSE));
-    SO_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, TEXT3D);
-    SO_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, TEXT2D);
-    SO_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, TEXT2D_ParallelToScreen);
+    KAF_KIT_ADD_CATALOG_LIST_ENTRY(markers, SoGroup, TRUE, topSeparator, polygonOffset, SoKAF_Marker, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(polygonOffset, SoPolygonOffset, TRUE, topSeparator, transMat, FALSE);
+    KAF_KIT_ADD_CATALOG_ENTRY(transMat, SoTransform, TRUE, topSeparator, sub2DEntity, TRUE);
+    KAF_KIT_ADD_CATALOG_ABSTRACT_ENTRY(sub2DEntity, SoKAF_2dEntityKit, SoKAF_2dEntityKit, TRUE, topSeparator,
+                                       "", TRUE);
+    KAF_KIT_ADD_FIELD(textPrep, (TEXT3D));
+    KAF_KIT_ADD_FIELD(localPnt, (0.0f, 0.0f));
+    KAF_KIT_ADD_FIELD(bOnTop, (FALSE));
+    KAF_KIT_ADD_FIELD(isPMI, (FALSE));
+    KAF_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, TEXT3D);
+    KAF_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, TEXT2D);
+    KAF_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, TEXT2D_ParallelToScreen);
     SO_KIT_SET_SF_ENUM_TYPE(textPrep, TextTypeEnum);
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_FdtKitP(this);

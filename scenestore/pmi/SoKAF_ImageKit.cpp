@@ -68,11 +68,11 @@ void SoKAF_ImageKit::initClass() {
 
 SoKAF_ImageKit::SoKAF_ImageKit(SoKAF_State* state) : SoKAF_AnnotationKit(state, nullptr, nullptr) {
     KAF_KIT_CONSTRUCTOR(SoKAF_ImageKit);
-    SO_KIT_ADD_CATALOG_ENTRY(baseKit, SoBaseKit, TRUE, topSeparator, trans, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(trans, SoTransform, TRUE, topSeparator, image, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(image, SoImage, TRUE, topSeparator, "", TRUE);
-    SO_KIT_ADD_FIELD(localPnt, (0, 0));
-    SO_KIT_ADD_FIELD(bPinFlg, (FALSE));
+    KAF_KIT_ADD_CATALOG_ENTRY(baseKit, SoBaseKit, TRUE, topSeparator, trans, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(trans, SoTransform, TRUE, topSeparator, image, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(image, SoImage, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_FIELD(localPnt, (0, 0));
+    KAF_KIT_ADD_FIELD(bPinFlg, (FALSE));
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_ImageKitP;
     getPart("trans", TRUE);

@@ -143,25 +143,25 @@ void SoKAF_LeaderKit::initClass() {
 SoKAF_LeaderKit::SoKAF_LeaderKit(SoKAF_State* state, SoKAF_2dEntityKit* owner) : SoKAF_BaseKit(state) {
     KAF_KIT_CONSTRUCTOR(SoKAF_LeaderKit);
     // Each entry names its right sibling before that one is added, as Coin's own kits do.
-    SO_KIT_ADD_CATALOG_ENTRY(information, SoKAF_InfoKit, TRUE, topSeparator, geomsPolyline, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(geomsPolyline, SoLineSet, TRUE, topSeparator, geomsPolylineList, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(geomsPolylineList, SoGroup, TRUE, topSeparator, terminator, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(terminator, SoFaceSet, TRUE, topSeparator, stubline, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(stubline, SoLine2DSet, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(information, SoKAF_InfoKit, TRUE, topSeparator, geomsPolyline, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(geomsPolyline, SoLineSet, TRUE, topSeparator, geomsPolylineList, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(geomsPolylineList, SoGroup, TRUE, topSeparator, terminator, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(terminator, SoFaceSet, TRUE, topSeparator, stubline, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(stubline, SoLine2DSet, TRUE, topSeparator, "", TRUE);
 
     const SbVec3f unset = SbBox3f().getMin();
-    SO_KIT_ADD_FIELD(clipBox, (SbBox3f()));
-    SO_KIT_ADD_FIELD(emLineType, (TypeUnknown));
-    SO_KIT_ADD_FIELD(stubWidth, (15.0f));
-    SO_KIT_ADD_FIELD(bFixedFlg, (FALSE));
-    SO_KIT_ADD_FIELD(arrowSize, (3.36f, 1.12f));
-    SO_KIT_ADD_FIELD(arrowType, (TermFilledArrow));
-    SO_KIT_ADD_FIELD(anchorpnt, (unset));
-    SO_KIT_ADD_FIELD(bEndDirFlg, (FALSE));
-    SO_KIT_ADD_FIELD(arrowDir, (unset));
-    SO_KIT_DEFINE_ENUM_VALUE(LeaderTypeEnum, TypeUnknown);
-    SO_KIT_DEFINE_ENUM_VALUE(LeaderTypeEnum, TypeLinear);
-    SO_KIT_DEFINE_ENUM_VALUE(LeaderTypeEnum, TypeAngular);
+    KAF_KIT_ADD_FIELD(clipBox, (SbBox3f()));
+    KAF_KIT_ADD_FIELD(emLineType, (TypeUnknown));
+    KAF_KIT_ADD_FIELD(stubWidth, (15.0f));
+    KAF_KIT_ADD_FIELD(bFixedFlg, (FALSE));
+    KAF_KIT_ADD_FIELD(arrowSize, (3.36f, 1.12f));
+    KAF_KIT_ADD_FIELD(arrowType, (TermFilledArrow));
+    KAF_KIT_ADD_FIELD(anchorpnt, (unset));
+    KAF_KIT_ADD_FIELD(bEndDirFlg, (FALSE));
+    KAF_KIT_ADD_FIELD(arrowDir, (unset));
+    KAF_KIT_DEFINE_ENUM_VALUE(LeaderTypeEnum, TypeUnknown);
+    KAF_KIT_DEFINE_ENUM_VALUE(LeaderTypeEnum, TypeLinear);
+    KAF_KIT_DEFINE_ENUM_VALUE(LeaderTypeEnum, TypeAngular);
     SO_KIT_SET_SF_ENUM_TYPE(emLineType, LeaderTypeEnum);
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_LeaderKitP(this, owner);

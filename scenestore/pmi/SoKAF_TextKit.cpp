@@ -78,33 +78,33 @@ void SoKAF_TextKit::initClass() {
 
 SoKAF_TextKit::SoKAF_TextKit(SoKAF_State* state) : SoKAF_BaseKit(state) {
     KAF_KIT_CONSTRUCTOR(SoKAF_TextKit);
-    SO_KIT_ADD_CATALOG_ENTRY(drawStyle, SoDrawStyle, TRUE, topSeparator, txtOutFrame, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(txtOutFrame, SoKAF_CurveKit, TRUE, topSeparator, trans, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(trans, SoTransform, TRUE, topSeparator, color, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(color, SoBaseColor, TRUE, topSeparator, font, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(font, SoFont, TRUE, topSeparator, pickStyle, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(pickStyle, SoPickStyle, TRUE, topSeparator, txtcomplex, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(txtcomplex, SoComplexity, TRUE, topSeparator, label2d, TRUE);
-    SO_KIT_ADD_CATALOG_ABSTRACT_ENTRY(label2d, SoText2, SoOffsetText2, TRUE, topSeparator, label3d, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(label3d, SoText3, TRUE, topSeparator, label3dTri, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(label3dTri, SoBrepFaceSet, TRUE, topSeparator, label3dMesh, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(label3dMesh, SoSeparator, TRUE, topSeparator, label3dOutLine, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(label3dOutLine, SoIndexedLineSet, TRUE, topSeparator, textGroup, TRUE);
-    SO_KIT_ADD_CATALOG_ENTRY(textGroup, SoGroup, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(drawStyle, SoDrawStyle, TRUE, topSeparator, txtOutFrame, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(txtOutFrame, SoKAF_CurveKit, TRUE, topSeparator, trans, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(trans, SoTransform, TRUE, topSeparator, color, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(color, SoBaseColor, TRUE, topSeparator, font, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(font, SoFont, TRUE, topSeparator, pickStyle, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(pickStyle, SoPickStyle, TRUE, topSeparator, txtcomplex, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(txtcomplex, SoComplexity, TRUE, topSeparator, label2d, TRUE);
+    KAF_KIT_ADD_CATALOG_ABSTRACT_ENTRY(label2d, SoText2, SoOffsetText2, TRUE, topSeparator, label3d, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(label3d, SoText3, TRUE, topSeparator, label3dTri, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(label3dTri, SoBrepFaceSet, TRUE, topSeparator, label3dMesh, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(label3dMesh, SoSeparator, TRUE, topSeparator, label3dOutLine, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(label3dOutLine, SoIndexedLineSet, TRUE, topSeparator, textGroup, TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(textGroup, SoGroup, TRUE, topSeparator, "", TRUE);
 
-    SO_KIT_ADD_FIELD(localPnt, (0.0f, 0.0f));
-    SO_KIT_ADD_FIELD(textPrep, (TEXT3D));
-    SO_KIT_ADD_FIELD(textType, (tqx_text_type_value));
-    SO_KIT_ADD_FIELD(correctSize, (FALSE));
-    SO_KIT_ADD_FIELD(offsetPixel, (0, 0));
-    SO_KIT_ADD_FIELD(bPositive, (0));
-    SO_KIT_ADD_FIELD(bConvert, (TRUE));
+    KAF_KIT_ADD_FIELD(localPnt, (0.0f, 0.0f));
+    KAF_KIT_ADD_FIELD(textPrep, (TEXT3D));
+    KAF_KIT_ADD_FIELD(textType, (tqx_text_type_value));
+    KAF_KIT_ADD_FIELD(correctSize, (FALSE));
+    KAF_KIT_ADD_FIELD(offsetPixel, (0, 0));
+    KAF_KIT_ADD_FIELD(bPositive, (0));
+    KAF_KIT_ADD_FIELD(bConvert, (TRUE));
 
-    SO_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, TEXT3D);
-    SO_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, TEXT2D);
-    SO_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, TEXT2D_ParallelToScreen);
+    KAF_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, TEXT3D);
+    KAF_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, TEXT2D);
+    KAF_KIT_DEFINE_ENUM_VALUE(TextTypeEnum, TEXT2D_ParallelToScreen);
     SO_KIT_SET_SF_ENUM_TYPE(textPrep, TextTypeEnum);
-#define KAF_TEXT_TYPE(_value_) SO_KIT_DEFINE_ENUM_VALUE(TQX_Text_type, _value_)
+#define KAF_TEXT_TYPE(_value_) KAF_KIT_DEFINE_ENUM_VALUE(TQX_Text_type, _value_)
     KAF_TEXT_TYPE(tqx_text_type_prefix);
     KAF_TEXT_TYPE(tqx_text_type_symbol);
     KAF_TEXT_TYPE(tqx_text_type_value);

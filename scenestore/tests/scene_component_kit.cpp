@@ -6,9 +6,12 @@
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoMaterialBinding.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <gtest/gtest.h>
 
@@ -251,6 +254,7 @@ TEST_F(ComponentKitTest, SearchActionsFindEveryKitOnce) {
         {SoKAF_ComponentKit::getClassTypeId(),
          1 + 3 + 1 + 1 + 3},                           // top, 3 instances, sub, 0x1a, 3 part uses
         {SoKAF_NodeKit::getClassTypeId(), 7 + 3 * 2},  // the top's tree, the part's root and metadata per use
+        {SoCamera::getClassTypeId(), 0},               // components hold no camera: the search ends there
     };
     for (const Case& c : cases) {
         SoSearchAction search;
@@ -259,6 +263,18 @@ TEST_F(ComponentKitTest, SearchActionsFindEveryKitOnce) {
         search.apply(top);
         EXPECT_EQ(search.getPaths().getLength(), c.paths) << c.type.getName().getString();
     }
+    // A camera beside the assembly is still found, the viewer's look for one ends at the kits.
+    auto* scene = new SoSeparator;
+    scene->ref();
+    scene->addChild(top);
+    scene->addChild(new SoPerspectiveCamera);
+    SoSearchAction cameras;
+    cameras.setType(SoCamera::getClassTypeId());
+    cameras.setInterest(SoSearchAction::ALL);
+    cameras.apply(scene);
+    ASSERT_EQ(cameras.getPaths().getLength(), 1);
+    EXPECT_EQ(cameras.getPaths()[0]->getLength(), 2);
+    scene->unref();
     // The PMI and view nodes hold the kits their registered builders made.
     SoKAF_NodeKit* root = top->getRootNode();
     for (Mox_Node* node : {model.pmiNode, model.viewNode}) {

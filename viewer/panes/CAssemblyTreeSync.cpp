@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "CAssemblyDlg.h"
 #include "CDragTreeCtrl.h"
@@ -250,26 +251,33 @@ void CAssemblyTreeSync::AddNodeItems(QTreeWidgetItem* parent, SoKAF_NodeKit* nod
 }
 
 void CAssemblyTreeSync::SortChildren(QTreeWidgetItem* item) {
-    QList<QTreeWidgetItem*> children = item->takeChildren();
-    auto key = [](QTreeWidgetItem* child, int& index, unsigned int& plcId) {
-        SoNode* kit = ItemKit(child);
-        index = IsA(kit, SoKAF_DocElementKit::getClassTypeId())
-                    ? static_cast<SoKAF_DocElementKit*>(kit)->getIndex()
-                    : 0;
-        SoKAF_ComponentKit* component = AsComponent(kit);
-        plcId = component ? component->getPLCID() : 0;
+    // Each child's keys are read once: a kit's index is a look-up in its info part.
+    struct Keyed {
+        QTreeWidgetItem* item;
+        bool node;
+        int index;
+        unsigned int plcId;
     };
-    std::stable_sort(children.begin(), children.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        const bool nodeA = IsNodeItem(a), nodeB = IsNodeItem(b);
-        if (nodeA || nodeB) return !nodeA && nodeB;
-        int indexA, indexB;
-        unsigned int plcA, plcB;
-        key(a, indexA, plcA);
-        key(b, indexB, plcB);
-        if (indexA != 0 || indexB != 0) return indexA < indexB;
-        return plcA < plcB;
+    const QList<QTreeWidgetItem*> children = item->takeChildren();
+    std::vector<Keyed> keyed;
+    keyed.reserve(std::size_t(children.size()));
+    for (QTreeWidgetItem* child : children) {
+        Keyed k{child, IsNodeItem(child), 0, 0};
+        SoNode* kit = ItemKit(child);
+        if (IsA(kit, SoKAF_DocElementKit::getClassTypeId()))
+            k.index = static_cast<SoKAF_DocElementKit*>(kit)->getIndex();
+        if (SoKAF_ComponentKit* component = AsComponent(kit)) k.plcId = component->getPLCID();
+        keyed.push_back(k);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.node || b.node) return !a.node && b.node;
+        if (a.index != 0 || b.index != 0) return a.index < b.index;
+        return a.plcId < b.plcId;
     });
-    item->addChildren(children);
+    QList<QTreeWidgetItem*> sorted;
+    sorted.reserve(children.size());
+    for (const Keyed& k : keyed) sorted.append(k.item);
+    item->addChildren(sorted);
 }
 
 void CAssemblyTreeSync::ApplyStoredVisibility() {

@@ -89,17 +89,41 @@ std::string Hex(std::uint32_t id) {
     return text;
 }
 
-bool WriteAssembly(const std::wstring& file, Ids& ids, const std::wstring& topName, int many) {
+std::unique_ptr<Mox_DocumentManager> FlatTop(const std::wstring& topName) {
     auto doc = std::make_unique<Mox_DocumentManager>();
     Mox_ProtoType* top = docfix::NewPrototype(*doc, topName, MoxProtoAssembly, true);
-    if (doc->SetDefaultTopProto(top) != MOX_SUCCESS) return false;
-    Mox_ProtoType* red = docfix::NewPrototype(*doc, L"Red", MoxProtoPart, false);
-    AddBox(red, 1, MOX_RGBA32{1, 0, 0, -1}, 1.0f);
+    if (doc->SetDefaultTopProto(top) != MOX_SUCCESS) return nullptr;
+    return doc;
+}
+
+std::vector<Mox_ProtoType*> AddParts(Mox_DocumentManager& doc, int count) {
+    std::vector<Mox_ProtoType*> parts;
+    for (int i = 0; i < count; ++i) {
+        const std::wstring name = i == 0 ? L"Red" : L"Part" + std::to_wstring(i + 1);
+        Mox_ProtoType* part = docfix::NewPrototype(doc, name, MoxProtoPart, false);
+        const float shade = float(i % 10) / 10.0f;
+        AddBox(part, 1, i == 0 ? MOX_RGBA32{1, 0, 0, -1} : MOX_RGBA32{shade, 0.5f, 1 - shade, -1}, 1.0f);
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+bool PlaceGrid(Mox_DocumentManager& doc, const std::vector<Mox_ProtoType*>& parts, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!Place(doc, L"PATH|0", parts[std::size_t(i) % parts.size()], L"", float(i % 100) * 3,
+                   float(i / 100) * 3))
+            return false;
+    return true;
+}
+
+bool WriteAssembly(const std::wstring& file, Ids& ids, const std::wstring& topName, int many) {
+    std::unique_ptr<Mox_DocumentManager> doc = FlatTop(topName);
+    if (!doc) return false;
     if (many > 0) {
-        for (int i = 0; i < many; ++i)
-            if (!Place(*doc, L"PATH|0", red, L"", float(i % 100) * 3, float(i / 100) * 3)) return false;
+        if (!PlaceGrid(*doc, AddParts(*doc, 1), many)) return false;
         return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
     }
+    Mox_ProtoType* red = AddParts(*doc, 1).front();
     Mox_ProtoType* plain = docfix::NewPrototype(*doc, L"", MoxProtoPart, false);
     Mox_ProtoType* sub = docfix::NewPrototype(*doc, L"Sub", MoxProtoAssembly, false);
     Mox_ProtoType* blue = docfix::NewPrototype(*doc, L"Blue", MoxProtoPart, false);

@@ -6,7 +6,12 @@
 // once (BlueIn) and a body of its own.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "Mox_DocumentManager.h"
+#include "Mox_ProtoType.h"
 
 class SoKAF_MainDoc;
 class SoKAF_ComponentKit;
@@ -20,6 +25,13 @@ struct Ids {
 
 // Writes the assembly; with many > 0 only "Top" holding that many instances of "Red".
 bool WriteAssembly(const std::wstring& file, Ids& ids, const std::wstring& topName = L"Top", int many = 0);
+
+// The pieces of a flat assembly: a document with its default top, `count` box parts ("Red",
+// "Part2", ...), and `count` instances placed in turn over the parts on a grid of 100 columns
+// below the top (false when a placement fails).
+std::unique_ptr<Mox_DocumentManager> FlatTop(const std::wstring& topName);
+std::vector<Mox_ProtoType*> AddParts(Mox_DocumentManager& doc, int count);
+bool PlaceGrid(Mox_DocumentManager& doc, const std::vector<Mox_ProtoType*>& parts, int count);
 
 // A top "Kinds" whose root node holds metadata nodes ("Mass" 2.5, "Note" without text, an
 // unnamed one with 7) and a PMI node, and that places the part "Red" once (RedA).

@@ -1,0 +1,267 @@
+// Large flat assemblies: generated models of 10,000, 30,000 and 100,000 instances of one box part
+// and of 1,000 box parts. For each: the placement of the instances through the model document
+// (`AddAssemble`), the scene build and the model tree in a process of their own with their peak
+// memory and a tree selection sent to the scene and a scene selection shown in the tree, and the
+// whole `Kolta --screenshot OUT FILE` (the maximised window to the model's first picture) with
+// its peak memory, beside the scene build plus the tree. Run under Xvfb.
+//
+//   kolta_bench_assembly [N ...] [--prototypes P,...] [--repeat R] [--dir DIR] [--keep]  (medians of R)
+//   kolta_bench_assembly --open FILE OUT   (the scene and tree alone, figures written to OUT)
+//   kolta_bench_assembly --write N P FILE OUT   (a model written, its placement time to OUT)
+
+#include <Inventor/SoPath.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BenchProcess.h"
+#include "CAssemblyDlg.h"
+#include "CAssemblyTreeSync.h"
+#include "CDragTreeCtrl.h"
+#include "Mox_DocumentManager.h"
+#include "Mox_Instance.h"
+#include "Mox_Platform.h"
+#include "ScnStoreTools.h"
+#include "SoKAF_MainDoc.h"
+#include "support/AssemblyTreeFixture.h"
+
+using benchprocess::Load;
+using benchprocess::Median;
+using benchprocess::Now;
+using benchprocess::Run;
+
+namespace {
+
+// The figures of one open of the scene and tree, as the child process writes them.
+struct OpenFigures {
+    double scene = -1, tree = -1, toScene = -1, toTree = -1;
+};
+
+// Selections spread over the instances: the first, the last and some between.
+std::vector<int> Picks(int count) {
+    std::vector<int> picks;
+    for (int k = 0; k < 9; ++k) picks.push_back(std::min(count - 1, k * (count - 1) / 8));
+    return picks;
+}
+
+// The scene and tree of FILE, timed in this process; the figures go to OUT.
+int OpenAlone(const char* file, const char* out) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int argc = 1;
+    char name[] = "kolta_bench_assembly";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    OpenFigures f;
+    {
+        double t0 = Now();
+        treefix::Scene scene(Mox_Platform::StringToWString(file));
+        if (!scene.ok()) return 3;
+        f.scene = Now() - t0;
+        CAssemblyDlg pane(nullptr);
+        pane.resize(300, 800);
+        pane.show();
+        t0 = Now();
+        pane.RebuildTree(scene.doc());
+        f.tree = Now() - t0;
+
+        CAssemblyTreeSync& sync = *pane.GetSync();
+        QTreeWidgetItem* root = sync.GetRootItem();
+        std::vector<double> toScene, toTree;
+        for (int pick : Picks(root->childCount())) {
+            root->child(pick)->setSelected(true);
+            t0 = Now();
+            sync.SelectToScene();
+            toScene.push_back(Now() - t0);
+            pane.GetTree()->clearSelection();
+            scene.doc()->deselectAll(TRUE);
+        }
+        // Parts picked in the scene: each item found, selected and revealed.
+        Mox_DocumentManager* model = scene.doc()->getMoxDocManager();
+        Mox_ProtoType* top = model ? model->GetDefaultTopProtoType() : nullptr;
+        for (int pick : Picks(top ? int(top->GetChildInsNum()) : 0)) {
+            auto* path = new SoPath;
+            path->ref();
+            ScnStoreTools::StrPathToSoPath(scene.doc(), treefix::Hex(top->GetChildIns(pick)->GetPlcID()),
+                                           *path);
+            t0 = Now();
+            scene.doc()->select(path);
+            toTree.push_back(Now() - t0);
+            scene.doc()->deselectAll(TRUE);
+            path->unref();
+        }
+        f.toScene = Median(toScene);
+        f.toTree = Median(toTree);
+        pane.RebuildTree(nullptr);
+    }
+    std::ofstream o(out);
+    o << f.scene << ' ' << f.tree << ' ' << f.toScene << ' ' << f.toTree << '\n';
+    return o ? 0 : 4;
+}
+
+// One generated model: its file and the time the placement of its instances took.
+struct Model {
+    int instances = 0, prototypes = 0;
+    std::string file;
+    double place = -1;
+    double megabytes = 0;
+};
+
+// Writes the model in this process; the placement time goes to OUT.
+int WriteAlone(int instances, int prototypes, const char* file, const char* out) {
+    std::unique_ptr<Mox_DocumentManager> doc = treefix::FlatTop(L"Top");
+    if (!doc) return 3;
+    const std::vector<Mox_ProtoType*> parts = treefix::AddParts(*doc, prototypes);
+    const double t0 = Now();
+    if (!treefix::PlaceGrid(*doc, parts, instances)) return 3;
+    const double place = Now() - t0;
+    if (doc->SaveDocumentAs(Mox_Platform::StringToWString(file), MoxFileSaveOneFile) != MOX_SUCCESS) return 4;
+    std::ofstream o(out);
+    o << place << '\n';
+    return o ? 0 : 4;
+}
+
+// The model is written by a process of its own: a child's peak memory counts its parent's at
+// the time it starts, so this one stays small.
+bool WriteModel(Model& m, const std::string& self, const std::string& figures) {
+    std::filesystem::remove(figures);
+    if (Run({self, "--write", std::to_string(m.instances), std::to_string(m.prototypes), m.file, figures}) <
+        0.0)
+        return false;
+    std::ifstream in(figures);
+    if (!(in >> m.place)) return false;
+    m.megabytes = double(std::filesystem::file_size(m.file)) / 1e6;
+    return true;
+}
+
+std::string Figure(double value, const char* format) {
+    if (value < 0) return "failed";
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::vector<int> List(const std::string& text) {
+    std::vector<int> values;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t comma = text.find(',', at);
+        values.push_back(std::atoi(text.substr(at, comma - at).c_str()));
+        at = comma == std::string::npos ? text.size() : comma + 1;
+    }
+    return values;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--open") == 0) return OpenAlone(argv[2], argv[3]);
+    if (argc == 6 && std::strcmp(argv[1], "--write") == 0)
+        return WriteAlone(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], argv[5]);
+    std::vector<int> sizes, prototypes{1, 1000};
+    int repeat = 3;
+    bool keep = false;
+    std::string dir = std::filesystem::temp_directory_path() / "kolta_bench_assembly";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--repeat" && i + 1 < argc)
+            repeat = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--prototypes" && i + 1 < argc)
+            prototypes = List(argv[++i]);
+        else if (a == "--dir" && i + 1 < argc)
+            dir = argv[++i];
+        else if (a == "--keep")
+            keep = true;
+        else
+            sizes.push_back(std::atoi(a.c_str()));
+    }
+    if (sizes.empty()) sizes = {10000, 30000, 100000};
+    std::filesystem::create_directories(dir);
+    std::printf("load average at the start: %s\n", Load().c_str());
+
+    // The models, and the placement of their instances through the model document.
+    const std::string self = benchprocess::Self("kolta_bench_assembly");
+    const std::string figures = dir + "/figures.txt";
+    std::vector<Model> models;
+    std::printf("%-10s %-10s %12s %14s %10s\n", "instances", "prototypes", "AddAssemble", "per instance",
+                "file");
+    for (int n : sizes)
+        for (int p : prototypes) {
+            Model m;
+            m.instances = n;
+            m.prototypes = p;
+            m.file = dir + "/flat-" + std::to_string(n) + "-" + std::to_string(p) + ".kaf";
+            if (!WriteModel(m, self, figures)) {
+                std::printf("the model of %d instances could not be written\n", n);
+                return 1;
+            }
+            std::printf("%-10d %-10d %10.3f s %11.2f us %7.1f MB\n", n, p, m.place, m.place / n * 1e6,
+                        m.megabytes);
+            std::fflush(stdout);
+            models.push_back(m);
+        }
+
+    // Kolta keeps its configuration under a home of its own, made by a first run that is not timed.
+    const std::string kolta = (std::filesystem::path(self).parent_path() / "Kolta").string();
+    const std::string home = dir + "/home";
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    const std::string png = dir + "/kolta.png";
+    if (Run({kolta, "--screenshot", png}) < 0.0) {
+        std::printf("%s --screenshot failed (run under Xvfb, from a build with Kolta)\n", kolta.c_str());
+        return 1;
+    }
+
+    std::printf(
+        "\nmedians of %d; memory is the peak resident size; selection in ms (tree to scene / scene to "
+        "tree)\n",
+        repeat);
+    std::printf("%-10s %-6s %8s %8s %8s %9s %8s %10s %10s %7s %13s\n", "instances", "protos", "scene", "tree",
+                "sum", "open mem", "Kolta", "Kolta mem", "mem/file", "ratio", "select");
+    for (const Model& m : models) {
+        std::vector<double> scene, tree, sum, toScene, toTree, program, openMem, programMem;
+        bool failed = false;
+        for (int i = 0; i < repeat && !failed; ++i) {
+            long kb = 0;
+            std::filesystem::remove(figures);
+            failed = Run({self, "--open", m.file, figures}, &kb) < 0.0;
+            OpenFigures f;
+            std::ifstream in(figures);
+            failed = failed || !(in >> f.scene >> f.tree >> f.toScene >> f.toTree);
+            scene.push_back(f.scene);
+            tree.push_back(f.tree);
+            sum.push_back(f.scene + f.tree);
+            toScene.push_back(f.toScene * 1e3);
+            toTree.push_back(f.toTree * 1e3);
+            openMem.push_back(double(kb) / 1024);
+            std::filesystem::remove(png);
+            const double t = Run({kolta, "--screenshot", png, m.file}, &kb);
+            failed = failed || t < 0.0 || !std::filesystem::exists(png);
+            program.push_back(t);
+            programMem.push_back(double(kb) / 1024);
+        }
+        if (failed) {
+            std::printf("%-10d %-6d failed\n", m.instances, m.prototypes);
+            continue;
+        }
+        const double memory = Median(programMem);
+        char select[32];
+        std::snprintf(select, sizeof select, "%.2f / %.2f", Median(toScene), Median(toTree));
+        std::printf("%-10d %-6d %8s %8s %8s %6.0f MB %8s %7.0f MB %9.2fx %6.2fx %13s\n", m.instances,
+                    m.prototypes, Figure(Median(scene), "%.2f s").c_str(),
+                    Figure(Median(tree), "%.2f s").c_str(), Figure(Median(sum), "%.2f s").c_str(),
+                    Median(openMem), Figure(Median(program), "%.2f s").c_str(), memory, memory / m.megabytes,
+                    Median(program) / Median(sum), select);
+        std::fflush(stdout);
+    }
+    std::printf("load average at the end: %s\n", Load().c_str());
+    if (!keep)
+        for (const Model& m : models) std::filesystem::remove(m.file);
+    return 0;
+}
