@@ -391,42 +391,58 @@ int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vec
                  std::vector<int>& indices) {
     constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
     constexpr std::size_t kRecentValues = std::size_t(1) << 16;
-    // 1. The lowest corner index of each value.
-    const std::size_t valueSlots = TableSize(n);
-    const std::size_t valueMask = valueSlots - 1;
-    HugeArray<std::atomic<std::uint32_t>> first(valueSlots);
-    std::atomic<bool> bad{false};
-    // Per corner: first its slot, then its value's first corner, then for first corners ~(the
-    // value's number): corner indices stay below 2^31, so the top bit tells them apart. Last
-    // every corner's ~(value number), and at the end its vertex.
+    // No slot reaches it: slots stay below 2^31.
+    constexpr std::uint32_t kMiss = 0xFFFFFFFFu;
+    // 1. The lowest corner index of each value. Per corner: first a corner of the same part
+    // shortly before it with its value (below 2^31, top bit clear), or kMiss; then for the misses
+    // their slot in the shared table, with the top bit set; then its value's first corner; then for
+    // first corners ~(the value's number); last every corner's ~(value number), and at the end
+    // its vertex.
     const std::size_t start = indices.size();
     indices.reserve(start + n);
     Prefault(indices.data() + start, n * sizeof(int), threads);
     indices.resize(start + n);
     // int and its unsigned twin may alias.
     std::uint32_t* rep = reinterpret_cast<std::uint32_t*>(indices.data() + start);
-    ParallelRanges(valueSlots, threads, [&](std::size_t b, std::size_t e, unsigned) {
-        for (std::size_t s = b; s < e; ++s) ::new (&first[s]) std::atomic<std::uint32_t>(kEmpty);
-    });
-    // A corner whose value came up shortly before in the same part takes that corner's entry
-    // (below 2^31); the others go to the shared table (their slot, with the top bit set).
+    std::atomic<bool> bad{false};
+    std::atomic<std::size_t> misses{0};
     ParallelRanges(n, threads, [&](std::size_t b, std::size_t e, unsigned) {
         std::vector<std::uint32_t> recent(kRecentValues, kEmpty);
+        std::size_t missed = 0;
         for (std::size_t i = b; i < e; ++i) {
             const _vtx p = corner(i);
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
                 bad.store(true, std::memory_order_relaxed);
                 return;
             }
-            const std::uint64_t h = ValueHash(p);
-            std::uint32_t& seen = recent[(h >> 40) & (kRecentValues - 1)];
+            std::uint32_t& seen = recent[(ValueHash(p) >> 40) & (kRecentValues - 1)];
             if (seen != kEmpty && SameValue(corner(seen), p)) {
                 rep[i] = seen;
                 continue;
             }
+            seen = static_cast<std::uint32_t>(i);
+            rep[i] = kMiss;
+            ++missed;
+        }
+        misses.fetch_add(missed, std::memory_order_relaxed);
+    });
+    if (bad.load()) {
+        indices.resize(start);
+        return MeshTools::STL_ERR_VALUE;
+    }
+    // The table holds at most the misses: every value misses once in each part it comes in.
+    const std::size_t valueSlots = TableSize(misses.load());
+    const std::size_t valueMask = valueSlots - 1;
+    HugeArray<std::atomic<std::uint32_t>> first(valueSlots);
+    ParallelRanges(valueSlots, threads, [&](std::size_t b, std::size_t e, unsigned) {
+        for (std::size_t s = b; s < e; ++s) ::new (&first[s]) std::atomic<std::uint32_t>(kEmpty);
+    });
+    ParallelRanges(n, threads, [&](std::size_t b, std::size_t e, unsigned) {
+        for (std::size_t i = b; i < e; ++i) {
+            if (rep[i] != kMiss) continue;
+            const _vtx p = corner(i);
             const std::uint32_t me = static_cast<std::uint32_t>(i);
-            seen = me;
-            std::size_t s = h & valueMask;
+            std::size_t s = ValueHash(p) & valueMask;
             for (;;) {
                 std::uint32_t cur = first[s].load(std::memory_order_relaxed);
                 if (cur == kEmpty) {
@@ -443,10 +459,6 @@ int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vec
             rep[i] = static_cast<std::uint32_t>(s) | 0x80000000u;
         }
     });
-    if (bad.load()) {
-        indices.resize(start);
-        return MeshTools::STL_ERR_VALUE;
-    }
 
     // 2. Each corner's first corner of its value; the distinct values numbered in order.
     const unsigned parts = unsigned(std::min<std::size_t>(WeldParts(threads), n));
@@ -479,7 +491,9 @@ int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vec
     });
 
     // 3. Values with a neighbour within reach, through a cell table of all values.
-    const std::size_t cellSlots = TableSize(distinct);
+    // Filled to two thirds at most: the probes of one key stay within a cache line or two.
+    std::size_t cellSlots = 64;
+    while (cellSlots < distinct + distinct / 2) cellSlots <<= 1;
     const std::size_t cellMask = cellSlots - 1;
     HugeArray<std::atomic<std::uint64_t>> ownCells;
     std::atomic<std::uint64_t>* cells = reinterpret_cast<std::atomic<std::uint64_t>*>(first.Data());
