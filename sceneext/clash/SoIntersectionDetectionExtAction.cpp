@@ -525,7 +525,33 @@ public:
         if (debug)
             SoDebugError::postInfo(kTestSource, "total number of shapedata items == %d", treeSet.getLength());
 
-        const SbBox3f full = IsEmpty(fullBox) ? SbBox3f(0, 0, 0, 0, 0, 0) : fullBox.project();
+        int shapeTests = 0, selfTests = 0;
+        forEachShapePair(
+            treeSet, loopSet, fullBox, oneSet,
+            [&](ShapeData* rec) {
+                if (!internalsEnabled) return true;
+                ++selfTests;
+                return doInternalPrimitiveIntersectionTesting(rec->getPrimitives()) != Outcome::Abort;
+            },
+            [&](ShapeData* rec, ShapeData* other) {
+                ++shapeTests;
+                return doPrimitiveIntersectionTesting(rec->getPrimitives(), other->getPrimitives()) !=
+                       Outcome::Abort;
+            });
+        if (debug)
+            SoDebugError::postInfo(kTestSource, "shape-shape intersections: %d, shape self-intersections: %d",
+                                   shapeTests, selfTests);
+    }
+
+    // The pairs of shapes a test takes, in its order: each shape of loopSet with the shapes of
+    // treeSet whose boxes meet its own grown by the epsilon (in the one-set test each shape leaves
+    // the tree before its turn; box is the box of what was applied). first(shape) comes before
+    // each shape's pairs, pair(shape, other) for each pair; false from either ends the walk.
+    template <class First, class Pair>
+    void forEachShapePair(ShapeList& treeSet, ShapeList& loopSet, const SbXfBox3f& box, bool oneSet,
+                          const First& first, const Pair& pair) {
+        const bool debug = DebugOn();
+        const SbBox3f full = IsEmpty(box) ? SbBox3f(0, 0, 0, 0, 0, 0) : box.project();
         SbOctTreeFuncs funcs = {nullptr, ShapeInBox, nullptr, nullptr};
         SbOctTree shapeTree(ScaledAboutCentre(full, 1.01f), funcs, 64);
         for (int i = 0; i < treeSet.getLength(); ++i)
@@ -533,16 +559,12 @@ public:
         if (debug) shapeTree.debugTree(stderr);
 
         const float e = effectiveEpsilon();
-        int shapeTests = 0, selfTests = 0;
         SbList<void*> candidates;
         for (int i = 0; i < loopSet.getLength(); ++i) {
             ShapeData* rec = loopSet[i];
             if (IsEmpty(rec->xfbbox)) continue;
             if (oneSet) shapeTree.removeItem(rec);
-            if (internalsEnabled) {
-                ++selfTests;
-                if (doInternalPrimitiveIntersectionTesting(rec->getPrimitives()) == Outcome::Abort) break;
-            }
+            if (!first(rec)) return;
             SbBox3f query = rec->xfbbox.project();
             if (e > 0.0f) query = Grown(query, e);
             candidates.truncate(0);
@@ -558,8 +580,7 @@ public:
                 const float l = grow.length();
                 GrowLocal(pretest, l);
             }
-            bool aborted = false;
-            for (int j = 0; j < candidates.getLength() && !aborted; ++j) {
+            for (int j = 0; j < candidates.getLength(); ++j) {
                 ShapeData* other = static_cast<ShapeData*>(candidates[j]);
                 if (!pretest.intersect(other->xfbbox)) {
                     if (debug)
@@ -570,15 +591,9 @@ public:
                     continue;
                 }
                 if (filterCB && !filterCB(filterClosure, rec->path, other->path)) continue;
-                ++shapeTests;
-                aborted = doPrimitiveIntersectionTesting(rec->getPrimitives(), other->getPrimitives()) ==
-                          Outcome::Abort;
+                if (!pair(rec, other)) return;
             }
-            if (aborted) break;
         }
-        if (debug)
-            SoDebugError::postInfo(kTestSource, "shape-shape intersections: %d, shape self-intersections: %d",
-                                   shapeTests, selfTests);
     }
 
     // --- pairs of paths, their triangle tests spread over threads ---
@@ -633,32 +648,12 @@ public:
         ShapeList& loopSet = *shapesOf(second, owned);
         lists[2 * k] = &treeSet;
         lists[2 * k + 1] = &loopSet;
-        // The shape octree and box tests of doIntersectionTesting.
-        SbOctTreeFuncs funcs = {nullptr, ShapeInBox, nullptr, nullptr};
-        SbOctTree shapeTree(ScaledAboutCentre(box1.project(), 1.01f), funcs, 64);
-        for (int i = 0; i < treeSet.getLength(); ++i)
-            if (!IsEmpty(treeSet[i]->xfbbox)) shapeTree.addItem(treeSet[i]);
-        SbList<void*> candidates;
-        for (int i = 0; i < loopSet.getLength(); ++i) {
-            ShapeData* rec = loopSet[i];
-            if (IsEmpty(rec->xfbbox)) continue;
-            SbBox3f query = rec->xfbbox.project();
-            if (e > 0.0f) query = Grown(query, e);
-            candidates.truncate(0);
-            shapeTree.findItems(query, candidates, TRUE);
-            SbXfBox3f pretest = rec->xfbbox;
-            if (e > 0.0f) {
-                SbVec3f grow;
-                rec->xfbbox.getTransform().multDirMatrix(SbVec3f(e, e, e), grow);
-                GrowLocal(pretest, grow.length());
-            }
-            for (int j = 0; j < candidates.getLength(); ++j) {
-                ShapeData* other = static_cast<ShapeData*>(candidates[j]);
-                if (!pretest.intersect(other->xfbbox)) continue;
-                if (filterCB && !filterCB(filterClosure, rec->path, other->path)) continue;
+        forEachShapePair(
+            treeSet, loopSet, box1, false, [](ShapeData*) { return true; },
+            [&](ShapeData* rec, ShapeData* other) {
                 tasks.push_back(ShapeTask{k, rec->getPrimitives(false), other->getPrimitives(false), {}});
-            }
-        }
+                return true;
+            });
     }
 
     // Runs f(i) for i in [0, n) on up to `threads` threads, each taking the next i in turn.
