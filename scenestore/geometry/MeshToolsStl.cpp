@@ -504,26 +504,11 @@ int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vec
     ParallelRanges(cellSlots, threads, [&](std::size_t b, std::size_t e, unsigned) {
         for (std::size_t s = b; s < e; ++s) ::new (&cells[s]) std::atomic<std::uint64_t>(0);
     });
-    ParallelRanges(distinct, threads, [&](std::size_t b, std::size_t e, unsigned) {
-        for (std::size_t u = b; u < e; ++u) {
-            const _vtx& p = value[u];
-            const std::uint32_t key = CellKey(CellOf(p.x), CellOf(p.y), CellOf(p.z));
-            const std::uint64_t entry = (std::uint64_t(key) << 32) | std::uint64_t(u);
-            std::size_t s = key & cellMask;
-            for (;;) {
-                std::uint64_t cur = 0;
-                if (cells[s].load(std::memory_order_relaxed) == 0 &&
-                    cells[s].compare_exchange_strong(cur, entry, std::memory_order_relaxed))
-                    break;
-                s = (s + 1) & cellMask;
-            }
-        }
-    });
     // Calls f(w) for every value w in the cells of p's reach that lies within reach of p.
     auto forEachNear = [&](const _vtx& p, const auto& f) {
         WeldReach(p).ForEachKey([&](std::uint32_t key) {
             for (std::size_t s = key & cellMask;; s = (s + 1) & cellMask) {
-                const std::uint64_t entry = cells[s].load(std::memory_order_relaxed);
+                const std::uint64_t entry = cells[s].load();
                 if (entry == 0) break;
                 if (std::uint32_t(entry >> 32) != key) continue;
                 const std::size_t w = std::size_t(entry & 0xFFFFFFFFu);
@@ -533,12 +518,25 @@ int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vec
             }
         });
     };
-    std::vector<std::uint8_t> near(distinct, 0);
+    // Each value goes into the table, then looks there for values within reach and marks both.
+    // The entries and looks are in one order for all threads, so of two near values entered at
+    // once the later finds the earlier.
+    std::unique_ptr<std::atomic<std::uint8_t>[]> near(new std::atomic<std::uint8_t>[distinct]());
     ParallelRanges(distinct, threads, [&](std::size_t b, std::size_t e, unsigned) {
-        for (std::size_t u = b; u < e; ++u)
-            forEachNear(value[u], [&](std::size_t w) {
-                if (w != u) near[u] = 1;
+        for (std::size_t u = b; u < e; ++u) {
+            const _vtx& p = value[u];
+            const std::uint32_t key = CellKey(CellOf(p.x), CellOf(p.y), CellOf(p.z));
+            const std::uint64_t entry = (std::uint64_t(key) << 32) | std::uint64_t(u);
+            for (std::size_t s = key & cellMask;; s = (s + 1) & cellMask) {
+                std::uint64_t cur = 0;
+                if (cells[s].load() == 0 && cells[s].compare_exchange_strong(cur, entry)) break;
+            }
+            forEachNear(p, [&](std::size_t w) {
+                if (w == u) return;
+                near[u].store(1, std::memory_order_relaxed);
+                near[w].store(1, std::memory_order_relaxed);
             });
+        }
     });
 
     // 4. The one-thread rule among the values with neighbours: the earliest vertex within reach.
