@@ -2,11 +2,12 @@
 // within the tolerance, clear, and a small sphere nested inside a large one), checked pair by
 // pair as the clash engine does it with the project's intersection action, with Coin's
 // SoIntersectionDetectionAction over the whole scene, and with FCL 0.7 (OBBRSS models, a dynamic
-// AABB tree broad phase, collide and distance). Every run is single-threaded on the same float
-// triangles, in a child process of its own so that its peak memory is its own; the clashing pairs
-// and their kinds are compared with FCL's.
+// AABB tree broad phase, collide and distance). Kolta's pair tests use every CPU the process may
+// run on, FCL and Coin one. All work on the same float triangles, each run in a child process of
+// its own so that its peak memory is its own; the clashing pairs and their kinds are compared
+// with FCL's. With --repeat N every time is the median of N runs (the answers of the first).
 //
-//   kolta_bench_clash_assembly [--quick] [parts triangles ...]
+//   kolta_bench_clash_assembly [--quick] [--repeat N] [--only kolta|fcl|coin] [parts triangles ...]
 //
 // Without arguments: 10, 100 and 1000 parts at 1000 and 10000 triangles a part; --quick: 10 parts
 // at 10000 triangles and 100 parts at 1000.
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "BenchFigures.h"
+#include "ClashBroadPhase.h"
 #include "CoinExt.h"
 #include "CoinIntersection.h"
 #include "SceneExtInit.h"
@@ -183,7 +185,8 @@ Figures InChild(const std::function<Answer()>& job) {
     return f;
 }
 
-// The clash engine's way: one row per first part (apply1), every later part as the second set.
+// The clash engine's way: the pairs of parts whose boxes meet, tested as apply1 (first part)
+// and apply2 (second part) would.
 Answer Kolta(const std::vector<Mesh>& meshes) {
     auto* root = new SoSeparator;
     root->ref();
@@ -216,25 +219,35 @@ Answer Kolta(const std::vector<Mesh>& meshes) {
                                      : SoIntersectionDetectionExtAction::NEXT_TRIANGLE_PAIR;
         },
         &state);
-    // The engine's box pre-test: world boxes once per run, the first member's grown by the epsilon.
+    // The engine's broad phase: world boxes grown by the epsilon in their local frames, swept
+    // along one axis; the pairs whose grown first box meets the second's world box are tested,
+    // their triangle tests spread over the CPUs.
     const float e = kTolerance + kMargin;
-    std::vector<SbBox3f> boxes;
+    std::vector<SbBox3f> grown, world;
     for (SoPath* p : paths) {
         SoGetBoundingBoxAction box{SbViewportRegion()};
         box.apply(p);
-        boxes.push_back(box.getXfBoundingBox().project());
+        SbXfBox3f xf = box.getXfBoundingBox();
+        world.push_back(xf.project());
+        const SbBox3f& local = xf;
+        xf.setBounds(local.getMin() - SbVec3f(e, e, e), local.getMax() + SbVec3f(e, e, e));
+        grown.push_back(xf.project());
     }
-    for (size_t i = 0; i < paths.size(); ++i) {
-        action.apply1(paths[i]);
-        const SbBox3f first(boxes[i].getMin() - SbVec3f(e, e, e), boxes[i].getMax() + SbVec3f(e, e, e));
-        for (size_t j = i + 1; j < paths.size(); ++j) {
-            if (!first.intersect(boxes[j])) continue;
+    std::vector<std::pair<int, int>> tested;
+    for (const auto& pair : MeetingBoxPairs(grown))
+        if (grown[pair.first].intersect(world[pair.second])) tested.push_back(pair);
+    std::vector<std::pair<SoPath*, SoPath*>> pairs;
+    for (const auto& pair : tested) pairs.emplace_back(paths[pair.first], paths[pair.second]);
+    action.applyPairs(
+        pairs, 0,
+        [&](std::size_t) {
             state.hit = false;
             state.best = 1e30f;
-            action.apply2(paths[j]);
-            if (state.hit) state.answer[{int(i), int(j)}] = state.best < kMargin ? 0 : 1;
-        }
-    }
+            return true;
+        },
+        [&](std::size_t k) {
+            if (state.hit) state.answer[tested[k]] = state.best < kMargin ? 0 : 1;
+        });
     action.clearInsShapeData();
     for (SoPath* p : paths) p->unref();
     root->unref();
@@ -323,28 +336,52 @@ void Compare(const char* name, const Answer& a, const Answer& reference, bool ki
                 agree ? "agree" : "DIFFER");
 }
 
+int g_repeat = 1;
+const char* g_only = nullptr;
+bool Runs(const char* engine) {
+    return !g_only || std::strcmp(g_only, engine) == 0;
+}
+
+// The run of median time among g_repeat runs; the answer is the first run's.
+Figures Median(const std::function<Answer()>& job) {
+    std::vector<Figures> runs;
+    for (int i = 0; i < g_repeat; ++i) runs.push_back(InChild(job));
+    Answer first = runs[0].answer;
+    std::sort(runs.begin(), runs.end(),
+              [](const Figures& a, const Figures& b) { return a.seconds < b.seconds; });
+    Figures median = runs[runs.size() / 2];
+    median.answer = first;
+    return median;
+}
+
 void Run(int parts, int triangles) {
     const std::vector<Mesh> meshes = Assembly(parts, triangles);
     std::printf("%d parts, %d triangles a part (%zu a sphere), tolerance %g\n", parts, triangles,
                 meshes.empty() ? size_t(0) : meshes[0].triangles.size() / 3, kTolerance);
-    const Figures fcl = InChild([&] {
+    std::fflush(stdout);
+    const Figures fcl = Runs("fcl") ? Median([&] {
         double b = 0;
         Answer a = Fcl(meshes, b);
         std::printf("    FCL broad and narrow phase (collide + distance): %.3f s\n", b);
         return a;
-    });
-    const Figures kolta = InChild([&] { return Kolta(meshes); });
-    const Figures coin = parts <= 100 ? InChild([&] { return Coin(meshes); }) : Figures();
+    })
+                                    : Figures();
+    const Figures kolta = Runs("kolta") ? Median([&] { return Kolta(meshes); }) : Figures();
+    const Figures coin = parts <= 100 && Runs("coin") ? Median([&] { return Coin(meshes); }) : Figures();
     auto print = [](const char* name, const Figures& f, const char* note) {
+        if (f.seconds < 0) return;
         std::printf("  %-6s %9.3f s %9.1f MiB peak  %s\n", name, f.seconds, f.peakKiB / 1024.0, note);
     };
-    print("Kolta", kolta, "pair loop over boxes made once (broad), the action on the pairs that meet");
+    print("Kolta", kolta, "boxes swept (broad), the action on the pairs that meet, on every CPU");
     print("FCL", fcl, "model building, dynamic AABB tree, collide + distance");
     if (coin.seconds >= 0)
         print("Coin", coin, "one set over the scene");
-    else
+    else if (parts > 100)
         std::printf("  Coin   skipped above 100 parts\n");
-    Compare("Kolta", kolta.answer, fcl.answer, true);
+    if (kolta.seconds >= 0 && fcl.seconds > 0)
+        std::printf("  Kolta / FCL %.3fx (medians of %d)\n", kolta.seconds / fcl.seconds, g_repeat);
+    if (fcl.seconds < 0) return;
+    if (kolta.seconds >= 0) Compare("Kolta", kolta.answer, fcl.answer, true);
     if (coin.seconds >= 0) Compare("Coin", coin.answer, fcl.answer, false);
 }
 
@@ -360,6 +397,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
             quick = true;
+        else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc)
+            g_repeat = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            g_only = argv[++i];
         else
             numbers.push_back(std::atoi(argv[i]));
     }

@@ -3,7 +3,9 @@
 // the section of the generated mesh by a plane. Each reading runs in a child process so that
 // its peak memory is its own.
 //
-//   kolta_bench_stl [triangles] [--repeat N] [--dir DIR] [--keep]
+//   kolta_bench_stl [triangles] [--repeat N] [--dir DIR] [--keep] [--kolta-only]
+//
+// With --repeat N every figure is the median of N runs.
 //
 // triangles defaults to 1000000 (about half a minute in all); 5000000 is the large run.
 
@@ -81,13 +83,15 @@ Measured InChild(const std::function<Figures()>& work) {
     return m;
 }
 
-Measured Best(int repeat, const std::function<Figures()>& work) {
-    Measured best;
-    for (int i = 0; i < repeat; ++i) {
-        Measured m = InChild(work);
-        if (i == 0 || (m.f.ok && m.f.seconds < best.f.seconds)) best = m;
-    }
-    return best;
+// The run of median time among `repeat` runs (failed runs count as the slowest).
+Measured Median(int repeat, const std::function<Figures()>& work) {
+    std::vector<Measured> runs;
+    for (int i = 0; i < repeat; ++i) runs.push_back(InChild(work));
+    std::sort(runs.begin(), runs.end(), [](const Measured& a, const Measured& b) {
+        if (a.f.ok != b.f.ok) return a.f.ok > b.f.ok;
+        return a.f.seconds < b.f.seconds;
+    });
+    return runs[runs.size() / 2];
 }
 
 // --- the readers ---
@@ -191,6 +195,7 @@ int main(int argc, char** argv) {
     unsigned long long triangles = 1000000;
     int repeat = 1;
     bool keep = false;
+    bool koltaOnly = false;  // the peers are skipped (for quick runs while working on the reader)
     std::string dir =
         (std::filesystem::temp_directory_path() / ("kolta-bench-stl-" + std::to_string(::getpid()))).string();
     for (int i = 1; i < argc; ++i) {
@@ -201,8 +206,10 @@ int main(int argc, char** argv) {
             dir = argv[++i];
         else if (a == "--keep")
             keep = true;
+        else if (a == "--kolta-only")
+            koltaOnly = true;
         else if (a == "-h" || a == "--help") {
-            std::printf("usage: %s [triangles] [--repeat N] [--dir DIR] [--keep]\n", argv[0]);
+            std::printf("usage: %s [triangles] [--repeat N] [--dir DIR] [--keep] [--kolta-only]\n", argv[0]);
             return 0;
         } else
             triangles = std::strtoull(a.c_str(), nullptr, 10);
@@ -244,12 +251,13 @@ int main(int argc, char** argv) {
 
     for (const File& file : files) {
         Warm(file.path);
-        const Measured kolta = Best(repeat, [&] { return ReadKolta(file.path); });
-        const Measured assimp = Best(repeat, [&] { return ReadAssimp(file.path); });
-        const Measured occt = Best(repeat, [&] { return ReadOcct(file.path); });
+        const Measured kolta = Median(repeat, [&] { return ReadKolta(file.path); });
+        const Measured assimp =
+            koltaOnly ? Measured() : Median(repeat, [&] { return ReadAssimp(file.path); });
+        const Measured occt = koltaOnly ? Measured() : Median(repeat, [&] { return ReadOcct(file.path); });
         const double k = kolta.f.ok ? kolta.f.seconds : 0.0;
         if (file.binary) {
-            const Measured copy = Best(repeat, [&] { return PlainCopy(file.path); });
+            const Measured copy = Median(repeat, [&] { return PlainCopy(file.path); });
             char note[64] = "";
             if (copy.f.ok && copy.f.seconds > 0)
                 std::snprintf(note, sizeof note, "Kolta / copy %.2fx", k / copy.f.seconds);
@@ -257,12 +265,13 @@ int main(int argc, char** argv) {
         }
         Row(file.name, "Kolta + weld", kolta, baseMB,
             Ratio("vs assimp", k, assimp) + "  " + Ratio("vs OCCT", k, occt));
+        if (koltaOnly) continue;
         Row(file.name, "assimp + join", assimp, baseMB, "");
         Row(file.name, "OCCT RWStl", occt, baseMB, "");
     }
 
     // The section of the generated mesh by a plane across it.
-    const Measured section = Best(repeat, [&] {
+    const Measured section = Median(repeat, [&] {
         Sphere s = MakeSphere(triangles);
         std::vector<_vtx> points;
         std::vector<std::vector<int>> polylines, loops;

@@ -8,6 +8,7 @@
 #include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -456,9 +457,14 @@ void CCollisionManager::SetMemoryProbe(MemoryProbe probe) {
 
 bool CCollisionManager::MemoryLow() {
     std::uint64_t available = 0;
-    if (m_memoryProbe)
-        available = m_memoryProbe();
-    else if (!KoltaMemory::SystemFreeMemory(available))
-        return false;
-    return available < m_nMemoryLimit;
+    if (m_memoryProbe) return m_memoryProbe() < m_nMemoryLimit;
+    // The system's figure is read at most every 20 ms: a run asks before every pair it counts.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_memoryReadAt == std::chrono::steady_clock::time_point() ||
+        now - m_memoryReadAt > std::chrono::milliseconds(20)) {
+        if (!KoltaMemory::SystemFreeMemory(available)) return false;
+        m_memoryAvailable = available;
+        m_memoryReadAt = now;
+    }
+    return m_memoryAvailable < m_nMemoryLimit;
 }

@@ -4,6 +4,7 @@
 #include <Inventor/actions/SoCallbackAction.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -240,6 +241,28 @@ private:
     void CalculateChild(SoFullPath* assembly);
     void SelfTest(SoFullPath* path);
     void ApplyFirst(SoFullPath* path);
+    // The path's world box grown by the search distance in its local frame, as apply1 grows it.
+    SbBox3f FirstBox(SoFullPath* path);
+    // The members of a loop over pairs (i, j), i < j: an input group, or the children of one input
+    // (no records of their own; the current top records stay).
+    struct PairLoop {
+        std::vector<SoFullPath*> paths;
+        std::vector<char> usable;  // neither ignored nor hidden
+        const std::vector<_collisionIns>* tops = nullptr;
+    };
+    // A pair of a loop that the box sweep leaves to be done: a test of two instances, a self test
+    // of `self`, a pair skipped without being counted, or (j past the last) the row's children.
+    struct PlannedPair {
+        enum Kind { Test, Self, Uncounted, Children };
+        int i;
+        int j;
+        Kind kind;
+        SoFullPath* self;
+    };
+    // `nested`: a member paired with itself or with an instance inside it is self-tested.
+    std::vector<PlannedPair> PlanPairs(const PairLoop& loop, bool nested);
+    void RunPlanned(const PairLoop& loop, const std::vector<PlannedPair>& plan,
+                    const std::function<void(int)>& children);
     const SbBox3f& WorldBox(SoFullPath* path);
     void PairTest();
     bool MemoryLow();
@@ -337,6 +360,10 @@ private:
     HWND m_messageTarget = nullptr;
     UINT m_messageId = 0;
     HWND m_progressTarget = nullptr;
+    std::chrono::steady_clock::time_point m_lastProgress;
+    std::chrono::steady_clock::time_point m_memoryReadAt;  // of the system's figure, kept 20 ms
+    std::uint64_t m_memoryAvailable = 0;
+    unsigned m_nPairThreads = 0;  // threads of the pair tests; 0: as many as the work is worth
     mutable std::mutex m_messageMutex;
     std::vector<std::wstring> m_messages;
 };

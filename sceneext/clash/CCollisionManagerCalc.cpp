@@ -6,12 +6,16 @@
 #include <Inventor/nodes/SoIndexedLineSet.h>
 #include <Inventor/nodes/SoLineSet.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <set>
 
 #include "CCollisionManager.h"
 #include "CMessageTarget.h"
+#include "ClashBroadPhase.h"
 #include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "ScnStoreTools.h"
@@ -203,6 +207,11 @@ void CCollisionManager::PairStarted() {
     if (m_bStop) return;
     if (m_pfnCalculateCB) m_pfnCalculateCB(m_pCalculateCBData);
     if (m_progressTarget) {
+        // At most every 50 ms, and for the first and last pair: a run counts every pair of its
+        // inputs, and large assemblies have hundreds of thousands.
+        const auto now = std::chrono::steady_clock::now();
+        if (done != 1 && done != m_nTotalPair && now - m_lastProgress < std::chrono::milliseconds(50)) return;
+        m_lastProgress = now;
         wchar_t text[64];
         std::swprintf(text, 64, L"干涉检查进度：%d/%d", done, m_nTotalPair);
         SendMessageWait(m_progressTarget, WM_FRAME_STATUS_TEXT, 0, 0, MakeTextPayload(text),
@@ -228,18 +237,21 @@ const SbBox3f& CCollisionManager::WorldBox(SoFullPath* path) {
     return m_boxCache[path] = box.getXfBoundingBox().project();
 }
 
-void CCollisionManager::ApplyFirst(SoFullPath* path) {
-    m_pAction->apply1(path);
+SbBox3f CCollisionManager::FirstBox(SoFullPath* path) {
     // The action grows the first member's box by the search distance in its local frame.
     SoGetBoundingBoxAction box{SbViewportRegion()};
     box.apply(path);
     SbXfBox3f grown = box.getXfBoundingBox();
-    m_firstBox.makeEmpty();
-    if (grown.isEmpty()) return;
+    if (grown.isEmpty()) return SbBox3f();
     const float e = m_pAction->getIntersectionDetectionEpsilon();
     const SbBox3f& local = grown;
     grown.setBounds(local.getMin() - SbVec3f(e, e, e), local.getMax() + SbVec3f(e, e, e));
-    m_firstBox = grown.project();
+    return grown.project();
+}
+
+void CCollisionManager::ApplyFirst(SoFullPath* path) {
+    m_pAction->apply1(path);
+    m_firstBox = FirstBox(path);
 }
 
 void CCollisionManager::PairTest() {
@@ -253,37 +265,152 @@ void CCollisionManager::PairTest() {
     ClearTempData();
 }
 
+// --- loops over the pairs of many instances ---
+//
+// World boxes swept along one axis pick the pairs of a loop that may touch; only those are
+// classified and tested, the tests handed to the action in batches that it spreads over the
+// CPUs. Every other pair of the loop is still counted and reported as started, in loop order.
+
 void CCollisionManager::OneGroupLoop() {
-    const int count = static_cast<int>(m_arrIns1.size());
-    for (int i = 0; i < count && !m_bStop; ++i) {
-        m_curTopIns1 = m_arrIns1[i];
-        if (!m_curTopIns1.pPath || IsIgnoreIns(m_curTopIns1.pPath)) continue;
-        m_nCurSide = 0;
-        m_pCurPath1 = Full(m_curTopIns1.pPath);
-        if (ObviateInvisible(m_pCurPath1) != SoCallbackAction::CONTINUE) continue;
-        ApplyFirst(m_pCurPath1);
-        for (int j = i + 1; j < count && !m_bStop; ++j) {
-            if (MemoryGuardTrips()) break;
-            m_curTopIns2 = m_arrIns1[j];
-            m_pCurPath2 = Full(m_curTopIns2.pPath);
-            if (m_bIgnoreSameIns && IsSameIns(m_pCurPath1, m_pCurPath2)) continue;
-            if (!m_pCurPath2 || IsIgnoreIns(m_pCurPath2)) continue;
-            m_nCurSide = 1;
-            if (ObviateInvisible(m_pCurPath2) != SoCallbackAction::CONTINUE) continue;
-            PairStarted();
-            SoFullPath* child = nullptr;
-            if (IsSameIns(m_pCurPath1, m_pCurPath2))
-                SelfTest(m_pCurPath1);
-            else if (IsChildIns(m_pCurPath1, m_pCurPath2, &child))
-                SelfTest(child ? child : m_pCurPath1);
-            else
-                PairTest();
-        }
-        if (m_curTopIns1.bSelfFlg) {
-            m_curTopIns2 = m_curTopIns1;
-            CalculateChild(Full(m_curTopIns1.pPath));
-        }
+    PairLoop loop;
+    loop.tops = &m_arrIns1;
+    for (const _collisionIns& entry : m_arrIns1) {
+        SoFullPath* path = entry.pPath ? Full(entry.pPath) : nullptr;
+        m_nCurSide = 1;
+        m_curTopIns2 = entry;
+        loop.paths.push_back(path);
+        loop.usable.push_back(path && !IsIgnoreIns(path) &&
+                              ObviateInvisible(path) == SoCallbackAction::CONTINUE);
     }
+    RunPlanned(loop, PlanPairs(loop, true), [this](int i) {
+        if (!m_arrIns1[i].bSelfFlg) return;
+        m_curTopIns1 = m_curTopIns2 = m_arrIns1[i];
+        CalculateChild(Full(m_arrIns1[i].pPath));
+    });
+}
+
+std::vector<CCollisionManager::PlannedPair> CCollisionManager::PlanPairs(const PairLoop& loop, bool nested) {
+    const int count = static_cast<int>(loop.paths.size());
+    std::vector<SbBox3f> boxes(static_cast<size_t>(count));
+    std::vector<char> noBox(static_cast<size_t>(count), 0);
+    for (int k = 0; k < count; ++k) {
+        if (!loop.usable[k]) continue;
+        boxes[k] = FirstBox(loop.paths[k]);
+        noBox[k] = boxes[k].isEmpty();
+    }
+    std::vector<PlannedPair> plan;
+    auto classify = [&](int i, int j) {
+        SoFullPath* p1 = loop.paths[i];
+        SoFullPath* p2 = loop.paths[j];
+        if (m_bIgnoreSameIns && IsSameIns(p1, p2)) {
+            plan.push_back({i, j, PlannedPair::Uncounted, nullptr});
+            return;
+        }
+        if (!loop.usable[j]) return;
+        SoFullPath* child = nullptr;
+        if (nested && IsSameIns(p1, p2))
+            plan.push_back({i, j, PlannedPair::Self, p1});
+        else if (nested && IsChildIns(p1, p2, &child))
+            plan.push_back({i, j, PlannedPair::Self, child ? child : p1});
+        else if (!boxes[i].isEmpty() && boxes[i].intersect(WorldBox(p2)))
+            plan.push_back({i, j, PlannedPair::Test, nullptr});
+    };
+    const std::vector<std::pair<int, int>> meeting = MeetingBoxPairs(boxes);
+    size_t next = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!loop.usable[i]) continue;
+        // The sweep's pairs of row i and the pairs with boxless members, in order of j.
+        std::vector<int> row;
+        for (; next < meeting.size() && meeting[next].first == i; ++next) row.push_back(meeting[next].second);
+        for (int j = i + 1; j < count; ++j)
+            if (loop.usable[j] && (noBox[i] || noBox[j])) row.push_back(j);
+        std::sort(row.begin(), row.end());
+        for (int j : row) classify(i, j);
+        plan.push_back({i, count, PlannedPair::Children, nullptr});
+    }
+    return plan;
+}
+
+void CCollisionManager::RunPlanned(const PairLoop& loop, const std::vector<PlannedPair>& plan,
+                                   const std::function<void(int)>& children) {
+    const int count = static_cast<int>(loop.paths.size());
+    // The next pair of the loop not yet done: row wi, column wj.
+    int wi = 0, wj = 1;
+    auto advance = [&] {
+        if (++wj < count) return;
+        ++wi;
+        wj = wi + 1;
+    };
+    auto enter = [&](int i, int j) {
+        if (loop.tops) {
+            m_curTopIns1 = (*loop.tops)[i];
+            m_curTopIns2 = (*loop.tops)[j];
+        }
+        m_pCurPath1 = loop.paths[i];
+        m_pCurPath2 = loop.paths[j];
+        m_nCurSide = 1;
+    };
+    // Counts the unplanned pairs before (ti, tj); false when the run ends on the way.
+    auto walkTo = [&](int ti, int tj) {
+        while (wi < count && (wi < ti || (wi == ti && wj < tj))) {
+            if (!loop.usable[wi] || wj >= count) {
+                ++wi;
+                wj = wi + 1;
+                continue;
+            }
+            if (m_bStop || MemoryGuardTrips()) return false;
+            if (loop.usable[wj]) {
+                enter(wi, wj);
+                PairStarted();
+            }
+            advance();
+        }
+        return !m_bStop;
+    };
+    // Starts the planned pair itself; false when the run ends first.
+    auto start = [&](const PlannedPair& p) {
+        if (!walkTo(p.i, p.j) || MemoryGuardTrips()) return false;
+        advance();
+        if (p.kind == PlannedPair::Uncounted) return true;
+        enter(p.i, p.j);
+        PairStarted();
+        return true;
+    };
+    std::vector<const PlannedPair*> batch;
+    auto flush = [&] {
+        if (batch.empty()) return true;
+        std::vector<std::pair<SoPath*, SoPath*>> paths;
+        for (const PlannedPair* p : batch) paths.emplace_back(loop.paths[p->i], loop.paths[p->j]);
+        bool going = true;
+        m_pAction->applyPairs(
+            paths, m_nPairThreads,
+            [&](std::size_t k) {
+                going = start(*batch[k]);
+                return going;
+            },
+            [&](std::size_t) {
+                CalculateCrossMesh();
+                ClearTempData();
+            },
+            &m_bStop);
+        batch.clear();
+        return going && !m_bStop;
+    };
+    for (const PlannedPair& p : plan) {
+        if (p.kind == PlannedPair::Test) {
+            batch.push_back(&p);
+            continue;
+        }
+        if (!flush()) return;
+        if (p.kind == PlannedPair::Children) {
+            if (!walkTo(p.i, p.j)) return;
+            children(p.i);
+            continue;
+        }
+        if (!start(p)) return;
+        if (p.kind == PlannedPair::Self) SelfTest(p.self);
+    }
+    if (flush()) walkTo(count, 0);
 }
 
 void CCollisionManager::Calculate2Group() {
@@ -317,27 +444,18 @@ void CCollisionManager::CalculateChild(SoFullPath* assembly) {
     m_pCurPath1 = m_pCurPath2 = nullptr;
     auto it = m_mapInputIns.find(assembly);
     if (it == m_mapInputIns.end()) return;
-    const std::vector<SoFullPath*> children = it->second;
-    for (size_t k = 0; k < children.size() && !m_bStop; ++k) {
-        m_pCurPath1 = children[k];
-        if (!m_pCurPath1 || IsIgnoreIns(m_pCurPath1)) continue;
+    // Both sides are judged by the assembly's input record, which stays the current one.
+    PairLoop loop;
+    loop.paths = it->second;
+    for (SoFullPath* path : loop.paths) {
         m_nCurSide = 0;
-        if (ObviateInvisible(m_pCurPath1) != SoCallbackAction::CONTINUE) continue;
-        ApplyFirst(m_pCurPath1);
-        for (size_t l = k + 1; l < children.size() && !m_bStop; ++l) {
-            if (MemoryGuardTrips()) break;
-            m_pCurPath2 = children[l];
-            if (!m_pCurPath2) continue;
-            if (m_bIgnoreSameIns && ScnStoreTools::IsPathEqual(m_pCurPath1, m_pCurPath2)) continue;
-            if (IsIgnoreIns(m_pCurPath2)) continue;
-            m_nCurSide = 1;
-            if (ObviateInvisible(m_pCurPath2) != SoCallbackAction::CONTINUE) continue;
-            PairStarted();
-            PairTest();
-        }
-        CalculateChild(children[k]);
-        m_pCurPath1 = children[k];
+        loop.usable.push_back(path && !IsIgnoreIns(path) &&
+                              ObviateInvisible(path) == SoCallbackAction::CONTINUE);
     }
+    RunPlanned(loop, PlanPairs(loop, false), [this, &loop](int k) {
+        CalculateChild(loop.paths[k]);
+        m_pCurPath1 = loop.paths[k];
+    });
 }
 
 // --- instance relations ---

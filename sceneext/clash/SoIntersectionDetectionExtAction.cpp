@@ -10,11 +10,13 @@
 #include <Inventor/SoPrimitiveVertex.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoGetPrimitiveCountAction.h>
+#include <Inventor/elements/SoCoordinateElement.h>
 #include <Inventor/elements/SoNormalBindingElement.h>
 #include <Inventor/errors/SoDebugError.h>
 #include <Inventor/lists/SoPathList.h>
 #include <Inventor/lists/SoTypeList.h>
 #include <Inventor/nodes/SoShape.h>
+#include <Inventor/nodes/SoVertexProperty.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "ClashMemory.h"
+#include "MeshTools.h"
 #include "SbTri3f.h"
 #include "SoBrepFaceSet.h"
 #include "TriangleOctree.h"
@@ -33,6 +36,7 @@
 namespace {
 
 const double kCacheMemoryLimit = 0.3;
+const std::size_t kTrianglesPerThread = 20000;
 const char* const kApplySource = "SoIntersectionDetectionExtAction::apply";
 const char* const kTestSource = "SoIntersectionDetectionExtAction::PImpl::doIntersectionTesting";
 const char* const kPrimitiveSource =
@@ -106,18 +110,43 @@ struct PrimitiveData {
         return octtree.get();
     }
 
-    static void triangleCB(void* userdata, SoCallbackAction*, const SoPrimitiveVertex* v1,
-                           const SoPrimitiveVertex* v2, const SoPrimitiveVertex* v3) {
-        PrimitiveData* pd = static_cast<PrimitiveData*>(userdata);
+    // A face set of plain triangles read straight from its arrays: local corners, three a
+    // triangle, turned into triangles by finish (on any thread).
+    std::vector<SbVec3f> corners;
+    bool slow = false;  // not plain triangles: made by Coin's triangle callback
+    // The first degenerate triangle met by finish, for the warning.
+    bool invalid = false;
+    SbVec3f invalidCorners[6];
+
+    // Adds the triangle of the local corners, or notes it as degenerate.
+    void addTriangle(const SbVec3f local[3]) {
         SbVec3f p[3];
-        const SbVec3f local[3] = {v1->getPoint(), v2->getPoint(), v3->getPoint()};
-        for (int i = 0; i < 3; ++i) pd->transform.multVecMatrix(local[i], p[i]);
+        for (int i = 0; i < 3; ++i) transform.multVecMatrix(local[i], p[i]);
         if ((p[0] - p[1]).cross(p[0] - p[2]).length() > 0.0f) {
-            pd->triangles.append(new SbTri3f(p[0], p[1], p[2]));
-            pd->bbox.extendBy(BoxOf(p[0], p[1], p[2]));
+            triangles.append(new SbTri3f(p[0], p[1], p[2]));
+            bbox.extendBy(BoxOf(p[0], p[1], p[2]));
             return;
         }
+        if (invalid) return;
+        invalid = true;
+        for (int i = 0; i < 3; ++i) {
+            invalidCorners[i] = p[i];
+            invalidCorners[3 + i] = local[i];
+        }
+    }
+
+    void finish() {
+        for (size_t i = 0; i + 2 < corners.size(); i += 3) addTriangle(&corners[i]);
+        std::vector<SbVec3f>().swap(corners);
+    }
+
+    // The warning of the first degenerate triangle, once a process (on the calling thread).
+    void warnInvalid() {
+        if (!invalid) return;
+        invalid = false;
         if (g_invalidTriangleWarned.exchange(true)) return;
+        const SbVec3f* p = invalidCorners;
+        const SbVec3f* local = invalidCorners + 3;
         SoDebugError::postWarning(
             "ShapeData::triangleCB",
             "Found an invalid triangle while souping up triangle primitives from a shape for intersection "
@@ -126,6 +155,12 @@ struct PrimitiveData {
             p[0][0], p[0][1], p[0][2], p[1][0], p[1][1], p[1][2], p[2][0], p[2][1], p[2][2], local[0][0],
             local[0][1], local[0][2], local[1][0], local[1][1], local[1][2], local[2][0], local[2][1],
             local[2][2]);
+    }
+
+    static void triangleCB(void* userdata, SoCallbackAction*, const SoPrimitiveVertex* v1,
+                           const SoPrimitiveVertex* v2, const SoPrimitiveVertex* v3) {
+        const SbVec3f local[3] = {v1->getPoint(), v2->getPoint(), v3->getPoint()};
+        static_cast<PrimitiveData*>(userdata)->addTriangle(local);
     }
 };
 
@@ -146,17 +181,69 @@ struct ShapeData {
         return SoCallbackAction::CONTINUE;
     }
 
-    PrimitiveData* getPrimitives() {
+    // The face set's corners straight from its arrays when it holds plain triangles (each face
+    // three valid indices closed by -1): the triangles Coin would generate, in its order.
+    static SoCallbackAction::Response readCorners(void* userdata, SoCallbackAction* action,
+                                                  const SoNode* node) {
+        auto* pd = static_cast<PrimitiveData*>(userdata);
+        const auto* shape = static_cast<const SoBrepFaceSet*>(node);
+        const SoCoordinateElement* coords = nullptr;
+        const SbVec3f* points = nullptr;
+        int count = 0;
+        const auto* vp = static_cast<const SoVertexProperty*>(shape->vertexProperty.getValue());
+        if (vp && vp->vertex.getNum() > 0) {
+            points = vp->vertex.getValues(0);
+            count = vp->vertex.getNum();
+        } else {
+            coords = SoCoordinateElement::getInstance(action->getState());
+            if (coords && coords->is3D()) {
+                points = coords->getArrayPtr3();
+                count = coords->getNum();
+            }
+        }
+        const int n = shape->coordIndex.getNum();
+        const int32_t* index = shape->coordIndex.getValues(0);
+        bool plain = points != nullptr;
+        for (int i = 0; plain && i < n; i += 4) {
+            plain = i + 2 < n && (i + 3 == n || index[i + 3] == -1);
+            for (int k = 0; plain && k < 3; ++k) plain = index[i + k] >= 0 && index[i + k] < count;
+        }
+        if (!plain) {
+            pd->corners.clear();
+            pd->slow = true;
+            return SoCallbackAction::CONTINUE;
+        }
+        pd->corners.reserve(pd->corners.size() + size_t(n / 4 + 1) * 3);
+        for (int i = 0; i + 2 < n; i += 4)
+            for (int k = 0; k < 3; ++k) pd->corners.push_back(points[index[i + k]]);
+        return SoCallbackAction::PRUNE;
+    }
+
+    // The triangle soup; with `finished` false plain face sets are only read, and
+    // PrimitiveData::finish (and warnInvalid) must follow before it is used.
+    PrimitiveData* getPrimitives(bool finished = true) {
         if (primitives) return primitives.get();
         primitives.reset(new PrimitiveData);
         PrimitiveData* pd = primitives.get();
         pd->path = path;
         pd->transform = xfbbox.getTransform();
         pd->invtransform = pd->transform.inverse();
-        SoCallbackAction triangles;
-        triangles.addPreCallback(SoBrepFaceSet::getClassTypeId(), skipNormals, nullptr);
-        triangles.addTriangleCallback(SoBrepFaceSet::getClassTypeId(), PrimitiveData::triangleCB, pd);
-        triangles.apply(path);
+        SoCallbackAction read;
+        read.addPreCallback(SoBrepFaceSet::getClassTypeId(), readCorners, pd);
+        read.apply(path);
+        if (pd->slow) {
+            // Polygons or indices out of range: Coin makes the triangles.
+            SoCallbackAction triangles;
+            triangles.addPreCallback(SoBrepFaceSet::getClassTypeId(), skipNormals, nullptr);
+            triangles.addTriangleCallback(SoBrepFaceSet::getClassTypeId(), PrimitiveData::triangleCB, pd);
+            triangles.apply(path);
+            pd->warnInvalid();
+            return pd;
+        }
+        if (finished) {
+            pd->finish();
+            pd->warnInvalid();
+        }
         return pd;
     }
 };
@@ -323,49 +410,76 @@ public:
         return Outcome::Go;
     }
 
-    Outcome doPrimitiveIntersectionTesting(PrimitiveData* p1, PrimitiveData* p2) {
-        const bool debug = DebugOn();
-        if (debug)
-            SoDebugError::postInfo(kPrimitiveSource, "primitives1 (%p) = %d tris, primitives2 (%p) = %d tris",
-                                   static_cast<void*>(p1), p1->triangles.getLength(), static_cast<void*>(p2),
-                                   p2->triangles.getLength());
-        const bool swapped = p1->triangles.getLength() < p2->triangles.getLength();
-        PrimitiveData* octSide = swapped ? p2 : p1;
-        PrimitiveData* iterSide = swapped ? p1 : p2;
-        TriangleOctree* tree = octSide->getOctTree();
-        const float e = effectiveEpsilon();
-        int checks = 0, hits = 0;
-        std::vector<const SbTri3f*> found;
-        Outcome outcome = Outcome::Go;
-        bool nextShape = false;
+    // The shape of a pair whose octree is searched: the one with more triangles.
+    static PrimitiveData* treeSide(PrimitiveData* p1, PrimitiveData* p2) {
+        return p1->triangles.getLength() < p2->triangles.getLength() ? p2 : p1;
+    }
+
+    // Calls hit(t, u, d) for the triangle pairs of the two shapes within the epsilon (t of the
+    // shape with fewer triangles, u found in the other's octree, which must exist), in a fixed
+    // order; false from hit ends the scan. Returns the number of pairs tested.
+    template <class Hit>
+    static int scanPrimitives(PrimitiveData* p1, PrimitiveData* p2, float e, TriangleOctree::Marks& marks,
+                              std::vector<const SbTri3f*>& found, const Hit& hit) {
+        PrimitiveData* octSide = treeSide(p1, p2);
+        PrimitiveData* iterSide = octSide == p1 ? p2 : p1;
+        const TriangleOctree* tree = octSide->octtree.get();
+        int checks = 0;
         const int count = iterSide->triangles.getLength();
-        for (int ti = 0; ti < count && !nextShape && outcome == Outcome::Go; ++ti) {
+        for (int ti = 0; ti < count; ++ti) {
             const SbTri3f* t = iterSide->triangles[ti];
             SbVec3f a, b, c;
             t->getVertices(a, b, c);
             SbBox3f query = BoxOf(a, b, c);
             if (e > 0.0f) query = Grown(query, e);
             found.clear();
-            tree->find(query, found);
+            tree->find(query, found, marks);
             for (const SbTri3f* u : found) {
                 ++checks;
                 float d = 0.0f;
-                bool hit;
+                bool close;
                 if (e != 0.0f) {
                     d = t->distanceToTriangle(*u);
-                    hit = d <= e;
+                    close = d <= e;
                 } else {
-                    hit = t->intersectsTriangle(*u);
+                    close = t->intersectsTriangle(*u);
                 }
-                if (!hit) continue;
-                ++hits;
-                SoIntersectingPrimitive pa, pb;
-                FillPrimitive(pa, *iterSide, *t);
-                FillPrimitive(pb, *octSide, *u);
-                outcome = swapped ? callCallbacks(pb, pa, d, nextShape) : callCallbacks(pa, pb, d, nextShape);
-                if (nextShape || outcome == Outcome::Abort) break;
+                if (close && !hit(t, u, d)) return checks;
             }
         }
+        return checks;
+    }
+
+    // Hands one triangle pair of the shapes p1 and p2, as doPrimitiveIntersectionTesting takes
+    // them, to the callbacks: p2's triangle first.
+    Outcome reportPair(PrimitiveData* p1, PrimitiveData* p2, const SbTri3f* t, const SbTri3f* u, float d,
+                       bool& nextShape) {
+        PrimitiveData* octSide = treeSide(p1, p2);
+        PrimitiveData* iterSide = octSide == p1 ? p2 : p1;
+        SoIntersectingPrimitive pa, pb;
+        FillPrimitive(pa, *iterSide, *t);
+        FillPrimitive(pb, *octSide, *u);
+        return octSide == p1 ? callCallbacks(pa, pb, d, nextShape) : callCallbacks(pb, pa, d, nextShape);
+    }
+
+    Outcome doPrimitiveIntersectionTesting(PrimitiveData* p1, PrimitiveData* p2) {
+        const bool debug = DebugOn();
+        if (debug)
+            SoDebugError::postInfo(kPrimitiveSource, "primitives1 (%p) = %d tris, primitives2 (%p) = %d tris",
+                                   static_cast<void*>(p1), p1->triangles.getLength(), static_cast<void*>(p2),
+                                   p2->triangles.getLength());
+        treeSide(p1, p2)->getOctTree();
+        int hits = 0;
+        Outcome outcome = Outcome::Go;
+        bool nextShape = false;
+        std::vector<const SbTri3f*> found;
+        TriangleOctree::Marks marks;
+        const int checks = scanPrimitives(p1, p2, effectiveEpsilon(), marks, found,
+                                          [&](const SbTri3f* t, const SbTri3f* u, float d) {
+                                              ++hits;
+                                              outcome = reportPair(p1, p2, t, u, d, nextShape);
+                                              return !nextShape && outcome == Outcome::Go;
+                                          });
         if (debug) {
             const int total = p1->triangles.getLength() + p2->triangles.getLength();
             SoDebugError::postInfo(kPrimitiveSource, "intersection checks = %d (pr primitive: %f)", checks,
@@ -411,7 +525,33 @@ public:
         if (debug)
             SoDebugError::postInfo(kTestSource, "total number of shapedata items == %d", treeSet.getLength());
 
-        const SbBox3f full = IsEmpty(fullBox) ? SbBox3f(0, 0, 0, 0, 0, 0) : fullBox.project();
+        int shapeTests = 0, selfTests = 0;
+        forEachShapePair(
+            treeSet, loopSet, fullBox, oneSet,
+            [&](ShapeData* rec) {
+                if (!internalsEnabled) return true;
+                ++selfTests;
+                return doInternalPrimitiveIntersectionTesting(rec->getPrimitives()) != Outcome::Abort;
+            },
+            [&](ShapeData* rec, ShapeData* other) {
+                ++shapeTests;
+                return doPrimitiveIntersectionTesting(rec->getPrimitives(), other->getPrimitives()) !=
+                       Outcome::Abort;
+            });
+        if (debug)
+            SoDebugError::postInfo(kTestSource, "shape-shape intersections: %d, shape self-intersections: %d",
+                                   shapeTests, selfTests);
+    }
+
+    // The pairs of shapes a test takes, in its order: each shape of loopSet with the shapes of
+    // treeSet whose boxes meet its own grown by the epsilon (in the one-set test each shape leaves
+    // the tree before its turn; box is the box of what was applied). first(shape) comes before
+    // each shape's pairs, pair(shape, other) for each pair; false from either ends the walk.
+    template <class First, class Pair>
+    void forEachShapePair(ShapeList& treeSet, ShapeList& loopSet, const SbXfBox3f& box, bool oneSet,
+                          const First& first, const Pair& pair) {
+        const bool debug = DebugOn();
+        const SbBox3f full = IsEmpty(box) ? SbBox3f(0, 0, 0, 0, 0, 0) : box.project();
         SbOctTreeFuncs funcs = {nullptr, ShapeInBox, nullptr, nullptr};
         SbOctTree shapeTree(ScaledAboutCentre(full, 1.01f), funcs, 64);
         for (int i = 0; i < treeSet.getLength(); ++i)
@@ -419,16 +559,12 @@ public:
         if (debug) shapeTree.debugTree(stderr);
 
         const float e = effectiveEpsilon();
-        int shapeTests = 0, selfTests = 0;
         SbList<void*> candidates;
         for (int i = 0; i < loopSet.getLength(); ++i) {
             ShapeData* rec = loopSet[i];
             if (IsEmpty(rec->xfbbox)) continue;
             if (oneSet) shapeTree.removeItem(rec);
-            if (internalsEnabled) {
-                ++selfTests;
-                if (doInternalPrimitiveIntersectionTesting(rec->getPrimitives()) == Outcome::Abort) break;
-            }
+            if (!first(rec)) return;
             SbBox3f query = rec->xfbbox.project();
             if (e > 0.0f) query = Grown(query, e);
             candidates.truncate(0);
@@ -444,8 +580,7 @@ public:
                 const float l = grow.length();
                 GrowLocal(pretest, l);
             }
-            bool aborted = false;
-            for (int j = 0; j < candidates.getLength() && !aborted; ++j) {
+            for (int j = 0; j < candidates.getLength(); ++j) {
                 ShapeData* other = static_cast<ShapeData*>(candidates[j]);
                 if (!pretest.intersect(other->xfbbox)) {
                     if (debug)
@@ -456,15 +591,183 @@ public:
                     continue;
                 }
                 if (filterCB && !filterCB(filterClosure, rec->path, other->path)) continue;
-                ++shapeTests;
-                aborted = doPrimitiveIntersectionTesting(rec->getPrimitives(), other->getPrimitives()) ==
-                          Outcome::Abort;
+                if (!pair(rec, other)) return;
             }
-            if (aborted) break;
         }
-        if (debug)
-            SoDebugError::postInfo(kTestSource, "shape-shape intersections: %d, shape self-intersections: %d",
-                                   shapeTests, selfTests);
+    }
+
+    // --- pairs of paths, their triangle tests spread over threads ---
+
+    // One pair of shapes of a pair of paths, in the order doIntersectionTesting takes them, with
+    // the triangle pairs its scan found.
+    struct ShapeTask {
+        std::size_t pair;
+        PrimitiveData* loop;  // the shape of the second path
+        PrimitiveData* tree;  // the shape of the first path
+        struct Hit {
+            const SbTri3f* t;
+            const SbTri3f* u;
+            float d;
+        };
+        std::vector<Hit> hits;
+    };
+
+    // The shapes below a path: the cache's list when it holds the path, else collected now (into
+    // the cache when it is on, else into owned). Their records are marked cached, so that
+    // releasing a set leaves them alone.
+    ShapeList* shapesOf(SoPath* path, std::map<SoPath*, ShapeList>& owned) {
+        if (cacheShapeData) {
+            auto hit = cache.find(path);
+            if (hit != cache.end()) return &hit->second;
+        } else {
+            auto hit = owned.find(path);
+            if (hit != owned.end()) return &hit->second;
+        }
+        resetSet(2);
+        traverser->apply(path);
+        ShapeList list = set2;
+        set2.truncate(0);
+        for (int i = 0; i < list.getLength(); ++i) list[i]->cached = true;
+        std::map<SoPath*, ShapeList>& into = cacheShapeData ? cache : owned;
+        if (cacheShapeData) path->ref();
+        ShapeList& kept = into[path];
+        kept = list;
+        return &kept;
+    }
+
+    // The shape pairs of one pair of paths, as apply1 (first) and apply2 (second) test them.
+    void pairTasks(std::size_t k, SoPath* first, SoPath* second, std::map<SoPath*, ShapeList>& owned,
+                   std::vector<ShapeList*>& lists, std::vector<ShapeTask>& tasks) {
+        const float e = effectiveEpsilon();
+        SbXfBox3f box1 = PathBox(first);
+        if (IsEmpty(box1)) return;
+        GrowLocal(box1, e);
+        const SbXfBox3f box2 = PathBox(second);
+        if (IsEmpty(box2) || !box1.intersect(box2)) return;
+        ShapeList& treeSet = *shapesOf(first, owned);
+        ShapeList& loopSet = *shapesOf(second, owned);
+        lists[2 * k] = &treeSet;
+        lists[2 * k + 1] = &loopSet;
+        forEachShapePair(
+            treeSet, loopSet, box1, false, [](ShapeData*) { return true; },
+            [&](ShapeData* rec, ShapeData* other) {
+                tasks.push_back(ShapeTask{k, rec->getPrimitives(false), other->getPrimitives(false), {}});
+                return true;
+            });
+    }
+
+    // Runs f(i) for i in [0, n) on up to `threads` threads, each taking the next i in turn.
+    template <class F>
+    static void spread(std::size_t n, unsigned threads, const F& f) {
+        std::atomic<std::size_t> next{0};
+        MeshTools::ParallelFor(std::min<std::size_t>(threads, n), 1, [&](std::size_t, std::size_t) {
+            for (std::size_t i; (i = next.fetch_add(1)) < n;) f(i);
+        });
+    }
+
+    void applyPairs(const std::vector<std::pair<SoPath*, SoPath*>>& pairs, unsigned threads,
+                    const std::function<bool(std::size_t)>& begin,
+                    const std::function<void(std::size_t)>& end, const std::atomic<int>* stop) {
+        if (intersectionCBs.empty()) {
+            SoDebugError::postWarning(kTestSource, "intersection testing invoked, but no callbacks set up");
+            return;
+        }
+        auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed) != 0; };
+        // Shape self tests and the debug messages stay with the one-pair path.
+        if (internalsEnabled || DebugOn()) {
+            for (std::size_t k = 0; k < pairs.size() && !stopped(); ++k) {
+                if (!begin(k)) return;
+                collect(pairs[k].first, 1);
+                fullBox = PathBox(pairs[k].first);
+                if (!IsEmpty(fullBox)) {
+                    GrowLocal(fullBox, effectiveEpsilon());
+                    const SbXfBox3f box = PathBox(pairs[k].second);
+                    if (!IsEmpty(box) && fullBox.intersect(box)) {
+                        collect(pairs[k].second, 2);
+                        doIntersectionTesting(set1, set2, false);
+                    }
+                }
+                end(k);
+            }
+            return;
+        }
+        releaseSet(1);
+        releaseSet(2);
+        const float e = effectiveEpsilon();
+        const std::size_t chunk =
+            std::max<std::size_t>(64, 16 * std::size_t(threads > 0 ? threads : MeshTools::WorkerThreads()));
+        for (std::size_t from = 0; from < pairs.size() && !stopped(); from += chunk) {
+            const std::size_t to = std::min(pairs.size(), from + chunk);
+            if (cacheShapeData && SceneExtMemory::AvailablePhysicalMemoryFraction() < kCacheMemoryLimit)
+                clearInsShapeData();
+            // Shapes, triangles and shape pairs here; octrees and triangle tests on the threads.
+            std::map<SoPath*, ShapeList> owned;
+            std::vector<ShapeList*> lists(2 * (to - from), nullptr);
+            std::vector<ShapeTask> tasks;
+            for (std::size_t k = from; k < to; ++k)
+                pairTasks(k - from, pairs[k].first, pairs[k].second, owned, lists, tasks);
+            // Triangles first: which shape of a task is searched depends on their numbers.
+            std::vector<PrimitiveData*> shapes, trees;
+            for (const ShapeTask& task : tasks) shapes.insert(shapes.end(), {task.loop, task.tree});
+            std::sort(shapes.begin(), shapes.end());
+            shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+            // Without a number, a thread for every so many triangles, up to the CPUs: starting one
+            // costs as much as testing a few.
+            std::size_t work = 0;
+            for (const PrimitiveData* pd : shapes)
+                work += pd->corners.size() / 3 + size_t(pd->triangles.getLength());
+            const unsigned used = threads > 0
+                                      ? threads
+                                      : unsigned(std::min<std::size_t>(MeshTools::WorkerThreads(),
+                                                                       1 + work / kTrianglesPerThread));
+            spread(shapes.size(), used, [&](std::size_t i) { shapes[i]->finish(); });
+            for (PrimitiveData* pd : shapes) pd->warnInvalid();
+            for (const ShapeTask& task : tasks) trees.push_back(treeSide(task.loop, task.tree));
+            std::sort(trees.begin(), trees.end());
+            trees.erase(std::unique(trees.begin(), trees.end()), trees.end());
+            spread(trees.size(), used, [&](std::size_t i) { trees[i]->getOctTree(); });
+            spread(tasks.size(), used, [&](std::size_t i) {
+                thread_local TriangleOctree::Marks marks;
+                thread_local std::vector<const SbTri3f*> found;
+                ShapeTask& task = tasks[i];
+                if (stopped()) return;
+                scanPrimitives(task.loop, task.tree, e, marks, found,
+                               [&](const SbTri3f* t, const SbTri3f* u, float d) {
+                                   task.hits.push_back(ShapeTask::Hit{t, u, d});
+                                   return !stopped();
+                               });
+            });
+            // The callbacks, pair by pair.
+            std::size_t next = 0;
+            bool ended = false;
+            for (std::size_t k = from; k < to && !ended; ++k) {
+                if (stopped() || !begin(k)) {
+                    ended = true;
+                    break;
+                }
+                const std::size_t at = k - from;
+                set1 = lists[2 * at] ? *lists[2 * at] : ShapeList();
+                set2 = lists[2 * at + 1] ? *lists[2 * at + 1] : ShapeList();
+                bool aborted = false;
+                for (; next < tasks.size() && tasks[next].pair == at; ++next) {
+                    ShapeTask& task = tasks[next];
+                    bool nextShape = false;
+                    for (const ShapeTask::Hit& hit : task.hits) {
+                        if (aborted) break;
+                        aborted = reportPair(task.loop, task.tree, hit.t, hit.u, hit.d, nextShape) ==
+                                  Outcome::Abort;
+                        if (nextShape) break;
+                    }
+                    std::vector<ShapeTask::Hit>().swap(task.hits);
+                }
+                end(k);
+                set1.truncate(0);
+                set2.truncate(0);
+            }
+            for (auto& entry : owned)
+                for (int i = 0; i < entry.second.getLength(); ++i) delete entry.second[i];
+            if (ended) return;
+        }
     }
 
     void appendTriangles(ShapeList& s, SbList<SbTri3f*>& out) {
@@ -623,6 +926,14 @@ void SoIntersectionDetectionExtAction::apply2(SoPath* path) {
     if (IsEmpty(pimpl->fullBox) || IsEmpty(box) || !pimpl->fullBox.intersect(box)) return;
     pimpl->collect(path, 2);
     pimpl->doIntersectionTesting(pimpl->set1, pimpl->set2, false);
+}
+
+void SoIntersectionDetectionExtAction::applyPairs(const std::vector<std::pair<SoPath*, SoPath*>>& pairs,
+                                                  unsigned threads,
+                                                  const std::function<bool(std::size_t)>& begin,
+                                                  const std::function<void(std::size_t)>& end,
+                                                  const std::atomic<int>* stop) {
+    pimpl->applyPairs(pairs, threads, begin, end, stop);
 }
 
 void SoIntersectionDetectionExtAction::setCacheShapeDataFlg(SbBool on) {

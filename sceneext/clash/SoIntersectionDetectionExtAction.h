@@ -5,7 +5,12 @@
 #include <Inventor/actions/SoSubAction.h>
 #include <Inventor/lists/SbList.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "SceneExtExport.h"
 
@@ -73,6 +78,18 @@ public:
     virtual void setFilterCallback(SoIntersectionFilterCB* cb, void* closure = nullptr);
     virtual void addIntersectionCallback(SoIntersectionCB* cb, void* closure = nullptr);
     virtual void removeIntersectionCallback(SoIntersectionCB* cb, void* closure = nullptr);
+
+    // Tests each pair of paths as apply1 (first) and apply2 (second) would, pair after pair, with
+    // the triangle tests of many pairs at once on up to `threads` threads (0: as many as the
+    // work is worth, up to the CPUs the process may run on). The shapes are
+    // collected and the intersection callbacks called on the calling thread: pair by pair in the
+    // order given, each pair's triangle pairs in the order of apply2. `begin` (the pair's index)
+    // comes before a pair's callbacks, false ending the run there; `end` after them, while the
+    // pair's shapes are set 1 and set 2. A non-zero `*stop` ends the run early. Both sets are
+    // empty afterwards.
+    void applyPairs(const std::vector<std::pair<SoPath*, SoPath*>>& pairs, unsigned threads,
+                    const std::function<bool(std::size_t)>& begin,
+                    const std::function<void(std::size_t)>& end, const std::atomic<int>* stop = nullptr);
 
     void setCacheShapeDataFlg(SbBool on);
     // Releases every collected shape, cached or not, and empties both sets.

@@ -43,8 +43,6 @@ bool TriangleOctree::ItemInBox(const SbBox3f& itemBox, const SbBox3f& box) {
 void TriangleOctree::build(const SbBox3f& box, std::vector<Item> items) {
     items_ = std::move(items);
     nodes_.clear();
-    stamp_.assign(items_.size(), 0);
-    query_ = 0;
     if (AllExtentsTiny(box)) return;
     nodes_.push_back(Node{box, -1, {}});
     for (uint32_t i = 0; i < items_.size(); ++i)
@@ -79,25 +77,30 @@ void TriangleOctree::split(int node, int depth) {
     for (int c = 0; c < 8; ++c) split(first + c, depth + 1);
 }
 
-void TriangleOctree::find(const SbBox3f& query, std::vector<const SbTri3f*>& out) const {
+void TriangleOctree::find(const SbBox3f& query, std::vector<const SbTri3f*>& out, Marks& marks) const {
     if (nodes_.empty()) return;
-    if (++query_ == 0) {  // the stamps wrapped round
-        std::fill(stamp_.begin(), stamp_.end(), 0);
-        query_ = 1;
+    if (marks.stamp.size() != items_.size()) {
+        marks.stamp.assign(items_.size(), 0);
+        marks.query = 0;
     }
-    findIn(0, query, out);
+    if (++marks.query == 0) {  // the stamps wrapped round
+        std::fill(marks.stamp.begin(), marks.stamp.end(), 0);
+        marks.query = 1;
+    }
+    findIn(0, query, out, marks);
 }
 
-void TriangleOctree::findIn(int node, const SbBox3f& query, std::vector<const SbTri3f*>& out) const {
+void TriangleOctree::findIn(int node, const SbBox3f& query, std::vector<const SbTri3f*>& out,
+                            Marks& marks) const {
     const Node& n = nodes_[node];
     if (!NodeReaches(n.box, query)) return;
     if (n.firstChild >= 0) {
-        for (int c = 0; c < 8; ++c) findIn(n.firstChild + c, query, out);
+        for (int c = 0; c < 8; ++c) findIn(n.firstChild + c, query, out, marks);
         return;
     }
     for (uint32_t i : n.items) {
-        if (stamp_[i] == query_) continue;
-        stamp_[i] = query_;
+        if (marks.stamp[i] == marks.query) continue;
+        marks.stamp[i] = marks.query;
         if (ItemInBox(items_[i].box, query)) out.push_back(items_[i].tri);
     }
 }

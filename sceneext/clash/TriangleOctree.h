@@ -20,8 +20,14 @@ public:
 
     // Builds over box; when box is smaller than 0.0001 along all three axes the tree stays empty.
     void build(const SbBox3f& box, std::vector<Item> items);
+    // The marks of one searcher, so that threads can search one tree at once.
+    struct Marks {
+        std::vector<uint32_t> stamp;
+        uint32_t query = 0;
+    };
+
     // Appends the triangles whose boxes meet query within 0.0001, each once.
-    void find(const SbBox3f& query, std::vector<const SbTri3f*>& out) const;
+    void find(const SbBox3f& query, std::vector<const SbTri3f*>& out, Marks& marks) const;
     bool empty() const { return nodes_.empty(); }
 
     // The item test: the boxes meet within 0.0001 and neither is tiny.
@@ -34,10 +40,8 @@ private:
         std::vector<uint32_t> items;
     };
     void split(int node, int depth);
-    void findIn(int node, const SbBox3f& query, std::vector<const SbTri3f*>& out) const;
+    void findIn(int node, const SbBox3f& query, std::vector<const SbTri3f*>& out, Marks& marks) const;
 
     std::vector<Item> items_;
     std::vector<Node> nodes_;
-    mutable std::vector<uint32_t> stamp_;
-    mutable uint32_t query_ = 0;
 };

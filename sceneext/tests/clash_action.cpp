@@ -1,9 +1,12 @@
 // The intersection detection action on small scenes of B-rep face sets.
 #include <Inventor/SoDB.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/SoPrimitiveVertex.h>
+#include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/errors/SoDebugError.h>
 #include <Inventor/nodes/SoAnnotation.h>
+#include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoIndexedFaceSet.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -618,3 +621,194 @@ TEST_F(ClashAction, SelfIntersectionOnlyWhenInternalsAreOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// One reported triangle pair of a run over pairs of paths, with the pair it came in.
+struct PairHit {
+    size_t pair;
+    SoNode* first;
+    SoNode* second;
+    float distance;
+    SbVec3f world[6];
+    SbVec3f local[6];
+    bool operator==(const PairHit& o) const {
+        if (pair != o.pair || first != o.first || second != o.second || distance != o.distance) return false;
+        for (int i = 0; i < 6; ++i)
+            if (world[i] != o.world[i] || local[i] != o.local[i]) return false;
+        return true;
+    }
+};
+
+// Records the pairs' triangle pairs; from the limit-th hit of a pair on it answers `late`.
+struct PairRecorder {
+    std::vector<PairHit> hits;
+    size_t pair = 0;
+    int inPair = 0;
+    int limit = 1 << 30;
+    int late = Action::NEXT_TRIANGLE_PAIR;
+    static Action::Resp Record(void* closure, const SoIntersectingPrimitive* a,
+                               const SoIntersectingPrimitive* b, float distance) {
+        auto* self = static_cast<PairRecorder*>(closure);
+        PairHit hit{self->pair, a->path->getTail(), b->path->getTail(), distance, {}, {}};
+        for (int i = 0; i < 3; ++i) {
+            hit.world[i] = a->worldVertices[i];
+            hit.world[3 + i] = b->worldVertices[i];
+            hit.local[i] = a->localVertices[i];
+            hit.local[3 + i] = b->localVertices[i];
+        }
+        self->hits.push_back(hit);
+        return Action::Resp(++self->inPair >= self->limit ? self->late : Action::NEXT_TRIANGLE_PAIR);
+    }
+};
+
+// World triangles as Coin's triangle callback makes them.
+std::vector<SbVec3f> CoinTriangles(SoPath* path) {
+    std::vector<SbVec3f> out;
+    SoCallbackAction triangles;
+    triangles.addTriangleCallback(
+        SoBrepFaceSet::getClassTypeId(),
+        [](void* data, SoCallbackAction* action, const SoPrimitiveVertex* a, const SoPrimitiveVertex* b,
+           const SoPrimitiveVertex* c) {
+            const SbVec3f local[3] = {a->getPoint(), b->getPoint(), c->getPoint()};
+            SbVec3f p[3];
+            for (int i = 0; i < 3; ++i) action->getModelMatrix().multVecMatrix(local[i], p[i]);
+            if ((p[0] - p[1]).cross(p[0] - p[2]).length() > 0.0f)
+                static_cast<std::vector<SbVec3f>*>(data)->insert(
+                    static_cast<std::vector<SbVec3f>*>(data)->end(), {p[0], p[1], p[2]});
+        },
+        &out);
+    triangles.apply(path);
+    return out;
+}
+
+}  // namespace
+
+// Pairs of paths run together, their triangle tests on several threads, report what apply1 and
+// apply2 report pair by pair, in the same order and with the same answers to the responses; a
+// shape in several pairs, shapes apart, polygons, coordinates from a node of their own, turned
+// and scaled parts and degenerate triangles included.
+TEST_F(ClashAction, PairsOnThreadsReportAsApply1AndApply2PairByPair) {
+    auto* coords = new SoCoordinate3;
+    const SbVec3f quad[4] = {SbVec3f(0.1f, 0.1f, 0.02f), SbVec3f(0.9f, 0.1f, 0.02f),
+                             SbVec3f(0.9f, 0.9f, 0.03f), SbVec3f(0.1f, 0.9f, 0.03f)};
+    coords->point.setValues(0, 4, quad);
+    auto* fromNode = new SoBrepFaceSet;
+    const int32_t fromNodeIndex[] = {0, 1, 2, -1, 0, 2, 3, 0, 3, -1};  // one triangle degenerate
+    fromNode->coordIndex.setValues(0, 10, fromNodeIndex);
+    auto* polygons = new SoBrepFaceSet;
+    auto* vp = new SoVertexProperty;
+    vp->vertex.setValues(0, 4, quad);
+    polygons->vertexProperty = vp;
+    const int32_t quadIndex[] = {0, 1, 2, 3, -1};
+    polygons->coordIndex.setValues(0, 5, quadIndex);
+    auto* turned = new SoSeparator;
+    auto* turn = new SoTransform;
+    turn->rotation.setValue(SbVec3f(1, 1, 0), 0.4f);
+    turn->scaleFactor.setValue(1.2f, 0.9f, 1.1f);
+    turned->addChild(turn);
+    SoBrepFaceSet* tilted = Grid(12, -0.1f, 0.3f);
+    turned->addChild(tilted);
+    auto* withCoords = new SoSeparator;
+    withCoords->addChild(coords);
+    withCoords->addChild(fromNode);
+    SoBrepFaceSet* shapes[] = {Grid(20, 0.0f, 0.2f), Grid(16, 0.1f, -0.1f), Fan(60, 0.05f),
+                               Square(0.3f, 2.0f), Grid(8, 0.0f, 0.0f)};
+    for (SoBrepFaceSet* shape : shapes) root->addChild(Part(shape));
+    root->addChild(turned);
+    root->addChild(withCoords);
+    root->addChild(Part(polygons));
+    root->addChild(Part(Grid(4, 0.0f, 0.0f), SbVec3f(9, 0, 0)));
+    SoNode* apart = static_cast<SoSeparator*>(root->getChild(root->getNumChildren() - 1))->getChild(1);
+    SoNode* all[] = {shapes[0], shapes[1], shapes[2], shapes[3], shapes[4],
+                     tilted,    fromNode,  polygons,  apart};
+    std::vector<SoPath*> path;
+    for (SoNode* node : all) path.push_back(Path(node));
+    // Plain triangle sets are read from their arrays: the triangles Coin makes, in its order.
+    for (SoPath* p : path) {
+        Action action;
+        action.apply1(p);
+        SbList<SbTri3f*> tris;
+        action.GetIns1Triangles(tris);
+        const std::vector<SbVec3f> coin = CoinTriangles(p);
+        ASSERT_EQ(size_t(tris.getLength()) * 3, coin.size());
+        for (int t = 0; t < tris.getLength(); ++t) {
+            SbVec3f a, b, c;
+            tris[t]->getVertices(a, b, c);
+            EXPECT_TRUE(a == coin[3 * t] && b == coin[3 * t + 1] && c == coin[3 * t + 2]);
+        }
+    }
+    std::vector<std::pair<SoPath*, SoPath*>> pairs;
+    for (size_t i = 0; i < path.size(); ++i)
+        for (size_t j = i + 1; j < path.size(); ++j) pairs.emplace_back(path[i], path[j]);
+
+    struct Case {
+        const char* name;
+        float epsilon;
+        int limit;
+        int late;
+        size_t stopAt;  // begin answers false here
+    };
+    const Case cases[] = {
+        {"exact", 0.0f, 1 << 30, Action::NEXT_TRIANGLE_PAIR, size_t(-1)},
+        {"distance", 0.02f, 1 << 30, Action::NEXT_TRIANGLE_PAIR, size_t(-1)},
+        {"next shape pair", 0.02f, 3, Action::NEXT_SHAPE_PAIR, size_t(-1)},
+        {"abort", 0.02f, 5, Action::ABORT_TESTING, size_t(-1)},
+        {"begin refuses", 0.02f, 1 << 30, Action::NEXT_TRIANGLE_PAIR, 7},
+    };
+    for (const Case& c : cases) {
+        PairRecorder serial;
+        serial.limit = c.limit;
+        serial.late = c.late;
+        std::vector<size_t> serialEnds;
+        {
+            Action action;
+            action.setIntersectionDetectionEpsilon(c.epsilon);
+            action.addIntersectionCallback(PairRecorder::Record, &serial);
+            for (size_t k = 0; k < pairs.size() && k < c.stopAt; ++k) {
+                serial.pair = k;
+                serial.inPair = 0;
+                action.apply1(pairs[k].first);
+                action.apply2(pairs[k].second);
+                serialEnds.push_back(k);
+            }
+        }
+        ASSERT_GT(serial.hits.size(), 20u) << c.name;
+        for (unsigned threads : {1u, 4u}) {
+            for (SbBool cache : {TRUE, FALSE}) {
+                PairRecorder spread;
+                spread.limit = c.limit;
+                spread.late = c.late;
+                std::vector<size_t> ends;
+                Action action(cache);
+                action.setIntersectionDetectionEpsilon(c.epsilon);
+                action.addIntersectionCallback(PairRecorder::Record, &spread);
+                action.applyPairs(
+                    pairs, threads,
+                    [&](size_t k) {
+                        spread.pair = k;
+                        spread.inPair = 0;
+                        return k < c.stopAt;
+                    },
+                    [&](size_t k) {
+                        // The pair's shapes are the sets meanwhile.
+                        SbList<SbTri3f*> first, second;
+                        action.GetIns1Triangles(first);
+                        action.GetIns2Triangles(second);
+                        if (!spread.hits.empty() && spread.hits.back().pair == k) {
+                            EXPECT_GT(first.getLength(), 0);
+                            EXPECT_GT(second.getLength(), 0);
+                        }
+                        ends.push_back(k);
+                    });
+                EXPECT_EQ(ends, serialEnds) << c.name << " " << threads;
+                ASSERT_EQ(spread.hits.size(), serial.hits.size()) << c.name << " " << threads;
+                for (size_t h = 0; h < serial.hits.size(); ++h)
+                    ASSERT_TRUE(spread.hits[h] == serial.hits[h]) << c.name << " " << threads << " hit " << h;
+                SbList<SbTri3f*> left;
+                action.GetIns1Triangles(left);
+                EXPECT_EQ(left.getLength(), 0);
+            }
+        }
+    }
+}

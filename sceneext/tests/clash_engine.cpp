@@ -17,6 +17,7 @@
 #include "CCollisionManager.h"
 #include "CMessageTarget.h"
 #include "KafPathAccess.h"
+#include "ScnStoreTools.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
 #include "support/ClashScenes.h"
@@ -27,6 +28,9 @@ public:
     static std::vector<_vtx>& ParallelPoints(CCollisionManager* engine) { return engine->m_vecParallelPnt; }
     static void ParallelFaceCrossPoints(CCollisionManager* engine) {
         engine->CalculateParallelFaceCrossPnt();
+    }
+    static void SetPairThreads(CCollisionManager* engine, unsigned threads) {
+        engine->m_nPairThreads = threads;
     }
     static int CrossPoint(CCollisionManager* engine, const _vtx& p) {
         return engine->CrossPointIndex(p, *engine->AddResult());
@@ -531,6 +535,75 @@ TEST_F(ClashEngineTest, AssemblyAndItsOwnPartAreNotTestedAsAPair) {
     engine->Calculate();
     EXPECT_EQ(engine->GetResultCount(), 0);
     EXPECT_EQ(engine->GetCurPair(), 2);  // the nested pair, then the two children
+}
+
+// Many parts, entered out of their order in space: the clashes come in the order of the loop's
+// pairs, with their kinds, and every pair is counted and reported as started, whether the box
+// sweep leaves it out or not; as separate inputs and as the children of one assembly, with the
+// pair tests on several threads and on as many as the engine takes.
+TEST_F(ClashEngineTest, ManyPartsGiveTheirClashesInPairOrder) {
+    // Pair p: two cubes 0.5 into each other, 0.05 apart or 0.5 apart, by p % 3.
+    const float second[] = {0.5f, 1.05f, 1.5f};
+    const int pairCount = 14;
+    std::vector<BoxPart> boxes;
+    for (int p = 0; p < pairCount; ++p) {
+        boxes.push_back({SbVec3f(4.0f * float(p % 7), 4.0f * float(p / 7), 0), 1});
+        boxes.push_back({SbVec3f(4.0f * float(p % 7) + second[p % 3], 4.0f * float(p / 7), 0), 1});
+    }
+    const int n = static_cast<int>(boxes.size());
+    // The input order: every third box first, then the rest backwards.
+    std::vector<int> order;
+    for (int b = 0; b < n; b += 3) order.push_back(b);
+    for (int b = n - 1; b >= 0; --b)
+        if (b % 3) order.push_back(b);
+    for (int run = 0; run < 4; ++run) {
+        const bool asAssembly = run % 2 == 1;
+        ClashScene built;
+        ASSERT_TRUE(asAssembly ? clashtest::BuildWithAssembly(built, boxes, 0)
+                               : clashtest::BuildBoxes(built, boxes));
+        CCollisionManager* engine = CCollisionManager::Create(built.doc, "CollisionManager");
+        std::vector<int> input = asAssembly ? std::vector<int>() : order;
+        if (asAssembly)
+            for (int b = 0; b < n; ++b) input.push_back(b);
+        std::vector<SoFullPath*> box;
+        for (int b = 0; b < n; ++b) box.push_back(Hold(built.Box(b)));
+        SoPathList list;
+        if (asAssembly)
+            list.append(Hold(built.Path(built.paths[size_t(n)])));
+        else
+            for (int b : input) list.append(box[size_t(b)]);
+        engine->AddIns1(&list, asAssembly ? 1 : 0);
+        engine->m_fTolerance = 0.1f;
+        // The pair tests spread over threads, then left to the engine.
+        CCollisionManagerTestAccess::SetPairThreads(engine, run < 2 ? 4 : 0);
+        std::atomic<int> started{0};
+        engine->SetCalculateCB([](void* c) { ++*static_cast<std::atomic<int>*>(c); }, &started);
+        engine->Calculate();
+        EXPECT_EQ(engine->GetTotalPair(), n * (n - 1) / 2) << asAssembly;
+        EXPECT_EQ(engine->GetCurPair(), n * (n - 1) / 2) << asAssembly;
+        EXPECT_EQ(started.load(), n * (n - 1) / 2) << asAssembly;
+        // The expected clashes by loop position: partners 2p and 2p + 1 of a touching pair.
+        std::vector<std::vector<int>> expected;
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j) {
+                const int a = std::min(input[i], input[j]), b = std::max(input[i], input[j]);
+                if (a % 2 == 0 && b == a + 1 && (a / 2) % 3 != 2) expected.push_back({i, j, (a / 2) % 3});
+            }
+        std::vector<_collisionResult> results;
+        engine->GetResult(results);
+        std::vector<std::vector<int>> found;
+        for (const _collisionResult& r : results) {
+            int i = -1, j = -1;
+            for (int k = 0; k < n; ++k) {
+                if (ScnStoreTools::IsPathEqual(r.pPath1, box[size_t(input[k])])) i = k;
+                if (ScnStoreTools::IsPathEqual(r.pPath2, box[size_t(input[k])])) j = k;
+            }
+            found.push_back({i, j, r.nType});
+        }
+        EXPECT_EQ(found, expected) << asAssembly;
+        for (size_t k = 0; k < results.size(); ++k) EXPECT_EQ(results[k].nIndex, int(k) + 1);
+        CCollisionManager::Destroy(engine);
+    }
 }
 
 // The worker's messages and progress reach a target on the test's thread through its event loop.

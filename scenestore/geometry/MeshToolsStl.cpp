@@ -70,6 +70,42 @@ inline std::uint32_t CellKey(std::int64_t cx, std::int64_t cy, std::int64_t cz) 
     return static_cast<std::uint32_t>(h >> 32) | 1u;  // 0 marks an empty slot
 }
 
+// A table of n trivially constructible values, left unset, 2 MiB aligned and on huge pages when
+// large: its look-ups are random, and TLB misses and 4 KiB page faults would cost as much as the
+// cache misses.
+template <class T>
+class HugeArray {
+public:
+    HugeArray() = default;
+    explicit HugeArray(std::size_t count) { Reset(count); }
+    void Reset(std::size_t count) {
+        const std::size_t huge = std::size_t(2) << 20;
+        std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(T);
+        const std::size_t align = bytes >= huge ? huge : 64;
+        bytes = (bytes + align - 1) / align * align;
+        T* p = static_cast<T*>(std::aligned_alloc(align, bytes));
+        if (!p) throw std::bad_alloc();
+        if (align == huge) ::madvise(p, bytes, MADV_HUGEPAGE);
+        m_data.reset(p);
+        m_size = count;
+    }
+    void Swap(HugeArray& other) {
+        m_data.swap(other.m_data);
+        std::swap(m_size, other.m_size);
+    }
+    std::size_t Size() const { return m_size; }
+    T* Data() { return m_data.get(); }
+    T& operator[](std::size_t i) { return m_data.get()[i]; }
+    const T& operator[](std::size_t i) const { return m_data.get()[i]; }
+
+private:
+    struct Free {
+        void operator()(T* p) const { std::free(p); }
+    };
+    std::unique_ptr<T, Free> m_data;
+    std::size_t m_size = 0;
+};
+
 // Welds corners one at a time. A corner takes the vertex of the earliest earlier corner within
 // reach that is itself a vertex; otherwise it becomes a new vertex. Vertices are numbered in
 // order of first appearance, from 0. Cells of a hash grid hold chains of their vertices; a
@@ -82,7 +118,7 @@ public:
         const std::size_t expectedVertices = expectedCorners / 6 + expectedCorners / 100 + 16;
         std::size_t cap = 64;
         while (cap * 7 < expectedVertices * 10) cap <<= 1;
-        m_slots.Reset(cap);
+        ResetSlots(m_slots, cap);
         m_mask = cap - 1;
         m_vertices.reserve(m_base + expectedVertices);
         m_next.reserve(expectedVertices);
@@ -183,37 +219,12 @@ private:
         std::int32_t head;
     };
 
-    // The cell table, on huge pages when it is large: its look-ups are random, and TLB misses
-    // would cost as much as the cache misses.
-    class SlotTable {
-    public:
-        void Reset(std::size_t count) {
-            const std::size_t huge = std::size_t(2) << 20;
-            std::size_t bytes = count * sizeof(Slot);
-            const std::size_t align = bytes >= huge ? huge : 64;
-            bytes = (bytes + align - 1) / align * align;
-            Slot* p = static_cast<Slot*>(std::aligned_alloc(align, bytes));
-            if (!p) throw std::bad_alloc();
-            if (align == huge) ::madvise(p, bytes, MADV_HUGEPAGE);
-            std::fill(p, p + count, Slot{0, -1});
-            m_data.reset(p);
-            m_size = count;
-        }
-        void Swap(SlotTable& other) {
-            m_data.swap(other.m_data);
-            std::swap(m_size, other.m_size);
-        }
-        std::size_t Size() const { return m_size; }
-        Slot& operator[](std::size_t i) { return m_data.get()[i]; }
-        const Slot& operator[](std::size_t i) const { return m_data.get()[i]; }
-
-    private:
-        struct Free {
-            void operator()(Slot* p) const { std::free(p); }
-        };
-        std::unique_ptr<Slot, Free> m_data;
-        std::size_t m_size = 0;
-    };
+    // The cell table, on huge pages when it is large.
+    using SlotTable = HugeArray<Slot>;
+    static void ResetSlots(SlotTable& table, std::size_t count) {
+        table.Reset(count);
+        std::fill(table.Data(), table.Data() + count, Slot{0, -1});
+    }
 
     std::int32_t Search(std::uint32_t key, double x, double y, double z, std::int32_t best) const {
         std::size_t s = key & m_mask;
@@ -249,7 +260,7 @@ private:
 
     void Grow() {
         SlotTable old;
-        old.Reset(m_slots.Size() * 2);
+        ResetSlots(old, m_slots.Size() * 2);
         old.Swap(m_slots);
         m_mask = m_slots.Size() - 1;
         for (std::size_t i = 0; i < old.Size(); ++i) {
@@ -279,19 +290,50 @@ private:
 // within reach becomes a vertex of its own; only the values that have a neighbour within reach
 // go through the one-thread rule, in order. Vertices are then numbered in that order.
 
-// Runs f(begin, end) over `threads` parts of [0, n), the first on the calling thread.
+// Runs f(begin, end, part) over `parts` equal parts of [0, n) on `threads` threads, the calling
+// thread among them: thread t takes part t, then the parts left in turn.
 template <class F>
-void ParallelRanges(std::size_t n, unsigned threads, const F& f) {
-    if (threads <= 1 || n < std::size_t(threads)) {
-        f(std::size_t(0), n, 0u);
-        return;
-    }
+void ParallelParts(std::size_t n, unsigned threads, unsigned parts, const F& f) {
+    parts = unsigned(std::max<std::size_t>(1, std::min<std::size_t>(parts, n)));
+    threads = std::max(1u, std::min(threads, parts));
+    std::atomic<unsigned> next{threads};
+    auto work = [&f, &next, n, parts](unsigned t) {
+        for (unsigned p = t; p < parts; p = next.fetch_add(1, std::memory_order_relaxed))
+            f(n * p / parts, n * (p + 1) / parts, p);
+    };
     std::vector<std::thread> pool;
     pool.reserve(threads - 1);
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back([&f, n, t, threads] { f(n * t / threads, n * (t + 1) / threads, t); });
-    f(std::size_t(0), n / threads, 0u);
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
+    work(0u);
     for (std::thread& th : pool) th.join();
+}
+
+// The parts of the weld's steps: a few per thread, so that a thread held up on a busy machine
+// leaves the rest of its share to the others.
+inline unsigned WeldParts(unsigned threads) {
+    return threads <= 1 ? 1u : 4 * threads;
+}
+
+// f(begin, end, part) over the weld's parts of [0, n).
+template <class F>
+void ParallelRanges(std::size_t n, unsigned threads, const F& f) {
+    ParallelParts(n, threads, WeldParts(threads), f);
+}
+
+// Faults in the pages of a large output list on a few threads: filled on one thread, its pages
+// would fault and be cleared one at a time, which costs more than the filling. More than four
+// threads only contend in the kernel.
+void Prefault(void* p, std::size_t bytes, unsigned threads) {
+    const std::uintptr_t page = 4096, part = std::uintptr_t(2) << 20;
+    if (bytes < 4 * part) return;
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (begin + page - 1) / page * page, last = (begin + bytes) / page * page;
+    const std::size_t parts = (last - first + part - 1) / part;
+    ParallelParts(parts, std::min(threads, 4u), std::min(threads, 4u),
+                  [&](std::size_t b, std::size_t e, unsigned) {
+                      const std::uintptr_t from = first + b * part, to = std::min(last, first + e * part);
+                      if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+                  });
 }
 
 inline std::uint64_t ValueHash(const _vtx& p) {
@@ -337,68 +379,107 @@ struct WeldReach {
     }
 };
 
-// `corner(i)` gives corner i of n (n below 2^31). STL_ERR_VALUE when a coordinate is not finite;
-// the outputs are untouched then.
+// The spread weld keeps table slots in 31 bits.
+constexpr std::size_t kMaxParallelCorners = std::size_t(1) << 30;
+
+// `corner(i)` gives corner i of n (below kMaxParallelCorners). STL_ERR_VALUE when a coordinate is not finite;
+// the outputs keep their content then. Fresh memory costs as much as the work here (its pages
+// are faulted and cleared), so the corners' working entries live in the output indices, the
+// distinct values in the output vertices, and the cell table in the value table's memory.
 template <class Corner>
 int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vector<_vtx>& vertices,
                  std::vector<int>& indices) {
     constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-    // 1. The lowest corner index of each value.
-    const std::size_t valueSlots = TableSize(n);
-    const std::size_t valueMask = valueSlots - 1;
-    std::unique_ptr<std::atomic<std::uint32_t>[]> first(new std::atomic<std::uint32_t>[valueSlots]);
+    constexpr std::size_t kRecentValues = std::size_t(1) << 16;
+    // No slot reaches it: slots stay below 2^31.
+    constexpr std::uint32_t kMiss = 0xFFFFFFFFu;
+    // 1. The lowest corner index of each value. Per corner: first a corner of the same part
+    // shortly before it with its value (below 2^31, top bit clear), or kMiss; then for the misses
+    // their slot in the shared table, with the top bit set; then its value's first corner; then for
+    // first corners ~(the value's number); last every corner's ~(value number), and at the end
+    // its vertex.
+    const std::size_t start = indices.size();
+    indices.reserve(start + n);
+    Prefault(indices.data() + start, n * sizeof(int), threads);
+    indices.resize(start + n);
+    // int and its unsigned twin may alias.
+    std::uint32_t* rep = reinterpret_cast<std::uint32_t*>(indices.data() + start);
     std::atomic<bool> bad{false};
-    // First each corner's slot, then its value's first corner, then for first corners ~(the
-    // value's number): corner indices stay below 2^31, so the top bit tells them apart.
-    std::vector<std::uint32_t, UnsetAllocator<std::uint32_t>> rep(n);  // every entry set below
-    ParallelRanges(valueSlots, threads, [&](std::size_t b, std::size_t e, unsigned) {
-        for (std::size_t s = b; s < e; ++s) first[s].store(kEmpty, std::memory_order_relaxed);
-    });
+    std::atomic<std::size_t> misses{0};
     ParallelRanges(n, threads, [&](std::size_t b, std::size_t e, unsigned) {
+        std::vector<std::uint32_t> recent(kRecentValues, kEmpty);
+        std::size_t missed = 0;
         for (std::size_t i = b; i < e; ++i) {
             const _vtx p = corner(i);
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
                 bad.store(true, std::memory_order_relaxed);
                 return;
             }
+            std::uint32_t& seen = recent[(ValueHash(p) >> 40) & (kRecentValues - 1)];
+            if (seen != kEmpty && SameValue(corner(seen), p)) {
+                rep[i] = seen;
+                continue;
+            }
+            seen = static_cast<std::uint32_t>(i);
+            rep[i] = kMiss;
+            ++missed;
+        }
+        misses.fetch_add(missed, std::memory_order_relaxed);
+    });
+    if (bad.load()) {
+        indices.resize(start);
+        return MeshTools::STL_ERR_VALUE;
+    }
+    // The table holds at most the misses: every value misses once in each part it comes in.
+    const std::size_t valueSlots = TableSize(misses.load());
+    const std::size_t valueMask = valueSlots - 1;
+    HugeArray<std::atomic<std::uint32_t>> first(valueSlots);
+    ParallelRanges(valueSlots, threads, [&](std::size_t b, std::size_t e, unsigned) {
+        for (std::size_t s = b; s < e; ++s) ::new (&first[s]) std::atomic<std::uint32_t>(kEmpty);
+    });
+    ParallelRanges(n, threads, [&](std::size_t b, std::size_t e, unsigned) {
+        for (std::size_t i = b; i < e; ++i) {
+            if (rep[i] != kMiss) continue;
+            const _vtx p = corner(i);
             const std::uint32_t me = static_cast<std::uint32_t>(i);
             std::size_t s = ValueHash(p) & valueMask;
             for (;;) {
                 std::uint32_t cur = first[s].load(std::memory_order_relaxed);
                 if (cur == kEmpty) {
-                    if (first[s].compare_exchange_weak(cur, me, std::memory_order_relaxed)) {
-                        rep[i] = static_cast<std::uint32_t>(s);
-                        break;
-                    }
+                    if (first[s].compare_exchange_weak(cur, me, std::memory_order_relaxed)) break;
                     continue;
                 }
                 if (SameValue(corner(cur), p)) {
                     while (me < cur && !first[s].compare_exchange_weak(cur, me, std::memory_order_relaxed)) {
                     }
-                    rep[i] = static_cast<std::uint32_t>(s);
                     break;
                 }
                 s = (s + 1) & valueMask;
             }
+            rep[i] = static_cast<std::uint32_t>(s) | 0x80000000u;
         }
     });
-    if (bad.load()) return MeshTools::STL_ERR_VALUE;
 
     // 2. Each corner's first corner of its value; the distinct values numbered in order.
-    const unsigned parts = threads < 1 ? 1u : threads;
+    const unsigned parts = unsigned(std::min<std::size_t>(WeldParts(threads), n));
     std::vector<std::size_t> partCount(parts + 1, 0);
     ParallelRanges(n, threads, [&](std::size_t b, std::size_t e, unsigned t) {
         std::size_t count = 0;
         for (std::size_t i = b; i < e; ++i) {
-            rep[i] = first[rep[i]].load(std::memory_order_relaxed);
+            const std::uint32_t r = rep[i];
+            // An earlier corner of the same part is resolved already.
+            rep[i] = r & 0x80000000u ? first[r & 0x7FFFFFFFu].load(std::memory_order_relaxed) : rep[r];
             if (rep[i] == i) ++count;
         }
         partCount[t + 1] = count;
     });
-    first.reset();
     for (unsigned t = 0; t < parts; ++t) partCount[t + 1] += partCount[t];
     const std::size_t distinct = partCount[parts];
-    std::vector<_vtx, UnsetAllocator<_vtx>> value(distinct);  // every entry set below
+    const std::size_t base = vertices.size();
+    vertices.reserve(base + distinct);
+    Prefault(vertices.data() + base, distinct * sizeof(_vtx), threads);
+    vertices.resize(base + distinct);
+    _vtx* value = vertices.data() + base;
     // A first corner's entry becomes ~(its value's number); the others keep their first corner.
     ParallelRanges(n, threads, [&](std::size_t b, std::size_t e, unsigned t) {
         std::size_t u = partCount[t];
@@ -410,32 +491,24 @@ int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vec
     });
 
     // 3. Values with a neighbour within reach, through a cell table of all values.
-    const std::size_t cellSlots = TableSize(distinct);
+    // Filled to two thirds at most: the probes of one key stay within a cache line or two.
+    std::size_t cellSlots = 64;
+    while (cellSlots < distinct + distinct / 2) cellSlots <<= 1;
     const std::size_t cellMask = cellSlots - 1;
-    std::unique_ptr<std::atomic<std::uint64_t>[]> cells(new std::atomic<std::uint64_t>[cellSlots]);
+    HugeArray<std::atomic<std::uint64_t>> ownCells;
+    std::atomic<std::uint64_t>* cells = reinterpret_cast<std::atomic<std::uint64_t>*>(first.Data());
+    if (cellSlots * sizeof(std::uint64_t) > valueSlots * sizeof(std::uint32_t)) {
+        ownCells.Reset(cellSlots);
+        cells = ownCells.Data();
+    }
     ParallelRanges(cellSlots, threads, [&](std::size_t b, std::size_t e, unsigned) {
-        for (std::size_t s = b; s < e; ++s) cells[s].store(0, std::memory_order_relaxed);
-    });
-    ParallelRanges(distinct, threads, [&](std::size_t b, std::size_t e, unsigned) {
-        for (std::size_t u = b; u < e; ++u) {
-            const _vtx& p = value[u];
-            const std::uint32_t key = CellKey(CellOf(p.x), CellOf(p.y), CellOf(p.z));
-            const std::uint64_t entry = (std::uint64_t(key) << 32) | std::uint64_t(u);
-            std::size_t s = key & cellMask;
-            for (;;) {
-                std::uint64_t cur = 0;
-                if (cells[s].load(std::memory_order_relaxed) == 0 &&
-                    cells[s].compare_exchange_strong(cur, entry, std::memory_order_relaxed))
-                    break;
-                s = (s + 1) & cellMask;
-            }
-        }
+        for (std::size_t s = b; s < e; ++s) ::new (&cells[s]) std::atomic<std::uint64_t>(0);
     });
     // Calls f(w) for every value w in the cells of p's reach that lies within reach of p.
     auto forEachNear = [&](const _vtx& p, const auto& f) {
         WeldReach(p).ForEachKey([&](std::uint32_t key) {
             for (std::size_t s = key & cellMask;; s = (s + 1) & cellMask) {
-                const std::uint64_t entry = cells[s].load(std::memory_order_relaxed);
+                const std::uint64_t entry = cells[s].load();
                 if (entry == 0) break;
                 if (std::uint32_t(entry >> 32) != key) continue;
                 const std::size_t w = std::size_t(entry & 0xFFFFFFFFu);
@@ -445,16 +518,30 @@ int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vec
             }
         });
     };
-    std::vector<std::uint8_t> near(distinct, 0);
+    // Each value goes into the table, then looks there for values within reach and marks both.
+    // The entries and looks are in one order for all threads, so of two near values entered at
+    // once the later finds the earlier.
+    std::unique_ptr<std::atomic<std::uint8_t>[]> near(new std::atomic<std::uint8_t>[distinct]());
     ParallelRanges(distinct, threads, [&](std::size_t b, std::size_t e, unsigned) {
-        for (std::size_t u = b; u < e; ++u)
-            forEachNear(value[u], [&](std::size_t w) {
-                if (w != u) near[u] = 1;
+        for (std::size_t u = b; u < e; ++u) {
+            const _vtx& p = value[u];
+            const std::uint32_t key = CellKey(CellOf(p.x), CellOf(p.y), CellOf(p.z));
+            const std::uint64_t entry = (std::uint64_t(key) << 32) | std::uint64_t(u);
+            for (std::size_t s = key & cellMask;; s = (s + 1) & cellMask) {
+                std::uint64_t cur = 0;
+                if (cells[s].load() == 0 && cells[s].compare_exchange_strong(cur, entry)) break;
+            }
+            forEachNear(p, [&](std::size_t w) {
+                if (w == u) return;
+                near[u].store(1, std::memory_order_relaxed);
+                near[w].store(1, std::memory_order_relaxed);
             });
+        }
     });
 
     // 4. The one-thread rule among the values with neighbours: the earliest vertex within reach.
-    std::vector<std::int32_t> target(distinct);
+    HugeArray<std::int32_t> target(distinct);
+    std::size_t merged = 0;
     for (std::size_t u = 0; u < distinct; ++u) {
         target[u] = static_cast<std::int32_t>(u);
         if (!near[u]) continue;
@@ -463,24 +550,35 @@ int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vec
             if (w < best && near[w] && target[w] == static_cast<std::int32_t>(w)) best = w;
         });
         target[u] = static_cast<std::int32_t>(best);
+        if (best != u) ++merged;
     }
-    cells.reset();
+    ownCells.Reset(0);
+    first.Reset(0);
 
-    // 5. Vertices in order of first appearance, and each corner's vertex.
-    const std::size_t base = vertices.size();
-    std::int32_t count = 0;
-    for (std::size_t u = 0; u < distinct; ++u)
-        target[u] = target[u] == static_cast<std::int32_t>(u) ? count++ : target[std::size_t(target[u])];
-    vertices.reserve(base + std::size_t(count));
-    for (std::size_t u = 0; u < distinct; ++u)
-        if (target[u] == static_cast<std::int32_t>(vertices.size() - base)) vertices.push_back(value[u]);
-    const std::size_t start = indices.size();
-    indices.resize(start + n);
+    // 5. Vertices in order of first appearance (a value moves down to its vertex number, never
+    // up), and each corner's vertex.
+    if (merged > 0) {
+        std::int32_t count = 0;
+        for (std::size_t u = 0; u < distinct; ++u) {
+            if (target[u] != static_cast<std::int32_t>(u)) {
+                target[u] = target[std::size_t(target[u])];
+                continue;
+            }
+            value[count] = value[u];
+            target[u] = count++;
+        }
+        vertices.resize(base + std::size_t(count));
+    }
+    // Every corner's ~(value number): the entries of first corners are only read here.
+    ParallelRanges(n, threads, [&](std::size_t b, std::size_t e, unsigned) {
+        for (std::size_t i = b; i < e; ++i)
+            if (!(rep[i] & 0x80000000u)) rep[i] = rep[rep[i]];
+    });
     int* out = indices.data() + start;
     ParallelRanges(n, threads, [&](std::size_t b, std::size_t e, unsigned) {
         for (std::size_t i = b; i < e; ++i) {
-            const std::uint32_t r = rep[i];
-            out[i] = target[~(r & 0x80000000u ? r : rep[r])];
+            const std::size_t u = ~rep[i];
+            out[i] = merged > 0 ? target[u] : static_cast<int>(u);
         }
     });
     return MeshTools::STL_OK;
@@ -641,7 +739,7 @@ int ReadAsciiCorners(const char* text, std::size_t size, unsigned threads, std::
     std::vector<std::vector<_vtx>> parts(threads);
     for (unsigned t = 0; t < threads; ++t) parts[t].reserve(std::size_t(cut[t + 1] - cut[t]) / 70 + 16);
     std::vector<int> status(threads, MeshTools::STL_OK);
-    ParallelRanges(threads, threads, [&](std::size_t b, std::size_t e, unsigned) {
+    ParallelParts(threads, threads, threads, [&](std::size_t b, std::size_t e, unsigned) {
         for (std::size_t t = b; t < e; ++t) {
             std::vector<_vtx>& part = parts[t];
             status[t] = ParseAscii(
@@ -682,8 +780,7 @@ int ReadAsciiCorners(const char* text, std::size_t size, unsigned threads, std::
 // Threads for a weld of n corners: one for small meshes, where starting threads costs more.
 unsigned ThreadsFor(std::size_t n) {
     constexpr std::size_t kParallelFrom = std::size_t(1) << 16;
-    constexpr std::size_t kMaxCorners = 0x7FFFFFFF;
-    return n >= kParallelFrom && n < kMaxCorners ? MeshTools::WorkerThreads() : 1u;
+    return n >= kParallelFrom && n < kMaxParallelCorners ? MeshTools::WorkerThreads() : 1u;
 }
 
 struct BinaryCorner {
@@ -710,7 +807,8 @@ void MeshTools::ParallelFor(std::size_t n, std::size_t grain,
                             const std::function<void(std::size_t, std::size_t)>& f) {
     const std::size_t parts =
         std::max<std::size_t>(1, std::min<std::size_t>(WorkerThreads(), n / std::max<std::size_t>(grain, 1)));
-    ParallelRanges(n, unsigned(parts), [&f](std::size_t b, std::size_t e, unsigned) { f(b, e); });
+    ParallelParts(n, unsigned(parts), unsigned(parts),
+                  [&f](std::size_t b, std::size_t e, unsigned) { f(b, e); });
 }
 
 int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices) {
@@ -772,7 +870,7 @@ int MeshTools::STLToMesh(const std::vector<_vtx>& corners, std::vector<_vtx>& ve
     const std::size_t vertexCount = vertices.size(), indexCount = indices.size();
     if (threads == 0) threads = ThreadsFor(n);
     try {
-        if (threads > 1 && n < 0x7FFFFFFF)
+        if (threads > 1 && n < kMaxParallelCorners)
             return WeldParallel([&corners](std::size_t i) { return corners[i]; }, n, std::min(threads, 64u),
                                 vertices, indices);
         StlWelder welder(vertices, indices, n);

@@ -480,6 +480,18 @@ TEST(GeometryWeld, ThreadsGiveTheOneThreadResult) {
     cases.push_back({"every magnitude", EveryMagnitudeCorners()});
     cases.push_back({"dense clusters", ClusterCorners(2000)});
     cases.push_back({"large sphere with clusters", LargeMixedCorners(120, 160, 3)});
+    // Each value again far behind its first corner (in another thread's part), and near copies
+    // of early corners at the very end.
+    std::vector<_vtx> repeated = fixtures::Sphere(2.0, 60, 80).Corners();
+    const std::size_t once = repeated.size();
+    repeated.insert(repeated.end(), repeated.rbegin(), repeated.rend());
+    for (std::size_t i = 0; i < 300; ++i) {
+        _vtx c = repeated[i * 7];
+        c.z += 4e-6;
+        repeated.push_back(c);
+    }
+    ASSERT_EQ(0u, (repeated.size() - 2 * once) % 3);
+    cases.push_back({"repeats across parts", repeated});
 
     for (const Case& c : cases) {
         std::vector<_vtx> v1;
@@ -501,10 +513,12 @@ TEST(GeometryWeld, ThreadsGiveTheOneThreadResult) {
     std::vector<_vtx> withNan = cases.back().corners;
     withNan[withNan.size() / 2].y = std::nan("");
     for (unsigned threads : {1u, 4u}) {
-        std::vector<_vtx> v;
-        std::vector<int> idx;
+        std::vector<_vtx> v{{9, 9, 9}};
+        std::vector<int> idx{5};
         EXPECT_EQ(MeshTools::STL_ERR_VALUE, MeshTools::STLToMesh(withNan, v, idx, threads));
-        EXPECT_TRUE(v.empty() && idx.empty());
+        ASSERT_EQ(1u, v.size());
+        EXPECT_EQ(9, v[0].x);
+        EXPECT_EQ(std::vector<int>{5}, idx);
     }
 }
 
