@@ -29,9 +29,11 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLT
 # The ThreadSanitizer tree: only the programs whose tests run a worker thread.
 cmake -S "$here" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_TSAN=ON -DKOLTA_BENCH=OFF \
   -DKOLTA_WERROR=ON >/dev/null
-tsan_programs=(SceneExt_tests Fetcher_tests)
-# The suites of each program that run a worker thread (a gtest filter).
-declare -A tsan_suites=([SceneExt_tests]='ClashEngineTest.*' [Fetcher_tests]='*')
+tsan_programs=(SceneExt_tests SceneStore_tests Fetcher_tests)
+# The suites of each program that run worker threads (a gtest filter): the clash engine and its
+# pair tests on several threads, the STL weld on several threads, the fetcher.
+declare -A tsan_suites=([SceneExt_tests]='ClashEngineTest.*:ClashAction.PairsOnThreads*'
+  [SceneStore_tests]='GeometryWeld.*' [Fetcher_tests]='*')
 
 cmake --build "$debug" --parallel "$jobs"
 cmake --build "$tsan" --parallel "$jobs" --target "${tsan_programs[@]}"
