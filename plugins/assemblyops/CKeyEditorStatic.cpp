@@ -275,8 +275,7 @@ void CKeyEditorStatic::Press(int x, int y) {
     }
     if (m_iCurRow < m_iRowCount && std::size_t(m_iCurRow) < m_rowTable.size()) {
         if (HBhvAnimation* animation = m_rowTable[std::size_t(m_iCurRow)]) {
-            m_pressTicks.Clear();
-            for (int tick : animation->GetTimeline().Ticks()) m_pressTicks.Append(tick);
+            SnapshotTicks(m_pressTicks, *animation);
             if (!animation->GetInterpolator()) RefreshTickSnapshots(m_selection, animation);
         }
     }
@@ -285,8 +284,7 @@ void CKeyEditorStatic::Press(int x, int y) {
         if (m_iCurRow < int(m_rowTable.size()) && m_iCurRow >= 0 &&
             entry->animation == m_rowTable[std::size_t(m_iCurRow)])
             continue;
-        entry->ticks.Clear();
-        for (int tick : entry->animation->GetTimeline().Ticks()) entry->ticks.Append(tick);
+        SnapshotTicks(entry->ticks, *entry->animation);
         if (!entry->animation->GetInterpolator()) RefreshTickSnapshots(m_selection, entry->animation);
     }
 }

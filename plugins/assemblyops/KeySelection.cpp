@@ -19,11 +19,6 @@ void CopyTicks(VArray<int>& to, const VArray<int>& from) {
     for (std::size_t i = 0; i < from.Count(); ++i) to.Append(from[i]);
 }
 
-void TakeTicks(VArray<int>& to, const HBhvTimeline& timeline) {
-    to.Clear();
-    for (int tick : timeline.Ticks()) to.Append(tick);
-}
-
 // The time line's own range around a tick that lies strictly between two keys, or null.
 CTimeLineRange* RangeAt(HBhvTimeline& timeline, int tick) {
     const CTimeLineRange around = timeline.GetTLRangeByCurFrame(float(tick));
@@ -175,7 +170,7 @@ bool SelectTickRange(KeySelection& selection, const VArray<HBhvAnimation*>& anim
         const std::vector<int>& ticks = animation->GetTimeline().Ticks();
         for (std::size_t k = 0; k < ticks.size(); ++k)
             if (firstTick <= ticks[k] && ticks[k] <= lastTick) entry->keyIndexes.Append(int(k));
-        TakeTicks(entry->ticks, animation->GetTimeline());
+        SnapshotTicks(entry->ticks, *animation);
         selection.selected.Append(entry.release());
     }
     return true;
@@ -195,9 +190,14 @@ bool SelectWholeAnimation(VArray<AnimationStruct*>& selected, HBhvAnimation* ani
     auto entry = std::make_unique<AnimationStruct>();
     entry->selType = AnimationStruct::Whole;
     entry->animation = animation;
-    TakeTicks(entry->ticks, animation->GetTimeline());
+    SnapshotTicks(entry->ticks, *animation);
     selected.Append(entry.release());
     return true;
+}
+
+void SnapshotTicks(VArray<int>& ticks, const HBhvAnimation& animation) {
+    ticks.Clear();
+    for (int tick : animation.GetTimeline().Ticks()) ticks.Append(tick);
 }
 
 void ClearSelection(KeySelection& selection) {
@@ -235,7 +235,7 @@ void RefreshTickSnapshots(KeySelection& selection, HBhvAnimation* animation) {
             entry = made.get();
             selection.snapshots.Append(made.release());
         }
-        TakeTicks(entry->ticks, leaf->GetTimeline());
+        SnapshotTicks(entry->ticks, *leaf);
     }
 }
 

@@ -53,6 +53,9 @@ ASSEMBLYOPS_API bool SelectTickRange(KeySelection& selection,
 ASSEMBLYOPS_API bool SelectWholeAnimation(NS_AnimEngine::VArray<AnimationStruct*>& selected,
                                           NS_AnimEngine::HBhvAnimation* animation, int& code, bool ctrl);
 ASSEMBLYOPS_API void ClearSelection(KeySelection& selection);
+// Replaces ticks by the animation's current key ticks.
+ASSEMBLYOPS_API void SnapshotTicks(NS_AnimEngine::VArray<int>& ticks,
+                                   const NS_AnimEngine::HBhvAnimation& animation);
 // Out of range does nothing.
 ASSEMBLYOPS_API void RemoveSelectionAt(KeySelection& selection, int index);
 ASSEMBLYOPS_API int FindSelection(const NS_AnimEngine::VArray<AnimationStruct*>& selected,
