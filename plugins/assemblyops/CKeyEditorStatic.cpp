@@ -306,7 +306,19 @@ void CKeyEditorStatic::Move(int x, int y, bool leftDown, bool ctrl) {
         m_iAnchorTick = int(t);
         m_iAnchorRow = row;
     }
-    (void)ctrl;  // moving key frames comes with the timeline editing operations
+    if (x > 0 && y >= kRulerHeight && m_bMoveFrame && m_iMoveTick >= 0) {
+        HBhvAnimation* animation = m_iCurRow >= 0 && std::size_t(m_iCurRow) < m_rowTable.size()
+                                       ? m_rowTable[std::size_t(m_iCurRow)]
+                                       : nullptr;
+        if (animation && !ctrl && std::fabs(t - float(m_iMoveTick)) < float(m_iCellWidth)) {
+            const bool had = FindSelection(m_selection.selected, animation) >= 0;
+            int code = 0;
+            ClickSelect(animation, int(t), code);
+            if (!had) RefreshTickSnapshots(m_selection, animation);
+        }
+        MoveRows(m_iMoveRow, m_iMoveTick, int(t) - m_iMoveTick);
+        if (m_hMainWindow) PostMessage(m_hMainWindow, WM_USER + 162, 0, 0);
+    }
     RepaintAll();
 }
 
@@ -352,6 +364,101 @@ void CKeyEditorStatic::mouseMoveEvent(QMouseEvent* event) {
 void CKeyEditorStatic::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) Release(event->pos().x(), event->pos().y());
     if (event->button() == Qt::RightButton) RightRelease(event->pos().x(), event->pos().y());
+}
+
+// ---- moving key frames ----
+
+void CKeyEditorStatic::MoveRows(int row, int moveTick, int shift) {
+    const int low = std::min(m_iCurRow, m_iAnchorRow), high = std::max(m_iCurRow, m_iAnchorRow);
+    const auto rowAnimation = [this](int r) {
+        return r >= 0 && r < m_iRowCount && std::size_t(r) < m_rowTable.size() ? m_rowTable[std::size_t(r)]
+                                                                               : nullptr;
+    };
+    if (m_iCurRow != m_iAnchorRow && row >= low && row <= high) {
+        if (m_iCurRow <= m_iAnchorRow)
+            for (int r = m_iCurRow; r <= m_iAnchorRow; ++r)
+                if (HBhvAnimation* animation = rowAnimation(r)) MoveSelectedKeys(animation, moveTick, shift);
+    } else if (HBhvAnimation* animation = rowAnimation(row)) {
+        MoveSelectedKeys(animation, moveTick, shift);
+    }
+    RepaintAll();
+    if (m_pAnimationAPI) m_pAnimationAPI->AutoSaveAEFile();
+}
+
+void CKeyEditorStatic::MoveSelectedKeys(HBhvAnimation* animation, int moveTick, int shift) {
+    const AnimationStruct* moved = FindSelectionEntry(m_selection.selected, animation);
+    if (!moved || !m_pBehaviorManager) return;
+    int part = -1;
+    const std::vector<int>& ticks = moved->ticks.ToVector();
+    if (moved->selType == AnimationStruct::Whole) {
+        part = ticks.empty() ? 2 : moveTick == ticks.front() ? 0 : moveTick == ticks.back() ? 1 : 2;
+    } else if (moved->selType == AnimationStruct::Ranges) {
+        for (std::size_t i = 0; i < moved->ranges.Count(); ++i) {
+            const auto* range = moved->ranges[i];
+            if (std::size_t(range->begin) < ticks.size() && ticks[std::size_t(range->begin)] == moveTick)
+                part = 0;
+            else if (std::size_t(range->end) < ticks.size() && ticks[std::size_t(range->end)] == moveTick)
+                part = 1;
+            else
+                part = 2;
+        }
+    }
+    for (std::size_t i = 0; i < m_selection.selected.Count(); ++i) {
+        const AnimationStruct* entry = m_selection.selected[i];
+        const int a = LimitShift(*entry, shift, part);
+        if (a == 0 || !entry->animation || entry->animation->IsLocked(true)) continue;
+        if (!entry->animation->GetChildren().empty()) {
+            std::vector<HBhvAnimation*> leaves;
+            NS_AnimEngine::HBhvUtility::GetTailChildAnimationList(entry->animation, leaves, false);
+            for (HBhvAnimation* leaf : leaves) {
+                const int index = FindSnapshot(m_selection, leaf);
+                if (leaf->IsLocked(true) || index < 0) continue;
+                const AnimationStruct* snapshot = m_selection.snapshots[std::size_t(index)];
+                const int a2 = LimitShift(*snapshot, shift, part);
+                if (a2 != 0)
+                    AdjustTicks(leaf->GetTimeline(), part, a2, AnimationStruct::Whole, snapshot->keyIndexes,
+                                snapshot->ticks, snapshot->ranges);
+            }
+        } else {
+            AdjustTicks(entry->animation->GetTimeline(), part, a, moved->selType, entry->keyIndexes,
+                        entry->ticks, entry->ranges);
+        }
+    }
+    const int last = m_pBehaviorManager->GetAllAniLastTick();
+    if (m_pBehaviorManager->m_fRangeEnd > float(last)) m_pBehaviorManager->m_fRangeEnd = float(last);
+}
+
+bool CKeyEditorStatic::AdjustTicks(NS_AnimEngine::HBhvTimeline& timeline, int part, int shift, int type,
+                                   const VArray<int>& keyIndexes, const VArray<int>& snapshot,
+                                   const VArray<NS_AnimEngine::CTimeLineRange*>& ranges) {
+    const std::vector<int>& s = snapshot.ToVector();
+    if (s.empty() || s.size() != timeline.Ticks().size()) return false;
+    std::vector<int> moved = s;
+    // Keys from..to (inclusive): shifted together, or one end moved and the others spread.
+    const auto span = [&](std::size_t from, std::size_t to) {
+        if (to >= s.size() || from > to) return;
+        if (part != 0 && part != 1) {
+            for (std::size_t i = from; i <= to; ++i) moved[i] = s[i] + shift;
+            return;
+        }
+        const double b = s[from], c = s[to];
+        const double nb = part == 0 ? b + shift : b, nc = part == 1 ? c + shift : c;
+        if (c == b) return;
+        for (std::size_t i = from; i <= to; ++i)
+            moved[i] = int(std::lround(nb + (s[i] - b) * (nc - nb) / (c - b)));
+    };
+    if (type == AnimationStruct::Keys) {
+        for (std::size_t i = 0; i < keyIndexes.Count(); ++i)
+            if (keyIndexes[i] >= 0 && std::size_t(keyIndexes[i]) < s.size())
+                moved[std::size_t(keyIndexes[i])] = s[std::size_t(keyIndexes[i])] + shift;
+    } else if (type == AnimationStruct::Ranges) {
+        for (std::size_t i = 0; i < ranges.Count(); ++i)
+            if (ranges[i] && ranges[i]->begin >= 0)
+                span(std::size_t(ranges[i]->begin), std::size_t(ranges[i]->end));
+    } else {
+        span(0, s.size() - 1);
+    }
+    return timeline.SetTicks(std::move(moved));
 }
 
 // ---- key arithmetic ----

@@ -64,11 +64,24 @@ public:
     // The shift that keeps key frames in order when the entry's keys move by shift; part 0
     // moves the first key, 1 the last, 2 everything, -1 single keys.
     static int LimitShift(const AnimationStruct& entry, int shift, int part);
+    // Moves the selected key frames of every row between the current and anchor rows (or of the
+    // given row) by shift, from the press at moveTick; locked animations stay.
+    void MoveRows(int row, int moveTick, int shift);
+    void MoveSelectedKeys(NS_AnimEngine::HBhvAnimation* animation, int moveTick, int shift);
+    // New key ticks from the press snapshot: part 2 shifts the selected keys, 0 and 1 move the
+    // first or last of them and spread the others in between; false (nothing changed) when the
+    // keys would leave their order.
+    static bool AdjustTicks(NS_AnimEngine::HBhvTimeline& timeline, int part, int shift, int type,
+                            const NS_AnimEngine::VArray<int>& keyIndexes,
+                            const NS_AnimEngine::VArray<int>& snapshot,
+                            const NS_AnimEngine::VArray<NS_AnimEngine::CTimeLineRange*>& ranges);
     // How far the first (or last) key may move before two keys would meet when the keys scale.
     static int ScaleLimit(const std::vector<int>& snapshot, const std::vector<int>& current, bool first);
 
     // Where the parent (the editor dialog) gets its selection notices.
     HWND m_hParent = nullptr;
+    // The main window, told when key frames were moved.
+    HWND m_hMainWindow = nullptr;
 
     NS_AnimEngine::CAnimEngineManager* m_pAEManager = nullptr;
     NS_AnimEngine::HBhvBehaviorManager* m_pBehaviorManager = nullptr;

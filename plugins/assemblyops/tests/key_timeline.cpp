@@ -218,3 +218,53 @@ TEST_F(Timeline, RowsAreNotLimitedInNumber) {
     image = control.Render();
     EXPECT_GT(control.m_iFirstRow, 3000);
 }
+
+TEST_F(Timeline, MoveFrameModeDragsSelectedKeysWithinTheirNeighbours) {
+    CKeyEditorStatic& control = *timeline;
+    CMessageTarget main;
+    main.CreateTarget(nullptr, 0);
+    int moves = 0;
+    main.OnMessage(WM_USER + 162, [&moves](WPARAM, LPARAM) -> LRESULT {
+        ++moves;
+        return 0;
+    });
+    control.m_hMainWindow = main.GetSafeHwnd();
+    control.Press(X(10), Y(0));
+    control.Release(X(10), Y(0));
+    control.m_bMoveFrame = true;
+    control.Press(X(10), Y(0));
+    control.Move(X(14), Y(0), true, false);
+    EXPECT_EQ(rows[0]->GetTimeline().Ticks(), (std::vector<int>{0, 14, 20}));
+    control.Move(X(25), Y(0), true, false);
+    EXPECT_EQ(rows[0]->GetTimeline().Ticks(), (std::vector<int>{0, 19, 20}));
+    control.Release(X(25), Y(0));
+    EXPECT_EQ(control.m_selection.selected.Count(), 1u);  // the drag kept the selection
+    Settle(20);
+    EXPECT_EQ(moves, 2);
+
+    // A whole animation moved by its middle never starts before tick 0; its last key stretches it.
+    control.m_bMoveFrame = false;
+    control.Press(-1, Y(2));
+    int code = 0;
+    ClearSelection(control.m_selection);
+    ASSERT_TRUE(SelectWholeAnimation(control.m_selection.selected, rows[2], code, false));
+    control.m_bMoveFrame = true;
+    control.Press(X(10), Y(2));
+    control.Move(X(2), Y(2), true, false);
+    EXPECT_EQ(rows[2]->GetTimeline().Ticks(), (std::vector<int>{0, 10, 20}));
+    control.Release(X(2), Y(2));  // a click: selects the range under the pointer
+    ClearSelection(control.m_selection);
+    ASSERT_TRUE(SelectWholeAnimation(control.m_selection.selected, rows[2], code, false));
+    control.Press(X(20), Y(2));
+    control.Move(X(30), Y(2), true, false);
+    EXPECT_EQ(rows[2]->GetTimeline().Ticks(), (std::vector<int>{0, 15, 30}));
+    control.Release(X(30), Y(2));
+
+    // Locked animations stay.
+    rows[2]->SetLockedStatus(true, false);
+    ClearSelection(control.m_selection);
+    ASSERT_TRUE(SelectWholeAnimation(control.m_selection.selected, rows[2], code, false));
+    control.Press(X(15), Y(2));
+    control.Move(X(18), Y(2), true, false);
+    EXPECT_EQ(rows[2]->GetTimeline().Ticks(), (std::vector<int>{0, 15, 30}));
+}
