@@ -1,0 +1,127 @@
+#pragma once
+
+// The key-frame editor's time axis: a ruler with time labels, one row per animation of the
+// editor's tree with its key frames and the stretches between them, the selection in red and
+// the play cursor. Clicks and rubber bands select; the ruler sets the shown tick.
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "AssemblyOpsExport.h"
+#include "KeySelection.h"
+#include "PlatformTypes.h"
+#include "VArray.h"
+
+class QImage;
+class QPainter;
+class QScrollBar;
+class SoKAF_MainDoc;
+
+namespace NS_AnimEngine {
+class CAnimationAPI;
+class CAnimEngineManager;
+class HBhvAnimation;
+class HBhvBehaviorManager;
+}  // namespace NS_AnimEngine
+
+class ASSEMBLYOPS_API CKeyEditorStatic : public QWidget {
+public:
+    static constexpr int kRulerHeight = 16;
+    static constexpr int kRowHeight = 16;
+
+    explicit CKeyEditorStatic(QWidget* parent = nullptr);
+    ~CKeyEditorStatic() override;
+
+    // Back to zoom 1, no gesture, scroll positions 0, and the recorder's current manager.
+    void ResetForDocument(SoKAF_MainDoc* document);
+    void EnsureTickVisible(NS_AnimEngine::HBhvAnimation* animation, int tick);
+    void RepaintAll();
+    void UpdatePlayCursor();
+    // The tick under a point; below zoom 1 a press just right of a key of the row snaps to it.
+    float PointToTick(int x, int y) const;
+    // Shows the scene at a tick, pausing and resuming a playing manager.
+    void ShowAtTick(float tick);
+    // A click selects by the tick, a rubber band by the rows and ticks it spans.
+    bool ClickSelect(NS_AnimEngine::HBhvAnimation* animation, int tick, int& code);
+    // Row count when none.
+    int FindRowByTarget(const std::string& target, const std::string& interpolator) const;
+    int RowIndexOf(const NS_AnimEngine::HBhvAnimation* animation) const;
+    void DeleteRowAnimation(int row);
+
+    // The mouse gestures, with the modifier state passed in.
+    void Press(int x, int y);
+    void Move(int x, int y, bool leftDown, bool ctrl);
+    void Release(int x, int y);
+    void RightRelease(int x, int y);
+
+    // The whole drawing area on a painter (what a paint shows).
+    void Paint(QPainter& painter);
+    QImage Render();
+
+    // A ruler label: seconds "%.2f" up to 60, then "m:s", from 3600 on "h:m:s"; with a '"'.
+    static std::string RulerLabel(int tick, int ticksPerSecond, float zoom);
+    // The shift that keeps key frames in order when the entry's keys move by shift; part 0
+    // moves the first key, 1 the last, 2 everything, -1 single keys.
+    static int LimitShift(const AnimationStruct& entry, int shift, int part);
+    // Moves the selected key frames of every row between the current and anchor rows (or of the
+    // given row) by shift, from the press at moveTick; locked animations stay.
+    void MoveRows(int row, int moveTick, int shift);
+    void MoveSelectedKeys(NS_AnimEngine::HBhvAnimation* animation, int moveTick, int shift);
+    // New key ticks from the press snapshot: part 2 shifts the selected keys, 0 and 1 move the
+    // first or last of them and spread the others in between; false (nothing changed) when the
+    // keys would leave their order.
+    static bool AdjustTicks(NS_AnimEngine::HBhvTimeline& timeline, int part, int shift, int type,
+                            const NS_AnimEngine::VArray<int>& keyIndexes,
+                            const NS_AnimEngine::VArray<int>& snapshot,
+                            const NS_AnimEngine::VArray<NS_AnimEngine::CTimeLineRange*>& ranges);
+    // How far the first (or last) key may move before two keys would meet when the keys scale.
+    static int ScaleLimit(const std::vector<int>& snapshot, const std::vector<int>& current, bool first);
+
+    // Where the parent (the editor dialog) gets its selection notices.
+    HWND m_hParent = nullptr;
+    // The main window, told when key frames were moved.
+    HWND m_hMainWindow = nullptr;
+
+    NS_AnimEngine::CAnimEngineManager* m_pAEManager = nullptr;
+    NS_AnimEngine::HBhvBehaviorManager* m_pBehaviorManager = nullptr;
+    NS_AnimEngine::CAnimationAPI* m_pAnimationAPI = nullptr;
+    SoKAF_MainDoc* m_pSceneDocument = nullptr;
+    NS_AnimEngine::VArray<NS_AnimEngine::HBhvAnimation*> m_rows;  // filled by the dialog, in tree order
+    std::vector<NS_AnimEngine::HBhvAnimation*> m_rowTable;        // filled while painting
+    int m_iCurTick = 0, m_iAnchorTick = 0;
+    int m_iCurRow = 0, m_iAnchorRow = 0;
+    int m_iRowCount = 0;
+    int m_iCellWidth = 8;
+    float m_fZoom = 1.0f;
+    bool m_bMoveFrame = false;
+    int m_iMoveTick = -1, m_iMoveRow = -1;
+    bool m_bButtonDown = false;
+    int m_iFirstTick = 0, m_iFirstRow = 0;
+    KeySelection m_selection;
+    int m_iDrawWidth = 0, m_iDrawHeight = 0;
+    NS_AnimEngine::VArray<int> m_pressTicks;
+    bool m_bRulerDrag = false;
+    QRect m_cursorStrip;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int VisibleRows() const { return (m_iDrawHeight - kRulerHeight) / kRowHeight; }
+    int RowAt(int y) const;
+    void UpdateScrollRanges();
+    void PaintRuler(QPainter& painter) const;
+    void PaintRows(QPainter& painter);
+    void PaintRubberBand(QPainter& painter) const;
+    void PaintPlayCursor(QPainter& painter) const;
+    int PlayCursorX() const;
+    void AfterClickSelect(bool selected, int code);
+
+    QScrollBar* m_hScroll = nullptr;
+    QScrollBar* m_vScroll = nullptr;
+};
