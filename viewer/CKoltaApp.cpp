@@ -53,9 +53,7 @@ using namespace kolta::viewer;
 class CKoltaApp::PaneReceivers : public CFrameReceivers {
 public:
     PaneReceivers(CMainFrame& frame, CKoltaApp& app) : CFrameReceivers(frame), m_app(app) {}
-    void RebuildModelTree(void* sceneDocument) override {
-        m_app.RebuildModelTree(static_cast<SoKAF_MainDoc*>(sceneDocument));
-    }
+    void RebuildModelTree(SoKAF_MainDoc* sceneDocument) override { m_app.RebuildModelTree(sceneDocument); }
     // The model tree: told to open an assembly first when it is empty, else a file inserted.
     bool WarnIfNoAssembly() override {
         return m_app.m_pAssemblyDlg && m_app.m_pAssemblyDlg->WarnIfNoAssembly() == 0;
@@ -64,16 +62,16 @@ public:
         if (m_app.m_pAssemblyDlg) m_app.m_pAssemblyDlg->InsertModelFile(path);
     }
     // The views pane.
-    void RebuildViewsTree(void* sceneDocument) override {
+    void RebuildViewsTree(SoKAF_MainDoc* sceneDocument) override {
         if (m_app.m_pViewDlg) m_app.m_pViewDlg->RebuildTree(static_cast<SoNode*>(sceneDocument));
     }
     bool SelectModelViewByName(const std::wstring& name) override {
         return m_app.m_pViewDlg && m_app.m_pViewDlg->SelectModelViewByName(name) != 0;
     }
-    void SelectViewItem(void* viewKit) override {
+    void SelectViewItem(SoNode* viewKit) override {
         if (m_app.m_pViewDlg) m_app.m_pViewDlg->SelectViewItem(ViewKit(viewKit));
     }
-    void AddViewItem(void* viewKit) override {
+    void AddViewItem(SoNode* viewKit) override {
         if (m_app.m_pViewDlg) m_app.m_pViewDlg->AddViewItem(ViewKit(viewKit));
     }
     void RemoveMagneticLineLinks(int id) override {
@@ -88,8 +86,8 @@ public:
         m_app.m_pViewDlg->ClearSelectedItem();
     }
     // The suffix also goes into the configuration's "SuffixValue", written to its file.
-    void OnScenePick(void* path) override {
-        if (m_app.m_pAutomation) m_app.m_pAutomation->OnScenePick(static_cast<SoPath*>(path));
+    void OnScenePick(SoPath* path) override {
+        if (m_app.m_pAutomation) m_app.m_pAutomation->OnScenePick(path);
     }
     void FireItemCheckEvent(const std::wstring& text, bool) override {
         if (m_app.m_pAutomation) m_app.m_pAutomation->Events().FireItemCheckEvent(text);
@@ -103,8 +101,7 @@ public:
     }
 
 private:
-    static SoKAF_ModelDisplay* ViewKit(void* kit) {
-        auto* node = static_cast<SoNode*>(kit);
+    static SoKAF_ModelDisplay* ViewKit(SoNode* node) {
         return node && node->isOfType(SoKAF_ModelDisplay::getClassTypeId())
                    ? static_cast<SoKAF_ModelDisplay*>(node)
                    : nullptr;

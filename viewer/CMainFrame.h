@@ -181,7 +181,7 @@ private:
     void RegisterRibbonCommands();
     std::unique_ptr<IFrameReceivers> MakeDefaultReceivers();
     void InstallFrameMessages();
-    void OnScenePick(void* path);
+    void OnScenePick(SoPath* path);
     void SetPlayRangeEnd();
     void OnPdmLogIn();
     void OnPdmLogOut();

@@ -63,7 +63,7 @@ void CFrameReceivers::TogglePlay() {
         m_frame.GetRibbonBar()->TogglePlay(document->GetCurrentAnimation(), nullptr, nullptr);
 }
 
-void CFrameReceivers::ShowKeyEditor(void* sceneDocument) {
+void CFrameReceivers::ShowKeyEditor(SoKAF_MainDoc* sceneDocument) {
     NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
     QDockWidget* pane = m_frame.GetPane(IDW_KEY_EDITOR_PANE);
     if (!sceneDocument) {
@@ -85,9 +85,9 @@ void CFrameReceivers::ShowKeyEditor(void* sceneDocument) {
     show(pane, view->GetViewer(), sceneDocument, sceneDocument);
 }
 
-LRESULT CFrameReceivers::WrapViewInTabs(void* document, void* view) {
+LRESULT CFrameReceivers::WrapViewInTabs(CKoltaDoc* document, CKoltaView* view) {
     CCommandHost* host = m_frame.GetCommandHost();
-    return host ? host->WrapViewInTabs(static_cast<CKoltaDoc*>(document), static_cast<CKoltaView*>(view)) : 0;
+    return host ? host->WrapViewInTabs(document, view) : 0;
 }
 
 LRESULT CFrameReceivers::UnwrapView() {
@@ -323,9 +323,9 @@ void CFrameReceivers::RecordAllClipPlanes() {
     NS_AnimEngine::CAnimationAPI::GetInstance()->RecClipPlane(keys, names, points, normals, visibles, 1);
 }
 
-void CFrameReceivers::RecordClipPlane(void* clipPlaneKit) {
+void CFrameReceivers::RecordClipPlane(SoNode* clipPlaneKit) {
     ClipPlaneRecord record;
-    if (!ReadClipPlane(static_cast<SoNode*>(clipPlaneKit), record)) return;
+    if (!ReadClipPlane(clipPlaneKit, record)) return;
     NS_AnimEngine::CAnimationAPI::GetInstance()->RecClipPlane(record.key, record.name, record.point,
                                                               record.normal, record.visible, 1);
 }

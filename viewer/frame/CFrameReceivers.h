@@ -18,9 +18,9 @@ public:
     void FlyToOrientation(float x, float y, float z, float w) override;
     void TogglePlay() override;
     // Without a scene document the key-frame editor pane is hidden.
-    void ShowKeyEditor(void* sceneDocument) override;
+    void ShowKeyEditor(SoKAF_MainDoc* sceneDocument) override;
     // The tabbed view of the 3-D view goes through the command host.
-    LRESULT WrapViewInTabs(void* document, void* view) override;
+    LRESULT WrapViewInTabs(CKoltaDoc* document, CKoltaView* view) override;
     LRESULT UnwrapView() override;
     // The command manager: one running command by id, every command for 0.
     void TerminateCommandByID(UINT id) override;
@@ -32,7 +32,7 @@ public:
     // Clip planes into the animation being recorded.
     bool IsRecording() const override;
     void RecordAllClipPlanes() override;
-    void RecordClipPlane(void* clipPlaneKit) override;
+    void RecordClipPlane(SoNode* clipPlaneKit) override;
     // The scene state's font and suffix settings and the selected PMI made in the viewer.
     void SelectedPmiStyle(std::vector<std::wstring>& heights, unsigned int& colour) override;
     void ApplyTextHeight(double height, double width) override;

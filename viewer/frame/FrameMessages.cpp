@@ -28,8 +28,10 @@ const wchar_t* Text(WPARAM value) {
     return reinterpret_cast<const wchar_t*>(value);
 }
 
-void* Pointer(WPARAM value) {
-    return reinterpret_cast<void*>(value);
+// The object a message's parameter points at.
+template <class T>
+T* Pointer(WPARAM value) {
+    return reinterpret_cast<T*>(value);
 }
 
 }  // namespace
@@ -39,12 +41,12 @@ void CMainFrame::InstallFrameMessages() {
         m_target.OnMessage(message, std::move(handler));
     };
     on(WM_FRAME_REBUILD_MODEL_TREE, [this](WPARAM w, LPARAM) -> LRESULT {
-        m_pReceivers->RebuildModelTree(Pointer(w));
+        m_pReceivers->RebuildModelTree(Pointer<SoKAF_MainDoc>(w));
         m_pReceivers->RefreshPropertyList();
         return 0;
     });
     on(WM_FRAME_REBUILD_VIEWS_PANE, [this](WPARAM w, LPARAM) -> LRESULT {
-        m_pReceivers->RebuildViewsTree(Pointer(w));
+        m_pReceivers->RebuildViewsTree(Pointer<SoKAF_MainDoc>(w));
         return 0;
     });
     on(WM_FRAME_END_COMMANDS, [this](WPARAM w, LPARAM) -> LRESULT {
@@ -59,11 +61,11 @@ void CMainFrame::InstallFrameMessages() {
         return 0;
     });
     on(WM_FRAME_REBUILD_COLLABORATION, [this](WPARAM w, LPARAM) -> LRESULT {
-        m_pReceivers->ResetCollaboration(Pointer(w));
+        m_pReceivers->ResetCollaboration(Pointer<SoKAF_MainDoc>(w));
         return 0;
     });
     on(WM_FRAME_COLLAB_PMI, [this](WPARAM w, LPARAM l) -> LRESULT {
-        if (w) m_pReceivers->AddPmiToGroup(Pointer(w), static_cast<int>(l));
+        if (w) m_pReceivers->AddPmiToGroup(Pointer<SoNode>(w), static_cast<int>(l));
         return 0;
     });
     on(WM_FRAME_UPDATE_VIEWS, [this](WPARAM, LPARAM) -> LRESULT {
@@ -88,7 +90,7 @@ void CMainFrame::InstallFrameMessages() {
         return 0;
     });
     on(WM_FRAME_SCENE_PICK, [this](WPARAM w, LPARAM) -> LRESULT {
-        if (w) OnScenePick(Pointer(w));
+        if (w) OnScenePick(Pointer<SoPath>(w));
         return 0;
     });
     on(WM_FRAME_SELECTION_FLAG, [this](WPARAM w, LPARAM) -> LRESULT {
@@ -108,7 +110,7 @@ void CMainFrame::InstallFrameMessages() {
         return 0;
     });
     on(WM_FRAME_SELECT_VIEW_ITEM, [this](WPARAM, LPARAM l) -> LRESULT {
-        if (l) m_pReceivers->SelectViewItem(reinterpret_cast<void*>(l));
+        if (l) m_pReceivers->SelectViewItem(Pointer<SoNode>(static_cast<WPARAM>(l)));
         return 0;
     });
     on(WM_FRAME_CLEAR_NOTE_GROUPS, [this](WPARAM, LPARAM) -> LRESULT {
@@ -126,15 +128,16 @@ void CMainFrame::InstallFrameMessages() {
     });
     on(WM_FRAME_WRAP_VIEW_IN_TABS, [this](WPARAM w, LPARAM l) -> LRESULT {
         if (!w || !l) return 0;
-        return m_pReceivers->WrapViewInTabs(Pointer(w), reinterpret_cast<void*>(l));
+        return m_pReceivers->WrapViewInTabs(Pointer<CKoltaDoc>(w),
+                                            Pointer<CKoltaView>(static_cast<WPARAM>(l)));
     });
     on(WM_FRAME_UNWRAP_VIEW, [this](WPARAM, LPARAM) -> LRESULT { return m_pReceivers->UnwrapView(); });
     on(WM_FRAME_ADD_VIEW_ITEM, [this](WPARAM w, LPARAM) -> LRESULT {
-        if (w) m_pReceivers->AddViewItem(Pointer(w));
+        if (w) m_pReceivers->AddViewItem(Pointer<SoNode>(w));
         return 0;
     });
     on(WM_FRAME_KEY_EDITOR, [this](WPARAM w, LPARAM) -> LRESULT {
-        m_pReceivers->ShowKeyEditor(Pointer(w));
+        m_pReceivers->ShowKeyEditor(Pointer<SoKAF_MainDoc>(w));
         m_bRangeEdited = false;
         return 0;
     });
@@ -144,7 +147,7 @@ void CMainFrame::InstallFrameMessages() {
                          .compare(QLatin1String("Begin"), Qt::CaseInsensitive) == 0)
             m_pReceivers->RecordAllClipPlanes();
         else if (w)
-            m_pReceivers->RecordClipPlane(Pointer(w));
+            m_pReceivers->RecordClipPlane(Pointer<SoNode>(w));
         return 1;
     });
     on(WM_FRAME_DELETE_COMPONENT_NOTES, [this](WPARAM w, LPARAM) -> LRESULT {
@@ -226,7 +229,7 @@ void CMainFrame::SelectViewByName(const std::wstring& name) {
     }
 }
 
-void CMainFrame::OnScenePick(void* path) {
+void CMainFrame::OnScenePick(SoPath* path) {
     m_pReceivers->OnScenePick(path);
     std::vector<std::wstring> heights;
     unsigned int colour = 0;

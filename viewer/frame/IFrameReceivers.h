@@ -6,23 +6,30 @@
 
 #include "PlatformTypes.h"
 
+class CKoltaDoc;
+class CKoltaView;
+class SoKAF_MainDoc;
+class SoNode;
+class SoPath;
+
 // What the frame's messages and commands ask of the panes, the view, the document and
 // the command manager. The frame forwards to these calls; a receiver that is missing
 // does nothing and answers false or 0. The default receivers are that null object until
-// the panes and managers are part of the frame; tests record the calls.
+// the panes and managers are part of the frame; tests record the calls. Kits come as nodes
+// that the receiver checks for its own kit type.
 class IFrameReceivers {
 public:
     virtual ~IFrameReceivers() = default;
 
     // Model tree, property list, views tree (a scene document, or null to empty them).
-    virtual void RebuildModelTree(void* /*sceneDocument*/) {}
+    virtual void RebuildModelTree(SoKAF_MainDoc* /*sceneDocument*/) {}
     virtual void RefreshPropertyList() {}
-    virtual void RebuildViewsTree(void* /*sceneDocument*/) {}
+    virtual void RebuildViewsTree(SoKAF_MainDoc* /*sceneDocument*/) {}
     // The command manager: end the running command with that id.
     virtual void TerminateCommandByID(UINT /*id*/) {}
     // Collaboration pane.
-    virtual void ResetCollaboration(void* /*sceneDocument*/) {}
-    virtual void AddPmiToGroup(void* /*pmiKit*/, int /*group*/) {}
+    virtual void ResetCollaboration(SoKAF_MainDoc* /*sceneDocument*/) {}
+    virtual void AddPmiToGroup(SoNode* /*pmiKit*/, int /*group*/) {}
     virtual void ClearUserNoteGroups() {}
     virtual void DeleteComponentNotes(const std::wstring& /*placementPath*/) {}
     virtual void SetNoteGroupCheck(int /*state*/) {}
@@ -32,8 +39,8 @@ public:
     virtual void RemoveClipItem(int /*id*/) {}
     // Views pane.
     virtual bool SelectModelViewByName(const std::wstring& /*name*/) { return false; }
-    virtual void SelectViewItem(void* /*viewKit*/) {}
-    virtual void AddViewItem(void* /*viewKit*/) {}
+    virtual void SelectViewItem(SoNode* /*viewKit*/) {}
+    virtual void AddViewItem(SoNode* /*viewKit*/) {}
     virtual void RemoveMagneticLineLinks(int /*id*/) {}
     // SetAllPmiVisible(false), then ClearSelectedItem.
     virtual void HideAllPmi() {}
@@ -46,19 +53,19 @@ public:
     virtual void FlyToOrientation(float /*x*/, float /*y*/, float /*z*/, float /*w*/) {}
     virtual void SetZoomBoxFlag(bool /*on*/) {}
     // The command host's tabbed view.
-    virtual LRESULT WrapViewInTabs(void* /*document*/, void* /*view*/) { return 0; }
+    virtual LRESULT WrapViewInTabs(CKoltaDoc* /*document*/, CKoltaView* /*view*/) { return 0; }
     virtual LRESULT UnwrapView() { return 0; }
     // Animation: load a file into the document data, play, the key-frame editor, recording.
     virtual bool LoadAnimation(const std::wstring& /*path*/) { return false; }
     virtual void TogglePlay() {}
-    virtual void ShowKeyEditor(void* /*sceneDocument*/) {}
+    virtual void ShowKeyEditor(SoKAF_MainDoc* /*sceneDocument*/) {}
     virtual bool IsRecording() const { return false; }
     virtual void RecordAllClipPlanes() {}
-    virtual void RecordClipPlane(void* /*clipPlaneKit*/) {}
+    virtual void RecordClipPlane(SoNode* /*clipPlaneKit*/) {}
     virtual void ApplyPlayRange() {}
     // A pick while the model is shown: fires the embedding event; then the text heights
     // of the selected PMI ("%.1f", image notes left out) and the colour of the last one.
-    virtual void OnScenePick(void* /*path*/) {}
+    virtual void OnScenePick(SoPath* /*path*/) {}
     virtual void SelectedPmiStyle(std::vector<std::wstring>& /*heights*/, unsigned int& /*colour*/) {}
     // Markup settings applied to the scene state and the selected PMI.
     virtual bool HasModelManager() const { return false; }

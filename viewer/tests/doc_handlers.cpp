@@ -59,14 +59,16 @@ void Log(const std::string& line) {
 class RecordingReceivers : public CFrameReceivers {
 public:
     using CFrameReceivers::CFrameReceivers;
-    void RebuildModelTree(void* scene) override { Log(scene ? "tree scene" : "tree empty"); }
-    void RebuildViewsTree(void* scene) override { Log(scene ? "views scene" : "views empty"); }
-    void ResetCollaboration(void* scene) override {
+    void RebuildModelTree(SoKAF_MainDoc* scene) override { Log(scene ? "tree scene" : "tree empty"); }
+    void RebuildViewsTree(SoKAF_MainDoc* scene) override { Log(scene ? "views scene" : "views empty"); }
+    void ResetCollaboration(SoKAF_MainDoc* scene) override {
         Log(scene ? "collaboration scene" : "collaboration empty");
     }
     void ClearUserNoteGroups() override { Log("note groups"); }
     void SetNoteGroupCheck(int state) override { Log("note check " + std::to_string(state)); }
-    void ShowKeyEditor(void* scene) override { Log(scene ? "key editor scene" : "key editor empty"); }
+    void ShowKeyEditor(SoKAF_MainDoc* scene) override {
+        Log(scene ? "key editor scene" : "key editor empty");
+    }
     void RefreshClipPlaneItems() override { Log("clip items"); }
 };
 

@@ -43,12 +43,12 @@ public:
     void Log(const std::string& text) { calls.push_back(text); }
     static std::string P(const void* p) { return p ? "p" : "0"; }
 
-    void RebuildModelTree(void* d) override { Log("RebuildModelTree " + P(d)); }
+    void RebuildModelTree(SoKAF_MainDoc* d) override { Log("RebuildModelTree " + P(d)); }
     void RefreshPropertyList() override { Log("RefreshPropertyList"); }
-    void RebuildViewsTree(void* d) override { Log("RebuildViewsTree " + P(d)); }
+    void RebuildViewsTree(SoKAF_MainDoc* d) override { Log("RebuildViewsTree " + P(d)); }
     void TerminateCommandByID(UINT id) override { Log("TerminateCommandByID " + std::to_string(id)); }
-    void ResetCollaboration(void* d) override { Log("ResetCollaboration " + P(d)); }
-    void AddPmiToGroup(void* k, int g) override { Log("AddPmiToGroup " + P(k) + " " + std::to_string(g)); }
+    void ResetCollaboration(SoKAF_MainDoc* d) override { Log("ResetCollaboration " + P(d)); }
+    void AddPmiToGroup(SoNode* k, int g) override { Log("AddPmiToGroup " + P(k) + " " + std::to_string(g)); }
     void ClearUserNoteGroups() override { Log("ClearUserNoteGroups"); }
     void DeleteComponentNotes(const std::wstring& p) override { Log("DeleteComponentNotes " + Narrow(p)); }
     void SetNoteGroupCheck(int s) override { Log("SetNoteGroupCheck " + std::to_string(s)); }
@@ -62,8 +62,8 @@ public:
         Log("SelectModelViewByName " + Narrow(n));
         return modelView;
     }
-    void SelectViewItem(void* k) override { Log("SelectViewItem " + P(k)); }
-    void AddViewItem(void* k) override { Log("AddViewItem " + P(k)); }
+    void SelectViewItem(SoNode* k) override { Log("SelectViewItem " + P(k)); }
+    void AddViewItem(SoNode* k) override { Log("AddViewItem " + P(k)); }
     void RemoveMagneticLineLinks(int id) override { Log("RemoveMagneticLineLinks " + std::to_string(id)); }
     void HideAllPmi() override { Log("HideAllPmi"); }
     bool IsModelLoaded() const override { return modelLoaded; }
@@ -79,7 +79,7 @@ public:
         Log(s.str());
     }
     void SetZoomBoxFlag(bool on) override { Log(std::string("SetZoomBoxFlag ") + (on ? "1" : "0")); }
-    LRESULT WrapViewInTabs(void* d, void* v) override {
+    LRESULT WrapViewInTabs(CKoltaDoc* d, CKoltaView* v) override {
         Log("WrapViewInTabs " + P(d) + " " + P(v));
         return 7;
     }
@@ -92,12 +92,12 @@ public:
         return true;
     }
     void TogglePlay() override { Log("TogglePlay"); }
-    void ShowKeyEditor(void* d) override { Log("ShowKeyEditor " + P(d)); }
+    void ShowKeyEditor(SoKAF_MainDoc* d) override { Log("ShowKeyEditor " + P(d)); }
     bool IsRecording() const override { return recording; }
     void RecordAllClipPlanes() override { Log("RecordAllClipPlanes"); }
-    void RecordClipPlane(void* k) override { Log("RecordClipPlane " + P(k)); }
+    void RecordClipPlane(SoNode* k) override { Log("RecordClipPlane " + P(k)); }
     void ApplyPlayRange() override { Log("ApplyPlayRange"); }
-    void OnScenePick(void* p) override { Log("OnScenePick " + P(p)); }
+    void OnScenePick(SoPath* p) override { Log("OnScenePick " + P(p)); }
     void SelectedPmiStyle(std::vector<std::wstring>& h, unsigned int& c) override {
         h = heights;
         c = colour;
