@@ -30,7 +30,6 @@
 #include "SoLine2DSet.h"
 #include "support/ModelDocFixtures.h"
 
-
 namespace {
 
 constexpr short kSize = 400;

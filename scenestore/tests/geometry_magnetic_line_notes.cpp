@@ -33,7 +33,6 @@
 #include "support/ModelDocFixtures.h"
 #include "support/MouseFixtures.h"
 
-
 // The stand-in host: keeps its PMI, its pinned state and where it was placed last.
 class SoKAF_TestNoteHost : public SoKAF_EntityKit {
     typedef SoKAF_EntityKit inherited;

@@ -24,7 +24,6 @@
 #include "SoKAF_EntityDetail.h"
 #include "SoKAF_Marker.h"
 
-
 namespace {
 
 struct MarkerHolder {

@@ -23,7 +23,6 @@
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_TextKit.h"
 
-
 namespace {
 
 void ExpectNear(const SbVec3f& got, const SbVec3f& want, float tolerance = 1e-4f) {

@@ -13,7 +13,6 @@
 #include "SoKAF_2dEntityKit.h"
 #include "SoKAF_CurveKit.h"
 
-
 namespace {
 
 class TwoDEntityTest : public ::testing::Test {

@@ -14,7 +14,6 @@
 #include "SoKAF_LeaderKit.h"
 #include "SoLine2DSet.h"
 
-
 namespace {
 
 Mox_Leader* NoteLeader(std::initializer_list<MOX_PNT32> points, bool stub) {

@@ -18,7 +18,6 @@
 #include "SoOffsetText2.h"
 #include "SoScreenSet.h"
 
-
 namespace {
 
 struct TextSpec {

@@ -22,7 +22,6 @@
 #include "SoKAF_LeaderKit.h"
 #include "SoKAF_TextKit.h"
 
-
 namespace {
 
 void ExpectNear(const SbVec3f& got, const SbVec3f& want, float tolerance = 1e-3f) {

@@ -29,7 +29,6 @@
 #include "SoOffsetText2.h"
 #include "support/LeaderFixtures.h"
 
-
 namespace {
 
 using leaderfix::Points;

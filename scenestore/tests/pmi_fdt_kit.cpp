@@ -37,7 +37,6 @@
 #include "SoKAF_State.h"
 #include "support/ModelDocFixtures.h"
 
-
 namespace {
 
 Mox_Text* Text(const std::wstring& s, MoxTextTypeEnum usage = MoxTextTypeEnum(0)) {

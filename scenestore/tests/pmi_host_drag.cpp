@@ -53,7 +53,6 @@
 #include "support/ModelDocFixtures.h"
 #include "support/MouseFixtures.h"
 
-
 namespace {
 
 constexpr int kSize = 400;

@@ -25,7 +25,6 @@
 #include "SceneTestKits.h"
 #include "SoKAF_ImageKit.h"
 
-
 namespace {
 
 // A solid picture of w x h pixels in one colour.

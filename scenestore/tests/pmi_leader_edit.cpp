@@ -21,7 +21,6 @@
 #include "support/LeaderFixtures.h"
 #include "support/ModelDocFixtures.h"
 
-
 namespace {
 
 using leaderfix::Leaders;

@@ -18,7 +18,6 @@
 #include "SoLine2DSet.h"
 #include "support/LeaderFixtures.h"
 
-
 namespace {
 
 class LeaderKitTest : public leaderfix::LeaderKitFixture {};

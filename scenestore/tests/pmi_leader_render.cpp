@@ -17,7 +17,6 @@
 #include "SceneTestKits.h"
 #include "SoKAF_LeaderKit.h"
 
-
 namespace {
 
 constexpr int kWidth = 320;

@@ -19,7 +19,6 @@
 #include "SoLine2DSet.h"
 #include "support/LeaderFixtures.h"
 
-
 namespace {
 
 using leaderfix::Counts;

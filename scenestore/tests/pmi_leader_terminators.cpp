@@ -20,7 +20,6 @@
 #include "SoKAF_LeaderKit.h"
 #include "support/LeaderFixtures.h"
 
-
 namespace {
 
 constexpr float kAlong = 3.36f;

@@ -35,7 +35,6 @@
 #include "SoLine2DSet.h"
 #include "support/LeaderFixtures.h"
 
-
 namespace {
 
 using leaderfix::Points;

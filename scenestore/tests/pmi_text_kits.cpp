@@ -33,7 +33,6 @@
 #include "SoOffsetText2.h"
 #include "TextBlockLayout.h"
 
-
 namespace {
 
 struct TextSpec {

@@ -20,7 +20,6 @@
 #include "SoKAF_TextKit.h"
 #include "TextBlockLayout.h"
 
-
 namespace {
 
 constexpr int kWidth = 320;

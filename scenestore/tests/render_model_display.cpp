@@ -17,7 +17,6 @@
 #include "support/CoinFixtures.h"
 #include "support/HighlightFixtures.h"
 
-
 namespace {
 
 constexpr int kSize = 300;  // pixels; the cameras show 30 units, 10 pixels a unit

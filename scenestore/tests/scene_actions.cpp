@@ -17,7 +17,6 @@
 #include "SoKAF_GetMatrixAction.h"
 #include "SoSerializeAction.h"
 
-
 namespace {
 
 class ActionTest : public ::testing::Test {

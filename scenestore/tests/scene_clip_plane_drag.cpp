@@ -32,7 +32,6 @@
 #include "support/KafModelFixture.h"
 #include "support/ModelDocFixtures.h"
 
-
 // Gives a test's scene state its document root, as the document kit does for its own state.
 class SoKAF_StateTestAccess {
 public:

@@ -13,7 +13,6 @@
 #include "Mox_PolyLine.h"
 #include "SceneTestKits.h"
 
-
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;

@@ -41,7 +41,6 @@
 #include "support/AssemblyFixture.h"
 #include "support/CapturedLog.h"
 
-
 // Stands in for the PMI and model-view kits, which register their builders the same way.
 class SoKAF_TestPayloadKit : public SoKAF_EntityKit {
     typedef SoKAF_EntityKit inherited;

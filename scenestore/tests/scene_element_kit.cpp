@@ -14,7 +14,6 @@
 #include "SoKAF_InfoKit.h"
 #include "support/CountingCube.h"
 
-
 namespace {
 
 class ElementKitTest : public ::testing::Test {

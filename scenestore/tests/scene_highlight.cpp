@@ -25,7 +25,6 @@
 #include "SoFilledHighlightRenderAction.h"
 #include "SoHighlight.h"
 
-
 namespace {
 
 const SbViewportRegion kViewport(200, 100);

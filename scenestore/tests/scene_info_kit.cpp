@@ -10,7 +10,6 @@
 #include "SceneTestKits.h"
 #include "SoKAF_InfoKit.h"
 
-
 namespace {
 
 class InfoKitTest : public ::testing::Test {

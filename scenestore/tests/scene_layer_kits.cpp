@@ -18,7 +18,6 @@
 #include "support/TestPmiKit.h"
 #include "support/document_fixture.h"
 
-
 namespace {
 
 class LayerKitsTest : public ::testing::Test {

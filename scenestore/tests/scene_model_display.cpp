@@ -31,7 +31,6 @@
 #include "SoKAF_NodeKit.h"
 #include "support/ModelDocFixtures.h"
 
-
 namespace {
 
 // The kit with its catalog parts open to the test.

@@ -27,7 +27,6 @@
 #include "support/AssemblyFixture.h"
 #include "support/TestPmiKit.h"
 
-
 namespace {
 
 using asmfx::Assembly;

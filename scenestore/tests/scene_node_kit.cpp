@@ -30,7 +30,6 @@
 #include "support/AssemblyFixture.h"
 #include "support/ModelMeshFixtures.h"
 
-
 // A feature kit whose builders the test sets: its kind in "typeEnum", as the node kit reads it.
 class SoKAF_TestFeatureKit : public SoKAF_FeatureKit {
     typedef SoKAF_FeatureKit inherited;

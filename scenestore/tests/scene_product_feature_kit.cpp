@@ -14,7 +14,6 @@
 #include "SoKAF_State.h"
 #include "support/AssemblyFixture.h"
 
-
 namespace {
 
 template <class Feature>

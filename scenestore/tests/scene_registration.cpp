@@ -61,7 +61,6 @@
 #include "SoKAF_WireSet.h"
 #include "SoSerializeAction.h"
 
-
 namespace {
 
 class RegistrationTest : public ::testing::Test {

@@ -12,7 +12,6 @@
 #include "SceneTestKits.h"
 #include "SoKAF_Value.h"
 
-
 namespace {
 
 class StateTest : public ::testing::Test {

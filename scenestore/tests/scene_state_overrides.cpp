@@ -30,7 +30,6 @@
 #include "SoKAF_Value.h"
 #include "support/ModelDocFixtures.h"
 
-
 namespace {
 
 SoKAF_ComponentKit* Component(int kind, std::uint32_t plcId = 0) {

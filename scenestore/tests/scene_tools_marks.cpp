@@ -17,7 +17,6 @@
 #include "SoKAF_NodeKit.h"
 #include "support/TestPmiKit.h"
 
-
 namespace {
 
 // What a marker received, curve by curve.
