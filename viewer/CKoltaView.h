@@ -3,6 +3,7 @@
 #include <Inventor/SbColor.h>
 #include <Inventor/SbRotation.h>
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -17,6 +18,8 @@ class CViewContext;
 class SoKAF_MainDoc;
 class SoSeparator;
 class View3DInventorViewer;
+class QMenu;
+class QPoint;
 
 // The 3-D view: the frame's central widget, hosting the viewer that shows the document's
 // scene document (an empty scene while no model is open). It sets the viewer up from the
@@ -87,6 +90,17 @@ public:
     std::string GetSceneSizeText() const;
 
     void SetConfig(QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config) { m_pConfig = config; }
+    const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* GetConfig() const { return m_pConfig; }
+
+    // The context menu for the selection at a screen position (the scene's right button);
+    // the menu open now, null when none is.
+    void ShowContextMenu(const QPoint& screen);
+    QMenu* GetContextMenu() const;
+    // The selection commands of the context menu and the keys; false for another id.
+    bool OnSelectionCommand(UINT id);
+    // The PMI debug information of the selected converted PMI as one XML document; the
+    // number of PMI written, -1 when the file cannot be written.
+    static int WriteDebugData(SoKAF_MainDoc* scene, const std::string& file);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -103,4 +117,5 @@ private:
     std::unique_ptr<CViewContext> m_pContext;
     QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig = nullptr;
     float m_fInitCameraHeight = 1.0f;
+    QPointer<QMenu> m_pMenu;
 };
