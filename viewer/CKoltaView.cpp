@@ -204,6 +204,19 @@ bool CKoltaView::OnSelectionCommand(UINT id) {
             if (m_pDocument)
                 ::PostMessage(m_pDocument->GetFrameWindow(), WM_COMMAND, ID_MAGLINE_PROPERTIES, 0);
             return true;
+        case ID_DELETE_PMI:
+            DeleteSelectedPmi();
+            return true;
+        case ID_MENU_HIDE_MAGLINES:
+            HideSelectedMagneticLines();
+            return true;
+        case ID_DELETE_MAGLINE:
+            DeleteSelectedMagneticLines();
+            return true;
+        case ID_DELETE_CLIP_PLANES:
+        case ID_DELETE_CLIP_LINES:
+            DeleteSelectedClips(id == ID_DELETE_CLIP_LINES);
+            return true;
         case ID_DEBUG_PMI_DATA: {
             // Into the program log's folder: the program's own folder is not the user's to write.
             const std::filesystem::path folder = kolta::shell::GetCrashFolder();

@@ -101,12 +101,18 @@ public:
     // The PMI debug information of the selected converted PMI as one XML document; the
     // number of PMI written, -1 when the file cannot be written.
     static int WriteDebugData(SoKAF_MainDoc* scene, const std::string& file);
+    void DeleteSelectedPmi();
+    void HideSelectedMagneticLines();
+    void DeleteSelectedMagneticLines();
+    void DeleteSelectedClips(bool lines);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void InstallMessages();
+    // Embedded with events asked for: the container acts on deletions, not the view.
+    bool ContainerDecides() const;
     // The scene callbacks go into the scene document once.
     void AttachEventNode(SoKAF_MainDoc* scene);
 

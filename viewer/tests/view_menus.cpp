@@ -14,11 +14,13 @@
 #include "CKoltaApp.h"
 #include "CKoltaAutomation.h"
 #include "CKoltaDoc.h"
+#include "CKoltaEvents.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CViewMenus.h"
 #include "KoltaTestWait.h"
+#include "MessageIds.h"
 #include "Mox_Leader.h"
 #include "Mox_PMI.h"
 #include "Mox_Platform.h"
@@ -82,6 +84,16 @@ protected:
     }
 
     std::unique_ptr<RunningViewer> viewer;
+};
+
+// Records every event.
+struct EventLog : kolta::automation::IAutomationEventSink {
+    std::vector<std::pair<kolta::automation::DISPID, std::vector<CAutoValue>>> events;
+    kolta::automation::HRESULT OnEvent(kolta::automation::DISPID id, const std::string&,
+                                       const std::vector<CAutoValue>& args) override {
+        events.emplace_back(id, args);
+        return S_OK;
+    }
 };
 
 const std::vector<int> kGeneralTail = {0, -1, 0, 223, 0, 226, 0, 57664};
@@ -213,4 +225,40 @@ TEST_F(ViewMenus, DebugDataOfConvertedPmiIsOneXmlDocument) {
     pmi->SetPMISource(MoxPMIFromViewer);
     EXPECT_EQ(CKoltaView::WriteDebugData(scene(), file), 0);
     EXPECT_EQ(CKoltaView::WriteDebugData(scene(), "/nonexistent-folder/debugdata.xml"), -1);
+}
+
+TEST_F(ViewMenus, DeletingPmiAsksOrLeavesItToTheContainer) {
+    OpenSample();
+    auto log = std::make_shared<EventLog>();
+    viewer->app.GetAutomation()->Events().Advise(log);
+    ASSERT_NE(SelectNote(), nullptr);
+    std::vector<SoKAF_NodeKit*> kits;
+    CGraphOperation::GetAllPMINodeKit(CGraphOperation::GetRootNodeKit(scene(), ""), kits);
+    const std::size_t before = kits.size();
+    const std::wstring id = std::to_wstring(kits.front()->getID());
+    CKoltaView* view = viewer->frame()->GetActiveView();
+
+    // Embedded with events: the event carries the id and nothing is deleted or asked.
+    viewer->doc()->SetEmbedded(true);
+    viewer->doc()->m_IsActivateEvent = 1;
+    const std::size_t asked = viewer->process.prompts.size();
+    EXPECT_TRUE(view->OnCommand(ID_DELETE_PMI));
+    ASSERT_EQ(log->events.size(), 1u);
+    EXPECT_EQ(log->events[0].first, 108);
+    EXPECT_EQ(log->events[0].second.at(0), CAutoValue::Bstr(id));
+    EXPECT_EQ(viewer->process.prompts.size(), asked);
+    kits.clear();
+    CGraphOperation::GetAllPMINodeKit(CGraphOperation::GetRootNodeKit(scene(), ""), kits);
+    EXPECT_EQ(kits.size(), before);
+
+    // Stand-alone: asked (answered Yes), then deleted and the selection cleared.
+    viewer->doc()->SetEmbedded(false);
+    EXPECT_TRUE(view->OnCommand(ID_DELETE_PMI));
+    EXPECT_EQ(viewer->process.prompts.size(), asked + 1);
+    EXPECT_EQ(log->events.size(), 1u);
+    EXPECT_EQ(scene()->getNumSelected(), 0);
+    EXPECT_EQ(viewer->app.GetAutomation()->Call("GetPMIStateById", {CAutoValue::Bstr(id)}, nullptr), S_OK);
+    CAutoValue state;
+    viewer->app.GetAutomation()->Call("GetPMIStateById", {CAutoValue::Bstr(id)}, &state);
+    EXPECT_EQ(state, CAutoValue::Bstr(L""));
 }
