@@ -748,6 +748,10 @@ void CKoltaAutomationP::BindNotes() {
                     Mox_Platform::StringToWString(pmi.sdepartment()) + L";" +
                     Mox_Platform::StringToWString(pmi.srole()));
     });
+    // Answered TRUE even outside a container; the collaboration pane that acts on them in
+    // place is not part of this viewer.
+    for (const char* name : {"DelTagMethod", "EditTagMethod", "DeleteNoteByFile"})
+        m_table.BindMethod(name, [](std::vector<CAutoValue>&) { return Bool(true); });
     for (const char* name : {"GetActiveNoteFilePath", "GetModelChildren"})
         m_table.BindMethod(name, [](std::vector<CAutoValue>&) { return Text(L""); });
 }

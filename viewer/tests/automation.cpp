@@ -583,6 +583,11 @@ TEST_F(Automation, UserInfoAndNoteEditModeRoundTrip) {
     // Without a model the edit mode is not kept.
     Call("SetNoteEditModel", {CAutoValue::Short(2)});
     EXPECT_EQ(Call("GetNoteEditModel").AsLong(), 0);
+    // Outside a container the in-place members answer FALSE, the tag members TRUE.
+    EXPECT_TRUE(Call("DelTagMethod", {S(L"1;2")}).AsBool());
+    EXPECT_TRUE(Call("EditTagMethod").AsBool());
+    EXPECT_FALSE(Call("CreateMegneticLine").AsBool());
+    EXPECT_FALSE(Call("ShowHideAllPMI", {B(true)}).AsBool());
     OpenAssembly();
     Call("SetNoteEditModel", {CAutoValue::Short(2)});
     EXPECT_EQ(Call("GetNoteEditModel").AsLong(), 2);
