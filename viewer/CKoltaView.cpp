@@ -12,13 +12,16 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <QColorDialog>
+#include <QCursor>
 #include <QFileDialog>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include "CAnimationRelated.h"
 #include "CCommandHost.h"
@@ -30,10 +33,16 @@
 #include "CStringTable.h"
 #include "CVIEWListDlg.h"
 #include "CViewContext.h"
+#include "CViewMenus.h"
 #include "CZoomDialog.h"
+#include "CrashHandler.h"
+#include "KoltaPrompt.h"
 #include "KoltaUserParams.h"
+#include "Mox_PMI.h"
+#include "Mox_UserData.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoHighlight.h"
+#include "SoKAF_FdtKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
@@ -139,6 +148,101 @@ void CKoltaView::InstallMessages() {
         OnCommand(LoWord(w));
         return 0;
     });
+    m_target.OnMessage(WM_VIEW_EDIT_LAST_NOTE, [this](WPARAM, LPARAM) -> LRESULT {
+        OnSelectionCommand(ID_EDIT_PMI);
+        return 0;
+    });
+    m_target.OnMessage(WM_VIEW_MAGLINE_PROPERTIES, [this](WPARAM, LPARAM) -> LRESULT {
+        OnSelectionCommand(ID_MENU_MAGLINE_PROPERTIES);
+        return 0;
+    });
+    m_target.OnMessage(WM_RBUTTONDOWN, [this](WPARAM, LPARAM) -> LRESULT {
+        ShowContextMenu(QCursor::pos());
+        return 0;
+    });
+}
+
+QMenu* CKoltaView::GetContextMenu() const {
+    return m_pMenu;
+}
+
+void CKoltaView::ShowContextMenu(const QPoint& screen) {
+    if (!m_pDocument) return;
+    bool component = false;
+    const std::vector<ViewMenuItem> items = BuildViewContextMenu(*this, component);
+    if (m_pMenu) m_pMenu->deleteLater();
+    if (items.empty()) return;
+    m_pMenu = CreateViewMenu(items, this, [this](UINT id) {
+        if (OnCommand(id) || !m_pDocument) return;
+        ::PostMessage(m_pDocument->GetFrameWindow(), WM_COMMAND, id, 0);
+    });
+    m_pMenu->setAttribute(Qt::WA_DeleteOnClose);
+    m_pMenu->popup(screen);
+}
+
+int CKoltaView::WriteDebugData(SoKAF_MainDoc* scene, const std::string& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) return -1;
+    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DebugData>\n";
+    int written = 0;
+    for (int i = 0; scene && i < scene->getNumSelected(); ++i) {
+        SoKAF_ComponentKit* component = nullptr;
+        SoKAF_FdtKit* kit = FindPmiKitInPath(scene->getPath(i), &component);
+        Mox_PMI* pmi = kit && component ? kit->getAttchMoxPMI() : nullptr;
+        if (!pmi || pmi->GetPMISource() != MoxPMIFromCAD) continue;
+        const Mox_PMI::UserDataGroup* group = pmi->GetUserDataByName(L"DebugInfo");
+        if (!group) continue;
+        for (const auto& entry : *group)
+            if (entry.second && entry.second->GetBytes())
+                out.write(reinterpret_cast<const char*>(entry.second->GetBytes()),
+                          std::streamsize(entry.second->GetSize()));
+        ++written;
+    }
+    out << "</DebugData>\n";
+    return out.good() ? written : -1;
+}
+
+bool CKoltaView::OnSelectionCommand(UINT id) {
+    SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
+    const int selected = scene ? scene->getNumSelected() : 0;
+    SoPath* last = selected ? scene->getPath(selected - 1) : nullptr;
+    switch (id) {
+        case ID_MENU_ZOOM_FIT:
+            ZoomFit();
+            return true;
+        case ID_EDIT_PMI:
+            if (FindPmiKitInPath(last))
+                ::PostMessage(m_pDocument->GetFrameWindow(), WM_COMMAND, ID_EDIT_NOTE, 0);
+            return true;
+        case ID_MENU_MAGLINE_PROPERTIES:
+            if (m_pDocument)
+                ::PostMessage(m_pDocument->GetFrameWindow(), WM_COMMAND, ID_MAGLINE_PROPERTIES, 0);
+            return true;
+        case ID_DELETE_PMI:
+            DeleteSelectedPmi();
+            return true;
+        case ID_MENU_HIDE_MAGLINES:
+            HideSelectedMagneticLines();
+            return true;
+        case ID_DELETE_MAGLINE:
+            DeleteSelectedMagneticLines();
+            return true;
+        case ID_DELETE_CLIP_PLANES:
+        case ID_DELETE_CLIP_LINES:
+            DeleteSelectedClips(id == ID_DELETE_CLIP_LINES);
+            return true;
+        case ID_DEBUG_PMI_DATA: {
+            // Into the program log's folder: the program's own folder is not the user's to write.
+            const std::filesystem::path folder = kolta::shell::GetCrashFolder();
+            std::error_code error;
+            std::filesystem::create_directories(folder, error);
+            if (!scene || folder.empty() || error) return true;
+            WriteDebugData(scene, (folder / "debugdata.xml").string());
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 UINT CKoltaView::GetCurrentCommandId() const {
@@ -226,6 +330,7 @@ void CKoltaView::ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& confi
 }
 
 bool CKoltaView::OnCommand(UINT id) {
+    if (OnSelectionCommand(id)) return true;
     SbRotation orientation;
     int viewId = 0;
     UINT nameId = 0;

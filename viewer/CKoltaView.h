@@ -3,6 +3,7 @@
 #include <Inventor/SbColor.h>
 #include <Inventor/SbRotation.h>
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <map>
@@ -21,6 +22,8 @@ class CZoomDialog;
 class SoKAF_MainDoc;
 class SoSeparator;
 class View3DInventorViewer;
+class QMenu;
+class QPoint;
 
 // The 3-D view: the frame's central widget, hosting the viewer that shows the document's
 // scene document (an empty scene while no model is open). It sets the viewer up from the
@@ -93,6 +96,21 @@ public:
     std::string GetSceneSizeText() const;
 
     void SetConfig(QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config) { m_pConfig = config; }
+    const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* GetConfig() const { return m_pConfig; }
+
+    // The context menu for the selection at a screen position (the scene's right button);
+    // the menu open now, null when none is.
+    void ShowContextMenu(const QPoint& screen);
+    QMenu* GetContextMenu() const;
+    // The selection commands of the context menu and the keys; false for another id.
+    bool OnSelectionCommand(UINT id);
+    // The PMI debug information of the selected converted PMI as one XML document; the
+    // number of PMI written, -1 when the file cannot be written.
+    static int WriteDebugData(SoKAF_MainDoc* scene, const std::string& file);
+    void DeleteSelectedPmi();
+    void HideSelectedMagneticLines();
+    void DeleteSelectedMagneticLines();
+    void DeleteSelectedClips(bool lines);
 
     // Playback callbacks, zoom boxes and the picture-note editor (CKoltaViewAnimation.cpp).
     CAnimationRelated* GetAnimationRelated() const { return m_pAnimation.get(); }
@@ -111,6 +129,8 @@ protected:
 
 private:
     void InstallMessages();
+    // Embedded with events asked for: the container acts on deletions, not the view.
+    bool ContainerDecides() const;
     // The scene callbacks go into the scene document once.
     void AttachEventNode(SoKAF_MainDoc* scene);
     void CreateAnimationParts();
@@ -128,4 +148,5 @@ private:
     std::unique_ptr<CAnimationRelated> m_pAnimation;
     std::unique_ptr<CImageNoteEditor> m_pImageEditor;
     std::map<int, CZoomDialog*> m_zoomBoxes;
+    QPointer<QMenu> m_pMenu;
 };

@@ -78,6 +78,8 @@ public:
     // The view becomes the central widget (the frame takes ownership).
     void SetActiveView(CKoltaView* view);
     CKoltaView* GetActiveView() const { return m_pView; }
+    // The note edit mode a container sets; the view offers no PMI menu items while it is not 0.
+    short m_nNoteEditModel = 0;
 
     // The docking pane with that control bar id (310, 32794, 32989, 365, 418, 33121), or null.
     QDockWidget* GetPane(UINT id) const;

@@ -30,19 +30,25 @@
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
+#include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
+#include "Mox_MetaData.h"
 #include "Mox_Node.h"
+#include "Mox_PMI.h"
 #include "Mox_PlacementPath.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
+#include "Mox_Text.h"
 #include "Mox_View.h"
 #include "PmiColor.h"
 #include "ScnStoreTools.h"
 #include "SoComputeVolumeAction.h"
 #include "SoFilledHighlightRenderAction.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_FdtKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
 
@@ -61,6 +67,7 @@ const StandardView kStandardViews[] = {{0x1000001, 62202}, {0x1000002, 62203}, {
                                        {0x1000004, 62205}, {0x1000005, 62207}, {0x1000006, 62206},
                                        {0x1000007, 62208}, {0x1000008, 62210}};
 constexpr int kModelViewFlag = 0x2000000;
+constexpr UINT kUserNoteCommand = 24729;
 
 std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
     std::vector<std::wstring> pieces;
@@ -93,6 +100,25 @@ std::wstring Upper(std::wstring text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](wchar_t c) { return wchar_t(std::towupper(c)); });
     return text;
+}
+
+// A ";"-piece read as a decimal number; what is no number reads as 0.
+std::uint32_t DecimalId(const std::wstring& text) {
+    wchar_t* end = nullptr;
+    const unsigned long value = std::wcstoul(text.c_str(), &end, 10);
+    return end == text.c_str() ? 0 : std::uint32_t(value);
+}
+
+// The bare hexadecimal form ("1a|2b", "0" the top) as the model document's "PATH|0|26|43".
+std::wstring ModelPathFromHex(const std::wstring& hex) {
+    std::wstring path = L"PATH|0";
+    if (hex == L"0") return path;
+    for (const std::wstring& piece : Split(hex, L'|')) {
+        wchar_t* end = nullptr;
+        const unsigned long value = std::wcstoul(piece.c_str(), &end, 16);
+        path += L"|" + std::to_wstring(end == piece.c_str() || *end ? 0ul : value);
+    }
+    return path;
 }
 
 CAutoValue Bool(bool value) {
@@ -141,6 +167,14 @@ public:
     void BindViews();
     void BindExports();
     void BindNotAvailable();
+    void BindSelection();
+    void BindPmi();
+    void BindNotes();
+    void BindMetadata();
+
+    // The selection text of kind 0 (instances), 1 (PMI) or 2 (user notes).
+    std::wstring SelectedText(int kind);
+    Mox_ProtoType* PrototypeAt(const std::wstring& modelPath);
 
     bool Open(const std::wstring& path);
     void WriteSrc(const std::wstring& path);
@@ -570,6 +604,213 @@ void CKoltaAutomationP::BindNotAvailable() {
     }
 }
 
+std::wstring CKoltaAutomationP::SelectedText(int kind) {
+    SoKAF_MainDoc* scene = Scene();
+    std::wstring text;
+    if (!scene) return text;
+    const auto add = [&text](const std::wstring& entry) {
+        if (!text.empty()) text += L';';
+        text += entry;
+    };
+    for (int i = 0; i < scene->getNumSelected(); ++i) {
+        SoPath* path = scene->getPath(i);
+        if (!path) continue;
+        SoKAF_FdtKit* pmiKit = FindPmiKitInPath(path);
+        if (kind == 0) {
+            std::wstring placement, name;
+            if (pmiKit || !CKoltaAutomation::InstanceOfPath(path, placement, name)) continue;
+            add(placement + L"," + name);
+            continue;
+        }
+        Mox_PMI* pmi = pmiKit ? pmiKit->getAttchMoxPMI() : nullptr;
+        SoKAF_NodeKit* node = pmiKit ? pmiKit->getNodeKit() : nullptr;
+        if (!pmi || !node || (pmi->GetType() == MoxPMIUserNote) != (kind == 2)) continue;
+        std::wstring entry = std::to_wstring(node->getID()) + L":";
+        if (!pmi->GetComText().empty() && pmi->GetComText().front()) {
+            bool first = true;
+            for (const Mox_Text* piece : pmi->GetComText().front()->GetTexts()) {
+                if (!piece) continue;
+                if (!first) entry += L',';
+                entry += piece->GetText();
+                first = false;
+            }
+        }
+        add(entry);
+    }
+    return text;
+}
+
+void CKoltaAutomationP::BindSelection() {
+    m_table.BindMethod("GetSelectedModels",
+                       [this](std::vector<CAutoValue>&) { return Text(SelectedText(0)); });
+    m_table.BindMethod("GetSelectPMI", [this](std::vector<CAutoValue>&) { return Text(SelectedText(1)); });
+    m_table.BindMethod("GetSelectedUserNotes",
+                       [this](std::vector<CAutoValue>&) { return Text(SelectedText(2)); });
+    m_table.BindMethod("SelectModels", [this](std::vector<CAutoValue>& a) {
+        SoKAF_MainDoc* scene = Scene();
+        if (!scene) return CAutoValue();
+        scene->deselectAll(1);
+        for (const std::wstring& piece : Split(a[0].AsBstr(), L';')) {
+            const std::wstring shortPath = WithoutTop(piece);
+            if (shortPath.empty()) continue;
+            if (SoKAF_ComponentKit* kit = CGraphOperation::GetChildByPath(scene, Narrow(shortPath)))
+                scene->select(kit);
+        }
+        return CAutoValue();
+    });
+    m_table.BindMethod("SelectPMI", [this](std::vector<CAutoValue>& a) {
+        SoKAF_MainDoc* scene = Scene();
+        if (!scene) return CAutoValue();
+        scene->deselectAll(1);
+        for (const std::wstring& piece : Split(a[0].AsBstr(), L';'))
+            CGraphOperation::HeightLightPMI(nullptr, scene, "", DecimalId(piece), 0);
+        return CAutoValue();
+    });
+    m_table.BindMethod("SelectUserNotes", [this](std::vector<CAutoValue>&) {
+        if (SoKAF_MainDoc* scene = Scene()) scene->deselectAll(1);
+        return CAutoValue();
+    });
+}
+
+void CKoltaAutomationP::BindPmi() {
+    m_table.BindMethod("SetPMIVisibity", [this](std::vector<CAutoValue>& a) {
+        SoKAF_MainDoc* scene = Scene();
+        if (!scene) return CAutoValue();
+        const int show = a[1].AsBool() ? 1 : 0;
+        const std::wstring ids = a[0].AsBstr();
+        if (ids.empty()) {
+            if (SoKAF_NodeKit* root = CGraphOperation::GetRootNodeKit(scene, ""))
+                CGraphOperation::SetAllPMIVisibility(root, show);
+        } else {
+            for (const std::wstring& piece : Split(ids, L';'))
+                CGraphOperation::SetPMIVisibility(scene, "", DecimalId(piece), show);
+        }
+        if (Doc()) Doc()->UpdateAllViews(2);
+        return CAutoValue();
+    });
+    m_table.BindMethod("SetWeldsVisibity", [this](std::vector<CAutoValue>& a) {
+        SoKAF_MainDoc* scene = Scene();
+        if (!scene) return CAutoValue();
+        const int show = a[1].AsBool() ? 1 : 0;
+        const std::wstring ids = a[0].AsBstr();
+        if (ids.empty())
+            CGraphOperation::SetAllWeldsVisibity(scene, show);
+        else
+            for (const std::wstring& piece : Split(ids, L';'))
+                CGraphOperation::SetWeldsVisibity(DecimalId(piece), scene, show);
+        if (Doc()) Doc()->UpdateAllViews(2);
+        return CAutoValue();
+    });
+    m_table.BindMethod("SetUserNoteVisibity", [](std::vector<CAutoValue>&) { return CAutoValue(); });
+    // The views pane's show-all is reached only in place.
+    m_table.BindMethod("ShowHideAllPMI", [](std::vector<CAutoValue>&) { return Bool(false); });
+    m_table.BindMethod("GetPMIStateById", [this](std::vector<CAutoValue>& a) {
+        SoKAF_MainDoc* scene = Scene();
+        std::wstring text;
+        if (!scene) return Text(text);
+        for (const std::wstring& piece : Split(a[0].AsBstr(), L';')) {
+            SoKAF_NodeKit* kit = CGraphOperation::GetPMINodeKitById(scene, "", DecimalId(piece));
+            Mox_Node* node = kit ? kit->getAttchMoxNode() : nullptr;
+            if (!node) continue;
+            text += piece + (node->GetDispStat() ? L",true;" : L",false;");
+        }
+        return Text(text);
+    });
+}
+
+void CKoltaAutomationP::BindNotes() {
+    m_table.BindMethod("CreateNote", [this](std::vector<CAutoValue>& a) {
+        if (!Loaded() || !Frame() || a[0].AsLong() != 0) return CAutoValue();
+        PostToFrame(WM_COMMAND, kUserNoteCommand);
+        return CAutoValue();
+    });
+    m_table.BindMethod("SetNoteEditModel", [this](std::vector<CAutoValue>& a) {
+        if (Loaded() && Frame()) Frame()->m_nNoteEditModel = short(a[0].AsLong());
+        return CAutoValue();
+    });
+    m_table.BindMethod("GetNoteEditModel", [this](std::vector<CAutoValue>&) {
+        return CAutoValue::Short(Loaded() && Frame() ? Frame()->m_nNoteEditModel : 0);
+    });
+    m_table.BindMethod("SetUserInfo", [this](std::vector<CAutoValue>& a) {
+        auto* config = m_app.m_pConfig;
+        if (!config) return CAutoValue();
+        auto* pmi = config->mutable_pmi();
+        pmi->set_susername(Narrow(a[0].AsBstr()));
+        pmi->set_sdepartment(Narrow(a[1].AsBstr()));
+        pmi->set_srole(Narrow(a[2].AsBstr()));
+        return CAutoValue();
+    });
+    m_table.BindMethod("GetUserInfo", [this](std::vector<CAutoValue>&) {
+        auto* config = m_app.m_pConfig;
+        if (!config) return Text(L";;");
+        const auto& pmi = config->pmi();
+        return Text(Mox_Platform::StringToWString(pmi.susername()) + L";" +
+                    Mox_Platform::StringToWString(pmi.sdepartment()) + L";" +
+                    Mox_Platform::StringToWString(pmi.srole()));
+    });
+    // Answered TRUE even outside a container; the collaboration pane that acts on them in
+    // place is not part of this viewer.
+    for (const char* name : {"DelTagMethod", "EditTagMethod", "DeleteNoteByFile"})
+        m_table.BindMethod(name, [](std::vector<CAutoValue>&) { return Bool(true); });
+    for (const char* name : {"GetActiveNoteFilePath", "GetModelChildren"})
+        m_table.BindMethod(name, [](std::vector<CAutoValue>&) { return Text(L""); });
+}
+
+Mox_ProtoType* CKoltaAutomationP::PrototypeAt(const std::wstring& modelPath) {
+    SoKAF_MainDoc* scene = Scene();
+    Mox_DocumentManager* manager = scene ? scene->getMoxDocManager() : nullptr;
+    Mox_Instance* instance = manager ? manager->GetInstanceByPath(modelPath) : nullptr;
+    return instance ? instance->GetProtoType() : nullptr;
+}
+
+namespace {
+
+Mox_MetaData* MetaDataTitled(const Mox_ProtoType& proto, const std::wstring& title) {
+    for (Mox_MetaData* entry : proto.GetAllMetaDatas())
+        if (entry && entry->GetTitle() == title) return entry;
+    return nullptr;
+}
+
+}  // namespace
+
+void CKoltaAutomationP::BindMetadata() {
+    // EditProperty and DeleteProperty take the model's decimal path as given; AddProperty and
+    // GetPropertyValueByPropertyName the bare hexadecimal one.
+    m_table.BindMethod("EditProperty", [this](std::vector<CAutoValue>& a) {
+        const std::wstring path = a[0].AsBstr();
+        Mox_ProtoType* proto = path == L"PATH|0" ? nullptr : PrototypeAt(path);
+        if (!proto) return Bool(false);
+        if (Mox_MetaData* entry = MetaDataTitled(*proto, a[1].AsBstr())) {
+            entry->SetValue(a[2].AsBstr());
+            Modified();
+        }
+        return Bool(true);
+    });
+    m_table.BindMethod("AddProperty", [this](std::vector<CAutoValue>& a) {
+        const std::wstring path = ModelPathFromHex(a[0].AsBstr());
+        Mox_ProtoType* proto = path == L"PATH|0" ? nullptr : PrototypeAt(path);
+        if (!proto) return Bool(false);
+        if (MetaDataTitled(*proto, a[1].AsBstr())) return Bool(true);
+        auto entry = std::make_unique<Mox_MetaData>(proto);
+        entry->SetTitle(a[1].AsBstr());
+        entry->SetValue(a[2].AsBstr());
+        if (proto->AddMetaData(entry.get()) == MOX_SUCCESS) entry.release();
+        Modified();
+        return Bool(true);
+    });
+    m_table.BindMethod("GetPropertyValueByPropertyName", [this](std::vector<CAutoValue>& a) {
+        Mox_ProtoType* proto = PrototypeAt(ModelPathFromHex(a[0].AsBstr()));
+        const Mox_MetaData* entry = proto ? MetaDataTitled(*proto, a[1].AsBstr()) : nullptr;
+        return Text(entry ? entry->GetValue() : std::wstring());
+    });
+    // Finds the instance only: whether a property may be removed, and from where, is open.
+    m_table.BindMethod("DeleteProperty", [this](std::vector<CAutoValue>& a) {
+        SoKAF_MainDoc* scene = Scene();
+        Mox_DocumentManager* manager = scene ? scene->getMoxDocManager() : nullptr;
+        return Bool(manager && manager->GetInstanceByPath(a[0].AsBstr()));
+    });
+}
+
 void CKoltaAutomationP::Bind() {
     AddKoltaMembers(m_table);
     BindProperties();
@@ -578,6 +819,10 @@ void CKoltaAutomationP::Bind() {
     BindDisplay();
     BindViews();
     BindExports();
+    BindSelection();
+    BindPmi();
+    BindNotes();
+    BindMetadata();
     BindNotAvailable();
 }
 
@@ -621,21 +866,29 @@ HRESULT CKoltaAutomation::Put(const std::string& name, const CAutoValue& value) 
     return m_p->Run(name, DISPATCH_PROPERTYPUT, args, nullptr);
 }
 
-void CKoltaAutomation::OnScenePick(SoPath* path) {
-    CKoltaDoc* doc = m_p->Doc();
-    if (!path || !doc || !doc->IsEmbedded()) return;
+bool CKoltaAutomation::InstanceOfPath(SoPath* path, std::wstring& placement, std::wstring& name) {
     std::string hex;
-    if (ScnStoreTools::SoPathToStrPath(path, hex) != 0) return;
-    std::wstring name;
+    if (!path || ScnStoreTools::SoPathToStrPath(path, hex) != 0) return false;
+    name.clear();
+    bool found = false;
     for (int i = kafFullLength(path) - 1; i >= 0; --i) {
         SoNode* node = path->getNode(i);
         if (!node || !node->isOfType(SoKAF_ComponentKit::getClassTypeId())) continue;
         auto* kit = static_cast<SoKAF_ComponentKit*>(node);
         if (kit->typeEnum.getValue() != SoKAF_ComponentKit::InstanceComponentType) continue;
         kit->getKAFName(name);
+        found = true;
         break;
     }
-    const std::wstring placement = hex.empty() ? L"PATH|0" : L"PATH|0|" + Mox_Platform::StringToWString(hex);
+    placement = hex.empty() ? L"PATH|0" : L"PATH|0|" + Mox_Platform::StringToWString(hex);
+    return found;
+}
+
+void CKoltaAutomation::OnScenePick(SoPath* path) {
+    CKoltaDoc* doc = m_p->Doc();
+    if (!path || !doc || !doc->IsEmbedded()) return;
+    std::wstring placement, name;
+    if (!InstanceOfPath(path, placement, name) && placement.empty()) return;
     m_p->m_events.FireOnModelSelected(placement, name);
 }
 

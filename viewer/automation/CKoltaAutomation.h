@@ -38,6 +38,9 @@ public:
     // A pick in the scene: while the document is embedded, OnModelSelected with the picked
     // instance's placement path ("PATH|0|1a|2b") and name.
     void OnScenePick(SoPath* path);
+    // The placement path ("PATH|0|1a|2b", "PATH|0" for the top) and the name of the deepest
+    // instance on a scene path; false when no instance is on it.
+    static bool InstanceOfPath(SoPath* path, std::wstring& placement, std::wstring& name);
 
     // The instances whose name is one of the names, as hexadecimal paths without "PATH|0";
     // the walk does not go below a found instance.

@@ -26,11 +26,14 @@
 #include "CStringTable.h"
 #include "KafPathAccess.h"
 #include "KoltaViewerIds.h"
+#include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
+#include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "ShellFolders.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
 #include "support/AssemblyTreeFixture.h"
@@ -519,4 +522,114 @@ TEST_F(Automation, DisplayMembersActOnTheSceneAndTheView) {
         Call("CreateSnap", {S(snap.wstring()), S(L"png"), B(false), CAutoValue::Long(0), CAutoValue::Long(0)})
             .AsBool());
     EXPECT_TRUE(fs::exists(snap));
+}
+
+namespace {
+
+// The PMI node kits below the active component, in scene order.
+std::vector<SoKAF_NodeKit*> PmiKits(SoKAF_MainDoc* scene) {
+    std::vector<SoKAF_NodeKit*> kits;
+    if (SoKAF_NodeKit* root = CGraphOperation::GetRootNodeKit(scene, ""))
+        CGraphOperation::GetAllPMINodeKit(root, kits);
+    return kits;
+}
+
+}  // namespace
+
+TEST_F(Automation, SelectionTextsNameTheSelectedInstancesAndPmi) {
+    OpenAssembly();
+    EXPECT_EQ(Call("GetSelectedModels"), S(L""));
+    Call("SelectModels",
+         {S(Path(ids.redA) + L";" + Path(ids.subA) + L"|" +
+            QString::fromStdString(treefix::Hex(ids.blueIn)).toStdWString() + L";PATH|0|ffff")});
+    EXPECT_EQ(doc().GetSceneDocument()->getNumSelected(), 2);
+    EXPECT_EQ(Call("GetSelectedModels"),
+              S(Path(ids.redA) + L",RedA;" + Path(ids.subA) + L"|" +
+                QString::fromStdString(treefix::Hex(ids.blueIn)).toStdWString() + L",BlueIn"));
+    EXPECT_EQ(Call("GetSelectPMI"), S(L""));
+    Call("SelectUserNotes", {S(L"1")});
+    EXPECT_EQ(doc().GetSceneDocument()->getNumSelected(), 0);
+
+    // The sample's note: its node id, ":" and its texts.
+    ASSERT_TRUE(
+        Call("Open", {S(Mox_Platform::StringToWString(KOLTA_SAMPLES "/bracket-assembly.kaf"))}).AsBool());
+    SoKAF_MainDoc* scene = doc().GetSceneDocument();
+    const std::vector<SoKAF_NodeKit*> kits = PmiKits(scene);
+    ASSERT_FALSE(kits.empty());
+    const std::wstring id = std::to_wstring(kits.front()->getID());
+    Call("SelectPMI", {S(id + L";77777;x")});
+    ASSERT_EQ(scene->getNumSelected(), 1);
+    const std::wstring pmi = Call("GetSelectPMI").AsBstr();
+    EXPECT_EQ(pmi.rfind(id + L":", 0), 0u) << QString::fromStdWString(pmi).toStdString();
+    EXPECT_EQ(Call("GetSelectedModels"), S(L""));
+    EXPECT_EQ(Call("GetSelectedUserNotes"), S(L""));
+
+    // PMI state: unknown ids are left out; hiding by id and all at once.
+    EXPECT_EQ(Call("GetPMIStateById", {S(id + L";99999")}), S(id + L",true;"));
+    Call("SetPMIVisibity", {S(id + L";nonumber"), B(false)});
+    EXPECT_EQ(Call("GetPMIStateById", {S(id)}), S(id + L",false;"));
+    Call("SetPMIVisibity", {S(L""), B(true)});
+    EXPECT_EQ(Call("GetPMIStateById", {S(id)}), S(id + L",true;"));
+    Call("SetPMIVisibity", {S(L""), B(false)});
+    for (SoKAF_NodeKit* kit : PmiKits(scene))
+        EXPECT_EQ(Call("GetPMIStateById", {S(std::to_wstring(kit->getID()))}),
+                  S(std::to_wstring(kit->getID()) + L",false;"));
+}
+
+TEST_F(Automation, UserInfoAndNoteEditModeRoundTrip) {
+    Call("SetUserInfo", {S(L"张三"), S(L"设计部;二"), S(L"审核")});
+    EXPECT_EQ(Call("GetUserInfo"), S(L"张三;设计部;二;审核"));
+    EXPECT_EQ(viewer->app.m_pConfig->pmi().susername(), "张三");
+    // Without a model the edit mode is not kept.
+    Call("SetNoteEditModel", {CAutoValue::Short(2)});
+    EXPECT_EQ(Call("GetNoteEditModel").AsLong(), 0);
+    // Outside a container the in-place members answer FALSE, the tag members TRUE.
+    EXPECT_TRUE(Call("DelTagMethod", {S(L"1;2")}).AsBool());
+    EXPECT_TRUE(Call("EditTagMethod").AsBool());
+    EXPECT_FALSE(Call("CreateMegneticLine").AsBool());
+    EXPECT_FALSE(Call("ShowHideAllPMI", {B(true)}).AsBool());
+    OpenAssembly();
+    Call("SetNoteEditModel", {CAutoValue::Short(2)});
+    EXPECT_EQ(Call("GetNoteEditModel").AsLong(), 2);
+    EXPECT_EQ(viewer->frame()->m_nNoteEditModel, 2);
+}
+
+TEST_F(Automation, PropertiesLiveOnThePrototypeInBothPathForms) {
+    OpenAssembly();
+    const std::wstring hex = QString::fromStdString(treefix::Hex(ids.redA)).toStdWString();
+    const std::wstring decimal = L"PATH|0|" + std::to_wstring(ids.redA);
+    const std::wstring otherHex = QString::fromStdString(treefix::Hex(ids.redB)).toStdWString();
+    Mox_ProtoType* red =
+        doc().GetSceneDocument()->getMoxDocManager()->GetInstanceByPath(decimal)->GetProtoType();
+    const std::size_t before = red->GetMetaDataNum();
+
+    EXPECT_TRUE(Call("AddProperty", {S(hex), S(L"材料"), S(L"钢")}).AsBool());
+    EXPECT_TRUE(Call("AddProperty", {S(hex), S(L"材料"), S(L"铝")}).AsBool());
+    EXPECT_EQ(red->GetMetaDataNum(), before + 1);
+    // RedB places the same part.
+    EXPECT_EQ(Call("GetPropertyValueByPropertyName", {S(otherHex), S(L"材料")}), S(L"钢"));
+    EXPECT_TRUE(Call("EditProperty", {S(decimal), S(L"材料"), S(L"铜")}).AsBool());
+    EXPECT_EQ(Call("GetPropertyValueByPropertyName", {S(hex), S(L"材料")}), S(L"铜"));
+    EXPECT_TRUE(Call("EditProperty", {S(decimal), S(L"nobody"), S(L"x")}).AsBool());
+    EXPECT_EQ(red->GetMetaDataNum(), before + 1);
+    EXPECT_TRUE(Call("DeleteProperty", {S(decimal), S(L"材料")}).AsBool());
+
+    struct Case {
+        const char* member;
+        std::wstring path;
+        bool result;
+    } cases[] = {
+        {"EditProperty", L"PATH|0", false},
+        {"AddProperty", L"0", false},
+        {"EditProperty", L"PATH|0|999999", false},
+        {"AddProperty", L"ffffff", false},
+        {"AddProperty", L"zz", false},
+        {"EditProperty", hex, false},  // the hexadecimal form is no model path here
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Call(c.member, {S(c.path), S(L"k"), S(L"v")}).AsBool(), c.result)
+            << c.member << " " << QString::fromStdWString(c.path).toStdString();
+    EXPECT_FALSE(Call("DeleteProperty", {S(L"PATH|0|999999"), S(L"k")}).AsBool());
+    EXPECT_EQ(Call("GetPropertyValueByPropertyName", {S(L"ffffff"), S(L"材料")}), S(L""));
+    EXPECT_EQ(Call("GetPropertyValueByPropertyName", {S(hex), S(L"nobody")}), S(L""));
 }

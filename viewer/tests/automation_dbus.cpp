@@ -233,3 +233,35 @@ TEST_F(AutomationBus, EventsArriveAsSignalsBesideAFailingSink) {
 }
 
 #include "automation_dbus.moc"
+
+TEST_F(AutomationBus, SelectionUserInfoAndPropertiesCarryChineseText) {
+    ASSERT_EQ(
+        Call(QStringLiteral("Open"), {QStringLiteral(KOLTA_SAMPLES "/bracket-assembly.kaf")}).arguments(),
+        QVariantList{true});
+    const QString user = QString::fromUtf8("李四"), department = QString::fromUtf8("工艺部"),
+                  role = QString::fromUtf8("审核");
+    Call(QStringLiteral("SetUserInfo"), {user, department, role});
+    EXPECT_EQ(Call(QStringLiteral("GetUserInfo")).arguments(),
+              QVariantList{user + ";" + department + ";" + role});
+
+    Call(QStringLiteral("SelectModels"), {QStringLiteral("PATH|0|2;PATH|0|4")});
+    EXPECT_EQ(Call(QStringLiteral("GetSelectedModels")).arguments(),
+              QVariantList{QStringLiteral("PATH|0|2,Bracket left;PATH|0|4,Pin")});
+
+    const QString title = QString::fromUtf8("材料"), value = QString::fromUtf8("不锈钢");
+    EXPECT_EQ(Call(QStringLiteral("AddProperty"), {QStringLiteral("4"), title, value}).arguments(),
+              QVariantList{true});
+    EXPECT_EQ(
+        Call(QStringLiteral("AddProperty"), {QStringLiteral("4"), title, QStringLiteral("x")}).arguments(),
+        QVariantList{true});
+    EXPECT_EQ(
+        Call(QStringLiteral("GetPropertyValueByPropertyName"), {QStringLiteral("4"), title}).arguments(),
+        QVariantList{value});
+    EXPECT_EQ(Call(QStringLiteral("EditProperty"), {QStringLiteral("PATH|0|4"), title, user}).arguments(),
+              QVariantList{true});
+    EXPECT_EQ(
+        Call(QStringLiteral("GetPropertyValueByPropertyName"), {QStringLiteral("4"), title}).arguments(),
+        QVariantList{user});
+    EXPECT_EQ(Call(QStringLiteral("EditProperty"), {QStringLiteral("PATH|0"), title, user}).arguments(),
+              QVariantList{false});
+}

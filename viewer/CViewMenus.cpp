@@ -1,0 +1,177 @@
+#include "CViewMenus.h"
+
+#include <Inventor/SbMatrix.h>
+#include <Inventor/SoPath.h>
+
+#include <QMenu>
+
+#include "CGraphOperation.h"
+#include "CKoltaDoc.h"
+#include "CKoltaView.h"
+#include "CMainFrame.h"
+#include "CStringTable.h"
+#include "CViewContext.h"
+#include "Mox_ComText.h"
+#include "Mox_PMI.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_FdtKit.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_State.h"
+
+namespace {
+
+ViewMenuItem Item(UINT id, UINT textId) {
+    ViewMenuItem item;
+    item.id = id;
+    item.text = CStringTable::LoadString(textId);
+    return item;
+}
+ViewMenuItem Separator() {
+    return {};
+}
+
+bool IsIdentity(const MOX_MTX32& m) {
+    for (int i = 0; i < 16; ++i)
+        if (m.m[i] != ((i % 5 == 0) ? 1.0f : 0.0f)) return false;
+    return true;
+}
+
+// The PMI items: add-leader and edit only for notes made in the viewer.
+void AddPmiItems(std::vector<ViewMenuItem>& items, SoKAF_FdtKit* kit) {
+    Mox_PMI* pmi = kit->getAttchMoxPMI();
+    bool edit = false;
+    if (pmi && pmi->GetPMISource() != MoxPMIFromCAD) {
+        const bool note = pmi->GetType() == MoxPMINote;
+        const bool userNote = pmi->GetType() == MoxPMIUserNote && !pmi->GetComText().empty();
+        edit = note || userNote;
+        if (edit && IsIdentity(pmi->GetDefPlane()) && !pmi->GetLeaders().empty()) {
+            ViewMenuItem leader;
+            leader.id = 24724;
+            leader.text = L"添加引线";
+            items.push_back(leader);
+        }
+    }
+    if (pmi) {
+        items.push_back(Item(33044, 63187));
+        if (edit) items.push_back(Item(32951, 32993));
+    }
+    items.push_back(Item(32953, 32994));
+}
+
+void AddGeneralItems(std::vector<ViewMenuItem>& items, CKoltaDoc& doc, SoKAF_MainDoc* scene,
+                     const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config) {
+    const bool loaded = doc.HasModel();
+    SoKAF_State* state = scene ? scene->getKAFState() : nullptr;
+    items.push_back(Item(32959, 62978));
+    items.push_back(Separator());
+    items.push_back(Item(32957, 62979));
+    if (loaded) {
+        items.push_back(Item(33042, 62981));
+        items.push_back(Item(33076, 63180));
+        items.push_back(Item(33048, 62983));
+    }
+    items.push_back(Separator());
+    items.push_back(Item(32958, 62984));
+    if (loaded && state) {
+        if (config && config->bmeasure()) items.push_back(Item(33036, 62985));
+        if (config && config->bsectionplanes()) items.push_back(Item(33041, 62986));
+        if (config && config->banimation()) items.push_back(Item(33043, 62987));
+        bool assembly = true;
+        if (config) config->getUserConfigParamValue("IncludeAssyModule", assembly);
+        if (assembly) items.push_back(Item(33070, 63047));
+        if (config && config->has_bcollision()) items.push_back(Item(33072, 63048));
+        items.push_back(Separator());
+        ViewMenuItem render;
+        render.text = CStringTable::LoadString(62993);
+        const int mode = int(state->getRenderMod());
+        const struct {
+            UINT id, text;
+            int mode;
+        } modes[] = {
+            {32940, 62988, 0}, {32941, 62989, 1}, {32942, 62990, 2}, {32943, 62991, 3}, {32945, 62992, 5}};
+        for (const auto& m : modes) {
+            ViewMenuItem item = Item(m.id, m.text);
+            item.checked = m.mode == mode;
+            render.sub.push_back(item);
+        }
+        items.push_back(render);
+    }
+    items.push_back(Separator());
+    items.push_back(Item(223, 62994));
+    items.push_back(Separator());
+    items.push_back(Item(226, 62995));
+    items.push_back(Separator());
+    items.push_back(Item(57664, 62996));
+}
+
+}  // namespace
+
+std::vector<ViewMenuItem> BuildViewContextMenu(const CKoltaView& view, bool& component) {
+    component = false;
+    std::vector<ViewMenuItem> items;
+    CKoltaDoc* doc = view.GetDocument();
+    if (!doc) return items;
+    SoKAF_MainDoc* scene = doc->GetSceneDocument();
+    SoKAF_State* state = scene ? scene->getKAFState() : nullptr;
+    const bool menus = doc->m_IsShowContextMenu != 0;
+    const bool idle = view.GetCurrentCommandId() == 0;
+    const int selected = scene ? scene->getNumSelected() : 0;
+    SoPath* last = selected ? scene->getPath(selected - 1) : nullptr;
+
+    if (idle && menus && scene && scene->getActiveComp() && state && selected == 0) {
+        items.push_back(Item(33130, 62210));
+        items.push_back(Item(33131, 63136));
+    }
+    if (menus && idle && state && last && CGraphOperation::GetAssyNodeFromFullPath(last)) {
+        SoKAF_ComponentKit* first = CGraphOperation::GetAssyNodeFromFullPath(scene->getPath(0));
+        if (first && first->getPLCID() != 0) {
+            component = true;
+            std::vector<ViewMenuItem> kit = {Item(33125, 63134), Item(33126, 63135), Item(33127, 63011),
+                                             Item(33128, 63012)};
+            kit[2].enabled = int(state->getRenderMod()) != 5;
+            return kit;
+        }
+    }
+    CMainFrame* frame = doc->GetFrame();
+    const short noteEdit = frame ? frame->m_nNoteEditModel : 0;
+    bool magnetic = false;
+    for (int i = 0; menus && i < selected; ++i)
+        magnetic = magnetic || CGraphOperation::GetMagneticLineKit(scene->getPath(i));
+    if (SoKAF_FdtKit* pmi = menus && state ? FindPmiKitInPath(last) : nullptr) {
+        if (noteEdit == 0) AddPmiItems(items, pmi);
+    } else if (magnetic) {
+        items.push_back(Item(33092, 63178));
+        items.push_back(Item(33091, 63150));
+        items.push_back(Item(33093, 32994));
+    } else if (menus && idle && state && last && CGraphOperation::GetClipPlaneKit(last)) {
+        items.push_back(Item(33137, 32994));
+    } else if (menus && idle && state && last && CGraphOperation::GetClipLineKit(last)) {
+        items.push_back(Item(33138, 32994));
+    } else if (doc->IsEmbedded() && menus) {
+        AddGeneralItems(items, *doc, scene, view.GetConfig());
+    }
+    return items;
+}
+
+QMenu* CreateViewMenu(const std::vector<ViewMenuItem>& items, QWidget* parent,
+                      const std::function<void(UINT)>& onCommand) {
+    auto* menu = new QMenu(parent);
+    for (const ViewMenuItem& item : items) {
+        if (item.IsSeparator()) {
+            menu->addSeparator();
+        } else if (!item.sub.empty()) {
+            QMenu* sub = CreateViewMenu(item.sub, menu, onCommand);
+            sub->setTitle(QString::fromStdWString(item.text));
+            menu->addMenu(sub);
+        } else {
+            QAction* action = menu->addAction(QString::fromStdWString(item.text));
+            action->setData(item.id);
+            action->setEnabled(item.enabled);
+            action->setCheckable(item.checked);
+            action->setChecked(item.checked);
+            const UINT id = item.id;
+            QObject::connect(action, &QAction::triggered, menu, [onCommand, id] { onCommand(id); });
+        }
+    }
+    return menu;
+}
