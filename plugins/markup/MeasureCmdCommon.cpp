@@ -22,7 +22,9 @@ namespace {
 
 constexpr double kMinTextHeight = 14.0;
 
-void ReadColour(const CBaseCmdObj& cmd, const wchar_t* name, SbColor4f& out) {
+}  // namespace
+
+void ReadColourParam(const CBaseCmdObj& cmd, const wchar_t* name, SbColor4f& out) {
     SoKAF_Value value;
     SbColor4f colour;
     if (cmd.GetParamValue(name, value) != 0 || value.getValue(colour) != 0) return;
@@ -32,8 +34,6 @@ void ReadColour(const CBaseCmdObj& cmd, const wchar_t* name, SbColor4f& out) {
 MOX_RGBA32 ToModelColour(const SbColor4f& c) {
     return MOX_RGBA32{c[0], c[1], c[2], c[3]};
 }
-
-}  // namespace
 
 Mox_ProtoType* MeasureTargetPrototype(SoKAF_MainDoc* doc) {
     SoKAF_ComponentKit* top = doc ? doc->getTopPrototype() : nullptr;
@@ -46,8 +46,8 @@ SoKAF_NodeKit* MeasureRootNodeKit(SoKAF_MainDoc* doc) {
 }
 
 void ReadMeasureColours(const CBaseCmdObj& cmd, MeasureCmdRecord& record) {
-    ReadColour(cmd, L"KoltaCfg_PMI_HLColor", record.highlight);
-    ReadColour(cmd, L"KoltaCfg_PMI_DispColor", record.display);
+    ReadColourParam(cmd, L"KoltaCfg_PMI_HLColor", record.highlight);
+    ReadColourParam(cmd, L"KoltaCfg_PMI_DispColor", record.display);
 }
 
 SoKAF_NodeKit* CreateMeasureTempNode(SoKAF_MainDoc* doc) {
