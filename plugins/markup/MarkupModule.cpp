@@ -8,6 +8,7 @@
 #include "CArcLenDimCreCmd.h"
 #include "CAreaMeasureCmd.h"
 #include "CDiaDimCreCmd.h"
+#include "CEditNote3DCmd.h"
 #include "CLinLenDimCreCmd.h"
 #include "CLinLinDistanceCmd.h"
 #include "CLinPntDistanceCmd.h"
@@ -51,6 +52,7 @@ const CommandEntry kCommands[] = {
     {24732, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},
     {24733, KOLTA_RUNTIME_CLASS(CAccumulativeMeasure)},
     {24734, KOLTA_RUNTIME_CLASS(CAreaMeasureCmd)},
+    {24714, KOLTA_RUNTIME_CLASS(CEditNote3DCmd)},
     {24711, KOLTA_RUNTIME_CLASS(NoteCmd)},
     {24715, KOLTA_RUNTIME_CLASS(NoteCmd)},
     {24720, KOLTA_RUNTIME_CLASS(NoteCmd)},

@@ -139,3 +139,11 @@ bool ProjectPointer(View3DInventorViewer* viewer, const SbVec2s& position, const
                     SbVec3f& out) {
     return BC_Utility::location2ProjectPoint(viewer, position, out, plane) == 0;
 }
+
+void RefreshNoteKit(SoKAF_FdtKit* kit) {
+    if (!kit) return;
+    if (SoKAF_NodeKit* node = kit->getNodeKit()) node->setKAFName(L"");
+    tagFdtDispData data = kit->GetDispData();
+    kit->updateData(true);
+    kit->SetDispData(data);
+}

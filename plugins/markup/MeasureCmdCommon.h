@@ -100,3 +100,6 @@ bool MeasureLayout(const double a[3], const double b[3], const SbVec3f& text, do
 // The point under the window position on plane (the focal plane without one); false without viewer.
 bool ProjectPointer(View3DInventorViewer* viewer, const SbVec2s& position, const SbPlane* plane,
                     SbVec3f& out);
+// Rebuilds a note's kit from its PMI: the node kit's caption cleared (so the scene makes it anew),
+// the kit rebuilt and its display data kept.
+void RefreshNoteKit(SoKAF_FdtKit* kit);

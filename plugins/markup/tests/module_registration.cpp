@@ -76,7 +76,11 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         {24706, nullptr},
         {24717, nullptr},
         {24718, nullptr},
-        {24711, nullptr},
+        {24711, "NoteCmd"},
+        {24714, "CEditNote3DCmd"},
+        {24715, "NoteCmd"},
+        {24720, "NoteCmd"},
+        {24729, "NoteCmd"},
         {24735, nullptr},
     };
     for (const Case& c : cases) {
@@ -92,7 +96,7 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         EXPECT_EQ(cmd->GetPriority(), -1);
         manager.TerminateAllCommand();
     }
-    EXPECT_EQ(MarkupModule(manager)->commands.size(), 16u) << "the measure and dimension commands";
+    EXPECT_EQ(MarkupModule(manager)->commands.size(), 21u) << "the measure, dimension and note commands";
     UINT id = 0;
     ASSERT_EQ(manager.LookupCmdID(L"CMeasureDistanceCmd", id), 1);
     EXPECT_EQ(id, 24705u);

@@ -1,17 +1,22 @@
 // The note commands run by the command manager from the loaded plug-in on a box model, with the
 // note dialog filled in as a user would: 3-D notes, notes fixed on the screen and user notes kept
 // out of the model.
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodekits/SoBaseKit.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <clocale>
 #include <cstring>
 
 #include "CBaseCmdObj.h"
 #include "CCommandMgr.h"
 #include "CSymbolDlg.h"
+#include "MeasureCmdCommon.h"
 #include "MessageIds.h"
 #include "Mox_ComText.h"
 #include "Mox_MetaData.h"
@@ -20,9 +25,12 @@
 #include "Mox_Text.h"
 #include "Mox_UserData.h"
 #include "NoteCmd.h"
+#include "SoHighlight.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_FdtKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeKit.h"
+#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
 #include "support/MeasureFixture.h"
 
@@ -188,6 +196,80 @@ TEST(NoteCommand, RightClickDiscardsTheAnchor) {
     scene.Process();
     EXPECT_EQ(scene.Pmis().size(), before) << "the right click discarded the anchor";
     EXPECT_TRUE(cmd->Dialog()->isVisible()) << "and the next click starts a new note";
+}
+
+// A user note filed in the model with its creator line; its PMI kit.
+SoKAF_FdtKit* MakeUserNote(MeasureScene& scene, const QString& text) {
+    scene.AddParam(L"saveusernotetokaf", SoKAF_Value(true, ""));
+    scene.AddParam(L"susername", SoKAF_Value(std::string("王工"), ""));
+    scene.AddParam(L"sdepartment", SoKAF_Value(std::string("设计"), ""));
+    scene.AddParam(L"srole", SoKAF_Value(std::string("审核"), ""));
+    NoteCmd* cmd = StartNote(scene, 24729);
+    if (!cmd) return nullptr;
+    scene.Click(kAnchorAt);
+    TypeNote(cmd, text);
+    scene.Process();
+    scene.Move(SbVec2s(150, 330));
+    scene.Click(SbVec2s(150, 330));
+    scene.Process();
+    // The dialog's cancel button ends the command.
+    cmd->Dialog()->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+    scene.Process();
+    SoKAF_NodeKit* root = scene.doc()->getTopPrototype()->getRootNode();
+    return MeasurePmiKit(root->getChildNodeKit(root->getNumChildNodeKit() - 1));
+}
+
+// Edits the note selected last: the modal dialog gets the text and OK (or its cancel button).
+QString EditNote(MeasureScene& scene, const QString& text, bool ok = true) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* edit = dialog->findChild<QPlainTextEdit*>(QStringLiteral("text"));
+        shown = edit->toPlainText();
+        edit->setPlainText(text);
+        dialog->findChild<QPushButton*>(ok ? QStringLiteral("ok") : QStringLiteral("cancel"))->click();
+    });
+    scene.Start(24714);
+    scene.Process();
+    return shown;
+}
+
+TEST(NoteEditing, KeepsTheCreatorLineLastAndDropsTrailingBlankLines) {
+    MeasureScene scene;
+    ASSERT_TRUE(scene.ok());
+    SoKAF_FdtKit* kit = MakeUserNote(scene, QStringLiteral("旧的"));
+    ASSERT_NE(kit, nullptr);
+    Mox_PMI* note = kit->getAttchMoxPMI();
+    ASSERT_NE(note, nullptr);
+    ASSERT_EQ(Texts(note).size(), 2u) << "the text and the creator line";
+    // The dialog in its edit mode, as the edit command runs it.
+    CSymbolDlg dialog(nullptr, nullptr, 1);
+    dialog.SetPMI(note);
+    dialog.Prepare();
+    auto* edit = dialog.findChild<QPlainTextEdit*>(QStringLiteral("text"));
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("旧的")) << "the creator line is not shown";
+    EXPECT_FALSE(dialog.findChild<QCheckBox*>(QStringLiteral("leader"))->isEnabled());
+    edit->setPlainText(QStringLiteral("新的\n\n第三行\n\n\n"));
+    dialog.findChild<QPushButton*>(QStringLiteral("ok"))->click();
+    std::vector<int> usages;
+    const std::vector<std::wstring> texts = Texts(note, &usages);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], L"新的");
+    EXPECT_EQ(texts[1], L"\r\n");
+    EXPECT_EQ(texts[2], L"第三行");
+    EXPECT_EQ(texts[3], L"部门:设计 角色:审核 用户:王工");
+    EXPECT_EQ(usages[3], MoxTextNoteUserName);
+    EXPECT_NE(usages[2], MoxTextNoteUserName);
+}
+
+TEST(NoteEditing, WithoutASelectedNoteNothingOpens) {
+    MeasureScene scene;
+    ASSERT_TRUE(scene.ok());
+    SoKAF_FdtKit* kit = MakeUserNote(scene, QStringLiteral("留着"));
+    ASSERT_NE(kit, nullptr);
+    scene.doc()->deselectAll(TRUE);
+    EXPECT_EQ(EditNote(scene, QStringLiteral("x")), QString()) << "no dialog without a selected note";
 }
 
 }  // namespace
