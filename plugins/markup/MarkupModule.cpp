@@ -18,6 +18,7 @@
 #include "CMeasureFacToFacCmd.h"
 #include "CMeasureLinToFaceCmd.h"
 #include "CMeasurePntToFacCmd.h"
+#include "CNoteSuffixCmds.h"
 #include "CRadDimCreCmd.h"
 #include "MarkupMessages.h"
 #include "NoteCmd.h"
@@ -52,6 +53,8 @@ const CommandEntry kCommands[] = {
     {24732, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},
     {24733, KOLTA_RUNTIME_CLASS(CAccumulativeMeasure)},
     {24734, KOLTA_RUNTIME_CLASS(CAreaMeasureCmd)},
+    {24722, KOLTA_RUNTIME_CLASS(CNoteSuffixAddCmd)},
+    {24723, KOLTA_RUNTIME_CLASS(CNoteSuffixEditCmd)},
     {24714, KOLTA_RUNTIME_CLASS(CEditNote3DCmd)},
     {24711, KOLTA_RUNTIME_CLASS(NoteCmd)},
     {24715, KOLTA_RUNTIME_CLASS(NoteCmd)},
