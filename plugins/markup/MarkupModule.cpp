@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "CAccumulativeMeasure.h"
+#include "CAddLeaderCmd.h"
 #include "CAngleDimCreCmd.h"
 #include "CArcLenDimCreCmd.h"
 #include "CAreaMeasureCmd.h"
@@ -55,6 +56,7 @@ const CommandEntry kCommands[] = {
     {24734, KOLTA_RUNTIME_CLASS(CAreaMeasureCmd)},
     {24722, KOLTA_RUNTIME_CLASS(CNoteSuffixAddCmd)},
     {24723, KOLTA_RUNTIME_CLASS(CNoteSuffixEditCmd)},
+    {24724, KOLTA_RUNTIME_CLASS(CAddLeaderCmd)},
     {24714, KOLTA_RUNTIME_CLASS(CEditNote3DCmd)},
     {24711, KOLTA_RUNTIME_CLASS(NoteCmd)},
     {24715, KOLTA_RUNTIME_CLASS(NoteCmd)},

@@ -82,6 +82,7 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         {24720, "NoteCmd"},
         {24729, "NoteCmd"},
         {24722, "CNoteSuffixAddCmd"},
+        {24724, "CAddLeaderCmd"},
         {24723, "CNoteSuffixEditCmd"},
         {24735, nullptr},
     };
@@ -98,7 +99,7 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         EXPECT_EQ(cmd->GetPriority(), -1);
         manager.TerminateAllCommand();
     }
-    EXPECT_EQ(MarkupModule(manager)->commands.size(), 23u) << "the measure, dimension and note commands";
+    EXPECT_EQ(MarkupModule(manager)->commands.size(), 24u) << "the measure, dimension and note commands";
     UINT id = 0;
     ASSERT_EQ(manager.LookupCmdID(L"CMeasureDistanceCmd", id), 1);
     EXPECT_EQ(id, 24705u);
