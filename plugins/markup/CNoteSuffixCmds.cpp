@@ -63,6 +63,21 @@ SoPath* KitPath(SoKAF_MainDoc* doc, SoKAF_FdtKit* kit) {
     return path;
 }
 
+// The placement path of the kit in the document: the model form (graph operations) or the
+// scene store's; empty when the kit is not found.
+std::wstring PlacementPath(SoKAF_MainDoc* doc, SoKAF_FdtKit* kit, bool modelForm) {
+    SoPath* full = KitPath(doc, kit);
+    if (!full) return {};
+    std::string text;
+    if (modelForm) {
+        CGraphOperation::GetNodePlcPath(full, text, true);
+    } else {
+        ScnStoreTools::SoPathToStrPath(full, text);
+    }
+    full->unref();
+    return LocaleToWideText(text.c_str());
+}
+
 SoKAF_FdtKit* PickedKit(const SoPath* path) {
     SoNode* tail = path ? path->getTail() : nullptr;
     return tail && tail->isOfType(SoKAF_FdtKit::getClassTypeId()) ? static_cast<SoKAF_FdtKit*>(tail)
@@ -152,13 +167,7 @@ void CNoteSuffixAddCmd::SelectionPathCB(const SoPath* path) {
     SoKAF_FdtKit* kit = PickedKit(path);
     if (!kit) return;
     m_pKit = kit;
-    m_p->path.clear();
-    if (SoPath* full = KitPath(m_pMainDocKit, kit)) {
-        std::string text;
-        CGraphOperation::GetNodePlcPath(full, text, true);
-        m_p->path = LocaleToWideText(text.c_str());
-        full->unref();
-    }
+    m_p->path = PlacementPath(m_pMainDocKit, kit, true);
     PostUpdateData(UpdateDataType(SUFFIX_CHANGED), SoKAF_Value(0, ""));
     SendTips(kTipReady);
 }
@@ -216,13 +225,7 @@ void CNoteSuffixEditCmd::SelectionPathCB(const SoPath* path) {
     SoKAF_FdtKit* kit = PickedKit(path);
     if (!kit) return;
     m_pKit = kit;
-    m_p->path.clear();
-    if (SoPath* full = KitPath(m_pMainDocKit, kit)) {
-        std::string text;
-        ScnStoreTools::SoPathToStrPath(full, text);
-        m_p->path = LocaleToWideText(text.c_str());
-        full->unref();
-    }
+    m_p->path = PlacementPath(m_pMainDocKit, kit, false);
     PostUpdateData(UpdateDataType(SUFFIX_PICKED), SoKAF_Value(0, ""));
 }
 
