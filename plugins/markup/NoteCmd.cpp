@@ -8,6 +8,7 @@
 
 #include <QCursor>
 #include <QWidget>
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -45,6 +46,7 @@ constexpr UINT kBalloonId = 24720;
 constexpr UINT kUserNoteId = 24729;
 constexpr int kFilterComponents = 1;
 constexpr int kDefaultBack = 12632256;
+constexpr double kMinNoteHeight = 14.0;
 
 enum NoteUpdate : int {
     NOTE_END = 0,
@@ -363,7 +365,8 @@ std::unique_ptr<Mox_PMI> NoteCmd::buildNote() {
     double height = 0;
     if (SoKAF_State* state = GetKAFState()) {
         if (state->getFontConfig().reserved != 0) pmi->SetParallelScreen(true);
-        height = state->getFontConfig().size;
+        // As the measures' texts: at least 14, so that a note stays readable on large models.
+        height = std::max(state->getFontConfig().size, kMinNoteHeight);
     }
     const double a[3] = {anchor[0], anchor[1], anchor[2]}, t[3] = {text[0], text[1], text[2]};
     int status = 0;
