@@ -127,6 +127,7 @@ constexpr MarkupText kTexts[] = {
     {24807, L"线面不平行，请重新输入！", L"The line is not parallel to the face, please pick again!"},
     {24808, L"点在线上，不能创建点线距离！",
      L"The point lies on the line, cannot create a point to line distance!"},
+    {24809, L"后缀过长（最多128个字符），请缩短！", L"The suffix is too long (at most 128 characters)!"},
 };
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <QString>
 
 #include "CAccumulativeMeasure.h"
+#include "CAddLeaderCmd.h"
 #include "CAngleDimCreCmd.h"
 #include "CArcLenDimCreCmd.h"
 #include "CAreaMeasureCmd.h"
 #include "CDiaDimCreCmd.h"
+#include "CEditNote3DCmd.h"
 #include "CLinLenDimCreCmd.h"
 #include "CLinLinDistanceCmd.h"
 #include "CLinPntDistanceCmd.h"
@@ -17,8 +19,10 @@
 #include "CMeasureFacToFacCmd.h"
 #include "CMeasureLinToFaceCmd.h"
 #include "CMeasurePntToFacCmd.h"
+#include "CNoteSuffixCmds.h"
 #include "CRadDimCreCmd.h"
 #include "MarkupMessages.h"
+#include "NoteCmd.h"
 
 namespace {
 
@@ -34,14 +38,30 @@ struct NameEntry {
 
 // The command ids of the plug-in and the classes behind them.
 const CommandEntry kCommands[] = {
-    {24705, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},  {24707, KOLTA_RUNTIME_CLASS(CDiaDimCreCmd)},
-    {24708, KOLTA_RUNTIME_CLASS(CRadDimCreCmd)},        {24709, KOLTA_RUNTIME_CLASS(CAngleDimCreCmd)},
-    {24710, KOLTA_RUNTIME_CLASS(CArcLenDimCreCmd)},     {24712, KOLTA_RUNTIME_CLASS(CLinPntDistanceCmd)},
-    {24713, KOLTA_RUNTIME_CLASS(CLinLinDistanceCmd)},   {24725, KOLTA_RUNTIME_CLASS(CMeasurePntToFacCmd)},
-    {24726, KOLTA_RUNTIME_CLASS(CMeasureFacToFacCmd)},  {24727, KOLTA_RUNTIME_CLASS(CMeasureAxToAxCmd)},
-    {24728, KOLTA_RUNTIME_CLASS(CMeasureCntToCntCmd)},  {24730, KOLTA_RUNTIME_CLASS(CLinLenDimCreCmd)},
-    {24731, KOLTA_RUNTIME_CLASS(CMeasureLinToFaceCmd)}, {24732, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},
-    {24733, KOLTA_RUNTIME_CLASS(CAccumulativeMeasure)}, {24734, KOLTA_RUNTIME_CLASS(CAreaMeasureCmd)},
+    {24705, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},
+    {24707, KOLTA_RUNTIME_CLASS(CDiaDimCreCmd)},
+    {24708, KOLTA_RUNTIME_CLASS(CRadDimCreCmd)},
+    {24709, KOLTA_RUNTIME_CLASS(CAngleDimCreCmd)},
+    {24710, KOLTA_RUNTIME_CLASS(CArcLenDimCreCmd)},
+    {24712, KOLTA_RUNTIME_CLASS(CLinPntDistanceCmd)},
+    {24713, KOLTA_RUNTIME_CLASS(CLinLinDistanceCmd)},
+    {24725, KOLTA_RUNTIME_CLASS(CMeasurePntToFacCmd)},
+    {24726, KOLTA_RUNTIME_CLASS(CMeasureFacToFacCmd)},
+    {24727, KOLTA_RUNTIME_CLASS(CMeasureAxToAxCmd)},
+    {24728, KOLTA_RUNTIME_CLASS(CMeasureCntToCntCmd)},
+    {24730, KOLTA_RUNTIME_CLASS(CLinLenDimCreCmd)},
+    {24731, KOLTA_RUNTIME_CLASS(CMeasureLinToFaceCmd)},
+    {24732, KOLTA_RUNTIME_CLASS(CMeasureDistanceCmd)},
+    {24733, KOLTA_RUNTIME_CLASS(CAccumulativeMeasure)},
+    {24734, KOLTA_RUNTIME_CLASS(CAreaMeasureCmd)},
+    {24722, KOLTA_RUNTIME_CLASS(CNoteSuffixAddCmd)},
+    {24723, KOLTA_RUNTIME_CLASS(CNoteSuffixEditCmd)},
+    {24724, KOLTA_RUNTIME_CLASS(CAddLeaderCmd)},
+    {24714, KOLTA_RUNTIME_CLASS(CEditNote3DCmd)},
+    {24711, KOLTA_RUNTIME_CLASS(NoteCmd)},
+    {24715, KOLTA_RUNTIME_CLASS(NoteCmd)},
+    {24720, KOLTA_RUNTIME_CLASS(NoteCmd)},
+    {24729, KOLTA_RUNTIME_CLASS(NoteCmd)},
 };
 
 // In the order they are filed; 24717, 24718 and 24730 have none.

@@ -22,7 +22,9 @@ namespace {
 
 constexpr double kMinTextHeight = 14.0;
 
-void ReadColour(const CBaseCmdObj& cmd, const wchar_t* name, SbColor4f& out) {
+}  // namespace
+
+void ReadColourParam(const CBaseCmdObj& cmd, const wchar_t* name, SbColor4f& out) {
     SoKAF_Value value;
     SbColor4f colour;
     if (cmd.GetParamValue(name, value) != 0 || value.getValue(colour) != 0) return;
@@ -32,8 +34,6 @@ void ReadColour(const CBaseCmdObj& cmd, const wchar_t* name, SbColor4f& out) {
 MOX_RGBA32 ToModelColour(const SbColor4f& c) {
     return MOX_RGBA32{c[0], c[1], c[2], c[3]};
 }
-
-}  // namespace
 
 Mox_ProtoType* MeasureTargetPrototype(SoKAF_MainDoc* doc) {
     SoKAF_ComponentKit* top = doc ? doc->getTopPrototype() : nullptr;
@@ -46,8 +46,8 @@ SoKAF_NodeKit* MeasureRootNodeKit(SoKAF_MainDoc* doc) {
 }
 
 void ReadMeasureColours(const CBaseCmdObj& cmd, MeasureCmdRecord& record) {
-    ReadColour(cmd, L"KoltaCfg_PMI_HLColor", record.highlight);
-    ReadColour(cmd, L"KoltaCfg_PMI_DispColor", record.display);
+    ReadColourParam(cmd, L"KoltaCfg_PMI_HLColor", record.highlight);
+    ReadColourParam(cmd, L"KoltaCfg_PMI_DispColor", record.display);
 }
 
 SoKAF_NodeKit* CreateMeasureTempNode(SoKAF_MainDoc* doc) {
@@ -138,4 +138,12 @@ bool MeasureLayout(const double a[3], const double b[3], const SbVec3f& text, do
 bool ProjectPointer(View3DInventorViewer* viewer, const SbVec2s& position, const SbPlane* plane,
                     SbVec3f& out) {
     return BC_Utility::location2ProjectPoint(viewer, position, out, plane) == 0;
+}
+
+void RefreshNoteKit(SoKAF_FdtKit* kit) {
+    if (!kit) return;
+    if (SoKAF_NodeKit* node = kit->getNodeKit()) node->setKAFName(L"");
+    tagFdtDispData data = kit->GetDispData();
+    kit->updateData(true);
+    kit->SetDispData(data);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Mox_PMITypes.h"
+#include "Mox_Types.h"
 
 class CBaseCmdObj;
 class Mox_PMI;
@@ -59,6 +60,10 @@ using PmiConstructFn = void (*)(const double points[][3], const double text[3], 
 Mox_ProtoType* MeasureTargetPrototype(SoKAF_MainDoc* doc);
 // The root node kit of the document's top prototype, or null.
 SoKAF_NodeKit* MeasureRootNodeKit(SoKAF_MainDoc* doc);
+// A colour parameter (components 0 to 255) as 0 to 1; a missing one leaves out as it is.
+void ReadColourParam(const CBaseCmdObj& cmd, const wchar_t* name, SbColor4f& out);
+// A colour as the model keeps it.
+MOX_RGBA32 ToModelColour(const SbColor4f& c);
 // The two colour parameters (components 0 to 255) as 0 to 1; a missing one stays as it is.
 void ReadMeasureColours(const CBaseCmdObj& cmd, MeasureCmdRecord& record);
 // The preview node: an empty PMI node under the top prototype's root node kit; null without one.
@@ -95,3 +100,6 @@ bool MeasureLayout(const double a[3], const double b[3], const SbVec3f& text, do
 // The point under the window position on plane (the focal plane without one); false without viewer.
 bool ProjectPointer(View3DInventorViewer* viewer, const SbVec2s& position, const SbPlane* plane,
                     SbVec3f& out);
+// Rebuilds a note's kit from its PMI: the node kit's caption cleared (so the scene makes it anew),
+// the kit rebuilt and its display data kept.
+void RefreshNoteKit(SoKAF_FdtKit* kit);

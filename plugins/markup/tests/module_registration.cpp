@@ -32,9 +32,9 @@ TEST(MarkupModule, TheManagerLoadsItFirstByName) {
     ASSERT_NE(info, nullptr);
 
     EXPECT_TRUE(info->priorities.empty());
-    EXPECT_EQ(info->messages.size(), 104u);
+    EXPECT_EQ(info->messages.size(), 105u);
     EXPECT_EQ(info->messages.begin()->first, 24705u);
-    EXPECT_EQ(info->messages.rbegin()->first, 24808u);
+    EXPECT_EQ(info->messages.rbegin()->first, 24809u);
 
     std::vector<UINT> imageIds;
     for (UINT id = 24705; id <= 24736; ++id) imageIds.push_back(id);
@@ -76,7 +76,14 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         {24706, nullptr},
         {24717, nullptr},
         {24718, nullptr},
-        {24711, nullptr},
+        {24711, "NoteCmd"},
+        {24714, "CEditNote3DCmd"},
+        {24715, "NoteCmd"},
+        {24720, "NoteCmd"},
+        {24729, "NoteCmd"},
+        {24722, "CNoteSuffixAddCmd"},
+        {24724, "CAddLeaderCmd"},
+        {24723, "CNoteSuffixEditCmd"},
         {24735, nullptr},
     };
     for (const Case& c : cases) {
@@ -92,7 +99,7 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         EXPECT_EQ(cmd->GetPriority(), -1);
         manager.TerminateAllCommand();
     }
-    EXPECT_EQ(MarkupModule(manager)->commands.size(), 16u) << "the measure and dimension commands";
+    EXPECT_EQ(MarkupModule(manager)->commands.size(), 24u) << "the measure, dimension and note commands";
     UINT id = 0;
     ASSERT_EQ(manager.LookupCmdID(L"CMeasureDistanceCmd", id), 1);
     EXPECT_EQ(id, 24705u);
@@ -116,7 +123,7 @@ TEST(MarkupModule, TipsFollowTheViewersLanguage) {
         CStringTable::SetLanguage(language);
         __CmdModInfo info;
         GetCmdModInfo(&info);
-        ASSERT_EQ(info.messages.size(), 104u);
+        ASSERT_EQ(info.messages.size(), 105u);
         for (const Case& c : cases)
             EXPECT_EQ(info.messages[c.id], language == UiLanguage::English ? c.english : c.chinese) << c.id;
         for (UINT id = kMarkupFirstMessage; id <= kMarkupLastMessage; ++id)

@@ -317,8 +317,14 @@ CBaseCmdObj* MeasureScene::Start(UINT id) {
     m_manager->SetCurrentCmdParamValue(L"ModelRoot", SoKAF_Value(static_cast<SoNode*>(m_doc), ""));
     m_manager->SetCurrentCmdParamValue(L"KoltaCfg_PMI_HLColor", SoKAF_Value(SbColor4f(255, 0, 0, 0), ""));
     m_manager->SetCurrentCmdParamValue(L"KoltaCfg_PMI_DispColor", SoKAF_Value(SbColor4f(0, 0, 255, 255), ""));
+    for (const auto& param : m_params) m_manager->SetCurrentCmdParamValue(param.first.c_str(), param.second);
+    m_params.clear();
     m_manager->RunCurrentCmd();
     return m_manager->GetCurrentCmd();
+}
+
+void MeasureScene::AddParam(const wchar_t* name, const SoKAF_Value& value) {
+    m_params.emplace_back(name, value);
 }
 
 SbVec2s MeasureScene::PixelOf(const SbVec3f& world) const {

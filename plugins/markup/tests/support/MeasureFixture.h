@@ -12,10 +12,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CMessageTarget.h"
 #include "KoltaTestBytes.h"
+#include "SoKAF_Value.h"
 #include "support/ViewerHarness.h"
 
 class CBaseCmdObj;
@@ -81,8 +83,11 @@ public:
     CCommandMgr& manager() { return *m_manager; }
     FrameLog& frame() { return m_frame; }
 
-    // Creates, parameterises (document, colours) and runs a command; null when the manager has none.
+    // Creates, parameterises (document, colours, the parameters added) and runs a command; null when
+    // the manager has none.
     CBaseCmdObj* Start(UINT id);
+    // A parameter the next Start gives the command.
+    void AddParam(const wchar_t* name, const SoKAF_Value& value);
 
     // The viewport pixel (y up) where a world point shows.
     SbVec2s PixelOf(const SbVec3f& world) const;
@@ -114,6 +119,7 @@ private:
     void Send(SoEvent& event, const SbVec2s& at);
 
     koltatest::TempFolder m_folder;
+    std::vector<std::pair<std::wstring, SoKAF_Value>> m_params;
     FrameLog m_frame;
     std::unique_ptr<CCommandMgr> m_manager;
     std::unique_ptr<viewer_test::ViewerWindow> m_window;
