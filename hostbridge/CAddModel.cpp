@@ -7,6 +7,7 @@
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
 #include "Mox_PlacementPath.h"
+#include "Mox_ProtoType.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 
@@ -22,12 +23,17 @@ SoKAF_ComponentKit* CAddModel::AddModelPort(const std::wstring& filePath, SoKAF_
     Mox_DocumentManager* manager = m_pMainDoc ? m_pMainDoc->getMoxDocManager() : nullptr;
     if (!manager || !parent) return nullptr;
     std::vector<Mox_ProtoType*> loaded;
-    if (manager->LoadCADSubFile(filePath, loaded) != MOX_SUCCESS || loaded.empty()) return nullptr;
-
+    const MOX_STATUS read = manager->LoadCADSubFile(filePath, loaded);
     const std::wstring modelParent =
         parentPath == Mox_PlacementPath::DecimalTop() ? parentPath : hostbridge::ToModelForm(parentPath);
     std::wstring modelPath;
-    const MOX_STATUS added = manager->AddAssemble(modelParent, loaded.front(), modelPath);
+    const MOX_STATUS added = read == MOX_SUCCESS && !loaded.empty()
+                                 ? manager->AddAssemble(modelParent, loaded.front(), modelPath)
+                                 : read;
+    // The load gives each top prototype a reference: the new instance keeps the first one's,
+    // the others go back (and with them what nothing else holds of the file).
+    for (std::size_t i = modelPath.empty() ? 0 : 1; i < loaded.size(); ++i) loaded[i]->Release();
+    if (read != MOX_SUCCESS) return nullptr;
     if (added == MOX_ERR_SELF_CONTAIN) {
         KoltaMessageBox(kLoopText, MB_OK);
         return nullptr;

@@ -1,0 +1,58 @@
+#pragma once
+
+// Models for the host bridge's tests, written through the model library and opened in a scene
+// document. "Asm" places the part "Bolt" twice (instances "Bolt" and "bolt"), the assembly "Sub"
+// once (holding "Bolt" once, named "Bolt") and the part "Washer" once without an instance name.
+// The prototypes carry the property "PartNo" (Asm A-0, Bolt B-1, Sub S-1; Washer none). The
+// root node of "Asm" holds the PMI listed in Pmi.
+
+#include <cstdint>
+#include <string>
+
+class SoKAF_ComponentKit;
+class SoKAF_MainDoc;
+class SoSeparator;
+
+namespace bridgefx {
+
+struct Ids {
+    std::uint32_t boltUpper = 0, boltLower = 0, sub = 0, nested = 0, washer = 0;
+};
+
+// Node IDs of the PMI under the root of "Asm".
+struct Pmi {
+    std::uint32_t note = 0;      // note (12) "A","B", shown
+    std::uint32_t hidden = 0;    // note (12) "C", hidden
+    std::uint32_t userNote = 0;  // user note (27) "U"
+    std::uint32_t balloon = 0;   // balloon (31) "7","*","x", one connector "Bolt"
+    std::uint32_t balloon2 = 0;  // balloon (31) "8", two connectors
+    std::uint32_t torque = 0;    // note (12) "5 Nm", metadata Torque, one connector "Sub"
+    std::uint32_t gap = 0;       // note (12) "0.2", metadata Gap, one connector "Washer"
+};
+
+bool WriteAssembly(const std::wstring& file, Ids& ids, Pmi& pmi);
+// A part of one box named name.
+bool WritePart(const std::wstring& file, const std::wstring& name);
+
+// The file opened and built in a scene document below a separator.
+class Scene {
+public:
+    explicit Scene(const std::wstring& file);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    bool ok() const { return m_built == 0; }
+    SoKAF_MainDoc* doc() const { return m_doc; }
+    // The instance kit at a bare hexadecimal placement path ("1", "4|7"), or null.
+    SoKAF_ComponentKit* Kit(const std::string& hex) const;
+
+private:
+    SoSeparator* m_root = nullptr;
+    SoKAF_MainDoc* m_doc = nullptr;
+    int m_built = -1;
+};
+
+std::string Hex(std::uint32_t id);
+std::wstring WideHex(std::uint32_t id);
+
+}  // namespace bridgefx
