@@ -117,10 +117,10 @@ bool WriteAssembly(const std::wstring& file, Ids& ids, Pmi& pmi) {
     top->AddMetaData(Entry(top, L"PartNo", L"A-0"));
     bolt->AddMetaData(Entry(bolt, L"PartNo", L"B-1"));
     sub->AddMetaData(Entry(sub, L"PartNo", L"S-1"));
+    ids.washer = Place(*doc, L"PATH|0", washer, L"");
     ids.boltUpper = Place(*doc, L"PATH|0", bolt, L"Bolt");
     ids.boltLower = Place(*doc, L"PATH|0", bolt, L"bolt");
     ids.sub = Place(*doc, L"PATH|0", sub, L"Sub");
-    ids.washer = Place(*doc, L"PATH|0", washer, L"");
     if (!ids.boltUpper || !ids.boltLower || !ids.sub || !ids.washer) return false;
     ids.nested = Place(*doc, L"PATH|0|" + std::to_wstring(ids.sub), bolt, L"Bolt");
     if (!ids.nested) return false;
