@@ -29,6 +29,14 @@ bool LeadingNumber(const std::wstring& entry, std::uint32_t& value) {
     return i > digits;
 }
 
+// The nodes of a selected path from the root, hidden node-kit parts included.
+int Length(SoFullPath* path) {
+    return kafFullLength(path);
+}
+SoNode* NodeAt(SoFullPath* path, int index) {
+    return static_cast<SoPath*>(path)->getNode(index);
+}
+
 }  // namespace
 
 void CPMIUserNote::GetPMIInfor(SoKAF_FdtKit* kit, std::wstring& result) {
@@ -47,8 +55,8 @@ void CPMIUserNote::GetPMIInfor(SoKAF_FdtKit* kit, std::wstring& result) {
 }
 
 SoKAF_FdtKit* CPMIUserNote::GetPMIFromFullPath(SoFullPath* path) {
-    for (int i = 0; path && i < path->getLength(); ++i)
-        if (SoNode* node = path->getNode(i); node && node->isOfType(SoKAF_FdtKit::getClassTypeId()))
+    for (int i = 0; i < Length(path); ++i)
+        if (SoNode* node = NodeAt(path, i); node && node->isOfType(SoKAF_FdtKit::getClassTypeId()))
             return static_cast<SoKAF_FdtKit*>(node);
     return nullptr;
 }
@@ -56,8 +64,8 @@ SoKAF_FdtKit* CPMIUserNote::GetPMIFromFullPath(SoFullPath* path) {
 void CPMIUserNote::GetModelsInfor(SoFullPath* path, std::wstring& result) {
     result = L"PATH|0";
     std::wstring name;
-    for (int i = 0; path && i < path->getLength(); ++i) {
-        SoNode* node = path->getNode(i);
+    for (int i = 0; i < Length(path); ++i) {
+        SoNode* node = NodeAt(path, i);
         if (!node || !node->isOfType(SoKAF_ComponentKit::getClassTypeId())) continue;
         auto* kit = static_cast<SoKAF_ComponentKit*>(node);
         if (kit->typeEnum.getValue() != SoKAF_ComponentKit::InstanceComponentType) continue;
@@ -70,8 +78,8 @@ void CPMIUserNote::GetModelsInfor(SoFullPath* path, std::wstring& result) {
 
 void CPMIUserNote::GetWeldInfo(SoFullPath* path, std::wstring& result) {
     result.clear();
-    for (int i = 0; path && i < path->getLength(); ++i) {
-        SoNode* node = path->getNode(i);
+    for (int i = 0; i < Length(path); ++i) {
+        SoNode* node = NodeAt(path, i);
         if (!node || !node->isOfType(SoKAF_WeldKit::getClassTypeId())) continue;
         if (!result.empty()) result += L';';
         result += std::to_wstring(static_cast<SoKAF_WeldKit*>(node)->getID());

@@ -135,6 +135,21 @@ bool WriteAssembly(const std::wstring& file, Ids& ids, Pmi& pmi) {
     return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
 }
 
+bool WriteChain(const std::wstring& file, int depth) {
+    auto doc = std::make_unique<Mox_DocumentManager>();
+    Mox_ProtoType* top = docfix::NewPrototype(*doc, L"Chain", MoxProtoAssembly, true);
+    if (doc->SetDefaultTopProto(top) != MOX_SUCCESS) return false;
+    std::wstring path = L"PATH|0";
+    for (int level = 0; level < depth; ++level) {
+        Mox_ProtoType* link =
+            docfix::NewPrototype(*doc, L"L" + std::to_wstring(level), MoxProtoAssembly, false);
+        const std::uint32_t id = Place(*doc, path, link, L"L" + std::to_wstring(level));
+        if (!id) return false;
+        path += L'|' + std::to_wstring(id);
+    }
+    return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
+}
+
 bool WritePart(const std::wstring& file, const std::wstring& name) {
     auto doc = std::make_unique<Mox_DocumentManager>();
     Mox_ProtoType* part = docfix::NewPrototype(*doc, name, MoxProtoPart, true);

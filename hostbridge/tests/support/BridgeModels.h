@@ -31,6 +31,9 @@ struct Pmi {
 };
 
 bool WriteAssembly(const std::wstring& file, Ids& ids, Pmi& pmi);
+// "Chain": assemblies nested depth levels deep, each placed once (placement ID 1) in the one
+// above, the deepest holding nothing.
+bool WriteChain(const std::wstring& file, int depth);
 // A part of one box named name.
 bool WritePart(const std::wstring& file, const std::wstring& name);
 
