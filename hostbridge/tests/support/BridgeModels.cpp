@@ -1,14 +1,9 @@
 #include "BridgeModels.h"
 
-#include <Inventor/SoDB.h>
-#include <Inventor/SoPath.h>
-#include <Inventor/nodes/SoSeparator.h>
-
 #include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "KafPathAccess.h"
 #include "Mox_Body.h"
 #include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
@@ -18,10 +13,6 @@
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
 #include "Mox_Text.h"
-#include "SceneStoreInit.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
 #include "support/ModelDocFixtures.h"
 #include "support/ModelMeshFixtures.h"
 
@@ -156,35 +147,6 @@ bool WritePart(const std::wstring& file, const std::wstring& name) {
     if (doc->SetDefaultTopProto(part) != MOX_SUCCESS) return false;
     AddBox(part, 1);
     return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
-}
-
-Scene::Scene(const std::wstring& file) {
-    if (!SoDB::isInitialized()) SoDB::init();
-    initSceneStoreClass();
-    m_root = new SoSeparator;
-    m_root->ref();
-    m_doc = new SoKAF_MainDoc;
-    m_root->addChild(m_doc);
-    if (m_doc->openDocument(file) != 0) return;
-    Mox_ProtoType* first = m_doc->getMoxProtoByIndex(0);
-    if (!first) return;
-    m_doc->setDefaultMoxProto(first->GetID());
-    m_built = m_doc->serializeFromMox_DocMgr(nullptr, false);
-}
-
-Scene::~Scene() {
-    m_doc->clearData();
-    m_root->unref();
-}
-
-SoKAF_ComponentKit* Scene::Kit(const std::string& hex) const {
-    auto* path = new SoPath;
-    path->ref();
-    SoKAF_ComponentKit* kit = nullptr;
-    if (ScnStoreTools::StrPathToSoPath(m_doc, hex, *path) == 0)
-        kit = static_cast<SoKAF_ComponentKit*>(kafFullTail(path));
-    path->unref();
-    return kit;
 }
 
 }  // namespace bridgefx

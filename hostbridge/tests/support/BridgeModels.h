@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <string>
 
-class SoKAF_ComponentKit;
-class SoKAF_MainDoc;
-class SoSeparator;
+#include "support/OpenedScene.h"
 
 namespace bridgefx {
 
@@ -37,23 +35,7 @@ bool WriteChain(const std::wstring& file, int depth);
 // A part of one box named name.
 bool WritePart(const std::wstring& file, const std::wstring& name);
 
-// The file opened and built in a scene document below a separator.
-class Scene {
-public:
-    explicit Scene(const std::wstring& file);
-    ~Scene();
-    Scene(const Scene&) = delete;
-    Scene& operator=(const Scene&) = delete;
-    bool ok() const { return m_built == 0; }
-    SoKAF_MainDoc* doc() const { return m_doc; }
-    // The instance kit at a bare hexadecimal placement path ("1", "4|7"), or null.
-    SoKAF_ComponentKit* Kit(const std::string& hex) const;
-
-private:
-    SoSeparator* m_root = nullptr;
-    SoKAF_MainDoc* m_doc = nullptr;
-    int m_built = -1;
-};
+using Scene = kafscene::OpenedScene;
 
 std::string Hex(std::uint32_t id);
 std::wstring WideHex(std::uint32_t id);
