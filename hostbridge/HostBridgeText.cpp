@@ -3,18 +3,12 @@
 #include <cwctype>
 
 #include "Mox_PlacementPath.h"
+#include "Mox_Utility.h"
 
 namespace hostbridge {
 
 std::vector<std::wstring> Split(const std::wstring& text, const std::wstring& separator) {
-    std::vector<std::wstring> pieces;
-    std::size_t start = 0;
-    if (!separator.empty())
-        for (std::size_t at; (at = text.find(separator, start)) != std::wstring::npos;
-             start = at + separator.size())
-            pieces.push_back(text.substr(start, at - start));
-    if (start < text.size()) pieces.push_back(text.substr(start));
-    return pieces;
+    return Mox_Utility::SplitText(text, separator);
 }
 
 std::wstring Join(const std::vector<std::wstring>& pieces, std::size_t first, std::size_t end,
@@ -48,12 +42,7 @@ std::wstring ToModelForm(const std::wstring& scenePath) {
 }
 
 std::wstring ToBareSceneForm(const std::wstring& modelPath) {
-    const std::vector<std::wstring> pieces = Split(modelPath, L"|");
-    const std::size_t first = !pieces.empty() && pieces[0] == L"PATH" ? 2 : 0;
-    std::vector<std::uint32_t> levels;
-    for (std::size_t i = first; i < pieces.size(); ++i)
-        levels.push_back(Mox_PlacementPath::DecimalLevelID(Mox_PlacementPath::DecimalPieceValue(pieces[i])));
-    const std::string hex = Mox_PlacementPath(std::move(levels)).ToHexText();
+    const std::string hex = Mox_PlacementPath::DecimalTextToHexText(modelPath);
     return std::wstring(hex.begin(), hex.end());
 }
 
