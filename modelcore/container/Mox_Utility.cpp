@@ -247,3 +247,14 @@ std::wstring Mox_Utility::SafeBaseName(const std::wstring& name) {
     if (out.empty() || out == L"." || out == L"..") return L"_";
     return out;
 }
+
+std::vector<std::wstring> Mox_Utility::SplitText(const std::wstring& text, const std::wstring& separator) {
+    std::vector<std::wstring> pieces;
+    std::size_t start = 0;
+    if (!separator.empty())
+        for (std::size_t at; (at = text.find(separator, start)) != std::wstring::npos;
+             start = at + separator.size())
+            pieces.push_back(text.substr(start, at - start));
+    if (start < text.size()) pieces.push_back(text.substr(start));
+    return pieces;
+}

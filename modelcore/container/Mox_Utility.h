@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Mox_Types.h"
 
@@ -41,6 +42,10 @@ public:
 
     // The decimal value of a version text, read locale-free from its start (0 when none).
     static double VersionValue(const std::wstring& version);
+    // The pieces of text between separators: every piece before a separator (an empty one too),
+    // then the rest when it is not empty; "a||b|" gives a, "" and b. An empty separator gives
+    // the whole text when it is not empty.
+    static std::vector<std::wstring> SplitText(const std::wstring& text, const std::wstring& separator);
     // A name from model data reduced to a safe file base name: no separator, no control
     // character, not "." or "..", never empty ("_" then).
     static std::wstring SafeBaseName(const std::wstring& name);

@@ -67,6 +67,10 @@ public:
     // piece read as hexadecimal digits up to the first other character (0 without digits,
     // 0xffffffff past the 32-bit range).
     static std::vector<std::uint32_t> ParseHexLevels(const std::wstring& text);
+    // A decimal path text ("PATH|0|12|345", or "12|345") in the hexadecimal form ("c|159"): a
+    // leading "PATH" piece and the one after it are dropped, every other piece (an empty inner
+    // one too) read as DecimalPieceValue reads it and held as DecimalLevelID holds it.
+    static std::string DecimalTextToHexText(const std::wstring& text);
     // A decimal level value (as DecimalPieceValue gives it) as the ID it stands for: values
     // outside the signed 32-bit range are held at its ends.
     static std::uint32_t DecimalLevelID(std::int64_t level);

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "Mox_PlacementPath.h"
+#include "Mox_Utility.h"
 
 namespace {
 
@@ -55,4 +56,13 @@ std::uint32_t Mox_PlacementPath::DecimalLevelID(std::int64_t level) {
     const std::int64_t high = std::numeric_limits<std::int32_t>::max();
     const std::int64_t held = level < low ? low : level > high ? high : level;
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(held));
+}
+
+std::string Mox_PlacementPath::DecimalTextToHexText(const std::wstring& text) {
+    const std::vector<std::wstring> pieces = Mox_Utility::SplitText(text, L"|");
+    const std::size_t first = !pieces.empty() && pieces[0] == L"PATH" ? 2 : 0;
+    std::vector<std::uint32_t> levels;
+    for (std::size_t i = first; i < pieces.size(); ++i)
+        levels.push_back(DecimalLevelID(DecimalPieceValue(pieces[i])));
+    return Mox_PlacementPath(std::move(levels)).ToHexText();
 }

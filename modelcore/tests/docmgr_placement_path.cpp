@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Mox_PlacementPath.h"
+#include "Mox_Utility.h"
 
 TEST(PlacementPath, FormatsDecimalForm) {
     EXPECT_EQ(Mox_PlacementPath().ToDecimalText(), L"PATH|0");
@@ -94,4 +95,24 @@ TEST(PlacementPath, HexadecimalForm) {
     EXPECT_EQ(Mox_PlacementPath::DecimalLevelID(-1), 0xFFFFFFFFu);
     EXPECT_EQ(Mox_PlacementPath::DecimalLevelID(std::int64_t(1) << 40), 0x7FFFFFFFu);
     EXPECT_EQ(Mox_PlacementPath::DecimalLevelID(-(std::int64_t(1) << 40)), 0x80000000u);
+}
+
+TEST(PlacementPath, DecimalTextsBecomeHexadecimalTexts) {
+    struct Case {
+        const wchar_t* decimal;
+        const char* hex;
+    } cases[] = {
+        {L"PATH|0|26|43", "1a|2b"},     {L"26|43", "1a|2b"},        {L"PATH|0", ""},      {L"", ""},
+        {L"PATH|0|12||345", "c|0|159"}, {L"PATH|0|-1", "ffffffff"}, {L"PATH|0|12x", "c"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Mox_PlacementPath::DecimalTextToHexText(c.decimal), c.hex) << c.decimal;
+}
+
+TEST(PlacementPath, SplitTextKeepsInnerEmptyPieces) {
+    using Pieces = std::vector<std::wstring>;
+    EXPECT_EQ(Mox_Utility::SplitText(L"a||b|", L"|"), (Pieces{L"a", L"", L"b"}));
+    EXPECT_EQ(Mox_Utility::SplitText(L"", L"|"), Pieces{});
+    EXPECT_EQ(Mox_Utility::SplitText(L"a::b", L"::"), (Pieces{L"a", L"b"}));
+    EXPECT_EQ(Mox_Utility::SplitText(L"a|b", L""), Pieces{L"a|b"});
 }

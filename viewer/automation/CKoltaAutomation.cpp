@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 
+#include "CAddModel.h"
 #include "CAnimEngineManager.h"
 #include "CAssemblyDlg.h"
 #include "CBomExporter.h"
@@ -30,6 +31,7 @@
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
+#include "ModelDetails.h"
 #include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
@@ -166,6 +168,7 @@ public:
     void BindDisplay();
     void BindViews();
     void BindExports();
+    void BindModels();
     void BindNotAvailable();
     void BindSelection();
     void BindPmi();
@@ -571,8 +574,35 @@ void CKoltaAutomationP::BindExports() {
     });
 }
 
+void CKoltaAutomationP::BindModels() {
+    m_table.BindMethod("AddModel", [this](std::vector<CAutoValue>& a) {
+        SoKAF_MainDoc* scene = Scene();
+        const std::wstring parentPath = a[1].AsBstr();
+        SoNode* parent =
+            Frame() && scene ? CGraphOperation::GetNodeByPlcPath(scene, Narrow(parentPath)) : nullptr;
+        if (!parent || !parent->isOfType(SoKAF_ComponentKit::getClassTypeId())) return Bool(false);
+        CAddModel add;
+        add.m_pMainDoc = scene;
+        std::wstring newPath;
+        SoKAF_ComponentKit* kit =
+            add.AddModelPort(a[0].AsBstr(), static_cast<SoKAF_ComponentKit*>(parent), parentPath, newPath);
+        if (!kit) return Bool(false);
+        a[2] = Text(newPath);
+        if (CAssemblyDlg* tree = m_app.GetAssemblyDlg()) tree->AddElementKitAtPath(parentPath, kit);
+        Modified();
+        return Bool(true);
+    });
+    m_table.BindMethod("DeleteModelbyId", [this](std::vector<CAutoValue>& a) {
+        if (Loaded() && Frame()) {
+            ModelDetails details;
+            details.DeleteModelbyID(Scene(), a[0].AsBstr());
+        }
+        return CAutoValue();
+    });
+}
+
 // Members whose work belongs to parts of the viewer that are not built yet (the selection,
-// note, PMI, magnetic-line and property members, the host bridge's model insertion) answer
+// note, PMI, magnetic-line and property members) answer
 // what they answer without a model: FALSE, an empty string or 0. Those the interface keeps
 // only for compatibility answer their fixed result.
 void CKoltaAutomationP::BindNotAvailable() {
@@ -823,6 +853,7 @@ void CKoltaAutomationP::Bind() {
     BindPmi();
     BindNotes();
     BindMetadata();
+    BindModels();
     BindNotAvailable();
 }
 

@@ -4,6 +4,7 @@
 
 #include "Mox_PlacementPath.h"
 #include "Mox_Platform.h"
+#include "Mox_Utility.h"
 
 namespace kolta {
 namespace shell {
@@ -32,25 +33,11 @@ std::wstring SafeBaseName(const std::wstring& name) {
 
 void SplitString(std::vector<std::wstring>* out, std::wstring text, std::wstring separator) {
     if (!out) return;
-    if (!separator.empty()) {
-        std::size_t start = 0;
-        for (std::size_t at; (at = text.find(separator, start)) != std::wstring::npos;
-             start = at + separator.size())
-            out->push_back(text.substr(start, at - start));
-        text.erase(0, start);
-    }
-    if (!text.empty()) out->push_back(text);
+    for (std::wstring& piece : Mox_Utility::SplitText(text, separator)) out->push_back(std::move(piece));
 }
 
 std::string NodePathToHexPath(std::wstring path) {
-    std::vector<std::wstring> pieces;
-    SplitString(&pieces, path, L"|");
-    std::size_t first = 0;
-    if (!pieces.empty() && pieces[0] == L"PATH") first = 2;
-    std::vector<std::uint32_t> levels;
-    for (std::size_t i = first; i < pieces.size(); ++i)
-        levels.push_back(Mox_PlacementPath::DecimalLevelID(Mox_PlacementPath::DecimalPieceValue(pieces[i])));
-    return Mox_PlacementPath(std::move(levels)).ToHexText();
+    return Mox_PlacementPath::DecimalTextToHexText(path);
 }
 
 std::wstring HexPathToNodePath(std::wstring hexPath) {

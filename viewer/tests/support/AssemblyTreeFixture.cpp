@@ -1,13 +1,8 @@
 #include "AssemblyTreeFixture.h"
 
-#include <Inventor/SoDB.h>
-#include <Inventor/SoPath.h>
-#include <Inventor/nodes/SoSeparator.h>
-
 #include <cstdio>
 #include <memory>
 
-#include "KafPathAccess.h"
 #include "ModelDocFixtures.h"
 #include "ModelMeshFixtures.h"
 #include "Mox_Body.h"
@@ -16,10 +11,6 @@
 #include "Mox_MetaData.h"
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
-#include "SceneStoreInit.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
 
 namespace treefix {
 
@@ -139,35 +130,6 @@ bool WriteAssembly(const std::wstring& file, Ids& ids, const std::wstring& topNa
     ids.blueIn = Place(*doc, L"PATH|0|" + std::to_wstring(ids.subA), blue, L"BlueIn", 1, 0);
     if (!ids.blueIn) return false;
     return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
-}
-
-Scene::Scene(const std::wstring& file) {
-    if (!SoDB::isInitialized()) SoDB::init();
-    initSceneStoreClass();
-    m_root = new SoSeparator;
-    m_root->ref();
-    m_doc = new SoKAF_MainDoc;
-    m_root->addChild(m_doc);
-    if (m_doc->openDocument(file) != 0) return;
-    Mox_ProtoType* first = m_doc->getMoxProtoByIndex(0);
-    if (!first) return;
-    m_doc->setDefaultMoxProto(first->GetID());
-    m_built = m_doc->serializeFromMox_DocMgr(nullptr, false);
-}
-
-Scene::~Scene() {
-    m_doc->clearData();
-    m_root->unref();
-}
-
-SoKAF_ComponentKit* Scene::Kit(const std::string& hex) const {
-    auto* path = new SoPath;
-    path->ref();
-    SoKAF_ComponentKit* kit = nullptr;
-    if (ScnStoreTools::StrPathToSoPath(m_doc, hex, *path) == 0)
-        kit = static_cast<SoKAF_ComponentKit*>(kafFullTail(path));
-    path->unref();
-    return kit;
 }
 
 }  // namespace treefix

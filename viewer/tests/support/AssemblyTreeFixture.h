@@ -13,9 +13,7 @@
 #include "Mox_DocumentManager.h"
 #include "Mox_ProtoType.h"
 
-class SoKAF_MainDoc;
-class SoKAF_ComponentKit;
-class SoSeparator;
+#include "OpenedScene.h"
 
 namespace treefix {
 
@@ -38,23 +36,7 @@ bool PlaceGrid(Mox_DocumentManager& doc, const std::vector<Mox_ProtoType*>& part
 bool WriteNodeKinds(const std::wstring& file);
 
 // The file opened and built in a scene document below a separator.
-class Scene {
-public:
-    explicit Scene(const std::wstring& file);
-    ~Scene();
-    Scene(const Scene&) = delete;
-    Scene& operator=(const Scene&) = delete;
-    bool ok() const { return m_built == 0; }
-    SoKAF_MainDoc* doc() const { return m_doc; }
-    SoSeparator* root() const { return m_root; }
-    // The instance kit at a hex placement path ("1", "4|7").
-    SoKAF_ComponentKit* Kit(const std::string& hex) const;
-
-private:
-    SoSeparator* m_root = nullptr;
-    SoKAF_MainDoc* m_doc = nullptr;
-    int m_built = -1;
-};
+using Scene = kafscene::OpenedScene;
 
 std::string Hex(std::uint32_t id);
 
