@@ -635,51 +635,51 @@ TEST_F(Automation, PropertiesLiveOnThePrototypeInBothPathForms) {
     EXPECT_FALSE(Call("DeleteProperty", {S(L"PATH|0|999999"), S(L"k")}).AsBool());
     EXPECT_EQ(Call("GetPropertyValueByPropertyName", {S(L"ffffff"), S(L"材料")}), S(L""));
     EXPECT_EQ(Call("GetPropertyValueByPropertyName", {S(hex), S(L"nobody")}), S(L""));
-    TEST_F(Automation, AddModelInsertsAFileUnderAnInstanceAndDeleteModelByIdTakesItOut) {
-        const fs::path nut = viewer->process.home.path() / L"nut.kaf";
-        {
-            Mox_DocumentManager model;
-            Mox_ProtoType* part = docfix::NewPrototype(model, L"Nut", MoxProtoPart, true);
-            ASSERT_EQ(model.SetDefaultTopProto(part), MOX_SUCCESS);
-            ASSERT_EQ(model.SaveDocumentAs(nut.wstring(), MoxFileSaveOneFile), MOX_SUCCESS);
-        }
-        OpenAssembly();
-        SoKAF_MainDoc* scene = doc().GetSceneDocument();
-        const auto narrow = [](const std::wstring& text) {
-            return QString::fromStdWString(text).toStdString();
-        };
-        const auto nutItems = [this] {
-            return viewer->app.GetAssemblyDlg()
-                ->GetTree()
-                ->findItems("Nut", Qt::MatchContains | Qt::MatchRecursive)
-                .size();
-        };
-        ASSERT_EQ(nutItems(), 0);
+}
 
-        std::vector<CAutoValue> add{S(nut.wstring()), S(Path(ids.subA)), S(L"")};
-        CAutoValue result;
-        ASSERT_EQ(automation->CallRef("AddModel", add, &result), S_OK);
-        EXPECT_EQ(result, B(true));
-        const std::wstring added = add[2].AsBstr();
-        ASSERT_EQ(added.rfind(Path(ids.subA) + L"|", 0), 0u) << added;
-        EXPECT_NE(CGraphOperation::GetNodeByPlcPath(scene, narrow(added)), nullptr);
-        const std::wstring decimal = kolta::shell::HexPathToNodePath(added.substr(7));
-        EXPECT_NE(scene->getMoxDocManager()->GetInstanceByPath(decimal), nullptr);
-        EXPECT_EQ(nutItems(), 1);
-
-        // An unknown parent, and the open assembly inside itself (one message), add nothing.
-        std::vector<CAutoValue> unknown{S(nut.wstring()), S(L"PATH|0|ffff"), S(L"")};
-        ASSERT_EQ(automation->CallRef("AddModel", unknown, &result), S_OK);
-        EXPECT_EQ(result, B(false));
-        const std::size_t prompts = viewer->process.prompts.size();
-        std::vector<CAutoValue> loop{S(assembly.wstring()), S(L"PATH|0"), S(L"")};
-        ASSERT_EQ(automation->CallRef("AddModel", loop, &result), S_OK);
-        EXPECT_EQ(result, B(false));
-        ASSERT_EQ(viewer->process.prompts.size(), prompts + 1);
-        EXPECT_EQ(viewer->process.prompts.back().text, L"存在环路，无法完成装配操作！");
-
-        Call("DeleteModelbyId", {S(added)});
-        EXPECT_EQ(CGraphOperation::GetNodeByPlcPath(scene, narrow(added)), nullptr);
-        EXPECT_EQ(scene->getMoxDocManager()->GetInstanceByPath(decimal), nullptr);
-        EXPECT_NE(CGraphOperation::GetNodeByPlcPath(scene, narrow(Path(ids.subA))), nullptr);
+TEST_F(Automation, AddModelInsertsAFileUnderAnInstanceAndDeleteModelByIdTakesItOut) {
+    const fs::path nut = viewer->process.home.path() / L"nut.kaf";
+    {
+        Mox_DocumentManager model;
+        Mox_ProtoType* part = docfix::NewPrototype(model, L"Nut", MoxProtoPart, true);
+        ASSERT_EQ(model.SetDefaultTopProto(part), MOX_SUCCESS);
+        ASSERT_EQ(model.SaveDocumentAs(nut.wstring(), MoxFileSaveOneFile), MOX_SUCCESS);
     }
+    OpenAssembly();
+    SoKAF_MainDoc* scene = doc().GetSceneDocument();
+    const auto narrow = [](const std::wstring& text) { return QString::fromStdWString(text).toStdString(); };
+    const auto nutItems = [this] {
+        return viewer->app.GetAssemblyDlg()
+            ->GetTree()
+            ->findItems("Nut", Qt::MatchContains | Qt::MatchRecursive)
+            .size();
+    };
+    ASSERT_EQ(nutItems(), 0);
+
+    std::vector<CAutoValue> add{S(nut.wstring()), S(Path(ids.subA)), S(L"")};
+    CAutoValue result;
+    ASSERT_EQ(automation->CallRef("AddModel", add, &result), S_OK);
+    EXPECT_EQ(result, B(true));
+    const std::wstring added = add[2].AsBstr();
+    ASSERT_EQ(added.rfind(Path(ids.subA) + L"|", 0), 0u) << added;
+    EXPECT_NE(CGraphOperation::GetNodeByPlcPath(scene, narrow(added)), nullptr);
+    const std::wstring decimal = kolta::shell::HexPathToNodePath(added.substr(7));
+    EXPECT_NE(scene->getMoxDocManager()->GetInstanceByPath(decimal), nullptr);
+    EXPECT_EQ(nutItems(), 1);
+
+    // An unknown parent, and the open assembly inside itself (one message), add nothing.
+    std::vector<CAutoValue> unknown{S(nut.wstring()), S(L"PATH|0|ffff"), S(L"")};
+    ASSERT_EQ(automation->CallRef("AddModel", unknown, &result), S_OK);
+    EXPECT_EQ(result, B(false));
+    const std::size_t prompts = viewer->process.prompts.size();
+    std::vector<CAutoValue> loop{S(assembly.wstring()), S(L"PATH|0"), S(L"")};
+    ASSERT_EQ(automation->CallRef("AddModel", loop, &result), S_OK);
+    EXPECT_EQ(result, B(false));
+    ASSERT_EQ(viewer->process.prompts.size(), prompts + 1);
+    EXPECT_EQ(viewer->process.prompts.back().text, L"存在环路，无法完成装配操作！");
+
+    Call("DeleteModelbyId", {S(added)});
+    EXPECT_EQ(CGraphOperation::GetNodeByPlcPath(scene, narrow(added)), nullptr);
+    EXPECT_EQ(scene->getMoxDocManager()->GetInstanceByPath(decimal), nullptr);
+    EXPECT_NE(CGraphOperation::GetNodeByPlcPath(scene, narrow(Path(ids.subA))), nullptr);
+}
