@@ -12,7 +12,6 @@
 
 #include "Mox_DocumentManager.h"
 #include "Mox_ProtoType.h"
-
 #include "OpenedScene.h"
 
 namespace treefix {
