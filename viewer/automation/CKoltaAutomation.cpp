@@ -23,6 +23,8 @@
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CMessageTarget.h"
+#include "CModelNameTranslatePlc.h"
+#include "CModelPropertyTranslatePlc.h"
 #include "CStringTable.h"
 #include "CViewContext.h"
 #include "HBhvBehaviorManager.h"
@@ -32,6 +34,7 @@
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
 #include "ModelDetails.h"
+#include "ModelOperate.h"
 #include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
@@ -598,6 +601,26 @@ void CKoltaAutomationP::BindModels() {
             details.DeleteModelbyID(Scene(), a[0].AsBstr());
         }
         return CAutoValue();
+    });
+    // Name and property paths, and the PMI listing, through the host bridge.
+    m_table.BindMethod("GetInstanceIDByName", [this](std::vector<CAutoValue>& a) {
+        return Text(Scene() ? CModelNameTranslatePlc().GetInstanceIDByName(a[0].AsBstr(), Scene()) : L"");
+    });
+    m_table.BindMethod("GetNamesByInstanceId", [this](std::vector<CAutoValue>& a) {
+        return Text(Scene() ? CModelNameTranslatePlc().GetNameByID(a[0].AsBstr(), Scene()) : L"");
+    });
+    m_table.BindMethod("GetInstanceIDByPropertyName", [this](std::vector<CAutoValue>& a) {
+        return Text(Scene() ? CModelPropertyTranslatePlc().GetInstanceIDByPropertiesName(
+                                  a[1].AsBstr(), a[0].AsBstr(), Scene())
+                            : L"");
+    });
+    m_table.BindMethod("GetPropertyNameByInstanceId", [this](std::vector<CAutoValue>& a) {
+        return Text(
+            Scene() ? CModelPropertyTranslatePlc().GetPropertyNameByID(a[0].AsBstr(), a[1].AsBstr(), Scene())
+                    : L"");
+    });
+    m_table.BindMethod("GetPMIInfo", [this](std::vector<CAutoValue>& a) {
+        return Text(Scene() ? ModelOperate().GetPMIInfo(a[0].AsBstr(), Scene()) : L"");
     });
 }
 

@@ -29,6 +29,7 @@
 #include "KoltaViewerIds.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
+#include "Mox_MetaData.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "ShellFolders.h"
@@ -635,6 +636,35 @@ TEST_F(Automation, PropertiesLiveOnThePrototypeInBothPathForms) {
     EXPECT_FALSE(Call("DeleteProperty", {S(L"PATH|0|999999"), S(L"k")}).AsBool());
     EXPECT_EQ(Call("GetPropertyValueByPropertyName", {S(L"ffffff"), S(L"材料")}), S(L""));
     EXPECT_EQ(Call("GetPropertyValueByPropertyName", {S(hex), S(L"nobody")}), S(L""));
+}
+
+TEST_F(Automation, NameAndPropertyPathsTranslateBothWaysThroughTheHostBridge) {
+    OpenAssembly();
+    const std::wstring names = Call("GetNamesByInstanceId", {S(Path(ids.redA))}).AsBstr();
+    ASSERT_FALSE(names.empty());
+    EXPECT_NE(names.find(L"RedA(1)"), std::wstring::npos) << QString::fromStdWString(names).toStdString();
+    EXPECT_EQ(Call("GetInstanceIDByName", {S(names)}), S(Path(ids.redA)));
+    EXPECT_EQ(Call("GetInstanceIDByName", {S(names + L"|Nobody(1)")}), S(L""));
+
+    // A property path: the top's and the part's values of one metadata entry.
+    const std::wstring hex = QString::fromStdString(treefix::Hex(ids.redA)).toStdWString();
+    Mox_ProtoType* top = doc().GetSceneDocument()->getMoxDocManager()->GetDefaultTopProtoType();
+    ASSERT_NE(top, nullptr);
+    auto* value = new Mox_MetaData(top);
+    value->SetTitle(L"图号");
+    value->SetValue(L"A-100");
+    ASSERT_EQ(top->AddMetaData(value), MOX_SUCCESS);
+    ASSERT_TRUE(Call("AddProperty", {S(hex), S(L"图号"), S(L"B-7")}).AsBool());
+    const std::wstring byProperty =
+        Call("GetPropertyNameByInstanceId", {S(Path(ids.redA)), S(L"图号")}).AsBstr();
+    EXPECT_NE(byProperty.find(L"B-7"), std::wstring::npos)
+        << QString::fromStdWString(byProperty).toStdString();
+    EXPECT_EQ(Call("GetInstanceIDByPropertyName", {S(L"图号"), S(byProperty)}), S(Path(ids.redA)));
+
+    // Without a model every translation is empty.
+    Call("FileClose");
+    EXPECT_EQ(Call("GetNamesByInstanceId", {S(Path(ids.redA))}), S(L""));
+    EXPECT_EQ(Call("GetPMIInfo", {S(L"")}), S(L""));
 }
 
 TEST_F(Automation, AddModelInsertsAFileUnderAnInstanceAndDeleteModelByIdTakesItOut) {
