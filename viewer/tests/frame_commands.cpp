@@ -305,10 +305,9 @@ TEST(FrameCommands, WebPagesNeedAValidAddress) {
 
 TEST(FrameCommands, StartersByClassName) {
     Frame f;
-    // No module registers these classes here: nothing starts.
-    EXPECT_FALSE(f.frame->StartNoteSuffixAddCommand());
+    // No module registers the magnetic-line command: nothing starts. (The markup plug-in beside
+    // the program registers the note and suffix commands.)
     EXPECT_FALSE(f.frame->StartMagneticLineCommand());
-    EXPECT_FALSE(f.frame->RunNoteCommand());
     EXPECT_TRUE(f.rec->calls.empty());
     // A registered class starts, only with a scene.
     EXPECT_TRUE(f.frame->StartNoteSuffixEditCommand());
