@@ -307,13 +307,7 @@ TEST_F(ClipPlanes, CreationStoppedHalfWayLeavesNothingInTheModel) {
 
 // The view as the screen shows it, saved under the name.
 QImage Picture(View3DInventorViewer* viewer, const char* name) {
-    Settle(400);
-    QWidget* gl = viewer->getGLWidget();
-    const QPoint at = gl->mapToGlobal(QPoint(0, 0));
-    QImage image = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();
-    fs::create_directories(KOLTA_SHOT_DIR);
-    image.save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / name).string()));
-    return image;
+    return GrabNextFrame(viewer, fs::path(KOLTA_SHOT_DIR) / name);
 }
 
 int Distance(QRgb a, QRgb b) {

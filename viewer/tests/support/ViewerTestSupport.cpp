@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "CMainFrame.h"
+#include "KoltaTestWait.h"
 #include "SceneStoreInit.h"
 #include "View3DInventorViewer.h"
 
@@ -174,6 +175,15 @@ QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::pa
         image.save(QString::fromStdString(file.string()));
     }
     return image;
+}
+
+QImage GrabNextFrame(View3DInventorViewer* viewer, const std::filesystem::path& file) {
+    bool drawn = false;
+    viewer->setFrameDrawnCallback([&drawn](const SbVec2s&) { drawn = true; });
+    viewer->scheduleRedraw();
+    koltatest::WaitUntil([&drawn] { return drawn; });
+    viewer->setFrameDrawnCallback({});
+    return GrabViewerPicture(viewer, file, 50);
 }
 
 int ColourDistance(QRgb a, QRgb b) {

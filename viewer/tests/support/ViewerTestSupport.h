@@ -83,6 +83,9 @@ std::filesystem::path OcctSample(std::initializer_list<const char*> names);
 // hide a change the viewer never redraws), after the events of settleMs; saved as file (its
 // folder made) when one is given.
 QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::path& file, int settleMs = 300);
+// The same once the viewer has drawn a frame after this call (it is asked for one): for a scene
+// just changed, whatever the machine's load.
+QImage GrabNextFrame(View3DInventorViewer* viewer, const std::filesystem::path& file);
 // The sum of the three colour channels' differences.
 int ColourDistance(QRgb a, QRgb b);
 
