@@ -15,14 +15,8 @@ using namespace bridgefx;
 
 namespace {
 
-class BridgePmi : public testing::Test {
+class BridgePmi : public OpenedAssemblyTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(WriteAssembly(folder.WFile("asm.kaf"), ids, pmi));
-        scene = std::make_unique<Scene>(folder.WFile("asm.kaf"));
-        ASSERT_TRUE(scene->ok());
-    }
-    SoKAF_MainDoc* doc() const { return scene->doc(); }
     static std::wstring N(std::uint32_t id) { return std::to_wstring(id); }
     std::wstring Selected(MODELTYPE type) {
         std::wstring text = L"stale";
@@ -33,10 +27,6 @@ protected:
         ASSERT_TRUE(CGraphOperation::HeightLightPMI(nullptr, doc(), "", id, 0));
     }
 
-    koltatest::TempFolder folder;
-    Ids ids;
-    Pmi pmi;
-    std::unique_ptr<Scene> scene;
     ModelOperate operate;
     CPMIUserNote notes;
 };

@@ -14,14 +14,8 @@ using namespace bridgefx;
 
 namespace {
 
-class BridgeTranslate : public testing::Test {
+class BridgeTranslate : public OpenedAssemblyTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(WriteAssembly(folder.WFile("asm.kaf"), ids, pmi));
-        scene = std::make_unique<Scene>(folder.WFile("asm.kaf"));
-        ASSERT_TRUE(scene->ok());
-    }
-    SoKAF_MainDoc* doc() const { return scene->doc(); }
     std::wstring P(std::initializer_list<std::uint32_t> levels) const {
         std::wstring path = L"PATH|0";
         for (std::uint32_t id : levels) path += L'|' + WideHex(id);
@@ -39,10 +33,6 @@ protected:
         return P({instance->GetPlcID()});
     }
 
-    koltatest::TempFolder folder;
-    Ids ids;
-    Pmi pmi;
-    std::unique_ptr<Scene> scene;
     CModelNameTranslatePlc names;
     CModelPropertyTranslatePlc properties;
 };

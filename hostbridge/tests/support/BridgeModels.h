@@ -6,9 +6,13 @@
 // The prototypes carry the property "PartNo" (Asm A-0, Bolt B-1, Sub S-1; Washer none). The
 // root node of "Asm" holds the PMI listed in Pmi.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "KoltaTestBytes.h"
 #include "support/OpenedScene.h"
 
 namespace bridgefx {
@@ -39,5 +43,21 @@ using Scene = kafscene::OpenedScene;
 
 std::string Hex(std::uint32_t id);
 std::wstring WideHex(std::uint32_t id);
+
+// A test on the assembly of WriteAssembly, opened in a scene document.
+class OpenedAssemblyTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(WriteAssembly(folder.WFile("asm.kaf"), ids, pmi));
+        scene = std::make_unique<Scene>(folder.WFile("asm.kaf"));
+        ASSERT_TRUE(scene->ok());
+    }
+    SoKAF_MainDoc* doc() const { return scene->doc(); }
+
+    koltatest::TempFolder folder;
+    Ids ids;
+    Pmi pmi;
+    std::unique_ptr<Scene> scene;
+};
 
 }  // namespace bridgefx
