@@ -20,5 +20,5 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 shot="$build/kolta-screenshot.png"
 echo "run: no display; starting Kolta under Xvfb for a screenshot"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$kolta" --screenshot "$shot" "$@"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$kolta" --screenshot "$shot" "$@"
 echo "run: the screenshot of the viewer is $shot"

@@ -75,7 +75,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 for tree in "$debug" "$release"; do
   echo "tests in $tree"
-  (cd "$tree" && xvfb-run -a -s "-screen 0 1280x1024x24" \
+  (cd "$tree" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --output-on-failure --parallel "$jobs" --timeout 600) || status=1
 done
 # Qt's event queue is not instrumented, so the hand-over of a message through it looks like a race;
