@@ -419,14 +419,19 @@ int CKoltaApp::TakeScreenshot() {
     wake.start(20);
     QElapsedTimer clock;
     clock.start();
-    while (!drawn() && clock.elapsed() < kScreenshotWaitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    wake.stop();
-    viewer->setFrameDrawnCallback({});
-    if (!drawn()) viewer->render();
-    // The panes and the ribbon lay out and paint what is still pending.
+    const auto waitForFrame = [&] {
+        while (!drawn() && clock.elapsed() < kScreenshotWaitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (!drawn()) viewer->render();
+    };
+    waitForFrame();
+    // The panes and the ribbon lay out and paint what is still pending; a view that this
+    // resized is drawn again at its new size before the grab.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    waitForFrame();
+    wake.stop();
+    viewer->setFrameDrawnCallback({});
     QScreen* screen = m_pFrame->screen();
     if (!screen) return 1;
     const QRect frame = m_pFrame->frameGeometry();

@@ -104,11 +104,6 @@ int CMainFrame::OnCreate() {
     });
     m_target.OnMessage(WM_FRAME_UNWRAP_VIEW,
                        [this](WPARAM, LPARAM) -> LRESULT { return m_pCommandHost->UnwrapView(); });
-    // A picked path arrives referenced; the frame lets go of it.
-    m_target.OnMessage(WM_FRAME_SCENE_PICK, [](WPARAM w, LPARAM) -> LRESULT {
-        if (auto* path = reinterpret_cast<SoPath*>(w)) path->unref();
-        return 0;
-    });
     m_target.OnMessage(WM_FRAME_KEY_EDITOR, [this](WPARAM, LPARAM) -> LRESULT {
         if (QDockWidget* pane = GetPane(IDW_KEY_EDITOR_PANE)) pane->hide();
         return 0;
