@@ -2,6 +2,7 @@
 
 #include <Inventor/SbColor4f.h>
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QPointer>
@@ -19,6 +20,7 @@
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
+#include "CRibbonBar.h"
 #include "CTabbedView.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaUserParams.h"
@@ -138,13 +140,6 @@ int CCommandHost::IsAnimationStoppingCommand(UINT id) const {
     return 0;
 }
 
-void CCommandHost::SetRibbonFont(std::wstring sizeText, std::int32_t colour, std::int32_t automaticColour) {
-    m_bRibbonFont = true;
-    m_fontSizeText = std::move(sizeText);
-    m_fontColour = colour;
-    m_fontAutoColour = automaticColour;
-}
-
 void CCommandHost::SetCompareColours(std::int32_t first, std::int32_t second) {
     m_compareColours[0] = first;
     m_compareColours[1] = second;
@@ -189,13 +184,14 @@ int CCommandHost::RunCommand(UINT id) {
     SetCommonParams(document, view);
     SetCommandParams(id, document);
 
-    if (SoKAF_State* state = scene->getKAFState()) {
+    // New texts take the markup ribbon's text height and colour.
+    SoKAF_State* state = scene->getKAFState();
+    if (ribbon::CRibbonBar* ribbon = m_pFrame->GetRibbon(); state && ribbon) {
         _Config_Font& font = state->getFontConfig();
-        if (m_bRibbonFont) {
-            font.size = QString::fromStdWString(m_fontSizeText).toDouble();
-            const std::int32_t ref = m_fontColour == -1 ? m_fontAutoColour : m_fontColour;
-            font.colour = RefColour(ref).getPackedValue();
-        }
+        if (const QComboBox* height = ribbon->FindCombo(ID_TEXT_HEIGHT))
+            font.size = height->currentText().toDouble();
+        if (const ribbon::CRibbonColorButton* colour = ribbon->FindColorButton(ID_TEXT_COLOR))
+            font.colour = RefColour(colour->GetEffectiveColor()).getPackedValue();
     }
     viewer->setObjOperType(0);
     m_pCmdMgr->RunCurrentCmd();

@@ -110,8 +110,6 @@ public:
     void SetLastSealItem(int item) { m_nLastSealItem = item; }
     // The seal list size of the document, asked by the seal button (null: no seals).
     void SetSealCount(std::function<int()> count) { m_sealCount = std::move(count); }
-    // The ribbon's font-size text and colour (-1: automatic) for the annotation commands.
-    void SetRibbonFont(std::wstring sizeText, std::int32_t colour, std::int32_t automaticColour);
     // The model-comparison colour buttons (0x00BBGGRR; -1 no button).
     void SetCompareColours(std::int32_t first, std::int32_t second);
 
@@ -138,10 +136,6 @@ private:
     std::function<void(const std::wstring&)> m_itemReport;
     std::function<int()> m_sealCount;
     int m_nLastSealItem = -1;
-    bool m_bRibbonFont = false;
-    std::wstring m_fontSizeText;
-    std::int32_t m_fontColour = -1;
-    std::int32_t m_fontAutoColour = 0;
     std::int32_t m_compareColours[2] = {-1, -1};
     // The text behind "OpenFilePath": lives until the next command starts.
     std::wstring m_openFilePath;

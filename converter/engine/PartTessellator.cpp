@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 
+#include "GeometryAttributes.h"
 #include "Mox_Mesh_Com.h"
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
@@ -119,6 +120,7 @@ Mox_Mesh_Com* TessellatePart(Mox_ProtoType* proto, const TopoDS_Shape& shape,
         auto* meshFace = new Mox_Mesh_Face(proto);
         meshFace->RegisterID(0);
         if (const MOX_RGBA32* colour = colours.Seek(face)) meshFace->SetColor(*colour);
+        meshFace->SetGeoAttr(FaceAttribute(face));
         mesh->AddMeshFace(meshFace);
         part.meshFaces.push_back(meshFace);
     }
@@ -127,6 +129,7 @@ Mox_Mesh_Com* TessellatePart(Mox_ProtoType* proto, const TopoDS_Shape& shape,
         if (!BRep_Tool::Degenerated(TopoDS::Edge(part.edges(i)))) {
             meshEdge = new Mox_Mesh_Edge(proto);
             meshEdge->RegisterID(0);
+            meshEdge->SetGeoAttr(EdgeAttribute(TopoDS::Edge(part.edges(i))));
             mesh->AddMeshEdge(meshEdge);
         }
         part.meshEdges.push_back(meshEdge);

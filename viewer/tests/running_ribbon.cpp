@@ -258,6 +258,17 @@ TEST(RunningRibbon, MarkupSettingsReachTheSceneAndViewsAreChosenByName) {
     ribbon->FindColorButton(ID_TEXT_COLOR)->SetColor(0x0000FF);  // red, as 0x00BBGGRR
     ASSERT_TRUE(frame->OnCommand(ID_TEXT_COLOR));
     EXPECT_EQ(state->getFontConfig().colour, 0xFF000000u);
+    // A command started from the ribbon takes the height and colour shown there, applied or not.
+    if (fs::exists(fs::path(Mox_Platform::ProgramFolder()) / "libMarkupCmds.so")) {
+        height->setEditText(QStringLiteral("12"));
+        ribbon->FindColorButton(ID_TEXT_COLOR)->SetColor(0x00FF00);
+        ASSERT_EQ(frame->GetCommandHost()->RunCommand(24705), 1);
+        EXPECT_DOUBLE_EQ(state->getFontConfig().size, 12.0);
+        EXPECT_EQ(state->getFontConfig().colour, 0x00FF0000u);
+        ASSERT_EQ(frame->GetCommandHost()->RunCommand(24705), 1);  // the second click ends it
+        EXPECT_FALSE(frame->GetCommandHost()->HasRunningCommand());
+        ribbon->FindColorButton(ID_TEXT_COLOR)->SetColor(0x0000FF);
+    }
     QLineEdit* suffix = ribbon->FindEdit(ID_NOTE_SUFFIX);
     ASSERT_NE(suffix, nullptr);
     suffix->setText(QStringLiteral(" B2 "));

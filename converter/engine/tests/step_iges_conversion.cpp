@@ -28,8 +28,10 @@
 #include "KoltaTestBytes.h"
 #include "Mox_Body.h"
 #include "Mox_DocumentManager.h"
+#include "Mox_GeometryAttribute.h"
 #include "Mox_Instance.h"
 #include "Mox_Mesh_Com.h"
+#include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
@@ -373,6 +375,66 @@ TEST_F(EngineConversion, ToleranceFarTooFineForThePartIsBounded) {
     EXPECT_LT(triangles, 20000u);
     EXPECT_NE(ReadText(folder.path() / "run.log").find("1 parts meshed coarser than asked"),
               std::string::npos);
+}
+
+TEST_F(EngineConversion, FacesAndEdgesCarryTheirAnalyticShapes) {
+    // A cylinder of radius 10 and height 30 on the XY plane: two plane caps facing out, the
+    // side, two circles and the seam line.
+    const std::string step = folder.File("pin.step");
+    ASSERT_TRUE(WriteStepShape(step, BRepPrimAPI_MakeCylinder(10, 30).Shape()));
+    ASSERT_EQ(Convert(folder, step, {{0.1, 5}}, 1).result, kKaTrelonOk);
+    Mox_DocumentManager doc;
+    Mox_ProtoType* top = LoadTop(doc, folder.File("out/pin.kaf"));
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->GetChildInsNum(), 1u);
+    Mox_Mesh_Com* mesh = MeshOf(top->GetChildIns(0)->GetProtoType());
+    ASSERT_NE(mesh, nullptr);
+    std::multiset<float> capNormals;
+    int sides = 0;
+    for (std::size_t i = 0; i < mesh->GetMeshFaceNum(); ++i) {
+        const Mox_GeometryAttribute* attr = mesh->GetMeshFace(i)->GetGeoAttr();
+        ASSERT_NE(attr, nullptr);
+        if (attr->GetGeoAttrType() == MoxGeoAttrPlane) {
+            const auto* plane = static_cast<const Mox_PlaneFaceAttribute*>(attr);
+            capNormals.insert(plane->GetNormal().z);
+            // Anchored at the cap's centre.
+            EXPECT_NEAR(plane->GetOrigin().x, 0, 1e-3);
+            EXPECT_NEAR(plane->GetOrigin().y, 0, 1e-3);
+            EXPECT_NEAR(plane->GetOrigin().z, plane->GetNormal().z > 0 ? 30 : 0, 1e-3);
+        } else {
+            ASSERT_EQ(attr->GetGeoAttrType(), MoxGeoAttrCylinder);
+            const auto* side = static_cast<const Mox_CylinderFaceAttribute*>(attr);
+            EXPECT_NEAR(side->GetRadius(), 10, 1e-6);
+            EXPECT_NEAR(std::fabs(side->GetRevoAxis().z), 1, 1e-6);
+            ++sides;
+        }
+    }
+    EXPECT_EQ(capNormals, (std::multiset<float>{-1.0f, 1.0f}));
+    EXPECT_EQ(sides, 1);
+    std::multiset<float> circleHeights;
+    int lines = 0;
+    for (std::uint32_t id : mesh->GetMeshEdgeIDs()) {
+        const Mox_GeometryAttribute* attr = mesh->GetMeshEdgeByID(id)->GetGeoAttr();
+        ASSERT_NE(attr, nullptr);
+        if (attr->GetGeoAttrType() == MoxGeoAttrEllipse) {
+            const auto* circle = static_cast<const Mox_EllipseAttribute*>(attr);
+            EXPECT_NEAR(circle->GetMajorRadius(), 10, 1e-5);
+            EXPECT_NEAR(circle->GetMinorRadius(), 10, 1e-5);
+            MOX_DIR32 x, y, z;
+            circle->GetXYZDir(x, y, z);
+            EXPECT_NEAR(std::fabs(z.z), 1, 1e-6);
+            circleHeights.insert(std::round(circle->GetCenterPoint().z));
+        } else {
+            ASSERT_EQ(attr->GetGeoAttrType(), MoxGeoAttrLine);
+            const auto* line = static_cast<const Mox_LineAttribute*>(attr);
+            EXPECT_NEAR(line->GetLength(), 30, 1e-4);
+            EXPECT_NEAR(std::fabs(line->GetDirection().z), 1, 1e-6);
+            EXPECT_NEAR(line->GetCenterPoint().z, 15, 1e-4);
+            ++lines;
+        }
+    }
+    EXPECT_EQ(circleHeights, (std::multiset<float>{0.0f, 30.0f}));
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(EngineConversion, UnwritableOutputFolderIsAWriteFailure) {
