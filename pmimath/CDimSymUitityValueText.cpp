@@ -285,6 +285,8 @@ int CDimSymUitity::ArcValToStr(const double* centre, double radius, const double
     }
     double angle = 0;
     if (CMathVector::zqvt13(u, v, normal, angle) != 0 || !std::isfinite(angle)) return -920;
+    // A closed circle starts and ends at one point: its arc is the whole turn, not nothing.
+    if (std::fabs(u[0] - v[0]) + std::fabs(u[1] - v[1]) + std::fabs(u[2] - v[2]) < 1e-6) angle = 2 * M_PI;
     const double length = radius * std::fabs(angle);
     if (arcLength) *arcLength = length;
     static const int kArcFormat[6] = {1, 1, 1, 1, -2, 4};

@@ -231,6 +231,13 @@ TEST(DimValueText, ArcLength) {
     EXPECT_STREQ(text, "20");
     delete[] text;
 
+    // A closed circle (its start point is its end point) measures its whole length.
+    const double closed[2][3] = {{20, 0, 0}, {20, 0, 0}};
+    ASSERT_EQ(CDimSymUitity::ArcValToStr(centre, 20, closed, normal, &length, &text), 0);
+    EXPECT_NEAR(length, 40 * M_PI, 1e-9);
+    EXPECT_STREQ(text, "125.66");
+    delete[] text;
+
     text = nullptr;
     const double nullNormal[3] = {0, 0, 0};
     const double same[2][3] = {{0, 0, 0}, {20, 0, 0}};

@@ -54,6 +54,8 @@ TEST(CircleDimensions, DiameterRadiusAndArcLengthOfAPickedCircle) {
         {24707, L"请选择圆、圆弧", MoxPMIDiameterDim, L"2.00", kCircleA},
         {24708, L"请选择圆、圆弧", MoxPMIRadiusDim, L"1.00", kCircleA},
         {24710, L"请选择基准对象", MoxPMIArcLengthDim, L"3.14", kArcE},
+        {24710, L"请选择基准对象", MoxPMIArcLengthDim, L"6.28",
+         kCircleA},  // a closed circle: its whole length
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -87,9 +89,10 @@ TEST(CircleDimensions, DiameterRadiusAndArcLengthOfAPickedCircle) {
             EXPECT_NEAR(envelope->GetBackgroundColor().b, 192 / 255.0f, 1e-3f);
             EXPECT_NEAR(envelope->GetFrameColor().r, 0.0f, 1e-6f);
         }
-        scene.SavePicture(c.id == 24707   ? "markup-diameter.png"
-                          : c.id == 24708 ? "markup-radius.png"
-                                          : "markup-arc-length.png");
+        scene.SavePicture(c.id == 24707          ? "markup-diameter.png"
+                          : c.id == 24708        ? "markup-radius.png"
+                          : c.circle.sweep < 360 ? "markup-arc-length.png"
+                                                 : "markup-circle-length.png");
         scene.Process();
         ASSERT_EQ(scene.frame().notifies.size(), 1u);
         EXPECT_EQ(scene.frame().notifies[0].code, CMDN_PMI_CREATED);
