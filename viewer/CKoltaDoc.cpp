@@ -55,7 +55,9 @@ bool SameBytes(const fs::path& file, const unsigned char* bytes, std::uint64_t s
 
 }  // namespace
 
-CKoltaDoc::CKoltaDoc() : m_pDocData(std::make_unique<CKoltaDocData>(this)) {}
+CKoltaDoc::CKoltaDoc() : m_pDocData(std::make_unique<CKoltaDocData>(this)) {
+    InstallCommands();
+}
 
 CKoltaDoc::~CKoltaDoc() = default;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CCommandTable.h"
 #include "CDocCommands.h"
 #include "KoltaConfig.pb.h"
 #include "PlatformTypes.h"
@@ -187,12 +188,16 @@ public:
     std::wstring m_strOpenedFilePath;
 
 private:
+    // Fills the document's command and update tables.
+    void InstallCommands();
     void SendResetMessages();
     bool AfterOpen(const std::wstring& path);
 
     std::unique_ptr<CKoltaDocData> m_pDocData;
     std::unique_ptr<CSealsManager> m_pSeals;
     QPointer<CDispCountDlg> m_pStatisticsDlg;
+    kolta::viewer::CommandTable m_commands;
+    kolta::viewer::UpdateTable m_updates;
     void AfterDisplayCommand(int hint);
     SoKAF_State* GetState() const;
 

@@ -331,15 +331,7 @@ bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
     if (m_pDocument && m_pDocument->OnCmdMsg(id, code, cmdUI)) return true;
     if (code == -1) {
         if (!cmdUI) return false;
-        const auto update = m_updates.find(id);
-        if (update != m_updates.end()) {
-            update->second(*cmdUI);
-            return true;
-        }
-        if (m_commands.count(id)) {
-            cmdUI->Enable(true);
-            return true;
-        }
+        if (UpdateTableCommand(m_commands, m_updates, id, *cmdUI)) return true;
         // A plug-in command no loaded module registers has no handler: shown disabled.
         if (IsPluginCommandId(id)) {
             cmdUI->Enable(false);
@@ -349,11 +341,7 @@ bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
         return false;
     }
     if (code != 0) return false;
-    const auto command = m_commands.find(id);
-    if (command != m_commands.end()) {
-        command->second();
-        return true;
-    }
+    if (RunTableCommand(m_commands, id)) return true;
     return m_appCommands && m_appCommands(id);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CCommandHost.h"
+#include "CCommandTable.h"
 #include "CMessageTarget.h"
 #include "CPdmClient.h"
 #include "IFrameReceivers.h"
@@ -208,8 +209,8 @@ private:
     std::map<UINT, QDockWidget*> m_panes;
     CKoltaDoc* m_pDocument = nullptr;
     CKoltaView* m_pView = nullptr;
-    std::map<UINT, std::function<void()>> m_commands;
-    std::map<UINT, std::function<void(CCmdUI&)>> m_updates;
+    kolta::viewer::CommandTable m_commands;
+    kolta::viewer::UpdateTable m_updates;
     std::function<bool(UINT)> m_appCommands;
     std::function<void(const std::filesystem::path&)> m_openFile;
     bool m_bRangeEdited = false;

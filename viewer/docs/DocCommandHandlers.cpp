@@ -74,95 +74,61 @@ void CKoltaDoc::UpdateAllViews(int hint) {
     if (CKoltaView* view = GetActiveView()) view->OnUpdate(hint);
 }
 
-bool CKoltaDoc::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
-    if (code == -1) {
-        if (!cmdUI) return false;
-        CCmdUI& ui = *cmdUI;
-        if (id == ID_RENDER_MENU || (id >= ID_RENDER_FIRST && id <= ID_RENDER_LAST)) {
-            OnUpdateRenderMode(ui);
-        } else if (id >= ID_CLASH_FIRST && id <= ID_CLASH_LAST) {
-            OnUpdateClashCommand(ui);
-        } else if (id >= ID_SELECTION_FIRST && id <= ID_SELECTION_LAST) {
+void CKoltaDoc::InstallCommands() {
+    CommandTable& run = m_commands;
+    UpdateTable& update = m_updates;
+    update[ID_RENDER_MENU] = [this](CCmdUI& ui) { OnUpdateRenderMode(ui); };
+    for (UINT id = ID_RENDER_FIRST; id <= ID_RENDER_LAST; ++id) {
+        run[id] = [this, id] { OnRenderMode(id); };
+        update[id] = [this](CCmdUI& ui) { OnUpdateRenderMode(ui); };
+    }
+    for (UINT id = ID_CLASH_FIRST; id <= ID_CLASH_LAST; ++id) {
+        run[id] = [this, id] { OnClashCommand(id); };
+        update[id] = [this](CCmdUI& ui) { OnUpdateClashCommand(ui); };
+    }
+    for (UINT id = ID_SELECTION_FIRST; id <= ID_SELECTION_LAST; ++id) {
+        run[id] = [this, id] { OnSelectionFilter(id); };
+        update[id] = [this](CCmdUI& ui) {
             ui.Enable(GetSceneDocument() && m_pConfig && m_pConfig->bnormalmodel());
-        } else if (id == ID_TOGGLE_PMI) {
-            SoKAF_State* state = GetState();
-            ui.Enable(state != nullptr);
-            ui.SetCheck(state && state->isDispPMI() ? 1 : 0);
-        } else if (id == ID_TOGGLE_SUB_PMI) {
-            SoKAF_State* state = GetState();
-            ui.SetCheck(state && state->isDispSubPMI() ? 1 : 0);
-        } else if (id == ID_TOGGLE_SUB_WIRE) {
-            SoKAF_State* state = GetState();
-            ui.SetCheck(state && state->isDispSubWireSet() ? 1 : 0);
-        } else if (id == ID_DOC_SCREENSHOT || id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS) {
-            ui.Enable(HasModel());
-        } else if (id == ID_NOTHING || id == ID_STATISTICS || id == ID_ISOLATION_REFRESH ||
-                   id == ID_LOAD_MODEL || id == ID_FILE_CLOSE ||
-                   (id >= ID_HIDE_SELECTION && id <= ID_SET_COLOR)) {
-            ui.Enable(true);
-        } else {
-            return false;
-        }
-        return true;
+        };
     }
-    if (code != 0) return false;
-    if (id >= ID_RENDER_FIRST && id <= ID_RENDER_LAST) {
-        OnRenderMode(id);
-    } else if (id >= ID_CLASH_FIRST && id <= ID_CLASH_LAST) {
-        OnClashCommand(id);
-    } else if (id >= ID_SELECTION_FIRST && id <= ID_SELECTION_LAST) {
-        OnSelectionFilter(id);
-    } else {
-        switch (id) {
-            case ID_NOTHING:
-                break;
-            case ID_FILE_SAVE:
-                OnFileSave();
-                break;
-            case ID_FILE_SAVE_AS:
-                OnFileSaveAs();
-                break;
-            case ID_STATISTICS:
-                OnStatistics();
-                break;
-            case ID_ISOLATION_REFRESH:
-                OnIsolationRefresh();
-                break;
-            case ID_TOGGLE_PMI:
-                OnTogglePMI();
-                break;
-            case ID_TOGGLE_SUB_PMI:
-                OnToggleSubPMI();
-                break;
-            case ID_TOGGLE_SUB_WIRE:
-                OnToggleSubWireSet();
-                break;
-            case ID_DOC_SCREENSHOT:
-                OnScreenshot();
-                break;
-            case ID_LOAD_MODEL:
-                OnLoadModel();
-                break;
-            case ID_FILE_CLOSE:
-                OnFileClose();
-                break;
-            case ID_HIDE_SELECTION:
-                HideSelectedInstances();
-                break;
-            case ID_ISOLATE_SELECTION:
-                IsolateSelectedInstances();
-                break;
-            case ID_SET_TRANSPARENCY:
-                OnSetTransparency();
-                break;
-            case ID_SET_COLOR:
-                OnSetColor();
-                break;
-            default:
-                return false;
-        }
-    }
-    return true;
+    run[ID_TOGGLE_PMI] = [this] { OnTogglePMI(); };
+    update[ID_TOGGLE_PMI] = [this](CCmdUI& ui) {
+        SoKAF_State* state = GetState();
+        ui.Enable(state != nullptr);
+        ui.SetCheck(state && state->isDispPMI() ? 1 : 0);
+    };
+    run[ID_TOGGLE_SUB_PMI] = [this] { OnToggleSubPMI(); };
+    update[ID_TOGGLE_SUB_PMI] = [this](CCmdUI& ui) {
+        SoKAF_State* state = GetState();
+        ui.SetCheck(state && state->isDispSubPMI() ? 1 : 0);
+    };
+    run[ID_TOGGLE_SUB_WIRE] = [this] { OnToggleSubWireSet(); };
+    update[ID_TOGGLE_SUB_WIRE] = [this](CCmdUI& ui) {
+        SoKAF_State* state = GetState();
+        ui.SetCheck(state && state->isDispSubWireSet() ? 1 : 0);
+    };
+    // Enabled with a model.
+    run[ID_DOC_SCREENSHOT] = [this] { OnScreenshot(); };
+    run[ID_FILE_SAVE] = [this] { OnFileSave(); };
+    run[ID_FILE_SAVE_AS] = [this] { OnFileSaveAs(); };
+    for (UINT id : {ID_DOC_SCREENSHOT, ID_FILE_SAVE, ID_FILE_SAVE_AS})
+        update[id] = [this](CCmdUI& ui) { ui.Enable(HasModel()); };
+    // Always enabled.
+    run[ID_NOTHING] = [] {};
+    run[ID_STATISTICS] = [this] { OnStatistics(); };
+    run[ID_ISOLATION_REFRESH] = [this] { OnIsolationRefresh(); };
+    run[ID_LOAD_MODEL] = [this] { OnLoadModel(); };
+    run[ID_FILE_CLOSE] = [this] { OnFileClose(); };
+    run[ID_HIDE_SELECTION] = [this] { HideSelectedInstances(); };
+    run[ID_ISOLATE_SELECTION] = [this] { IsolateSelectedInstances(); };
+    run[ID_SET_TRANSPARENCY] = [this] { OnSetTransparency(); };
+    run[ID_SET_COLOR] = [this] { OnSetColor(); };
+}
+
+bool CKoltaDoc::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
+    if (code == -1) return cmdUI && UpdateTableCommand(m_commands, m_updates, id, *cmdUI);
+    return code == 0 && RunTableCommand(m_commands, id);
 }
 
 // ---- display modes ----
