@@ -1,11 +1,22 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 #include "CKoltaApp.h"
 
 int main(int argc, char** argv) {
+    // Mesa runs the driver's work on a thread of its own, beside the scene's traversal: a large
+    // assembly's first frame makes tens of thousands of small draw calls. A setting of the
+    // user's own stays.
+    setenv("mesa_glthread", "true", 0);
     QApplication application(argc, argv);
     CKoltaApp app;
     int status = app.InitInstance(QCoreApplication::arguments());
     if (status == 0) status = app.Run();
+    // A screenshot run ends with its picture: the model's scene is not freed node by node.
+    if (!app.GetCommandLine().screenshot.empty()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return app.ExitInstance(status);
 }

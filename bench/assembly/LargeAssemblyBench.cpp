@@ -10,6 +10,7 @@
 //   kolta_bench_assembly --write N P FILE OUT   (a model written, its placement time to OUT)
 
 #include <Inventor/SoPath.h>
+#include <sys/wait.h>
 
 #include <QApplication>
 #include <algorithm>
@@ -147,6 +148,13 @@ std::string Figure(double value, const char* format) {
     return text;
 }
 
+// How a failed child ended, from its wait status.
+std::string Ended(int status) {
+    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    return "did not start";
+}
+
 std::vector<int> List(const std::string& text) {
     std::vector<int> values;
     for (std::size_t at = 0; at < text.size();) {
@@ -227,13 +235,19 @@ int main(int argc, char** argv) {
     for (const Model& m : models) {
         std::vector<double> scene, tree, sum, toScene, toTree, program, openMem, programMem;
         bool failed = false;
+        std::string why;
         for (int i = 0; i < repeat && !failed; ++i) {
             long kb = 0;
+            int status = 0;
             std::filesystem::remove(figures);
-            failed = Run({self, "--open", m.file, figures}, &kb) < 0.0;
+            failed = Run({self, "--open", m.file, figures}, &kb, &status) < 0.0;
             OpenFigures f;
             std::ifstream in(figures);
             failed = failed || !(in >> f.scene >> f.tree >> f.toScene >> f.toTree);
+            if (failed) {
+                why = "the scene and tree alone: " + Ended(status);
+                break;
+            }
             scene.push_back(f.scene);
             tree.push_back(f.tree);
             sum.push_back(f.scene + f.tree);
@@ -241,13 +255,14 @@ int main(int argc, char** argv) {
             toTree.push_back(f.toTree * 1e3);
             openMem.push_back(double(kb) / 1024);
             std::filesystem::remove(png);
-            const double t = Run({kolta, "--screenshot", png, m.file}, &kb);
-            failed = failed || t < 0.0 || !std::filesystem::exists(png);
+            const double t = Run({kolta, "--screenshot", png, m.file}, &kb, &status);
+            failed = t < 0.0 || !std::filesystem::exists(png);
+            if (failed) why = "Kolta: " + (t < 0.0 ? Ended(status) : std::string("no picture"));
             program.push_back(t);
             programMem.push_back(double(kb) / 1024);
         }
         if (failed) {
-            std::printf("%-10d %-6d failed\n", m.instances, m.prototypes);
+            std::printf("%-10d %-6d failed (%s)\n", m.instances, m.prototypes, why.c_str());
             continue;
         }
         const double memory = Median(programMem);

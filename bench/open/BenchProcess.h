@@ -27,8 +27,9 @@ inline double Now() {
 }
 
 // Wall time of the program run to its end, or a negative time when it failed; with peakKB, the
-// program's peak resident memory in KiB.
-inline double Run(const std::vector<std::string>& command, long* peakKB = nullptr) {
+// program's peak resident memory in KiB; with waitStatus, how it ended (as wait() tells it).
+inline double Run(const std::vector<std::string>& command, long* peakKB = nullptr,
+                  int* waitStatus = nullptr) {
     std::vector<char*> argv;
     for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -46,6 +47,7 @@ inline double Run(const std::vector<std::string>& command, long* peakKB = nullpt
     wait4(pid, &status, 0, &usage);
     const double seconds = Now() - t0;
     if (peakKB) *peakKB = usage.ru_maxrss;
+    if (waitStatus) *waitStatus = status;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
 }
 
