@@ -40,6 +40,7 @@
 #include "KoltaViewerIds.h"
 #include "SceneExtInit.h"
 #include "SceneStoreInit.h"
+#include "ShellFolders.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
 #include "UiLanguage.h"
@@ -488,6 +489,8 @@ int CKoltaApp::ExitInstance(int status) {
         SoQt::done();
         m_bSceneStarted = false;
     }
+    // Converted, downloaded and unpacked models go with the process.
+    kolta::shell::RemoveTempWorkDir();
     return status;
 }
 

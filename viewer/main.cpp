@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "CKoltaApp.h"
+#include "ShellFolders.h"
 
 int main(int argc, char** argv) {
     // Mesa runs the driver's work on a thread of its own, beside the scene's traversal: a large
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     // A screenshot run ends with its picture: the model's scene is not freed node by node.
     if (!app.GetCommandLine().screenshot.empty()) {
         std::fflush(nullptr);
+        kolta::shell::RemoveTempWorkDir();
         std::_Exit(status);
     }
     return app.ExitInstance(status);

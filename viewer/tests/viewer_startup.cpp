@@ -12,6 +12,7 @@
 #include "KoltaConfig.pb.h"
 #include "KoltaConfigPaths.h"
 #include "KoltaPrompt.h"
+#include "ShellFolders.h"
 #include "support/ViewerTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -180,6 +181,22 @@ TEST(KoltaStartup, DamagedConfigurationStartsOnDefaults) {
 
 // The program starts on the sample model and the screenshot shows the frame: the model
 // drawn in the view on its background, the panes and the status bar.
+// The process's work folder (converted, downloaded and unpacked models) goes when the viewer
+// ends.
+TEST(KoltaStartup, TheWorkFolderGoesWithTheViewer) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    fs::path work;
+    {
+        RunningViewer running("work_folder", {"Kolta"});
+        ASSERT_EQ(running.status, 0);
+        work = kolta::shell::GetTempWorkDir();
+        ASSERT_TRUE(fs::is_directory(work));
+        fs::create_directories(work / "KAF");
+        std::ofstream(work / "KAF" / "unpacked.kaf") << "model";
+    }
+    EXPECT_FALSE(fs::exists(work));
+}
+
 TEST(KoltaStartup, SampleModelStartsAndScreenshotShowsTheFrame) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
     TempHome home;
