@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <vector>
 
 #include "CCollisionManager.h"
@@ -37,7 +38,13 @@ CCollisionResultDialog::CCollisionResultDialog(QWidget* parent)
     m_list->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int) { OnClickRow(m_list->indexOfTopLevelItem(item)); });
-    resize(543 * 2, 121 * 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list);
+    // The list's template size, 543 x 121 dialog units, in pixels of its font.
+    const QFontMetrics metrics(font());
+    setMinimumHeight(121 * metrics.height() / 8);
+    resize(543 * metrics.averageCharWidth() / 4, minimumHeight());
 }
 
 void CCollisionResultDialog::Refill() {
@@ -55,8 +62,10 @@ void CCollisionResultDialog::Refill() {
         item->setText(4, TopText(r.nSource1, r.pTopPath1));
         item->setText(5, InstanceName(r.pPath2));
         item->setText(6, TopText(r.nSource2, r.pTopPath2));
-        item->setText(7, r.fVolume >= 0 ? QStringLiteral("≈") + QString::asprintf("%.2f", r.fVolume)
-                                        : QStringLiteral("计算失败"));
+        // A fast run computes no volume (the engine leaves it at 0).
+        item->setText(7, m_engine->m_bExact && r.fVolume >= 0
+                             ? QStringLiteral("≈") + QString::asprintf("%.2f", r.fVolume)
+                             : QStringLiteral("计算失败"));
         item->setText(8, QString::asprintf("%.2f", r.fMinDistance));
     }
     const int current = m_engine->m_nCurResult;
@@ -123,5 +132,5 @@ bool CCollisionResultDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void CCollisionResultDialog::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_list->setGeometry(rect());
+    update();
 }
