@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -20,6 +21,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -296,4 +298,107 @@ TEST_F(ClashCheck, SeparatedBoxesSayNoClashOnce) {
     EXPECT_EQ(cmd->GetResultDialog()->List()->topLevelItemCount(), 0);
     EXPECT_TRUE(m_pane->isVisible());
     EXPECT_EQ(m_viewer->frame()->GetPaneText(0), L"就绪");
+}
+
+// A probe of the engine's memory guard that stands for slow pairs: each pair waits a random time
+// of up to 3 ms on the worker, and the memory is always plenty.
+CCollisionManager::MemoryProbe SlowPairs() {
+    return [] {
+        thread_local std::minstd_rand random(std::hash<std::thread::id>()(std::this_thread::get_id()));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        return ~std::uint64_t(0);
+    };
+}
+
+// Runs that end on their own and runs cancelled at random times, one after the other: every run's
+// end reaches the user-interface thread, the progress dialog closes, drawing comes back on, and
+// nothing waits for anything for good.
+TEST_F(ClashCheck, StartAndCancelCyclesEndEveryRun) {
+    Open(Overlapping());
+    CCollisionOptionCmd* cmd = Start();
+    ASSERT_NE(cmd, nullptr);
+    CCollisionManager* engine = cmd->GetEngine();
+    engine->SetMemoryProbe(SlowPairs());
+    CCollisionOptionDialog* options = cmd->GetOptionDialog();
+    options->InputPage()->OnCommand(32004);
+    std::mt19937 random(61);
+    int cancelled = 0;
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        SCOPED_TRACE(cycle);
+        if (cycle > 0) cmd->SendMessage(WM_CLASH_SHOW_OPTIONS);
+        ASSERT_TRUE(options->isVisible() && options->InputsEnabled());
+        options->Mode()->setCurrentIndex(cycle % 2);
+        const int runs = cmd->GetHandledRuns();
+        options->OKButton()->click();
+        QPointer<CCalculatingDialog> progress = cmd->GetCalculatingDialog();
+        ASSERT_FALSE(progress.isNull());
+        QTimer::singleShot(int(random() % 8), progress, [progress] {
+            if (progress->isVisible()) progress->CancelButton()->click();
+        });
+        ASSERT_TRUE(WaitUntil([&] { return cmd->GetHandledRuns() == runs + 1; }, 10000));
+        EXPECT_FALSE(progress->isVisible());
+        EXPECT_FALSE(engine->IsRunning());
+        EXPECT_TRUE(Viewer()->isAutoRedraw());
+        const int rows = cmd->GetResultDialog()->List()->topLevelItemCount();
+        if (progress->IsCancelled()) {
+            ++cancelled;
+            EXPECT_LE(rows, 1);
+        } else {
+            EXPECT_EQ(rows, 1);
+        }
+        EXPECT_EQ(m_viewer->frame()->GetPaneText(0), L"就绪");
+    }
+    Settle(100);
+    // Every finished run found the clash; a stopped one says nothing about a clash-free model.
+    EXPECT_EQ(PromptsSaying(L"没有检测到干涉！"), 0);
+    EXPECT_GT(cancelled, 0);
+    EXPECT_EQ(cmd->GetStartedRuns(), 100);
+    EXPECT_EQ(cmd->GetHandledRuns(), 100);
+}
+
+// Ending the command while the worker is inside a pair: the worker is stopped and gone before the
+// engine is destroyed (the probe reads the engine until the stop), and the queued messages of the
+// run find no command.
+TEST_F(ClashCheck, EndingTheCommandDuringARunStopsTheWorkerFirst) {
+    Open(Overlapping());
+    CCollisionOptionCmd* cmd = Start();
+    ASSERT_NE(cmd, nullptr);
+    CCollisionManager* engine = cmd->GetEngine();
+    std::atomic<bool> inPair{false}, leftOnStop{false};
+    engine->SetMemoryProbe([engine, &inPair, &leftOnStop] {
+        inPair = true;
+        while (!engine->GetStopFlg()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        leftOnStop = true;
+        return ~std::uint64_t(0);
+    });
+    cmd->GetOptionDialog()->InputPage()->OnCommand(32004);
+    cmd->GetOptionDialog()->OKButton()->click();
+    QPointer<CCalculatingDialog> progress = cmd->GetCalculatingDialog();
+    ASSERT_TRUE(WaitUntil([&] { return inPair.load(); }));
+    EXPECT_TRUE(engine->IsRunning());
+    EXPECT_TRUE(progress && progress->isVisible());
+    EXPECT_FALSE(Viewer()->isAutoRedraw());
+
+    ASSERT_EQ(Manager()->TerminateCommandByID(kClashCmd), 0);
+    EXPECT_TRUE(leftOnStop);
+    EXPECT_EQ(CCollisionManager::Find(Scene(), "CollisionManager"), nullptr);
+    EXPECT_TRUE(progress.isNull());
+    EXPECT_TRUE(Viewer()->isAutoRedraw());
+    EXPECT_EQ(m_viewer->frame()->GetPaneText(0), L"就绪");
+    Settle(200);
+    EXPECT_EQ(PromptsSaying(L"没有检测到干涉！"), 0);
+    EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
+}
+
+// The memory guard's warning is shown from the event loop, and a run it stopped is not called
+// clash-free.
+TEST_F(ClashCheck, MemoryGuardWarnsWithoutCallingTheModelClashFree) {
+    Open({});
+    CCollisionOptionCmd* cmd = Start();
+    ASSERT_NE(cmd, nullptr);
+    cmd->GetEngine()->SetMemoryProbe([] { return std::uint64_t(0); });
+    RunOnAssembly(cmd, 0);
+    Settle(200);
+    EXPECT_EQ(PromptsSaying(L"剩余内存过少，继续计算系统可能崩溃，计算被中止！"), 1);
+    EXPECT_EQ(PromptsSaying(L"没有检测到干涉！"), 0);
 }
