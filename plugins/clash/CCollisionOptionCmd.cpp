@@ -328,6 +328,9 @@ void CCollisionOptionCmdP::OnProgress() {
 void CCollisionOptionCmdP::HandleRunEnd(int serial, bool stopped) {
     if (detached || !engine || serial <= handledRuns) return;
     handledRuns = serial;
+    // A newer run started before this end came up (the viewer's recompute): the dialogs are that
+    // run's now.
+    if (serial < startedRuns) return;
     // The worker has reported its end: the join is short, and it clears a stop asked too late.
     engine->StopCalculate();
     if (View3DInventorViewer* viewer = commandWnd->GetIVOViewer())
