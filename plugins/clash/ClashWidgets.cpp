@@ -29,6 +29,15 @@ void Cube(QPainter& p, int x, int y, int s, QColor colour) {
     p.drawRect(x, y, s, s);
 }
 
+// The visible-parts picture: an eye whose top is at y.
+void Eye(QPainter& p, int y) {
+    p.setPen(QColor(40, 40, 40));
+    p.setBrush(Qt::white);
+    p.drawEllipse(1, y, 14, 8);
+    p.setBrush(QColor(40, 140, 60));
+    p.drawEllipse(5, y + 1, 6, 6);
+}
+
 }  // namespace
 
 QIcon InputIcon(int index) {
@@ -45,11 +54,7 @@ QIcon InputIcon(int index) {
             p.drawLine(4, 11, 8, 11);
             break;
         case 2:
-            p.setPen(QColor(40, 40, 40));
-            p.setBrush(Qt::white);
-            p.drawEllipse(1, 4, 14, 8);
-            p.setBrush(QColor(40, 140, 60));
-            p.drawEllipse(5, 5, 6, 6);
+            Eye(p, 4);
             break;
         default: {
             p.setPen(QColor(40, 40, 40));
@@ -97,11 +102,7 @@ QIcon ToolIcon(UINT id, bool alternate) {
             break;
         case 32005:
         case 32009:
-            p.setPen(QColor(40, 40, 40));
-            p.setBrush(Qt::white);
-            p.drawEllipse(1, 3, 14, 8);
-            p.setBrush(QColor(40, 140, 60));
-            p.drawEllipse(5, 4, 6, 6);
+            Eye(p, 3);
             break;
         case 32006:
         case 32010:

@@ -59,12 +59,6 @@ namespace fs = std::filesystem;
 
 constexpr UINT kClashCmd = 25217;
 
-inline std::string Hex(std::uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%x", id);
-    return text;
-}
-
 inline std::wstring Text(QTreeWidget* list, int row, int column) {
     return list->topLevelItem(row)->text(column).toStdWString();
 }
@@ -140,13 +134,7 @@ protected:
         return cmd;
     }
     void Select(std::initializer_list<std::uint32_t> plcIds) {
-        Scene()->deselectAll(1);
-        for (std::uint32_t id : plcIds) {
-            SoPath* path = CGraphOperation::GetNodeSoPathByPlcPath(Scene(), Hex(id));
-            ASSERT_NE(path, nullptr);
-            Scene()->select(path);
-            path->unref();
-        }
+        ASSERT_EQ(SelectInstances(Scene(), plcIds), int(plcIds.size()));
     }
     // Runs the check on the whole assembly and waits until its end has been handled.
     void RunOnAssembly(CCollisionOptionCmd* cmd, int mode) {
