@@ -258,7 +258,10 @@ void CCollisionOptionCmdP::MakeOptionDialog(QWidget* parent) {
 
 void CCollisionOptionCmdP::OnFinishCmd() {
     // A run under way keeps its callbacks until Finish has stopped it; they do nothing meanwhile.
-    if (engine && !engine->IsRunning() && !RunActive()) ClearCallbacks();
+    if (engine && !engine->IsRunning() && !RunActive())
+        ClearCallbacks();
+    else if (engine)
+        detached = true;
     commandWnd->PostNotify(static_cast<UINT>(-4), 0);
 }
 
