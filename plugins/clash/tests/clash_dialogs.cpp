@@ -18,8 +18,7 @@ const wchar_t kTooFewInputs[] = L"输入的干涉实例数不能小于2";
 // The engine's group 1 as the tails of its paths.
 std::vector<SoNode*> GroupTails(CCollisionManager* engine) {
     std::vector<SoNode*> out;
-    for (const _collisionIns& record : engine->GetIns())
-        out.push_back(record.pPath->getTail());
+    for (const _collisionIns& record : engine->GetIns()) out.push_back(record.pPath->getTail());
     return out;
 }
 
