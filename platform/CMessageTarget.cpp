@@ -13,6 +13,18 @@ KOLTA_IMPLEMENT_DYNAMIC(CMessageTarget, CObject)
 
 MessagePayload::~MessagePayload() = default;
 
+// Qt's event queue hands a posted message to the owner thread under locks that ThreadSanitizer does
+// not see; the queue's happens-before edge is told to it here.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#define KOLTA_QUEUE_RELEASE(event) __tsan_release(event)
+#define KOLTA_QUEUE_ACQUIRE(event) __tsan_acquire(event)
+#else
+#define KOLTA_QUEUE_RELEASE(event) ((void)(event))
+#define KOLTA_QUEUE_ACQUIRE(event) ((void)(event))
+#endif
+
 namespace {
 
 constexpr UINT kWaitForever = std::numeric_limits<UINT>::max();
@@ -72,6 +84,7 @@ public:
 class MessageDispatcher final : public QObject {
 public:
     bool event(QEvent* e) override {
+        KOLTA_QUEUE_ACQUIRE(e);
         if (e->type() != MessageEventType()) return QObject::event(e);
         Deliver(*static_cast<MessageEvent*>(e));
         return true;
@@ -168,8 +181,10 @@ bool Enqueue(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, std::uniqu
         if (it == registry.targets.end()) return false;
         dispatcher = it->second.dispatcher;
     }
-    QCoreApplication::postEvent(dispatcher, new MessageEvent(handle, message, wParam, lParam,
-                                                             std::move(payload), slot, std::move(send)));
+    auto* event =
+        new MessageEvent(handle, message, wParam, lParam, std::move(payload), slot, std::move(send));
+    KOLTA_QUEUE_RELEASE(event);
+    QCoreApplication::postEvent(dispatcher, event);
     return true;
 }
 

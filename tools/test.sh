@@ -29,11 +29,12 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLT
 # The ThreadSanitizer tree: only the programs whose tests run a worker thread.
 cmake -S "$here" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_TSAN=ON -DKOLTA_BENCH=OFF \
   -DKOLTA_WERROR=ON >/dev/null
-tsan_programs=(SceneExt_tests SceneStore_tests Fetcher_tests)
+tsan_programs=(SceneExt_tests SceneStore_tests Fetcher_tests ClashCmds_tests)
 # The suites of each program that run worker threads (a gtest filter): the clash engine and its
-# pair tests on several threads, the STL weld on several threads, the fetcher.
+# pair tests on several threads, the STL weld on several threads, the fetcher, and the clash
+# command's start and cancel cycles in the running viewer (one viewer test a process).
 declare -A tsan_suites=([SceneExt_tests]='ClashEngineTest.*:ClashAction.PairsOnThreads*'
-  [SceneStore_tests]='GeometryWeld.*' [Fetcher_tests]='*')
+  [SceneStore_tests]='GeometryWeld.*' [Fetcher_tests]='*' [ClashCmds_tests]='ClashCheck.StartAndCancelCycles*')
 
 cmake --build "$debug" --parallel "$jobs"
 cmake --build "$tsan" --parallel "$jobs" --target "${tsan_programs[@]}"
@@ -82,7 +83,13 @@ done
 # the tests of the message layer's cross-thread path stay with the other two trees.
 echo "threaded tests in $tsan"
 for program in "${tsan_programs[@]}"; do
-  TSAN_OPTIONS="halt_on_error=1" "$tsan/bin/$program" --gtest_brief=1 \
-    --gtest_filter="${tsan_suites[$program]}-*MessageLayer*" || status=1
+  # The programs whose suites open the viewer get a display of their own, Mesa's software
+  # rasterizer without a JIT, and the suppressions of the outside libraries' own threads.
+  display=()
+  if [ "$program" = ClashCmds_tests ]; then
+    display=(env GALLIUM_DRIVER=softpipe xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
+  fi
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tools/tsan.supp" "${display[@]}" "$tsan/bin/$program" \
+    --gtest_brief=1 --gtest_filter="${tsan_suites[$program]}-*MessageLayer*" || status=1
 done
 exit $status

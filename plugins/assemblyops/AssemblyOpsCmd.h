@@ -1,22 +1,16 @@
 #pragma once
 
-// What the recording commands share: the message that ends a command, and the window their
-// dialogs and message boxes belong to.
+// What the recording commands share with the other plug-ins: the message that ends a command, and
+// the window their dialogs and message boxes belong to.
 
 #include "CBaseCmdObj.h"
-
-class QWidget;
+#include "CmdPluginHelpers.h"
 
 namespace assemblyops {
 
-// Sent to a command's own window: it notifies the manager (-4), which finishes and deletes it.
-constexpr UINT kFinishCmd = WM_USER + 101;
-
-// Maps kFinishCmd of the command's window to the -4 notification.
-void MapFinishCmd(CBaseCmdObj& cmd);
-// The window of the command's viewer (the main window), or null.
-QWidget* MainWindowOf(const CBaseCmdObj& cmd);
-// A message box with an OK button.
-void ShowMessage(const wchar_t* text);
+using cmdplugin::kFinishCmd;
+using cmdplugin::MainWindowOf;
+using cmdplugin::MapFinishCmd;
+using cmdplugin::ShowMessage;
 
 }  // namespace assemblyops

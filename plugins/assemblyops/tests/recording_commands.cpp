@@ -85,14 +85,7 @@ protected:
         return CGraphOperation::GetChildByPath(Scene(), Hex(plcId));
     }
     void Select(std::initializer_list<std::uint32_t> plcIds) {
-        Scene()->deselectAll(1);
-        for (std::uint32_t id : plcIds) {
-            SoPath* path = CGraphOperation::GetNodeSoPathByPlcPath(Scene(), Hex(id));
-            ASSERT_NE(path, nullptr);
-            Scene()->select(path);
-            path->unref();
-        }
-        ASSERT_EQ(Scene()->getNumSelected(), int(plcIds.size()));
+        ASSERT_EQ(SelectInstances(Scene(), plcIds), int(plcIds.size()));
     }
     // Starts the command as its button does and lets posted notifications arrive.
     void Click(UINT id) {

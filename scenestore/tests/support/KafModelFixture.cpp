@@ -46,7 +46,8 @@ std::uint32_t Place(Mox_DocumentManager& doc, Mox_ProtoType* proto, float x, flo
 
 }  // namespace
 
-bool WriteAssembly(const std::wstring& file, Assembly& out, const std::wstring& password) {
+bool WriteAssembly(const std::wstring& file, Assembly& out, const std::wstring& password,
+                   const Layout& layout) {
     auto doc = std::make_unique<Mox_DocumentManager>();
     Mox_ProtoType* top = NewPrototype(*doc, L"Top", MoxProtoAssembly, true);
     if (doc->SetDefaultTopProto(top) != MOX_SUCCESS) return false;
@@ -54,9 +55,9 @@ bool WriteAssembly(const std::wstring& file, Assembly& out, const std::wstring& 
     Mox_ProtoType* green = NewPrototype(*doc, L"Green", MoxProtoPart, false);
     AddBox(red, 1, MOX_RGBA32{1, 0, 0, -1});
     AddBox(green, 2, MOX_RGBA32{0, 1, 0, -1});
-    out.redLeft = Place(*doc, red, -3, 0);
-    out.redRight = Place(*doc, red, 3, 0);
-    out.green = Place(*doc, green, 0, 3);
+    out.redLeft = Place(*doc, red, layout.redLeftX, 0);
+    out.redRight = Place(*doc, red, layout.redRightX, 0);
+    out.green = Place(*doc, green, 0, layout.greenY);
     if (!out.redLeft || !out.redRight || !out.green) return false;
     if (!password.empty() && doc->SetPassword(password) != MOX_SUCCESS) return false;
     return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;

@@ -17,7 +17,15 @@ struct Assembly {
     std::uint32_t green = 0;
 };
 
+// Where the instances stand: the x of each red box and the y of the green one.
+struct Layout {
+    float redLeftX = -3.0f;
+    float redRightX = 3.0f;
+    float greenY = 3.0f;
+};
+
 // Writes the assembly as one KAF file; a non-empty password protects it. False on failure.
-bool WriteAssembly(const std::wstring& file, Assembly& out, const std::wstring& password = L"");
+bool WriteAssembly(const std::wstring& file, Assembly& out, const std::wstring& password = L"",
+                   const Layout& layout = Layout());
 
 }  // namespace kafmodel

@@ -1,6 +1,7 @@
 #include "ViewerTestSupport.h"
 
 #include <Inventor/Qt/SoQt.h>
+#include <Inventor/SoPath.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,15 +15,18 @@
 #include <QScreen>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 
+#include "CGraphOperation.h"
 #include "CMainFrame.h"
 #include "KoltaTestWait.h"
 #include "SceneStoreInit.h"
+#include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
 
 namespace fs = std::filesystem;
@@ -184,6 +188,19 @@ QImage GrabNextFrame(View3DInventorViewer* viewer, const std::filesystem::path& 
     koltatest::WaitUntil([&drawn] { return drawn; });
     viewer->setFrameDrawnCallback({});
     return GrabViewerPicture(viewer, file, 50);
+}
+
+int SelectInstances(SoKAF_MainDoc* scene, std::initializer_list<std::uint32_t> plcIds) {
+    scene->deselectAll(1);
+    for (std::uint32_t id : plcIds) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", id);
+        if (SoPath* path = CGraphOperation::GetNodeSoPathByPlcPath(scene, hex)) {
+            scene->select(path);
+            path->unref();
+        }
+    }
+    return scene->getNumSelected();
 }
 
 int ColourDistance(QRgb a, QRgb b) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -15,6 +16,7 @@
 #include "KoltaPrompt.h"
 
 class CKoltaDoc;
+class SoKAF_MainDoc;
 class CMainFrame;
 class QApplication;
 class QImage;
@@ -88,6 +90,10 @@ QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::pa
 QImage GrabNextFrame(View3DInventorViewer* viewer, const std::filesystem::path& file);
 // The sum of the three colour channels' differences.
 int ColourDistance(QRgb a, QRgb b);
+
+// Selects exactly the instances below the top prototype with those placement IDs; the number the
+// document then holds selected.
+int SelectInstances(SoKAF_MainDoc* scene, std::initializer_list<std::uint32_t> plcIds);
 
 // What a test that runs the whole viewer in its process stands in: a private home, the C
 // locale, one widget application for the program (Qt's own dialogs, so that tests can drive

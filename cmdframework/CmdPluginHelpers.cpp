@@ -1,11 +1,12 @@
-#include "AssemblyOpsCmd.h"
+#include "CmdPluginHelpers.h"
 
 #include <QWidget>
 
+#include "CBaseCmdObj.h"
 #include "KoltaPrompt.h"
 #include "View3DInventorViewer.h"
 
-namespace assemblyops {
+namespace cmdplugin {
 
 void MapFinishCmd(CBaseCmdObj& cmd) {
     cmd.OnMessage(kFinishCmd, [&cmd](WPARAM, LPARAM) -> LRESULT {
@@ -20,8 +21,14 @@ QWidget* MainWindowOf(const CBaseCmdObj& cmd) {
     return widget ? widget->window() : nullptr;
 }
 
+HWND MainWindowHandle(HWND commandWindow) {
+    CMessageTarget* command = CMessageTarget::FromHandle(commandWindow);
+    CMessageTarget* manager = command ? CMessageTarget::FromHandle(command->GetParent()) : nullptr;
+    return manager ? manager->GetParent() : nullptr;
+}
+
 void ShowMessage(const wchar_t* text) {
     KoltaMessageBox(text, MB_OK);
 }
 
-}  // namespace assemblyops
+}  // namespace cmdplugin
