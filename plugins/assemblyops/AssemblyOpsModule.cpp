@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "AssemblyOpsExport.h"
+#include "CAssyDragCmd.h"
 #include "CHeightLightRecCmd.h"
 #include "CRecColorCmd.h"
 #include "CRecVisibleCmd.h"
@@ -22,7 +23,7 @@ struct CommandEntry {
 // Built here: the fade, colour and flash recordings.
 const CommandEntry kCommands[] = {
     {0x6101, L"装配", nullptr},
-    {0x6102, L"拖拽", nullptr},
+    {0x6102, L"拖拽", KOLTA_RUNTIME_CLASS(CAssyDragCmd)},
     {0x6103, L"录制", nullptr},
     {0x6104, L"捕获", nullptr},
     {0x6105, L"淡入", KOLTA_RUNTIME_CLASS(CRecVisibleONCmd)},
