@@ -559,6 +559,49 @@ void CTransformEdit::ApplyRotationValue(SbRotation rotation) {
     }
 }
 
+int CTransformEdit::GetAttributeAxis(const Mox_GeometryAttribute* attribute, SbVec3f& direction,
+                                     SbVec3f& origin) {
+    if (!attribute) return 0;
+    switch (attribute->GetGeoAttrType()) {
+        case MoxGeoAttrPlane: {
+            const auto* plane = static_cast<const Mox_PlaneFaceAttribute*>(attribute);
+            direction = Vec(plane->GetNormal());
+            origin = Vec(plane->GetOrigin());
+            break;
+        }
+        // A general revolution face has its axis as well.
+        case MoxGeoAttrRevolution:
+        case MoxGeoAttrCylinder:
+        case MoxGeoAttrCone: {
+            const auto* revolution = static_cast<const Mox_RevolutionFaceAttribute*>(attribute);
+            direction = Vec(revolution->GetRevoAxis());
+            origin = Vec(revolution->GetAxisOrigin());
+            break;
+        }
+        case MoxGeoAttrLine: {
+            const auto* line = static_cast<const Mox_LineAttribute*>(attribute);
+            const SbVec3f start = Vec(line->GetStartPoint()), end = Vec(line->GetEndPoint());
+            SbVec3f along = end - start;
+            if (along.normalize() == 0.0f) return 0;
+            direction = along;
+            origin = (start + end) / 2;
+            break;
+        }
+        case MoxGeoAttrEllipse: {
+            const auto* ellipse = static_cast<const Mox_EllipseAttribute*>(attribute);
+            MOX_DIR32 x{}, y{}, z{};
+            ellipse->GetXYZDir(x, y, z);
+            direction = Vec(z);
+            origin = Vec(ellipse->GetCenterPoint());
+            break;
+        }
+        default:
+            // A sphere or torus has no single axis.
+            return 0;
+    }
+    return 1;
+}
+
 KAF_FULL_PATH_ACCESS int CTransformEdit::GetAxisFromPick(const SoPickedPoint* pick, SbVec3f& direction,
                                                          SbVec3f& origin) const {
     if (!pick) return 0;
@@ -576,42 +619,7 @@ KAF_FULL_PATH_ACCESS int CTransformEdit::GetAxisFromPick(const SoPickedPoint* pi
     const Mox_GeometryAttribute* attribute = static_cast<const SoKAF_EntityDetail*>(detail)->getGeoAttrib();
     if (!attribute) return 0;
     SbVec3f dir, at;
-    switch (attribute->GetGeoAttrType()) {
-        case MoxGeoAttrPlane: {
-            const auto* plane = static_cast<const Mox_PlaneFaceAttribute*>(attribute);
-            dir = Vec(plane->GetNormal());
-            at = Vec(plane->GetOrigin());
-            break;
-        }
-        // A general revolution face has its axis as well.
-        case MoxGeoAttrRevolution:
-        case MoxGeoAttrCylinder:
-        case MoxGeoAttrCone: {
-            const auto* revolution = static_cast<const Mox_RevolutionFaceAttribute*>(attribute);
-            dir = Vec(revolution->GetRevoAxis());
-            at = Vec(revolution->GetAxisOrigin());
-            break;
-        }
-        case MoxGeoAttrLine: {
-            const auto* line = static_cast<const Mox_LineAttribute*>(attribute);
-            const SbVec3f start = Vec(line->GetStartPoint()), end = Vec(line->GetEndPoint());
-            dir = end - start;
-            if (dir.normalize() == 0.0f) return 0;
-            at = (start + end) / 2;
-            break;
-        }
-        case MoxGeoAttrEllipse: {
-            const auto* ellipse = static_cast<const Mox_EllipseAttribute*>(attribute);
-            MOX_DIR32 x{}, y{}, z{};
-            ellipse->GetXYZDir(x, y, z);
-            dir = Vec(z);
-            at = Vec(ellipse->GetCenterPoint());
-            break;
-        }
-        default:
-            // A sphere or torus has no single axis.
-            return 0;
-    }
+    if (!GetAttributeAxis(attribute, dir, at)) return 0;
     SbMatrix world;
     CGraphOperation::GetInsMatrixBySoPath(CGraphOperation::m_pActiveMainDocKit, pick->getPath(), world, true,
                                           true);

@@ -18,6 +18,7 @@
 
 class CTransformEditP;
 class Mox_DocumentManager;
+class Mox_GeometryAttribute;
 class SoCenterballDragger2;
 class SoDraggerPackKit;
 class SoFullPath;
@@ -71,6 +72,9 @@ public:
     // The axis of a picked plane, cylinder, cone, revolution face, line or ellipse in world
     // terms: 1, or 0 when the pick carries no axis (outputs untouched).
     int GetAxisFromPick(const SoPickedPoint* pick, SbVec3f& direction, SbVec3f& origin) const;
+    // The same for an analytic attribute, in its own terms: 0 for a sphere, a torus or a line
+    // without length (outputs untouched then).
+    static int GetAttributeAxis(const Mox_GeometryAttribute* attribute, SbVec3f& direction, SbVec3f& origin);
 
     // The dragger callbacks the editor gives every dragger it builds (data: the editor).
     static void OnDraggerStart(void* data, SoDragger* dragger);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "AssemblyViewerFixture.h"
 #include "CAnimationAPI.h"
 #include "CAssyDragCmd.h"
 #include "CAssyDragDialog.h"
@@ -40,6 +41,7 @@
 #include "View3DInventorViewer.h"
 #include "support/ViewerTestSupport.h"
 
+using namespace assemblytest;
 using namespace viewer_test;
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::HBhvAnimation;
@@ -51,54 +53,19 @@ namespace {
 constexpr UINT kDrag = 0x6102;
 constexpr float kPi = 3.1415926f;
 
-std::string Hex(std::uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%x", id);
-    return text;
-}
-
 void ExpectNear(const SbVec3f& actual, const SbVec3f& expected, float tolerance = 1e-3f) {
     EXPECT_LT((actual - expected).length(), tolerance)
         << "(" << actual[0] << ", " << actual[1] << ", " << actual[2] << ") vs (" << expected[0] << ", "
         << expected[1] << ", " << expected[2] << ")";
 }
 
-class Dragging : public ::testing::Test {
+class Dragging : public AssemblyViewer {
 protected:
     void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "needs the X display";
-        ASSERT_TRUE(kafmodel::WriteAssembly((m_home.path() / "assembly.kaf").wstring(), m_ids));
-        m_viewer = std::make_unique<RunningViewer>(
-            "assemblyops_drag",
-            QStringList{"Kolta", QString::fromStdString((m_home.path() / "assembly.kaf").string())});
-        ASSERT_EQ(m_viewer->status, 0);
-        Settle();
-        ASSERT_NE(Animation(), nullptr);
-        // Recording on, as the Record button sets it: the ribbon then adds its record panel
-        // (ending all commands) at once, not under a command started later.
-        m_recorder->m_bEnableRec = true;
-        m_viewer->frame()->UpdateRibbon();
-    }
-    void TearDown() override {
-        if (m_recorder) m_recorder->m_bEnableRec = false;
-        m_viewer.reset();
+        AssemblyViewer::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) StartRecording();
     }
 
-    SoKAF_MainDoc* Scene() const { return m_viewer->doc()->GetSceneDocument(); }
-    View3DInventorViewer* Viewer() const { return m_viewer->frame()->GetActiveView()->GetViewer(); }
-    HBhvBehaviorManager* Animation() const { return m_recorder->GetCurBehaviorManager(); }
-    CCommandMgr* Manager() const { return m_viewer->frame()->GetCommandHost()->GetCommandMgr(); }
-    std::vector<PromptRequest>& Prompts() const { return m_viewer->process.prompts; }
-
-    void Select(std::initializer_list<std::uint32_t> plcIds) {
-        Scene()->deselectAll(1);
-        for (std::uint32_t id : plcIds) {
-            SoPath* path = CGraphOperation::GetNodeSoPathByPlcPath(Scene(), Hex(id));
-            ASSERT_NE(path, nullptr);
-            Scene()->select(path);
-            path->unref();
-        }
-    }
     SbMatrix World(std::uint32_t plcId) const {
         SbMatrix m;
         EXPECT_TRUE(CGraphOperation::GetInsMatrixByPlcPath(Scene(), Hex(plcId), m, true, true));
@@ -108,33 +75,19 @@ protected:
         const SbMatrix m = World(plcId);
         return SbVec3f(m[3][0], m[3][1], m[3][2]);
     }
-    // The drag command started as its ribbon button does, with the selection already made.
-    CAssyDragCmd* StartDrag() {
-        EXPECT_EQ(m_viewer->frame()->GetCommandHost()->RunCommand(kDrag), 1);
-        Settle(100);
-        for (const PromptRequest& p : Prompts())
-            ADD_FAILURE() << QString::fromStdWString(p.text).toStdString();
-        return dynamic_cast<CAssyDragCmd*>(Manager()->GetCurrentCmd());
-    }
+    CAssyDragCmd* StartDrag() { return Start<CAssyDragCmd>(kDrag); }
     // Enter pressed in a control of the dialog.
     static void Enter(QWidget* control) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(control, &press);
     }
     HBhvAnimation* PlacementOf(std::uint32_t plcId) const {
-        std::string target;
-        CAnimationAPI::ConvertPlcPathToAEPlcPath("PATH|0|" + Hex(plcId), target, 16);
-        return Animation()->FindAnimation(target, "Pos");
+        return Animation()->FindAnimation(EngineTarget(plcId), "Pos");
     }
     int Keys(std::uint32_t plcId) const {
         HBhvAnimation* a = PlacementOf(plcId);
         return a ? a->GetTimeline().GetTimelineArrayLength() : 0;
     }
-
-    TempHome m_home;
-    kafmodel::Assembly m_ids;
-    std::unique_ptr<RunningViewer> m_viewer;
-    CAnimationAPI* m_recorder = CAnimationAPI::GetInstance();
 };
 
 TEST_F(Dragging, CentreballMovesBothInstancesByOneWorldVector) {
