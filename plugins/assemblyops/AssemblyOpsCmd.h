@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace NS_AnimEngine {
+class CAnimEngineManager;
+}
+
 namespace assemblyops {
 
 // Sent to a command's own window: it notifies the manager (-4), which finishes and deletes it.
@@ -18,5 +22,10 @@ void MapFinishCmd(CBaseCmdObj& cmd);
 QWidget* MainWindowOf(const CBaseCmdObj& cmd);
 // A message box with an OK button.
 void ShowMessage(const wchar_t* text);
+// The command's "AEManager" parameter, null when it is absent or null.
+NS_AnimEngine::CAnimEngineManager* AnimationManagerOf(const CBaseCmdObj& cmd);
+// Moves a modeless dialog, keeping its size, so that its lower-right corner lies 10 pixels left of
+// and 35 pixels above that of the main window (its parent's window).
+void PlaceInMainCorner(QWidget* dialog);
 
 }  // namespace assemblyops

@@ -170,10 +170,7 @@ CAssyDragDialog* CAssyDragCmd::GetDialog() const {
 
 void CAssyDragCmd::Init() {
     CBaseCmdObj::Init();
-    SoKAF_Value value;
-    void* pointer = nullptr;
-    if (GetParamValue(L"AEManager", value) == 0 && value.getValue(&pointer) == 0 && pointer)
-        d->animations = static_cast<CAnimEngineManager*>(pointer);
+    d->animations = assemblyops::AnimationManagerOf(*this);
 }
 
 int CAssyDragCmd::Run() {

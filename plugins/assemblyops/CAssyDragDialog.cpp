@@ -106,15 +106,7 @@ CAssyDragDialog::CAssyDragDialog(View3DInventorViewer* viewer, CTransformEdit* e
     ResetControls();
     SetTranslateControls(true);
     adjustSize();
-    PlaceInCorner();
-}
-
-void CAssyDragDialog::PlaceInCorner() {
-    QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!main) return;
-    const QRect frame = main->frameGeometry();
-    const QSize size = frameGeometry().size();
-    move(frame.right() - 10 - size.width() + 1, frame.bottom() - 35 - size.height() + 1);
+    assemblyops::PlaceInMainCorner(this);
 }
 
 void CAssyDragDialog::EndCommand() {

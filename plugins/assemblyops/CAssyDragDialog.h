@@ -76,7 +76,6 @@ private:
     void SyncWithEditor();
     void SetFilterType(int type);
     void SetTranslateControls(bool translate);
-    void PlaceInCorner();
     void EndCommand();
 
     View3DInventorViewer* m_viewer;

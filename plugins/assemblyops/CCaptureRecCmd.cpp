@@ -125,10 +125,8 @@ CCaptureRecCmd::~CCaptureRecCmd() = default;
 void CCaptureRecCmd::Init() {
     CBaseCmdObj::Init();
     d->api = CAnimationAPI::GetInstance(nullptr, nullptr);
-    SoKAF_Value value;
-    void* pointer = nullptr;
-    if (GetParamValue(L"AEManager", value) == 0 && value.getValue(&pointer) == 0 && pointer)
-        d->api->SetAEManager(static_cast<NS_AnimEngine::CAnimEngineManager*>(pointer));
+    if (NS_AnimEngine::CAnimEngineManager* manager = assemblyops::AnimationManagerOf(*this))
+        d->api->SetAEManager(manager);
     d->doc = GetMainDocKit();
     d->viewer = GetIVOViewer();
 }

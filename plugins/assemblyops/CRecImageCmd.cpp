@@ -112,11 +112,9 @@ CRecImageCmd::~CRecImageCmd() = default;
 
 void CRecImageCmd::Init() {
     CBaseCmdObj::Init();
-    SoKAF_Value value;
-    void* pointer = nullptr;
-    if (GetParamValue(L"AEManager", value) == 0 && value.getValue(&pointer) == 0 && pointer) {
+    if (NS_AnimEngine::CAnimEngineManager* manager = assemblyops::AnimationManagerOf(*this)) {
         d->api = CAnimationAPI::GetInstance(nullptr, nullptr);
-        d->api->SetAEManager(static_cast<NS_AnimEngine::CAnimEngineManager*>(pointer));
+        d->api->SetAEManager(manager);
     }
 }
 

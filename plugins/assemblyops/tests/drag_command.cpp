@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -328,7 +330,9 @@ TEST_F(Dragging, MouseDragThroughTheServerRecordsAStartAndAnEndKey) {
     cmd->GetDialog()->move(0, 0);
     Viewer()->getCamera()->orientation = SbRotation::identity();
     Viewer()->viewAll();
-    GrabNextFrame(Viewer(), {});
+    const fs::path shots =
+        fs::path(QCoreApplication::applicationDirPath().toStdString()).parent_path() / "test-images";
+    const QImage before = GrabNextFrame(Viewer(), shots / "drag-centreball.png");
     const SbMatrix pack = editor->GetDraggerPlacement();
     const float scale = editor->m_pPackKit->getScale();
     const SbVec3f centre(pack[3][0], pack[3][1], pack[3][2]);
@@ -363,6 +367,11 @@ TEST_F(Dragging, MouseDragThroughTheServerRecordsAStartAndAnEndKey) {
     EXPECT_NEAR(positions[0].v[0], 3.0f, 1e-3f);
     EXPECT_NEAR(positions[1].v[0], 3.0f + moved[0], 1e-3f);
     EXPECT_EQ(cmd->GetDialog()->DistanceEdit()->text(), QString::asprintf("%.2f", double(moved[0])));
+    // Drawn moved: beside the box's old right face the view now shows the box.
+    const QImage after = GrabNextFrame(Viewer(), shots / "drag-centreball-moved.png");
+    const QPoint probe =
+        Viewer()->getGLWidget()->mapFromGlobal(ScreenPixel(Viewer(), SbVec3f(4 + moved[0] / 2, -0.7f, 0)));
+    EXPECT_GT(ColourDistance(after.pixel(probe), before.pixel(probe)), 60);
 }
 
 }  // namespace
