@@ -90,8 +90,10 @@ CAssyDragDialog::CAssyDragDialog(View3DInventorViewer* viewer, CTransformEdit* e
         hide();
         EndCommand();
     });
-    connect(m_translate, &QRadioButton::clicked, this, [this] { OnTranslateClicked(); });
-    connect(m_rotate, &QRadioButton::clicked, this, [this] { OnRotateClicked(); });
+    connect(m_translate, &QRadioButton::clicked, this,
+            [this] { OnOperationClicked(CTransformEdit::ModeTranslate); });
+    connect(m_rotate, &QRadioButton::clicked, this,
+            [this] { OnOperationClicked(CTransformEdit::ModeRotate); });
     connect(m_orientationOnly, &QCheckBox::clicked, this, [this] { OnOrientationOnlyClicked(); });
     connect(m_directionList, QOverload<int>::of(&QComboBox::activated), this,
             [this](int index) { OnDirectionChanged(index); });
@@ -301,30 +303,17 @@ void CAssyDragDialog::SyncAxisList() {
             }
 }
 
-void CAssyDragDialog::OnTranslateClicked() {
-    SetTranslateControls(true);
+void CAssyDragDialog::OnOperationClicked(int mode) {
+    SetTranslateControls(mode == CTransformEdit::ModeTranslate);
     if (!m_editor) return;
     if (m_editor->m_pCenterball) {
         m_editor->SyncFrame();
     } else {
-        m_editor->SwitchAxisDragger(1);
+        m_editor->SwitchAxisDragger(mode);
         if (m_command) m_command->AddDragCallback();
     }
     m_editor->LoadSelection();
-    m_editor->m_mode = CTransformEdit::ModeTranslate;
-}
-
-void CAssyDragDialog::OnRotateClicked() {
-    SetTranslateControls(false);
-    if (!m_editor) return;
-    if (m_editor->m_pCenterball) {
-        m_editor->SyncFrame();
-    } else {
-        m_editor->SwitchAxisDragger(2);
-        if (m_command) m_command->AddDragCallback();
-    }
-    m_editor->LoadSelection();
-    m_editor->m_mode = CTransformEdit::ModeRotate;
+    m_editor->m_mode = mode;
 }
 
 void CAssyDragDialog::OnOrientationOnlyClicked() {

@@ -66,8 +66,8 @@ private:
     void ApplyDirectionChoice();
     void OnDirectionChanged(int index);
     void OnReferenceChanged(int index);
-    void OnTranslateClicked();
-    void OnRotateClicked();
+    // "平移" (1) or "旋转" (2) chosen.
+    void OnOperationClicked(int mode);
     void OnOrientationOnlyClicked();
     void OnDistanceEnter();
     void OnAngleEnter();
