@@ -10,12 +10,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <cmath>
 #include <cstdio>
@@ -327,11 +329,14 @@ TEST_F(Dragging, MouseDragThroughTheServerRecordsAStartAndAnEndKey) {
     ASSERT_NE(editor->m_pCenterball, nullptr);
     // Seen from the front, the dialog out of the way; the pack kit takes its screen size at the
     // next frame. Then the head of the X centre changer is gripped.
+    const fs::path shots =
+        fs::path(QCoreApplication::applicationDirPath().toStdString()).parent_path() / "test-images";
+    Settle(100);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QString::fromStdString((shots / "drag-dialog.png").string()));
     cmd->GetDialog()->move(0, 0);
     Viewer()->getCamera()->orientation = SbRotation::identity();
     Viewer()->viewAll();
-    const fs::path shots =
-        fs::path(QCoreApplication::applicationDirPath().toStdString()).parent_path() / "test-images";
     const QImage before = GrabNextFrame(Viewer(), shots / "drag-centreball.png");
     const SbMatrix pack = editor->GetDraggerPlacement();
     const float scale = editor->m_pPackKit->getScale();
