@@ -38,9 +38,11 @@
 #include "HBhvBehaviorManager.h"
 #include "HBhvInterpolator.h"
 #include "KafModelFixture.h"
+#include "KafPathAccess.h"
 #include "KoltaTestWait.h"
 #include "SoCenterballDragger2.h"
 #include "SoDraggerPackKit.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
 #include "support/ViewerTestSupport.h"
@@ -307,6 +309,32 @@ TEST_F(Dragging, ReferenceElementNeedsASelectionAndThePartFrameTurnsTheAxes) {
     EXPECT_EQ(cmd->GetEditor()->m_frameOrientation, 1);
     ASSERT_NE(cmd->GetEditor()->m_pCenterball, nullptr);
     EXPECT_EQ(dialog->DirectionText()->text(), "0.00,1.00,0.00");
+}
+
+TEST_F(Dragging, AClickReplacesTheHeldPartAndRecordsWhereItIs) {
+    Select({m_ids.redLeft});
+    CAssyDragCmd* cmd = StartDrag();
+    ASSERT_NE(cmd, nullptr);
+    ASSERT_EQ(cmd->GetEditor()->m_count, 1);
+    // A second part picked without Ctrl replaces the first; with recording on its place is
+    // recorded as it is taken.
+    SoPath* right = CGraphOperation::GetNodeSoPathByPlcPath(Scene(), Hex(m_ids.redRight));
+    ASSERT_NE(right, nullptr);
+    Scene()->select(right);
+    right->unref();
+    EXPECT_EQ(Scene()->getNumSelected(), 1);
+    ASSERT_EQ(cmd->GetEditor()->m_count, 1);
+    const SoNode* held = kafFullTail(cmd->GetEditor()->m_paths[0]);
+    EXPECT_EQ(held, CGraphOperation::GetChildByPath(Scene(), Hex(m_ids.redRight)));
+    EXPECT_EQ(Keys(m_ids.redRight), 2);
+    ASSERT_NE(cmd->GetEditor()->m_pCenterball, nullptr);
+    const SbMatrix placement = cmd->GetEditor()->GetDraggerPlacement();
+    ExpectNear(SbVec3f(placement[3][0], placement[3][1], placement[3][2]), SbVec3f(3, 0, 0));
+
+    // Closing the dialog ends the command and takes the dragger away.
+    cmd->GetDialog()->close();
+    Settle(50);
+    EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
 }
 
 // Screen pixel (from the top left of the screen) of a world point in the viewer.
