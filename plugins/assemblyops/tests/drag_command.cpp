@@ -164,6 +164,24 @@ TEST_F(Dragging, RotationTurnsAboutTheLastInstancesBoxCentre) {
     EXPECT_FALSE(editor.CreateAxisDragger(SbVec3f(1, 0, 0), SbVec3f(0, 0, 0)));
 }
 
+TEST_F(Dragging, OrientationOnlyTurnsTheFrameAndLeavesTheParts) {
+    Select({m_ids.redRight});
+    CTransformEdit editor(Viewer(), Scene()->getMoxDocManager());
+    editor.m_mode = CTransformEdit::ModeRotate;
+    editor.CreateCenterball();
+    editor.m_orientationOnly = 1;
+    const SbMatrix before = World(m_ids.redRight);
+    editor.ApplyRotationValue(SbRotation(SbVec3f(0, 0, 1), kPi / 2));
+    EXPECT_TRUE(World(m_ids.redRight).equals(before, 1e-5f));
+    // When the turn ends the frame is the turned ball's.
+    CTransformEdit::OnDraggerFinish(&editor, editor.m_pCenterball);
+    SbVec3f x;
+    editor.m_frameRotation.multVec(SbVec3f(1, 0, 0), x);
+    ExpectNear(x, SbVec3f(0, 1, 0));
+    ExpectNear(editor.m_frameOrigin, SbVec3f(3, 0, 0));
+    editor.RemoveCenterball();
+}
+
 TEST_F(Dragging, AxisDraggerSwitchKeepsTheMovedAxisLine) {
     Select({m_ids.green});
     CTransformEdit editor(Viewer(), Scene()->getMoxDocManager());
