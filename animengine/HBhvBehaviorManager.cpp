@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <string_view>
 #include <unordered_map>
 
@@ -530,6 +532,47 @@ bool HBhvUtility::IsSafeResourcePath(const std::string& name) {
         start = end + 1;
     }
     return true;
+}
+
+std::filesystem::path HBhvUtility::GetResourceFolder(const std::filesystem::path& modelFile) {
+    if (modelFile.empty()) return {};
+    std::filesystem::path folder = modelFile.parent_path();
+    return folder / (modelFile.stem().native() + "_aeres");
+}
+
+namespace {
+
+// True when both files hold the same bytes (or are the same file).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    if (std::filesystem::file_size(a, ec) != std::filesystem::file_size(b, ec) || ec) return false;
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    if (!x || !y) return false;
+    char bx[8192], by[8192];
+    while (x && y) {
+        x.read(bx, sizeof bx);
+        y.read(by, sizeof by);
+        if (x.gcount() != y.gcount() || std::memcmp(bx, by, std::size_t(x.gcount())) != 0) return false;
+    }
+    return x.eof() && y.eof();
+}
+
+}  // namespace
+
+std::string HBhvUtility::ResourceNameFor(const std::filesystem::path& source,
+                                         const std::filesystem::path& folder) {
+    const std::filesystem::path name = source.filename();
+    if (name.empty()) return {};
+    for (int n = 1; n < 1000; ++n) {
+        const std::string candidate =
+            n == 1 ? name.string()
+                   : name.stem().string() + "(" + std::to_string(n) + ")" + name.extension().string();
+        std::error_code ec;
+        const std::filesystem::path target = folder / candidate;
+        if (!std::filesystem::exists(target, ec) || SameFile(source, target)) return candidate;
+    }
+    return {};
 }
 
 HBhvAnimation* HBhvUtility::CreateAmimationFolder(HBhvBehaviorManager* manager, HBhvAnimation* parent,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -175,6 +176,16 @@ public:
     // True for a resource name that stays inside the model's resource folder: pieces split at
     // "\\" or "/", none empty, ".", ".." or holding ":" or a control character.
     static bool IsSafeResourcePath(const std::string& name);
+    // The model's resource folder for sounds and pictures: beside the model file, named after
+    // the file without its extension and "_aeres" ("/m/Pump.kaf" -> "/m/Pump_aeres"); empty
+    // for an empty path.
+    static std::filesystem::path GetResourceFolder(const std::filesystem::path& modelFile);
+    // The name under which a file goes into a resource folder: its own name when the folder
+    // has no file of that name or holds the same file or the same bytes, else the first
+    // "name(n).ext" that is free or holds the same bytes, so that no resource of another
+    // animation is replaced. Empty when no name is found.
+    static std::string ResourceNameFor(const std::filesystem::path& source,
+                                       const std::filesystem::path& folder);
     // Group recordings in folders by target type.
     static bool m_bUseTargetObjectTypeFolder;
 };

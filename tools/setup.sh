@@ -17,6 +17,8 @@ packages=(
   # Scene texts: Coin opens FreeType and fontconfig at run time; Latin and Chinese fonts.
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
+  # Tests that drive the viewer with real pointer input through the X server.
+  xdotool
   # The document-management calls' tests run a private session bus.
   dbus-daemon
   # The automation's tests and its command-line client: gdbus, and xmllint for the XML exports.

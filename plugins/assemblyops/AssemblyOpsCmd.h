@@ -6,11 +6,21 @@
 #include "CBaseCmdObj.h"
 #include "CmdPluginHelpers.h"
 
+namespace NS_AnimEngine {
+class CAnimEngineManager;
+}
+
 namespace assemblyops {
 
 using cmdplugin::kFinishCmd;
 using cmdplugin::MainWindowOf;
 using cmdplugin::MapFinishCmd;
 using cmdplugin::ShowMessage;
+
+// The command's "AEManager" parameter, null when it is absent or null.
+NS_AnimEngine::CAnimEngineManager* AnimationManagerOf(const CBaseCmdObj& cmd);
+// Moves a modeless dialog, keeping its size, so that its lower-right corner lies 10 pixels left of
+// and 35 pixels above that of the main window (its parent's window).
+void PlaceInMainCorner(QWidget* dialog);
 
 }  // namespace assemblyops

@@ -4,8 +4,13 @@
 #include <QString>
 
 #include "AssemblyOpsExport.h"
+#include "CAssyDragCmd.h"
+#include "CCaptureRecCmd.h"
 #include "CHeightLightRecCmd.h"
+#include "CRecCameraCmd.h"
 #include "CRecColorCmd.h"
+#include "CRecImageCmd.h"
+#include "CRecSoundCmd.h"
 #include "CRecVisibleCmd.h"
 #include "CmdModInfo.h"
 
@@ -22,17 +27,17 @@ struct CommandEntry {
 // Built here: the fade, colour and flash recordings.
 const CommandEntry kCommands[] = {
     {0x6101, L"装配", nullptr},
-    {0x6102, L"拖拽", nullptr},
+    {0x6102, L"拖拽", KOLTA_RUNTIME_CLASS(CAssyDragCmd)},
     {0x6103, L"录制", nullptr},
-    {0x6104, L"捕获", nullptr},
+    {0x6104, L"捕获", KOLTA_RUNTIME_CLASS(CCaptureRecCmd)},
     {0x6105, L"淡入", KOLTA_RUNTIME_CLASS(CRecVisibleONCmd)},
     {0x6106, L"淡出", KOLTA_RUNTIME_CLASS(CRecVisibleOFFCmd)},
     {0x6107, L"颜色", KOLTA_RUNTIME_CLASS(CRecColorCmd)},
-    {0x6108, L"记录摄像机", nullptr},
-    {0x6109, L"声音", nullptr},
+    {0x6108, L"记录摄像机", KOLTA_RUNTIME_CLASS(CRecCameraCmd)},
+    {0x6109, L"声音", KOLTA_RUNTIME_CLASS(CRecSoundCmd)},
     {0x610A, L"旋开", nullptr},
     {0x610B, L"闪烁", KOLTA_RUNTIME_CLASS(CHeightLightRecCmd)},
-    {0x610C, L"插入图片", nullptr},
+    {0x610C, L"插入图片", KOLTA_RUNTIME_CLASS(CRecImageCmd)},
     {0x610D, L"沿轨迹线移动", nullptr},
     {0x610E, L"导出视频", nullptr},
     {0x610F, L"视图缩放比例", nullptr},

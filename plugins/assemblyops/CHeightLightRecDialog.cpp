@@ -65,15 +65,7 @@ CHeightLightRecDialog::CHeightLightRecDialog(QWidget* parent, CHeightLightRecCmd
     layout->addLayout(grid);
     layout->addWidget(buttons);
     adjustSize();
-    PlaceInCorner();
-}
-
-void CHeightLightRecDialog::PlaceInCorner() {
-    QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!main) return;
-    const QRect frame = main->frameGeometry();
-    const QSize size = frameGeometry().size();
-    move(frame.right() - 10 - size.width() + 1, frame.bottom() - 35 - size.height() + 1);
+    assemblyops::PlaceInMainCorner(this);
 }
 
 void CHeightLightRecDialog::OnCountArrows(int delta) {

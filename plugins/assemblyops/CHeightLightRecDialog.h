@@ -28,9 +28,6 @@ public:
     void reject() override;
 
 private:
-    // Lower-right corner 10 pixels left of and 35 above the main window's.
-    void PlaceInCorner();
-
     CHeightLightRecCmd* m_owner;
     CColorButton* m_color = nullptr;
     QLineEdit* m_count = nullptr;

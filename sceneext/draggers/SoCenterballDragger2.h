@@ -47,6 +47,9 @@ public:
     SoSFRotation rotation;
     SoSFVec3f center;
 
+    // The child dragger of the drag under way, or null.
+    SoDragger* getActiveChild() const { return getActiveChildDragger(); }
+
     void GLRender(SoGLRenderAction* action) override;
     void rayPick(SoRayPickAction* action) override;
 

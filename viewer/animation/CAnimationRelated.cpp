@@ -406,13 +406,12 @@ void CAnimationRelated::PlayImage(const std::string& /*path*/, const std::string
     float a = float(h) / size[0];
     const float ratio = size[1] != 0 ? (float(w) / float(h)) / size[1] : 1.0f;
     if (ratio <= 1) a *= ratio;
-    std::wstring model = m_pView->GetDocument()->GetPathName().wstring();
-    const std::size_t kaf = model.size() >= 4 ? model.size() - 4 : std::wstring::npos;
-    if (kaf != std::wstring::npos &&
-        QString::fromStdWString(model.substr(kaf)).compare(".kaf", Qt::CaseInsensitive) == 0)
-        model = model.substr(0, kaf);
+    const std::filesystem::path folder =
+        HBhvUtility::GetResourceFolder(m_pView->GetDocument()->GetPathName());
     const std::wstring file =
-        model + L"_aeres/" + QString::fromStdString(image).replace('\\', '/').toStdWString();
+        QString::fromStdString(
+            (folder / QString::fromStdString(image).replace('\\', '/').toStdString()).string())
+            .toStdWString();
     CGraphOperation::CreateImageNode(scene, location, file, wanted.toStdWString(),
                                      static_cast<int>(a * size[2]), static_cast<int>(a), size[0], false);
 }

@@ -13,6 +13,7 @@
 
 #include "CAnimEngineManager.h"
 #include "CStringTable.h"
+#include "HBhvBehaviorManager.h"
 #include "HUtilityXMLGenerator.h"
 #include "KafPathAccess.h"
 #include "KoltaPrompt.h"
@@ -113,8 +114,8 @@ bool CModelSaver::CopyAnimationResources(const std::wstring& loadPath, const std
                                          std::wstring& error) {
     error.clear();
     if (loadPath.empty()) return true;
-    const std::filesystem::path source = FsPath(ReplaceExtension(loadPath, L"_aeres"));
-    const std::filesystem::path target = FsPath(ReplaceExtension(savedPath, L"_aeres"));
+    const std::filesystem::path source = NS_AnimEngine::HBhvUtility::GetResourceFolder(FsPath(loadPath));
+    const std::filesystem::path target = NS_AnimEngine::HBhvUtility::GetResourceFolder(FsPath(savedPath));
     std::error_code ec;
     if (!std::filesystem::is_directory(source, ec)) return true;
     if (std::filesystem::exists(target, ec) && std::filesystem::equivalent(source, target, ec)) return true;

@@ -2,6 +2,7 @@
 // plug-in's dialogs.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "CCommandMgr.h"
@@ -38,11 +39,11 @@ TEST(AssemblyOpsModule, ManagerLoadsTheRecordFromTheProgramFolder) {
     EXPECT_TRUE(module->messages.empty());
 
     // The recording commands of this build, by class.
-    const std::pair<UINT, const char*> classes[] = {{0x6105, "CRecVisibleONCmd"},
-                                                    {0x6106, "CRecVisibleOFFCmd"},
-                                                    {0x6107, "CRecColorCmd"},
-                                                    {0x610B, "CHeightLightRecCmd"}};
-    EXPECT_EQ(module->commands.size(), 4u);
+    const std::pair<UINT, const char*> classes[] = {
+        {0x6102, "CAssyDragCmd"},      {0x6104, "CCaptureRecCmd"}, {0x6108, "CRecCameraCmd"},
+        {0x6109, "CRecSoundCmd"},      {0x610C, "CRecImageCmd"},   {0x6105, "CRecVisibleONCmd"},
+        {0x6106, "CRecVisibleOFFCmd"}, {0x6107, "CRecColorCmd"},   {0x610B, "CHeightLightRecCmd"}};
+    EXPECT_EQ(module->commands.size(), std::size(classes));
     for (const auto& [id, name] : classes) {
         const CRuntimeClass* record = nullptr;
         ASSERT_EQ(manager.LookupCmd(id, record), 1) << id;

@@ -1,0 +1,24 @@
+#include "AssemblyOpsCmd.h"
+
+#include <QWidget>
+
+#include "SoKAF_Value.h"
+
+namespace assemblyops {
+
+NS_AnimEngine::CAnimEngineManager* AnimationManagerOf(const CBaseCmdObj& cmd) {
+    SoKAF_Value value;
+    void* pointer = nullptr;
+    if (cmd.GetParamValue(L"AEManager", value) != 0 || value.getValue(&pointer) != 0) return nullptr;
+    return static_cast<NS_AnimEngine::CAnimEngineManager*>(pointer);
+}
+
+void PlaceInMainCorner(QWidget* dialog) {
+    QWidget* main = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!main) return;
+    const QRect frame = main->frameGeometry();
+    const QSize size = dialog->frameGeometry().size();
+    dialog->move(frame.right() - 10 - size.width() + 1, frame.bottom() - 35 - size.height() + 1);
+}
+
+}  // namespace assemblyops

@@ -1,0 +1,56 @@
+#include "CRecSoundCmd.h"
+
+#include <QFileDialog>
+
+#include "AnimResources.h"
+#include "AssemblyOpsCmd.h"
+#include "CAnimationAPI.h"
+#include "CGraphOperation.h"
+
+using NS_AnimEngine::CAnimationAPI;
+
+KOLTA_IMPLEMENT_DYNCREATE(CRecSoundCmd, CBaseCmdObj)
+
+class CRecSoundCmdP {
+public:
+    explicit CRecSoundCmdP(CRecSoundCmd* owner) : owner(owner) {}
+    void Record();
+
+    CRecSoundCmd* owner;
+    CAnimationAPI* api = nullptr;
+};
+
+void CRecSoundCmdP::Record() {
+    SoKAF_MainDoc* doc = CGraphOperation::m_pActiveMainDocKit;
+    if (!doc || !api) return;
+    const QString chosen = QFileDialog::getOpenFileName(
+        assemblyops::MainWindowOf(*owner), QStringLiteral("打开声音文件"), QString(),
+        QStringLiteral("音频文件 (*.wav *.wma *.mp3);;WAV文件 (*.wav);;WMA文件 (*.wma);;MP3文件 (*.mp3)"),
+        nullptr, QFileDialog::DontResolveSymlinks);
+    if (chosen.isEmpty()) return;
+    AnimResource resource;
+    if (!PlanAnimResource(doc, chosen.toStdWString(), resource) || !PlaceAnimResource(resource)) {
+        assemblyops::ShowMessage(L"复制声音失败!");
+        return;
+    }
+    if (!api->RecSound("SOUND:" + resource.FolderAndName(), resource.name, resource.source.string()))
+        assemblyops::ShowMessage(L"插入声音失败! ");
+}
+
+CRecSoundCmd::CRecSoundCmd() : d(std::make_unique<CRecSoundCmdP>(this)) {
+    assemblyops::MapFinishCmd(*this);
+}
+
+CRecSoundCmd::~CRecSoundCmd() = default;
+
+void CRecSoundCmd::Init() {
+    CBaseCmdObj::Init();
+    d->api = CAnimationAPI::GetInstance(nullptr, nullptr);
+}
+
+int CRecSoundCmd::Run() {
+    CBaseCmdObj::Run();
+    if (GetIVOViewer()) d->Record();
+    SendMessage(assemblyops::kFinishCmd);
+    return 0;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// The viewer running in this process on a freshly written assembly (two red boxes at x = -3
+// and +3, a green one at y = +3), with the helpers the command tests share.
+
+#include <Inventor/SoPath.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "CAnimationAPI.h"
+#include "CCommandHost.h"
+#include "CCommandMgr.h"
+#include "CGraphOperation.h"
+#include "CKoltaDoc.h"
+#include "CKoltaView.h"
+#include "CMainFrame.h"
+#include "HBhvBehaviorManager.h"
+#include "KafModelFixture.h"
+#include "SoKAF_MainDoc.h"
+#include "support/ViewerTestSupport.h"
+
+namespace assemblytest {
+
+inline std::string Hex(std::uint32_t id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%x", id);
+    return text;
+}
+
+class AssemblyViewer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!viewer_test::HaveDisplay()) GTEST_SKIP() << "needs the X display";
+        ASSERT_TRUE(kafmodel::WriteAssembly(ModelFile().wstring(), m_ids));
+        m_viewer = std::make_unique<viewer_test::RunningViewer>(
+            "assemblyops_commands", QStringList{"Kolta", QString::fromStdString(ModelFile().string())});
+        ASSERT_EQ(m_viewer->status, 0);
+        viewer_test::Settle();
+        ASSERT_NE(Animation(), nullptr);
+    }
+    void TearDown() override {
+        NS_AnimEngine::CAnimationAPI::GetInstance()->m_bEnableRec = false;
+        m_viewer.reset();
+    }
+
+    std::filesystem::path ModelFile() const { return m_home.path() / "assembly.kaf"; }
+    SoKAF_MainDoc* Scene() const { return m_viewer->doc()->GetSceneDocument(); }
+    View3DInventorViewer* Viewer() const { return m_viewer->frame()->GetActiveView()->GetViewer(); }
+    NS_AnimEngine::HBhvBehaviorManager* Animation() const {
+        return NS_AnimEngine::CAnimationAPI::GetInstance()->GetCurBehaviorManager();
+    }
+    CCommandMgr* Manager() const { return m_viewer->frame()->GetCommandHost()->GetCommandMgr(); }
+    std::vector<PromptRequest>& Prompts() const { return m_viewer->process.prompts; }
+
+    // Recording on, as the Record button sets it: the ribbon adds its record panel (ending all
+    // commands) at once, not under a command started later.
+    void StartRecording() {
+        NS_AnimEngine::CAnimationAPI::GetInstance()->m_bEnableRec = true;
+        m_viewer->frame()->UpdateRibbon();
+    }
+    void Select(std::initializer_list<std::uint32_t> plcIds) {
+        Scene()->deselectAll(1);
+        for (std::uint32_t id : plcIds) {
+            SoPath* path = CGraphOperation::GetNodeSoPathByPlcPath(Scene(), Hex(id));
+            ASSERT_NE(path, nullptr);
+            Scene()->select(path);
+            path->unref();
+        }
+    }
+    // The command started as its ribbon button does; null when it is no longer running.
+    template <class Command>
+    Command* Start(UINT id) {
+        EXPECT_EQ(m_viewer->frame()->GetCommandHost()->RunCommand(id), 1);
+        viewer_test::Settle(100);
+        return dynamic_cast<Command*>(Manager()->GetCurrentCmd());
+    }
+    std::string EngineTarget(std::uint32_t plcId) const {
+        std::string target;
+        NS_AnimEngine::CAnimationAPI::ConvertPlcPathToAEPlcPath("PATH|0|" + Hex(plcId), target, 16);
+        return target;
+    }
+
+    viewer_test::TempHome m_home;
+    kafmodel::Assembly m_ids;
+    std::unique_ptr<viewer_test::RunningViewer> m_viewer;
+};
+
+}  // namespace assemblytest
