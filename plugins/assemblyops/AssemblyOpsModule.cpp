@@ -5,6 +5,7 @@
 
 #include "AssemblyOpsExport.h"
 #include "CHeightLightRecCmd.h"
+#include "CProcessEmluatorKeyEditorCmd.h"
 #include "CRecColorCmd.h"
 #include "CRecVisibleCmd.h"
 #include "CmdModInfo.h"
@@ -19,11 +20,11 @@ struct CommandEntry {
     const CRuntimeClass* record;  // null while the command is not part of this build
 };
 
-// Built here: the fade, colour and flash recordings.
+// Built here: the fade, colour and flash recordings and the key-frame editor.
 const CommandEntry kCommands[] = {
     {0x6101, L"装配", nullptr},
     {0x6102, L"拖拽", nullptr},
-    {0x6103, L"录制", nullptr},
+    {0x6103, L"录制", KOLTA_RUNTIME_CLASS(CProcessEmluatorKeyEditorCmd)},
     {0x6104, L"捕获", nullptr},
     {0x6105, L"淡入", KOLTA_RUNTIME_CLASS(CRecVisibleONCmd)},
     {0x6106, L"淡出", KOLTA_RUNTIME_CLASS(CRecVisibleOFFCmd)},
