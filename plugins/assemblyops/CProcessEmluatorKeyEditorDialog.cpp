@@ -59,6 +59,7 @@ constexpr UINT kInstanceDeleted = WM_USER + 174;
 constexpr UINT kVScroll = 0x0115;
 constexpr int kTreeLeft = 3, kTreeWidth = 133, kTop = 32, kTimelineLeft = 138, kRightMargin = 7;
 constexpr int kItemRole = Qt::UserRole;
+constexpr int kItemHeight = 16;  // one tree item beside one timeline row
 
 struct ButtonDef {
     UINT id;  // 0 for a separator
@@ -208,6 +209,11 @@ public:
 
     void Build();
     void Layout(int width, int height);
+    // The playback bar's own small window sits over its placeholder.
+    void PlaceBar() {
+        if (QWidget* frame = playbackBar ? playbackBar->MiniFrame() : nullptr)
+            frame->move(q->mapToGlobal(playbackBar->geometry().topLeft()));
+    }
     void RepaintArea() {
         if (timeline) timeline->update();
     }
@@ -348,6 +354,7 @@ void CProcessEmluatorKeyEditorDialogP::InsertChildren(
         if (animation->GetTarget().GetCollision()) text += QStringLiteral("-*");
         if (animation->loop) text += QStringLiteral("-L");
         auto* item = new QTreeWidgetItem(parent, QStringList{text});
+        item->setSizeHint(0, QSize(-1, kItemHeight));
         item->setData(0, kItemRole, quintptr(animation));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, animation->enabled ? Qt::Checked : Qt::Unchecked);
@@ -483,10 +490,13 @@ CProcessEmluatorKeyEditorDialog::CProcessEmluatorKeyEditorDialog(View3DInventorV
     // The pane's close button closes the editor.
     if (pane) pane->installEventFilter(this);
     setWindowTitle(QStringLiteral("装配仿真帧编辑器"));
-    // The editor's own size before the pane sizes it.
+    // The editor's own size before the pane sizes it; the pane keeps room for a few rows.
     resize(973, 174);
+    setMinimumHeight(120);
     d->playbackBar->setGeometry(720, 0, 224, 30);
     d->playbackBar->Attach();
+    // Shown with the editor.
+    if (QWidget* frame = d->playbackBar->MiniFrame()) frame->hide();
     d->playbackBar->SetWindows(FrameHandle(viewer), d->target.GetSafeHwnd());
     d->Layout(width(), height());
     RefreshEditor();
@@ -545,6 +555,7 @@ void CProcessEmluatorKeyEditorDialog::FillAnimationTree() {
                              ? QStringLiteral("动画( %1)").arg(Wide(d->behaviorManager->GetName()))
                              : QStringLiteral("动画");
     d->root = new QTreeWidgetItem(d->tree, QStringList{text});
+    d->root->setSizeHint(0, QSize(-1, kItemHeight));
     d->root->setData(0, kItemRole, quintptr(d->behaviorManager));
     // The root has no check box.
     d->root->setFlags(d->root->flags() & ~Qt::ItemIsUserCheckable);
@@ -863,9 +874,30 @@ bool CProcessEmluatorKeyEditorDialog::SingleRangeSelection() const {
     return d->singleRange;
 }
 
+QSize CProcessEmluatorKeyEditorDialog::sizeHint() const {
+    return QSize(973, 174);
+}
+
 void CProcessEmluatorKeyEditorDialog::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     d->Layout(width(), height());
+    d->PlaceBar();
+}
+
+void CProcessEmluatorKeyEditorDialog::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    d->PlaceBar();
+}
+
+void CProcessEmluatorKeyEditorDialog::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    d->PlaceBar();
+    if (QWidget* frame = d->playbackBar->MiniFrame()) frame->show();
+}
+
+void CProcessEmluatorKeyEditorDialog::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (QWidget* frame = d->playbackBar->MiniFrame()) frame->hide();
 }
 
 bool CProcessEmluatorKeyEditorDialog::eventFilter(QObject* watched, QEvent* event) {
