@@ -1,6 +1,5 @@
 #include "CProcessEmluatorKeyEditorDialog.h"
 
-#include <Inventor/SoFullPath.h>
 #include <Inventor/SoPath.h>
 
 #include <QAction>
@@ -33,7 +32,9 @@
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
 #include "HIOManager.h"
+#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
+#include "MessageIds.h"
 #include "ScnStoreTools.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_FdtKit.h"
@@ -51,11 +52,6 @@ using namespace keyeditor;
 
 namespace {
 
-constexpr UINT kDeselectScene = WM_USER + 104;
-constexpr UINT kSelectionChanged = WM_USER + 106;
-constexpr UINT kPmiDeleted = WM_USER + 163;
-constexpr UINT kScenePicked = WM_USER + 164;
-constexpr UINT kInstanceDeleted = WM_USER + 174;
 constexpr UINT kVScroll = 0x0115;
 constexpr int kTreeLeft = 3, kTreeWidth = 133, kTop = 32, kTimelineLeft = 138, kRightMargin = 7;
 constexpr int kItemRole = Qt::UserRole;
@@ -224,7 +220,7 @@ public:
     void SelectFromTree(QTreeWidgetItem* focused);
     // Deletes the animation found for a target text (whole, after a stop) and rewinds.
     void DeleteTargetAnimation(const std::string& target);
-    void ScenePicked(SoFullPath* path, bool selected);
+    void ScenePicked(SoPath* path, bool selected);
     void ClearCurrentGroup();
 
     CProcessEmluatorKeyEditorDialog* q;
@@ -296,18 +292,18 @@ void CProcessEmluatorKeyEditorDialogP::Build() {
         RepaintArea();
     });
 
-    target.OnMessage(kDeselectScene, [this](WPARAM, LPARAM) -> LRESULT {
+    target.OnMessage(WM_KEYEDITOR_CLEAR_SELECTION, [this](WPARAM, LPARAM) -> LRESULT {
         if (sceneDocument) sceneDocument->deselectAll(1);
         return 0;
     });
-    target.OnMessage(kSelectionChanged, [this](WPARAM, LPARAM) -> LRESULT {
+    target.OnMessage(WM_KEYEDITOR_SYNC_SELECTION, [this](WPARAM, LPARAM) -> LRESULT {
         const int row = timeline->m_iCurRow;
         if (row >= 0 && std::size_t(row) < timeline->m_rows.Count() && timeline->m_rows[std::size_t(row)])
             q->HighlightSelectedTargets(timeline->m_rows[std::size_t(row)]);
         q->SyncTreeSelection();
         return 0;
     });
-    target.OnMessage(kPmiDeleted, [this](WPARAM w, LPARAM l) -> LRESULT {
+    target.OnMessage(WM_KEYEDITOR_PMI_DELETED, [this](WPARAM w, LPARAM l) -> LRESULT {
         if (!sceneDocument || !CGraphOperation::GetPMINodeKitById(sceneDocument, "", std::uint32_t(w)))
             return 0;
         const char* path = reinterpret_cast<const char*>(l);
@@ -316,11 +312,11 @@ void CProcessEmluatorKeyEditorDialogP::Build() {
         DeleteTargetAnimation(text + std::to_string(std::uint32_t(w)));
         return 0;
     });
-    target.OnMessage(kScenePicked, [this](WPARAM w, LPARAM l) -> LRESULT {
-        if (api && api->IsEnableRec()) ScenePicked(reinterpret_cast<SoFullPath*>(w), l != 0);
+    target.OnMessage(WM_KEYEDITOR_SCENE_SELECTION, [this](WPARAM w, LPARAM l) -> LRESULT {
+        if (api && api->IsEnableRec()) ScenePicked(reinterpret_cast<SoPath*>(w), l != 0);
         return 0;
     });
-    target.OnMessage(kInstanceDeleted, [this](WPARAM w, LPARAM) -> LRESULT {
+    target.OnMessage(WM_KEYEDITOR_INSTANCE_DELETED, [this](WPARAM w, LPARAM) -> LRESULT {
         std::string name;
         const char* path = reinterpret_cast<const char*>(w);
         ClearSelection(timeline->m_selection);
@@ -410,24 +406,25 @@ void CProcessEmluatorKeyEditorDialogP::DeleteTargetAnimation(const std::string& 
     RepaintArea();
 }
 
-void CProcessEmluatorKeyEditorDialogP::ScenePicked(SoFullPath* path, bool selected) {
+KAF_FULL_PATH_ACCESS void CProcessEmluatorKeyEditorDialogP::ScenePicked(SoPath* path, bool selected) {
     std::string text;
-    if (path && path->getLength() > 0) {
-        SoNode* tail = path->getTail();
+    if (kafFullLength(path) > 0) {
+        SoNode* tail = kafFullTail(path);
+        const SoFullPath* full = kafAsFull(path);
         std::string plc, engine;
         if (tail->isOfType(SoKAF_ComponentKit::getClassTypeId())) {
             CGraphOperation::GetNodePlcPath(path, plc, true);
             if (CAnimationAPI::ConvertPlcPathToAEPlcPath(plc, engine, 16)) text = engine;
         } else if (tail->isOfType(SoKAF_FdtKit::getClassTypeId())) {
             std::uint32_t id = 0;
-            for (int i = path->getLength() - 1; i >= 0; --i)
-                if (path->getNode(i)->isOfType(SoKAF_NodeKit::getClassTypeId())) {
-                    id = static_cast<SoKAF_NodeKit*>(path->getNode(i))->getID();
+            for (int i = full->getLength() - 1; i >= 0; --i)
+                if (full->getNode(i)->isOfType(SoKAF_NodeKit::getClassTypeId())) {
+                    id = static_cast<SoKAF_NodeKit*>(full->getNode(i))->getID();
                     break;
                 }
-            for (int i = path->getLength() - 1; i >= 0; --i)
-                if (path->getNode(i)->isOfType(SoKAF_ComponentKit::getClassTypeId())) {
-                    SoPath* head = path->copy(0, i + 1);
+            for (int i = full->getLength() - 1; i >= 0; --i)
+                if (full->getNode(i)->isOfType(SoKAF_ComponentKit::getClassTypeId())) {
+                    SoPath* head = full->copy(0, i + 1);
                     head->ref();
                     CGraphOperation::GetNodePlcPath(head, plc, true);
                     head->unref();

@@ -1,7 +1,7 @@
-// The viewer's entry to the key-frame editor: shows, refreshes or empties the editor in its pane.
+#include "ShowKeyEditor.h"
+
 #include <QDockWidget>
 
-#include "AssemblyOpsExport.h"
 #include "CAnimationAPI.h"
 #include "CProcessEmluatorKeyEditorDialog.h"
 #include "KoltaPrompt.h"
@@ -24,8 +24,8 @@ void ShowPane(QDockWidget* pane, bool show) {
 
 }  // namespace
 
-extern "C" ASSEMBLYOPS_API int ShowKeyEditor(QDockWidget* pane, View3DInventorViewer* viewer,
-                                             SoKAF_MainDoc* document, SoKAF_MainDoc* sceneDocument) {
+int ShowKeyEditor(QDockWidget* pane, View3DInventorViewer* viewer, SoKAF_MainDoc* document,
+                  SoKAF_MainDoc* sceneDocument) {
     if (!pane) return 0;
     CAnimationAPI* api = CAnimationAPI::GetInstance(nullptr, nullptr);
     CProcessEmluatorKeyEditorDialog* editor = EditorIn(pane);

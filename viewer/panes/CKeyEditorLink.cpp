@@ -6,10 +6,6 @@
 #include "HBhvBehaviorManager.h"
 #include "MessageIds.h"
 
-namespace {
-constexpr UINT kPmiDeleted = WM_USER + 163;
-}
-
 CKeyEditorLink::CKeyEditorLink(std::function<NS_AnimEngine::HBhvBehaviorManager*()> currentAnimation,
                                std::function<HWND()> editor)
     : m_currentAnimation(std::move(currentAnimation)), m_editor(std::move(editor)) {
@@ -19,9 +15,9 @@ CKeyEditorLink::CKeyEditorLink(std::function<NS_AnimEngine::HBhvBehaviorManager*
         InstanceDeleted(reinterpret_cast<const char*>(w));
         return 0;
     });
-    m_target.OnMessage(kPmiDeleted, [this](WPARAM w, LPARAM l) -> LRESULT {
+    m_target.OnMessage(WM_KEYEDITOR_PMI_DELETED, [this](WPARAM w, LPARAM l) -> LRESULT {
         HWND editor = Editor();
-        return editor ? ::SendMessage(editor, kPmiDeleted, w, l) : 0;
+        return editor ? ::SendMessage(editor, WM_KEYEDITOR_PMI_DELETED, w, l) : 0;
     });
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDockWidget>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "HBhvBehaviorManager.h"
 #include "HBhvTypes.h"
 #include "KoltaPrompt.h"
+#include "ShowKeyEditor.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace keyeditor;
@@ -397,6 +399,25 @@ TEST_F(KeyEditor, SelectionFlagsAndRecorderCallbacks) {
     EXPECT_EQ(api->m_pUpdateKeyEditorCB, nullptr);
     EXPECT_EQ(api->m_pUpdateKeyEditorPlayCB, nullptr);
     api->UpdateKeyEditor();
+}
+
+// Without documents a pane that never held an editor is only shown or hidden, by the
+// recording switch; no editor is made for it.
+TEST_F(KeyEditor, EmptyEntryOnlyShowsOrHidesThePane) {
+    QWidget window;
+    auto* pane = new QDockWidget(&window);
+    auto* placeholder = new QWidget;
+    pane->setWidget(placeholder);
+    window.show();
+    Settle(30);
+    for (bool recording : {true, false, true}) {
+        api->m_bEnableRec = recording;
+        ShowKeyEditor(pane, nullptr, nullptr, nullptr);
+        EXPECT_EQ(pane->isVisible(), recording);
+        EXPECT_EQ(pane->widget(), placeholder);
+    }
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_EQ(ShowKeyEditor(nullptr, nullptr, nullptr, nullptr), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The key-frame editor in the running viewer on a generated assembly with three recorded
 // animations: the frame's key-frame editor message docks it through the plug-in's export, the
 // command 0x6103 puts an editor of its own into the pane, and the panes' delete notices reach it.
+#include <Inventor/SoPath.h>
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
@@ -14,6 +15,7 @@
 #include "CAssemblyDlg.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
+#include "CGraphOperation.h"
 #include "CKeyEditorStatic.h"
 #include "CKoltaDoc.h"
 #include "CMainFrame.h"
@@ -28,6 +30,7 @@
 
 using namespace viewer_test;
 using NS_AnimEngine::CAnimationAPI;
+using NS_AnimEngine::HBhvAnimation;
 using NS_AnimEngine::HBhvBehaviorManager;
 namespace fs = std::filesystem;
 
@@ -151,6 +154,32 @@ TEST_F(RunningKeyEditor, DeletedPartsLeaveTheOpenEditor) {
     EXPECT_EQ(Animation()->GetCurrentTick(), 0);
     EXPECT_EQ(TopItems(), 2);
     EXPECT_EQ(Editor()->Timeline()->m_rows.Count(), 2u);
+}
+
+// A part picked in the scene while recording selects its animation in the editor; without Ctrl
+// the earlier selection goes, and a deselection drops the entry.
+TEST_F(RunningKeyEditor, ScenePicksSelectTheirAnimations) {
+    api->m_bEnableRec = true;
+    KeyEditorMessage(Scene());
+    CProcessEmluatorKeyEditorDialog* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    SoPath* path = CGraphOperation::GetNodeSoPathByPlcPath(Scene(), HexId(m_ids.green));
+    ASSERT_NE(path, nullptr);
+    SendMessage(editor->GetSafeHwnd(), WM_KEYEDITOR_SCENE_SELECTION, reinterpret_cast<WPARAM>(path), 1);
+    const auto& selected = editor->Timeline()->m_selection.selected;
+    ASSERT_EQ(selected.Count(), 1u);
+    HBhvAnimation* green = selected[0]->animation;
+    EXPECT_EQ(green->GetName(), "Green");
+    ASSERT_NE(editor->ItemOf(green), nullptr);
+    EXPECT_TRUE(editor->ItemOf(green)->isSelected());
+    SendMessage(editor->GetSafeHwnd(), WM_KEYEDITOR_SCENE_SELECTION, reinterpret_cast<WPARAM>(path), 0);
+    EXPECT_EQ(selected.Count(), 0u);
+    EXPECT_FALSE(editor->ItemOf(green)->isSelected());
+    // Not while recording is off.
+    api->m_bEnableRec = false;
+    SendMessage(editor->GetSafeHwnd(), WM_KEYEDITOR_SCENE_SELECTION, reinterpret_cast<WPARAM>(path), 1);
+    EXPECT_EQ(selected.Count(), 0u);
+    path->unref();
 }
 
 // The command's editor replaces the pane's; closing the pane ends the command once, and the
