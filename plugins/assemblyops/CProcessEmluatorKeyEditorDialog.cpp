@@ -210,6 +210,11 @@ public:
         if (QWidget* frame = playbackBar ? playbackBar->MiniFrame() : nullptr)
             frame->move(q->mapToGlobal(playbackBar->geometry().topLeft()));
     }
+    // The timeline's first row follows the tree's first item below the root.
+    void SyncTimelineScroll() {
+        for (QScrollBar* bar : timeline->findChildren<QScrollBar*>())
+            if (bar->orientation() == Qt::Vertical) bar->setValue(tree->verticalScrollBar()->value());
+    }
     void RepaintArea() {
         if (timeline) timeline->update();
     }
@@ -268,6 +273,8 @@ void CProcessEmluatorKeyEditorDialogP::Build() {
     tree = new QTreeWidget(q);
     tree->setHeaderHidden(true);
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // One scroll step is one item, as one timeline step is one row.
+    tree->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     tree->setObjectName(QStringLiteral("3002"));
     timeline = new CKeyEditorStatic(q);
     timeline->setObjectName(QStringLiteral("3026"));
@@ -289,6 +296,7 @@ void CProcessEmluatorKeyEditorDialogP::Build() {
                      [this](QTreeWidgetItem* item) { q->TreeExpanded(item, false); });
     QObject::connect(tree->verticalScrollBar(), &QScrollBar::valueChanged, q, [this](int) {
         if (scrollGuard) return;
+        SyncTimelineScroll();
         RepaintArea();
     });
 
@@ -454,6 +462,7 @@ KAF_FULL_PATH_ACCESS void CProcessEmluatorKeyEditorDialogP::ScenePicked(SoPath* 
     q->SyncTreeSelection();
     if (animation) {
         if (QTreeWidgetItem* item = q->ItemOf(animation)) tree->scrollToItem(item);
+        SyncTimelineScroll();
         timeline->EnsureTickVisible(animation, animation->GetFirstTick());
     }
 }
@@ -703,6 +712,7 @@ void CProcessEmluatorKeyEditorDialog::TreeExpanded(QTreeWidgetItem* item, bool e
         else
             d->timeline->m_rows.Clear();
     }
+    d->SyncTimelineScroll();
     d->tree->clearSelection();
     ClearSelection(d->timeline->m_selection);
     d->RepaintArea();

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -399,6 +400,22 @@ TEST_F(KeyEditor, SelectionFlagsAndRecorderCallbacks) {
     EXPECT_EQ(api->m_pUpdateKeyEditorCB, nullptr);
     EXPECT_EQ(api->m_pUpdateKeyEditorPlayCB, nullptr);
     api->UpdateKeyEditor();
+}
+
+// The tree and the timeline scroll together, either way.
+TEST_F(KeyEditor, TreeAndTimelineScrollTogether) {
+    for (int i = 0; i < 30; ++i)
+        behaviour->AddAnimation(Keyed("R", "PLCID", ("2\\" + std::to_string(i)).c_str(), {0, 10}));
+    CProcessEmluatorKeyEditorDialog& e = Open(&manager);
+    QScrollBar* rows = nullptr;
+    for (QScrollBar* bar : e.Timeline()->findChildren<QScrollBar*>())
+        if (bar->orientation() == Qt::Vertical) rows = bar;
+    ASSERT_NE(rows, nullptr);
+    ASSERT_GT(e.Tree()->verticalScrollBar()->maximum(), 6);
+    e.Tree()->verticalScrollBar()->setValue(6);
+    EXPECT_EQ(rows->value(), 6);
+    rows->setValue(2);
+    EXPECT_EQ(e.Tree()->verticalScrollBar()->value(), 2);
 }
 
 // Without documents a pane that never held an editor is only shown or hidden, by the
