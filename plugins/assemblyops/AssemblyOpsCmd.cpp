@@ -20,6 +20,13 @@ QWidget* MainWindowOf(const CBaseCmdObj& cmd) {
     return widget ? widget->window() : nullptr;
 }
 
+void* PointerParam(const CBaseCmdObj& cmd, const wchar_t* name) {
+    SoKAF_Value value;
+    void* pointer = nullptr;
+    if (cmd.GetParamValue(name, value) != 0 || value.getValue(&pointer) != 0) return nullptr;
+    return pointer;
+}
+
 void ShowMessage(const wchar_t* text) {
     KoltaMessageBox(text, MB_OK);
 }

@@ -18,5 +18,7 @@ void MapFinishCmd(CBaseCmdObj& cmd);
 QWidget* MainWindowOf(const CBaseCmdObj& cmd);
 // A message box with an OK button.
 void ShowMessage(const wchar_t* text);
+// The pointer a named parameter of the command carries, or null when it has none.
+void* PointerParam(const CBaseCmdObj& cmd, const wchar_t* name);
 
 }  // namespace assemblyops

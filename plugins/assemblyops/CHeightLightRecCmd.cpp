@@ -48,9 +48,7 @@ CHeightLightRecDialog* CHeightLightRecCmd::GetDialog() const {
 
 void CHeightLightRecCmd::Init() {
     CBaseCmdObj::Init();
-    SoKAF_Value value;
-    void* pointer = nullptr;
-    if (GetParamValue(L"AEManager", value) == 0 && value.getValue(&pointer) == 0 && pointer)
+    if (void* pointer = assemblyops::PointerParam(*this, L"AEManager"))
         d->manager = static_cast<CAnimEngineManager*>(pointer);
 }
 

@@ -51,12 +51,9 @@ CProcessEmluatorKeyEditorDialog* CProcessEmluatorKeyEditorCmd::GetDialog() const
 
 void CProcessEmluatorKeyEditorCmd::Init() {
     CBaseCmdObj::Init();
-    SoKAF_Value value;
-    void* pointer = nullptr;
-    if (GetParamValue(L"AEManager", value) == 0 && value.getValue(&pointer) == 0 && pointer)
+    if (void* pointer = assemblyops::PointerParam(*this, L"AEManager"))
         d->manager = static_cast<CAnimEngineManager*>(pointer);
-    pointer = nullptr;
-    if (GetParamValue(L"AEPane", value) == 0 && value.getValue(&pointer) == 0 && pointer)
+    if (void* pointer = assemblyops::PointerParam(*this, L"AEPane"))
         d->pane = static_cast<QDockWidget*>(pointer);
 }
 

@@ -25,6 +25,7 @@
 #include "HBhvBehaviorManager.h"
 #include "KafModelFixture.h"
 #include "MessageIds.h"
+#include "PlcHex.h"
 #include "SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
@@ -35,12 +36,6 @@ using NS_AnimEngine::HBhvBehaviorManager;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string HexId(std::uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%x", id);
-    return text;
-}
 
 class RunningKeyEditor : public ::testing::Test {
 protected:
@@ -56,7 +51,7 @@ protected:
         // Three animations: a fade-in of each part, one after the other.
         for (std::uint32_t id : {m_ids.redLeft, m_ids.redRight, m_ids.green}) {
             std::string target;
-            ASSERT_TRUE(CAnimationAPI::ConvertPlcPathToAEPlcPath("PATH|0|" + HexId(id), target, 16));
+            ASSERT_TRUE(CAnimationAPI::ConvertPlcPathToAEPlcPath("PATH|0|" + Hex(id), target, 16));
             ASSERT_TRUE(
                 api->RecVisibleFade({target}, {id == m_ids.green ? "Green" : "Red"}, 1, true, nullptr));
         }
@@ -147,7 +142,7 @@ TEST_F(RunningKeyEditor, DeletedPartsLeaveTheOpenEditor) {
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(tree->GetKeyEditorTarget(), nullptr);
     Animation()->SetCurrentTick(12);
-    const std::string hex = HexId(m_ids.green);
+    const std::string hex = Hex(m_ids.green);
     SendMessage(tree->GetKeyEditorTarget(), WM_KEYEDITOR_INSTANCE_DELETED,
                 reinterpret_cast<WPARAM>(hex.c_str()), 0);
     EXPECT_EQ(Animation()->GetAnimationList().size(), 2u);
@@ -163,7 +158,7 @@ TEST_F(RunningKeyEditor, ScenePicksSelectTheirAnimations) {
     KeyEditorMessage(Scene());
     CProcessEmluatorKeyEditorDialog* editor = Editor();
     ASSERT_NE(editor, nullptr);
-    SoPath* path = CGraphOperation::GetNodeSoPathByPlcPath(Scene(), HexId(m_ids.green));
+    SoPath* path = CGraphOperation::GetNodeSoPathByPlcPath(Scene(), Hex(m_ids.green));
     ASSERT_NE(path, nullptr);
     SendMessage(editor->GetSafeHwnd(), WM_KEYEDITOR_SCENE_SELECTION, reinterpret_cast<WPARAM>(path), 1);
     const auto& selected = editor->Timeline()->m_selection.selected;
