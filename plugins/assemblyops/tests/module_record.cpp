@@ -38,11 +38,12 @@ TEST(AssemblyOpsModule, ManagerLoadsTheRecordFromTheProgramFolder) {
     EXPECT_TRUE(module->messages.empty());
 
     // The recording commands of this build, by class.
-    const std::pair<UINT, const char*> classes[] = {{0x6105, "CRecVisibleONCmd"},
+    const std::pair<UINT, const char*> classes[] = {{0x6103, "CProcessEmluatorKeyEditorCmd"},
+                                                    {0x6105, "CRecVisibleONCmd"},
                                                     {0x6106, "CRecVisibleOFFCmd"},
                                                     {0x6107, "CRecColorCmd"},
                                                     {0x610B, "CHeightLightRecCmd"}};
-    EXPECT_EQ(module->commands.size(), 4u);
+    EXPECT_EQ(module->commands.size(), std::size(classes));
     for (const auto& [id, name] : classes) {
         const CRuntimeClass* record = nullptr;
         ASSERT_EQ(manager.LookupCmd(id, record), 1) << id;
