@@ -26,6 +26,7 @@
 #include "KafModelFixture.h"
 #include "MessageIds.h"
 #include "PlcHex.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
@@ -175,6 +176,34 @@ TEST_F(RunningKeyEditor, ScenePicksSelectTheirAnimations) {
     SendMessage(editor->GetSafeHwnd(), WM_KEYEDITOR_SCENE_SELECTION, reinterpret_cast<WPARAM>(path), 1);
     EXPECT_EQ(selected.Count(), 0u);
     path->unref();
+}
+
+// With one part's prototype shown instead of the assembly, neither the viewer's entry nor the
+// command records: both say so, recording goes off and the pane is left as it was.
+TEST_F(RunningKeyEditor, ASinglePartIsNotRecorded) {
+    SoKAF_ComponentKit* top = Scene()->getTopPrototype();
+    SoKAF_ComponentKit* part = CGraphOperation::GetChildByPath(Scene(), Hex(m_ids.green));
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(Scene()->setActiveProto(part->getPrototype()), 0);
+    std::vector<PromptRequest>& prompts = m_viewer->process.prompts;
+    prompts.clear();
+    api->m_bEnableRec = true;
+    KeyEditorMessage(Scene());
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].text, L"打开单个件时，不允许录制动画");
+    EXPECT_FALSE(api->IsEnableRec());
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_FALSE(Pane()->isVisible());
+
+    prompts.clear();
+    CCommandMgr* manager = Frame()->GetCommandHost()->GetCommandMgr();
+    Frame()->GetCommandHost()->RunCommand(0x6103);
+    Settle(100);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].text, L"打开子件时，不允许录制动画");
+    EXPECT_EQ(manager->GetNumRunningCmd(), 0);
+    EXPECT_EQ(Editor(), nullptr);
+    Scene()->setActiveProto(top);
 }
 
 // The command's editor replaces the pane's; closing the pane ends the command once, and the
