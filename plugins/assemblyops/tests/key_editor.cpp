@@ -20,6 +20,7 @@
 #include "HBhvBehaviorManager.h"
 #include "HBhvTypes.h"
 #include "KoltaPrompt.h"
+#include "MessageIds.h"
 #include "ShowKeyEditor.h"
 #include "support/ViewerTestSupport.h"
 
@@ -388,6 +389,11 @@ TEST_F(KeyEditor, SelectionFlagsAndRecorderCallbacks) {
     EXPECT_TRUE(e.Button(kDelete)->isEnabled());
     EXPECT_TRUE(e.SingleRangeSelection());
     EXPECT_FALSE(e.SoundSelection());
+    // The timeline's selection notice brings the tree along.
+    SendMessage(e.GetSafeHwnd(), WM_KEYEDITOR_SYNC_SELECTION, 0, 0);
+    EXPECT_TRUE(e.ItemOf(partB)->isSelected());
+    EXPECT_TRUE(e.ItemOf(oneKey)->isSelected());
+    EXPECT_FALSE(e.ItemOf(folder)->isSelected());
     // A recording calls the editor back: its tick follows the manager, the tree is rebuilt.
     behaviour->SetCurrentTick(17.6f);
     behaviour->AddAnimation(Keyed("D", "PLCID", "1\\5", {0}));

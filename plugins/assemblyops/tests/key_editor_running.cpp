@@ -171,6 +171,11 @@ TEST_F(RunningKeyEditor, ScenePicksSelectTheirAnimations) {
     SendMessage(editor->GetSafeHwnd(), WM_KEYEDITOR_SCENE_SELECTION, reinterpret_cast<WPARAM>(path), 0);
     EXPECT_EQ(selected.Count(), 0u);
     EXPECT_FALSE(editor->ItemOf(green)->isSelected());
+    // The editor clears the scene's selection on request.
+    Scene()->select(path);
+    ASSERT_EQ(Scene()->getNumSelected(), 1);
+    SendMessage(editor->GetSafeHwnd(), WM_KEYEDITOR_CLEAR_SELECTION, 0, 0);
+    EXPECT_EQ(Scene()->getNumSelected(), 0);
     // Not while recording is off.
     api->m_bEnableRec = false;
     SendMessage(editor->GetSafeHwnd(), WM_KEYEDITOR_SCENE_SELECTION, reinterpret_cast<WPARAM>(path), 1);
