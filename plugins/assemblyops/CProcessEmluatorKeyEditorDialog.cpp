@@ -509,6 +509,9 @@ CProcessEmluatorKeyEditorDialog::CProcessEmluatorKeyEditorDialog(View3DInventorV
 }
 
 CProcessEmluatorKeyEditorDialog::~CProcessEmluatorKeyEditorDialog() {
+    // The children go after the private record: none of their signals may reach it.
+    d->tree->disconnect(this);
+    d->tree->verticalScrollBar()->disconnect(this);
     // The recorder's callbacks may already belong to a later editor.
     if (d->api->m_pUpdateKeyEditorData == this) d->api->SetUpdateKeyEditorCB(nullptr, nullptr);
     if (d->api->m_pUpdateKeyEditorPlayData == this) d->api->SetUpdateKeyEditorPlayCB(nullptr, nullptr);
