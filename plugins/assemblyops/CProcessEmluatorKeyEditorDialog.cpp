@@ -499,7 +499,8 @@ CProcessEmluatorKeyEditorDialog::CProcessEmluatorKeyEditorDialog(View3DInventorV
     // The editor's own size before the pane sizes it; the pane keeps room for a few rows.
     resize(973, 174);
     setMinimumHeight(120);
-    d->playbackBar->setGeometry(720, 0, 224, 30);
+    // The playback bar's place: just right of the toolbar's buttons.
+    d->playbackBar->setGeometry(kTimelineLeft + d->toolbar->sizeHint().width() + 8, 0, 224, 30);
     d->playbackBar->Attach();
     // Shown with the editor.
     if (QWidget* frame = d->playbackBar->MiniFrame()) frame->hide();
