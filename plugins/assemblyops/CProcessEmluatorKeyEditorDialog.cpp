@@ -275,6 +275,8 @@ void CProcessEmluatorKeyEditorDialogP::Build() {
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // One scroll step is one item, as one timeline step is one row.
     tree->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    tree->setUniformRowHeights(true);
+    tree->setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; padding: 0px; }").arg(kItemHeight));
     tree->setObjectName(QStringLiteral("3002"));
     timeline = new CKeyEditorStatic(q);
     timeline->setObjectName(QStringLiteral("3026"));
