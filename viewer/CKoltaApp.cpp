@@ -331,7 +331,8 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     m_pAssemblyDlg->SetMainFrame(m_pFrame->GetTarget().GetSafeHwnd());
     m_pAssemblyDlg->SetViewTarget(m_pView->GetTarget().GetSafeHwnd());
     m_pKeyEditorLink = std::make_unique<CKeyEditorLink>(
-        [this] { return m_pDocument ? m_pDocument->GetCurrentAnimation() : nullptr; });
+        [this] { return m_pDocument ? m_pDocument->GetCurrentAnimation() : nullptr; },
+        [this] { return m_pFrame ? m_pFrame->GetKeyEditorHandle() : nullptr; });
     m_pAssemblyDlg->SetKeyEditorTarget(m_pKeyEditorLink->GetSafeHwnd());
     m_pAssemblyDlg->hasAnimations = [this] {
         const NS_AnimEngine::HBhvBehaviorManager* animation =

@@ -82,6 +82,8 @@ CMainFrame::~CMainFrame() {
 
 int CMainFrame::OnCreate() {
     if (!m_target.CreateTarget(nullptr, 0, L"Kolta")) return -1;
+    // Plug-ins that only know the main window reach the frame through this handle.
+    setProperty("messageTarget", QVariant::fromValue(reinterpret_cast<quintptr>(m_target.GetSafeHwnd())));
     m_target.OnMessage(WM_FRAME_STATUS_TEXT, [this](WPARAM w, LPARAM) -> LRESULT {
         SetPaneText(0, w ? reinterpret_cast<const wchar_t*>(w) : L"");
         return 0;
@@ -196,6 +198,13 @@ void CMainFrame::ApplyPaneVisibility(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfi
 QDockWidget* CMainFrame::GetPane(UINT id) const {
     const auto it = m_panes.find(id);
     return it == m_panes.end() ? nullptr : it->second;
+}
+
+HWND CMainFrame::GetKeyEditorHandle() const {
+    // The editor names its window in its "messageTarget" property.
+    QDockWidget* pane = GetPane(IDW_KEY_EDITOR_PANE);
+    QWidget* editor = pane ? pane->widget() : nullptr;
+    return editor ? reinterpret_cast<HWND>(editor->property("messageTarget").value<quintptr>()) : nullptr;
 }
 
 void CMainFrame::SetPaneWidget(UINT id, QWidget* content) {

@@ -84,6 +84,8 @@ public:
 
     // The docking pane with that control bar id (310, 32794, 32989, 365, 418, 33121), or null.
     QDockWidget* GetPane(UINT id) const;
+    // The window of the key-frame editor that the key-frame editor pane holds, or null.
+    HWND GetKeyEditorHandle() const;
     // Puts the content of a pane in place of its empty tree.
     void SetPaneWidget(UINT id, QWidget* content);
     // Hides the property, views and collaboration panes in the high-performance modes.

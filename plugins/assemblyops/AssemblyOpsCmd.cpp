@@ -6,11 +6,15 @@
 
 namespace assemblyops {
 
-NS_AnimEngine::CAnimEngineManager* AnimationManagerOf(const CBaseCmdObj& cmd) {
+void* PointerParam(const CBaseCmdObj& cmd, const wchar_t* name) {
     SoKAF_Value value;
     void* pointer = nullptr;
-    if (cmd.GetParamValue(L"AEManager", value) != 0 || value.getValue(&pointer) != 0) return nullptr;
-    return static_cast<NS_AnimEngine::CAnimEngineManager*>(pointer);
+    if (cmd.GetParamValue(name, value) != 0 || value.getValue(&pointer) != 0) return nullptr;
+    return pointer;
+}
+
+NS_AnimEngine::CAnimEngineManager* AnimationManagerOf(const CBaseCmdObj& cmd) {
+    return static_cast<NS_AnimEngine::CAnimEngineManager*>(PointerParam(cmd, L"AEManager"));
 }
 
 void PlaceInMainCorner(QWidget* dialog) {

@@ -17,6 +17,8 @@ using cmdplugin::MainWindowOf;
 using cmdplugin::MapFinishCmd;
 using cmdplugin::ShowMessage;
 
+// The pointer a named parameter of the command carries, or null when it has none.
+void* PointerParam(const CBaseCmdObj& cmd, const wchar_t* name);
 // The command's "AEManager" parameter, null when it is absent or null.
 NS_AnimEngine::CAnimEngineManager* AnimationManagerOf(const CBaseCmdObj& cmd);
 // Moves a modeless dialog, keeping its size, so that its lower-right corner lies 10 pixels left of

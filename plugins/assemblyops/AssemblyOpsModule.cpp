@@ -7,6 +7,7 @@
 #include "CAssyDragCmd.h"
 #include "CCaptureRecCmd.h"
 #include "CHeightLightRecCmd.h"
+#include "CProcessEmluatorKeyEditorCmd.h"
 #include "CRecCameraCmd.h"
 #include "CRecColorCmd.h"
 #include "CRecImageCmd.h"
@@ -24,11 +25,11 @@ struct CommandEntry {
     const CRuntimeClass* record;  // null while the command is not part of this build
 };
 
-// Built here: the fade, colour and flash recordings.
+// Built here: the fade, colour and flash recordings and the key-frame editor.
 const CommandEntry kCommands[] = {
     {0x6101, L"装配", nullptr},
     {0x6102, L"拖拽", KOLTA_RUNTIME_CLASS(CAssyDragCmd)},
-    {0x6103, L"录制", nullptr},
+    {0x6103, L"录制", KOLTA_RUNTIME_CLASS(CProcessEmluatorKeyEditorCmd)},
     {0x6104, L"捕获", KOLTA_RUNTIME_CLASS(CCaptureRecCmd)},
     {0x6105, L"淡入", KOLTA_RUNTIME_CLASS(CRecVisibleONCmd)},
     {0x6106, L"淡出", KOLTA_RUNTIME_CLASS(CRecVisibleOFFCmd)},

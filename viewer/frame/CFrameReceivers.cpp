@@ -69,6 +69,7 @@ void CFrameReceivers::ShowKeyEditor(SoKAF_MainDoc* sceneDocument) {
     if (!sceneDocument) {
         // The recorder lets go of the animations of the model that is gone.
         recorder->SetAEManager(nullptr);
+        if (m_frame.GetKeyEditorHandle()) recorder->m_bEnableRec = false;
         if (pane) pane->hide();
     }
     // The key-frame editor belongs to the assembly plug-in, asked on every message.

@@ -6,13 +6,24 @@
 #include "HBhvBehaviorManager.h"
 #include "MessageIds.h"
 
-CKeyEditorLink::CKeyEditorLink(std::function<NS_AnimEngine::HBhvBehaviorManager*()> currentAnimation)
-    : m_currentAnimation(std::move(currentAnimation)) {
+CKeyEditorLink::CKeyEditorLink(std::function<NS_AnimEngine::HBhvBehaviorManager*()> currentAnimation,
+                               std::function<HWND()> editor)
+    : m_currentAnimation(std::move(currentAnimation)), m_editor(std::move(editor)) {
     m_target.CreateTarget(nullptr, 0);
-    m_target.OnMessage(WM_KEYEDITOR_INSTANCE_DELETED, [this](WPARAM w, LPARAM) -> LRESULT {
+    m_target.OnMessage(WM_KEYEDITOR_INSTANCE_DELETED, [this](WPARAM w, LPARAM l) -> LRESULT {
+        if (HWND editor = Editor()) return ::SendMessage(editor, WM_KEYEDITOR_INSTANCE_DELETED, w, l);
         InstanceDeleted(reinterpret_cast<const char*>(w));
         return 0;
     });
+    m_target.OnMessage(WM_KEYEDITOR_PMI_DELETED, [this](WPARAM w, LPARAM l) -> LRESULT {
+        HWND editor = Editor();
+        return editor ? ::SendMessage(editor, WM_KEYEDITOR_PMI_DELETED, w, l) : 0;
+    });
+}
+
+HWND CKeyEditorLink::Editor() const {
+    HWND editor = m_editor ? m_editor() : nullptr;
+    return editor && IsWindow(editor) ? editor : nullptr;
 }
 
 int CKeyEditorLink::InstanceDeleted(const char* hexPath) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The window the panes tell when a part they delete goes, standing in for the key-frame
-// editor's: the animations of the deleted instance leave the current behaviour manager, a
-// running playback stops and the current tick goes back to 0. It lists nothing itself.
+// The window the panes tell when a part or a PMI they delete goes. While the key-frame editor
+// is open the messages go on to it; without one the animations of a deleted instance leave the
+// current behaviour manager here, a running playback stops and the current tick goes back to 0.
 
 #include <functional>
 
@@ -15,7 +15,9 @@ class HBhvBehaviorManager;
 class CKeyEditorLink {
 public:
     // The behaviour manager whose animations are kept in step; null while there is none.
-    explicit CKeyEditorLink(std::function<NS_AnimEngine::HBhvBehaviorManager*()> currentAnimation);
+    // editor: the key-frame editor's window, or null while there is none.
+    explicit CKeyEditorLink(std::function<NS_AnimEngine::HBhvBehaviorManager*()> currentAnimation,
+                            std::function<HWND()> editor = {});
     CKeyEditorLink(const CKeyEditorLink&) = delete;
     CKeyEditorLink& operator=(const CKeyEditorLink&) = delete;
 
@@ -24,6 +26,9 @@ public:
     int InstanceDeleted(const char* hexPath);
 
 private:
+    HWND Editor() const;
+
     std::function<NS_AnimEngine::HBhvBehaviorManager*()> m_currentAnimation;
+    std::function<HWND()> m_editor;
     CMessageTarget m_target;
 };

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
@@ -16,6 +17,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <type_traits>
+#include <vector>
 
 #include "CCmdUI.h"
 #include "CProcessEmluatorBar.h"
@@ -542,12 +545,26 @@ void CRibbonBar::UpdateCommandUI(const std::function<bool(CCmdUI&)>& update) {
             action->setChecked(false);
         }
     };
-    // An update may give a button another id: the buttons as they stand before.
-    const std::multimap<UINT, QToolButton*> buttons = m_buttons;
-    for (const auto& [id, button] : buttons) apply(id, button, nullptr);
-    for (const auto& [id, action] : m_actions) apply(id, nullptr, action);
-    for (const auto& [id, edit] : m_edits) apply(id, edit, nullptr);
-    for (const auto& [id, combo] : m_combos) apply(id, combo, nullptr);
+    // An update may give a button another id or remove a whole panel: the elements as they stand
+    // before, each skipped once it is gone.
+    auto snapshot = [](const auto& table) {
+        using Element = std::remove_pointer_t<typename std::decay_t<decltype(table)>::mapped_type>;
+        std::vector<std::pair<UINT, QPointer<Element>>> out;
+        for (const auto& [id, element] : table) out.emplace_back(id, element);
+        return out;
+    };
+    const auto buttons = snapshot(m_buttons);
+    const auto actions = snapshot(m_actions);
+    const auto edits = snapshot(m_edits);
+    const auto combos = snapshot(m_combos);
+    for (const auto& [id, button] : buttons)
+        if (button) apply(id, button, nullptr);
+    for (const auto& [id, action] : actions)
+        if (action) apply(id, nullptr, action);
+    for (const auto& [id, edit] : edits)
+        if (edit) apply(id, edit, nullptr);
+    for (const auto& [id, combo] : combos)
+        if (combo) apply(id, combo, nullptr);
 }
 
 QWidget* CRibbonBar::AddPanel(UINT categoryCaptionId, const RibbonPanel& panel) {

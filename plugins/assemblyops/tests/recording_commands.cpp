@@ -31,6 +31,7 @@
 #include "HBhvInterpolator.h"
 #include "KafModelFixture.h"
 #include "KafPathAccess.h"
+#include "PlcHex.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_FdtKit.h"
 #include "SoKAF_MainDoc.h"
@@ -48,12 +49,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr UINT kFadeIn = 0x6105, kFadeOut = 0x6106, kColour = 0x6107, kFlash = 0x610B;
-
-std::string Hex(std::uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%x", id);
-    return text;
-}
 
 // The viewer running on a freshly written assembly.
 class Recording : public ::testing::Test {

@@ -1,0 +1,247 @@
+// The key-frame editor in the running viewer on a generated assembly with three recorded
+// animations: the frame's key-frame editor message docks it through the plug-in's export, the
+// command 0x6103 puts an editor of its own into the pane, and the panes' delete notices reach it.
+#include <Inventor/SoPath.h>
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QImage>
+#include <QScreen>
+#include <QTreeWidget>
+#include <cstdio>
+#include <filesystem>
+
+#include "CAnimationAPI.h"
+#include "CAssemblyDlg.h"
+#include "CCommandHost.h"
+#include "CCommandMgr.h"
+#include "CGraphOperation.h"
+#include "CKeyEditorStatic.h"
+#include "CKoltaDoc.h"
+#include "CMainFrame.h"
+#include "CProcessEmluatorKeyEditorCmd.h"
+#include "CProcessEmluatorKeyEditorDialog.h"
+#include "HBhvAnimation.h"
+#include "HBhvBehaviorManager.h"
+#include "KafModelFixture.h"
+#include "MessageIds.h"
+#include "PlcHex.h"
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
+#include "support/ViewerTestSupport.h"
+
+using namespace viewer_test;
+using NS_AnimEngine::CAnimationAPI;
+using NS_AnimEngine::HBhvAnimation;
+using NS_AnimEngine::HBhvBehaviorManager;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RunningKeyEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveDisplay()) GTEST_SKIP() << "needs the X display";
+        const fs::path file = m_home.path() / "assembly.kaf";
+        ASSERT_TRUE(kafmodel::WriteAssembly(file.wstring(), m_ids));
+        m_viewer = std::make_unique<RunningViewer>(
+            "assemblyops_key_editor", QStringList{"Kolta", QString::fromStdString(file.string())});
+        ASSERT_EQ(m_viewer->status, 0);
+        Settle();
+        api = CAnimationAPI::GetInstance();
+        // Three animations: a fade-in of each part, one after the other.
+        for (std::uint32_t id : {m_ids.redLeft, m_ids.redRight, m_ids.green}) {
+            std::string target;
+            ASSERT_TRUE(CAnimationAPI::ConvertPlcPathToAEPlcPath("PATH|0|" + Hex(id), target, 16));
+            ASSERT_TRUE(
+                api->RecVisibleFade({target}, {id == m_ids.green ? "Green" : "Red"}, 1, true, nullptr));
+        }
+        ASSERT_EQ(Animation()->GetAnimationList().size(), 3u);
+    }
+    void TearDown() override {
+        if (api) api->m_bEnableRec = false;
+        m_viewer.reset();
+    }
+    HBhvBehaviorManager* Animation() const { return api->GetCurBehaviorManager(); }
+    SoKAF_MainDoc* Scene() const { return m_viewer->doc()->GetSceneDocument(); }
+    CMainFrame* Frame() const { return m_viewer->frame(); }
+    QDockWidget* Pane() const { return Frame()->GetPane(IDW_KEY_EDITOR_PANE); }
+    CProcessEmluatorKeyEditorDialog* Editor() const {
+        return dynamic_cast<CProcessEmluatorKeyEditorDialog*>(Pane()->widget());
+    }
+    void KeyEditorMessage(SoKAF_MainDoc* scene) {
+        Frame()->GetTarget().SendMessage(WM_FRAME_KEY_EDITOR, reinterpret_cast<WPARAM>(scene), 0);
+        Settle(100);
+    }
+    int TopItems() const { return Editor()->Tree()->topLevelItem(0)->childCount(); }
+
+    TempHome m_home;
+    kafmodel::Assembly m_ids;
+    std::unique_ptr<RunningViewer> m_viewer;
+    CAnimationAPI* api = nullptr;
+};
+
+// A row of the timeline shows the fade's green key boxes: some pixel of the row's middle line.
+bool RowShowsKeys(const QImage& shot, const QRect& timeline, int row) {
+    const int y = timeline.top() + CKeyEditorStatic::kRulerHeight + row * CKeyEditorStatic::kRowHeight + 8;
+    for (int x = timeline.left(); x < timeline.right() && x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        if (c.green() > 240 && c.red() > 110 && c.red() < 200 && c.blue() > 110 && c.blue() < 200)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(RunningKeyEditor, DocksWithThreeAnimationsAndIsLookedAt) {
+    api->m_bEnableRec = true;
+    KeyEditorMessage(Scene());
+    CProcessEmluatorKeyEditorDialog* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(Pane()->isVisible());
+    EXPECT_EQ(Pane()->windowTitle().toStdString(), "装配仿真编辑器");
+    EXPECT_EQ(editor->BehaviorManager(), Animation());
+    EXPECT_EQ(editor->SceneDocument(), Scene());
+    EXPECT_EQ(TopItems(), 3);
+    EXPECT_EQ(editor->Timeline()->m_rows.Count(), 3u);
+    // A second message refreshes the same editor.
+    KeyEditorMessage(Scene());
+    EXPECT_EQ(Editor(), editor);
+
+    // Looked at: the frame with the editor docked below the view.
+    Frame()->resize(1200, 860);
+    Settle(300);
+    const QRect timeline(editor->Timeline()->mapTo(Frame(), QPoint(0, 0)), editor->Timeline()->size());
+    fs::create_directories(KOLTA_SHOT_DIR);
+    QImage shot;
+    if (QScreen* screen = Frame()->screen())
+        shot = screen->grabWindow(0, 0, 0, Frame()->width(), Frame()->height()).toImage();
+    shot.save(QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / "key-editor-docked.png").string()));
+    ASSERT_FALSE(shot.isNull());
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(RowShowsKeys(shot, timeline, row)) << row;
+    EXPECT_FALSE(RowShowsKeys(shot, timeline, 3));
+
+    // The model goes: recording stops, the editor empties and the pane hides.
+    KeyEditorMessage(nullptr);
+    ASSERT_EQ(Editor(), editor);
+    EXPECT_FALSE(api->IsEnableRec());
+    EXPECT_FALSE(Pane()->isVisible());
+    EXPECT_EQ(editor->BehaviorManager(), nullptr);
+    EXPECT_EQ(editor->Tree()->topLevelItem(0)->text(0).toStdString(), "动画");
+    EXPECT_EQ(TopItems(), 0);
+    // Without recording the editor is filled again but the pane stays hidden.
+    KeyEditorMessage(Scene());
+    EXPECT_EQ(Editor(), editor);
+    EXPECT_EQ(TopItems(), 3);
+    EXPECT_FALSE(Pane()->isVisible());
+}
+
+TEST_F(RunningKeyEditor, DeletedPartsLeaveTheOpenEditor) {
+    api->m_bEnableRec = true;
+    KeyEditorMessage(Scene());
+    ASSERT_NE(Editor(), nullptr);
+    auto* tree = dynamic_cast<CAssemblyDlg*>(Frame()->GetPane(IDW_MODEL_TREE_PANE)->widget());
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->GetKeyEditorTarget(), nullptr);
+    Animation()->SetCurrentTick(12);
+    const std::string hex = Hex(m_ids.green);
+    SendMessage(tree->GetKeyEditorTarget(), WM_KEYEDITOR_INSTANCE_DELETED,
+                reinterpret_cast<WPARAM>(hex.c_str()), 0);
+    EXPECT_EQ(Animation()->GetAnimationList().size(), 2u);
+    EXPECT_EQ(Animation()->GetCurrentTick(), 0);
+    EXPECT_EQ(TopItems(), 2);
+    EXPECT_EQ(Editor()->Timeline()->m_rows.Count(), 2u);
+}
+
+// A part picked in the scene while recording selects its animation in the editor; without Ctrl
+// the earlier selection goes, and a deselection drops the entry.
+TEST_F(RunningKeyEditor, ScenePicksSelectTheirAnimations) {
+    api->m_bEnableRec = true;
+    KeyEditorMessage(Scene());
+    CProcessEmluatorKeyEditorDialog* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    SoPath* path = CGraphOperation::GetNodeSoPathByPlcPath(Scene(), Hex(m_ids.green));
+    ASSERT_NE(path, nullptr);
+    SendMessage(editor->GetSafeHwnd(), WM_KEYEDITOR_SCENE_SELECTION, reinterpret_cast<WPARAM>(path), 1);
+    const auto& selected = editor->Timeline()->m_selection.selected;
+    ASSERT_EQ(selected.Count(), 1u);
+    HBhvAnimation* green = selected[0]->animation;
+    EXPECT_EQ(green->GetName(), "Green");
+    ASSERT_NE(editor->ItemOf(green), nullptr);
+    EXPECT_TRUE(editor->ItemOf(green)->isSelected());
+    SendMessage(editor->GetSafeHwnd(), WM_KEYEDITOR_SCENE_SELECTION, reinterpret_cast<WPARAM>(path), 0);
+    EXPECT_EQ(selected.Count(), 0u);
+    EXPECT_FALSE(editor->ItemOf(green)->isSelected());
+    // The editor clears the scene's selection on request.
+    Scene()->select(path);
+    ASSERT_EQ(Scene()->getNumSelected(), 1);
+    SendMessage(editor->GetSafeHwnd(), WM_KEYEDITOR_CLEAR_SELECTION, 0, 0);
+    EXPECT_EQ(Scene()->getNumSelected(), 0);
+    // Not while recording is off.
+    api->m_bEnableRec = false;
+    SendMessage(editor->GetSafeHwnd(), WM_KEYEDITOR_SCENE_SELECTION, reinterpret_cast<WPARAM>(path), 1);
+    EXPECT_EQ(selected.Count(), 0u);
+    path->unref();
+}
+
+// With one part's prototype shown instead of the assembly, neither the viewer's entry nor the
+// command records: both say so, recording goes off and the pane is left as it was.
+TEST_F(RunningKeyEditor, ASinglePartIsNotRecorded) {
+    SoKAF_ComponentKit* top = Scene()->getTopPrototype();
+    SoKAF_ComponentKit* part = CGraphOperation::GetChildByPath(Scene(), Hex(m_ids.green));
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(Scene()->setActiveProto(part->getPrototype()), 0);
+    std::vector<PromptRequest>& prompts = m_viewer->process.prompts;
+    prompts.clear();
+    api->m_bEnableRec = true;
+    KeyEditorMessage(Scene());
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].text, L"打开单个件时，不允许录制动画");
+    EXPECT_FALSE(api->IsEnableRec());
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_FALSE(Pane()->isVisible());
+
+    prompts.clear();
+    CCommandMgr* manager = Frame()->GetCommandHost()->GetCommandMgr();
+    Frame()->GetCommandHost()->RunCommand(0x6103);
+    Settle(100);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].text, L"打开子件时，不允许录制动画");
+    EXPECT_EQ(manager->GetNumRunningCmd(), 0);
+    EXPECT_EQ(Editor(), nullptr);
+    Scene()->setActiveProto(top);
+}
+
+// The command's editor replaces the pane's; closing the pane ends the command once, and the
+// command's end closes and deletes its editor without a second end reaching the manager.
+TEST_F(RunningKeyEditor, CommandEditorEndsWithThePane) {
+    CCommandMgr* manager = Frame()->GetCommandHost()->GetCommandMgr();
+    ASSERT_EQ(Frame()->GetCommandHost()->RunCommand(0x6103), 1);
+    Settle(100);
+    CBaseCmdObj* running = nullptr;
+    manager->GetRunningCmdByID(0x6103, running);
+    auto* cmd = dynamic_cast<CProcessEmluatorKeyEditorCmd*>(running);
+    ASSERT_NE(cmd, nullptr);
+    ASSERT_NE(cmd->GetDialog(), nullptr);
+    EXPECT_EQ(Editor(), cmd->GetDialog());
+    EXPECT_TRUE(Pane()->isVisible());
+    EXPECT_EQ(TopItems(), 3);
+    EXPECT_EQ(manager->GetNumRunningCmd(), 1);
+
+    api->m_bEnableRec = true;
+    Pane()->close();
+    Settle(200);
+    manager->GetRunningCmdByID(0x6103, running);
+    EXPECT_EQ(running, nullptr);
+    EXPECT_EQ(manager->GetNumRunningCmd(), 0);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_FALSE(Pane()->isVisible());
+    EXPECT_FALSE(api->IsEnableRec());
+    EXPECT_EQ(api->m_pUpdateKeyEditorCB, nullptr);
+    // The viewer makes an editor of its own again.
+    api->m_bEnableRec = true;
+    KeyEditorMessage(Scene());
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_TRUE(Pane()->isVisible());
+}
+
+}  // namespace
