@@ -558,6 +558,8 @@ bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     RebuildModelTree();
     if (m_pView) m_pView->OnUpdate();
     RebuildViewsPane();
+    if (m_pTaggingDlg)
+        m_pTaggingDlg->Reset(m_pDocument->HasModel() ? m_pDocument->GetSceneDocument() : nullptr);
     if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
     return opened;
 }
