@@ -557,9 +557,11 @@ bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     const bool opened = m_pDocument->OnOpenDocument(path);
     RebuildModelTree();
     if (m_pView) m_pView->OnUpdate();
-    RebuildViewsPane();
+    // The collaboration pane first: the views pane then lists the old clip views it converted as
+    // they are now.
     if (m_pTaggingDlg)
         m_pTaggingDlg->Reset(m_pDocument->HasModel() ? m_pDocument->GetSceneDocument() : nullptr);
+    RebuildViewsPane();
     if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
     return opened;
 }

@@ -230,6 +230,8 @@ void CTaggingDlg::AttachDocument(SoKAF_MainDoc* doc) {
 void CTaggingDlg::Reset(SoKAF_MainDoc* doc) {
     m_pTree->ItemDragEnd();
     m_bSetting = true;
+    // The tree's record of the selection order lets go of the items first.
+    m_pTree->clearSelection();
     m_pTree->clear();
     m_bSetting = false;
     std::fill(std::begin(m_groupItems), std::end(m_groupItems), nullptr);

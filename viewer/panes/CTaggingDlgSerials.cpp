@@ -211,8 +211,13 @@ bool CTaggingDlg::DropSerialItems(const std::vector<QTreeWidgetItem*>& dragged, 
     const QString targetSuffix = onSubGroup ? target->text(0) : target->parent()->text(0);
     for (unsigned int id : ids) {
         QTreeWidgetItem* item = FindItemByData(id, group);
-        QTreeWidgetItem* now =
-            onSubGroup ? m_serials.suffixGroup[targetSuffix.toStdWString()] : FindItemByData(targetId, group);
+        QTreeWidgetItem* now = nullptr;
+        if (!onSubGroup) {
+            now = FindItemByData(targetId, group);
+        } else if (const auto found = m_serials.suffixGroup.find(targetSuffix.toStdWString());
+                   found != m_serials.suffixGroup.end()) {
+            now = found->second;
+        }
         if (!item || !now) continue;
         MoveSerialItem(item, now->parent(), now);
     }

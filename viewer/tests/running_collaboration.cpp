@@ -15,10 +15,14 @@
 #include "CKoltaApp.h"
 #include "CKoltaAutomation.h"
 #include "CKoltaDoc.h"
+#include "CKoltaEvents.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CTaggingDlg.h"
+#include "CViewDialog.h"
 #include "MagneticLineFixtures.h"
+#include "MessageIds.h"
+#include "ModelMeshFixtures.h"
 #include "Mox_Body.h"
 #include "Mox_Camera.h"
 #include "Mox_ComText.h"
@@ -33,14 +37,17 @@
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_ModelDisplay.h"
+#include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "UserNoteGroup.h"
+#include "ViewsPaneModel.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;
 namespace fs = std::filesystem;
 using G = CTaggingDlg;
+using namespace kolta::automation;
 
 namespace {
 
@@ -79,8 +86,8 @@ void AddSerial(Mox_ProtoType* proto, int number, const std::wstring& suffix, flo
     AddPmi(proto, L"SN" + text, MoxPMIComponentBalloon, {{text, MoxTextValue}, {suffix, MoxTextSuffix}}, y);
 }
 
-void AddClipView(Mox_ProtoType* proto, const std::wstring& name, MoxViewUsageEnum usage,
-                 const std::vector<MOX_DIR32>& normals) {
+Mox_View* AddClipView(Mox_ProtoType* proto, const std::wstring& name, MoxViewUsageEnum usage,
+                      const std::vector<MOX_DIR32>& normals) {
     auto* view = new Mox_View(proto);
     view->RegisterID(0);
     view->ChangeName(name);
@@ -93,11 +100,13 @@ void AddClipView(Mox_ProtoType* proto, const std::wstring& name, MoxViewUsageEnu
         view->AddClippingPlan(plane);
     }
     proto->AddView(view);
+    return view;
 }
 
 // The sample with: "Bolt:Tag" (component tagging), serial numbers 1-4 of suffix A and 1 of
-// "*", a user note, a magnetic line, clip planes P1-P4 and the old clip view "Two cuts" (two
-// clipping planes) beside the sample's own old clip view.
+// "*", a user note, a magnetic line, clip planes P1-P4, the old clip view "Two cuts" (two
+// clipping planes) beside the sample's own old clip view, and the clip line "Cut line" that
+// "Two cuts" links.
 bool WriteModel(const fs::path& file) {
     Mox_DocumentManager doc;
     if (doc.LoadDocument((fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf").wstring()) != MOX_SUCCESS)
@@ -114,7 +123,23 @@ bool WriteModel(const fs::path& file) {
     if (body->GetNode()) magfix::MakeMagneticLine(top, body->GetNode(), {0.2f, 0.8f, 0}, {0.8f, 0.8f, 0});
     for (int i = 1; i <= 4; ++i)
         AddClipView(top, L"P" + std::to_wstring(i), MoxViewUserClippingPlane, {{0, 0, 1}});
-    AddClipView(top, L"Two cuts", MoxViewUserClip, {{1, 0, 0}, {0, 1, 0}});
+    Mox_View* twoCuts = AddClipView(top, L"Two cuts", MoxViewUserClip, {{1, 0, 0}, {0, 1, 0}});
+    // A clip line that "Two cuts" shows.
+    auto* cut = new Mox_Body(top);
+    cut->RegisterID(0);
+    cut->ChangeName(L"Cut line");
+    cut->AddMeshCom(meshfix::Box(900, {0, -30, 0}, 1));
+    top->AddBody(cut);
+    if (!cut->GetNode()) return false;
+    cut->GetNode()->SetNodeSubType(MoxNodeSubTypeClipLine);
+    auto* link = new Mox_NodeConnector(top);
+    link->SetLinkNode(cut->GetNode()->GetID());
+    link->SetEntityType(MoxEntityTypeView, MoxEntityTypeBody);
+    SubEntity entity;
+    entity.entityID = cut->GetNode()->GetID();
+    entity.entityType = MoxEntityTypeBody;
+    link->AddSubEntity(entity);
+    twoCuts->AddNodeConnector(link);
     return doc.SaveDocumentAs(file.wstring(), MoxFileSaveOneFile) == MOX_SUCCESS;
 }
 
@@ -434,19 +459,20 @@ TEST(CollaborationPane, ContainerEventsReplaceDeletingAndEditing) {
     NEED_DISPLAY();
     CollabRun run("collab_events");
     ASSERT_TRUE(run.ok);
-    struct Fired {
+    // The events as a connected container receives them.
+    struct Fired : kolta::automation::IAutomationEventSink {
         std::vector<std::pair<std::wstring, std::wstring>> tags, edits;
         std::vector<std::wstring> lines;
-    } fired;
-    CTaggingDlg::ContainerEvents saved = run.pane()->events;
-    run.pane()->events.tagDelete = [&](const std::wstring& ids, const std::wstring& labels) {
-        fired.tags.emplace_back(ids, labels);
-        saved.tagDelete(ids, labels);
+        HRESULT OnEvent(DISPID id, const std::string&, const std::vector<CAutoValue>& args) override {
+            if (id == 108 && args.size() == 2) tags.emplace_back(args[0].AsBstr(), args[1].AsBstr());
+            if (id == 109 && args.size() == 2) edits.emplace_back(args[0].AsBstr(), args[1].AsBstr());
+            if (id == 122 && !args.empty()) lines.push_back(args[0].AsBstr());
+            return S_OK;
+        }
     };
-    run.pane()->events.tagEdit = [&](const std::wstring& id, const std::wstring& label) {
-        fired.edits.emplace_back(id, label);
-    };
-    run.pane()->events.magneticLineDelete = [&](const std::wstring& ids) { fired.lines.push_back(ids); };
+    auto sink = std::make_shared<Fired>();
+    Fired& fired = *sink;
+    ASSERT_NE(run.running.app.GetAutomation()->Events().Advise(sink), 0u);
     run.running.doc()->SetEmbedded(true);
     run.running.doc()->m_IsActivateEvent = 1;
 
@@ -579,4 +605,104 @@ TEST(CollaborationPane, MagneticLinesShownAndTheMenuFollowsTheItem) {
     run.pane()->DeleteMagneticLinesByIds(L"x;" + std::to_wstring(id));
     EXPECT_EQ(run.group(G::GroupMagneticLine)->childCount(), 0);
     EXPECT_EQ(CGraphOperation::GetNodeKitById(run.scene(), "", id), nullptr);
+}
+
+TEST(CollaborationPane, AShownViewShowsItsClipsAndNotesOnly) {
+    NEED_DISPLAY();
+    CollabRun run("collab_view");
+    ASSERT_TRUE(run.ok);
+    QTreeWidgetItem* lines = run.group(G::GroupClipLine);
+    ASSERT_EQ(CollabRun::Labels(lines), QStringList{"Cut line"});
+    QTreeWidgetItem* cut = lines->child(0);
+    const unsigned int cutId = CTaggingDlg::ItemData(cut);
+    EXPECT_FALSE(run.Checked(cut));
+    run.pane()->OnClick(run.Plane("P1"), true);
+    ASSERT_TRUE(run.Kit(run.Plane("P1"))->getVisibleFlg());
+
+    // "Two cuts" links its two converted planes and the clip line, and no PMI.
+    CViewDialog* views = run.running.app.GetViewsPane();
+    SoKAF_ModelDisplay* twoCuts = nullptr;
+    for (int i = 0; i < views->GetCustomViews()->childCount(); ++i)
+        if (views->GetCustomViews()->child(i)->text(0) == QStringLiteral("Two cuts"))
+            twoCuts =
+                viewspane::ViewOf(views->FindNodeKit(CViewDialog::ItemId(views->GetCustomViews()->child(i))));
+    ASSERT_NE(twoCuts, nullptr);
+    run.pane()->FillTree(twoCuts);
+    EXPECT_TRUE(run.Checked(cut));
+    EXPECT_TRUE(run.Kit(cut)->getVisibleFlg());
+    QStringList on;
+    QTreeWidgetItem* planes = run.group(G::GroupClipPlane);
+    for (int i = 0; i < planes->childCount(); ++i)
+        if (run.Checked(planes->child(i))) on << planes->child(i)->text(0);
+    // The converted planes share their view's node ID: its first kit stands for both.
+    ASSERT_EQ(on.size(), 1);
+    EXPECT_TRUE(on[0].startsWith(QStringLiteral("ClipPlane")));
+    EXPECT_FALSE(run.Checked(run.Plane("P1")));
+    EXPECT_FALSE(run.Kit(run.Plane("P1"))->getVisibleFlg());
+    EXPECT_EQ(run.group(G::Group3DNote)->childCount(), 0);
+    EXPECT_EQ(run.group(G::GroupComponentSerial)->childCount(), 0);
+
+    // A view linking the note lists it again.
+    SoKAF_ModelDisplay* iso = nullptr;
+    for (int i = 0; i < views->GetCustomViews()->childCount(); ++i)
+        if (views->GetCustomViews()->child(i)->text(0) == QStringLiteral("Isometric"))
+            iso =
+                viewspane::ViewOf(views->FindNodeKit(CViewDialog::ItemId(views->GetCustomViews()->child(i))));
+    ASSERT_NE(iso, nullptr);
+    run.pane()->FillTree(iso);
+    EXPECT_EQ(CollabRun::Labels(run.group(G::Group3DNote)), QStringList{"Pin note"});
+    EXPECT_FALSE(run.Checked(cut));
+
+    // The clip line deleted through the frame goes with its item and the view's link.
+    SoKAF_NodeKit* twoCutsKit = twoCuts->getNodeKit();
+    auto linksTo = [&](std::uint32_t id) {
+        int count = 0;
+        for (SoKAF_NodeConnector* connector : viewspane::ConnectorsOf(twoCutsKit))
+            if (connector->getAssocNodeID() == id) ++count;
+        return count;
+    };
+    EXPECT_EQ(linksTo(cutId), 1);
+    run.running.frame()->GetTarget().SendMessage(WM_USER + 172, cutId, 0);
+    EXPECT_EQ(lines->childCount(), 0);
+    EXPECT_EQ(CGraphOperation::GetNodeKitById(run.scene(), "", cutId), nullptr);
+    EXPECT_EQ(linksTo(cutId), 0);
+}
+
+TEST(CollaborationPane, ImportedNoteGroupsAreNumberedAndRemovedByFile) {
+    NEED_DISPLAY();
+    CollabRun run("collab_note_groups");
+    ASSERT_TRUE(run.ok);
+    QTreeWidgetItem* annotation = run.group(G::GroupAnnotation);
+    SoKAF_NodeKit* review = run.Kit(annotation->child(0)->child(0));
+    ASSERT_NE(review, nullptr);
+    const unsigned int reviewId = review->getID();
+    // Three imported files, the second holding the note; each comes with notification -79.
+    for (const char* file : {"/notes/a.xml", "/notes/b.xml", "/notes/c.xml"}) {
+        auto* group = new UserNoteGroup;
+        group->SetFilePath(file);
+        if (std::string(file) == "/notes/b.xml") group->AddPMINode(review);
+        NMHDR header{};
+        header.idFrom = reinterpret_cast<std::uintptr_t>(group);
+        header.code = static_cast<UINT>(-79);
+        run.running.frame()->GetCommandHost()->OnCommandNotify(&header);
+    }
+    EXPECT_EQ(CollabRun::Labels(annotation),
+              (QStringList{QString::fromUtf8("未分组"), "a.xml", "b.xml", "c.xml"}));
+    std::vector<unsigned int> numbers;
+    for (int i = 0; i < annotation->childCount(); ++i)
+        numbers.push_back(CTaggingDlg::ItemData(annotation->child(i)));
+    EXPECT_EQ(numbers, (std::vector<unsigned int>{1, 2, 3, 4}));
+    EXPECT_EQ(CollabRun::Labels(annotation->child(2)), QStringList{"Review"});
+
+    // The automation's DeleteNoteByFile: the second file's group, item and note go, nothing else.
+    CAutoValue result;
+    ASSERT_EQ(run.running.app.GetAutomation()->Call("DeleteNoteByFile", {CAutoValue::Bstr(L"/notes/b.xml")},
+                                                    &result),
+              S_OK);
+    EXPECT_EQ(CollabRun::Labels(annotation), (QStringList{QString::fromUtf8("未分组"), "a.xml", "c.xml"}));
+    EXPECT_EQ(run.pane()->UserNoteGroups().size(), 3u);
+    EXPECT_EQ(CGraphOperation::GetPMIById(run.scene(), "", reviewId), nullptr);
+    // A path that names no group changes nothing.
+    run.pane()->RemoveUserNoteGroupOfFile(L"/notes/none.xml");
+    EXPECT_EQ(run.pane()->UserNoteGroups().size(), 3u);
 }
