@@ -53,12 +53,6 @@ const GroupRow kGroupRows[CTaggingDlg::kGroupCount] = {
     {63176, CTaggingDlg::GroupRoot},
 };
 
-Mox_PMI* PmiOf(SoKAF_NodeKit* kit) {
-    SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
-    if (!entity || !entity->isOfType(SoKAF_FdtKit::getClassTypeId())) return nullptr;
-    return static_cast<SoKAF_FdtKit*>(static_cast<SoNode*>(entity))->getAttchMoxPMI();
-}
-
 // The kit's name from the character after its first ":" on.
 QString NoteLabel(SoKAF_NodeKit* kit) {
     const std::wstring name = viewspane::NameOf(kit);
@@ -101,6 +95,12 @@ CTaggingDlg::~CTaggingDlg() {
 }
 
 // ---- helpers ----
+
+Mox_PMI* CTaggingDlg::PmiOf(SoKAF_NodeKit* kit) {
+    SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
+    if (!entity || !entity->isOfType(SoKAF_FdtKit::getClassTypeId())) return nullptr;
+    return static_cast<SoKAF_FdtKit*>(static_cast<SoNode*>(entity))->getAttchMoxPMI();
+}
 
 unsigned int CTaggingDlg::ItemData(const QTreeWidgetItem* item) {
     return item ? item->data(0, kDataRole).toUInt() : 0u;

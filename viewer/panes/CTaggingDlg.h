@@ -23,6 +23,7 @@ class CKoltaDoc;
 class CKoltaView;
 class CMainFrame;
 class CViewDialog;
+class Mox_PMI;
 class QTreeWidgetItem;
 class SoKAF_MainDoc;
 class SoKAF_ModelDisplay;
@@ -161,6 +162,8 @@ public:
     QTreeWidgetItem* GetCurrentNoteGroup() const { return m_pCurrentGroup; }
     const std::vector<QTreeWidgetItem*>& SavedClipChecks() const { return m_savedClipChecks; }
     static unsigned int ItemData(const QTreeWidgetItem* item);
+    // The PMI of a PMI node kit, or null.
+    static Mox_PMI* PmiOf(SoKAF_NodeKit* kit);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

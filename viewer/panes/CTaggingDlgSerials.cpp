@@ -63,12 +63,6 @@ std::wstring NumberText(int number, const std::wstring& suffix) {
     return suffix.empty() || suffix == kNoSuffix ? text : text + L"-" + suffix;
 }
 
-Mox_PMI* PmiOfKit(SoKAF_NodeKit* kit) {
-    SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
-    if (!entity || !entity->isOfType(SoKAF_FdtKit::getClassTypeId())) return nullptr;
-    return static_cast<SoKAF_FdtKit*>(static_cast<SoNode*>(entity))->getAttchMoxPMI();
-}
-
 }  // namespace
 
 CTaggingDlg::SerialMaps* CTaggingDlg::MapsOf(const QTreeWidgetItem* serialGroup) {
@@ -83,7 +77,7 @@ bool CTaggingDlg::IsSerialNote(const QTreeWidgetItem* item) const {
 
 void CTaggingDlg::AddSerialItem(SoKAF_NodeKit* kit, QTreeWidgetItem* group, bool expand) {
     SerialMaps* maps = MapsOf(group);
-    Mox_PMI* pmi = PmiOfKit(kit);
+    Mox_PMI* pmi = PmiOf(kit);
     if (!maps || !pmi) return;
     std::wstring serial, suffix;
     CGraphOperation::GetSNPMIValueAndSuffix(pmi, serial, suffix);
@@ -134,10 +128,10 @@ void CTaggingDlg::RenumberSerialNotes(QTreeWidgetItem* item, bool close) {
     const unsigned int self = ItemData(item);
     std::vector<std::pair<unsigned int, int>> changed;
     for (SoKAF_NodeKit* kit : kits) {
-        Mox_ComText* comText = SoleComText(PmiOfKit(kit));
+        Mox_ComText* comText = SoleComText(PmiOf(kit));
         if (!comText || kit->getID() == self) continue;
         std::wstring own, serial;
-        CGraphOperation::GetSNPMIValueAndSuffix(PmiOfKit(kit), serial, own);
+        CGraphOperation::GetSNPMIValueAndSuffix(PmiOf(kit), serial, own);
         if (SuffixKey(own) != suffix) continue;
         const int number = LeadingNumber(serial);
         if (number <= reference) continue;
@@ -156,7 +150,7 @@ void CTaggingDlg::RenumberSerialNotes(QTreeWidgetItem* item, bool close) {
 
 void CTaggingDlg::SetSerialNumberText(unsigned int id, int number) {
     SoKAF_NodeKit* kit = m_pDoc ? CGraphOperation::GetPMINodeKitById(m_pDoc, "", id) : nullptr;
-    Mox_ComText* comText = SoleComText(PmiOfKit(kit));
+    Mox_ComText* comText = SoleComText(PmiOf(kit));
     if (!comText) return;
     const std::vector<Mox_Text*> texts = comText->GetTexts();
     std::wstring suffix;
@@ -242,7 +236,7 @@ void CTaggingDlg::MoveSerialItem(QTreeWidgetItem* dragged, QTreeWidgetItem* targ
     const unsigned int id = ItemData(dragged);
     SoKAF_NodeKit* kit = m_pDoc ? CGraphOperation::GetNodeKitById(m_pDoc, "", id) : nullptr;
     SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
-    Mox_PMI* pmi = PmiOfKit(kit);
+    Mox_PMI* pmi = PmiOf(kit);
     if (!entity || !pmi || !m_pViewsPane) return;
     RenumberSerialNotes(dragged, true);
     RemoveSerialItem(*maps, dragged);

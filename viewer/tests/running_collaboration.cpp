@@ -16,6 +16,7 @@
 #include "CKoltaAutomation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaEvents.h"
+#include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CTaggingDlg.h"
@@ -41,6 +42,7 @@
 #include "SoKAF_NodeKit.h"
 #include "SoKAF_State.h"
 #include "UserNoteGroup.h"
+#include "View3DInventorViewer.h"
 #include "ViewsPaneModel.h"
 #include "support/ViewerTestSupport.h"
 
@@ -621,11 +623,13 @@ TEST(CollaborationPane, AShownViewShowsItsClipsAndNotesOnly) {
 
     // "Two cuts" links its two converted planes and the clip line, and no PMI.
     CViewDialog* views = run.running.app.GetViewsPane();
-    SoKAF_ModelDisplay* twoCuts = nullptr;
-    for (int i = 0; i < views->GetCustomViews()->childCount(); ++i)
-        if (views->GetCustomViews()->child(i)->text(0) == QStringLiteral("Two cuts"))
-            twoCuts =
-                viewspane::ViewOf(views->FindNodeKit(CViewDialog::ItemId(views->GetCustomViews()->child(i))));
+    auto viewNamed = [views](const QString& name) -> SoKAF_ModelDisplay* {
+        for (int i = 0; i < views->GetCustomViews()->childCount(); ++i)
+            if (QTreeWidgetItem* item = views->GetCustomViews()->child(i); item->text(0) == name)
+                return viewspane::ViewOf(views->FindNodeKit(CViewDialog::ItemId(item)));
+        return nullptr;
+    };
+    SoKAF_ModelDisplay* twoCuts = viewNamed(QStringLiteral("Two cuts"));
     ASSERT_NE(twoCuts, nullptr);
     run.pane()->FillTree(twoCuts);
     EXPECT_TRUE(run.Checked(cut));
@@ -643,11 +647,7 @@ TEST(CollaborationPane, AShownViewShowsItsClipsAndNotesOnly) {
     EXPECT_EQ(run.group(G::GroupComponentSerial)->childCount(), 0);
 
     // A view linking the note lists it again.
-    SoKAF_ModelDisplay* iso = nullptr;
-    for (int i = 0; i < views->GetCustomViews()->childCount(); ++i)
-        if (views->GetCustomViews()->child(i)->text(0) == QStringLiteral("Isometric"))
-            iso =
-                viewspane::ViewOf(views->FindNodeKit(CViewDialog::ItemId(views->GetCustomViews()->child(i))));
+    SoKAF_ModelDisplay* iso = viewNamed(QStringLiteral("Isometric"));
     ASSERT_NE(iso, nullptr);
     run.pane()->FillTree(iso);
     EXPECT_EQ(CollabRun::Labels(run.group(G::Group3DNote)), QStringList{"Pin note"});
@@ -705,4 +705,42 @@ TEST(CollaborationPane, ImportedNoteGroupsAreNumberedAndRemovedByFile) {
     // A path that names no group changes nothing.
     run.pane()->RemoveUserNoteGroupOfFile(L"/notes/none.xml");
     EXPECT_EQ(run.pane()->UserNoteGroups().size(), 3u);
+}
+
+TEST(CollaborationPane, ACheckedClipPlaneCutsTheModelInTheView) {
+    NEED_DISPLAY();
+    CollabRun run("collab_cut");
+    ASSERT_TRUE(run.ok);
+    // The sample's old clip view became a plane through x = 0 that keeps the side of negative x.
+    QTreeWidgetItem* planes = run.group(G::GroupClipPlane);
+    QTreeWidgetItem* converted = nullptr;
+    for (int i = 0; i < planes->childCount() && !converted; ++i)
+        if (planes->child(i)->text(0).startsWith(QStringLiteral("ClipPlane"))) converted = planes->child(i);
+    ASSERT_NE(converted, nullptr);
+    View3DInventorViewer* viewer = run.running.frame()->GetActiveView()->GetViewer();
+    const fs::path shots(KOLTA_SHOT_DIR);
+    // The model's pixels left and right of the picture's middle, told from the background corner.
+    auto count = [](const QImage& image, bool right) {
+        const QRgb background = image.pixel(2, 2);
+        int pixels = 0;
+        const int from = right ? image.width() / 2 + 2 : 0,
+                  to = right ? image.width() : image.width() / 2 - 2;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = from; x < to; x += 2)
+                if (ColourDistance(image.pixel(x, y), background) > 60) ++pixels;
+        return pixels;
+    };
+    const QImage whole = GrabNextFrame(viewer, shots / "collaboration-uncut.png");
+    run.pane()->OnClick(converted, true);
+    ASSERT_TRUE(run.Kit(converted)->getVisibleFlg());
+    const QImage cut = GrabNextFrame(viewer, shots / "collaboration-cut.png");
+    ASSERT_FALSE(whole.isNull());
+    ASSERT_FALSE(cut.isNull());
+    EXPECT_GT(count(whole, true), 200);
+    EXPECT_LT(count(cut, true), count(whole, true) / 4);
+    EXPECT_GT(count(cut, false), count(whole, false) / 2);
+    // Unchecked again, the whole model is back.
+    run.pane()->OnClick(converted, true);
+    const QImage again = GrabNextFrame(viewer, shots / "collaboration-uncut-again.png");
+    EXPECT_GT(count(again, true), count(whole, true) * 3 / 4);
 }
