@@ -744,3 +744,46 @@ TEST(CollaborationPane, ACheckedClipPlaneCutsTheModelInTheView) {
     const QImage again = GrabNextFrame(viewer, shots / "collaboration-uncut-again.png");
     EXPECT_GT(count(again, true), count(whole, true) * 3 / 4);
 }
+
+TEST(CollaborationPane, ReportedAndListedObjectsAreFiled) {
+    NEED_DISPLAY();
+    CollabRun run("collab_reported");
+    ASSERT_TRUE(run.ok);
+    // A clip plane made as the section command makes one, then reported with -76.
+    SoKAF_ComponentKit* top = run.scene()->getTopPrototype();
+    Mox_ProtoType* proto = top->getMoxProto();
+    auto* view = new Mox_View(proto);
+    view->RegisterID(0);
+    view->SetUsageType(MoxViewUserClippingPlane);
+    auto* surface = new Mox_PlaneSurface;
+    surface->SetNormal({0, 1, 0});
+    view->AddClippingPlan(surface);
+    ASSERT_EQ(proto->AddView(view), MOX_SUCCESS);
+    view->SetName(L"New cut");
+    SoKAF_NodeKit* kit = SoKAF_NodeKit::createNode(SoKAF_NodeKit::ModelDisplayType, top->getRootNode(),
+                                                   view->GetNode(), KAF_TYPE_NO_SUBTYPE);
+    ASSERT_NE(kit, nullptr);
+    NMHDR header{};
+    header.idFrom = kit->getID();
+    header.code = static_cast<UINT>(-76);
+    run.running.frame()->GetCommandHost()->OnCommandNotify(&header);
+    QTreeWidgetItem* item = run.Plane("New cut");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(run.Checked(item), kit->getVisibleFlg());
+    EXPECT_EQ(run.scene()->getKAFState()->getClipPlanesNumber(), kit->getVisibleFlg() ? 1u : 0u);
+
+    // The views pane's node kits: the note and the line are filed, the clips hidden.
+    SoKAF_NodeKit* note = run.Kit(run.group(G::Group3DNote)->child(0));
+    SoKAF_NodeKit* line = run.Kit(run.group(G::GroupMagneticLine)->child(0));
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(line, nullptr);
+    run.pane()->OnClick(run.Plane("P3"), true);
+    run.pane()->RefillFromViewMap({note, line});
+    EXPECT_EQ(CollabRun::Labels(run.group(G::Group3DNote)), QStringList{"Pin note"});
+    EXPECT_EQ(run.group(G::GroupTagging)->childCount(), 0);
+    EXPECT_EQ(run.group(G::GroupComponentSerial)->childCount(), 0);
+    EXPECT_EQ(CollabRun::Labels(run.group(G::GroupMagneticLine)), QStringList{"Guide line"});
+    EXPECT_FALSE(run.Checked(run.Plane("P3")));
+    EXPECT_FALSE(run.Kit(run.Plane("P3"))->getVisibleFlg());
+    EXPECT_EQ(run.scene()->getKAFState()->getClipPlanesNumber(), 0u);
+}
