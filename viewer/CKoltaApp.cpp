@@ -31,6 +31,7 @@
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CTDriver.h"
+#include "CTaggingDlg.h"
 #include "CViewDialog.h"
 #include "CrashHandler.h"
 #include "HBhvBehaviorManager.h"
@@ -80,6 +81,37 @@ public:
         m_app.m_pViewDlg->RemoveFromIdMap(static_cast<unsigned int>(id));
         m_app.m_pViewDlg->RemoveNodeConnectors(static_cast<unsigned int>(id),
                                                CViewDialog::MagneticLineKitType());
+    }
+    // The collaboration pane.
+    void ResetCollaboration(SoKAF_MainDoc* sceneDocument) override {
+        if (m_app.m_pTaggingDlg) m_app.m_pTaggingDlg->Reset(sceneDocument);
+    }
+    void AddPmiToGroup(SoNode* pmiKit, int id) override {
+        if (m_app.m_pTaggingDlg) m_app.m_pTaggingDlg->RemovePmiItem(pmiKit, static_cast<unsigned int>(id));
+    }
+    void ClearUserNoteGroups() override {
+        if (m_app.m_pTaggingDlg) m_app.m_pTaggingDlg->ClearUserNoteGroups();
+    }
+    void DeleteComponentNotes(const std::wstring& placementPath) override {
+        if (m_app.m_pTaggingDlg)
+            m_app.m_pTaggingDlg->DeleteComponentNotes(QString::fromStdWString(placementPath).toStdString());
+    }
+    void SetNoteGroupCheck(int state) override {
+        if (m_app.m_pTaggingDlg) m_app.m_pTaggingDlg->SetNoteGroupCheck(state != 0);
+    }
+    void DeleteMagneticLineItem(int id) override {
+        if (m_app.m_pTaggingDlg) m_app.m_pTaggingDlg->DeleteMagneticLineItem(static_cast<unsigned int>(id));
+    }
+    void CheckCollaborationItem(int id, int state) override {
+        if (m_app.m_pTaggingDlg)
+            m_app.m_pTaggingDlg->SetItemCheckById(static_cast<unsigned int>(id), state != 0);
+    }
+    void RefreshClipPlaneItems() override {
+        if (m_app.m_pTaggingDlg && m_app.m_pDocument)
+            m_app.m_pTaggingDlg->UpdateClipPlaneState(m_app.m_pDocument->GetSceneDocument());
+    }
+    void RemoveClipItem(int id) override {
+        if (m_app.m_pTaggingDlg) m_app.m_pTaggingDlg->RemoveClipItem(static_cast<unsigned int>(id));
     }
     void HideAllPmi() override {
         if (!m_app.m_pViewDlg) return;
@@ -349,10 +381,22 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     m_pViewDlg->isEmbedded = [this] { return m_bNotEmbedded == 0; };
     m_pFrame->SetPaneWidget(IDW_VIEWS_PANE, m_pViewDlg);
     m_pFrame->GetCommandHost()->SetViewsPane(m_pViewDlg);
+    m_pTaggingDlg = new CTaggingDlg;
+    m_pTaggingDlg->SetMainFrame(m_pFrame.get());
+    m_pTaggingDlg->SetViewsPane(m_pViewDlg);
+    m_pTaggingDlg->SetKeyEditorTarget(m_pKeyEditorLink->GetSafeHwnd());
+    m_pFrame->SetPaneWidget(IDW_COLLABORATION_PANE, m_pTaggingDlg);
+    m_pFrame->GetCommandHost()->SetCollaborationPane(m_pTaggingDlg);
+    // The view's hide of a magnetic line reaches the pane through the frame.
+    m_pFrame->GetTarget().OnMessage(WM_COLLAB_UNCHECK_MAGLINE, [this](WPARAM, LPARAM l) -> LRESULT {
+        if (m_pTaggingDlg) m_pTaggingDlg->UncheckMagneticLine(static_cast<unsigned int>(l));
+        return 0;
+    });
     // The tree follows the frame's rebuild message: the scene after a model opened, nothing
     // after a reset.
     m_pFrame->SetReceivers(std::make_unique<PaneReceivers>(*m_pFrame, *this));
     StartAutomation();
+    ConnectCollaborationEvents();
     auto* open = new QShortcut(QKeySequence::Open, m_pFrame.get());
     QObject::connect(open, &QShortcut::activated, m_pFrame.get(),
                      [this] { m_pFrame->OnCommand(ID_FILE_OPEN); });
@@ -382,6 +426,26 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
             Qt::QueuedConnection);
     });
     return 0;
+}
+
+void CKoltaApp::ConnectCollaborationEvents() {
+    if (!m_pTaggingDlg) return;
+    auto events = [this]() -> kolta::automation::CKoltaEvents* {
+        return m_pAutomation ? &m_pAutomation->Events() : nullptr;
+    };
+    CTaggingDlg::ContainerEvents& pane = m_pTaggingDlg->events;
+    pane.tagDelete = [events](const std::wstring& ids, const std::wstring& labels) {
+        if (auto* sink = events()) sink->FireOnTagDelEvent(ids, labels);
+    };
+    pane.tagEdit = [events](const std::wstring& id, const std::wstring& label) {
+        if (auto* sink = events()) sink->FireOnTagEditEvent(id, label);
+    };
+    pane.magneticLineDelete = [events](const std::wstring& ids) {
+        if (auto* sink = events()) sink->FireOnDelMegneticLine(ids);
+    };
+    pane.magneticLineProperties = [events](const std::wstring& id) {
+        if (auto* sink = events()) sink->FireOnMegneticLinePropertySet(id);
+    };
 }
 
 void CKoltaApp::ShowMainWindow() {
@@ -480,6 +544,7 @@ int CKoltaApp::ExitInstance(int status) {
     m_pFrame.reset();
     m_pView = nullptr;
     m_pViewDlg = nullptr;
+    m_pTaggingDlg = nullptr;
     m_pDocument.reset();
     delete m_pTDriver;
     m_pTDriver = nullptr;
@@ -501,6 +566,10 @@ bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     const bool opened = m_pDocument->OnOpenDocument(path);
     RebuildModelTree();
     if (m_pView) m_pView->OnUpdate();
+    // The collaboration pane first: the views pane then lists the old clip views it converted as
+    // they are now.
+    if (m_pTaggingDlg)
+        m_pTaggingDlg->Reset(m_pDocument->HasModel() ? m_pDocument->GetSceneDocument() : nullptr);
     RebuildViewsPane();
     if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
     return opened;
@@ -521,6 +590,7 @@ void CKoltaApp::DetachPanes() {
     if (m_pAssemblyDlg) m_pAssemblyDlg->RebuildTree(nullptr);
     if (m_pPropertyDlg) m_pPropertyDlg->SetDocument(nullptr);
     if (m_pViewDlg) m_pViewDlg->RebuildTree(nullptr);
+    if (m_pTaggingDlg) m_pTaggingDlg->Reset(nullptr);
 }
 
 void CKoltaApp::RebuildModelTree() {

@@ -44,6 +44,7 @@ class SoKAF_MainDoc;
 class CAssyPropertyDlg;
 class CKeyEditorLink;
 class CViewDialog;
+class CTaggingDlg;
 
 class CKoltaApp {
 public:
@@ -74,6 +75,7 @@ public:
     // bHideAllPMI every PMI hidden.
     void RebuildViewsPane();
     CViewDialog* GetViewsPane() const { return m_pViewDlg; }
+    CTaggingDlg* GetCollaborationPane() const { return m_pTaggingDlg; }
     void OnFileOpen();
     void OnAppAbout();
     void OpenSampleFile();
@@ -101,6 +103,7 @@ private:
     class PaneReceivers;
     bool ReadConfiguration();
     void StartAutomation();
+    void ConnectCollaborationEvents();
     void ShowMainWindow();
     int TakeScreenshot();
 
@@ -113,6 +116,7 @@ private:
     CAssemblyDlg* m_pAssemblyDlg = nullptr;
     CAssyPropertyDlg* m_pPropertyDlg = nullptr;
     CViewDialog* m_pViewDlg = nullptr;
+    CTaggingDlg* m_pTaggingDlg = nullptr;
     // Drops the animations of the instances the panes delete.
     std::unique_ptr<CKeyEditorLink> m_pKeyEditorLink;
     bool m_bSceneStarted = false;

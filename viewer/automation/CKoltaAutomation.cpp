@@ -26,6 +26,7 @@
 #include "CModelNameTranslatePlc.h"
 #include "CModelPropertyTranslatePlc.h"
 #include "CStringTable.h"
+#include "CTaggingDlg.h"
 #include "CViewContext.h"
 #include "HBhvBehaviorManager.h"
 #include "KafPathAccess.h"
@@ -801,10 +802,14 @@ void CKoltaAutomationP::BindNotes() {
                     Mox_Platform::StringToWString(pmi.sdepartment()) + L";" +
                     Mox_Platform::StringToWString(pmi.srole()));
     });
-    // Answered TRUE even outside a container; the collaboration pane that acts on them in
-    // place is not part of this viewer.
-    for (const char* name : {"DelTagMethod", "EditTagMethod", "DeleteNoteByFile"})
+    // Answered TRUE even outside a container; the in-place frame that acts on them is not part
+    // of this viewer.
+    for (const char* name : {"DelTagMethod", "EditTagMethod"})
         m_table.BindMethod(name, [](std::vector<CAutoValue>&) { return Bool(true); });
+    m_table.BindMethod("DeleteNoteByFile", [this](std::vector<CAutoValue>& a) {
+        if (CTaggingDlg* pane = m_app.GetCollaborationPane()) pane->RemoveUserNoteGroupOfFile(a[0].AsBstr());
+        return Bool(true);
+    });
     for (const char* name : {"GetActiveNoteFilePath", "GetModelChildren"})
         m_table.BindMethod(name, [](std::vector<CAutoValue>&) { return Text(L""); });
 }

@@ -351,7 +351,9 @@ TEST_F(Automation, TheViewListHoldsTheStandardAndTheModelViews) {
     EXPECT_EQ(Call("GetModelViewList"), S(L""));
     ASSERT_TRUE(Call("Open", {S(KOLTA_SAMPLES L"/bracket-assembly.kaf")}).AsBool());
     const QStringList entries = QString::fromStdWString(Call("GetModelViewList").AsBstr()).split(';');
-    ASSERT_EQ(entries.size(), 10);
+    // The sample's two views and the clip-plane view its old clip view was converted into.
+    ASSERT_EQ(entries.size(), 11);
+    EXPECT_TRUE(entries[10].section(',', 1).startsWith(QStringLiteral("ClipPlane")));
     EXPECT_EQ(entries[0], QStringLiteral("16777217,Front"));
     EXPECT_EQ(entries[4], QStringLiteral("16777221,Top"));
     EXPECT_EQ(entries[7], QStringLiteral("16777224,Zoom Fit"));

@@ -226,7 +226,8 @@ TEST(RunningViews, SavedViewsLandUnderTheirGroupsByUsage) {
     // The list of views: eight standard ones, then every model view with 0x2000000.
     std::vector<std::wstring> list;
     pane->GetModelViewList(list);
-    ASSERT_EQ(list.size(), 12u);
+    // The four views written, and the clip-plane view the sample's old clip view became.
+    ASSERT_EQ(list.size(), 13u);
     EXPECT_EQ(list.front(), L"16777217," + CStringTable::LoadString(62202));
     EXPECT_EQ(list[7], L"16777224," + CStringTable::LoadString(62210));
     Mox_ProtoType* proto = run.scene()->getDefaultMoxProto();
@@ -451,8 +452,12 @@ TEST(RunningViews, TheChangeViewDialogAsksOnlyWhenTheClipStateDiffers) {
     QTabBar* bar = tabs->GetTabBar();
     std::vector<SoKAF_NodeKit*> planes;
     CGraphOperation::GetAllClipPlaneKit(CGraphOperation::GetRootNodeKit(run.scene(), ""), planes);
-    ASSERT_EQ(planes.size(), 1u);
+    // The model's own plane, and the one the sample's old clip view was converted into.
+    ASSERT_EQ(planes.size(), 2u);
     SoKAF_NodeKit* plane = planes.front();
+    std::wstring planeName;
+    plane->getKAFName(planeName);
+    ASSERT_EQ(planeName, L"Cut plane");
     const int iso = run.TabOf("Isometric"), front = run.TabOf("Front base");
 
     // Nothing stored, nothing visible: no question.
