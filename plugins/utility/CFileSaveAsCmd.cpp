@@ -25,6 +25,7 @@
 #include "MeshTools.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
+#include "Mox_GlobalIDManager.h"
 #include "Mox_Instance.h"
 #include "Mox_PlacementPath.h"
 #include "Mox_Platform.h"
@@ -180,7 +181,14 @@ public:
             e.proto->SetCADFileTop(e.top);
             e.proto->SetFile(e.file);
         }
+        // Nothing of the document names them any more: a later save under the same key makes
+        // a file of its own again.
+        Mox_GlobalIDManager* ids = m_manager->GetGlobalIDManger();
         for (Mox_File* file : made) {
+            if (ids) {
+                ids->DelFileID(file->GetFileID());
+                ids->DelCADFilePath(file->GetCADFilePath());
+            }
             m_manager->RemoveFile(file);
             Mox_File::LetGo(file);
         }

@@ -298,6 +298,15 @@ TEST_F(SaveAs, SinglePartIsSavedAndTheDocumentKeepsItsFiles) {
     ASSERT_NE(part.GetTopProtoTypeByIndex(0), nullptr);
     EXPECT_EQ(part.GetTopProtoTypeByIndex(0)->GetProtoName(), proto->GetProtoName());
 
+    // Saved again to the same name (replacing it when asked), and the document is still whole.
+    fs::remove(m_home.path() / "green.kaf");
+    { std::ofstream(m_home.path() / "green.kaf") << "old"; }
+    EXPECT_EQ(SaveAsWith(m_home.path() / "green.kaf"), 1);
+    EXPECT_EQ(Prompts().size(), 1u);  // the question to replace the file
+    Mox_DocumentManager again;
+    EXPECT_EQ(again.LoadDocument((m_home.path() / "green.kaf").wstring()), MOX_SUCCESS);
+    EXPECT_EQ(proto->GetFile(), file);
+
     // The whole document still saves as one model of three instances.
     Select({""});
     EXPECT_EQ(SaveAsWith(m_home.path() / "after"), 1);
