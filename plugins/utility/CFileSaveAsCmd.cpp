@@ -30,6 +30,7 @@
 #include "Mox_PlacementPath.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
+#include "Mox_SaveNames.h"
 #include "Mox_Utility.h"
 #include "ScnStoreTools.h"
 #include "SoKAF_ComponentKit.h"
@@ -58,11 +59,6 @@ void TellStatus(MOX_STATUS status) {
         Tell(IDS_WRITE_FAILED);
     else
         Tell(IDS_SAVE_FAILED, QString::number(status));
-}
-
-bool EndsWithKaf(const std::wstring& name) {
-    return name.size() >= 4 &&
-           (name.compare(name.size() - 4, 4, L".kaf") == 0 || name.compare(name.size() - 4, 4, L".KAF") == 0);
 }
 
 std::filesystem::path FsPath(const std::wstring& path) {
@@ -255,12 +251,7 @@ public:
 };
 
 std::wstring CFileSaveAsCmd::DefaultDocumentName(const std::wstring& loadPath) {
-    std::wstring name = Mox_Platform::PathName(loadPath);
-    while (EndsWithKaf(name)) name.resize(name.size() - 4);
-    std::wstring out;
-    for (wchar_t c : name)
-        if (c != L'"') out += c == L'.' ? L'_' : c;
-    return out;
+    return Mox_DefaultSaveName(loadPath);
 }
 
 MoxCompressTypeEnum CFileSaveAsCmd::CompressionOf(int position) {
@@ -358,12 +349,12 @@ void CFileSaveAsCmdP::Process(const SaveAsRequest& request) {
         }
     } else if (request.wholeDocument) {
         SaveAsRequest whole = request;
-        if (!EndsWithKaf(whole.path)) whole.path += L".kaf";
+        if (!Mox_HasKafEnding(whole.path)) whole.path += L".kaf";
         if (MayWrite(whole.path)) SaveWhole(whole);
     } else {
         SoPath* first = document->getPath(0);
         std::wstring target = request.path;
-        if (!EndsWithKaf(target) && !Inside(first)) target += L".kaf";
+        if (!Mox_HasKafEnding(target) && !Inside(first)) target += L".kaf";
         std::string hex;
         if (ScnStoreTools::SoPathToStrPath(first, hex) == 0 && MayWrite(target))
             SaveSingle(request.manager, hex, target);

@@ -21,6 +21,7 @@
 #include "Mox_File.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
+#include "Mox_SaveNames.h"
 #include "Mox_UserData.h"
 #include "ShellFolders.h"
 #include "SoKAF_BodyKit.h"
@@ -44,12 +45,6 @@ std::filesystem::path FsPath(const std::wstring& path) {
     return std::filesystem::path(Mox_Platform::WStringToString(path));
 }
 
-bool EndsWithKaf(const std::wstring& name) {
-    if (name.size() < 4) return false;
-    const std::wstring tail = name.substr(name.size() - 4);
-    return tail == L".kaf" || tail == L".KAF";
-}
-
 // The string with its %s filled, through the string table.
 void ShowFormatted(UINT id, const std::wstring& value) {
     const QString text = QString::fromStdWString(CStringTable::LoadString(id));
@@ -70,14 +65,7 @@ MoxCompressTypeEnum CompressionOf(int index) {
 }  // namespace
 
 std::wstring CModelSaver::DefaultSaveName(const std::wstring& loadPath) {
-    std::wstring name = Mox_Platform::PathName(loadPath);
-    while (EndsWithKaf(name)) name.resize(name.size() - 4);
-    std::wstring out;
-    for (wchar_t c : name) {
-        if (c == L'"') continue;
-        out += c == L'.' ? L'_' : c;
-    }
-    return out;
+    return Mox_DefaultSaveName(loadPath);
 }
 
 std::wstring CModelSaver::KafTargetPath(const std::wstring& path) {
