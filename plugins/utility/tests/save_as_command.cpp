@@ -3,7 +3,6 @@
 // types a name.
 #include <Inventor/SoPath.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QString>
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include "ScnStoreTools.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
+#include "UtilityStrings.h"
 #include "View3DInventorViewer.h"
 #include "support/ViewerTestSupport.h"
 
@@ -228,16 +228,11 @@ TEST_F(SaveAs, WholeDocumentWithoutAnimationsWritesTheModelOnly) {
     EXPECT_FALSE(fs::exists(m_home.path() / "plainAE.xml"));
     EXPECT_FALSE(fs::exists(m_home.path() / "plain_aeres"));
 
-    // A folder that cannot be written is reported.
-    const fs::path locked = m_home.path() / "locked";
-    fs::create_directories(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    if (!fs::exists(locked / "probe") && ::access(locked.c_str(), W_OK) != 0) {
-        EXPECT_EQ(SaveAsWith(locked / "model"), 1);
-        EXPECT_FALSE(fs::exists(locked / "model.kaf"));
-        ASSERT_EQ(Prompts().size(), 1u);
-    }
-    fs::permissions(locked, fs::perms::owner_all);
+    // A folder where no file can be made, even by root: the failure is reported.
+    EXPECT_EQ(SaveAsWith("/proc/kolta-save-as"), 1);
+    EXPECT_FALSE(fs::exists("/proc/kolta-save-as.kaf"));
+    ASSERT_EQ(Prompts().size(), 1u);
+    EXPECT_EQ(Prompts()[0].text, UtilityText(IDS_WRITE_FAILED));
 }
 
 TEST_F(SaveAs, TheStlTypeExportsTheModelAsStl) {
