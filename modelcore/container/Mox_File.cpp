@@ -190,6 +190,13 @@ MOX_STATUS Mox_File::DelTopProtoTypeFromFile(Mox_ProtoType* proto) {
     return MOX_SUCCESS;
 }
 
+MOX_STATUS Mox_File::TakeTopProtoType(Mox_ProtoType* proto) {
+    auto it = std::find(m_topProtos.begin(), m_topProtos.end(), proto);
+    if (!proto || it == m_topProtos.end()) return MOX_FAILURE;
+    m_topProtos.erase(it);
+    return MOX_SUCCESS;
+}
+
 void Mox_File::AddMember(Mox_File* file) {
     if (file) ++file->m_members;
 }

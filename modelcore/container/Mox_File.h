@@ -213,6 +213,9 @@ public:
     MOX_STATUS AddTopProtoType(Mox_ProtoType* proto);
     // Deletes the prototype; the block itself may go with it (see LetGo).
     MOX_STATUS DelTopProtoTypeFromFile(Mox_ProtoType* proto);
+    // Takes the prototype off the block's top prototypes without deleting it; -1 when it is not
+    // one of them.
+    MOX_STATUS TakeTopProtoType(Mox_ProtoType* proto);
 
     // ---- lifetime ----
     // The prototypes whose block this is count themselves in and out here. A block that its

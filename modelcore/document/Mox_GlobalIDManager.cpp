@@ -68,6 +68,10 @@ MOX_STATUS Mox_GlobalIDManager::RegCADFilePath(std::wstring path, std::uint32_t&
     return RegisterText(m_cadPaths, m_cadPathCounter, path, id);
 }
 
+MOX_STATUS Mox_GlobalIDManager::DelCADFilePath(std::wstring path) {
+    return m_cadPaths.erase(Key(path)) ? MOX_SUCCESS : MOX_ERR_NO_OBJECT;
+}
+
 MOX_STATUS Mox_GlobalIDManager::GetCADFileIDByPath(std::wstring path, std::uint32_t& id) {
     auto it = m_cadPaths.find(Key(path));
     if (it == m_cadPaths.end()) {

@@ -34,6 +34,8 @@ public:
 
     MOX_STATUS RegCADFilePath(std::wstring path, std::uint32_t& id);
     MOX_STATUS GetCADFileIDByPath(std::wstring path, std::uint32_t& id);
+    // Forgets the path, so that the next registration of it makes a new file.
+    MOX_STATUS DelCADFilePath(std::wstring path);
     MOX_STATUS DelCADFileIDByPath(std::wstring path);
 
     MOX_STATUS RegInstanceID(Mox_Instance* instance, std::uint32_t& id);

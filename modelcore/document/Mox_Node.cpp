@@ -343,6 +343,13 @@ MOX_STATUS Mox_Node::DelNodeConnector(std::uint32_t nodeID, std::uint32_t entity
     return MOX_SUCCESS;
 }
 
+MOX_STATUS Mox_Node::RemoveNodeConnector(const Mox_NodeConnector* connector) {
+    auto it = std::find(m_connectors.begin(), m_connectors.end(), connector);
+    if (connector == nullptr || it == m_connectors.end()) return MOX_FAILURE;
+    m_connectors.erase(it);
+    return MOX_SUCCESS;
+}
+
 // ---- writing ----
 
 MOX_STATUS Mox_Node::WriteNodeSegment(Mox_File* file, const std::vector<ChildLink>& links) {

@@ -105,9 +105,11 @@ public:
     MOX_STATUS AddNodeConnector(Mox_NodeConnector* connector);
     std::uint64_t GetNodeConnectorNum() const { return m_connectors.size(); }
     Mox_NodeConnector* GetNodeConnectorByIndex(std::uint64_t index) const;
-    // Both take the connector out of the list without deleting it.
+    // These take the connector out of the list without deleting it; the first two the first
+    // connector that matches, the last exactly the one given.
     MOX_STATUS DelNodeConnector(std::wstring linkProto);
     MOX_STATUS DelNodeConnector(std::uint32_t nodeID, std::uint32_t entityType);
+    MOX_STATUS RemoveNodeConnector(const Mox_NodeConnector* connector);
 
     // The node segment, its sub-segments, END 1007 and the children's subtrees.
     MOX_STATUS WriteFile(Mox_File* file);

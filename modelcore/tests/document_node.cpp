@@ -170,6 +170,21 @@ TEST(Node, OwnsInfosAndConnectorsUntilTakenOut) {
     // Taken out means no longer owned.
     delete byLink;
     delete byNode;
+
+    // The exact connector, even when an earlier one carries the same link text.
+    auto* viewLink = new Mox_NodeConnector(f.proto);
+    viewLink->SetLinkProto(L"1|2");
+    viewLink->SetLinkNode(7);
+    auto* partLink = new Mox_NodeConnector(f.proto);
+    partLink->SetLinkProto(L"1|2");
+    node->AddNodeConnector(viewLink);
+    node->AddNodeConnector(partLink);
+    EXPECT_EQ(node->RemoveNodeConnector(nullptr), MOX_FAILURE);
+    EXPECT_EQ(node->RemoveNodeConnector(partLink), MOX_SUCCESS);
+    EXPECT_EQ(node->RemoveNodeConnector(partLink), MOX_FAILURE);
+    ASSERT_EQ(node->GetNodeConnectorNum(), 2u);
+    EXPECT_EQ(node->GetNodeConnectorByIndex(1), viewLink);
+    delete partLink;
 }
 
 TEST(Node, SharedChildOutlivesEitherParent) {

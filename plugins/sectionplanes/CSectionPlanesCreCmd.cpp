@@ -18,6 +18,7 @@
 #include "Mox_PlaneSurface.h"
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
+#include "SectionPlanesParams.h"
 #include "SectionPlanesStrings.h"
 #include "SoFiltPinBoundingBoxAction.h"
 #include "SoKAF_ComponentKit.h"
@@ -41,19 +42,6 @@ constexpr float kSamePoint = 0.001f;
 constexpr float kCollinear = 0.0001f;
 constexpr float kFaceOffset = 0.001f;
 
-// 0x00BBGGRR as 0..1 components, alpha 0.
-MOX_RGBA32 RefColour(int ref) {
-    return MOX_RGBA32{float(ref & 0xFF) / 255.0f, float((ref >> 8) & 0xFF) / 255.0f,
-                      float((ref >> 16) & 0xFF) / 255.0f, 0.0f};
-}
-
-int IntParam(const CBaseCmdObj& cmd, const wchar_t* name, int fallback) {
-    SoKAF_Value value;
-    int out = fallback;
-    if (cmd.GetParamValue(name, value) == 0 && value.getValue(out) != 0) out = fallback;
-    return out;
-}
-
 const SoKAF_EntityDetail* EntityDetail(const SoDetail* detail) {
     return detail && detail->isOfType(SoKAF_EntityDetail::getClassTypeId())
                ? static_cast<const SoKAF_EntityDetail*>(detail)
@@ -67,6 +55,9 @@ KAF_FULL_PATH_ACCESS bool HasComponent(const SoPath* path) {
 }
 
 }  // namespace
+
+using sectionplanes::IntParam;
+using sectionplanes::RefColour;
 
 class CSectionPlanesCreCmdP {
 public:
@@ -90,9 +81,8 @@ public:
 };
 
 void CSectionPlanesCreCmdP::Status(const wchar_t* text) const {
-    CMessageTarget* manager = CMessageTarget::FromHandle(command->GetParent());
-    HWND frame = manager ? manager->GetParent() : nullptr;
-    if (frame) SendMessage(frame, WM_FRAME_STATUS_PANE_TEXT, 0, reinterpret_cast<LPARAM>(text));
+    if (HWND frame = sectionplanes::MainWindow(*command))
+        SendMessage(frame, WM_FRAME_STATUS_PANE_TEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
 void CSectionPlanesCreCmdP::mouseCB(void* data, SoEventCallback* cb) {
@@ -144,9 +134,7 @@ void CSectionPlanesCreCmd::Init() {
     CBaseCmdObj::Init();
     m_nClipPlaneType = IntParam(*this, L"ClipPlaneType", 0);
     m_nCreOption = IntParam(*this, L"ClipPlaneCreOption", 0);
-    SoKAF_Value colour;
-    if (GetParamValue(L"ClipPlaneColor", colour) == 0)
-        d->planeColour = RefColour(IntParam(*this, L"ClipPlaneColor", -1));
+    d->planeColour = sectionplanes::ColourParam(*this, L"ClipPlaneColor", d->planeColour);
     d->document = GetMainDocKit();
     if (!d->document || d->mouseCallback) return;
     d->mouseCallback = new SoEventCallback;

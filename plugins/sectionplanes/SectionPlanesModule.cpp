@@ -1,6 +1,10 @@
 // The module record of the section plug-in: twelve commands in the block 0x6180, their names and
 // image ids; no priorities, no images.
+#include "CApplyToSelectionCmd.h"
+#include "CClipPlaneToggleCmds.h"
+#include "CRelatedViewCmd.h"
 #include "CSectionPlanesCreCmd.h"
+#include "CSectionPlanesLineCreCmd.h"
 #include "CmdModInfo.h"
 #include "SectionPlanesExport.h"
 #include "SectionPlanesStrings.h"
@@ -12,7 +16,7 @@ constexpr UINT kModuleId = 24960;
 struct CommandEntry {
     UINT id;
     const wchar_t* name;
-    const CRuntimeClass* record;  // null while the command is not part of this build
+    const CRuntimeClass* record;
 };
 
 const CommandEntry kCommands[] = {
@@ -21,13 +25,13 @@ const CommandEntry kCommands[] = {
     {24963, L"YZ平面", KOLTA_RUNTIME_CLASS(CSectionPlanesCreCmd)},
     {24964, L"根据三点创建", KOLTA_RUNTIME_CLASS(CSectionPlanesCreCmd)},
     {24965, L"实体上的面", KOLTA_RUNTIME_CLASS(CSectionPlanesCreCmd)},
-    {24966, L"剪切", nullptr},
-    {24967, L"盖面", nullptr},
-    {24968, L"反向", nullptr},
-    {24969, L"剖面线", nullptr},
-    {24970, L"应用至选定项", nullptr},
-    {24971, L"联合模式", nullptr},
-    {24972, L"关联到视图", nullptr},
+    {24966, L"剪切", KOLTA_RUNTIME_CLASS(CClipPlaneCuttingCmd)},
+    {24967, L"盖面", KOLTA_RUNTIME_CLASS(CClipPlaneCappingCmd)},
+    {24968, L"反向", KOLTA_RUNTIME_CLASS(CClipPlaneReverseCmd)},
+    {24969, L"剖面线", KOLTA_RUNTIME_CLASS(CSectionPlanesLineCreCmd)},
+    {24970, L"应用至选定项", KOLTA_RUNTIME_CLASS(CApplyToSelectionCmd)},
+    {24971, L"联合模式", KOLTA_RUNTIME_CLASS(CClipPlaneUnionCmd)},
+    {24972, L"关联到视图", KOLTA_RUNTIME_CLASS(CRelatedViewCmd)},
 };
 
 }  // namespace

@@ -85,6 +85,8 @@ typedef std::pair<int, int> MeshEdge;
 
 // Static operations on triangle meshes held as plain arrays; no state, no instances.
 // Safe to call from any thread.
+class SoNode;
+
 class SCENESTORE_API MeshTools {
 public:
     // Results of ReadSTL and STLToMesh.
@@ -118,6 +120,9 @@ public:
 
     // Writes the facets as a binary STL file (80-byte header, count, 50 bytes a facet) or as
     // ASCII; the normal of each facet is its corners' unit normal (zero for a degenerate one).
+    // Every triangle the scene draws of the model's bodies and STL meshes, in world coordinates;
+    // notes, dimensions, saved views and markers are left out.
+    static std::vector<_triVtx> CollectWorldTriangles(SoNode* scene);
     // The file is written beside the target and renamed over it: STL_OK or STL_ERR_WRITE.
     static int WriteSTL(const char* path, const std::vector<_triVtx>& facets, bool ascii);
     // The file's bytes as WriteSTL writes them.

@@ -11,6 +11,7 @@
 #include <QString>
 #include <system_error>
 
+#include "AnimModelFiles.h"
 #include "CAnimEngineManager.h"
 #include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
@@ -21,6 +22,7 @@
 #include "Mox_File.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
+#include "Mox_SaveNames.h"
 #include "Mox_UserData.h"
 #include "ShellFolders.h"
 #include "SoKAF_BodyKit.h"
@@ -44,12 +46,6 @@ std::filesystem::path FsPath(const std::wstring& path) {
     return std::filesystem::path(Mox_Platform::WStringToString(path));
 }
 
-bool EndsWithKaf(const std::wstring& name) {
-    if (name.size() < 4) return false;
-    const std::wstring tail = name.substr(name.size() - 4);
-    return tail == L".kaf" || tail == L".KAF";
-}
-
 // The string with its %s filled, through the string table.
 void ShowFormatted(UINT id, const std::wstring& value) {
     const QString text = QString::fromStdWString(CStringTable::LoadString(id));
@@ -70,14 +66,7 @@ MoxCompressTypeEnum CompressionOf(int index) {
 }  // namespace
 
 std::wstring CModelSaver::DefaultSaveName(const std::wstring& loadPath) {
-    std::wstring name = Mox_Platform::PathName(loadPath);
-    while (EndsWithKaf(name)) name.resize(name.size() - 4);
-    std::wstring out;
-    for (wchar_t c : name) {
-        if (c == L'"') continue;
-        out += c == L'.' ? L'_' : c;
-    }
-    return out;
+    return Mox_DefaultSaveName(loadPath);
 }
 
 std::wstring CModelSaver::KafTargetPath(const std::wstring& path) {
@@ -88,11 +77,7 @@ std::wstring CModelSaver::KafTargetPath(const std::wstring& path) {
 }
 
 std::wstring CModelSaver::ReplaceExtension(const std::wstring& path, const std::wstring& suffix) {
-    const std::size_t sep = Mox_Platform::LastPathSeparator(path);
-    const std::size_t nameStart = sep == std::wstring::npos ? 0 : sep + 1;
-    const std::size_t dot = path.rfind(L'.');
-    if (dot == std::wstring::npos || dot <= nameStart) return path + suffix;
-    return path.substr(0, dot) + suffix;
+    return NS_AnimEngine::ReplaceModelExtension(path, suffix);
 }
 
 bool CModelSaver::IsInTemporaryFolder(const std::wstring& path) {
@@ -112,69 +97,11 @@ bool CModelSaver::IsInTemporaryFolder(const std::wstring& path) {
 
 bool CModelSaver::CopyAnimationResources(const std::wstring& loadPath, const std::wstring& savedPath,
                                          std::wstring& error) {
-    error.clear();
-    if (loadPath.empty()) return true;
-    const std::filesystem::path source = NS_AnimEngine::HBhvUtility::GetResourceFolder(FsPath(loadPath));
-    const std::filesystem::path target = NS_AnimEngine::HBhvUtility::GetResourceFolder(FsPath(savedPath));
-    std::error_code ec;
-    if (!std::filesystem::is_directory(source, ec)) return true;
-    if (std::filesystem::exists(target, ec) && std::filesystem::equivalent(source, target, ec)) return true;
-    std::filesystem::create_directories(target, ec);
-    if (!ec)
-        std::filesystem::copy(
-            source, target,
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec) return true;
-    error = Mox_Platform::StringToWString(target.string() + ": " + ec.message());
-    return false;
+    return NS_AnimEngine::CopyAnimationResources(loadPath, savedPath, error);
 }
-
-namespace {
-
-// True when the shape being traversed belongs to a body or an STL mesh of the model: notes,
-// dimensions and their glyphs, saved views and markers are no part of it.
-bool IsModelGeometry(const SoPath* path) {
-    bool body = false;
-    for (int i = kafFullLength(path) - 1; i >= 0; --i) {
-        const SoNode* node = path->getNode(i);
-        if (node->isOfType(SoKAF_FdtKit::getClassTypeId()) ||
-            node->isOfType(SoKAF_ModelDisplay::getClassTypeId()))
-            return false;
-        if (node->isOfType(SoKAF_BodyKit::getClassTypeId()) ||
-            node->isOfType(SoKAF_MeshKit::getClassTypeId()))
-            body = true;
-    }
-    return body;
-}
-
-}  // namespace
 
 std::vector<_triVtx> CModelSaver::CollectWorldTriangles(SoNode* scene) {
-    std::vector<_triVtx> triangles;
-    if (!scene) return triangles;
-    SoCallbackAction action;
-    // PMI carries no triangles of the model: not even traversed.
-    action.addPreCallback(
-        SoKAF_FdtKit::getClassTypeId(),
-        [](void*, SoCallbackAction*, const SoNode*) { return SoCallbackAction::PRUNE; }, nullptr);
-    action.addTriangleCallback(
-        SoShape::getClassTypeId(),
-        [](void* data, SoCallbackAction* a, const SoPrimitiveVertex* v1, const SoPrimitiveVertex* v2,
-           const SoPrimitiveVertex* v3) {
-            if (!IsModelGeometry(a->getCurPath())) return;
-            const SbMatrix& m = a->getModelMatrix();
-            _vtx corners[3];
-            const SoPrimitiveVertex* v[3] = {v1, v2, v3};
-            for (int i = 0; i < 3; ++i) {
-                SbVec3f p;
-                m.multVecMatrix(v[i]->getPoint(), p);
-                corners[i] = {p[0], p[1], p[2]};
-            }
-            static_cast<std::vector<_triVtx>*>(data)->push_back({corners[0], corners[1], corners[2]});
-        },
-        &triangles);
-    action.apply(scene);
-    return triangles;
+    return MeshTools::CollectWorldTriangles(scene);
 }
 
 bool CModelSaver::ExportStl(const std::wstring& path, SoNode* scene, bool ascii) {
@@ -192,15 +119,7 @@ void CModelSaver::StoreDisplayState() const {
 }
 
 void CModelSaver::AddAnimationUserData(Mox_DocumentManager* manager) const {
-    NS_AnimEngine::CAnimEngineManager* animations = m_host.GetAnimationManager();
-    Mox_ProtoType* top = manager ? manager->GetDefaultTopProtoType() : nullptr;
-    if (!animations || !top) return;
-    NS_AnimEngine::HUtilityXMLGenerator xml;
-    xml.Reset();
-    animations->Serialize(&xml);
-    auto* data = new Mox_UserData(top);
-    data->SetUserData(L"Animation", 1, xml.GetBuffer(), xml.GetBufferSize(), L"");
-    if (top->AddUserData(data) != MOX_SUCCESS) delete data;
+    NS_AnimEngine::StoreAnimationUserData(manager, m_host.GetAnimationManager());
 }
 
 Mox_DocumentManager* CModelSaver::SavableManager() const {

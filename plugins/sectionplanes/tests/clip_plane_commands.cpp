@@ -118,9 +118,12 @@ TEST_F(ClipPlanes, ManagerLoadsTheSectionRecord) {
     EXPECT_TRUE(module->priorities.empty());
     EXPECT_TRUE(module->messages.empty());
     EXPECT_TRUE(module->largeImages.empty() && module->smallImages.empty());
-    EXPECT_EQ(module->commands.size(), 5u);
-    for (UINT id = 24961; id <= 24965; ++id)
-        EXPECT_STREQ(module->commands.at(id)->ClassName(), "CSectionPlanesCreCmd");
+    const char* classNames[] = {"CSectionPlanesCreCmd", "CSectionPlanesCreCmd", "CSectionPlanesCreCmd",
+                                "CSectionPlanesCreCmd", "CSectionPlanesCreCmd", "CClipPlaneCuttingCmd",
+                                "CClipPlaneCappingCmd", "CClipPlaneReverseCmd", "CSectionPlanesLineCreCmd",
+                                "CApplyToSelectionCmd", "CClipPlaneUnionCmd",   "CRelatedViewCmd"};
+    ASSERT_EQ(module->commands.size(), 12u);
+    for (UINT i = 0; i < 12; ++i) EXPECT_STREQ(module->commands.at(24961 + i)->ClassName(), classNames[i]);
 
     // The run-time class export fills only the command table.
     using Fill = void (*)(__CmdModInfo*);
@@ -129,7 +132,7 @@ TEST_F(ClipPlanes, ManagerLoadsTheSectionRecord) {
     __CmdModInfo record;
     classes(&record);
     classes(nullptr);
-    EXPECT_EQ(record.commands.size(), 5u);
+    EXPECT_EQ(record.commands.size(), 12u);
     EXPECT_TRUE(record.names.empty());
     EXPECT_EQ(record.moduleId, 0u);
 
