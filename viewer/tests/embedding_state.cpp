@@ -279,7 +279,14 @@ TEST(RunningEmbedding, TheDocumentStoresTheViewsCameraAndReadsAStateBack) {
     ASSERT_TRUE(running.app.OpenDocumentFile(model));
     ASSERT_NE(doc->GetDocData()->GetEmbeddingState(), nullptr);
     EXPECT_TRUE(doc->GetDocData()->GetEmbeddingState()->m_bFromFile);
-    SoCamera* camera = doc->GetActiveView()->GetViewer()->getCamera();
+    // The perspective switch keeps a copy of the new camera.
+    CKoltaView* view = doc->GetActiveView();
+    const bool wasPerspective = view->IsPerspective();
+    view->TogglePerspective();
+    const CEmbeddingState* kept = doc->GetDocData()->GetEmbeddingState();
+    EXPECT_EQ(kept->m_pPerspCamera != nullptr, !wasPerspective);
+    EXPECT_EQ(kept->m_pOrthoCamera != nullptr, wasPerspective);
+    SoCamera* camera = view->GetViewer()->getCamera();
     ASSERT_NE(camera, nullptr);
     CArchive stored;
     ASSERT_TRUE(doc->Serialize(stored));
