@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "OffscreenContext.h"
+#include "QtOffscreenContext.h"
 
 namespace rendertest {
 
@@ -35,7 +35,7 @@ bool InitOffscreenRendering() {
         (void)application;
     }
     if (!SoDB::isInitialized()) SoDB::init();
-    InstallQtOffscreenContext();
+    kolta::InstallQtOffscreenContext();
     ready = 1;
     return true;
 }

@@ -20,6 +20,7 @@
 #include "CKoltaApp.h"
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
+#include "CKoltaSrvrItem.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CMessageTarget.h"
@@ -936,6 +937,11 @@ bool CKoltaAutomation::InstanceOfPath(SoPath* path, std::wstring& placement, std
     }
     placement = hex.empty() ? L"PATH|0" : L"PATH|0|" + Mox_Platform::StringToWString(hex);
     return found;
+}
+
+bool CKoltaAutomation::ExportPreview(const std::wstring& file) {
+    CKoltaDoc* doc = m_p->Doc();
+    return doc && !file.empty() && CKoltaSrvrItem(*doc).ExportPreview(std::filesystem::path(file));
 }
 
 void CKoltaAutomation::OnScenePick(SoPath* path) {

@@ -7,6 +7,8 @@
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "CEmbeddingState.h"
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
+#include "CKoltaSrvrItem.h"
 #include "CKoltaView.h"
 #include "KoltaTestBytes.h"
 #include "View3DInventorViewer.h"
@@ -314,4 +317,53 @@ TEST(RunningEmbedding, TheDocumentStoresTheViewsCameraAndReadsAStateBack) {
     // Emptying the document drops it.
     doc->OnFileClose();
     EXPECT_EQ(doc->GetDocData()->GetEmbeddingState(), nullptr);
+}
+
+TEST(RunningEmbedding, ThePreviewDrawsTheModelLitOnTheViewsBackground) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    RunningViewer running("running_preview", {"Kolta"});
+    ASSERT_EQ(running.status, 0);
+    CKoltaSrvrItem item(*running.doc());
+    QSize extent(1, 1);
+    EXPECT_FALSE(item.OnGetExtent(4, extent));  // the icon aspect
+    EXPECT_EQ(extent, QSize(1, 1));
+    EXPECT_TRUE(item.OnGetExtent(CKoltaSrvrItem::DVASPECT_CONTENT, extent));
+    EXPECT_EQ(extent, QSize(6000, 6000));
+    EXPECT_FALSE(item.OnDraw(nullptr));
+    // No model: nothing to draw, nothing exported.
+    const std::filesystem::path file = std::filesystem::path(KOLTA_SHOT_DIR) / "embedding-preview.png";
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::remove(file);
+    EXPECT_TRUE(item.RenderPicture().isNull());
+    EXPECT_FALSE(item.ExportPreview(file));
+
+    ASSERT_TRUE(running.app.OpenDocumentFile(KOLTA_SAMPLES "/bracket-assembly.kaf"));
+    View3DInventorViewer* viewer = running.doc()->GetActiveView()->GetViewer();
+    viewer->setBackgroundColor(SbColor(0.2f, 0.4f, 0.6f));
+    ASSERT_TRUE(item.ExportPreview(file));
+    const QImage image(QString::fromStdString(file.string()));
+    ASSERT_EQ(image.size(), QSize(1280, 1280));
+    const QRgb background = qRgb(51, 102, 153);
+    EXPECT_LE(ColourDistance(image.pixel(2, 2), background), 6);
+    EXPECT_LE(ColourDistance(image.pixel(1277, 1277), background), 6);
+    int model = 0, black = 0;
+    for (int y = 0; y < 1280; y += 8)
+        for (int x = 0; x < 1280; x += 8) {
+            const QRgb pixel = image.pixel(x, y);
+            if (ColourDistance(pixel, background) > 30) ++model;
+            if (qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 15) ++black;
+        }
+    // The model fills a good part of the picture and is lit, not a black silhouette.
+    EXPECT_GT(model, 1280 / 8 * 1280 / 8 / 20);
+    EXPECT_LT(black, model / 2);
+
+    // Painted into a device at (1280, 1280) with the picture's size.
+    QImage device(2560, 2560, QImage::Format_RGB32);
+    device.fill(Qt::white);
+    {
+        QPainter painter(&device);
+        EXPECT_TRUE(item.OnDraw(&painter));
+    }
+    EXPECT_EQ(device.pixel(1279, 1279), qRgb(255, 255, 255));
+    EXPECT_LE(ColourDistance(device.pixel(1282, 1282), background), 6);
 }

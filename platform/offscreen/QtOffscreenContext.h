@@ -1,6 +1,6 @@
 #pragma once
 
-namespace rendertest {
+namespace kolta {
 
 // Makes Coin's offscreen rendering (SoOffscreenRenderer) use a Qt OpenGL context: a
 // QOffscreenSurface, a QOpenGLContext (compatibility profile) and a framebuffer object with 24-bit
@@ -8,4 +8,4 @@ namespace rendertest {
 // QGuiApplication; installing twice does nothing.
 void InstallQtOffscreenContext();
 
-}  // namespace rendertest
+}  // namespace kolta

@@ -1,4 +1,4 @@
-#include "OffscreenContext.h"
+#include "QtOffscreenContext.h"
 
 #include <Inventor/C/glue/gl.h>
 
@@ -8,7 +8,7 @@
 #include <QSurfaceFormat>
 #include <memory>
 
-namespace rendertest {
+namespace kolta {
 namespace {
 
 struct QtOffscreen {
@@ -94,4 +94,4 @@ void InstallQtOffscreenContext() {
     cc_glglue_context_set_offscreen_cb_functions(&callbacks);
 }
 
-}  // namespace rendertest
+}  // namespace kolta
