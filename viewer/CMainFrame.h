@@ -145,6 +145,9 @@ public:
     // Opens pages (help, samples, web addresses); QDesktopServices by default.
     void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
     bool GetEmbeddedSelectionFlag() const { return m_bEmbeddedSelection; }
+    // The compact frame that shows the view while the document is embedded, or null: a pick
+    // sends it the picked PMI's text heights.
+    void SetInPlaceFrame(HWND frame) { m_hInPlaceFrame = frame; }
 
     // Markup settings: validates and applies the text-height combo; the colour button;
     // the suffix edit. SetSuffixText: 0 accepted, -1 refused (empty or "*").
@@ -214,6 +217,7 @@ private:
     std::function<void(const std::filesystem::path&)> m_openFile;
     bool m_bRangeEdited = false;
     bool m_bEmbeddedSelection = false;
+    HWND m_hInPlaceFrame = nullptr;
     std::unique_ptr<IFrameReceivers> m_pReceivers;
     FramePdmCalls m_pdm = FramePdmCalls::Bus();
     std::function<bool(const QUrl&)> m_openUrl;
