@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "QtOffscreenContext.h"
+#include "OffscreenContext.h"
 
 namespace rendertest {
 
@@ -35,7 +35,7 @@ bool InitOffscreenRendering() {
         (void)application;
     }
     if (!SoDB::isInitialized()) SoDB::init();
-    kolta::InstallQtOffscreenContext();
+    InstallQtOffscreenContext();
     ready = 1;
     return true;
 }

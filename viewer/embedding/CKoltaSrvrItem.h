@@ -25,8 +25,8 @@ public:
     // Paints the picture with its top-left corner at the logical point (1280, 1280), 1280 by
     // 1280 logical units. False without a device; true with nothing painted without a model.
     bool OnDraw(QPainter* device) const;
-    // The picture; a null image without a model or a view, black when the renderer delivers
-    // other than three components per pixel.
+    // The picture; a null image without a model or a view, black when no OpenGL context can
+    // be made.
     QImage RenderPicture() const;
     // The picture as a PNG file; false without a model or when the file cannot be written.
     bool ExportPreview(const std::filesystem::path& file) const;

@@ -1,4 +1,4 @@
-#include "QtOffscreenContext.h"
+#include "OffscreenContext.h"
 
 #include <Inventor/C/glue/gl.h>
 
@@ -8,7 +8,7 @@
 #include <QSurfaceFormat>
 #include <memory>
 
-namespace kolta {
+namespace rendertest {
 namespace {
 
 struct QtOffscreen {
@@ -94,4 +94,4 @@ void InstallQtOffscreenContext() {
     cc_glglue_context_set_offscreen_cb_functions(&callbacks);
 }
 
-}  // namespace kolta
+}  // namespace rendertest

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kolta {
+namespace rendertest {
 
 // Makes Coin's offscreen rendering (SoOffscreenRenderer) use a Qt OpenGL context: a
 // QOffscreenSurface, a QOpenGLContext (compatibility profile) and a framebuffer object with 24-bit
@@ -8,4 +8,4 @@ namespace kolta {
 // QGuiApplication; installing twice does nothing.
 void InstallQtOffscreenContext();
 
-}  // namespace kolta
+}  // namespace rendertest
