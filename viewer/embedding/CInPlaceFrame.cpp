@@ -45,6 +45,7 @@ constexpr UINT ID_TEXT_HEIGHT_COMBO = 33021;
 constexpr UINT ID_SUFFIX_EDIT = 33094;
 constexpr UINT ID_SUB_PART_NOTE_FIRST = 32998, ID_SUB_PART_NOTE_LAST = 33005;
 constexpr UINT ID_CLIP_FIRST = 24966, ID_CLIP_LAST = 24972;
+constexpr int kPaneWidth = 260;
 
 // Titles, by bar.
 constexpr UINT kBarTitles[CInPlaceFrame::BarCount] = {62919, 32895, 32898, 62301, 62995, 32774, 62700, 32896};
@@ -159,6 +160,7 @@ int CInPlaceFrame::OnCreateControlBars() {
     m_pIdleTimer = new QTimer(this);
     m_pIdleTimer->setInterval(200);
     QObject::connect(m_pIdleTimer, &QTimer::timeout, this, [this] { OnIdleUpdate(); });
+
     m_pIdleTimer->start();
     return 0;
 }
@@ -179,6 +181,8 @@ void CInPlaceFrame::CreateToolBars() {
                       QString::fromStdWString(CStringTable::LoadString(kBarTitles[which])), this)
                 : new QToolBar(QString::fromStdWString(CStringTable::LoadString(kBarTitles[which])), this);
         bar->setObjectName(QStringLiteral("compactBar%1").arg(int(which)));
+        // The long animation bar and the markup bar start rows of their own.
+        if (which == Animation || which == Markup) addToolBarBreak(Qt::TopToolBarArea);
         addToolBar(Qt::TopToolBarArea, bar);
         if (which == FullScreen) bar->setAllowedAreas(Qt::TopToolBarArea);
         bar->hide();
@@ -346,12 +350,21 @@ QLineEdit* CInPlaceFrame::FindEdit(UINT id) const {
 
 void CInPlaceFrame::Toggle(QWidget* widget, bool activate) {
     if (!widget) return;
+    if (auto* pane = qobject_cast<QDockWidget*>(widget)) return ShowDock(pane, !pane->isVisible(), activate);
     widget->setVisible(!widget->isVisible());
-    if (activate && widget->isVisible()) widget->raise();
 }
 
 void CInPlaceFrame::ShowPane(UINT id, bool show) {
-    if (QDockWidget* pane = GetPane(id)) pane->setVisible(show);
+    if (QDockWidget* pane = GetPane(id)) ShowDock(pane, show, false);
+}
+
+void CInPlaceFrame::ShowDock(QDockWidget* pane, bool show, bool activate) {
+    pane->setVisible(show);
+    if (!show) return;
+    if (activate) pane->raise();
+    // A side pane shown first takes the main frame's width, not the narrowest.
+    if (dockWidgetArea(pane) == Qt::LeftDockWidgetArea && pane->width() < kPaneWidth / 2)
+        resizeDocks({pane}, {kPaneWidth}, Qt::Horizontal);
 }
 
 void CInPlaceFrame::Forward(UINT id, UINT mainId) {

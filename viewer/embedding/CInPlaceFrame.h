@@ -98,6 +98,7 @@ private:
     void InstallMessages();
     void Toggle(QWidget* widget, bool activate);
     void ShowPane(UINT id, bool show);
+    void ShowDock(QDockWidget* pane, bool show, bool activate);
     void Forward(UINT id, UINT mainId);
     void OnTextHeight();
     void OnSuffixChanged();
