@@ -15,6 +15,9 @@
 #include "KoltaConfig.pb.h"
 
 class CAnimationCommands;
+namespace NS_AnimEngine {
+class HBhvBehaviorManager;
+}
 class CCmdUI;
 
 class CKoltaDoc;
@@ -135,6 +138,8 @@ public:
     void FillAnimationStoppingCommands(bool saveButtons, bool interference);
     // The update of the animation controls (1010 to 1015, 1017, 33099 to 33111).
     void UpdateAnimationControl(CCmdUI& cmdUI);
+    // The play controls' ticks: the loop, scene, range and play switches (reset never).
+    static std::map<UINT, bool> AnimationTicks(const NS_AnimEngine::HBhvBehaviorManager& animation);
 
     // What the frame's messages and commands ask of panes, view, document and commands.
     void SetReceivers(std::unique_ptr<IFrameReceivers> receivers) {

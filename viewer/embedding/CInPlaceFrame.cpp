@@ -547,20 +547,7 @@ void CInPlaceFrame::OnUpdatePlayControls(CCmdUI& cmdUI) {
         return;
     }
     cmdUI.Enable(!(id == ID_ANIM_RANGE_BEGIN || id == ID_ANIM_RANGE_END) || animation->m_bPlayRange);
-    const std::map<UINT, bool> ticks = {
-        {ID_ANIM_LOOP, animation->m_bLoop},
-        {ID_ANIM_RESET, false},
-        {ID_ANIM_SCENE, animation->m_bPlayScene},
-        {ID_ANIM_RANGE_MODE, animation->m_bPlayRange},
-        {ID_ANIM_PLAY_SOUND, animation->IsPlaySound()},
-        {ID_ANIM_PLAY_PICTURE, animation->IsPlayPic()},
-        {ID_ANIM_PLAY_SHOW_HIDE, animation->IsPlayShowHide()},
-        {ID_ANIM_PLAY_POSITION, animation->IsPlayPosRot()},
-        {ID_ANIM_PLAY_SECTION, animation->IsPlayClipPlane()},
-        {ID_ANIM_PLAY_COLOR, animation->IsPlayColor()},
-        {ID_ANIM_PLAY_COLLISION, animation->IsPlayCollision()},
-        {ID_ANIM_PLAY_TRACK, animation->m_bShowTrackLine},
-    };
+    const std::map<UINT, bool> ticks = CMainFrame::AnimationTicks(*animation);
     if (const auto tick = ticks.find(id); tick != ticks.end()) cmdUI.SetCheck(tick->second ? 1 : 0);
     const std::pair<UINT, const char*> gates[] = {{ID_ANIM_LOOP, "Replay"},
                                                   {ID_ANIM_RESET, "Reset"},

@@ -23,6 +23,7 @@
 #include "CKoltaDBusAdaptor.h"
 #include "CKoltaDoc.h"
 #include "MessageIds.h"
+#include "support/BusClient.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;
@@ -49,27 +50,17 @@ protected:
         ASSERT_EQ(viewer->status, 0);
         ASSERT_NE(viewer->app.GetDBusAdaptor(), nullptr);
         ASSERT_NE(viewer->app.GetCompactFrame(), nullptr);
-        client = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("compact-client")));
-        ASSERT_TRUE(client->isConnected());
+        client = std::make_unique<BusClient>(QStringLiteral("compact-client"));
+        ASSERT_TRUE(client->IsConnected());
     }
     void TearDown() override {
         client.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("compact-client"));
         viewer.reset();
     }
 
     QDBusMessage Send(const QString& interface, const QString& member, const QVariantList& args) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(viewer->app.GetDBusAdaptor()->ServiceName(),
-                                           QLatin1String(CKoltaDBusAdaptor::kPath), interface, member);
-        call.setArguments(args);
-        QDBusPendingCall pending = client->asyncCall(call, 60000);
-        QElapsedTimer timer;
-        timer.start();
-        while (!pending.isFinished() && timer.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return pending.reply();
+        return client->Send(viewer->app.GetDBusAdaptor()->ServiceName(),
+                            QLatin1String(CKoltaDBusAdaptor::kPath), interface, member, args);
     }
     QDBusMessage Call(const QString& member, const QVariantList& args = {}) {
         return Send(QLatin1String(CKoltaDBusAdaptor::kInterface), member, args);
@@ -90,7 +81,7 @@ protected:
     bool BarVisible(CInPlaceFrame::Bar bar) const { return compact()->GetBar(bar)->isVisible(); }
 
     std::unique_ptr<RunningViewer> viewer;
-    std::unique_ptr<QDBusConnection> client;
+    std::unique_ptr<BusClient> client;
 };
 
 }  // namespace
@@ -103,9 +94,9 @@ TEST_F(CompactBus, AContainerOpensSelectsTogglesBarsAndDisablesItems) {
 
     // A selection in the scene comes back as the selection signal.
     CompactSignals selected;
-    ASSERT_TRUE(client->connect(QString(), QLatin1String(CKoltaDBusAdaptor::kPath),
-                                QLatin1String(CKoltaDBusAdaptor::kEventInterface),
-                                QStringLiteral("OnModelSelected"), &selected, SLOT(onSignal(QDBusMessage))));
+    ASSERT_TRUE(client->Connection().connect(
+        QString(), QLatin1String(CKoltaDBusAdaptor::kPath), QLatin1String(CKoltaDBusAdaptor::kEventInterface),
+        QStringLiteral("OnModelSelected"), &selected, SLOT(onSignal(QDBusMessage))));
     Call(QStringLiteral("SelectModels"), {QStringLiteral("PATH|0|4")});
     ASSERT_TRUE(Within([&] { return !selected.received.isEmpty(); }));
     EXPECT_EQ(selected.received.front().arguments(),
