@@ -245,3 +245,15 @@ TEST(CompactFrame, TheTimeLabelReadsHoursMinutesAndSeconds) {
     for (const Case& c : cases)
         EXPECT_EQ(CInPlaceFrame::AnimationTimeText(c.tick, c.tps), c.text) << c.tick << " at " << c.tps;
 }
+
+TEST(CompactFrame, ClosingTheWindowEndsTheEmbeddedViewerWithoutAsking) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    CompactRun run("compact_close");
+    ASSERT_EQ(run.running.status, 0);
+    Settle();
+    ASSERT_TRUE(run.compact()->isVisible());
+    // Embedded, the main frame closes without its exit question.
+    EXPECT_TRUE(run.compact()->close());
+    EXPECT_FALSE(run.compact()->isVisible());
+    EXPECT_TRUE(run.running.process.prompts.empty());
+}
