@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CAnimationCommands.h"
 #include "CCmdUI.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
@@ -143,6 +144,7 @@ CInPlaceFrame::~CInPlaceFrame() {
         if (QDockWidget* pane = m_main.GetPane(lent.first); pane && lent.second) pane->setWidget(lent.second);
     if (m_pView) m_main.SetActiveView(static_cast<CKoltaView*>(m_pView.data()));
     m_main.SetInPlaceFrame(nullptr);
+    if (CAnimationCommands* animation = m_main.GetAnimationCommands()) animation->SetControlFinder(nullptr);
 }
 
 int CInPlaceFrame::OnCreateControlBars() {
@@ -156,6 +158,12 @@ int CInPlaceFrame::OnCreateControlBars() {
         setCentralWidget(view);
     }
     m_main.SetInPlaceFrame(m_target.GetSafeHwnd());
+    // The speed and range commands read and write this window's bar.
+    if (CAnimationCommands* animation = m_main.GetAnimationCommands())
+        animation->SetControlFinder([this](UINT id) -> QWidget* {
+            auto* item = qobject_cast<QWidgetAction*>(FindItem(id));
+            return item ? item->defaultWidget() : nullptr;
+        });
     m_normalGeometry = geometry();
     m_pIdleTimer = new QTimer(this);
     m_pIdleTimer->setInterval(200);

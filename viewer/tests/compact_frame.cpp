@@ -7,24 +7,37 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QScreen>
+#include <QSlider>
 #include <QToolBar>
 
+#include "CAnimEngineManager.h"
+#include "CAnimationAPI.h"
 #include "CAssemblyDlg.h"
 #include "CCmdUI.h"
 #include "CInPlaceFrame.h"
 #include "CIpProcessEmluatorBar.h"
 #include "CKoltaApp.h"
 #include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CMessageTarget.h"
 #include "CToolbarLabel.h"
 #include "CViewDialog.h"
+#include "HBhvBehaviorManager.h"
+#include "KoltaViewerIds.h"
 #include "MessageIds.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;
+using namespace kolta::viewer;
+using NS_AnimEngine::CAnimationAPI;
+using NS_AnimEngine::CAnimEngineManager;
+using NS_AnimEngine::HBhvBehaviorManager;
+using NS_AnimEngine::HPoint;
+using NS_AnimEngine::HQuat;
 
 namespace {
 
@@ -256,4 +269,60 @@ TEST(CompactFrame, ClosingTheWindowEndsTheEmbeddedViewerWithoutAsking) {
     EXPECT_TRUE(run.compact()->close());
     EXPECT_FALSE(run.compact()->isVisible());
     EXPECT_TRUE(run.running.process.prompts.empty());
+}
+
+TEST(CompactFrame, TheAnimationBarsRangeSliderAndLabelWorkOnTheAnimation) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    CompactRun run("compact_animation");
+    ASSERT_EQ(run.running.status, 0);
+    ASSERT_TRUE(run.running.app.OpenDocumentFile(KOLTA_SAMPLES "/bracket-assembly.kaf"));
+    CInPlaceFrame* compact = run.compact();
+    CIpProcessEmluatorBar* bar = compact->GetAnimationBar();
+    // Without animations the play controls are off and the label reads zero.
+    EXPECT_FALSE(run.Enabled(ID_ANIM_PLAY));
+    EXPECT_EQ(bar->GetTimeLabel()->text(), QStringLiteral("00:00:00.00"));
+
+    CAnimEngineManager* manager = run.running.doc()->GetDocData()->GetAnimationManager();
+    HBhvBehaviorManager* animation = manager->GetCurrentAE();
+    ASSERT_NE(animation, nullptr);
+    CAnimationAPI* recorder = CAnimationAPI::GetInstance();
+    recorder->SetAEManager(manager);
+    recorder->m_iAutoKeyFrameLength = 20;
+    ASSERT_TRUE(recorder->RecInsPosRot({"PLCID:1"}, {"m"}, {HPoint(0, 0, 0)}, {HPoint(4, 0, 0)}, {HQuat()},
+                                       {HQuat()}, {HPoint()}, false, true, animation));
+    animation->m_iTicksPerSecond = 10;
+    EXPECT_TRUE(run.Enabled(ID_ANIM_PLAY));
+    // The range edits are this bar's: switching the range on fills them, an edit applies.
+    QLineEdit* begin = compact->FindEdit(ID_ANIM_RANGE_BEGIN);
+    QLineEdit* end = compact->FindEdit(ID_ANIM_RANGE_END);
+    ASSERT_TRUE(begin && end);
+    EXPECT_FALSE(run.Enabled(ID_ANIM_RANGE_BEGIN));
+    EXPECT_TRUE(compact->OnCommand(ID_ANIM_RANGE_MODE));
+    EXPECT_TRUE(animation->m_bPlayRange);
+    EXPECT_EQ(begin->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(end->text(), QStringLiteral("2.00"));
+    EXPECT_TRUE(run.Enabled(ID_ANIM_RANGE_BEGIN));
+    begin->setText(QStringLiteral("0.5"));
+    end->setText(QStringLiteral("1.5"));
+    EXPECT_EQ(run.Send(WM_FRAME_APPLY_PLAY_RANGE), 1);
+    EXPECT_EQ(animation->m_fRangeStart, 5);
+    EXPECT_EQ(animation->m_fRangeEnd, 15);
+    EXPECT_EQ(run.Send(WM_FRAME_PLAY_RANGE_END), 1);
+    EXPECT_EQ(end->text(), QStringLiteral("2.00"));
+    EXPECT_EQ(animation->m_fRangeEnd, 20);
+    // A toolbar-item state holds play back.
+    run.running.doc()->SetToolBarItemEnable("Play", 0);
+    EXPECT_FALSE(run.Enabled(ID_ANIM_PLAY));
+    run.running.doc()->SetToolBarItemEnable("Play", 1);
+
+    // The slider follows the animation and the label shows its time.
+    animation->SetCurrentTick(15);
+    compact->OnIdleUpdate();
+    EXPECT_EQ(bar->GetSlider()->value(), int(animation->GetCurrentTickByPercentage()));
+    EXPECT_EQ(bar->GetTimeLabel()->text(), QStringLiteral("00:00:01.50"));
+    // The label never looks greyed, whatever the bar's state.
+    bar->setEnabled(false);
+    EXPECT_EQ(bar->GetTimeLabel()->palette().color(QPalette::Disabled, QPalette::WindowText),
+              bar->GetTimeLabel()->palette().color(QPalette::Active, QPalette::WindowText));
+    bar->setEnabled(true);
 }
