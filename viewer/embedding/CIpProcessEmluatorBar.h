@@ -19,8 +19,6 @@ public:
     CToolbarLabel* GetTimeLabel() const { return m_pTimeLabel; }
     void SetSlider(QSlider* slider) { m_pSlider = slider; }
     void SetTimeLabel(CToolbarLabel* label) { m_pTimeLabel = label; }
-    // Set while a drag of the slider paused a playing animation.
-    bool m_bResume = false;
 
 private:
     QSlider* m_pSlider = nullptr;
