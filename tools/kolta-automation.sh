@@ -8,6 +8,7 @@
 #   kolta-automation.sh --wait [SECONDS]    wait until a viewer serves the bus name
 #   kolta-automation.sh --introspect        the interface description (XML)
 #   kolta-automation.sh --monitor           print the viewer's events as they come
+#   kolta-automation.sh --preview FILE      write the model's 1280x1280 preview picture as PNG
 #
 # Arguments of methods are GVariant text; a plain word or path where a string is expected is
 # taken as that string. KOLTA_SERVICE names another viewer (com.quorixsoft.Kolta.instance<pid>).
@@ -18,7 +19,7 @@ path=/com/quorixsoft/Kolta/Document
 interface=com.quorixsoft.Kolta.IKolta
 
 if [ $# -lt 1 ]; then
-  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 
@@ -41,6 +42,10 @@ case "$member" in
     ;;
   --monitor)
     exec gdbus monitor --session --dest "$service" --object-path "$path"
+    ;;
+  --preview)
+    exec gdbus call --session --dest "$service" --object-path "$path" \
+      --method com.quorixsoft.Kolta.Embedding.ExportPreview "$1"
     ;;
   *)
     exec gdbus call --session --dest "$service" --object-path "$path" --method "$interface.$member" "$@"

@@ -23,6 +23,7 @@
 #include "CAssyPropertyDlg.h"
 #include "CFileDialogs.h"
 #include "CFrameReceivers.h"
+#include "CInPlaceFrame.h"
 #include "CKeyEditorLink.h"
 #include "CKoltaAutomation.h"
 #include "CKoltaDBusAdaptor.h"
@@ -236,7 +237,10 @@ KoltaCommandLine ParseKoltaCommandLine(const QStringList& arguments) {
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
         QStringLiteral("Write a PNG picture of the window once drawn, then quit."), QStringLiteral("file"));
-    parser.addOptions({embedding, automation, regserver, unregserver, nonInteractive, screenshot});
+    const QCommandLineOption compact(
+        QStringLiteral("compact"),
+        QStringLiteral("Show the model in a compact window with toolbars, driven over D-Bus."));
+    parser.addOptions({embedding, automation, regserver, unregserver, nonInteractive, screenshot, compact});
 
     KoltaCommandLine line;
     if (!parser.parse(args)) {
@@ -252,6 +256,7 @@ KoltaCommandLine ParseKoltaCommandLine(const QStringList& arguments) {
     line.registerServer = parser.isSet(regserver);
     line.unregisterServer = parser.isSet(unregserver);
     line.nonInteractive = parser.isSet(nonInteractive);
+    line.compact = parser.isSet(compact);
     if (parser.isSet(screenshot)) {
         line.screenshot = fs::path(parser.value(screenshot).toStdString());
         line.nonInteractive = true;
@@ -397,6 +402,7 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     m_pFrame->SetReceivers(std::make_unique<PaneReceivers>(*m_pFrame, *this));
     StartAutomation();
     ConnectCollaborationEvents();
+    if (m_commandLine.compact) StartCompactFrame();
     auto* open = new QShortcut(QKeySequence::Open, m_pFrame.get());
     QObject::connect(open, &QShortcut::activated, m_pFrame.get(),
                      [this] { m_pFrame->OnCommand(ID_FILE_OPEN); });
@@ -448,24 +454,45 @@ void CKoltaApp::ConnectCollaborationEvents() {
     };
 }
 
+QMainWindow* CKoltaApp::ShownWindow() const {
+    if (m_pCompact) return m_pCompact.get();
+    return m_pFrame.get();
+}
+
+void CKoltaApp::StartCompactFrame() {
+    // The compact window stands for the container's view of the embedded document: the main
+    // frame stays hidden and serves it.
+    m_bNotEmbedded = 0;
+    m_pDocument->SetEmbedded(true);
+    m_pCompact = std::make_unique<CInPlaceFrame>(*m_pFrame, *m_pDocument);
+    m_pCompact->OnCreateControlBars();
+    // The bars and panes start as the automation's properties stand.
+    for (const char* name : {"ShowToolBar", "ShowAssemblyPanel", "ShowViewPanel"}) {
+        kolta::automation::CAutoValue value;
+        if (m_pAutomation->Get(name, value) == kolta::automation::S_OK) m_pAutomation->Put(name, value);
+    }
+    m_pDocument->SetModifiedFlag(false);
+}
+
 void CKoltaApp::ShowMainWindow() {
     // The view draws once the window has its final size, not at every size on the way.
     View3DInventorViewer* viewer = m_pView ? m_pView->GetViewer() : nullptr;
     if (viewer) viewer->setRedrawHeld(true);
+    QMainWindow* window = ShownWindow();
     // Without a window manager nobody maximises the window: give it the screen as well.
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen) m_pFrame->setGeometry(screen->availableGeometry());
-    m_pFrame->showMaximized();
+    if (screen) window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
     QCoreApplication::processEvents();
     // The viewer takes its viewport from the first resize after the window is mapped; a
     // resize ends the maximised state, so it is asked for again.
     if (screen) {
         const QRect area = screen->availableGeometry();
-        m_pFrame->resize(area.width(), area.height() - 1);
+        window->resize(area.width(), area.height() - 1);
         QCoreApplication::processEvents();
-        m_pFrame->resize(area.size());
+        window->resize(area.size());
         QCoreApplication::processEvents();
-        m_pFrame->setWindowState(m_pFrame->windowState() | Qt::WindowMaximized);
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
     }
     if (viewer) viewer->setRedrawHeld(false);
 }
@@ -498,9 +525,9 @@ int CKoltaApp::TakeScreenshot() {
     waitForFrame();
     wake.stop();
     viewer->setFrameDrawnCallback({});
-    QScreen* screen = m_pFrame->screen();
+    QScreen* screen = ShownWindow()->screen();
     if (!screen) return 1;
-    const QRect frame = m_pFrame->frameGeometry();
+    const QRect frame = ShownWindow()->frameGeometry();
     const QImage image = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
     const QString file = QString::fromStdString(m_commandLine.screenshot.string());
     // Quick compression: the default level costs a tenth of a start-up.
@@ -540,6 +567,7 @@ int CKoltaApp::ExitInstance(int status) {
         m_pDocument->m_fireClickEvent = nullptr;
         m_pDocument->m_fireModelViewChanged = nullptr;
     }
+    m_pCompact.reset();
     m_pAutomation.reset();
     m_pFrame.reset();
     m_pView = nullptr;

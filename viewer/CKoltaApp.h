@@ -8,6 +8,8 @@
 
 #include "CKoltaConfigOption.h"
 
+class CInPlaceFrame;
+class QMainWindow;
 class CKoltaDoc;
 class CKoltaView;
 class CMainFrame;
@@ -29,6 +31,7 @@ struct KoltaCommandLine {
     bool unregisterServer = false;
     bool nonInteractive = false;       // prompts go to standard error with their safe answer
     std::filesystem::path screenshot;  // write a picture of the window once drawn, then quit
+    bool compact = false;              // the compact window, driven by the automation
     bool ok = true;
     std::wstring error;
 };
@@ -92,6 +95,8 @@ public:
     int m_bNoVideoMemWarn = 0;
 
     CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
+    // The compact window (started with --compact), or null.
+    CInPlaceFrame* GetCompactFrame() const { return m_pCompact.get(); }
     CKoltaDoc* GetDocument() const { return m_pDocument.get(); }
     CAssemblyDlg* GetAssemblyDlg() const { return m_pAssemblyDlg; }
     // The document's automation interface, and its D-Bus adaptor while the session bus is there.
@@ -105,11 +110,15 @@ private:
     void StartAutomation();
     void ConnectCollaborationEvents();
     void ShowMainWindow();
+    void StartCompactFrame();
+    // The compact window when there is one, else the main frame.
+    QMainWindow* ShownWindow() const;
     int TakeScreenshot();
 
     KoltaCommandLine m_commandLine;
     std::unique_ptr<CKoltaDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pFrame;
+    std::unique_ptr<CInPlaceFrame> m_pCompact;
     CKoltaView* m_pView = nullptr;
     QSize m_lastFrameSize;  // the size of the viewer's latest frame on screen (screenshot runs)
     // Contents of the model tree and property panes, owned by their panes.

@@ -9,7 +9,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "CArchive.h"
+#include "CEmbeddingState.h"
 #include "CKoltaDocData.h"
+#include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CMessageTarget.h"
 #include "CSealsManager.h"
@@ -25,6 +28,7 @@
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
+#include "View3DInventorViewer.h"
 
 using namespace kolta::viewer;
 namespace fs = std::filesystem;
@@ -132,6 +136,20 @@ void CKoltaDoc::DeleteContents() {
     m_nModelShown = 0;
 }
 
+bool CKoltaDoc::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        CEmbeddingState* state = m_pDocData->GetEmbeddingState();
+        CKoltaView* view = GetActiveView();
+        if (state && view && view->GetViewer()) state->SetCamera(view->GetViewer()->getCamera());
+        CEmbeddingState::WriteObject(ar, state);
+        return ar.Ok();
+    }
+    std::unique_ptr<CEmbeddingState> state(CEmbeddingState::ReadObject(ar));
+    if (!ar.Ok()) return false;
+    m_pDocData->SetEmbeddingState(std::move(state));
+    return true;
+}
+
 UINT CKoltaDoc::FileProblem(const fs::path& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -201,6 +219,12 @@ bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath) {
                 break;
             }
             result = m_pDocData->OpenModel(path);
+            if (result == 0) {
+                auto state = std::make_unique<CEmbeddingState>();
+                state->m_strModelPath = path;
+                state->m_bFromFile = true;
+                m_pDocData->SetEmbeddingState(std::move(state));
+            }
             break;
         }
         case OpenKind::Package:

@@ -12,6 +12,7 @@
 #include "KoltaConfig.pb.h"
 #include "PlatformTypes.h"
 
+class CArchive;
 class CCmdUI;
 class CDispCountDlg;
 class CCollisionManager;
@@ -52,6 +53,10 @@ public:
     int GetLastOpenResult() const { return m_lastOpenResult; }
     // Ends every command, then empties the scene and the animations.
     void DeleteContents();
+    // The embedding's stored form. Storing copies the first view's camera into the embedding
+    // state, then writes the state (a null object without one); loading reads a state in
+    // place of the document data's. False when the archive is broken (nothing is replaced).
+    bool Serialize(CArchive& ar);
     static OpenKind ClassifyPath(const std::wstring& path);
     // Why a model file cannot be read at all (a reason's string id: missing, a folder, no
     // permission, ...), 0 when it can.

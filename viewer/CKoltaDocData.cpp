@@ -12,6 +12,7 @@
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
 #include "CDocDialogs.h"
+#include "CEmbeddingState.h"
 #include "CGraphOperation.h"
 #include "CHelper.h"
 #include "CKoltaDoc.h"
@@ -120,7 +121,12 @@ HBhvBehaviorManager* CKoltaDocData::GetCurrentAnimation() const {
     return m_pAEManager ? m_pAEManager->GetCurrentAE() : nullptr;
 }
 
+void CKoltaDocData::SetEmbeddingState(std::unique_ptr<CEmbeddingState> state) {
+    m_pEmbeddingState = std::move(state);
+}
+
 void CKoltaDocData::Clear() {
+    m_pEmbeddingState.reset();
     m_pAEManager->DeleteAllAniq();
     CAnimationAPI* recorder = CAnimationAPI::GetInstance();
     if (recorder && recorder->GetAEManager() == m_pAEManager) recorder->SetAEManager(nullptr);

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "KoltaConfig.pb.h"
 #include "PlatformTypes.h"
 
+class CEmbeddingState;
 class CKoltaDoc;
 class SoKAF_MainDoc;
 class SoKAF_SelectManager;
@@ -86,6 +88,10 @@ public:
     void LoadAnimation(const std::wstring& path);
 
     SoKAF_MainDoc* GetSceneDocument() const { return m_pMainDoc; }
+    // The embedding state: made when a model file opens or read from an embedding; null
+    // after Clear.
+    CEmbeddingState* GetEmbeddingState() const { return m_pEmbeddingState.get(); }
+    void SetEmbeddingState(std::unique_ptr<CEmbeddingState> state);
     // Decides what a click selects, by the scene state's selection filter.
     SoKAF_SelectManager* GetSelectManager() const { return m_pSelectManager; }
     NS_AnimEngine::CAnimEngineManager* GetAnimationManager() const { return m_pAEManager; }
@@ -126,6 +132,7 @@ private:
     NS_AnimEngine::CAnimEngineManager* m_pAEManager;
     const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig = nullptr;
     OpenMemoryProbe m_probe;
+    std::unique_ptr<CEmbeddingState> m_pEmbeddingState;
     static SoKAF_MainDoc* s_pActiveMainDoc;
     static int s_nVideoMemoryNoRemind;
 };

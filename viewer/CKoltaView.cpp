@@ -26,9 +26,11 @@
 #include "CAnimationRelated.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
+#include "CEmbeddingState.h"
 #include "CGraphOperation.h"
 #include "CImageNoteEditor.h"
 #include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CVIEWListDlg.h"
@@ -506,6 +508,9 @@ bool CKoltaView::IsPerspective() const {
 void CKoltaView::TogglePerspective() {
     m_pViewer->setCameraType(IsPerspective() ? SoOrthographicCamera::getClassTypeId()
                                              : SoPerspectiveCamera::getClassTypeId());
+    // An embedding keeps the new camera.
+    CEmbeddingState* state = m_pDocument ? m_pDocument->GetDocData()->GetEmbeddingState() : nullptr;
+    if (state) state->SetCamera(m_pViewer->getCamera());
 }
 
 void CKoltaView::ToggleOperation(int type) {

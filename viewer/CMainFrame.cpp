@@ -419,6 +419,23 @@ void CMainFrame::FillAnimationStoppingCommands(bool saveButtons, bool interferen
     add({32908, 57664});
 }
 
+std::map<UINT, bool> CMainFrame::AnimationTicks(const HBhvBehaviorManager& animation) {
+    return {
+        {ID_ANIM_LOOP, animation.m_bLoop},
+        {ID_ANIM_SCENE, animation.m_bPlayScene},
+        {ID_ANIM_RANGE_MODE, animation.m_bPlayRange},
+        {ID_ANIM_PLAY_SOUND, animation.IsPlaySound()},
+        {ID_ANIM_PLAY_PICTURE, animation.IsPlayPic()},
+        {ID_ANIM_PLAY_SHOW_HIDE, animation.IsPlayShowHide()},
+        {ID_ANIM_PLAY_POSITION, animation.IsPlayPosRot()},
+        {ID_ANIM_PLAY_SECTION, animation.IsPlayClipPlane()},
+        {ID_ANIM_PLAY_COLOR, animation.IsPlayColor()},
+        {ID_ANIM_PLAY_TRACK, animation.m_bShowTrackLine},
+        {ID_ANIM_PLAY_COLLISION, animation.IsPlayCollision()},
+        {ID_ANIM_RESET, false},
+    };
+}
+
 void CMainFrame::UpdateAnimationControl(CCmdUI& cmdUI) {
     if (!m_pRibbonBar || !m_pDocument) return;
     if (IsSubPartOpen()) {
@@ -430,20 +447,7 @@ void CMainFrame::UpdateAnimationControl(CCmdUI& cmdUI) {
     if (animation && animation->HasAnimations()) {
         const bool rangeEdit = id == ID_ANIM_RANGE_BEGIN || id == ID_ANIM_RANGE_END;
         cmdUI.Enable(!rangeEdit || animation->m_bPlayRange);
-        const std::map<UINT, bool> ticks = {
-            {ID_ANIM_LOOP, animation->m_bLoop},
-            {ID_ANIM_SCENE, animation->m_bPlayScene},
-            {ID_ANIM_RANGE_MODE, animation->m_bPlayRange},
-            {ID_ANIM_PLAY_SOUND, animation->IsPlaySound()},
-            {ID_ANIM_PLAY_PICTURE, animation->IsPlayPic()},
-            {ID_ANIM_PLAY_SHOW_HIDE, animation->IsPlayShowHide()},
-            {ID_ANIM_PLAY_POSITION, animation->IsPlayPosRot()},
-            {ID_ANIM_PLAY_SECTION, animation->IsPlayClipPlane()},
-            {ID_ANIM_PLAY_COLOR, animation->IsPlayColor()},
-            {ID_ANIM_PLAY_TRACK, animation->m_bShowTrackLine},
-            {ID_ANIM_PLAY_COLLISION, animation->IsPlayCollision()},
-            {ID_ANIM_RESET, false},
-        };
+        const std::map<UINT, bool> ticks = AnimationTicks(*animation);
         const auto tick = ticks.find(id);
         if (tick != ticks.end()) cmdUI.SetCheck(tick->second ? 1 : 0);
         // The play and reverse buttons show what a click would do.

@@ -16,6 +16,9 @@
 #include "KoltaConfig.pb.h"
 
 class CAnimationCommands;
+namespace NS_AnimEngine {
+class HBhvBehaviorManager;
+}
 class CCmdUI;
 
 class CKoltaDoc;
@@ -138,6 +141,8 @@ public:
     void FillAnimationStoppingCommands(bool saveButtons, bool interference);
     // The update of the animation controls (1010 to 1015, 1017, 33099 to 33111).
     void UpdateAnimationControl(CCmdUI& cmdUI);
+    // The play controls' ticks: the loop, scene, range and play switches (reset never).
+    static std::map<UINT, bool> AnimationTicks(const NS_AnimEngine::HBhvBehaviorManager& animation);
 
     // What the frame's messages and commands ask of panes, view, document and commands.
     void SetReceivers(std::unique_ptr<IFrameReceivers> receivers) {
@@ -148,6 +153,9 @@ public:
     // Opens pages (help, samples, web addresses); QDesktopServices by default.
     void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
     bool GetEmbeddedSelectionFlag() const { return m_bEmbeddedSelection; }
+    // The compact frame that shows the view while the document is embedded, or null: a pick
+    // sends it the picked PMI's text heights.
+    void SetInPlaceFrame(HWND frame) { m_hInPlaceFrame = frame; }
 
     // Markup settings: validates and applies the text-height combo; the colour button;
     // the suffix edit. SetSuffixText: 0 accepted, -1 refused (empty or "*").
@@ -217,6 +225,7 @@ private:
     std::function<void(const std::filesystem::path&)> m_openFile;
     bool m_bRangeEdited = false;
     bool m_bEmbeddedSelection = false;
+    HWND m_hInPlaceFrame = nullptr;
     std::unique_ptr<IFrameReceivers> m_pReceivers;
     FramePdmCalls m_pdm = FramePdmCalls::Bus();
     std::function<bool(const QUrl&)> m_openUrl;

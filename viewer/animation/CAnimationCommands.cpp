@@ -445,8 +445,18 @@ void CAnimationCommands::PlayOn(HBhvBehaviorManager& animation, bool reverse) {
         animation.Continue();
 }
 
+QLineEdit* CAnimationCommands::FindEdit(UINT id) const {
+    if (m_findControl) return qobject_cast<QLineEdit*>(m_findControl(id));
+    return m_frame.GetRibbon() ? m_frame.GetRibbon()->FindEdit(id) : nullptr;
+}
+
+QComboBox* CAnimationCommands::FindCombo(UINT id) const {
+    if (m_findControl) return qobject_cast<QComboBox*>(m_findControl(id));
+    return m_frame.GetRibbon() ? m_frame.GetRibbon()->FindCombo(id) : nullptr;
+}
+
 void CAnimationCommands::SetEditText(UINT id, float seconds, const char* format) {
-    QLineEdit* edit = m_frame.GetRibbon() ? m_frame.GetRibbon()->FindEdit(id) : nullptr;
+    QLineEdit* edit = FindEdit(id);
     if (!edit) return;
     char text[64];
     std::snprintf(text, sizeof text, format, static_cast<double>(seconds));
@@ -454,13 +464,13 @@ void CAnimationCommands::SetEditText(UINT id, float seconds, const char* format)
 }
 
 std::wstring CAnimationCommands::EditText(UINT id) const {
-    QLineEdit* edit = m_frame.GetRibbon() ? m_frame.GetRibbon()->FindEdit(id) : nullptr;
+    QLineEdit* edit = FindEdit(id);
     return edit ? edit->text().toStdWString() : std::wstring();
 }
 
 void CAnimationCommands::OnSpeed() {
     HBhvBehaviorManager* animation = Current();
-    QComboBox* combo = m_frame.GetRibbon() ? m_frame.GetRibbon()->FindCombo(ID_ANIM_SPEED) : nullptr;
+    QComboBox* combo = FindCombo(ID_ANIM_SPEED);
     if (!animation) return;
     const int tps = static_cast<int>(SpeedFactor(combo ? combo->currentIndex() : 1) * 10);
     Restart(*animation, [animation, tps] { animation->m_iTicksPerSecond = tps; });
@@ -518,7 +528,7 @@ void CAnimationCommands::ApplyRangeBound(bool begin) {
     if (!ReadSeconds(EditText(id), seconds)) {
         if (!begin)
             SetEditText(id, bound / tps, "%.2lf");
-        else if (QLineEdit* edit = m_frame.GetRibbon()->FindEdit(id))
+        else if (QLineEdit* edit = FindEdit(id))
             edit->setText(QStringLiteral("0.0"));
         return;
     }

@@ -8,6 +8,8 @@
 
 class CCmdUI;
 class CMainFrame;
+class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace NS_AnimEngine {
@@ -46,6 +48,10 @@ public:
 
     // Replaces the file dialogs (null: Qt's file dialog).
     void SetFileDialog(AnimationFileDialog dialog);
+    // Where the speed combo and the range edits are found (null: the ribbon's), for a window
+    // that shows them on bars of its own.
+    using ControlFinder = std::function<QWidget*(UINT id)>;
+    void SetControlFinder(ControlFinder finder) { m_findControl = std::move(finder); }
 
     void OnNewFile();
     void OnOpenFile();
@@ -66,6 +72,8 @@ private:
     NS_AnimEngine::HBhvBehaviorManager* Current() const;
     void SetEditText(UINT id, float seconds, const char* format);
     std::wstring EditText(UINT id) const;
+    QLineEdit* FindEdit(UINT id) const;
+    QComboBox* FindCombo(UINT id) const;
     // Stops a playing animation, makes the change, schedules it again and plays on in its
     // direction; a still animation only gets the change.
     static void Restart(NS_AnimEngine::HBhvBehaviorManager& animation,
@@ -80,5 +88,6 @@ private:
     CMainFrame& m_frame;
     AnimationFileDialog m_dialog;
     QWidget* m_pRecordPanel = nullptr;
+    ControlFinder m_findControl;
     int m_nFileImage = 9;
 };

@@ -17,9 +17,11 @@
 #include "CAssemblyDlg.h"
 #include "CBomExporter.h"
 #include "CGraphOperation.h"
+#include "CInPlaceFrame.h"
 #include "CKoltaApp.h"
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
+#include "CKoltaSrvrItem.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CMessageTarget.h"
@@ -160,6 +162,13 @@ public:
     void PostToFrame(UINT message, WPARAM wParam) {
         if (Doc()) ::PostMessage(Doc()->GetFrameWindow(), message, wParam, 0);
     }
+    // The bars and panes shown by the properties are the compact window's while it is there.
+    void PostToBars(UINT message, WPARAM wParam) {
+        if (CInPlaceFrame* compact = m_app.GetCompactFrame())
+            ::PostMessage(compact->GetTarget().GetSafeHwnd(), message, wParam, 0);
+        else
+            PostToFrame(message, wParam);
+    }
 
     void Bind();
     // Look-up by name, then the call of that kind.
@@ -206,7 +215,7 @@ void CKoltaAutomationP::BindStored(const std::string& name, CAutoValue initial,
 
 void CKoltaAutomationP::BindProperties() {
     const auto post = [this](UINT message) {
-        return [this, message](const CAutoValue& v) { PostToFrame(message, WPARAM(v.AsLong() != 0)); };
+        return [this, message](const CAutoValue& v) { PostToBars(message, WPARAM(v.AsLong() != 0)); };
     };
     BindStored("ShowToolBar", Bool(true), post(WM_FRAME_SHOW_TOOLBAR));
     BindStored("ShowAssemblyPanel", Bool(true), post(WM_FRAME_SHOW_MODEL_TREE_PANE));
@@ -474,7 +483,7 @@ void CKoltaAutomationP::BindDisplay() {
             {L"CLIP", WM_FRAME_SHOW_CLIP_TOOLBAR}, {L"REC", WM_FRAME_SHOW_REC_TOOLBAR},
             {L"ASSY", WM_FRAME_SHOW_ASSY_TOOLBAR}, {L"COLLISION", WM_FRAME_SHOW_COLLISION_TOOLBAR}};
         for (const auto& bar : bars)
-            if (a[0].AsBstr() == bar.first) PostToFrame(bar.second, WPARAM(a[1].AsBool()));
+            if (a[0].AsBstr() == bar.first) PostToBars(bar.second, WPARAM(a[1].AsBool()));
         return Bool(true);
     });
     m_table.BindMethod("SetDimensionPoint", [this](std::vector<CAutoValue>&) {
@@ -941,6 +950,11 @@ bool CKoltaAutomation::InstanceOfPath(SoPath* path, std::wstring& placement, std
     }
     placement = hex.empty() ? L"PATH|0" : L"PATH|0|" + Mox_Platform::StringToWString(hex);
     return found;
+}
+
+bool CKoltaAutomation::ExportPreview(const std::wstring& file) {
+    CKoltaDoc* doc = m_p->Doc();
+    return doc && !file.empty() && CKoltaSrvrItem(*doc).ExportPreview(std::filesystem::path(file));
 }
 
 void CKoltaAutomation::OnScenePick(SoPath* path) {

@@ -35,6 +35,10 @@ public:
     HRESULT Get(const std::string& name, CAutoValue& value);
     HRESULT Put(const std::string& name, const CAutoValue& value);
 
+    // The document's picture as a PNG preview file (the embedding's picture); false without a
+    // model or when the file cannot be written.
+    bool ExportPreview(const std::wstring& file);
+
     // A pick in the scene: while the document is embedded, OnModelSelected with the picked
     // instance's placement path ("PATH|0|1a|2b") and name.
     void OnScenePick(SoPath* path);

@@ -204,6 +204,14 @@ QString CKoltaDBusAdaptor::InterfaceXml(const CDispatchTable& members, const CDi
         xml += QStringLiteral("    </signal>\n");
     }
     xml += QStringLiteral("  </interface>\n");
+    xml += QStringLiteral(
+               "  <interface name=\"%1\">\n"
+               "    <method name=\"ExportPreview\">\n"
+               "      <arg name=\"fileName\" type=\"s\" direction=\"in\"/>\n"
+               "      <arg name=\"result\" type=\"b\" direction=\"out\"/>\n"
+               "    </method>\n"
+               "  </interface>\n")
+               .arg(QLatin1String(kEmbeddingInterface));
     return xml;
 }
 
@@ -225,6 +233,7 @@ bool CKoltaDBusAdaptor::handleMessage(const QDBusMessage& message, const QDBusCo
     const QString interface = message.interface();
     if (interface == QLatin1String("org.freedesktop.DBus.Properties"))
         return HandleProperties(message, connection);
+    if (interface == QLatin1String(kEmbeddingInterface)) return HandleEmbedding(message, connection);
     if (!interface.isEmpty() && interface != QLatin1String(kInterface)) return false;
     if (message.member() == QLatin1String("GetIDsOfNames") || message.member() == QLatin1String("Invoke"))
         return HandleGeneric(message, connection);
@@ -299,6 +308,14 @@ bool CKoltaDBusAdaptor::HandleGeneric(const QDBusMessage& message, const QDBusCo
     for (const CAutoValue& value : values) outputs << QVariant::fromValue(QDBusVariant(ToVariant(value)));
     const QVariant answer = result.IsEmpty() ? QVariant(QString()) : ToVariant(result);
     connection.send(message.createReply(QVariantList{QVariant::fromValue(QDBusVariant(answer)), outputs}));
+    return true;
+}
+
+bool CKoltaDBusAdaptor::HandleEmbedding(const QDBusMessage& message, const QDBusConnection& connection) {
+    if (message.member() != QLatin1String("ExportPreview") || message.signature() != QLatin1String("s"))
+        return false;
+    const bool written = m_automation.ExportPreview(message.arguments()[0].toString().toStdWString());
+    connection.send(message.createReply(QVariant(written)));
     return true;
 }
 

@@ -19,6 +19,8 @@ public:
     static constexpr const char* kPath = "/com/quorixsoft/Kolta/Document";
     static constexpr const char* kInterface = "com.quorixsoft.Kolta.IKolta";
     static constexpr const char* kEventInterface = "com.quorixsoft.Kolta.IKoltaEvents";
+    // The embedding's picture: ExportPreview(s fileName) -> b, a PNG of the model.
+    static constexpr const char* kEmbeddingInterface = "com.quorixsoft.Kolta.Embedding";
 
     explicit CKoltaDBusAdaptor(CKoltaAutomation& automation, QObject* parent = nullptr);
     ~CKoltaDBusAdaptor() override;
@@ -39,6 +41,7 @@ private:
     bool HandleProperties(const QDBusMessage& message, const QDBusConnection& connection);
     bool HandleGeneric(const QDBusMessage& message, const QDBusConnection& connection);
     bool HandleMember(const QDBusMessage& message, const QDBusConnection& connection);
+    bool HandleEmbedding(const QDBusMessage& message, const QDBusConnection& connection);
 
     CKoltaAutomation& m_automation;
     QDBusConnection m_connection;

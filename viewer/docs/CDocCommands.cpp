@@ -109,6 +109,8 @@ const RenderModeCommand kRenderModes[] = {
     {32943, 3, 62219, 23}, {32945, 5, 62220, 24},
 };
 
+}  // namespace
+
 // Draws the scene into a framebuffer object of a Qt OpenGL context of its own, rows from the
 // top; black when no context can be made. (Coin's offscreen renderer asks GLX for pbuffer
 // limits, which fails inside the running viewer on Mesa's X servers.)
@@ -153,7 +155,7 @@ QImage RenderPicture(SoNode* root, int width, int height, const SbColor& backgro
     return picture;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 CToolBarItemStates::CToolBarItemStates() {
     for (const char* name : kToolBarItems) m_items.emplace(name, true);

@@ -12,6 +12,7 @@
 #include "PlatformTypes.h"
 
 class Mox_Preview;
+class QImage;
 namespace NS_AnimEngine {
 class CAnimationAPI;
 class HBhvBehaviorManager;
@@ -19,6 +20,10 @@ class HBhvBehaviorManager;
 class SoCamera;
 class SoKAF_State;
 class SoNode;
+
+// Draws root off screen at width by height pixels on the background colour, rows from the top;
+// black when no OpenGL context can be made.
+QImage RenderPicture(SoNode* root, int width, int height, const SbColor& background);
 
 // Names of the toolbar items with an enabled flag each, set by automation and read by the
 // in-place frame; every known item starts enabled, the map is never cleared.

@@ -234,6 +234,8 @@ void CMainFrame::OnScenePick(SoPath* path) {
     std::vector<std::wstring> heights;
     unsigned int colour = 0;
     m_pReceivers->SelectedPmiStyle(heights, colour);
+    if (!heights.empty() && m_hInPlaceFrame && m_pDocument && m_pDocument->IsEmbedded())
+        ::SendMessage(m_hInPlaceFrame, WM_FRAME_TEXT_HEIGHT_LIST, 0, reinterpret_cast<LPARAM>(&heights));
     if (!heights.empty() && m_pRibbon) {
         QComboBox* combo = m_pRibbon->FindCombo(ID_TEXT_HEIGHT);
         ribbon::CRibbonColorButton* button = m_pRibbon->FindColorButton(ID_TEXT_COLOR);

@@ -20,6 +20,7 @@
 #include "CKoltaDBusAdaptor.h"
 #include "CKoltaDoc.h"
 #include "CStringTable.h"
+#include "support/BusClient.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;
@@ -56,28 +57,18 @@ protected:
         CStringTable::SetLanguage(UiLanguage::English);
         ASSERT_NE(viewer->app.GetDBusAdaptor(), nullptr);
         EXPECT_EQ(viewer->app.GetDBusAdaptor()->ServiceName(), QLatin1String(CKoltaDBusAdaptor::kService));
-        client = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("automation-client")));
-        ASSERT_TRUE(client->isConnected());
+        client = std::make_unique<BusClient>(QStringLiteral("automation-client"));
+        ASSERT_TRUE(client->IsConnected());
     }
     void TearDown() override {
         client.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("automation-client"));
         viewer.reset();
     }
 
     // A call from the client's own connection while the viewer's event loop turns.
     QDBusMessage Send(const QString& interface, const QString& member, const QVariantList& args) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(QLatin1String(CKoltaDBusAdaptor::kService),
-                                           QLatin1String(CKoltaDBusAdaptor::kPath), interface, member);
-        call.setArguments(args);
-        QDBusPendingCall pending = client->asyncCall(call, 60000);
-        QElapsedTimer timer;
-        timer.start();
-        while (!pending.isFinished() && timer.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return pending.reply();
+        return client->Send(QLatin1String(CKoltaDBusAdaptor::kService),
+                            QLatin1String(CKoltaDBusAdaptor::kPath), interface, member, args);
     }
     QDBusMessage Call(const QString& member, const QVariantList& args = {}) {
         return Send(QLatin1String(CKoltaDBusAdaptor::kInterface), member, args);
@@ -90,9 +81,10 @@ protected:
                                            : reply.arguments()[0].value<QDBusVariant>().variant();
     }
     void Listen(SignalRecorder& recorder, const char* name) {
-        ASSERT_TRUE(client->connect(QString(), QLatin1String(CKoltaDBusAdaptor::kPath),
-                                    QLatin1String(CKoltaDBusAdaptor::kEventInterface), QLatin1String(name),
-                                    &recorder, SLOT(onSignal(QDBusMessage))));
+        ASSERT_TRUE(client->Connection().connect(QString(), QLatin1String(CKoltaDBusAdaptor::kPath),
+                                                 QLatin1String(CKoltaDBusAdaptor::kEventInterface),
+                                                 QLatin1String(name), &recorder,
+                                                 SLOT(onSignal(QDBusMessage))));
     }
     static void Settle(SignalRecorder& recorder, int count) {
         QElapsedTimer timer;
@@ -102,7 +94,7 @@ protected:
     }
 
     std::unique_ptr<RunningViewer> viewer;
-    std::unique_ptr<QDBusConnection> client;
+    std::unique_ptr<BusClient> client;
 };
 
 }  // namespace

@@ -1,0 +1,755 @@
+#include "CInPlaceFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+#include <QToolBar>
+#include <QWidgetAction>
+#include <cmath>
+#include <cstdio>
+
+#include "CAnimationCommands.h"
+#include "CCmdUI.h"
+#include "CCommandHost.h"
+#include "CCommandMgr.h"
+#include "CIpProcessEmluatorBar.h"
+#include "CKoltaDoc.h"
+#include "CKoltaView.h"
+#include "CMainFrame.h"
+#include "CStringTable.h"
+#include "CToolbarLabel.h"
+#include "CViewDialog.h"
+#include "HBhvBehaviorManager.h"
+#include "KoltaConfig.pb.h"
+#include "KoltaUserParams.h"
+#include "KoltaViewerIds.h"
+#include "MessageIds.h"
+#include "SoKAF_MainDoc.h"
+#include "SoKAF_ModelDisplay.h"
+#include "SoKAF_State.h"
+#include "View3DInventorViewer.h"
+
+using namespace kolta::viewer;
+using NS_AnimEngine::HBhvBehaviorManager;
+
+namespace {
+
+constexpr UINT ID_LEAVE_FULL_SCREEN = 33069;
+constexpr UINT ID_TEXT_HEIGHT_COMBO = 33021;
+constexpr UINT ID_SUFFIX_EDIT = 33094;
+constexpr UINT ID_SUB_PART_NOTE_FIRST = 32998, ID_SUB_PART_NOTE_LAST = 33005;
+constexpr UINT ID_CLIP_FIRST = 24966, ID_CLIP_LAST = 24972;
+constexpr int kPaneWidth = 260;
+
+// Titles, by bar.
+constexpr UINT kBarTitles[CInPlaceFrame::BarCount] = {62919, 32895, 32898, 62301, 62995, 32774, 62700, 32896};
+
+std::vector<UINT> Range(UINT first, UINT last) {
+    std::vector<UINT> ids;
+    for (UINT id = first; id <= last; ++id) ids.push_back(id);
+    return ids;
+}
+
+QString CommandText(UINT id) {
+    const std::wstring text = CStringTable::LoadString(id);
+    return text.empty() ? QString::number(id) : QString::fromStdWString(text);
+}
+
+UINT ItemId(const QAction* action) {
+    return action ? action->data().toUInt() : 0;
+}
+
+// The standard items enabled by their toolbar-item state alone.
+const std::map<UINT, const char*>& StandardItemNames() {
+    static const std::map<UINT, const char*> names = {
+        {223, "BackGroundColor"},    {225, "ProjectType"},         {228, "ChangeHightlight"},
+        {32782, "ViewFillall"},      {32784, "ViewIsome"},         {32785, "ViewFront"},
+        {32786, "ViewTop"},          {32787, "ViewLeft"},          {32788, "ViewBack"},
+        {32789, "ViewRight"},        {32790, "ViewBottom"},        {32858, "SavePicture"},
+        {32901, "ButtonRotate"},     {32957, "ShowAssemblyPanel"}, {32959, "OpenModel"},
+        {33076, "ShowHideTagPanel"}, {33123, "CustomScreenShot"}};
+    return names;
+}
+
+// The command items: the state's name and the command that ticks them (0 never).
+struct CommandItem {
+    const char* name;
+    UINT tick;
+    bool subPart;  // disabled while a sub-part is open in the model tree
+};
+const std::map<UINT, CommandItem>& CommandItems() {
+    static const std::map<UINT, CommandItem> items = {
+        {24705, {"PointToPointCommand", 24705, false}},
+        {24706, {"DiameterCommand", 24706, false}},
+        {24707, {"DiameterCommand", 24707, false}},
+        {24708, {"RadiusCommand", 24708, false}},
+        {24709, {"AngleCommand", 24709, false}},
+        {24710, {"LengthCommand", 24710, false}},
+        {24711, {"3DNoteCommand", 24711, false}},
+        {24712, {"PointToLineCommand", 24712, false}},
+        {24713, {"LineToLineCommand", 24713, false}},
+        {24715, {"ComponentNoteCmd", 24715, false}},
+        {24719, {"CMagneticLineCmd", 24719, false}},
+        {24720, {"ComponentSNNoteCmd", 24720, false}},
+        {24721, {"CMagneticLinePropertySetCmd", 24721, false}},
+        {24722, {"NoteSuffixAddCmd", 24722, false}},
+        {24723, {"NoteSuffixEditCmd", 24723, false}},
+        {32998, {"UserNoteLineCreate", 25089, true}},
+        {32999, {"UserNoteNoLineCreate", 25090, true}},
+        {33000, {"UserNotePcreateLineCreate", 25092, true}},
+        {33001, {"UserNoteFixCreate", 25091, true}},
+        {33002, {"UserNotePcreateNoLineCreate", 25093, true}},
+        {33003, {"UserNoteSave", 0, true}},
+        {33005, {"UserNoteOpen", 0, true}},
+    };
+    return items;
+}
+
+}  // namespace
+
+// ---- command host ----
+
+int CInPlaceCommandHost::RunCommand(UINT id) {
+    CKoltaDoc* document = m_pMainFrame ? m_pMainFrame->GetActiveDocument() : nullptr;
+    SoKAF_MainDoc* scene = document ? document->GetSceneDocument() : nullptr;
+    // Every command needs the model document here, the screenshot too.
+    if (!scene || !scene->getMoxDocManager()) return 0;
+    return m_pMainFrame->GetCommandHost()->RunCommand(id);
+}
+
+// ---- creation ----
+
+CInPlaceFrame::CInPlaceFrame(CMainFrame& mainFrame, CKoltaDoc& document)
+    : m_main(mainFrame), m_document(document) {
+    setObjectName(QStringLiteral("compactFrame"));
+    setWindowTitle(QStringLiteral("Kolta"));
+    m_target.CreateTarget(nullptr, 0);
+    m_host.m_pFrame = this;
+    InstallCommands();
+    InstallMessages();
+}
+
+CInPlaceFrame::~CInPlaceFrame() {
+    if (m_pIdleTimer) m_pIdleTimer->stop();
+    if (m_bFullScreen) m_document.m_IsShowContextMenu = m_nShowContextMenu;
+    // The main frame gets its dialogs and its view back.
+    for (auto& lent : m_lent)
+        if (QDockWidget* pane = m_main.GetPane(lent.first); pane && lent.second) pane->setWidget(lent.second);
+    if (m_pView) m_main.SetActiveView(static_cast<CKoltaView*>(m_pView.data()));
+    m_main.SetInPlaceFrame(nullptr);
+    if (CAnimationCommands* animation = m_main.GetAnimationCommands()) animation->SetControlFinder(nullptr);
+}
+
+int CInPlaceFrame::OnCreateControlBars() {
+    m_host.m_pMainFrame = &m_main;
+    CreateToolBars();
+    CreatePanes();
+    // The view moves into this window.
+    if (CKoltaView* view = m_main.GetActiveView()) {
+        m_pView = view;
+        if (m_main.centralWidget() == view) m_main.takeCentralWidget();
+        setCentralWidget(view);
+    }
+    m_main.SetInPlaceFrame(m_target.GetSafeHwnd());
+    // The speed and range commands read and write this window's bar.
+    if (CAnimationCommands* animation = m_main.GetAnimationCommands())
+        animation->SetControlFinder([this](UINT id) -> QWidget* {
+            auto* item = qobject_cast<QWidgetAction*>(FindItem(id));
+            return item ? item->defaultWidget() : nullptr;
+        });
+    m_normalGeometry = geometry();
+    m_pIdleTimer = new QTimer(this);
+    m_pIdleTimer->setInterval(200);
+    QObject::connect(m_pIdleTimer, &QTimer::timeout, this, [this] { OnIdleUpdate(); });
+
+    m_pIdleTimer->start();
+    return 0;
+}
+
+void CInPlaceFrame::AddCommands(QToolBar& bar, std::initializer_list<UINT> ids) {
+    for (UINT id : ids) {
+        QAction* action = bar.addAction(CommandText(id));
+        action->setData(id);
+        QObject::connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    }
+}
+
+void CInPlaceFrame::CreateToolBars() {
+    const auto make = [this](Bar which) -> QToolBar* {
+        QToolBar* bar =
+            which == Animation
+                ? new CIpProcessEmluatorBar(
+                      QString::fromStdWString(CStringTable::LoadString(kBarTitles[which])), this)
+                : new QToolBar(QString::fromStdWString(CStringTable::LoadString(kBarTitles[which])), this);
+        bar->setObjectName(QStringLiteral("compactBar%1").arg(int(which)));
+        // The long animation bar and the markup bar start rows of their own.
+        if (which == Animation || which == Markup) addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, bar);
+        if (which == FullScreen) bar->setAllowedAreas(Qt::TopToolBarArea);
+        bar->hide();
+        m_bars[which] = bar;
+        return bar;
+    };
+    QToolBar* standard = make(Standard);
+    AddCommands(*standard, {32959, 32782, 32783, 32784, 32785, 32786, 32787, 32788, 32789, 32790, 32858,
+                            33123, 32957, 225,   228,   223,   32956, 32901, 32902, 32903, 32906, 57664});
+    BuildAnimationBar(*static_cast<CIpProcessEmluatorBar*>(make(Animation)));
+    QToolBar* record = make(Record);
+    AddCommands(*record,
+                {1187,  1188,  1189,  1192,  24840, 1209,  1210,  1211, 1212, 33117, 24837, 24838, 24839,
+                 24843, 24842, 24841, 24844, 24834, 32772, 24845, 1204, 1205, 1206,  24846, 33116});
+    BuildMarkupBar(*make(Markup));
+    QToolBar* section = make(Section);
+    AddCommands(*section,
+                {33134, 33135, 24961, 24962, 24963, 24964, 24965, 24966, 24968, 24969, 24970, 24972});
+    AddCommands(*make(FullScreen), {ID_LEAVE_FULL_SCREEN});
+    AddCommands(*make(Assembly), {24834, 32772, 32774});
+    QToolBar* clash = make(Clash);
+    AddCommands(*clash, {25217, 33007, 33008, 33009, 33010, 33011, 33012, 33013, 33014, 33015, 33017, 33018});
+}
+
+void CInPlaceFrame::BuildAnimationBar(CIpProcessEmluatorBar& bar) {
+    const auto widget = [&bar](UINT id, QWidget* item) {
+        auto* action = new QWidgetAction(&bar);
+        action->setDefaultWidget(item);
+        action->setData(id);
+        bar.addAction(action);
+    };
+    AddCommands(bar, {1010, 1012, 33111, 1013});
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(QStringLiteral("timeSlider"));
+    slider->setRange(0, 100);
+    slider->setFixedWidth(101);
+    QObject::connect(slider, &QSlider::sliderMoved, this, [this](int position) { OnSliderMoved(position); });
+    widget(CIpProcessEmluatorBar::kSliderId, slider);
+    bar.SetSlider(slider);
+    auto* label = new CToolbarLabel(QStringLiteral("00:00:00.00"), CIpProcessEmluatorBar::kTimeLabelId);
+    widget(CIpProcessEmluatorBar::kTimeLabelId, label);
+    bar.SetTimeLabel(label);
+    AddCommands(bar, {ID_ANIM_RANGE_MODE});
+    const auto edit = [&](UINT id) {
+        auto* box = new QLineEdit;
+        box->setFixedWidth(70);
+        widget(id, box);
+        QObject::connect(box, &QLineEdit::editingFinished, this, [this, id] { OnCommand(id); });
+    };
+    widget(33118, new CToolbarLabel(QString::fromUtf8("开始："), 33118));
+    edit(ID_ANIM_RANGE_BEGIN);
+    widget(33119, new CToolbarLabel(QString::fromUtf8("结束："), 33119));
+    edit(ID_ANIM_RANGE_END);
+    widget(33120, new CToolbarLabel(QString::fromUtf8("速度："), 33120));
+    auto* speed = new QComboBox;
+    speed->addItems(
+        {QStringLiteral("0.5x"), QStringLiteral("1x"), QStringLiteral("2x"), QStringLiteral("4x")});
+    speed->setCurrentIndex(1);
+    speed->setFixedWidth(80);
+    QObject::connect(speed, QOverload<int>::of(&QComboBox::activated), this,
+                     [this](int) { OnCommand(ID_ANIM_SPEED); });
+    widget(ID_ANIM_SPEED, speed);
+    AddCommands(bar, {33110, 1017, 33106, 33105, 33108, 33103, 33104, 33107, 33109, 1016});
+}
+
+void CInPlaceFrame::BuildMarkupBar(QToolBar& bar) {
+    auto* heights = new QComboBox;
+    heights->setEditable(true);
+    heights->addItems({QStringLiteral("1.8"), QStringLiteral("2.5"), QStringLiteral("3.5"),
+                       QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("10"), QStringLiteral("14"),
+                       QStringLiteral("20")});
+    heights->setCurrentIndex(6);
+    QObject::connect(heights, QOverload<int>::of(&QComboBox::activated), this,
+                     [this](int) { OnTextHeight(); });
+    QObject::connect(heights->lineEdit(), &QLineEdit::editingFinished, this, [this] { OnTextHeight(); });
+    auto* heightsAction = new QWidgetAction(&bar);
+    heightsAction->setDefaultWidget(heights);
+    heightsAction->setData(ID_TEXT_HEIGHT_COMBO);
+    bar.addAction(heightsAction);
+    auto* suffix = new QLineEdit;
+    suffix->setFixedWidth(50);
+    std::wstring text;
+    if (const auto* config = m_main.GetConfig())
+        QUORIXSOFT::KOLTA::CONFIG::getUserConfigParamText(*config, "SuffixValue", text);
+    suffix->setText(QString::fromStdWString(text));
+    QObject::connect(suffix, &QLineEdit::textEdited, this, [this] { OnSuffixChanged(); });
+    auto* suffixAction = new QWidgetAction(&bar);
+    suffixAction->setDefaultWidget(suffix);
+    suffixAction->setData(ID_SUFFIX_EDIT);
+    bar.addAction(suffixAction);
+    AddCommands(bar, {24705, 24712, 24713, 24725, 24731, 24726, 24727, 24728, 24707, 24708, 24709, 24710,
+                      24730, 24711, 24719, 24715, 24716, 24720, 24722, 24723, 24729, 24735, 24736});
+}
+
+QDockWidget* CInPlaceFrame::CreatePane(UINT id, UINT titleId, Qt::DockWidgetArea area, bool closable) {
+    auto* pane = new QDockWidget(QString::fromStdWString(CStringTable::LoadString(titleId)), this);
+    pane->setObjectName(QStringLiteral("compactPane%1").arg(id));
+    QDockWidget::DockWidgetFeatures features =
+        QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+    if (closable) features |= QDockWidget::DockWidgetClosable;
+    pane->setFeatures(features);
+    addDockWidget(area, pane);
+    pane->hide();
+    m_panes[id] = pane;
+    return pane;
+}
+
+void CInPlaceFrame::LendDialog(UINT paneId) {
+    QDockWidget* own = m_main.GetPane(paneId);
+    QWidget* dialog = own ? own->widget() : nullptr;
+    if (!dialog) return;
+    own->setWidget(nullptr);
+    m_lent[paneId] = dialog;
+    m_panes[paneId]->setWidget(dialog);
+    dialog->show();
+}
+
+void CInPlaceFrame::CreatePanes() {
+    CreatePane(IDW_MODEL_TREE_PANE, 32954, Qt::LeftDockWidgetArea, false);
+    CreatePane(IDW_VIEWS_PANE, 62200, Qt::LeftDockWidgetArea, false);
+    CreatePane(IDW_KEY_EDITOR_PANE, 365, Qt::BottomDockWidgetArea, true);
+    CreatePane(IDW_COLLABORATION_PANE, 63158, Qt::LeftDockWidgetArea, false);
+    CreatePane(IDW_PROPERTY_PANE, 62902, Qt::LeftDockWidgetArea, false);
+    CreatePane(IDW_CLASH_RESULT_PANE, 62923, Qt::BottomDockWidgetArea, true);
+    for (UINT id : {IDW_MODEL_TREE_PANE, IDW_VIEWS_PANE, IDW_COLLABORATION_PANE, IDW_PROPERTY_PANE})
+        LendDialog(id);
+    m_host.m_pViewDlg =
+        m_main.GetCommandHost() ? dynamic_cast<CViewDialog*>(m_lent[IDW_VIEWS_PANE].data()) : nullptr;
+}
+
+void CInPlaceFrame::closeEvent(QCloseEvent* event) {
+    event->setAccepted(m_main.close());
+}
+
+// ---- look-ups ----
+
+CIpProcessEmluatorBar* CInPlaceFrame::GetAnimationBar() const {
+    return static_cast<CIpProcessEmluatorBar*>(m_bars[Animation]);
+}
+
+QDockWidget* CInPlaceFrame::GetPane(UINT id) const {
+    const auto found = m_panes.find(id);
+    return found == m_panes.end() ? nullptr : found->second;
+}
+
+QAction* CInPlaceFrame::FindItem(UINT id) const {
+    for (QToolBar* bar : m_bars)
+        if (bar)
+            for (QAction* action : bar->actions())
+                if (ItemId(action) == id) return action;
+    return nullptr;
+}
+
+QComboBox* CInPlaceFrame::FindCombo(UINT id) const {
+    auto* action = qobject_cast<QWidgetAction*>(FindItem(id));
+    return action ? qobject_cast<QComboBox*>(action->defaultWidget()) : nullptr;
+}
+
+QLineEdit* CInPlaceFrame::FindEdit(UINT id) const {
+    auto* action = qobject_cast<QWidgetAction*>(FindItem(id));
+    return action ? qobject_cast<QLineEdit*>(action->defaultWidget()) : nullptr;
+}
+
+// ---- commands ----
+
+void CInPlaceFrame::Toggle(QWidget* widget, bool activate) {
+    if (!widget) return;
+    if (auto* pane = qobject_cast<QDockWidget*>(widget)) return ShowDock(pane, !pane->isVisible(), activate);
+    widget->setVisible(!widget->isVisible());
+}
+
+void CInPlaceFrame::ShowPane(UINT id, bool show) {
+    if (QDockWidget* pane = GetPane(id)) ShowDock(pane, show, false);
+}
+
+void CInPlaceFrame::ShowDock(QDockWidget* pane, bool show, bool activate) {
+    pane->setVisible(show);
+    if (!show) return;
+    if (activate) pane->raise();
+    // A side pane shown first takes the main frame's width, not the narrowest.
+    if (dockWidgetArea(pane) == Qt::LeftDockWidgetArea && pane->width() < kPaneWidth / 2)
+        resizeDocks({pane}, {kPaneWidth}, Qt::Horizontal);
+}
+
+void CInPlaceFrame::Forward(UINT id, UINT mainId) {
+    m_commands[id] = [this, mainId] { m_main.OnCommand(mainId); };
+}
+
+void CInPlaceFrame::InstallCommands() {
+    const std::pair<UINT, Bar> bars[] = {{32958, Standard},  {33036, Markup},   {33041, Section},
+                                         {33043, Animation}, {33070, Assembly}, {33072, Clash}};
+    for (const auto& bar : bars)
+        m_commands[bar.first] = [this, which = bar.second] { Toggle(m_bars[which], false); };
+    const std::pair<UINT, UINT> panes[] = {{32957, IDW_MODEL_TREE_PANE},
+                                           {33042, IDW_VIEWS_PANE},
+                                           {33048, IDW_PROPERTY_PANE},
+                                           {33076, IDW_COLLABORATION_PANE}};
+    for (const auto& pane : panes)
+        m_commands[pane.first] = [this, id = pane.second] { Toggle(GetPane(id), id != IDW_MODEL_TREE_PANE); };
+    m_commands[33020] = [] {};
+    // The main frame's own commands, some under its ids.
+    const std::pair<UINT, UINT> renamed[] = {{32998, 32977}, {32999, 32978}, {33000, 32984}, {33002, 32985},
+                                             {33001, 32979}, {33003, 32987}, {33005, 32988}, {32774, 24833}};
+    for (const auto& pair : renamed) Forward(pair.first, pair.second);
+    std::vector<UINT> same = Range(24705, 24713);
+    for (const std::vector<UINT>& part :
+         {std::vector<UINT>{24715, 24716}, Range(24719, 24723), Range(24727, 24731),
+          std::vector<UINT>{24735, 24736}, Range(33103, 33110), Range(1187, 1189),
+          std::vector<UINT>{1192, 1193}, Range(1196, 1213),
+          // Play, loop, rewind, scene mode, speed, range and reverse play work on the animation
+          // through the main frame's handlers.
+          std::vector<UINT>{1010, 1012, 1013, 1017, 32772, 33099, 33100, 33101, 33102, 33111}})
+        same.insert(same.end(), part.begin(), part.end());
+    for (UINT id : same) Forward(id, id);
+    m_commands[32773] = [] {};
+    m_commands[ID_ANIM_RECORD] = [this] {
+        Toggle(m_bars[Record], false);
+        if (m_main.GetActiveDocument()) m_main.OnCommand(ID_ANIM_RECORD);
+    };
+    m_commands[ID_FULL_SCREEN] = [this] { EnterFullScreen(); };
+    m_commands[ID_LEAVE_FULL_SCREEN] = [this] { LeaveFullScreen(); };
+    m_commands[ID_TEXT_HEIGHT_COMBO] = [this] { OnTextHeight(); };
+    m_commands[33134] = [this] { m_document.m_nClipPlaneCreOption = 1; };
+    m_commands[33135] = [this] { m_document.m_nClipPlaneCreOption = 2; };
+    m_commands[33115] = [this] { m_host.RunCommand(24845); };
+
+    // Updates.
+    std::vector<UINT> states = {223,   225,   228,   1017,  24715, 24716, 32858,
+                                32901, 32957, 33021, 33076, 33094, 33123};
+    for (const std::vector<UINT>& part : {Range(24705, 24713), Range(24719, 24723), Range(32772, 32774),
+                                          Range(32782, 32790), std::vector<UINT>{32959}, Range(32998, 33005)})
+        states.insert(states.end(), part.begin(), part.end());
+    for (UINT id : states) m_updates[id] = [this](CCmdUI& cmdUI) { OnUpdateToolbarItem(cmdUI); };
+    for (const std::vector<UINT>& part : {Range(1010, 1015), Range(33099, 33111)})
+        for (UINT id : part) m_updates[id] = [this](CCmdUI& cmdUI) { OnUpdatePlayControls(cmdUI); };
+    for (UINT id : {33134u, 33135u})
+        m_updates[id] = [this](CCmdUI& cmdUI) {
+            SoKAF_MainDoc* scene = m_document.GetSceneDocument();
+            cmdUI.Enable(scene && scene->getTopPrototype());
+            cmdUI.SetCheck(m_document.m_nClipPlaneCreOption == (cmdUI.m_nID == 33134 ? 1 : 2));
+        };
+}
+
+bool CInPlaceFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
+    CKoltaView* view = m_main.GetActiveView();
+    CCommandHost* host = m_main.GetCommandHost();
+    if (view && host && host->LookupCmd(id)) {
+        if (code == -1) {
+            if (!cmdUI) return false;
+            UpdateCommandState(*cmdUI, id, 1, false);
+            return true;
+        }
+        if (code == 0 && view->GetViewer() && m_document.GetSceneDocument())
+            return m_host.RunCommand(id) != 0;
+        return false;
+    }
+    if (code == -1) {
+        if (!cmdUI) return false;
+        const auto update = m_updates.find(id);
+        if (update != m_updates.end()) {
+            update->second(*cmdUI);
+            return true;
+        }
+        if (view && view->OnUpdateCommand(id, cmdUI->m_enabled, cmdUI->m_check)) return true;
+        if (m_document.OnCmdMsg(id, code, cmdUI)) return true;
+        cmdUI->Enable(m_commands.count(id) != 0);
+        return m_commands.count(id) != 0;
+    }
+    if (view && view->OnCommand(id)) return true;
+    if (m_document.OnCmdMsg(id, code, cmdUI)) return true;
+    const auto command = m_commands.find(id);
+    if (command == m_commands.end()) return false;
+    command->second();
+    return true;
+}
+
+void CInPlaceFrame::OnIdleUpdate() {
+    for (QToolBar* bar : m_bars) {
+        if (!bar) continue;
+        for (QAction* action : bar->actions()) {
+            const UINT id = ItemId(action);
+            // Labels have no command.
+            auto* widget = qobject_cast<QWidgetAction*>(action);
+            if (!id || (widget && dynamic_cast<CToolbarLabel*>(widget->defaultWidget()))) continue;
+            CCmdUI cmdUI(id);
+            cmdUI.m_enabled = action->isEnabled();
+            cmdUI.m_check = action->isChecked() ? 1 : 0;
+            if (!OnCmdMsg(id, -1, &cmdUI)) continue;
+            action->setEnabled(cmdUI.m_enabled);
+            if (cmdUI.m_check || action->isCheckable()) {
+                action->setCheckable(true);
+                action->setChecked(cmdUI.m_check != 0);
+            }
+            if (!cmdUI.m_text.empty()) action->setText(QString::fromStdWString(cmdUI.m_text));
+        }
+    }
+}
+
+// ---- updates ----
+
+void CInPlaceFrame::UpdateCommandState(CCmdUI& cmdUI, UINT tickId, int state, bool extra) {
+    SoKAF_MainDoc* scene = m_document.GetSceneDocument();
+    const bool enabled = state == 1 && !extra && scene && scene->getTopPrototype();
+    CCommandHost* host = m_main.GetCommandHost();
+    if (enabled && cmdUI.m_nID >= ID_CLIP_FIRST && cmdUI.m_nID <= ID_CLIP_LAST && host)
+        host->UpdateClipPlaneCommandUI(&cmdUI, cmdUI.m_nID);
+    else
+        cmdUI.Enable(enabled);
+    CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
+    const bool running =
+        tickId && manager && manager->GetCurrentCmd() && manager->GetCurrentCmdID() == tickId;
+    cmdUI.SetCheck(running ? 1 : 0);
+}
+
+void CInPlaceFrame::OnUpdateToolbarItem(CCmdUI& cmdUI) {
+    CIpProcessEmluatorBar* bar = GetAnimationBar();
+    SoKAF_MainDoc* scene = m_document.GetSceneDocument();
+    if (!bar || !scene) return;
+    const UINT id = cmdUI.m_nID;
+    const auto state = [this](const char* name) { return m_document.GetToolBarItemState(name) ? 1 : 0; };
+    const auto standard = StandardItemNames().find(id);
+    if (standard != StandardItemNames().end()) {
+        cmdUI.Enable(state(standard->second) == 1);
+        return;
+    }
+    const auto command = CommandItems().find(id);
+    if (command != CommandItems().end()) {
+        // A sub-part open in the model tree holds the user-note items back; this viewer's
+        // tree opens none.
+        UpdateCommandState(cmdUI, command->second.tick, state(command->second.name), false);
+        return;
+    }
+    if (id == ID_ANIM_SCENE) {
+        HBhvBehaviorManager* animation = m_document.GetCurrentAnimation();
+        if (!animation || !animation->HasAnimations()) {
+            cmdUI.Enable(false);
+            cmdUI.SetCheck(0);
+        } else if (state("AnimationMode") == 1) {
+            cmdUI.Enable(true);
+            cmdUI.SetCheck(animation->m_bPlayScene ? 1 : 0);
+        } else {
+            cmdUI.Enable(false);
+        }
+        return;
+    }
+    if (id == ID_TEXT_HEIGHT_COMBO) cmdUI.Enable(true);
+    if (id == ID_SUFFIX_EDIT) cmdUI.Enable(scene->getKAFState() != nullptr);
+}
+
+void CInPlaceFrame::OnUpdatePlayControls(CCmdUI& cmdUI) {
+    HBhvBehaviorManager* animation = m_document.GetCurrentAnimation();
+    CIpProcessEmluatorBar* bar = GetAnimationBar();
+    QSlider* slider = bar ? bar->GetSlider() : nullptr;
+    const UINT id = cmdUI.m_nID;
+    const auto state = [this](const char* name) { return m_document.GetToolBarItemState(name); };
+    if (!animation || !animation->HasAnimations()) {
+        cmdUI.Enable(false);
+        cmdUI.SetCheck(0);
+        if (slider) slider->setValue(0);
+        UpdateAnimationTimeLabel();
+        if (animation) animation->m_bPlayRange = false;
+        return;
+    }
+    cmdUI.Enable(!(id == ID_ANIM_RANGE_BEGIN || id == ID_ANIM_RANGE_END) || animation->m_bPlayRange);
+    const std::map<UINT, bool> ticks = CMainFrame::AnimationTicks(*animation);
+    if (const auto tick = ticks.find(id); tick != ticks.end()) cmdUI.SetCheck(tick->second ? 1 : 0);
+    const std::pair<UINT, const char*> gates[] = {{ID_ANIM_LOOP, "Replay"},
+                                                  {ID_ANIM_RESET, "Reset"},
+                                                  {ID_ANIM_SCENE, "AnimationMode"},
+                                                  {ID_ANIM_PLAY, "Play"},
+                                                  {ID_ANIM_REVERSE_PLAY, "Play"}};
+    for (const auto& gate : gates)
+        if (id == gate.first && !state(gate.second)) cmdUI.Enable(false);
+    // The play buttons show what a click does.
+    const bool paused = animation->m_bPaused;
+    if (id == ID_ANIM_PLAY && cmdUI.m_enabled)
+        cmdUI.SetText(CStringTable::LoadString(
+            (!animation->m_bPlaying && !paused) || animation->m_bReverse ? IDS_PLAY : IDS_PAUSE));
+    if (id == ID_ANIM_REVERSE_PLAY && cmdUI.m_enabled)
+        cmdUI.SetText(CStringTable::LoadString(
+            (animation->m_bPlaying || paused) && animation->m_bReverse ? IDS_PAUSE : IDS_PLAY));
+    // The slider follows the animation.
+    const int percent = int(animation->GetCurrentTickByPercentage());
+    if (slider && slider->value() != percent) {
+        slider->setValue(percent);
+        UpdateAnimationTimeLabel();
+    }
+}
+
+std::wstring CInPlaceFrame::AnimationTimeText(float tick, int tps) {
+    if (tps <= 0) return L"00:00:00.00";
+    // Rounded to the hundredths shown first, so that 9.999 s reads "00:00:10.00".
+    const double seconds = std::max(0.0, std::round(double(tick) / tps * 100.0) / 100.0);
+    const int hours = int(seconds / 3600);
+    const int minutes = (int(seconds) / 60) % 60;
+    double rest = seconds - 3600.0 * hours - 60.0 * minutes;
+    if (rest < 0) rest = 0;
+    char h[16], m[16], s[32], text[64];
+    std::snprintf(h, sizeof h, hours < 10 ? "0%d" : "%d", hours);
+    std::snprintf(m, sizeof m, minutes < 10 ? "0%d" : "%d", minutes);
+    std::snprintf(s, sizeof s, rest < 10 ? "0%.2f" : "%.2f", rest);
+    std::snprintf(text, sizeof text, "%s:%s:%s", h, m, s);
+    return QString::fromLatin1(text).toStdWString();
+}
+
+void CInPlaceFrame::UpdateAnimationTimeLabel() {
+    CIpProcessEmluatorBar* bar = GetAnimationBar();
+    CToolbarLabel* label = bar ? bar->GetTimeLabel() : nullptr;
+    if (!label) return;
+    HBhvBehaviorManager* animation = m_document.GetCurrentAnimation();
+    const std::wstring text =
+        animation ? AnimationTimeText(animation->GetCurrentTick(), animation->m_iTicksPerSecond)
+                  : L"00:00:00.00";
+    label->setText(QString::fromStdWString(text));
+    label->repaint();
+}
+
+void CInPlaceFrame::OnSliderMoved(int position) {
+    HBhvBehaviorManager* animation = m_document.GetCurrentAnimation();
+    if (!animation || !animation->HasAnimations()) return;
+    animation->SetCurrentTickByPercentage(float(position));
+    UpdateAnimationTimeLabel();
+}
+
+// ---- markup settings ----
+
+void CInPlaceFrame::OnTextHeight() {
+    QComboBox* combo = FindCombo(ID_TEXT_HEIGHT_COMBO);
+    if (!combo) return;
+    const std::wstring text = combo->currentText().toStdWString();
+    ::SendMessage(m_main.GetTarget().GetSafeHwnd(), WM_FRAME_SET_TEXT_HEIGHT, reinterpret_cast<WPARAM>(&text),
+                  0);
+}
+
+void CInPlaceFrame::OnSuffixChanged() {
+    QLineEdit* edit = FindEdit(ID_SUFFIX_EDIT);
+    if (!edit) return;
+    const std::wstring text = edit->text().toStdWString();
+    if (::SendMessage(m_main.GetTarget().GetSafeHwnd(), WM_FRAME_SET_SUFFIX,
+                      reinterpret_cast<WPARAM>(text.c_str()), 0) == -1)
+        edit->clear();
+}
+
+// ---- full screen ----
+
+void CInPlaceFrame::EnterFullScreen() {
+    if (m_bFullScreen) return;
+    ::SendMessage(m_main.GetTarget().GetSafeHwnd(), WM_FRAME_END_COMMANDS, 0, 0);
+    m_wasVisible.clear();
+    for (Bar bar : {Standard, Markup, Section, Animation, Record, Clash, Assembly})
+        m_wasVisible[m_bars[bar]] = m_bars[bar]->isVisible();
+    for (UINT id : {IDW_MODEL_TREE_PANE, IDW_VIEWS_PANE, IDW_PROPERTY_PANE, IDW_KEY_EDITOR_PANE,
+                    IDW_COLLABORATION_PANE})
+        m_wasVisible[GetPane(id)] = GetPane(id)->isVisible();
+    m_nShowContextMenu = m_document.m_IsShowContextMenu;
+    for (const auto& was : m_wasVisible)
+        if (was.second) was.first->hide();
+    m_bars[FullScreen]->show();
+    m_document.m_IsShowContextMenu = 0;
+    m_normalGeometry = geometry();
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
+    showFullScreen();
+    m_bFullScreen = true;
+}
+
+void CInPlaceFrame::LeaveFullScreen() {
+    if (!m_bFullScreen) return;
+    for (const auto& was : m_wasVisible)
+        if (was.second) was.first->show();
+    if (QDockWidget* tree = GetPane(IDW_MODEL_TREE_PANE); tree && tree->isVisible()) tree->raise();
+    m_bars[FullScreen]->hide();
+    m_document.m_IsShowContextMenu = m_nShowContextMenu;
+    showNormal();
+    setGeometry(m_normalGeometry);
+    m_bFullScreen = false;
+}
+
+// ---- frame messages ----
+
+void CInPlaceFrame::InstallMessages() {
+    const auto on = [this](UINT message, CMessageTarget::Handler handler) {
+        m_target.OnMessage(message, std::move(handler));
+    };
+    const auto showBar = [this](Bar bar) {
+        return [this, bar](WPARAM w, LPARAM) -> LRESULT {
+            m_bars[bar]->setVisible(w != 0);
+            return 0;
+        };
+    };
+    on(WM_FRAME_SHOW_TOOLBAR, showBar(Standard));
+    on(WM_FRAME_SHOW_PMI_TOOLBAR, showBar(Markup));
+    on(WM_FRAME_SHOW_CLIP_TOOLBAR, showBar(Section));
+    on(WM_FRAME_SHOW_REC_TOOLBAR, showBar(Animation));
+    on(WM_FRAME_SHOW_ASSY_TOOLBAR, showBar(Assembly));
+    on(WM_FRAME_SHOW_COLLISION_TOOLBAR, showBar(Clash));
+    const auto showPane = [this](UINT id) {
+        return [this, id](WPARAM w, LPARAM) -> LRESULT {
+            if (!GetPane(id)) return 0;
+            ShowPane(id, w != 0);
+            return 1;
+        };
+    };
+    on(WM_FRAME_SHOW_MODEL_TREE_PANE, showPane(IDW_MODEL_TREE_PANE));
+    on(WM_FRAME_SHOW_VIEWS_PANE, showPane(IDW_VIEWS_PANE));
+    for (UINT message : {WM_FRAME_SHOW_USER_NOTE_PANE, WM_FRAME_SHOW_ORDERS_PANE})
+        on(message, [](WPARAM, LPARAM) -> LRESULT { return 1; });
+    on(WM_FRAME_TEXT_HEIGHT_LIST, [this](WPARAM, LPARAM l) -> LRESULT {
+        const auto* list = reinterpret_cast<const std::vector<std::wstring>*>(l);
+        QComboBox* combo = FindCombo(ID_TEXT_HEIGHT_COMBO);
+        if (!list || list->empty() || !combo) return 0;
+        const QString first = QString::fromStdWString(list->front());
+        const int index = combo->findText(first);
+        if (index >= 0) {
+            combo->setCurrentIndex(index);
+            OnTextHeight();
+        } else {
+            combo->setEditText(first);
+        }
+        return 0;
+    });
+    const HWND main = m_main.GetTarget().GetSafeHwnd();
+    const auto forward = [main](UINT message, LRESULT answer) {
+        return [main, message, answer](WPARAM w, LPARAM l) -> LRESULT {
+            ::SendMessage(main, message, w, l);
+            return answer;
+        };
+    };
+    on(WM_FRAME_SELECTION_FLAG, forward(WM_FRAME_SELECTION_FLAG, 0));
+    on(WM_FRAME_ADD_VIEW_ITEM, forward(WM_FRAME_ADD_VIEW_ITEM, 0));
+    on(WM_FRAME_RECORD_CLIP_PLANES, forward(WM_FRAME_RECORD_CLIP_PLANES, 1));
+    on(WM_FRAME_APPLY_PLAY_RANGE, forward(WM_FRAME_APPLY_PLAY_RANGE, 1));
+    on(WM_FRAME_SELECT_VIEW_ITEM, [this](WPARAM, LPARAM l) -> LRESULT {
+        if (l && m_host.m_pViewDlg)
+            m_host.m_pViewDlg->SelectViewItem(reinterpret_cast<SoKAF_ModelDisplay*>(static_cast<WPARAM>(l)));
+        return 0;
+    });
+    // The clip-plane items live in the lent collaboration dialog, which the main frame reaches.
+    on(WM_FRAME_REFRESH_CLIP_ITEMS, [main](WPARAM, LPARAM l) -> LRESULT {
+        static const wchar_t kApplyTo[] = L"APPLYTO";
+        if (l && std::wstring(reinterpret_cast<const wchar_t*>(l)) == kApplyTo)
+            ::SendMessage(main, WM_FRAME_REFRESH_CLIP_ITEMS, reinterpret_cast<WPARAM>(kApplyTo), 0);
+        return 0;
+    });
+    on(WM_FRAME_PLAY_RANGE_END, [this](WPARAM, LPARAM) -> LRESULT {
+        HBhvBehaviorManager* animation = m_document.GetCurrentAnimation();
+        QLineEdit* begin = FindEdit(ID_ANIM_RANGE_BEGIN);
+        QLineEdit* end = FindEdit(ID_ANIM_RANGE_END);
+        if (!animation || !begin || !end || !animation->m_bPlayRange || animation->m_iTicksPerSecond <= 0)
+            return 1;
+        const int last = animation->GetAllAniLastTick();
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f", double(float(last) / float(animation->m_iTicksPerSecond)));
+        end->setText(QString::fromLatin1(text));
+        animation->m_fRangeEnd = float(last);
+        return 1;
+    });
+    m_target.OnMessage(WM_COMMAND, [this](WPARAM w, LPARAM) -> LRESULT {
+        OnCommand(UINT(w & 0xFFFF));
+        return 0;
+    });
+}

@@ -1,0 +1,4 @@
+#include "CIpProcessEmluatorBar.h"
+
+CIpProcessEmluatorBar::CIpProcessEmluatorBar(const QString& title, QWidget* parent)
+    : QToolBar(title, parent) {}

@@ -1,0 +1,63 @@
+#include "CKoltaSrvrItem.h"
+
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <QPainter>
+#include <QString>
+
+#include "CDocCommands.h"
+#include "CKoltaDoc.h"
+#include "CKoltaView.h"
+#include "SoKAF_MainDoc.h"
+#include "View3DInventorViewer.h"
+
+namespace {
+
+SoDirectionalLight* WhiteLight(float x, float y, float z) {
+    auto* light = new SoDirectionalLight;
+    light->intensity = 0.7f;
+    light->color.setValue(1, 1, 1);
+    light->direction.setValue(x, y, z);
+    return light;
+}
+
+}  // namespace
+
+bool CKoltaSrvrItem::OnGetExtent(int aspect, QSize& size) const {
+    if (aspect != DVASPECT_CONTENT) return false;
+    size = QSize(kExtent, kExtent);
+    return true;
+}
+
+QImage CKoltaSrvrItem::RenderPicture() const {
+    CKoltaView* view = m_document.GetActiveView();
+    View3DInventorViewer* viewer = view ? view->GetViewer() : nullptr;
+    SoKAF_MainDoc* scene = m_document.GetSceneDocument();
+    if (!viewer || !scene || !m_document.HasModel()) return {};
+    SoSeparator* root = new SoSeparator;
+    root->ref();
+    root->addChild(WhiteLight(-1, 0, 0));
+    root->addChild(WhiteLight(0, -1, 0));
+    root->addChild(WhiteLight(0, 0, -1));
+    if (SoCamera* camera = viewer->getCamera()) root->addChild(camera);
+    root->addChild(scene);
+    const QImage picture =
+        ::RenderPicture(root, kPicturePixels, kPicturePixels, viewer->getBackgroundColor());
+    root->unref();
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+bool CKoltaSrvrItem::OnDraw(QPainter* device) const {
+    if (!device) return false;
+    const QImage picture = RenderPicture();
+    if (picture.isNull()) return true;
+    device->drawImage(QRect(kPicturePixels, kPicturePixels, kPicturePixels, kPicturePixels), picture);
+    return true;
+}
+
+bool CKoltaSrvrItem::ExportPreview(const std::filesystem::path& file) const {
+    const QImage picture = RenderPicture();
+    return !picture.isNull() && picture.save(QString::fromStdString(file.string()), "PNG");
+}
