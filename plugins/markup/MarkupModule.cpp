@@ -13,6 +13,7 @@
 #include "CLinLenDimCreCmd.h"
 #include "CLinLinDistanceCmd.h"
 #include "CLinPntDistanceCmd.h"
+#include "CMagneticLineCmd.h"
 #include "CMeasureAxToAxCmd.h"
 #include "CMeasureCntToCntCmd.h"
 #include "CMeasureDistanceCmd.h"
@@ -62,6 +63,8 @@ const CommandEntry kCommands[] = {
     {24715, KOLTA_RUNTIME_CLASS(NoteCmd)},
     {24720, KOLTA_RUNTIME_CLASS(NoteCmd)},
     {24729, KOLTA_RUNTIME_CLASS(NoteCmd)},
+    {24719, KOLTA_RUNTIME_CLASS(CMagneticLineCmd)},
+    {24721, KOLTA_RUNTIME_CLASS(CMagneticLinePropertySetCmd)},
 };
 
 // In the order they are filed; 24717, 24718 and 24730 have none.
