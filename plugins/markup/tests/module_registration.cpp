@@ -84,6 +84,8 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         {24722, "CNoteSuffixAddCmd"},
         {24724, "CAddLeaderCmd"},
         {24723, "CNoteSuffixEditCmd"},
+        {24719, "CMagneticLineCmd"},
+        {24721, "CMagneticLinePropertySetCmd"},
         {24735, nullptr},
     };
     for (const Case& c : cases) {
@@ -99,7 +101,7 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         EXPECT_EQ(cmd->GetPriority(), -1);
         manager.TerminateAllCommand();
     }
-    EXPECT_EQ(MarkupModule(manager)->commands.size(), 24u) << "the measure, dimension and note commands";
+    EXPECT_EQ(MarkupModule(manager)->commands.size(), 26u) << "the measure, dimension, note and magnetic-line commands";
     UINT id = 0;
     ASSERT_EQ(manager.LookupCmdID(L"CMeasureDistanceCmd", id), 1);
     EXPECT_EQ(id, 24705u);
