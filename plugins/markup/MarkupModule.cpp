@@ -20,6 +20,7 @@
 #include "CMeasureFacToFacCmd.h"
 #include "CMeasureLinToFaceCmd.h"
 #include "CMeasurePntToFacCmd.h"
+#include "CNoteExchangeCmds.h"
 #include "CNoteSuffixCmds.h"
 #include "CRadDimCreCmd.h"
 #include "MarkupMessages.h"
@@ -65,6 +66,8 @@ const CommandEntry kCommands[] = {
     {24729, KOLTA_RUNTIME_CLASS(NoteCmd)},
     {24719, KOLTA_RUNTIME_CLASS(CMagneticLineCmd)},
     {24721, KOLTA_RUNTIME_CLASS(CMagneticLinePropertySetCmd)},
+    {24735, KOLTA_RUNTIME_CLASS(CImportNoteCmd)},
+    {24736, KOLTA_RUNTIME_CLASS(ExportUserNode)},
 };
 
 // In the order they are filed; 24717, 24718 and 24730 have none.

@@ -86,7 +86,8 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         {24723, "CNoteSuffixEditCmd"},
         {24719, "CMagneticLineCmd"},
         {24721, "CMagneticLinePropertySetCmd"},
-        {24735, nullptr},
+        {24735, "CImportNoteCmd"},
+        {24736, "ExportUserNode"},
     };
     for (const Case& c : cases) {
         CBaseCmdObj* cmd = manager.CreateCommand(c.id, scene.viewer());
@@ -101,7 +102,8 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         EXPECT_EQ(cmd->GetPriority(), -1);
         manager.TerminateAllCommand();
     }
-    EXPECT_EQ(MarkupModule(manager)->commands.size(), 26u) << "the measure, dimension, note and magnetic-line commands";
+    EXPECT_EQ(MarkupModule(manager)->commands.size(), 28u)
+        << "the measure, dimension, note, magnetic-line and note-file commands";
     UINT id = 0;
     ASSERT_EQ(manager.LookupCmdID(L"CMeasureDistanceCmd", id), 1);
     EXPECT_EQ(id, 24705u);

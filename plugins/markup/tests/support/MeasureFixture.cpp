@@ -263,7 +263,7 @@ FrameLog::FrameLog() {
     CreateTarget(nullptr, 59648);
     OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM l) -> LRESULT {
         const auto* record = reinterpret_cast<const NMHDR*>(l);
-        if (record) notifies.push_back({record->code, static_cast<UINT>(record->idFrom)});
+        if (record) notifies.push_back({record->code, record->idFrom});
         return 0;
     });
     OnMessage(WM_FRAME_STATUS_TEXT, [this](WPARAM w, LPARAM) -> LRESULT {

@@ -10,6 +10,8 @@
 #include <Inventor/events/SoButtonEvent.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -64,7 +66,7 @@ std::string PluginFolder();
 struct FrameLog : CMessageTarget {
     struct Notify {
         int code;
-        UINT idFrom;
+        std::uintptr_t idFrom;
     };
     std::vector<Notify> notifies;
     std::vector<std::wstring> statusTexts;
@@ -78,6 +80,8 @@ public:
     bool ok() const { return m_ok; }
 
     SoKAF_MainDoc* doc() const { return m_doc; }
+    // The folder of the model file ("model.kaf").
+    const std::filesystem::path& Folder() const { return m_folder.path(); }
     Mox_ProtoType* prototype() const;
     View3DInventorViewer* viewer() const { return m_window->viewer(); }
     CCommandMgr& manager() { return *m_manager; }
