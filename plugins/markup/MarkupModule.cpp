@@ -10,6 +10,7 @@
 #include "CAreaMeasureCmd.h"
 #include "CDiaDimCreCmd.h"
 #include "CEditNote3DCmd.h"
+#include "CInsertSealCmd.h"
 #include "CLinLenDimCreCmd.h"
 #include "CLinLinDistanceCmd.h"
 #include "CLinPntDistanceCmd.h"
@@ -66,6 +67,7 @@ const CommandEntry kCommands[] = {
     {24729, KOLTA_RUNTIME_CLASS(NoteCmd)},
     {24719, KOLTA_RUNTIME_CLASS(CMagneticLineCmd)},
     {24721, KOLTA_RUNTIME_CLASS(CMagneticLinePropertySetCmd)},
+    {24716, KOLTA_RUNTIME_CLASS(CInsertSealCmd)},
     {24735, KOLTA_RUNTIME_CLASS(CImportNoteCmd)},
     {24736, KOLTA_RUNTIME_CLASS(ExportUserNode)},
 };

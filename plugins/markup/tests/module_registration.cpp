@@ -86,6 +86,7 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         {24723, "CNoteSuffixEditCmd"},
         {24719, "CMagneticLineCmd"},
         {24721, "CMagneticLinePropertySetCmd"},
+        {24716, "CInsertSealCmd"},
         {24735, "CImportNoteCmd"},
         {24736, "ExportUserNode"},
     };
