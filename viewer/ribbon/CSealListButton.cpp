@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QSizeGrip>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -20,6 +21,17 @@ namespace ribbon {
 namespace {
 
 const QString kGroupCaption = QStringLiteral("图章");
+
+// A thumbnail at the top of a transparent cell of the strip's size, so that every label starts
+// at the same height.
+QPixmap cellPicture(const QPixmap& thumbnail, const QSize& cell) {
+    if (cell.isEmpty() || thumbnail.size() == cell) return thumbnail;
+    QPixmap out(cell);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.drawPixmap((cell.width() - thumbnail.width()) / 2, 0, thumbnail);
+    return out;
+}
 
 }  // namespace
 
@@ -37,7 +49,6 @@ CSealListButton::CSealListButton(UINT id, QWidget* parent, std::function<void(UI
     m_pGallery->setResizeMode(QListView::Adjust);
     m_pGallery->setWordWrap(false);
     m_pGallery->setTextElideMode(Qt::ElideRight);
-    m_pGallery->setUniformItemSizes(true);
     layout->addWidget(m_pGallery);
     // The drop-down can be resized.
     layout->addWidget(new QSizeGrip(holder), 0, Qt::AlignBottom | Qt::AlignRight);
@@ -50,6 +61,8 @@ CSealListButton::CSealListButton(UINT id, QWidget* parent, std::function<void(UI
     connect(m_pGallery, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { PickItem(m_pGallery->row(item)); });
     readSeals(true);
+    measureLabels();
+    rebuildItems();
 }
 
 CSealListButton::~CSealListButton() = default;
@@ -90,7 +103,8 @@ void CSealListButton::rebuildItems() {
     m_pGallery->clear();
     for (int i = 0; i < m_labels.size(); ++i) {
         auto* item = new QListWidgetItem(m_labels[i]);
-        if (i < int(m_pictures.size())) item->setIcon(QIcon(m_pictures[std::size_t(i)]));
+        if (i < int(m_pictures.size()))
+            item->setIcon(QIcon(cellPicture(m_pictures[std::size_t(i)], m_pictureSize)));
         item->setToolTip(m_labels[i]);
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
         m_pGallery->addItem(item);
@@ -98,7 +112,9 @@ void CSealListButton::rebuildItems() {
     const QSize picture = m_pictureSize.isEmpty() ? QSize(kPictureBox, kPictureBox) : m_pictureSize;
     m_pGallery->setIconSize(picture);
     const QSize item = GetIconSize();
-    const QSize cell(std::max(item.width(), picture.width()) + 8, item.height() + 8);
+    // As wide as the widest label (up to two pictures; longer names end in an ellipsis).
+    const int labelWidth = std::min(m_nWidestLabel, 2 * kPictureBox);
+    const QSize cell(std::max({item.width(), picture.width(), labelWidth}) + 8, item.height() + 8);
     m_pGallery->setGridSize(cell);
     const int rows = std::max(1, (int(m_labels.size()) + kColumns - 1) / kColumns);
     m_pGallery->setMinimumSize(kColumns * cell.width() + 8, std::min(rows, 3) * cell.height() + 8);
@@ -106,6 +122,7 @@ void CSealListButton::rebuildItems() {
 
 void CSealListButton::measureLabels() {
     if (m_nWidestLabel != 0 || m_nTallestLabel != 0) return;
+    // In the gallery's font, as the drop-down shows them.
     const QFontMetrics metrics(m_pGallery->font());
     for (const QString& label : m_labels) {
         m_nWidestLabel = std::max(m_nWidestLabel, metrics.horizontalAdvance(label));
