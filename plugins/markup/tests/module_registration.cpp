@@ -103,8 +103,8 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         EXPECT_EQ(cmd->GetPriority(), -1);
         manager.TerminateAllCommand();
     }
-    EXPECT_EQ(MarkupModule(manager)->commands.size(), 28u)
-        << "the measure, dimension, note, magnetic-line and note-file commands";
+    EXPECT_EQ(MarkupModule(manager)->commands.size(), 29u)
+        << "the measure, dimension, note, seal, magnetic-line and note-file commands";
     UINT id = 0;
     ASSERT_EQ(manager.LookupCmdID(L"CMeasureDistanceCmd", id), 1);
     EXPECT_EQ(id, 24705u);

@@ -95,18 +95,8 @@ TEST(PickedNotes, ThePickedNoteIsEditedAndGetsAnotherLeader) {
     EXPECT_NE(selected->getTail(), picked) << "the kit lies below the path's public part";
 
     // Edit: the dialog shows the note's text and OK rewrites it.
-    QString shown;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        auto* edit = dialog->findChild<QPlainTextEdit*>(QStringLiteral("text"));
-        shown = edit->toPlainText();
-        edit->setPlainText(QStringLiteral("新的\n第二行"));
-        dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
-    });
     scene.frame().notifies.clear();
-    scene.Start(24714);
-    scene.Process();
+    const QString shown = EditNote(scene, QStringLiteral("新的\n第二行"));
     EXPECT_EQ(shown, QStringLiteral("旧的"));
     EXPECT_EQ(Texts(note), (std::vector<std::wstring>{L"新的", L"第二行"}));
     bool changed = false;

@@ -10,6 +10,7 @@
 #include <Inventor/events/SoButtonEvent.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
 
+#include <QString>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -132,6 +133,10 @@ private:
     bool m_ok = false;
     float m_pickRadius = 0;
 };
+
+// Edits the note selected last with the note edit command: its modal dialog gets the text and OK
+// (or its cancel button); the text the dialog showed.
+QString EditNote(MeasureScene& scene, const QString& text, bool ok = true);
 
 // The first text of the PMI (its value).
 std::wstring ValueText(Mox_PMI* pmi);
