@@ -1,6 +1,8 @@
 #include "NoteCmd.h"
 
 #include <Inventor/SbRotation.h>
+#include <Inventor/SbViewVolume.h>
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/events/SoEvent.h>
 #include <Inventor/nodes/SoCamera.h>
@@ -26,9 +28,11 @@
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
 #include "PmiNoteEnvelopeBuilder.h"
+#include "SoComputeInterfereAction.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_EntityDetail.h"
 #include "SoKAF_FdtKit.h"
+#include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
@@ -421,6 +425,17 @@ void NoteCmd::finishNote(Mox_PMI* pmi, bool commit) {
     add(L"CreateTime", LocalTimeText());
 }
 
+void NoteCmd::attachToMagneticLines(SoKAF_FdtKit* pmiKit) {
+    SoCamera* camera = m_pIVOViewer ? m_pIVOViewer->getCamera() : nullptr;
+    if (!pmiKit || !camera || !m_pMainDocKit) return;
+    const SbViewportRegion& region = m_pIVOViewer->getViewportRegion();
+    const SbViewVolume volume = camera->getViewVolume(region.getViewportAspectRatio());
+    SoComputeInterfereAction interfere(region, volume, m_pMainDocKit);
+    SoType lineType = SoKAF_MagneticLineKit::getClassTypeId();
+    SoComputeInterfereAction::SearchPathsByType(m_pMainDocKit, lineType, pmiKit->magneticPathList);
+    interfere.apply(pmiKit);
+}
+
 void NoteCmd::commit() {
     Mox_ProtoType* proto = MeasureTargetPrototype(m_pMainDocKit);
     SoKAF_NodeKit* root = MeasureRootNodeKit(m_pMainDocKit);
@@ -457,6 +472,7 @@ void NoteCmd::commit() {
                 static_cast<SoKAF_NodeConnector*>(connectorKit)->serializeFromMOX_NodeConnector(kept, false);
         }
     }
+    attachToMagneticLines(MeasurePmiKit(kit));
     PostNotify(static_cast<UINT>(id == kUserNoteId ? CMDN_USERNOTE_CREATED : CMDN_PMI_CREATED),
                pmi->GetNode()->GetID());
     ClearPickedPoint();

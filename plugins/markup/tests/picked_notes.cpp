@@ -12,6 +12,7 @@
 
 #include "CBaseCmdObj.h"
 #include "CCommandMgr.h"
+#include "CGraphOperation.h"
 #include "CSymbolDlg.h"
 #include "KafPathAccess.h"
 #include "MessageIds.h"
@@ -19,8 +20,11 @@
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
 #include "NoteCmd.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_FdtKit.h"
+#include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_MainDoc.h"
+#include "SoKAF_NodeKit.h"
 #include "SoKAF_SelectManager.h"
 #include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
@@ -33,8 +37,8 @@ namespace {
 const SbVec2s kAnchor(40, 360);
 const SbVec2s kTextAt(150, 330);
 
-// A 3-D note with its leader from kAnchor, its text at kTextAt.
-Mox_PMI* MakeNote(MeasureScene& scene, const QString& text) {
+// A 3-D note with its leader from kAnchor, its text at textAt.
+Mox_PMI* MakeNote(MeasureScene& scene, const QString& text, const SbVec2s& textAt = kTextAt) {
     auto* cmd = dynamic_cast<NoteCmd*>(scene.Start(24711));
     if (!cmd) return nullptr;
     scene.Click(kAnchor);
@@ -42,8 +46,8 @@ Mox_PMI* MakeNote(MeasureScene& scene, const QString& text) {
     cmd->Dialog()->findChild<QPlainTextEdit*>(QStringLiteral("text"))->setPlainText(text);
     cmd->Dialog()->findChild<QPushButton*>(QStringLiteral("ok"))->click();
     scene.Process();
-    scene.Move(kTextAt);
-    scene.Click(kTextAt);
+    scene.Move(textAt);
+    scene.Click(textAt);
     scene.Process();
     scene.manager().TerminateAllCommand();
     scene.Process();
@@ -116,4 +120,32 @@ TEST(PickedNotes, ThePickedNoteIsEditedAndGetsAnotherLeader) {
     EXPECT_EQ(note->GetLeaders().size(), 2u);
     EXPECT_EQ(scene.manager().GetNumRunningCmd(), 0);
     scene.SavePicture("picked_note_two_leaders.png");
+}
+
+TEST(PickedNotes, ANewNoteAttachesToTheMagneticLineItCrosses) {
+    MeasureScene scene;
+    ASSERT_TRUE(scene.ok());
+    // A line across the view through the text position of the first note.
+    ASSERT_NE(scene.Start(24719), nullptr);
+    scene.Click(SbVec2s(10, kTextAt[1]));
+    scene.Process();
+    scene.Click(SbVec2s(390, kTextAt[1]));
+    scene.Process();
+    scene.manager().TerminateAllCommand();
+    scene.Process();
+    std::vector<SoKAF_EntityKit*> lines;
+    CGraphOperation::GetAllMagneticLineKit(scene.doc()->getTopPrototype()->getRootNode(), lines);
+    ASSERT_EQ(lines.size(), 1u);
+    auto* line = static_cast<SoKAF_MagneticLineKit*>(lines[0]);
+    ASSERT_TRUE(line->getEffective());
+
+    Mox_PMI* crossing = MakeNote(scene, QStringLiteral("在线上"));
+    ASSERT_NE(crossing, nullptr);
+    Mox_PMI* beside = MakeNote(scene, QStringLiteral("远处"), SbVec2s(150, 60));
+    ASSERT_NE(beside, nullptr);
+    std::vector<Mox_PMI*> held;
+    for (const auto& entry : line->GetFdtMap())
+        if (entry.second && entry.second->fdtKit) held.push_back(entry.second->fdtKit->getAttchMoxPMI());
+    EXPECT_EQ(held, std::vector<Mox_PMI*>{crossing}) << "only the note on the line is held by it";
+    scene.SavePicture("note_on_magnetic_line.png");
 }
