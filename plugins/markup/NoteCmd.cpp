@@ -17,6 +17,7 @@
 #include "BC_Utility.h"
 #include "CGraphOperation.h"
 #include "CSymbolDlg.h"
+#include "KafPathAccess.h"
 #include "MarkupMessages.h"
 #include "MarkupTools.h"
 #include "MeasureCmdCommon.h"
@@ -232,14 +233,14 @@ void NoteCmd::Mouse_LButtonDown(SoEventCallback* cb) {
             poppingDlg();
             setFilter(kFilterNone);
         } else {
-            const SoFullPath* path = pick ? static_cast<const SoFullPath*>(pick->getPath()) : nullptr;
+            const SoPath* path = pick ? pick->getPath() : nullptr;
             if (!path) {
                 m_Clicked.clear();
                 ClearPickedPoint();
                 return;
             }
             bool onComponent = false;
-            for (int i = 0; i < path->getLength() && !onComponent; ++i)
+            for (int i = 0; i < kafFullLength(path) && !onComponent; ++i)
                 onComponent = InstanceComponent(path->getNode(i)) != nullptr;
             if (!onComponent) return;
         }
@@ -284,7 +285,7 @@ long NoteCmd::SelectioningCB(const SoPickedPoint* pick) {
 }
 
 void NoteCmd::SelectionPathCB(const SoPath* path) {
-    SoKAF_ComponentKit* component = path ? InstanceComponent(path->getTail()) : nullptr;
+    SoKAF_ComponentKit* component = path ? InstanceComponent(kafFullTail(path)) : nullptr;
     if (!component) {
         m_p->componentPicked = false;
         ClearPickedPoint();
