@@ -142,7 +142,7 @@ int CBaseCmdObj::GetParamValue(const wchar_t* name, SoKAF_Value& out) const {
     return 0;
 }
 
-void CBaseCmdObj::fillNotify(UINT code, UINT idFrom) {
+void CBaseCmdObj::fillNotify(UINT code, std::uintptr_t idFrom) {
     m_pNotify->hwndFrom = GetSafeHwnd();
     m_pNotify->code = static_cast<int>(code);
     m_pNotify->idFrom = idFrom;
@@ -153,6 +153,12 @@ void CBaseCmdObj::PostNotify(UINT code, UINT idFrom) {
     fillNotify(code, idFrom);
     // The message owns a copy: it stays whole when the command changes its record, posts again or
     // is deleted before the message is handled.
+    ::PostMessage(GetParent(), WM_NOTIFY, m_nID, 0, MakePayload(*TipRecordOf(m_pNotify)),
+                  PayloadSlot::LParam);
+}
+
+void CBaseCmdObj::PostNotifyItem(UINT code, const void* item) {
+    fillNotify(code, reinterpret_cast<std::uintptr_t>(item));
     ::PostMessage(GetParent(), WM_NOTIFY, m_nID, 0, MakePayload(*TipRecordOf(m_pNotify)),
                   PayloadSlot::LParam);
 }

@@ -12,6 +12,7 @@
 #include <Inventor/SbVec3f.h>
 #include <Inventor/lists/SoPickedPointList.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -99,6 +100,8 @@ public:
     // The record is filled in place; a post carries a copy of it, so a later post or a change of the
     // record never alters a notification already queued.
     void PostNotify(UINT code, UINT idFrom);
+    // The same for a notification that carries an address (a new note group) in idFrom.
+    void PostNotifyItem(UINT code, const void* item);
     // Synchronous; nothing while the command window does not exist.
     void SendNotify(UINT code, UINT idFrom);
     void SendTips(UINT messageId);
@@ -173,5 +176,5 @@ private:
     void releasePressPath();
     // Takes the event node and the selection callbacks off the document and lets go of it.
     void detachFromDocument();
-    void fillNotify(UINT code, UINT idFrom);
+    void fillNotify(UINT code, std::uintptr_t idFrom);
 };

@@ -32,6 +32,8 @@
 #include "CKoltaView.h"
 #include "CProcessEmluatorBar.h"
 #include "CRibbonBar.h"
+#include "CSealListButton.h"
+#include "CSealsManager.h"
 #include "CStringTable.h"
 #include "CViewContext.h"
 #include "HBhvBehaviorManager.h"
@@ -51,6 +53,7 @@ using NS_AnimEngine::HBhvBehaviorManager;
 namespace {
 
 constexpr UINT ID_RENDER_MODE_BUTTON = 32940;
+constexpr UINT kSealCommand = 24716;
 
 using kolta::platform::Text;
 
@@ -120,6 +123,17 @@ int CMainFrame::OnCreate() {
     m_pRibbon->Build(ribbon::BuildRibbonLayout(ribbon::RibbonSwitches::FromConfig(m_pConfig)));
     if (QLineEdit* suffix = m_pRibbon->FindEdit(ID_NOTE_SUFFIX)) suffix->setMaxLength(20);
     m_pRenderModeButton = m_pRibbon->FindButton(ID_RENDER_MODE_BUTTON);
+    // The seal command places the seal picked last in the ribbon's gallery; it is enabled while
+    // the document's seal list holds a seal.
+    if (ribbon::CSealListButton* gallery = m_pRibbon->FindSealGallery(kSealCommand))
+        gallery->SetCommand([this, gallery](UINT id) {
+            m_pCommandHost->SetLastSealItem(gallery->GetLastSelectedItem());
+            OnCommand(id);
+        });
+    m_pCommandHost->SetSealCount([this] {
+        CSealsManager* seals = m_pDocument ? m_pDocument->GetSeals() : nullptr;
+        return seals ? seals->GetSealArrayCount() : 0;
+    });
     RememberSplitButtons();
     m_pAnimationCommands->AttachRibbon();
     // One idle update for the ribbon and the command elements.

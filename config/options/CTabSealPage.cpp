@@ -15,29 +15,11 @@
 #include "CSealsManager.h"
 #include "KoltaConfigText.h"
 #include "OptionPages.h"
+#include "SealThumbnail.h"
 
 namespace {
 
 constexpr int kFirstUserSealID = 50;
-
-// The thumbnail of a picture: stretched to 64 by 64 over opaque white; white is the
-// transparent colour. A picture that cannot be read leaves the white tile with a frame.
-QPixmap Thumbnail(const QImage& picture) {
-    const int size = CTabSealPage::kThumbSize;
-    QImage tile(size, size, QImage::Format_RGB888);
-    tile.fill(Qt::white);
-    QPainter painter(&tile);
-    if (picture.isNull()) {
-        painter.setPen(QColor(0xC0, 0xC0, 0xC0));
-        painter.drawRect(0, 0, size - 1, size - 1);
-    } else {
-        painter.drawImage(QRect(0, 0, size, size), picture);
-    }
-    painter.end();
-    QPixmap pixmap = QPixmap::fromImage(tile);
-    pixmap.setMask(pixmap.createMaskFromColor(Qt::white, Qt::MaskInColor));
-    return pixmap;
-}
 
 }  // namespace
 
@@ -104,7 +86,7 @@ void CTabSealPage::AddToList(CSeal& seal) {
         seal.Width = picture.width();
         seal.Height = picture.height();
     }
-    item->setIcon(QIcon(Thumbnail(picture)));
+    item->setIcon(QIcon(SealThumbnail(picture, QSize(kThumbSize, kThumbSize))));
     m_pList->insertItem(m_nPosition, item);
     ++m_nImage;
     ++m_nPosition;

@@ -5,11 +5,13 @@
 #include <Inventor/events/SoEvent.h>
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodes/SoEventCallback.h>
+#include <Inventor/nodes/SoGroup.h>
 
 #include <vector>
 
 #include "BC_Utility.h"
 #include "CDimSymUitity.h"
+#include "KafPathAccess.h"
 #include "MessageIds.h"
 #include "Mox_PMI.h"
 #include "SoKAF_2dEntityKit.h"
@@ -42,7 +44,7 @@ void CAddLeaderCmd::Init() {
     }
     const int selected = m_pMainDocKit->getNumSelected();
     SoPath* path = selected > 0 ? m_pMainDocKit->getPath(selected - 1) : nullptr;
-    SoNode* tail = path ? path->getTail() : nullptr;
+    SoNode* tail = path ? kafFullTail(path) : nullptr;
     if (!tail || !tail->isOfType(SoKAF_FdtKit::getClassTypeId())) return;
     m_pKit = static_cast<SoKAF_FdtKit*>(tail);
     m_pPMI = m_pKit->getAttchMoxPMI();
@@ -82,8 +84,16 @@ void CAddLeaderCmd::Mouse_LButtonDown(SoEventCallback* cb) {
 
 void CAddLeaderCmd::createLeader(const SbVec3f& point) {
     if (!m_pSymbol || m_pSymbol->getLeaderNum() <= 0) return;
-    auto* leaders = static_cast<SoNodeKitListPart*>(m_pSymbol->getPart("leaders", FALSE));
-    SoNode* first = leaders && leaders->getNumChildren() > 0 ? leaders->getChild(0) : nullptr;
+    // The symbol kit keeps its leaders in a group part.
+    SoNode* part = m_pSymbol->getPart("leaders", FALSE);
+    SoNode* first = nullptr;
+    if (part && part->isOfType(SoGroup::getClassTypeId())) {
+        auto* leaders = static_cast<SoGroup*>(part);
+        if (leaders->getNumChildren() > 0) first = leaders->getChild(0);
+    } else if (part && part->isOfType(SoNodeKitListPart::getClassTypeId())) {
+        auto* leaders = static_cast<SoNodeKitListPart*>(part);
+        if (leaders->getNumChildren() > 0) first = leaders->getChild(0);
+    }
     if (!first || !first->isOfType(SoKAF_LeaderKit::getClassTypeId())) return;
     const std::vector<SbVec3f> points = static_cast<SoKAF_LeaderKit*>(first)->getPoints();
     if (points.size() < 2) return;

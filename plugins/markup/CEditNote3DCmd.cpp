@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "CSymbolDlg.h"
+#include "KafPathAccess.h"
 #include "MeasureCmdCommon.h"
 #include "MessageIds.h"
 #include "Mox_ComText.h"
@@ -46,7 +47,7 @@ void CEditNote3DCmd::Init() {
     CBaseCmdObj::Init();
     if (!m_pMainDocKit || m_pMainDocKit->getNumSelected() <= 0) return;
     SoPath* path = m_pMainDocKit->getPath(m_pMainDocKit->getNumSelected() - 1);
-    SoNode* tail = path ? path->getTail() : nullptr;
+    SoNode* tail = path ? kafFullTail(path) : nullptr;
     if (!tail || !tail->isOfType(SoKAF_FdtKit::getClassTypeId())) return;
     m_pPath = path;
     m_pPath->ref();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "CGraphOperation.h"
+#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "MarkupMessages.h"
 #include "MarkupTools.h"
@@ -79,7 +80,7 @@ std::wstring PlacementPath(SoKAF_MainDoc* doc, SoKAF_FdtKit* kit, bool modelForm
 }
 
 SoKAF_FdtKit* PickedKit(const SoPath* path) {
-    SoNode* tail = path ? path->getTail() : nullptr;
+    SoNode* tail = path ? kafFullTail(path) : nullptr;
     return tail && tail->isOfType(SoKAF_FdtKit::getClassTypeId()) ? static_cast<SoKAF_FdtKit*>(tail)
                                                                   : nullptr;
 }

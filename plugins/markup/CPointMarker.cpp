@@ -42,6 +42,11 @@ int CPointMarker::GetNumPoints() const {
     return m_pCoords->point.getNum();
 }
 
+void CPointMarker::ClearMarkerPoints() {
+    m_pCoords->point.setNum(0);
+    m_pMarkerSet->numPoints = 0;
+}
+
 void CPointMarker::AddMarkerPoint(const SbVec3f& point) {
     const int count = m_pCoords->point.getNum();
     m_pCoords->point.set1Value(count, point);

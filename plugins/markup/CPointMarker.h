@@ -25,6 +25,8 @@ public:
     void AddMarkerPoint(const SbVec3f& point);
 
     int GetNumPoints() const;
+    // Forgets every point.
+    void ClearMarkerPoints();
     SoMarkerSet* GetMarkerSet() const { return m_pMarkerSet; }
     SoCoordinate3* GetCoordinates() const { return m_pCoords; }
     SoFieldSensor* GetSensor() const { return m_pSensor; }

@@ -10,15 +10,18 @@
 #include "CAreaMeasureCmd.h"
 #include "CDiaDimCreCmd.h"
 #include "CEditNote3DCmd.h"
+#include "CInsertSealCmd.h"
 #include "CLinLenDimCreCmd.h"
 #include "CLinLinDistanceCmd.h"
 #include "CLinPntDistanceCmd.h"
+#include "CMagneticLineCmd.h"
 #include "CMeasureAxToAxCmd.h"
 #include "CMeasureCntToCntCmd.h"
 #include "CMeasureDistanceCmd.h"
 #include "CMeasureFacToFacCmd.h"
 #include "CMeasureLinToFaceCmd.h"
 #include "CMeasurePntToFacCmd.h"
+#include "CNoteExchangeCmds.h"
 #include "CNoteSuffixCmds.h"
 #include "CRadDimCreCmd.h"
 #include "MarkupMessages.h"
@@ -62,6 +65,11 @@ const CommandEntry kCommands[] = {
     {24715, KOLTA_RUNTIME_CLASS(NoteCmd)},
     {24720, KOLTA_RUNTIME_CLASS(NoteCmd)},
     {24729, KOLTA_RUNTIME_CLASS(NoteCmd)},
+    {24719, KOLTA_RUNTIME_CLASS(CMagneticLineCmd)},
+    {24721, KOLTA_RUNTIME_CLASS(CMagneticLinePropertySetCmd)},
+    {24716, KOLTA_RUNTIME_CLASS(CInsertSealCmd)},
+    {24735, KOLTA_RUNTIME_CLASS(CImportNoteCmd)},
+    {24736, KOLTA_RUNTIME_CLASS(ExportUserNode)},
 };
 
 // In the order they are filed; 24717, 24718 and 24730 have none.

@@ -1,6 +1,8 @@
 #include "NoteCmd.h"
 
 #include <Inventor/SbRotation.h>
+#include <Inventor/SbViewVolume.h>
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/events/SoEvent.h>
 #include <Inventor/nodes/SoCamera.h>
@@ -15,6 +17,7 @@
 #include "BC_Utility.h"
 #include "CGraphOperation.h"
 #include "CSymbolDlg.h"
+#include "KafPathAccess.h"
 #include "MarkupMessages.h"
 #include "MarkupTools.h"
 #include "MeasureCmdCommon.h"
@@ -26,9 +29,11 @@
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
 #include "PmiNoteEnvelopeBuilder.h"
+#include "SoComputeInterfereAction.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_EntityDetail.h"
 #include "SoKAF_FdtKit.h"
+#include "SoKAF_MagneticLineKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_NodeConnector.h"
 #include "SoKAF_NodeKit.h"
@@ -228,14 +233,14 @@ void NoteCmd::Mouse_LButtonDown(SoEventCallback* cb) {
             poppingDlg();
             setFilter(kFilterNone);
         } else {
-            const SoFullPath* path = pick ? static_cast<const SoFullPath*>(pick->getPath()) : nullptr;
+            const SoPath* path = pick ? pick->getPath() : nullptr;
             if (!path) {
                 m_Clicked.clear();
                 ClearPickedPoint();
                 return;
             }
             bool onComponent = false;
-            for (int i = 0; i < path->getLength() && !onComponent; ++i)
+            for (int i = 0; i < kafFullLength(path) && !onComponent; ++i)
                 onComponent = InstanceComponent(path->getNode(i)) != nullptr;
             if (!onComponent) return;
         }
@@ -280,7 +285,7 @@ long NoteCmd::SelectioningCB(const SoPickedPoint* pick) {
 }
 
 void NoteCmd::SelectionPathCB(const SoPath* path) {
-    SoKAF_ComponentKit* component = path ? InstanceComponent(path->getTail()) : nullptr;
+    SoKAF_ComponentKit* component = path ? InstanceComponent(kafFullTail(path)) : nullptr;
     if (!component) {
         m_p->componentPicked = false;
         ClearPickedPoint();
@@ -421,6 +426,17 @@ void NoteCmd::finishNote(Mox_PMI* pmi, bool commit) {
     add(L"CreateTime", LocalTimeText());
 }
 
+void NoteCmd::attachToMagneticLines(SoKAF_FdtKit* pmiKit) {
+    SoCamera* camera = m_pIVOViewer ? m_pIVOViewer->getCamera() : nullptr;
+    if (!pmiKit || !camera || !m_pMainDocKit) return;
+    const SbViewportRegion& region = m_pIVOViewer->getViewportRegion();
+    const SbViewVolume volume = camera->getViewVolume(region.getViewportAspectRatio());
+    SoComputeInterfereAction interfere(region, volume, m_pMainDocKit);
+    SoType lineType = SoKAF_MagneticLineKit::getClassTypeId();
+    SoComputeInterfereAction::SearchPathsByType(m_pMainDocKit, lineType, pmiKit->magneticPathList);
+    interfere.apply(pmiKit);
+}
+
 void NoteCmd::commit() {
     Mox_ProtoType* proto = MeasureTargetPrototype(m_pMainDocKit);
     SoKAF_NodeKit* root = MeasureRootNodeKit(m_pMainDocKit);
@@ -457,6 +473,7 @@ void NoteCmd::commit() {
                 static_cast<SoKAF_NodeConnector*>(connectorKit)->serializeFromMOX_NodeConnector(kept, false);
         }
     }
+    attachToMagneticLines(MeasurePmiKit(kit));
     PostNotify(static_cast<UINT>(id == kUserNoteId ? CMDN_USERNOTE_CREATED : CMDN_PMI_CREATED),
                pmi->GetNode()->GetID());
     ClearPickedPoint();

@@ -16,6 +16,7 @@
 struct NoteCmdP;
 class CSymbolDlg;
 class Mox_PMI;
+class SoKAF_FdtKit;
 
 class NoteCmd : public CBaseCmdObj {
     KOLTA_DECLARE_DYNCREATE(NoteCmd)
@@ -48,6 +49,8 @@ private:
     std::unique_ptr<Mox_PMI> buildNote();
     void finishNote(Mox_PMI* pmi, bool commit);
     void commit();
+    // Lets the magnetic lines the new note crosses take it.
+    void attachToMagneticLines(SoKAF_FdtKit* pmiKit);
     void reset(bool hide);
     void setFilter(int filter);
     void storeScreenPosition(const SbVec2s& at);

@@ -22,6 +22,7 @@
 
 #include "CCmdUI.h"
 #include "CProcessEmluatorBar.h"
+#include "CSealListButton.h"
 #include "CStringTable.h"
 
 // The compiled-in icons live in the static library; their resource is registered by hand.
@@ -328,8 +329,8 @@ QWidget* CRibbonBar::BuildPanel(QWidget* row, const RibbonCategory& category, co
 }
 
 QToolButton* CRibbonBar::MakeButton(QWidget* parent, const RibbonCategory& category,
-                                    const RibbonElement& element, bool large) {
-    auto* button = new QToolButton(parent);
+                                    const RibbonElement& element, bool large, QToolButton* made) {
+    QToolButton* button = made ? made : new QToolButton(parent);
     button->setObjectName(QStringLiteral("ribbonButton%1").arg(element.id));
     QString caption = Q(ElementCaption(element, m_english));
     if (element.captionIsPrompt) {
@@ -346,7 +347,7 @@ QToolButton* CRibbonBar::MakeButton(QWidget* parent, const RibbonCategory& categ
     SetPrompt(button, nullptr, element.id);
     const UINT id = element.id;
     button->setProperty(kCommandId, id);
-    if (element.kind != ElementKind::MenuButton)
+    if (element.kind != ElementKind::MenuButton && element.kind != ElementKind::SealGallery)
         connect(button, &QToolButton::clicked, this,
                 [this, button] { m_command(button->property(kCommandId).toUInt()); });
     m_buttons.emplace(id, button);
@@ -382,8 +383,15 @@ QWidget* CRibbonBar::BuildElement(QWidget* panel, const RibbonCategory& category
             line->setFrameShadow(QFrame::Sunken);
             return line;
         }
+        case ElementKind::SealGallery: {
+            // The gallery sends its id when a seal is picked in its drop-down.
+            large = element.hasLarge;
+            auto* gallery = new CSealListButton(element.id, panel, m_command);
+            MakeButton(panel, category, element, large, gallery);
+            m_seals[element.id] = gallery;
+            return gallery;
+        }
         case ElementKind::Button:
-        case ElementKind::SealGallery:
         case ElementKind::MenuButton:
             large = element.hasLarge;
             return MakeButton(panel, category, element, large);
@@ -475,6 +483,11 @@ QLineEdit* CRibbonBar::FindEdit(UINT id) const {
 QComboBox* CRibbonBar::FindCombo(UINT id) const {
     const auto it = m_combos.find(id);
     return it == m_combos.end() ? nullptr : it->second;
+}
+
+CSealListButton* CRibbonBar::FindSealGallery(UINT id) const {
+    const auto it = m_seals.find(id);
+    return it == m_seals.end() ? nullptr : it->second;
 }
 
 CRibbonColorButton* CRibbonBar::FindColorButton(UINT id) const {

@@ -20,6 +20,8 @@ namespace kolta {
 namespace viewer {
 namespace ribbon {
 
+class CSealListButton;
+
 // A button showing a colour, with a menu of the automatic colour, a palette and "other
 // colours" (QColorDialog). Colours are Windows colour values; -1 (kNoColor) stands for
 // the automatic colour.
@@ -62,6 +64,8 @@ public:
     QLineEdit* FindEdit(UINT id) const;
     QComboBox* FindCombo(UINT id) const;
     CRibbonColorButton* FindColorButton(UINT id) const;
+    // The seal gallery with that id; null when there is none.
+    CSealListButton* FindSealGallery(UINT id) const;
     int CategoryCount() const;
 
     // A button's image (an index into its category's images; -1 none), caption and tool-tip.
@@ -97,8 +101,9 @@ private:
     QWidget* BuildPanel(QWidget* row, const RibbonCategory& category, const RibbonPanel& panel);
     QWidget* BuildElement(QWidget* panel, const RibbonCategory& category, const RibbonElement& element,
                           bool& large);
+    // made: a button of a derived class to set up (null: a plain one).
     QToolButton* MakeButton(QWidget* parent, const RibbonCategory& category, const RibbonElement& element,
-                            bool large);
+                            bool large, QToolButton* made = nullptr);
     QMenu* MakeMenu(QWidget* parent, const RibbonCategory& category, const std::vector<RibbonElement>& items);
     void BuildMainMenu();
     void BuildTabRow();
@@ -114,6 +119,7 @@ private:
     std::map<UINT, QLineEdit*> m_edits;
     std::map<UINT, QComboBox*> m_combos;
     std::map<UINT, CRibbonColorButton*> m_colors;
+    std::map<UINT, CSealListButton*> m_seals;
     std::map<QToolButton*, const RibbonCategory*> m_buttonCategory;
 };
 

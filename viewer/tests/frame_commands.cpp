@@ -305,13 +305,13 @@ TEST(FrameCommands, WebPagesNeedAValidAddress) {
 
 TEST(FrameCommands, StartersByClassName) {
     Frame f;
-    // No module registers the magnetic-line command: nothing starts. (The markup plug-in beside
-    // the program registers the note and suffix commands.)
-    EXPECT_FALSE(f.frame->StartMagneticLineCommand());
-    EXPECT_TRUE(f.rec->calls.empty());
-    // A registered class starts, only with a scene.
+    // The markup plug-in beside the program registers the magnetic-line, note and suffix
+    // commands: a registered class starts (with its parameters), only with a scene.
+    EXPECT_TRUE(f.frame->StartMagneticLineCommand());
     EXPECT_TRUE(f.frame->StartNoteSuffixEditCommand());
     f.rec->scene = false;
     EXPECT_FALSE(f.frame->StartNoteSuffixEditCommand());
-    EXPECT_EQ(f.rec->calls, (std::vector<std::string>{"start CNoteSuffixEditCmd 0"}));
+    EXPECT_FALSE(f.frame->StartMagneticLineCommand());
+    EXPECT_EQ(f.rec->calls,
+              (std::vector<std::string>{"start CMagneticLineCmd 3", "start CNoteSuffixEditCmd 0"}));
 }

@@ -223,14 +223,14 @@ TEST(RunningRibbon, StatisticsIsOneWindowAndCommandsOfMissingModulesAreDisabled)
     EXPECT_EQ(frame->findChildren<QDialog*>().size(), 1);
     frame->findChildren<QDialog*>().front()->close();
 
-    // The markup plug-in beside the program (when it is built) offers the distance and note
-    // commands; the magnetic-line command is not among its commands, so its button stays disabled.
+    // The markup plug-in beside the program (when it is built) offers the distance, note and
+    // magnetic-line commands; without it their buttons stay disabled.
     frame->OnIdleUpdate();
     const bool markup = fs::exists(fs::path(Mox_Platform::ProgramFolder()) / "libMarkupCmds.so");
     for (UINT id : {24705u, 24711u, 24719u}) {
         SCOPED_TRACE(id);
         ASSERT_NE(ribbon->FindButton(id), nullptr);
-        EXPECT_EQ(ribbon->FindButton(id)->isEnabled(), markup && id != 24719u);
+        EXPECT_EQ(ribbon->FindButton(id)->isEnabled(), markup);
     }
     EXPECT_TRUE(ribbon->FindButton(32785)->isEnabled());
     EXPECT_TRUE(ribbon->FindButton(32949)->isEnabled());

@@ -84,7 +84,11 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         {24722, "CNoteSuffixAddCmd"},
         {24724, "CAddLeaderCmd"},
         {24723, "CNoteSuffixEditCmd"},
-        {24735, nullptr},
+        {24719, "CMagneticLineCmd"},
+        {24721, "CMagneticLinePropertySetCmd"},
+        {24716, "CInsertSealCmd"},
+        {24735, "CImportNoteCmd"},
+        {24736, "ExportUserNode"},
     };
     for (const Case& c : cases) {
         CBaseCmdObj* cmd = manager.CreateCommand(c.id, scene.viewer());
@@ -99,7 +103,8 @@ TEST(MarkupModule, CommandsAreCreatedByIdFromTheirClasses) {
         EXPECT_EQ(cmd->GetPriority(), -1);
         manager.TerminateAllCommand();
     }
-    EXPECT_EQ(MarkupModule(manager)->commands.size(), 24u) << "the measure, dimension and note commands";
+    EXPECT_EQ(MarkupModule(manager)->commands.size(), 29u)
+        << "the measure, dimension, note, seal, magnetic-line and note-file commands";
     UINT id = 0;
     ASSERT_EQ(manager.LookupCmdID(L"CMeasureDistanceCmd", id), 1);
     EXPECT_EQ(id, 24705u);

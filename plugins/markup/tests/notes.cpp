@@ -219,22 +219,6 @@ SoKAF_FdtKit* MakeUserNote(MeasureScene& scene, const QString& text) {
     return MeasurePmiKit(root->getChildNodeKit(root->getNumChildNodeKit() - 1));
 }
 
-// Edits the note selected last: the modal dialog gets the text and OK (or its cancel button).
-QString EditNote(MeasureScene& scene, const QString& text, bool ok = true) {
-    QString shown;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        auto* edit = dialog->findChild<QPlainTextEdit*>(QStringLiteral("text"));
-        shown = edit->toPlainText();
-        edit->setPlainText(text);
-        dialog->findChild<QPushButton*>(ok ? QStringLiteral("ok") : QStringLiteral("cancel"))->click();
-    });
-    scene.Start(24714);
-    scene.Process();
-    return shown;
-}
-
 TEST(NoteEditing, KeepsTheCreatorLineLastAndDropsTrailingBlankLines) {
     MeasureScene scene;
     ASSERT_TRUE(scene.ok());

@@ -20,10 +20,12 @@
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CRibbonBar.h"
+#include "Mox_ComText.h"
 #include "Mox_Node.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
+#include "Mox_Text.h"
 #include "SoKAF_ComponentKit.h"
 #include "SoKAF_MainDoc.h"
 #include "SoKAF_State.h"
@@ -151,6 +153,49 @@ TEST(RunningMeasure, TheDistanceButtonMeasuresBetweenTwoParts) {
     EXPECT_EQ(frame->GetCommandHost()->GetCommandMgr()->GetCurrentCmd(), nullptr);
     EXPECT_NE(scene->getKAFState()->getSelectionFilterType(), 28);
     EXPECT_EQ(top->GetPMI().size(), before + 1);
+}
+
+// The serial-number button numbers the parts clicked in turn: each click on a part and then beside
+// the model makes a balloon with the next number, linked to the part.
+TEST(RunningMeasure, TheSerialNumberButtonNumbersThePartsInTurn) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    RunningViewer running("running_balloons", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    ASSERT_EQ(running.status, 0);
+    CMainFrame* frame = running.frame();
+    CKoltaDoc* doc = running.doc();
+    ASSERT_TRUE(doc->HasModel());
+    View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
+    Mox_ProtoType* top = doc->GetSceneDocument()->getTopPrototype()->getMoxProto();
+    ASSERT_TRUE(frame->GetActiveView()->OnCommand(32784));  // axonometric
+    Settle(300);
+    frame->OnIdleUpdate();
+    QToolButton* button = frame->GetRibbon()->FindButton(24720);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    Settle(50);
+    const QPoint parts[] = {ModelPixel(viewer, true), ModelPixel(viewer, false)};
+    const QPoint places[] = {QPoint(40, 40), QPoint(60, 300)};
+    std::vector<std::wstring> numbers;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_GE(parts[i].x(), 0);
+        ASSERT_FALSE(HitsModel(viewer, places[i]));
+        const std::size_t before = top->GetPMI().size();
+        Click(viewer, parts[i]);
+        Mouse(viewer, QEvent::MouseMove, places[i], Qt::NoButton);
+        Click(viewer, places[i]);
+        ASSERT_EQ(top->GetPMI().size(), before + 1) << i;
+        Mox_PMI* balloon = top->GetPMI().back();
+        EXPECT_EQ(balloon->GetType(), MoxPMIComponentBalloon);
+        ASSERT_FALSE(balloon->GetComText().empty());
+        ASSERT_FALSE(balloon->GetComText().front()->GetTexts().empty());
+        numbers.push_back(balloon->GetComText().front()->GetTexts().front()->GetText());
+        ASSERT_EQ(balloon->GetNode()->GetNodeConnectorNum(), 1u) << "linked to the part";
+    }
+    EXPECT_EQ(numbers, (std::vector<std::wstring>{L"1", L"2"}));
+    Picture(viewer, "running-balloons.png");
+    button->click();
+    Settle(50);
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QString>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -263,7 +267,7 @@ FrameLog::FrameLog() {
     CreateTarget(nullptr, 59648);
     OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM l) -> LRESULT {
         const auto* record = reinterpret_cast<const NMHDR*>(l);
-        if (record) notifies.push_back({record->code, static_cast<UINT>(record->idFrom)});
+        if (record) notifies.push_back({record->code, record->idFrom});
         return 0;
     });
     OnMessage(WM_FRAME_STATUS_TEXT, [this](WPARAM w, LPARAM) -> LRESULT {
@@ -423,6 +427,21 @@ std::wstring ValueText(Mox_PMI* pmi) {
         for (Mox_Text* text : block->GetTexts())
             if (!text->GetText().empty()) return text->GetText();
     return {};
+}
+
+QString EditNote(MeasureScene& scene, const QString& text, bool ok) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* edit = dialog->findChild<QPlainTextEdit*>(QStringLiteral("text"));
+        shown = edit->toPlainText();
+        edit->setPlainText(text);
+        dialog->findChild<QPushButton*>(ok ? QStringLiteral("ok") : QStringLiteral("cancel"))->click();
+    });
+    scene.Start(24714);
+    scene.Process();
+    return shown;
 }
 
 }  // namespace markup_test

@@ -10,6 +10,9 @@
 #include <Inventor/events/SoButtonEvent.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
 
+#include <QString>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -64,7 +67,7 @@ std::string PluginFolder();
 struct FrameLog : CMessageTarget {
     struct Notify {
         int code;
-        UINT idFrom;
+        std::uintptr_t idFrom;
     };
     std::vector<Notify> notifies;
     std::vector<std::wstring> statusTexts;
@@ -78,6 +81,8 @@ public:
     bool ok() const { return m_ok; }
 
     SoKAF_MainDoc* doc() const { return m_doc; }
+    // The folder of the model file ("model.kaf").
+    const std::filesystem::path& Folder() const { return m_folder.path(); }
     Mox_ProtoType* prototype() const;
     View3DInventorViewer* viewer() const { return m_window->viewer(); }
     CCommandMgr& manager() { return *m_manager; }
@@ -128,6 +133,10 @@ private:
     bool m_ok = false;
     float m_pickRadius = 0;
 };
+
+// Edits the note selected last with the note edit command: its modal dialog gets the text and OK
+// (or its cancel button); the text the dialog showed.
+QString EditNote(MeasureScene& scene, const QString& text, bool ok = true);
 
 // The first text of the PMI (its value).
 std::wstring ValueText(Mox_PMI* pmi);
