@@ -130,7 +130,7 @@ TEST_F(AutomationBus, TypedMembersOpenSaveAndCloseModels) {
     EXPECT_EQ(reply.arguments(), QVariantList{true});
     EXPECT_TRUE(viewer->doc()->HasModel());
     EXPECT_EQ(Property(QStringLiteral("Src")).toString(), sample);
-    EXPECT_EQ(Call(QStringLiteral("GetModelViewList")).arguments().value(0).toString().split(';').size(), 10);
+    EXPECT_EQ(Call(QStringLiteral("GetModelViewList")).arguments().value(0).toString().split(';').size(), 11);
 
     // Visibility lists: a BOOL argument and a BOOL result.
     reply = Call(QStringLiteral("SetModelVisibility"), {QStringLiteral("PATH|0"), false});
