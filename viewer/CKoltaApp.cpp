@@ -387,6 +387,13 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     m_pFrame->SetPaneWidget(IDW_VIEWS_PANE, m_pViewDlg);
     m_pFrame->GetCommandHost()->SetViewsPane(m_pViewDlg);
     m_pTaggingDlg = new CTaggingDlg;
+    m_pViewDlg->SetCollaborationFollowers(
+        [this](SoKAF_ModelDisplay* view) {
+            if (m_pTaggingDlg) m_pTaggingDlg->FillTree(view);
+        },
+        [this](const std::vector<SoKAF_NodeKit*>& kits) {
+            if (m_pTaggingDlg) m_pTaggingDlg->RefillFromViewMap(kits);
+        });
     m_pTaggingDlg->SetMainFrame(m_pFrame.get());
     m_pTaggingDlg->SetViewsPane(m_pViewDlg);
     m_pTaggingDlg->SetKeyEditorTarget(m_pKeyEditorLink->GetSafeHwnd());

@@ -345,6 +345,12 @@ SoNode* CViewDialog::FindViewEntity(unsigned int viewId, bool select) {
         if (View3DInventorViewer* viewer = active->GetViewer()) viewer->viewAll();
         active->FlyToOrientation(kIsometric);
     }
+    if (m_refillFromMap) {
+        std::vector<SoKAF_NodeKit*> kits;
+        kits.reserve(m_idMap.size());
+        for (const auto& entry : m_idMap) kits.push_back(entry.second);
+        m_refillFromMap(kits);
+    }
     return nullptr;
 }
 
@@ -404,6 +410,7 @@ void CViewDialog::ApplyView(SoKAF_ModelDisplay* view) {
     SoCamera* stored = view->getCamera();
     if (!stored) {
         active->FlyToOrientation(kIsometric);
+        if (m_followView) m_followView(view);
         return;
     }
     SoCamera* camera = viewer->getCamera();
@@ -418,6 +425,14 @@ void CViewDialog::ApplyView(SoKAF_ModelDisplay* view) {
     // A view saved without a zoom factor keeps the camera's height.
     if (view->getZoomFactor() > 0) active->SetViewScale(view->getZoomFactor());
     viewer->scheduleRedraw();
+    // The clip planes, clip lines and notes of the collaboration pane follow the view.
+    if (m_followView) m_followView(view);
+}
+
+void CViewDialog::SetCollaborationFollowers(std::function<void(SoKAF_ModelDisplay*)> followView,
+                                            std::function<void(const std::vector<SoKAF_NodeKit*>&)> refill) {
+    m_followView = std::move(followView);
+    m_refillFromMap = std::move(refill);
 }
 
 void CViewDialog::ActivateView(SoKAF_ModelDisplay* view) {

@@ -82,6 +82,10 @@ public:
     void ApplyView(SoKAF_ModelDisplay* view);
     // The tab of the view when tabbed, else the view applied.
     void ActivateView(SoKAF_ModelDisplay* view);
+    // The collaboration pane following the pane: an applied view's content, or the node kits of
+    // the id map after a view that was asked for and not found.
+    void SetCollaborationFollowers(std::function<void(SoKAF_ModelDisplay*)> followView,
+                                   std::function<void(const std::vector<SoKAF_NodeKit*>&)> refill);
 
     // ---- links ----
     void AddEntityItem(std::uintptr_t id) override;
@@ -165,4 +169,6 @@ private:
     std::unordered_map<unsigned int, SoKAF_NodeKit*> m_idMap;
     CMainFrame* m_pFrame = nullptr;
     HWND m_hKeyEditor = nullptr;
+    std::function<void(SoKAF_ModelDisplay*)> m_followView;
+    std::function<void(const std::vector<SoKAF_NodeKit*>&)> m_refillFromMap;
 };

@@ -489,8 +489,11 @@ TEST(RunningViews, TheChangeViewDialogAsksOnlyWhenTheClipStateDiffers) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(tabs->GetCurrentTab(), iso);
     EXPECT_EQ(KitLinksTo(run.Kit(L"Front base"), plane->getID()), 1);
-    // Back to that view: leaving the view without planes asks, "取消" stores nothing and
-    // completes the switch.
+    // The applied view's clip state is shown: Isometric stores no plane.
+    EXPECT_FALSE(plane->getVisibleFlg());
+    // A plane shown since: leaving Isometric asks, "取消" stores nothing and completes the
+    // switch, and Front base shows its plane.
+    plane->setVisible(true, true);
     bar->setCurrentIndex(front);
     Settle();
     dialog = tabs->GetChangeViewDlg();
@@ -500,20 +503,23 @@ TEST(RunningViews, TheChangeViewDialogAsksOnlyWhenTheClipStateDiffers) {
     EXPECT_EQ(tabs->GetCurrentTab(), front);
     EXPECT_TRUE(run.frame()->isEnabled());
     EXPECT_EQ(KitLinksTo(run.Kit(L"Isometric"), plane->getID()), 0);
+    EXPECT_TRUE(plane->getVisibleFlg());
     // Leaving the updated view with its plane shown: no question.
     bar->setCurrentIndex(iso);
     Settle();
     EXPECT_EQ(tabs->GetCurrentTab(), iso);
     EXPECT_FALSE(tabs->GetChangeViewDlg() && tabs->GetChangeViewDlg()->isVisible());
 
-    // The plane hidden: Isometric is left quietly, Front base asks; "另存" saves a new view with
-    // the state, and the tabs show it.
-    plane->setVisible(false, true);
+    // Isometric is left quietly; Front base with its plane hidden since asks, and "另存" saves a
+    // new view with the state, and the tabs show it.
+    EXPECT_FALSE(plane->getVisibleFlg());
     bar->setCurrentIndex(front);
     Settle();
     EXPECT_EQ(tabs->GetCurrentTab(), front);
+    EXPECT_TRUE(plane->getVisibleFlg());
     Mox_ProtoType* proto = run.scene()->getDefaultMoxProto();
     const std::uint64_t views = proto->GetViewNum();
+    plane->setVisible(false, true);
     bar->setCurrentIndex(iso);
     Settle();
     dialog = tabs->GetChangeViewDlg();
