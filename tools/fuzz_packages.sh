@@ -62,6 +62,9 @@ for package in "$here"/viewer/package/tests/fixtures/*.t*; do
   { printf '\x01'; cat "$package"; } >"$corpus/$(basename "$package").ole"
 done
 
+# libgsf's own leaks on damaged compound files are not the reader's (tools/lsan_gsf.supp);
+# the full stacks through libgsf (no frame pointers there) let the suppression see them.
+export LSAN_OPTIONS="suppressions=$here/tools/lsan_gsf.supp:fast_unwind_on_malloc=0"
 # Inputs are capped at 64 KiB; a stream is read whole, far below the limit.
 fuzz_run "$build" package_info_fuzzer "$seconds" "$corpus" -max_len=65536 -malloc_limit_mb=256 \
   -rss_limit_mb=2048 -timeout=10 "$@"
