@@ -87,31 +87,9 @@ int CMainFrame::OnCreate() {
     if (!m_target.CreateTarget(nullptr, 0, L"Kolta")) return -1;
     // Plug-ins that only know the main window reach the frame through this handle.
     setProperty("messageTarget", QVariant::fromValue(reinterpret_cast<quintptr>(m_target.GetSafeHwnd())));
-    m_target.OnMessage(WM_FRAME_STATUS_TEXT, [this](WPARAM w, LPARAM) -> LRESULT {
-        SetPaneText(0, w ? reinterpret_cast<const wchar_t*>(w) : L"");
-        return 0;
-    });
-    m_target.OnMessage(WM_FRAME_STATUS_PANE_TEXT, [this](WPARAM w, LPARAM l) -> LRESULT {
-        SetPaneText(w ? 1 : 0, l ? reinterpret_cast<const wchar_t*>(l) : L"");
-        return 0;
-    });
-    m_target.OnMessage(WM_FRAME_END_COMMANDS, [this](WPARAM, LPARAM) -> LRESULT {
-        m_pCommandHost->TerminateAllCommand();
-        return 0;
-    });
-    // Command notifications the manager passes on, and the tabbed view of the 3-D view.
+    // Command notifications the manager passes on; the frame's own messages are installed below.
     m_target.OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM l) -> LRESULT {
         return m_pCommandHost->OnCommandNotify(reinterpret_cast<const NMHDR*>(l));
-    });
-    m_target.OnMessage(WM_FRAME_WRAP_VIEW_IN_TABS, [this](WPARAM w, LPARAM l) -> LRESULT {
-        return m_pCommandHost->WrapViewInTabs(reinterpret_cast<CKoltaDoc*>(w),
-                                              reinterpret_cast<CKoltaView*>(l));
-    });
-    m_target.OnMessage(WM_FRAME_UNWRAP_VIEW,
-                       [this](WPARAM, LPARAM) -> LRESULT { return m_pCommandHost->UnwrapView(); });
-    m_target.OnMessage(WM_FRAME_KEY_EDITOR, [this](WPARAM, LPARAM) -> LRESULT {
-        if (QDockWidget* pane = GetPane(IDW_KEY_EDITOR_PANE)) pane->hide();
-        return 0;
     });
     if (!m_pCommandHost->CreateManagerWindow(IDW_COMMAND_MANAGER)) return -1;
 
@@ -142,7 +120,7 @@ int CMainFrame::OnCreate() {
     m_pIdleTimer->setInterval(200);
     connect(m_pIdleTimer, &QTimer::timeout, this, [this] { OnIdleUpdate(); });
     m_pIdleTimer->start();
-    // Every frame message at its receiver (replaces the first handlers above).
+    // Every frame message at its receiver.
     InstallFrameMessages();
 
     QStatusBar* status = statusBar();

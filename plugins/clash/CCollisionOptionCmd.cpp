@@ -99,8 +99,8 @@ public:
     std::atomic<bool> detached{false};
     // The worker's progress, shown by the newest queued progress message.
     std::atomic<bool> progressPending{false};
-    std::atomic<int> progressDone{0};
-    std::atomic<int> progressTotal{0};
+    std::atomic<long long> progressDone{0};
+    std::atomic<long long> progressTotal{0};
     // Runs whose end the worker reported (worker), started and handled (user-interface thread).
     std::atomic<int> finishedRuns{0};
     int startedRuns = 0;
@@ -324,7 +324,7 @@ void CCollisionOptionCmdP::OnProgress() {
     progressPending = false;
     if (detached || !RunActive()) return;
     wchar_t text[64];
-    std::swprintf(text, 64, L"干涉检查进度：%d/%d", progressDone.load(), progressTotal.load());
+    std::swprintf(text, 64, L"干涉检查进度：%lld/%lld", progressDone.load(), progressTotal.load());
     Status(text);
 }
 

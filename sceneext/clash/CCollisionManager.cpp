@@ -345,12 +345,12 @@ void CCollisionManager::GetAllInputIns() {
         }
         return used;
     };
-    const int u = expand(m_arrIns1);
+    const long long u = expand(m_arrIns1);
     if (!m_bTwoGroup) {
         m_nTotalPair += u * (u - 1) / 2;
         return;
     }
-    const int w = expand(m_arrIns2);
+    const long long w = expand(m_arrIns2);
     m_nTotalPair = u * w;
 }
 
@@ -387,7 +387,8 @@ KAF_FULL_PATH_ACCESS void CCollisionManager::GetAllInputInsChild(SoFullPath* pat
         ++counted;
     }
     SoBaseKit::setSearchingChildren(searchingChildren);
-    if (!m_bTwoGroup && m_curTopIns1.bSelfFlg) m_nTotalPair += counted * (counted - 1) / 2;
+    if (!m_bTwoGroup && m_curTopIns1.bSelfFlg)
+        m_nTotalPair += static_cast<long long>(counted) * (counted - 1) / 2;
 }
 
 void CCollisionManager::GetInputInsSteps(SoFullPath* path, std::vector<SoFullPath*>& out) {

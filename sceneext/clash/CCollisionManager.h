@@ -160,8 +160,8 @@ public:
     void RequestStop() { m_bStop = 1; }
     bool IsRunning() const { return m_bRunning.load() != 0; }
     bool IsAborted() const { return m_bAborted.load() != 0; }
-    int GetTotalPair() const { return m_nTotalPair; }
-    int GetCurPair() const { return m_nCurPair.load(); }
+    long long GetTotalPair() const { return m_nTotalPair; }
+    long long GetCurPair() const { return m_nCurPair.load(); }
 
     // The memory guard stops a run when the probe reports less available memory than the limit.
     void SetMemoryProbe(MemoryProbe probe);
@@ -343,8 +343,8 @@ private:
     void* m_pShowInsCBData = nullptr;
     std::atomic<int> m_bStop{0};
     std::vector<_collisionResult> m_arrResult;
-    int m_nTotalPair = 0;
-    std::atomic<int> m_nCurPair{0};
+    long long m_nTotalPair = 0;
+    std::atomic<long long> m_nCurPair{0};
     std::atomic<int> m_bRunning{0};
     std::thread m_worker;
     std::atomic<int> m_bWorkerActive{0};

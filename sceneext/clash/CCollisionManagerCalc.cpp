@@ -203,7 +203,7 @@ std::vector<std::wstring> CCollisionManager::GetMessages() const {
 
 void CCollisionManager::PairStarted() {
     m_bNewPair = 1;
-    const int done = ++m_nCurPair;
+    const long long done = ++m_nCurPair;
     if (m_bStop) return;
     if (m_pfnCalculateCB) m_pfnCalculateCB(m_pCalculateCBData);
     if (m_progressTarget) {
@@ -213,7 +213,7 @@ void CCollisionManager::PairStarted() {
         if (done != 1 && done != m_nTotalPair && now - m_lastProgress < std::chrono::milliseconds(50)) return;
         m_lastProgress = now;
         wchar_t text[64];
-        std::swprintf(text, 64, L"干涉检查进度：%d/%d", done, m_nTotalPair);
+        std::swprintf(text, 64, L"干涉检查进度：%lld/%lld", done, m_nTotalPair);
         SendMessageWait(m_progressTarget, WM_FRAME_STATUS_TEXT, 0, 0, MakeTextPayload(text),
                         PayloadSlot::LParam, kProgressTimeoutMs);
     }
