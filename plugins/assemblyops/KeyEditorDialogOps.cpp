@@ -25,12 +25,6 @@ using namespace keyeditor;
 
 namespace {
 
-std::vector<HBhvAnimation*> Leaves(HBhvAnimation* animation) {
-    std::vector<HBhvAnimation*> leaves;
-    HBhvUtility::GetTailChildAnimationList(animation, leaves, false);
-    return leaves;
-}
-
 // Pictures, sounds and clip planes are the keyed animations that may go into groups.
 bool Groupable(const HBhvAnimation& animation) {
     const std::string& type = animation.GetTarget().GetType();
@@ -230,7 +224,7 @@ void CProcessEmluatorKeyEditorDialog::OnClashMark() {
             if (handled.insert(&target).second) target.SetCollision(!target.GetCollision());
             continue;
         }
-        const std::vector<HBhvAnimation*> leaves = Leaves(animation);
+        const std::vector<HBhvAnimation*> leaves = LeafAnimations(animation);
         bool allMarked = true;
         for (const HBhvAnimation* leaf : leaves)
             if (!leaf->GetTarget().GetType().empty())
@@ -399,7 +393,7 @@ std::unique_ptr<QMenu> CProcessEmluatorKeyEditorDialog::BuildContextMenu(HBhvAni
                         join = join || (a && b && (a->end + 1 == b->begin || b->end + 1 == a->begin));
                     }
                 } else {
-                    for (const HBhvAnimation* leaf : Leaves(entry->animation)) {
+                    for (const HBhvAnimation* leaf : LeafAnimations(entry->animation)) {
                         const auto& ticks = leaf->GetTimeline().Ticks();
                         split = split || (ticks.size() >= 2 && float(ticks.front()) <= tick &&
                                           tick <= float(ticks.back()));

@@ -20,12 +20,6 @@ using NS_AnimEngine::HKeyframe;
 
 namespace {
 
-std::vector<HBhvAnimation*> Leaves(HBhvAnimation* animation) {
-    std::vector<HBhvAnimation*> leaves;
-    HBhvUtility::GetTailChildAnimationList(animation, leaves, false);
-    return leaves;
-}
-
 // Reverses a leaf and puts its keys back where they mirror into the span first..last.
 void ReverseInSpan(HBhvAnimation& leaf, int first, int last) {
     leaf.Reversion();
@@ -60,7 +54,7 @@ void CKeyEditorStatic::DuplicateNeighbourKey(int next) {
     for (std::size_t i = 0; i < m_selection.selected.Count(); ++i) {
         const AnimationStruct* entry = m_selection.selected[i];
         if (!Editable(entry->animation)) continue;
-        for (HBhvAnimation* leaf : Leaves(entry->animation)) {
+        for (HBhvAnimation* leaf : LeafAnimations(entry->animation)) {
             if (leaf->IsLocked(true)) continue;
             if (next ? b < leaf->GetLastTick() : leaf->GetFirstTick() < b)
                 leaf->DuplicateNextOrPrevious(b, next != 0);
@@ -112,7 +106,7 @@ void CKeyEditorStatic::CopySelection() {
             CopyEntry(*entry);
             continue;
         }
-        for (HBhvAnimation* leaf : Leaves(entry->animation)) {
+        for (HBhvAnimation* leaf : LeafAnimations(entry->animation)) {
             if (leaf->IsLocked(true)) continue;
             AnimationStruct whole;
             whole.selType = AnimationStruct::Whole;
@@ -198,7 +192,7 @@ void CKeyEditorStatic::MirrorSelection() {
             continue;
         if (entry->selType == AnimationStruct::Whole) {
             const long long last = animation->GetLastTick();
-            for (HBhvAnimation* leaf : Leaves(animation)) {
+            for (HBhvAnimation* leaf : LeafAnimations(animation)) {
                 if (leaf->IsLocked(true) || mirrored.count(leaf)) continue;
                 const long long start = 2 * last - leaf->GetLastTick() + 1;
                 if (start > INT_MAX || leaf->MirrorImageSingle(int(start)) == -1) ShowMirrorRefused();
@@ -238,7 +232,7 @@ void CKeyEditorStatic::ReverseSelection() {
             }
         } else {
             const int first = animation->GetFirstTick(), last = animation->GetLastTick();
-            for (HBhvAnimation* leaf : Leaves(animation)) {
+            for (HBhvAnimation* leaf : LeafAnimations(animation)) {
                 if (leaf->IsLocked(true) || reversed.count(leaf)) continue;
                 ReverseInSpan(*leaf, first, last);
                 reversed.insert(leaf);
@@ -262,7 +256,7 @@ void CKeyEditorStatic::ReverseAllAnimations() {
             continue;
         }
         // A group reverses what it holds, each in the span of all animations.
-        for (HBhvAnimation* leaf : Leaves(animation.get())) {
+        for (HBhvAnimation* leaf : LeafAnimations(animation.get())) {
             if (leaf->IsLocked(true)) {
                 lockedMet = true;
                 continue;

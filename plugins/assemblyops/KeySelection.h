@@ -71,6 +71,9 @@ ASSEMBLYOPS_API void RefreshTickSnapshots(KeySelection& selection, NS_AnimEngine
 ASSEMBLYOPS_API int FindSnapshot(const KeySelection& selection,
                                  const NS_AnimEngine::HBhvAnimation* animation);
 ASSEMBLYOPS_API void RemoveSnapshots(KeySelection& selection, NS_AnimEngine::HBhvAnimation* animation);
+// The leaf animations under (or being) an animation, folders left out; none for null.
+ASSEMBLYOPS_API std::vector<NS_AnimEngine::HBhvAnimation*> LeafAnimations(
+    NS_AnimEngine::HBhvAnimation* animation);
 ASSEMBLYOPS_API bool IsAncestorSelected(const NS_AnimEngine::HBhvAnimation* animation,
                                         const NS_AnimEngine::VArray<AnimationStruct*>& selected);
 ASSEMBLYOPS_API bool IsDescendantSelected(const NS_AnimEngine::VArray<AnimationStruct*>& selected,

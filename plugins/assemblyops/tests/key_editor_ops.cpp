@@ -22,6 +22,7 @@
 #include "HBhvBehaviorManager.h"
 #include "HBhvTypes.h"
 #include "KoltaPrompt.h"
+#include "PromptReplies.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace keyeditor;
@@ -125,11 +126,6 @@ public:
         QTreeWidgetItem* item = editor->ItemOf(animation);
         return item ? item->text(0).toStdString() : "?";
     }
-    // The answers the next prompts get (OK once they are used up).
-    void Answer(std::vector<int> answers) {
-        prompts.clear();
-        replies = std::move(answers);
-    }
 
     TempHome home;
     fs::path file;
@@ -137,15 +133,9 @@ public:
     CAnimEngineManager manager;
     HBhvBehaviorManager* behaviour = nullptr;
     std::unique_ptr<CProcessEmluatorKeyEditorDialog> editor;
-    std::vector<PromptRequest> prompts;
-    std::vector<int> replies;
-    ScopedPromptHandler answer{[this](const PromptRequest& request) {
-        prompts.push_back(request);
-        if (replies.empty()) return IDOK;
-        const int reply = replies.front();
-        replies.erase(replies.begin());
-        return reply;
-    }};
+    PromptReplies questions;
+    std::vector<PromptRequest>& prompts = questions.prompts;
+    void Answer(std::vector<int> answers) { questions.Answer(std::move(answers)); }
 };
 
 // Keys at or after the paste tick move right past the pasted span, so a pasted key never lands
