@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
 #include <cmath>
@@ -493,6 +496,23 @@ TEST_F(KeyEdit, RenameRefusesNamesInUse) {
         EXPECT_EQ(fs::exists(file), folder->GetName() == "H" && !c.cancelled) << c.text;
         EXPECT_EQ(editor->Tree()->selectionMode(), QAbstractItemView::ExtendedSelection);
     }
+    // As the user does it: the name typed into the tree's editor and Enter pressed.
+    editor->Tree()->setCurrentItem(editor->ItemOf(folder));
+    editor->OnCommand(kMenuRename);
+    EXPECT_EQ(editor->Tree()->selectionMode(), QAbstractItemView::SingleSelection);
+    Settle(30);
+    QLineEdit* line = nullptr;
+    for (QLineEdit* shown : editor->Tree()->viewport()->findChildren<QLineEdit*>())
+        if (shown->isVisible()) line = shown;
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text().toStdString(), "H");
+    line->setText(QStringLiteral("Typed"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(line, &enter);
+    Settle(30);
+    EXPECT_EQ(folder->GetName(), "Typed");
+    EXPECT_EQ(Text(folder), "Typed");
+    EXPECT_EQ(editor->Tree()->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
 QAction* FindAction(const QMenu& menu, UINT id) {
