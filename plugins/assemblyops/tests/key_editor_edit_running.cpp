@@ -4,6 +4,7 @@
 #include <Inventor/nodes/SoClipPlane.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QImage>
@@ -16,6 +17,7 @@
 
 #include "AssemblyViewerFixture.h"
 #include "CKeyEditorStatic.h"
+#include "CProcessEmluatorKeyEditorCmd.h"
 #include "CProcessEmluatorKeyEditorDialog.h"
 #include "HBhvAnimation.h"
 #include "MessageIds.h"
@@ -152,6 +154,29 @@ TEST_F(RunningKeyEdit, DeletingAClipPlaneAnimationTakesOnlyItsPlane) {
     EXPECT_FALSE(plane->getVisibleFlg());
     EXPECT_EQ(Scene()->getNumClipPlaneChildren(), 1);
     EXPECT_EQ(editor->Tree()->topLevelItem(0)->childCount(), 1);
+}
+
+// Deleting ends the running commands first; from the editor of the key-frame editor command that
+// ends the editor too, which then deletes nothing and is not touched any more.
+TEST_F(RunningKeyEdit, DeleteFromTheCommandsOwnEditorEndsItSafely) {
+    CAnimationAPI* api = CAnimationAPI::GetInstance();
+    for (std::uint32_t id : {m_ids.redLeft, m_ids.green})
+        ASSERT_TRUE(api->RecVisibleFade({EngineTarget(id)}, {"Fade"}, 1, true, nullptr));
+    auto* cmd = Start<CProcessEmluatorKeyEditorCmd>(0x6103);
+    ASSERT_NE(cmd, nullptr);
+    CProcessEmluatorKeyEditorDialog* editor = cmd->GetDialog();
+    ASSERT_NE(editor, nullptr);
+    int code = 0;
+    ASSERT_TRUE(SelectWholeAnimation(editor->Timeline()->m_selection.selected,
+                                     Animation()->GetAnimationList().front().get(), code, false));
+    editor->UpdateSelectionFlags();
+    // Through the toolbar button, as the user deletes.
+    QAction* button = editor->Button(keyeditor::kDelete);
+    ASSERT_TRUE(button->isEnabled());
+    button->trigger();
+    viewer_test::Settle(100);
+    EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
+    EXPECT_EQ(Animation()->GetAnimationList().size(), 2u);
 }
 
 }  // namespace
