@@ -154,6 +154,16 @@ TEST_F(RunningKeyEdit, DeletingAClipPlaneAnimationTakesOnlyItsPlane) {
     EXPECT_FALSE(plane->getVisibleFlg());
     EXPECT_EQ(Scene()->getNumClipPlaneChildren(), 1);
     EXPECT_EQ(editor->Tree()->topLevelItem(0)->childCount(), 1);
+
+    // Deleting all animations takes the planes of the clip-plane animations among them only.
+    plane->setVisible(true, true);
+    ASSERT_TRUE(api->RecClipPlane(target, "Cut", HPoint(0, 0, 0), HPoint(0, 0, 1), true, 1));
+    api->UpdateKeyEditor();
+    editor->OnCommand(keyeditor::kClearAll);
+    EXPECT_FALSE(Animation()->HasAnimations());
+    EXPECT_FALSE(plane->getVisibleFlg());
+    EXPECT_EQ(Scene()->getNumClipPlaneChildren(), 1);
+    EXPECT_EQ(editor->Tree()->topLevelItem(0)->childCount(), 0);
 }
 
 // Deleting ends the running commands first; from the editor of the key-frame editor command that
