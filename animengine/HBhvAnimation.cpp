@@ -114,6 +114,20 @@ bool HBhvAnimation::DeleteKeyframe(int tick) {
     return true;
 }
 
+bool HBhvAnimation::AddHKeyFrame(int tick, bool insert, int spacing) {
+    const std::vector<int>& ticks = m_timeline.Ticks();
+    if (IsFolder() || m_interpolators.empty() || ticks.size() < 2 || !IsConsistent()) return false;
+    if (tick <= ticks.front() || tick >= ticks.back() || m_timeline.CheckKeyframe(tick) >= 0) return false;
+    std::vector<HKeyframe> values(m_interpolators.size());
+    for (std::size_t i = 0; i < m_interpolators.size(); ++i)
+        if (!m_interpolators[i]->Evaluate(m_timeline, float(tick), values[i])) return false;
+    if (insert && spacing > 0 && !AdjustKeyframe(tick, spacing, false, false)) return false;
+    bool replaced = false;
+    const int index = m_timeline.AddKeyframe(tick, replaced);
+    for (std::size_t i = 0; i < m_interpolators.size(); ++i) m_interpolators[i]->Insert(index, values[i]);
+    return true;
+}
+
 namespace {
 
 // The keys of every interpolator at one index, in interpolator order.

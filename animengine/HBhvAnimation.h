@@ -87,6 +87,11 @@ public:
     bool AddHKeyFrame(int tick, const std::string& type, const HKeyframe& key);
     // Removes the key at this tick from the time line and every interpolator.
     bool DeleteKeyframe(int tick);
+    // Splits the keys around a tick with a new key that holds every interpolator's value there,
+    // so that playing stays as it was. With insert the keys after the tick first move on by
+    // spacing ticks. False for a folder, a tick outside the first to the last key, or a tick
+    // that is a key already.
+    bool AddHKeyFrame(int tick, bool insert, int spacing);
 
     // First and last key tick, over the children for a folder (0 when there are none).
     int GetFirstTick() const;

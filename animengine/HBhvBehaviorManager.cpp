@@ -124,6 +124,28 @@ HBhvAnimation* HBhvBehaviorManager::FindAnimationByName(const std::string& name)
     return FindIn(m_animations, [&](const HBhvAnimation& a) { return a.GetName() == name; });
 }
 
+bool HBhvBehaviorManager::MoveAnimation(HBhvAnimation* animation, HBhvAnimation* folder) {
+    if (!Contains(animation) || (folder && (!folder->IsFolder() || !Contains(folder)))) return false;
+    for (const HBhvAnimation* up = folder; up; up = up->GetParent())
+        if (up == animation) return false;
+    std::unique_ptr<HBhvAnimation> taken;
+    if (HBhvAnimation* parent = animation->GetParent()) {
+        taken = parent->TakeChildAnimation(animation);
+    } else {
+        const auto it = std::find_if(
+            m_animations.begin(), m_animations.end(),
+            [animation](const std::unique_ptr<HBhvAnimation>& a) { return a.get() == animation; });
+        taken = std::move(*it);
+        m_animations.erase(it);
+    }
+    m_sentKeys.clear();
+    if (folder)
+        folder->AddChildAnimation(std::move(taken));
+    else
+        AddAnimation(std::move(taken));
+    return true;
+}
+
 bool HBhvBehaviorManager::Contains(const HBhvAnimation* animation) const {
     return animation && FindIn(m_animations, [animation](const HBhvAnimation& a) { return &a == animation; });
 }

@@ -80,6 +80,10 @@ public:
     HBhvAnimation* FindAnimation(const std::string& targetText, const std::string& interpolatorType,
                                  bool folders = false) const;
     HBhvAnimation* FindAnimationByName(const std::string& name) const;
+    // Moves an animation of this manager into a folder of it, or to the top level with a null
+    // folder (appended last). False, and nothing moved, when the folder is no folder of this
+    // manager, or is the animation itself or lies below it.
+    bool MoveAnimation(HBhvAnimation* animation, HBhvAnimation* folder);
     bool RenameAnimation(HBhvAnimation* animation, const std::string& name);
     // True when the animation is anywhere in this manager's tree (compared by address only).
     bool Contains(const HBhvAnimation* animation) const;

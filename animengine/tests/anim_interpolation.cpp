@@ -209,6 +209,13 @@ TEST(AnimKeyEditing, DuplicateMirrorReverseAndShift) {
          "0:1 4:2 10:3"},
         {"shift below zero", [](HBhvAnimation& a) { return !a.AdjustKeyframe(0, -1, true, false); },
          "0:1 4:2 10:3"},
+        {"split between keys", [](HBhvAnimation& a) { return a.AddHKeyFrame(7, false, 10); },
+         "0:1 4:2 7:2 10:3"},
+        {"split making room", [](HBhvAnimation& a) { return a.AddHKeyFrame(7, true, 5); },
+         "0:1 4:2 7:2 15:3"},
+        {"split on a key", [](HBhvAnimation& a) { return !a.AddHKeyFrame(4, false, 10); }, "0:1 4:2 10:3"},
+        {"split past the end", [](HBhvAnimation& a) { return !a.AddHKeyFrame(10, true, 10); },
+         "0:1 4:2 10:3"},
     };
     for (const Case& c : cases) {
         auto a = Track3();

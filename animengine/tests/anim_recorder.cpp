@@ -311,6 +311,34 @@ TEST(AnimFolders, FolderHelpersAndSharedManagers) {
     preview->Release();  // deleted here; the sanitizer build sees a leak or a double free
 }
 
+// Moving between folders keeps the animation (and what it holds); a folder never goes into itself
+// or below itself, where it would leave the manager's tree.
+TEST(AnimFolders, MovesBetweenFoldersAndRefusesCycles) {
+    HBhvBehaviorManager bm;
+    HBhvAnimation* outer = HBhvUtility::CreateAmimationFolder(&bm, nullptr, "outer");
+    HBhvAnimation* inner = HBhvUtility::CreateAmimationFolder(&bm, outer, "inner");
+    HBhvAnimation* part =
+        bm.AddAnimation(std::make_unique<HBhvAnimation>("p", HBhvTargetObject("PLCID", "1")));
+    HBhvBehaviorManager other;
+    HBhvAnimation* foreign = HBhvUtility::CreateAmimationFolder(&other, nullptr, "foreign");
+
+    ASSERT_TRUE(bm.MoveAnimation(part, inner));
+    EXPECT_EQ(part->GetParent(), inner);
+    EXPECT_EQ(bm.GetAnimationList().size(), 1u);
+    EXPECT_FALSE(bm.MoveAnimation(outer, inner));
+    EXPECT_FALSE(bm.MoveAnimation(outer, outer));
+    EXPECT_FALSE(bm.MoveAnimation(part, foreign));
+    EXPECT_FALSE(bm.MoveAnimation(inner, part));  // not a folder
+    EXPECT_EQ(inner->GetParent(), outer);
+    // To the top level, last; the folder it left keeps its other contents.
+    ASSERT_TRUE(bm.MoveAnimation(inner, nullptr));
+    EXPECT_EQ(inner->GetParent(), nullptr);
+    ASSERT_EQ(bm.GetAnimationList().size(), 2u);
+    EXPECT_EQ(bm.GetAnimationList().back().get(), inner);
+    EXPECT_EQ(part->GetParent(), inner);
+    EXPECT_TRUE(outer->GetChildren().empty());
+}
+
 TEST(AnimTargets, PmiTargetsSplitIntoInstanceAndId) {
     struct Case {
         const char* text;

@@ -92,10 +92,14 @@ CKeyEditorStatic::CKeyEditorStatic(QWidget* parent) : QWidget(parent) {
     setMouseTracking(false);
 }
 
-CKeyEditorStatic::~CKeyEditorStatic() = default;
+CKeyEditorStatic::~CKeyEditorStatic() {
+    ClearClipboard();
+}
 
 void CKeyEditorStatic::ResetForDocument(SoKAF_MainDoc* document) {
     m_pSceneDocument = document;
+    // The copied keys belong to the animations of the manager shown so far.
+    ClearClipboard();
     m_fZoom = 1.0f;
     m_iMoveTick = m_iMoveRow = -1;
     m_bMoveFrame = m_bButtonDown = false;
@@ -346,10 +350,12 @@ void CKeyEditorStatic::RightRelease(int x, int y) {
     const int row = RowAt(y);
     if (row >= m_iRowCount || std::size_t(row) >= m_rowTable.size()) return;
     HBhvAnimation* animation = m_rowTable[std::size_t(row)];
-    if (FindSelection(m_selection.selected, animation) != -1) return;
-    int code = 0;
-    AfterClickSelect(ClickSelect(animation, int(PointToTick(x, y)), code), code);
-    RepaintAll();
+    if (FindSelection(m_selection.selected, animation) == -1) {
+        int code = 0;
+        AfterClickSelect(ClickSelect(animation, int(PointToTick(x, y)), code), code);
+        RepaintAll();
+    }
+    if (animation && m_onRowMenu) m_onRowMenu(animation);
 }
 
 void CKeyEditorStatic::mousePressEvent(QMouseEvent* event) {

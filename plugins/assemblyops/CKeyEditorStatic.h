@@ -5,10 +5,12 @@
 // the play cursor. Clicks and rubber bands select; the ruler sets the shown tick.
 
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "AssemblyOpsExport.h"
+#include "HBhvTypes.h"
 #include "KeySelection.h"
 #include "PlatformTypes.h"
 #include "VArray.h"
@@ -24,6 +26,16 @@ class CAnimEngineManager;
 class HBhvAnimation;
 class HBhvBehaviorManager;
 }  // namespace NS_AnimEngine
+
+// One clipboard entry: the keys copied from one animation. The key frames are copies, so that
+// edits of the animation before the paste cannot take them away.
+struct ASSEMBLYOPS_API CopyAniStruct {
+    NS_AnimEngine::HBhvAnimation* animation = nullptr;  // not owned
+    // Per copied key, the key frame of each of the animation's interpolators, in their order.
+    NS_AnimEngine::VArray<std::vector<NS_AnimEngine::HKeyframe>> keyFrames;
+    NS_AnimEngine::VArray<int> ticks;
+    NS_AnimEngine::VArray<int> keyIndexes;
+};
 
 class ASSEMBLYOPS_API CKeyEditorStatic : public QWidget {
 public:
@@ -48,6 +60,31 @@ public:
     int FindRowByTarget(const std::string& target, const std::string& interpolator) const;
     int RowIndexOf(const NS_AnimEngine::HBhvAnimation* animation) const;
     void DeleteRowAnimation(int row);
+
+    // ---- editing the selection (each but copy, join and split ends by repainting, saving the
+    // animation file automatically and clearing the selection and the clipboard) ----
+    // Copies the previous (0) or next (1) key of every selected leaf to the manager's tick.
+    void DuplicateNeighbourKey(int next);
+    void CopySelection();
+    // Puts the copied keys at the manager's tick; later keys of the animation move right past
+    // the pasted ones, so no key is lost.
+    void PasteClipboard();
+    void ClearClipboard();
+    // Stops and deletes every animation and forgets the rows.
+    void ClearAllAnimations();
+    void MirrorSelection();
+    void ReverseSelection();
+    void ReverseAllAnimations();
+    // Two touching ranges of one animation become one; the key between them goes.
+    void JoinRanges();
+    // A new key at the manager's tick inside the selected range or animation.
+    void SplitRange();
+    std::size_t ClipboardCount() const { return m_clipboard.Count(); }
+    const NS_AnimEngine::VArray<CopyAniStruct*>& Clipboard() const { return m_clipboard; }
+
+    // Called after a right button release over a row, with that row's animation, once the
+    // row is selected (the editor opens its context menu there).
+    std::function<void(NS_AnimEngine::HBhvAnimation*)> m_onRowMenu;
 
     // The mouse gestures, with the modifier state passed in.
     void Press(int x, int y);
@@ -121,6 +158,11 @@ private:
     void PaintPlayCursor(QPainter& painter) const;
     int PlayCursorX() const;
     void AfterClickSelect(bool selected, int code);
+    void EditTail();
+    bool Editable(const NS_AnimEngine::HBhvAnimation* animation) const;
+    void CopyEntry(const AnimationStruct& entry);
+
+    NS_AnimEngine::VArray<CopyAniStruct*> m_clipboard;
 
     QScrollBar* m_hScroll = nullptr;
     QScrollBar* m_vScroll = nullptr;

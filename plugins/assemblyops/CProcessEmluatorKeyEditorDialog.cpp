@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -29,6 +30,7 @@
 #include "CGraphOperation.h"
 #include "CKeyEditorStatic.h"
 #include "CMessageTarget.h"
+#include "CProcessEmluatorKeyEditorDialogP.h"
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
 #include "HIOManager.h"
@@ -54,7 +56,6 @@ namespace {
 
 constexpr UINT kVScroll = 0x0115;
 constexpr int kTreeLeft = 3, kTreeWidth = 133, kTop = 32, kTimelineLeft = 138, kRightMargin = 7;
-constexpr int kItemRole = Qt::UserRole;
 constexpr int kItemHeight = 16;  // one tree item beside one timeline row
 
 struct ButtonDef {
@@ -103,9 +104,10 @@ QString Wide(const std::string& narrow) {
     return QString::fromStdString(narrow);
 }
 
+constexpr int kItemRole = Qt::UserRole;
+
 HBhvAnimation* AnimationOf(const QTreeWidgetItem* item, const QTreeWidgetItem* root) {
-    if (!item || item == root) return nullptr;
-    return reinterpret_cast<HBhvAnimation*>(item->data(0, kItemRole).value<quintptr>());
+    return CProcessEmluatorKeyEditorDialogP::AnimationOf(item, root);
 }
 
 std::wstring FileDialog(const std::wstring& initial) {
@@ -192,66 +194,6 @@ bool IsSoundAnimation(const HBhvAnimation& animation) {
     return animation.GetTarget().GetType() == "SOUND" || animation.GetName() == "声音";
 }
 
-class CProcessEmluatorKeyEditorDialogP {
-public:
-    explicit CProcessEmluatorKeyEditorDialogP(CProcessEmluatorKeyEditorDialog* q) : q(q) {}
-
-    static void UpdateKeyEditorCB(void* data) {
-        static_cast<CProcessEmluatorKeyEditorDialog*>(data)->UpdateKeyEditor();
-    }
-    static void UpdateKeyEditorPlayCB(void* data) {
-        static_cast<CProcessEmluatorKeyEditorDialog*>(data)->UpdateKeyEditorPlay();
-    }
-
-    void Build();
-    void Layout(int width, int height);
-    // The playback bar's own small window sits over its placeholder.
-    void PlaceBar() {
-        if (QWidget* frame = playbackBar ? playbackBar->MiniFrame() : nullptr)
-            frame->move(q->mapToGlobal(playbackBar->geometry().topLeft()));
-    }
-    // The timeline's first row follows the tree's first item below the root.
-    void SyncTimelineScroll() {
-        for (QScrollBar* bar : timeline->findChildren<QScrollBar*>())
-            if (bar->orientation() == Qt::Vertical) bar->setValue(tree->verticalScrollBar()->value());
-    }
-    void RepaintArea() {
-        if (timeline) timeline->update();
-    }
-    void InsertChildren(QTreeWidgetItem* parent, const std::vector<std::unique_ptr<HBhvAnimation>>& list);
-    void AppendRows(const HBhvAnimation& animation);
-    const KeySelection& Selection() const { return timeline->m_selection; }
-    // Selects the tree items' animations in the timeline, after a cleared selection.
-    void SelectFromTree(QTreeWidgetItem* focused);
-    // Deletes the animation found for a target text (whole, after a stop) and rewinds.
-    void DeleteTargetAnimation(const std::string& target);
-    void ScenePicked(SoPath* path, bool selected);
-    void ClearCurrentGroup();
-
-    CProcessEmluatorKeyEditorDialog* q;
-    QToolBar* toolbar = nullptr;
-    std::map<UINT, QAction*> buttons;
-    SoKAF_MainDoc* document = nullptr;
-    Mox_DocumentManager* moxManager = nullptr;
-    SoKAF_MainDoc* sceneDocument = nullptr;
-    CAnimEngineManager* animationManager = nullptr;
-    HBhvBehaviorManager* behaviorManager = nullptr;
-    HWND owner = nullptr;
-    bool scrollGuard = false;
-    bool locked = false, singleRange = false, sound = false;
-    CFloatBarBehavior* playbackBar = nullptr;
-    CAnimationAPI* api = nullptr;
-    View3DInventorViewer* viewer = nullptr;
-    CKeyEditorStatic* timeline = nullptr;
-    QTreeWidget* tree = nullptr;
-    QTreeWidgetItem* root = nullptr;
-    QTreeWidgetItem* currentGroup = nullptr;
-    std::map<const HBhvAnimation*, QTreeWidgetItem*> items;
-    CMessageTarget target;
-    int areaRight = 0, areaBottom = 0;
-    bool filling = false;
-};
-
 void CProcessEmluatorKeyEditorDialogP::Build() {
     target.CreateTarget(nullptr, 0, L"装配仿真帧编辑器");
     toolbar = new QToolBar(q);
@@ -285,6 +227,7 @@ void CProcessEmluatorKeyEditorDialogP::Build() {
     playbackBar = new CFloatBarBehavior(q);
     playbackBar->setObjectName(QStringLiteral("32790"));
     playbackBar->SetBehaviorManager(nullptr);
+    ConnectEditing();
 
     QObject::connect(tree, &QTreeWidget::itemClicked, q, [this](QTreeWidgetItem* item, int) {
         HBhvAnimation* animation = AnimationOf(item, root);
@@ -356,10 +299,8 @@ void CProcessEmluatorKeyEditorDialogP::InsertChildren(
     QTreeWidgetItem* parent, const std::vector<std::unique_ptr<HBhvAnimation>>& list) {
     for (const auto& owned : list) {
         HBhvAnimation* animation = owned.get();
-        QString text = Wide(animation->GetName());
-        if (animation->GetTarget().GetCollision()) text += QStringLiteral("-*");
-        if (animation->loop) text += QStringLiteral("-L");
-        auto* item = new QTreeWidgetItem(parent, QStringList{text});
+        auto* item = new QTreeWidgetItem(parent);
+        ItemText(item, *animation);
         item->setSizeHint(0, QSize(-1, kItemHeight));
         item->setData(0, kItemRole, quintptr(animation));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -733,6 +674,7 @@ void CProcessEmluatorKeyEditorDialog::UpdateButtons() {
     in.empty = d->Selection().selected.Count() == 0;
     in.recording = d->api->IsEnableRec();
     in.moveFrame = d->timeline->m_bMoveFrame;
+    in.clipboard = int(d->timeline->ClipboardCount());
     in.zoom = d->timeline->m_fZoom;
     for (const auto& [id, action] : d->buttons) {
         const KeyEditorButtonState state = KeyEditorButtonStateOf(id, in);
@@ -761,10 +703,70 @@ void CProcessEmluatorKeyEditorDialog::OnCommand(UINT id) {
             if (timeline->m_fZoom > kMinZoom) timeline->m_fZoom *= 0.5f;
             timeline->update();
             break;
+        case kCopyPrevious:
+        case kCopyNext:
+            timeline->DuplicateNeighbourKey(id == kCopyNext ? 1 : 0);
+            break;
+        case kCopy:
+        case kMenuCopy:
+            timeline->CopySelection();
+            break;
+        case kPaste:
+        case kMenuPaste:
+            timeline->PasteClipboard();
+            break;
+        case kMirror:
+        case kMenuMirror:
+            timeline->MirrorSelection();
+            break;
+        case kReverse:
+        case kMenuReverse:
+            timeline->ReverseSelection();
+            break;
+        case kReverseAll:
+            timeline->ReverseAllAnimations();
+            break;
+        case kMenuJoin:
+            timeline->JoinRanges();
+            break;
+        case kMenuSplit:
+            timeline->SplitRange();
+            break;
+        case kDelete:
+        case kMenuDelete: {
+            // The delete may end the command the editor belongs to, and the editor with it.
+            QPointer<CProcessEmluatorKeyEditorDialog> self(this);
+            OnDelete();
+            if (!self) return;
+            break;
+        }
+        case kClearAll: {
+            QPointer<CProcessEmluatorKeyEditorDialog> self(this);
+            OnClearAll();
+            if (!self) return;
+            break;
+        }
+        case kLoop:
+            OnLoop();
+            break;
+        case kMenuLock:
+            OnLock();
+            break;
+        case kClashCheck:
+            OnClashMark();
+            break;
+        case kMenuNewGroup:
+            OnNewGroup();
+            break;
+        case kMenuRename:
+            StartRename();
+            break;
         default:
+            if (id >= kMenuMoveFirst && id <= kMenuMoveLast) d->MoveToGroup(id - kMenuMoveFirst);
             break;
     }
-    UpdateButtons();
+    SyncTreeSelection();
+    UpdateSelectionFlags();
 }
 
 int CProcessEmluatorKeyEditorDialog::OnSave() {

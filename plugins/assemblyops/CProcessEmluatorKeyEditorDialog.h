@@ -18,6 +18,7 @@ class CFloatBarBehavior;
 class CKeyEditorStatic;
 class Mox_DocumentManager;
 class QAction;
+class QMenu;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -49,6 +50,20 @@ constexpr UINT kLoop = 1031;
 constexpr UINT kAutoKey = 1016;
 constexpr UINT kZoomIn = 32793;
 constexpr UINT kZoomOut = 32794;
+// Context-menu item ids.
+constexpr UINT kMenuReverse = 32795;
+constexpr UINT kMenuMirror = 32796;
+constexpr UINT kMenuSplit = 32797;
+constexpr UINT kMenuJoin = 32798;
+constexpr UINT kMenuDelete = 32799;
+constexpr UINT kMenuCopy = 32800;
+constexpr UINT kMenuPaste = 32801;
+constexpr UINT kMenuNewGroup = 32804;
+constexpr UINT kMenuRename = 32806;
+constexpr UINT kMenuLock = 32814;
+// The "move to group" items: the first group, and the last id there can be.
+constexpr UINT kMenuMoveFirst = 60001;
+constexpr UINT kMenuMoveLast = 60100;
 constexpr float kMaxZoom = 32.0f;
 constexpr float kMinZoom = 0.015625f;
 }  // namespace keyeditor
@@ -111,6 +126,26 @@ public:
     // The pane's close: drops a just-started one-key animation of the current row, ends the
     // owning command and turns recording off.
     void OnCancel();
+
+    // ---- editing the animations; each change saves the animation file automatically ----
+    // Asks, then deletes the selection (or, from the root, everything).
+    void OnDelete();
+    void OnClearAll();
+    void OnLoop();
+    void OnLock();
+    void OnClashMark();
+    // A new group below the current tree item (a group or the root).
+    void OnNewGroup();
+    // Starts editing the current item's name; EndRename takes the edited text.
+    void StartRename();
+    void EndRename(const QString& text, bool cancelled);
+    // The context menu for an animation, or for the root with a null animation; null when
+    // there is nothing to edit. overRoot: the pointer is over the tree's root item. The
+    // actions carry their command ids as data.
+    std::unique_ptr<QMenu> BuildContextMenu(NS_AnimEngine::HBhvAnimation* animation, bool overRoot);
+    void ShowContextMenu(NS_AnimEngine::HBhvAnimation* animation);
+    // A right click in the tree, on an item or beside them.
+    void TreeRightClick(QTreeWidgetItem* item);
 
     // The callbacks the recorder calls.
     void UpdateKeyEditor();

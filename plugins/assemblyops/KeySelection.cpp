@@ -105,13 +105,13 @@ void DeleteAll(VArray<AnimationStruct*>& list) {
     list.Clear();
 }
 
-std::vector<HBhvAnimation*> Leaves(HBhvAnimation* animation) {
+}  // namespace
+
+std::vector<HBhvAnimation*> LeafAnimations(HBhvAnimation* animation) {
     std::vector<HBhvAnimation*> leaves;
     if (animation) HBhvUtility::GetTailChildAnimationList(animation, leaves, false);
     return leaves;
 }
-
-}  // namespace
 
 KeySelection::~KeySelection() {
     ClearSelection(*this);
@@ -226,7 +226,7 @@ AnimationStruct* FindSelectionEntry(const VArray<AnimationStruct*>& selected,
 }
 
 void RefreshTickSnapshots(KeySelection& selection, HBhvAnimation* animation) {
-    for (HBhvAnimation* leaf : Leaves(animation)) {
+    for (HBhvAnimation* leaf : LeafAnimations(animation)) {
         const int index = FindSnapshot(selection, leaf);
         AnimationStruct* entry = index >= 0 ? selection.snapshots[std::size_t(index)] : nullptr;
         if (!entry) {
@@ -244,7 +244,7 @@ int FindSnapshot(const KeySelection& selection, const HBhvAnimation* animation) 
 }
 
 void RemoveSnapshots(KeySelection& selection, HBhvAnimation* animation) {
-    for (HBhvAnimation* leaf : Leaves(animation)) {
+    for (HBhvAnimation* leaf : LeafAnimations(animation)) {
         const int index = FindSnapshot(selection, leaf);
         if (index < 0) continue;
         delete selection.snapshots[std::size_t(index)];

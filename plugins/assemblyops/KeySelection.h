@@ -4,6 +4,9 @@
 // ranges between keys), and the tick snapshots the timeline keeps while keys are dragged.
 // Multiple selection is asked for by the caller's modifier state (ctrl), not read here.
 
+#include <memory>
+#include <vector>
+
 #include "AssemblyOpsExport.h"
 #include "HBhvTimeline.h"
 #include "VArray.h"
@@ -19,6 +22,8 @@ struct ASSEMBLYOPS_API AnimationStruct {
     NS_AnimEngine::VArray<int> keyIndexes;                         // Keys
     NS_AnimEngine::VArray<NS_AnimEngine::CTimeLineRange*> ranges;  // Ranges; the time line's own
     NS_AnimEngine::VArray<int> ticks;                              // key ticks when the entry was made
+    // Ranges that no time line holds (made by joining ranges); ranges may point at them.
+    std::vector<std::unique_ptr<NS_AnimEngine::CTimeLineRange>> ownRanges;
 };
 
 // Each entry belongs to its list; clearing or removing deletes it.
@@ -66,6 +71,9 @@ ASSEMBLYOPS_API void RefreshTickSnapshots(KeySelection& selection, NS_AnimEngine
 ASSEMBLYOPS_API int FindSnapshot(const KeySelection& selection,
                                  const NS_AnimEngine::HBhvAnimation* animation);
 ASSEMBLYOPS_API void RemoveSnapshots(KeySelection& selection, NS_AnimEngine::HBhvAnimation* animation);
+// The leaf animations under (or being) an animation, folders left out; none for null.
+ASSEMBLYOPS_API std::vector<NS_AnimEngine::HBhvAnimation*> LeafAnimations(
+    NS_AnimEngine::HBhvAnimation* animation);
 ASSEMBLYOPS_API bool IsAncestorSelected(const NS_AnimEngine::HBhvAnimation* animation,
                                         const NS_AnimEngine::VArray<AnimationStruct*>& selected);
 ASSEMBLYOPS_API bool IsDescendantSelected(const NS_AnimEngine::VArray<AnimationStruct*>& selected,

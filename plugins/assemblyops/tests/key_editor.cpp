@@ -21,6 +21,7 @@
 #include "HBhvTypes.h"
 #include "KoltaPrompt.h"
 #include "MessageIds.h"
+#include "PromptReplies.h"
 #include "ShowKeyEditor.h"
 #include "support/ViewerTestSupport.h"
 
@@ -90,11 +91,6 @@ protected:
         for (int i = 0; i < item->childCount(); ++i) out.push_back(item->child(i)->text(0).toStdString());
         return out;
     }
-    // The answers the next prompts get (OK once they are used up).
-    void Answer(std::vector<int> answers) {
-        prompts.clear();
-        replies = std::move(answers);
-    }
 
     CAnimationAPI* api = nullptr;
     CAnimEngineManager manager;
@@ -104,15 +100,9 @@ protected:
     CMessageTarget owner;
     int finishRequests = 0;
     std::unique_ptr<CProcessEmluatorKeyEditorDialog> editor;
-    std::vector<PromptRequest> prompts;
-    std::vector<int> replies;
-    ScopedPromptHandler answer{[this](const PromptRequest& request) {
-        prompts.push_back(request);
-        if (replies.empty()) return IDOK;
-        const int reply = replies.front();
-        replies.erase(replies.begin());
-        return reply;
-    }};
+    PromptReplies questions;
+    std::vector<PromptRequest>& prompts = questions.prompts;
+    void Answer(std::vector<int> answers) { questions.Answer(std::move(answers)); }
 };
 
 TEST(KeyEditorButtons, StatesFollowTheSelectionAndZoom) {
