@@ -56,7 +56,8 @@ int HIOUtilityAVI::StartOutput(const std::string& path, const HOutputHandlerOpti
             if (tick > range.last + 1e-6) break;
             // A host that cannot give a picture, or a frame that cannot be written, fails the
             // whole video: the target keeps what it held.
-            if (!m_getImage(m_getImageData, float(tick), rgb.data(), options.m_Width, options.m_Height) ||
+            if (!m_getImage ||
+                !m_getImage(m_getImageData, float(tick), rgb.data(), options.m_Width, options.m_Height) ||
                 writer.AddFrame(rgb.data(), options.m_Width * 3) != HAviWriter::kOk)
                 result = -1;
         }

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -33,19 +32,8 @@ CChangeViewScaleDialog::CChangeViewScaleDialog(QWidget* parent, CBaseCmdObj* com
     setWindowTitle(QStringLiteral("缩放比例"));
     m_edit = new QLineEdit(QStringLiteral("1.0"), this);
     m_edit->setObjectName(QStringLiteral("1096"));
-    auto* arrows = new QWidget(this);
-    arrows->setObjectName(QStringLiteral("1095"));
-    auto* arrowLayout = new QVBoxLayout(arrows);
-    arrowLayout->setContentsMargins(0, 0, 0, 0);
-    arrowLayout->setSpacing(0);
-    for (int delta : {1, -1}) {
-        auto* button = new QToolButton(arrows);
-        button->setObjectName(delta > 0 ? QStringLiteral("up") : QStringLiteral("down"));
-        button->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
-        button->setFixedSize(16, 11);
-        connect(button, &QToolButton::clicked, this, [this, delta] { OnDeltaPos(delta); });
-        arrowLayout->addWidget(button);
-    }
+    // The control's range runs from 2 up to 1000, so its up arrow adds one.
+    QWidget* arrows = assemblyops::UpDownArrows(this, "1095", [this](int delta) { OnDeltaPos(-delta); });
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);

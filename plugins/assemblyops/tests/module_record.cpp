@@ -40,12 +40,12 @@ TEST(AssemblyOpsModule, ManagerLoadsTheRecordFromTheProgramFolder) {
 
     // The recording commands of this build, by class.
     const std::pair<UINT, const char*> classes[] = {
-        {0x6102, "CAssyDragCmd"},       {0x6103, "CProcessEmluatorKeyEditorCmd"},
-        {0x6104, "CCaptureRecCmd"},     {0x6108, "CRecCameraCmd"},
-        {0x6109, "CRecSoundCmd"},       {0x610C, "CRecImageCmd"},
-        {0x6105, "CRecVisibleONCmd"},   {0x6106, "CRecVisibleOFFCmd"},
-        {0x6107, "CRecColorCmd"},       {0x610B, "CHeightLightRecCmd"},
-        {0x610F, "CChangeViewScaleCmd"}};
+        {0x6102, "CAssyDragCmd"},     {0x6103, "CProcessEmluatorKeyEditorCmd"},
+        {0x6104, "CCaptureRecCmd"},   {0x6108, "CRecCameraCmd"},
+        {0x6109, "CRecSoundCmd"},     {0x610C, "CRecImageCmd"},
+        {0x6105, "CRecVisibleONCmd"}, {0x6106, "CRecVisibleOFFCmd"},
+        {0x6107, "CRecColorCmd"},     {0x610B, "CHeightLightRecCmd"},
+        {0x610E, "CExportCmd"},       {0x610F, "CChangeViewScaleCmd"}};
     EXPECT_EQ(module->commands.size(), std::size(classes));
     for (const auto& [id, name] : classes) {
         const CRuntimeClass* record = nullptr;
