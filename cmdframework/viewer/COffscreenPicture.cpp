@@ -72,9 +72,11 @@ QImage COffscreenPicture::Render(SoNode* root, int width, int height, const SbCo
     if (!root || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return picture;
     Impl::Previous previous;
     if (!d->MakeCurrent()) return picture;
+    // Colour without alpha: blended (transparent) parts would otherwise leave an alpha below 1,
+    // and the picture would come back premultiplied, darkened.
     if (!d->fbo || d->fbo->size() != QSize(width, height))
-        d->fbo = std::make_unique<QOpenGLFramebufferObject>(width, height,
-                                                            QOpenGLFramebufferObject::CombinedDepthStencil);
+        d->fbo = std::make_unique<QOpenGLFramebufferObject>(
+            width, height, QOpenGLFramebufferObject::CombinedDepthStencil, GL_TEXTURE_2D, GL_RGB8);
     if (!d->fbo->isValid() || !d->fbo->bind()) return picture;
     QOpenGLFunctions* gl = d->context->functions();
     gl->glViewport(0, 0, width, height);
