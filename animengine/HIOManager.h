@@ -49,7 +49,7 @@ public:
 class ANIMENGINE_API HIOUtilityAVI : public HOutputHandler {
 public:
     // Fills rgb (width * height * 3 bytes, rows top down) with the view at the tick; false
-    // stops the output.
+    // fails the output (-1), and the file it would have replaced stays as it was.
     using GetViewImageCB = bool (*)(void* data, float tick, unsigned char* rgb, int width, int height);
     // 0 the file was written, -1 it could not be written, -2 the codec is not available.
     using OutputFinishCB = void (*)(void* data, int result);
@@ -61,7 +61,8 @@ public:
     // per second / fps, up to and including the last tick. The result is the one handed to the
     // finish callback. The sound flag is accepted and ignored (no audio track).
     int StartOutput(const std::string& path, const HOutputHandlerOptions& options, bool sound);
-    // Ends a running output after the current frame (callable from the image callback).
+    // Ends a running output after the current frame (callable from the image callback); the
+    // frames written so far make the file, and the result is 0.
     void StopOutput() { m_stop = true; }
 
 private:
