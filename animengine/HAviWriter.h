@@ -7,25 +7,37 @@
 
 namespace NS_AnimEngine {
 
-// Writes RGB frames into an AVI file as Motion-JPEG through FFmpeg. Without FFmpeg in the
-// build every Open answers kNotAvailable.
+// Writes RGB frames into an AVI file through FFmpeg, uncompressed (24-bit 'DIB ' frames) or
+// Cinepak ('cvid') where FFmpeg has that encoder. Without FFmpeg in the build every Open
+// answers kNotAvailable.
+//
+// The file is written under a temporary name beside the target and renamed over it by a
+// successful Close, so a failed or abandoned video leaves an older file of that name whole.
 class ANIMENGINE_API HAviWriter {
 public:
     enum Status { kOk = 0, kCannotWrite = -1, kNotAvailable = -2, kBadArgument = -3, kEncodeFailed = -4 };
+    enum Codec { kRawVideo = 0, kCinepak = 1 };
 
     HAviWriter();
     ~HAviWriter();
     HAviWriter(const HAviWriter&) = delete;
     HAviWriter& operator=(const HAviWriter&) = delete;
 
-    static bool IsAvailable();
+    static bool IsAvailable(Codec codec = kRawVideo);
 
-    // Even sizes from 2 to 16384; fps 1 to 240; quality 1 (worst) to 100 (best).
-    Status Open(const std::string& path, int width, int height, int fps, int quality);
-    // One frame of width x height RGB bytes (stride bytes a row, at least width * 3).
+    // Sizes 2 to 16384, fps 1 to 240. Cinepak codes blocks of four pixels: a size that is no
+    // multiple of four is stored as the next one up, each frame scaled to it. quality 0 to
+    // 10000 (best) steers the Cinepak encoder only.
+    Status Open(const std::string& path, int width, int height, int fps, Codec codec = kRawVideo,
+                int quality = 7500);
+    // One frame of width x height RGB bytes, rows top down (stride bytes a row, at least
+    // width * 3).
     Status AddFrame(const unsigned char* rgb, int stride);
-    // Finishes the file; Close without a successful Open does nothing.
+    // Finishes the file and renames it over the target; Close without a successful Open
+    // does nothing.
     Status Close();
+    // Drops the file being written; the target stays as it was.
+    void Abandon();
     bool IsOpen() const;
     int FrameCount() const { return m_frames; }
 

@@ -36,12 +36,14 @@ int HIOUtilityAVI::StartOutput(const std::string& path, const HOutputHandlerOpti
     HAviWriter writer;
     const HOutputRange range = options.m_pRange ? *options.m_pRange : HOutputRange();
     const int fps = static_cast<int>(std::lround(range.fps));
-    if (!HAviWriter::IsAvailable()) {
+    const HAviWriter::Codec codec =
+        options.m_Codec.fourcc == kFourCCCinepak ? HAviWriter::kCinepak : HAviWriter::kRawVideo;
+    const int quality = std::clamp(options.m_Codec.quality, 0, 10000);
+    if (!HAviWriter::IsAvailable(codec)) {
         result = -2;
     } else if (!m_getImage || range.last < range.first || options.m_iTicksPerSecond <= 0) {
         result = -1;
-    } else if (writer.Open(path, options.m_Width, options.m_Height, fps, options.m_Codec.quality) !=
-               HAviWriter::kOk) {
+    } else if (writer.Open(path, options.m_Width, options.m_Height, fps, codec, quality) != HAviWriter::kOk) {
         result = -1;
     } else {
         m_bRunning = true;
@@ -49,17 +51,20 @@ int HIOUtilityAVI::StartOutput(const std::string& path, const HOutputHandlerOpti
         const std::size_t bytes = std::size_t(options.m_Width) * std::size_t(options.m_Height) * 3;
         std::vector<unsigned char> rgb(bytes);
         const double ticksPerFrame = double(options.m_iTicksPerSecond) / fps;
-        for (long frame = 0; !m_stop; ++frame) {
+        for (long frame = 0; !m_stop && result == 0; ++frame) {
             const double tick = range.first + frame * ticksPerFrame;
             if (tick > range.last + 1e-6) break;
-            if (!m_getImage(m_getImageData, float(tick), rgb.data(), options.m_Width, options.m_Height))
-                break;
-            if (writer.AddFrame(rgb.data(), options.m_Width * 3) != HAviWriter::kOk) {
+            // A host that cannot give a picture, or a frame that cannot be written, fails the
+            // whole video: the target keeps what it held.
+            if (!m_getImage ||
+                !m_getImage(m_getImageData, float(tick), rgb.data(), options.m_Width, options.m_Height) ||
+                writer.AddFrame(rgb.data(), options.m_Width * 3) != HAviWriter::kOk)
                 result = -1;
-                break;
-            }
         }
-        if (writer.Close() != HAviWriter::kOk) result = -1;
+        if (result != 0)
+            writer.Abandon();
+        else if (writer.Close() != HAviWriter::kOk)
+            result = -1;
         m_bRunning = false;
     }
     if (m_finish) m_finish(m_finishData, result);

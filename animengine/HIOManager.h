@@ -15,10 +15,18 @@ struct ANIMENGINE_API HOutputRange {
     int last = 0;
     float fps = 25;
 };
+// A four-character code as AVI files store it, first character in the lowest byte.
+constexpr unsigned int HFourCC(char a, char b, char c, char d) {
+    return unsigned(static_cast<unsigned char>(a)) | unsigned(static_cast<unsigned char>(b)) << 8 |
+           unsigned(static_cast<unsigned char>(c)) << 16 | unsigned(static_cast<unsigned char>(d)) << 24;
+}
+constexpr unsigned int kFourCCUncompressed = HFourCC('D', 'I', 'B', ' ');
+constexpr unsigned int kFourCCCinepak = HFourCC('c', 'v', 'i', 'd');
+
 struct ANIMENGINE_API HOutputCodec {
-    unsigned int fourcc = 0;  // informative; frames are written as Motion-JPEG
-    int quality = 90;         // 1 to 100
-    int flags = 0;
+    unsigned int fourcc = 0;  // kFourCCCinepak, or anything else for uncompressed frames
+    int quality = 0;          // 0 to 10000 (best); used by Cinepak
+    int flags = 0;            // kept for the callers; nothing reads it
 };
 struct ANIMENGINE_API HOutputHandlerOptions {
     int m_Width = 0;
@@ -41,18 +49,20 @@ public:
 class ANIMENGINE_API HIOUtilityAVI : public HOutputHandler {
 public:
     // Fills rgb (width * height * 3 bytes, rows top down) with the view at the tick; false
-    // stops the output.
+    // fails the output (-1), and the file it would have replaced stays as it was.
     using GetViewImageCB = bool (*)(void* data, float tick, unsigned char* rgb, int width, int height);
-    // 0 the file was written, -1 it could not be written, -2 video output is not available.
+    // 0 the file was written, -1 it could not be written, -2 the codec is not available.
     using OutputFinishCB = void (*)(void* data, int result);
 
     const char* GetExtension() const override { return "avi"; }
     void SetGetViewImageCB(GetViewImageCB callback, void* data);
     void SetOutPutFinishCB(OutputFinishCB callback, void* data);
-    // Writes every frame of the range, synchronously; the result is the one handed to the
+    // Writes every frame of the range, synchronously: frame k shows the tick first + k x ticks
+    // per second / fps, up to and including the last tick. The result is the one handed to the
     // finish callback. The sound flag is accepted and ignored (no audio track).
     int StartOutput(const std::string& path, const HOutputHandlerOptions& options, bool sound);
-    // Ends a running output after the current frame (callable from the image callback).
+    // Ends a running output after the current frame (callable from the image callback); the
+    // frames written so far make the file, and the result is 0.
     void StopOutput() { m_stop = true; }
 
 private:

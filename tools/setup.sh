@@ -27,6 +27,8 @@ packages=(
   libprotobuf-dev libprotoc-dev protobuf-compiler
   # The animation library: video output through FFmpeg.
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  # The video export test reads the written AVI back with ffprobe and ffmpeg.
+  ffmpeg
   # The loader's fuzz test: clang with libFuzzer, and llvm-symbolizer for its reports.
   clang libclang-rt-14-dev llvm
   # The format gate of the test command.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +44,50 @@ void Finished(void* data, int result) {
     static_cast<Frames*>(data)->finished = result;
 }
 
+std::uint32_t U32(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+// The AVI's main figures: the stream format (a BITMAPINFOHEADER after "strf" and its size)
+// and the frame chunks "00dc" of the movie list, in order.
+struct AviLayout {
+    std::int32_t width = 0, height = 0;
+    std::uint16_t bitCount = 0;
+    std::string compression;  // four bytes
+    std::string handler;      // fccHandler of the video stream header
+    std::vector<std::string> frames;
+};
+
+AviLayout ReadLayout(const std::string& bytes) {
+    AviLayout out;
+    const std::size_t strh = bytes.find("strh");
+    const std::size_t strf = bytes.find("strf");
+    if (strh == std::string::npos || strf == std::string::npos || strf + 28 > bytes.size()) return out;
+    out.handler = bytes.substr(strh + 12, 4);
+    out.width = std::int32_t(U32(bytes, strf + 12));
+    out.height = std::int32_t(U32(bytes, strf + 16));
+    out.bitCount = std::uint16_t(U32(bytes, strf + 22) & 0xFFFF);
+    out.compression = bytes.substr(strf + 24, 4);
+    const std::size_t movi = bytes.find("movi");
+    for (std::size_t at = movi + 4; movi != std::string::npos && at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        const std::uint32_t size = U32(bytes, at + 4);
+        if (id != "00dc" || at + 8 + size > bytes.size()) break;
+        out.frames.push_back(bytes.substr(at + 8, size));
+        at += 8 + size + (size & 1);
+    }
+    return out;
+}
+
+bool WriteVideo(const std::string& path, int width, int height, HAviWriter::Codec codec,
+                const std::vector<unsigned char>& rgb) {
+    HAviWriter writer;
+    return writer.Open(path, width, height, 5, codec) == HAviWriter::kOk &&
+           writer.AddFrame(rgb.data(), width * 3) == HAviWriter::kOk && writer.Close() == HAviWriter::kOk;
+}
+
 }  // namespace
 
 TEST(AnimVideo, HandlersByExtension) {
@@ -74,13 +120,12 @@ TEST(AnimVideo, WritesFramesOfTheRange) {
     ASSERT_GT(bytes.size(), 64u);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(bytes.substr(8, 4), "AVI ");
-    EXPECT_NE(bytes.find("MJPG"), std::string::npos);
-    // Six JPEG frames, each starting with its SOI marker.
-    std::size_t jpegs = 0;
-    for (std::size_t at = bytes.find("\xFF\xD8\xFF"); at != std::string::npos;
-         at = bytes.find("\xFF\xD8\xFF", at + 3))
-        ++jpegs;
-    EXPECT_EQ(jpegs, 6u);
+    // Six uncompressed frames of 64 x 48 BGR pixels; the third (tick 4) has red 40.
+    const AviLayout layout = ReadLayout(bytes);
+    EXPECT_EQ(layout.compression, std::string(4, '\0'));
+    ASSERT_EQ(layout.frames.size(), 6u);
+    for (const std::string& frame : layout.frames) EXPECT_EQ(frame.size(), 64u * 48 * 3);
+    EXPECT_EQ(layout.frames[2].substr(0, 6), std::string("\x80\x00\x28\x80\x01\x28", 6));
 
     // Stopped after two frames: the file holds what was written.
     frames = Frames{};
@@ -94,10 +139,10 @@ TEST(AnimVideo, WritesFramesOfTheRange) {
     frames.handler = avi;
     EXPECT_EQ(avi->StartOutput(dir.File("none/clip.avi"), options, false), -1);
     EXPECT_EQ(frames.finished, -1);
-    // Odd or empty sizes are refused.
-    options.m_Width = 63;
-    EXPECT_EQ(avi->StartOutput(dir.File("odd.avi"), options, false), -1);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("odd.avi")));
+    // Empty sizes are refused.
+    options.m_Width = 0;
+    EXPECT_EQ(avi->StartOutput(dir.File("empty.avi"), options, false), -1);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("empty.avi")));
     std::size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
     EXPECT_EQ(files, 2u);  // clip.avi and short.avi, no temporary files
@@ -114,7 +159,7 @@ TEST(AnimVideo, FileModeFollowsTheUmaskOrTheReplacedFile) {
     auto write = [](const std::string& path) {
         HAviWriter writer;
         std::vector<unsigned char> rgb(16 * 16 * 3, 90);
-        return writer.Open(path, 16, 16, 5, 80) == HAviWriter::kOk &&
+        return writer.Open(path, 16, 16, 5) == HAviWriter::kOk &&
                writer.AddFrame(rgb.data(), 16 * 3) == HAviWriter::kOk && writer.Close() == HAviWriter::kOk;
     };
     auto modeOf = [](const std::string& path) {
@@ -128,4 +173,91 @@ TEST(AnimVideo, FileModeFollowsTheUmaskOrTheReplacedFile) {
     EXPECT_TRUE(write(path));
     EXPECT_EQ(modeOf(path), 0640u);
     ::umask(kept);
+}
+
+// An uncompressed frame as the file stores it: a 24-bit DIB of BGR pixels, rows top down (the
+// height negative), each row padded to four bytes with zeros.
+TEST(AnimVideo, UncompressedFramesAreTopDownBgrRowsPaddedToFourBytes) {
+    if (!HAviWriter::IsAvailable()) GTEST_SKIP() << "video output not available in this build";
+    docmgr::TempDir dir;
+    const int w = 6, h = 4;
+    std::vector<unsigned char> rgb(w * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &rgb[(y * w + x) * 3];
+            p[0] = static_cast<unsigned char>(10 * x);  // red
+            p[1] = static_cast<unsigned char>(50 * y);  // green
+            p[2] = 200;                                 // blue
+        }
+    ASSERT_TRUE(WriteVideo(dir.File("dib.avi"), w, h, HAviWriter::kRawVideo, rgb));
+    const AviLayout layout = ReadLayout(ReadText(dir.File("dib.avi")));
+    EXPECT_EQ(layout.width, 6);
+    EXPECT_EQ(layout.height, -4);
+    EXPECT_EQ(layout.bitCount, 24);
+    EXPECT_EQ(layout.compression, std::string(4, '\0'));
+    ASSERT_EQ(layout.frames.size(), 1u);
+    // Row 2: (200, 100, 0), (200, 100, 10), ... (200, 100, 50), then two zero bytes.
+    const std::string row2("\xC8\x64\x00\xC8\x64\x0A\xC8\x64\x14\xC8\x64\x1E\xC8\x64\x28\xC8\x64\x32\x00\x00",
+                           20);
+    ASSERT_EQ(layout.frames[0].size(), 4u * 20);
+    EXPECT_EQ(layout.frames[0].substr(2 * 20, 20), row2);
+}
+
+// Cinepak codes blocks of four pixels: a size that is no multiple of four is stored as the
+// next one up.
+TEST(AnimVideo, CinepakRoundsTheSizeUpToBlocksOfFour) {
+    if (!HAviWriter::IsAvailable(HAviWriter::kCinepak)) GTEST_SKIP() << "no Cinepak encoder";
+    docmgr::TempDir dir;
+    const struct {
+        int w, h;
+        std::int32_t storedW, storedH;
+    } cases[] = {{32, 24, 32, 24}, {30, 21, 32, 24}, {644, 401, 644, 404}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        std::vector<unsigned char> rgb(std::size_t(c.w) * c.h * 3, 120);
+        const std::string path = dir.File("cvid.avi");
+        ASSERT_TRUE(WriteVideo(path, c.w, c.h, HAviWriter::kCinepak, rgb));
+        const AviLayout layout = ReadLayout(ReadText(path));
+        EXPECT_EQ(layout.handler, "cvid");
+        EXPECT_EQ(layout.compression, "cvid");
+        EXPECT_EQ(layout.width, c.storedW);
+        EXPECT_EQ(layout.height, c.storedH);
+        EXPECT_EQ(layout.frames.size(), 1u);
+    }
+}
+
+// A video that fails half-way (the host gives no picture) reports -1 and leaves the file it
+// would have replaced as it was, without a temporary file beside it.
+TEST(AnimVideo, FailedOutputKeepsTheOldFile) {
+    if (!HAviWriter::IsAvailable()) GTEST_SKIP() << "video output not available in this build";
+    docmgr::TempDir dir;
+    const std::string path = dir.File("old.avi");
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << "an older video";
+    }
+    auto* avi = static_cast<HIOUtilityAVI*>(HIOManager::GetCurrentHIOManager()->GetOutputHandler("avi"));
+    int calls = 0;
+    int finished = 99;
+    avi->SetGetViewImageCB(
+        [](void* data, float, unsigned char* rgb, int width, int height) {
+            std::fill(rgb, rgb + width * height * 3, 7);
+            return ++*static_cast<int*>(data) < 3;
+        },
+        &calls);
+    avi->SetOutPutFinishCB([](void* data, int result) { *static_cast<int*>(data) = result; }, &finished);
+    HOutputRange range{0, 10, 10};
+    HOutputHandlerOptions options;
+    options.m_Width = 32;
+    options.m_Height = 32;
+    options.m_pRange = &range;
+    EXPECT_EQ(avi->StartOutput(path, options, false), -1);
+    EXPECT_EQ(finished, -1);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(ReadText(path), "an older video");
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1u);
+    avi->SetGetViewImageCB(nullptr, nullptr);
+    avi->SetOutPutFinishCB(nullptr, nullptr);
 }

@@ -1,5 +1,7 @@
 #include "AssemblyOpsCmd.h"
 
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "SoKAF_Value.h"
@@ -23,6 +25,23 @@ void PlaceInMainCorner(QWidget* dialog) {
     const QRect frame = main->frameGeometry();
     const QSize size = dialog->frameGeometry().size();
     dialog->move(frame.right() - 10 - size.width() + 1, frame.bottom() - 35 - size.height() + 1);
+}
+
+QWidget* UpDownArrows(QWidget* parent, const char* name, std::function<void(int)> step) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int delta : {-1, 1}) {
+        auto* button = new QToolButton(box);
+        button->setObjectName(delta < 0 ? QStringLiteral("up") : QStringLiteral("down"));
+        button->setArrowType(delta < 0 ? Qt::UpArrow : Qt::DownArrow);
+        button->setFixedSize(16, 11);
+        QObject::connect(button, &QToolButton::clicked, box, [step, delta] { step(delta); });
+        layout->addWidget(button);
+    }
+    return box;
 }
 
 }  // namespace assemblyops

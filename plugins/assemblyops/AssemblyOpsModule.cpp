@@ -6,6 +6,8 @@
 #include "AssemblyOpsExport.h"
 #include "CAssyDragCmd.h"
 #include "CCaptureRecCmd.h"
+#include "CChangeViewScaleCmd.h"
+#include "CExportCmd.h"
 #include "CHeightLightRecCmd.h"
 #include "CProcessEmluatorKeyEditorCmd.h"
 #include "CRecCameraCmd.h"
@@ -40,8 +42,8 @@ const CommandEntry kCommands[] = {
     {0x610B, L"闪烁", KOLTA_RUNTIME_CLASS(CHeightLightRecCmd)},
     {0x610C, L"插入图片", KOLTA_RUNTIME_CLASS(CRecImageCmd)},
     {0x610D, L"沿轨迹线移动", nullptr},
-    {0x610E, L"导出视频", nullptr},
-    {0x610F, L"视图缩放比例", nullptr},
+    {0x610E, L"导出视频", KOLTA_RUNTIME_CLASS(CExportCmd)},
+    {0x610F, L"视图缩放比例", KOLTA_RUNTIME_CLASS(CChangeViewScaleCmd)},
 };
 constexpr UINT kKeyEditorCmd = 0x6103;
 

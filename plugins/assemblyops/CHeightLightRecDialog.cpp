@@ -5,34 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "AssemblyOpsCmd.h"
 #include "CColorButton.h"
 #include "CHeightLightRecCmd.h"
-
-namespace {
-
-// A pair of arrows without buddy; up reports delta -1, down +1.
-QWidget* Arrows(QWidget* parent, const char* name, std::function<void(int)> step) {
-    auto* box = new QWidget(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (int delta : {-1, 1}) {
-        auto* button = new QToolButton(box);
-        button->setObjectName(delta < 0 ? QStringLiteral("up") : QStringLiteral("down"));
-        button->setArrowType(delta < 0 ? Qt::UpArrow : Qt::DownArrow);
-        button->setFixedSize(16, 11);
-        QObject::connect(button, &QToolButton::clicked, box, [step, delta] { step(delta); });
-        layout->addWidget(button);
-    }
-    return box;
-}
-
-}  // namespace
 
 CHeightLightRecDialog::CHeightLightRecDialog(QWidget* parent, CHeightLightRecCmd* owner)
     : QDialog(parent), m_owner(owner) {
@@ -49,10 +26,13 @@ CHeightLightRecDialog::CHeightLightRecDialog(QWidget* parent, CHeightLightRecCmd
     grid->addWidget(m_color, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("闪烁次数"), this), 1, 0);
     grid->addWidget(m_count, 1, 1);
-    grid->addWidget(Arrows(this, "countArrows", [this](int delta) { OnCountArrows(delta); }), 1, 2);
+    grid->addWidget(
+        assemblyops::UpDownArrows(this, "countArrows", [this](int delta) { OnCountArrows(delta); }), 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("持续时间"), this), 2, 0);
     grid->addWidget(m_duration, 2, 1);
-    grid->addWidget(Arrows(this, "durationArrows", [this](int delta) { OnDurationArrows(delta); }), 2, 2);
+    grid->addWidget(
+        assemblyops::UpDownArrows(this, "durationArrows", [this](int delta) { OnDurationArrows(delta); }), 2,
+        2);
     grid->addWidget(new QLabel(QStringLiteral("秒"), this), 2, 3);
 
     auto* buttons = new QDialogButtonBox(this);

@@ -216,6 +216,10 @@ float SoKAF_ModelDisplay::getZoomFactor() const {
     return zoomFactor;
 }
 
+void SoKAF_ModelDisplay::setZoomFactor(float factor) {
+    zoomFactor = factor;
+}
+
 float SoKAF_ModelDisplay::getTransparency() const {
     return transparency;
 }

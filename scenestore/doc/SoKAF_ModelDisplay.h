@@ -78,6 +78,8 @@ public:
     int createClipPlaneFromMoxView(const SbBox3f& box);
     SoCamera* getCamera() const;
     float getZoomFactor() const;
+    // The kit's own copy only; the model camera keeps its factor until it is set there too.
+    void setZoomFactor(float factor);
     float getTransparency() const;
     // The model view the kit was built from, or null.
     Mox_View* getMoxView() const;

@@ -3,21 +3,12 @@
 
 #include "CDocCommands.h"
 
-#include <Inventor/SbViewportRegion.h>
-#include <Inventor/actions/SoGLRenderAction.h>
-#include <Inventor/elements/SoGLCacheContextElement.h>
-#include <Inventor/misc/SoContextHandler.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QOpenGLFunctions>
 #include <QString>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +16,7 @@
 #include <memory>
 
 #include "CAnimationAPI.h"
+#include "COffscreenPicture.h"
 #include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaConfig.pb.h"
@@ -111,48 +103,9 @@ const RenderModeCommand kRenderModes[] = {
 
 }  // namespace
 
-// Draws the scene into a framebuffer object of a Qt OpenGL context of its own, rows from the
-// top; black when no context can be made. (Coin's offscreen renderer asks GLX for pbuffer
-// limits, which fails inside the running viewer on Mesa's X servers.)
 QImage RenderPicture(SoNode* root, int width, int height, const SbColor& background) {
-    QImage picture(width, height, QImage::Format_RGB888);
-    picture.fill(Qt::black);
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return picture;
-    QOpenGLContext* previous = QOpenGLContext::currentContext();
-    QSurface* previousSurface = previous ? previous->surface() : nullptr;
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(format);
-    if (surface.isValid() && context.create() && context.makeCurrent(&surface)) {
-        const std::uint32_t cacheContext = SoGLCacheContextElement::getUniqueCacheContext();
-        {
-            QOpenGLFramebufferObject fbo(width, height, QOpenGLFramebufferObject::CombinedDepthStencil);
-            if (fbo.isValid() && fbo.bind()) {
-                QOpenGLFunctions* gl = context.functions();
-                gl->glViewport(0, 0, width, height);
-                gl->glClearColor(background[0], background[1], background[2], 1.0f);
-                gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-                gl->glEnable(GL_DEPTH_TEST);
-                SoGLRenderAction action{SbViewportRegion(short(width), short(height))};
-                action.setCacheContext(cacheContext);
-                action.apply(root);
-                gl->glFinish();
-                picture = fbo.toImage().convertToFormat(QImage::Format_RGB888);
-                fbo.release();
-            }
-        }
-        // Coin lets go of what it kept for the context before the context goes.
-        SoContextHandler::destructingContext(cacheContext);
-        context.doneCurrent();
-    }
-    if (previous) previous->makeCurrent(previousSurface);
-    return picture;
+    COffscreenPicture renderer;
+    return renderer.Render(root, width, height, background);
 }
 
 namespace {}  // namespace

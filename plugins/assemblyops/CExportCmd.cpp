@@ -1,0 +1,183 @@
+#include "CExportCmd.h"
+
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <cstring>
+#include <vector>
+
+#include "AssemblyOpsCmd.h"
+#include "CAnimationAPI.h"
+#include "CExportDialog.h"
+#include "COffscreenPicture.h"
+#include "HBhvBehaviorManager.h"
+#include "HIOManager.h"
+#include "Mox_DocumentManager.h"
+#include "SoKAF_MainDoc.h"
+#include "View3DInventorViewer.h"
+
+using NS_AnimEngine::CAnimationAPI;
+using NS_AnimEngine::HBhvBehaviorManager;
+using NS_AnimEngine::HIOUtilityAVI;
+
+KOLTA_IMPLEMENT_DYNCREATE(CExportCmd, CBaseCmdObj)
+
+namespace {
+
+constexpr UINT kChangeView = WM_USER + 107;
+
+}  // namespace
+
+class CExportCmdP {
+public:
+    explicit CExportCmdP(CExportCmd* owner) : owner(owner) {}
+    ~CExportCmdP() {
+        delete dialog.data();
+        Release();
+    }
+
+    // The AVI writer's callbacks get the command window, not the command: a window that is
+    // gone means the command is gone, and nothing of it is touched.
+    static CExportCmd* CommandOf(void* window) {
+        return dynamic_cast<CExportCmd*>(CMessageTarget::FromHandle(static_cast<HWND>(window)));
+    }
+    static bool FrameImage(void* window, float tick, unsigned char* rgb, int width, int height);
+    static void OutputFinished(void* window, int code);
+
+    // WM_USER+107: the animation at its current tick, drawn off screen at width x height.
+    LRESULT OnChangeView(int width, int height);
+    void Release() {
+        renderer.reset();
+        if (wrapper) wrapper->unref();
+        wrapper = nullptr;
+    }
+
+    CExportCmd* owner;
+    QPointer<CExportDialog> dialog;
+    std::vector<unsigned char> pixels;  // its size is the buffer's capacity
+    std::size_t byteCount = 0;
+    std::unique_ptr<COffscreenPicture> renderer;
+    SoSeparator* wrapper = nullptr;
+};
+
+bool CExportCmdP::FrameImage(void* window, float tick, unsigned char* rgb, int width, int height) {
+    CExportCmd* cmd = CommandOf(window);
+    if (!cmd) return false;
+    if (HBhvBehaviorManager* manager = CAnimationAPI::GetInstance()->GetCurBehaviorManager())
+        manager->SetCurrentTick(tick);
+    cmd->SendMessage(kChangeView, WPARAM(width), LPARAM(height));
+    CExportCmdP& d = *cmd->d;
+    const std::size_t wanted = std::size_t(width) * std::size_t(height) * 3;
+    const bool drawn = d.byteCount > 0 && d.byteCount == wanted;
+    if (drawn) std::memcpy(rgb, d.pixels.data(), wanted);
+    if (d.dialog) d.dialog->ShowProgress(tick);
+    // The bar draws and Cancel can be pressed while the frames are written; the command may end
+    // meanwhile, so only its window is asked again.
+    QCoreApplication::processEvents();
+    return drawn && CommandOf(window) != nullptr;
+}
+
+void CExportCmdP::OutputFinished(void* window, int code) {
+    CExportCmd* cmd = CommandOf(window);
+    if (!cmd) return;
+    CExportDialog* dialog = cmd->d->dialog.data();
+    if (code == 0) {
+        cmd->PostMessage(assemblyops::kFinishCmd);
+        return;
+    }
+    if (code == -1)
+        assemblyops::ShowMessage(L"视频导出失败，无法写入视频，视频文件可能已被打开或只读！");
+    else if (code == -2)
+        assemblyops::ShowMessage(L"视频导出不可用：没有所选压缩程序的编码器。");
+    else
+        return;
+    if (dialog) dialog->SetExporting(false);
+}
+
+LRESULT CExportCmdP::OnChangeView(int width, int height) {
+    byteCount = 0;
+    if (HBhvBehaviorManager* manager = CAnimationAPI::GetInstance()->GetCurBehaviorManager())
+        manager->ExecuteAnimations(manager->GetCurrentTick(), 0);
+    View3DInventorViewer* viewer = owner->GetIVOViewer();
+    if (!viewer || width <= 0 || height <= 0) return 0;
+    if (!renderer) {
+        renderer = std::make_unique<COffscreenPicture>();
+        wrapper = new SoSeparator;
+        wrapper->ref();
+        if (SoSceneManager* scene = viewer->getSceneManager())
+            if (SoNode* root = scene->getSceneGraph()) wrapper->addChild(root);
+    }
+    viewer->render();
+    const QImage picture = renderer->Render(wrapper, width, height, viewer->getBackgroundColor());
+    const std::size_t needed = std::size_t(width) * std::size_t(height) * 3;
+    if (picture.width() != width || picture.height() != height) return 0;
+    // One buffer for the whole video: made again only when too small or eight times too large.
+    if (pixels.size() < needed || pixels.size() >= needed * 8) pixels.assign(needed, 0);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels.data() + std::size_t(y) * width * 3, picture.constScanLine(y),
+                    std::size_t(width) * 3);
+    byteCount = needed;
+    return 0;
+}
+
+CExportCmd::CExportCmd() : d(std::make_unique<CExportCmdP>(this)) {
+    assemblyops::MapFinishCmd(*this);
+    OnMessage(kChangeView, [this](WPARAM w, LPARAM h) { return d->OnChangeView(int(w), int(h)); });
+}
+
+CExportCmd::~CExportCmd() = default;
+
+CExportDialog* CExportCmd::GetDialog() const {
+    return d->dialog.data();
+}
+const unsigned char* CExportCmd::FramePixels() const {
+    return d->pixels.data();
+}
+std::size_t CExportCmd::FrameBytes() const {
+    return d->byteCount;
+}
+
+void CExportCmd::Init() {
+    CBaseCmdObj::Init();
+}
+
+int CExportCmd::Run() {
+    CBaseCmdObj::Run();
+    if (!d->dialog) {
+        SoKAF_MainDoc* doc = GetMainDocKit();
+        Mox_DocumentManager* model = doc ? doc->getMoxDocManager() : nullptr;
+        d->dialog = new CExportDialog(assemblyops::MainWindowOf(*this), GetSafeHwnd(), GetIVOViewer(),
+                                      model ? model->GetFileLoadPath() : std::wstring());
+    }
+    if (HIOUtilityAVI* writer = d->dialog->Writer()) {
+        writer->SetGetViewImageCB(&CExportCmdP::FrameImage, GetSafeHwnd());
+        writer->SetOutPutFinishCB(&CExportCmdP::OutputFinished, GetSafeHwnd());
+    }
+    d->dialog->showNormal();
+    return 0;
+}
+
+void CExportCmd::Finish() {
+    CAnimationAPI::GetInstance()->UpdateKeyEditorPlay();
+    if (CExportDialog* dialog = d->dialog.data()) {
+        HIOUtilityAVI* writer = dialog->Writer();
+        if (writer) {
+            writer->SetGetViewImageCB(nullptr, nullptr);
+            writer->SetOutPutFinishCB(nullptr, nullptr);
+        }
+        if (QWidget* main = assemblyops::MainWindowOf(*this)) main->setEnabled(true);
+        // Ended while the frames are written (the dialog's export is still on the stack): the
+        // output stops after its frame and the dialog goes once that has returned.
+        if (writer && writer->IsRunning()) {
+            writer->StopOutput();
+            dialog->hide();
+            dialog->deleteLater();
+        } else {
+            delete dialog;
+        }
+    }
+    d->Release();
+    CBaseCmdObj::Finish();
+}

@@ -1,0 +1,421 @@
+#include "CExportDialog.h"
+
+#include <Inventor/SbViewportRegion.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "AssemblyOpsCmd.h"
+#include "CAnimEngineManager.h"
+#include "CAnimationAPI.h"
+#include "CMessageTarget.h"
+#include "HAviWriter.h"
+#include "HBhvBehaviorManager.h"
+#include "KoltaPrompt.h"
+#include "View3DInventorViewer.h"
+
+using NS_AnimEngine::CAnimationAPI;
+using NS_AnimEngine::HAviWriter;
+using NS_AnimEngine::HBhvBehaviorManager;
+using NS_AnimEngine::HIOManager;
+using NS_AnimEngine::HIOUtilityAVI;
+using NS_AnimEngine::HOutputRange;
+
+namespace {
+
+const QString kCinepakEntry = QStringLiteral("默认压缩");
+const QString kUncompressedEntry = QStringLiteral("全帧（未压缩）");
+constexpr int kProgressSteps = 1000;
+
+// The behaviour manager the dialog's handlers work on.
+HBhvBehaviorManager* s_manager = nullptr;
+
+HBhvBehaviorManager* Refresh() {
+    s_manager = CAnimationAPI::GetInstance()->GetCurBehaviorManager();
+    return s_manager;
+}
+
+int Number(const QLineEdit* edit) {
+    return edit->text().trimmed().toInt();
+}
+
+void SetNumber(QLineEdit* edit, int value) {
+    edit->setText(QString::asprintf("%d", value));
+}
+
+QLineEdit* Edit(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+// The play range when one is set, else 0 and the last tick without sounds.
+void Bounds(const HBhvBehaviorManager& manager, int& lower, int& upper) {
+    lower = manager.m_bPlayRange ? int(manager.m_fRangeStart) : 0;
+    upper = manager.m_bPlayRange ? int(manager.m_fRangeEnd) : manager.GetLastTickUnIncludeSound();
+}
+
+}  // namespace
+
+CExportDialog::CExportDialog(QWidget* parent, HWND commandWindow, View3DInventorViewer* viewer,
+                             const std::wstring& modelFile)
+    : QDialog(parent), m_viewer(viewer), m_commandWindow(commandWindow) {
+    HIOManager* io = HIOManager::GetCurrentHIOManager();
+    m_writer = dynamic_cast<HIOUtilityAVI*>(io ? io->GetOutputHandler("avi") : nullptr);
+    m_options.m_Codec.fourcc = NS_AnimEngine::kFourCCUncompressed;
+    Build();
+    Initialise(modelFile);
+}
+
+CExportDialog::~CExportDialog() = default;
+
+HBhvBehaviorManager* CExportDialog::CurrentManager() {
+    return s_manager;
+}
+
+void CExportDialog::Build() {
+    setWindowTitle(QStringLiteral("导出"));
+    m_path = Edit(this, "3031");
+    m_browse = new QPushButton(QStringLiteral("浏览"), this);
+    m_browse->setObjectName(QStringLiteral("3032"));
+    connect(m_browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+    m_compressor = new QComboBox(this);
+    m_compressor->setObjectName(QStringLiteral("3033"));
+    connect(m_compressor, QOverload<int>::of(&QComboBox::activated), this, [this] { OnCompressorChanged(); });
+    m_quality = new QSlider(Qt::Horizontal, this);
+    m_quality->setObjectName(QStringLiteral("3047"));
+    connect(m_quality, &QSlider::sliderReleased, this, [this] { OnQualityReleased(); });
+    m_qualityLabel = new QLabel(this);
+    m_qualityLabel->setObjectName(QStringLiteral("3042"));
+    auto* file = new QGroupBox(QStringLiteral("文件"), this);
+    auto* fileGrid = new QGridLayout(file);
+    fileGrid->addWidget(new QLabel(QStringLiteral("保存至文件："), file), 0, 0);
+    fileGrid->addWidget(m_path, 0, 1);
+    fileGrid->addWidget(m_browse, 0, 2);
+    fileGrid->addWidget(new QLabel(QStringLiteral("压缩程序："), file), 1, 0);
+    fileGrid->addWidget(m_compressor, 1, 1);
+    fileGrid->addWidget(m_quality, 2, 1);
+    fileGrid->addWidget(m_qualityLabel, 2, 2);
+
+    m_first = Edit(this, "3040");
+    m_last = Edit(this, "3041");
+    m_rate = Edit(this, "3034");
+    connect(m_first, &QLineEdit::editingFinished, this, [this] {
+        if (!m_first->hasFocus()) OnFirstFrameLeft();
+    });
+    connect(m_last, &QLineEdit::editingFinished, this, [this] {
+        if (!m_last->hasFocus()) OnLastFrameLeft();
+    });
+    auto spin = [this](UINT id) {
+        return assemblyops::UpDownArrows(this, QByteArray::number(id).constData(),
+                                         [this, id](int delta) { OnSpin(id, delta); });
+    };
+    m_spins[0] = spin(kFirstSpin);
+    m_spins[1] = spin(kLastSpin);
+    m_spins[2] = spin(kRateSpin);
+    auto* settings = new QGroupBox(QStringLiteral("设置"), this);
+    auto* settingsGrid = new QGridLayout(settings);
+    const std::pair<const char*, QLineEdit*> rows[] = {
+        {"起始帧：", m_first}, {"结束帧：", m_last}, {"视频帧率：", m_rate}};
+    for (int i = 0; i < 3; ++i) {
+        settingsGrid->addWidget(new QLabel(QString::fromUtf8(rows[i].first), settings), i, 0);
+        settingsGrid->addWidget(rows[i].second, i, 1);
+        settingsGrid->addWidget(m_spins[i], i, 2);
+    }
+
+    m_width = Edit(this, "3035");
+    m_height = Edit(this, "3036");
+    auto* size = new QGroupBox(QStringLiteral("窗口大小"), this);
+    size->setObjectName(QStringLiteral("3046"));
+    auto* sizeGrid = new QGridLayout(size);
+    sizeGrid->addWidget(new QLabel(QStringLiteral("宽度："), size), 0, 0);
+    sizeGrid->addWidget(m_width, 0, 1);
+    sizeGrid->addWidget(new QLabel(QStringLiteral("高度："), size), 1, 0);
+    sizeGrid->addWidget(m_height, 1, 1);
+
+    m_sound = new QCheckBox(QStringLiteral("导出声音"), this);
+    m_sound->setObjectName(QStringLiteral("3049"));
+    connect(m_sound, &QCheckBox::clicked, this, [this] { OnSound(); });
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    m_progress->setRange(0, kProgressSteps);
+    m_progress->hide();
+    m_export = new QPushButton(QStringLiteral("导出"), this);
+    m_export->setObjectName(QStringLiteral("3051"));
+    m_export->setDefault(true);
+    connect(m_export, &QPushButton::clicked, this, [this] { OnExport(); });
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("2"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(settings);
+    middle->addWidget(size);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_sound);
+    buttons->addStretch();
+    buttons->addWidget(m_export);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(file);
+    layout->addLayout(middle);
+    layout->addWidget(m_progress);
+    layout->addLayout(buttons);
+}
+
+void CExportDialog::Initialise(const std::wstring& modelFile) {
+    HBhvBehaviorManager* manager = Refresh();
+    if (manager) {
+        manager->ScheduleAllAnimations(true);
+        if (HAviWriter::IsAvailable(HAviWriter::kCinepak)) m_compressor->addItem(kCinepakEntry);
+        m_compressor->addItem(kUncompressedEntry);
+        m_compressor->setCurrentText(kUncompressedEntry);
+        m_options.m_Codec.fourcc = NS_AnimEngine::kFourCCUncompressed;
+        m_quality->hide();
+        m_quality->setRange(0, 100);
+        m_quality->setValue(75);
+        m_qualityLabel->hide();
+        m_qualityLabel->setText(QString::asprintf("%d", m_quality->value()));
+        const NS_AnimEngine::CAnimEngineManager* engine = CAnimationAPI::GetInstance()->GetAEManager();
+        m_path->setText(QString::fromStdWString(
+            DefaultVideoPath(engine ? engine->GetAEFilePath() : std::wstring(), modelFile)));
+        m_rate->setText(QStringLiteral("40"));
+        m_width->setText(QStringLiteral("640"));
+        m_height->setText(QStringLiteral("480"));
+        if (manager->m_bPlayRange) {
+            SetNumber(m_first, int(manager->m_fRangeStart));
+            SetNumber(m_last, int(manager->m_fRangeEnd));
+        } else {
+            SetNumber(m_first, 0);
+            SetNumber(m_last, manager->GetLastTickUnIncludeSound());
+        }
+    }
+    adjustSize();
+    assemblyops::PlaceInMainCorner(this);
+}
+
+std::wstring CExportDialog::DefaultVideoPath(const std::wstring& animationFile,
+                                             const std::wstring& modelFile) {
+    // Extensions are taken from the file name only, never from a folder name.
+    const std::filesystem::path source(animationFile.empty() ? modelFile : animationFile);
+    if (source.empty() || !source.has_filename()) return {};
+    std::filesystem::path name = source.filename().stem();
+    if (name.has_extension()) name = name.stem();
+    return (source.parent_path() / name).wstring() + L".avi";
+}
+
+void CExportDialog::FitToView(double aspect, int& width, int& height) {
+    if (!(aspect > 0)) return;
+    if (aspect > 1)
+        height = int(width / aspect);
+    else
+        width = int(aspect * height);
+    if (const int rest = width % 4) width += 4 - rest;
+}
+
+void CExportDialog::OnCompressorChanged() {
+    const bool cinepak = m_compressor->currentText().compare(kCinepakEntry, Qt::CaseInsensitive) == 0;
+    m_quality->setVisible(cinepak);
+    m_qualityLabel->setVisible(cinepak);
+    if (cinepak) {
+        m_options.m_Codec.fourcc = NS_AnimEngine::kFourCCCinepak;
+        m_options.m_Codec.quality = m_quality->value() * 100;
+        m_options.m_Codec.flags = 1;  // the options are valid
+    } else {
+        m_options.m_Codec.fourcc = NS_AnimEngine::kFourCCUncompressed;
+    }
+}
+
+void CExportDialog::OnQualityReleased() {
+    m_qualityLabel->setText(QString::asprintf("%d", m_quality->value()));
+}
+
+void CExportDialog::OnBrowse() {
+    QString path = QFileDialog::getSaveFileName(this, QString(), m_path->text(),
+                                                QStringLiteral("avi(*.avi);;所有类型文件(*.*)"), nullptr,
+                                                QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QLatin1String("avi"), Qt::CaseSensitive)) path += QStringLiteral(".avi");
+    m_path->setText(path);
+}
+
+void CExportDialog::OnSpin(UINT spin, int delta) {
+    HBhvBehaviorManager* manager = Refresh();
+    const bool up = delta < 0;
+    if (spin == kRateSpin) {
+        const int rate = Number(m_rate);
+        if (up && rate < 100) SetNumber(m_rate, rate + 1);
+        if (!up && rate > 25) SetNumber(m_rate, rate - 1);
+        return;
+    }
+    if (!manager) return;
+    const int rangeEnd = manager->m_bPlayRange ? int(manager->m_fRangeEnd) : 0;
+    if (spin == kFirstSpin) {
+        const int first = Number(m_first);
+        const int lower = manager->m_bPlayRange ? int(manager->m_fRangeStart) : 0;
+        if (up && (first < rangeEnd || first < manager->GetLastTick())) SetNumber(m_first, first + 1);
+        if (!up && first > lower) SetNumber(m_first, first - 1);
+    } else if (spin == kLastSpin) {
+        const int last = Number(m_last);
+        if (up && (last < manager->GetLastTick() || last < rangeEnd)) SetNumber(m_last, last + 1);
+        if (!up && last > 0) SetNumber(m_last, last - 1);
+    }
+}
+
+void CExportDialog::OnFirstFrameLeft() {
+    HBhvBehaviorManager* manager = Refresh();
+    if (!manager) return;
+    int lower = 0, upper = 0;
+    Bounds(*manager, lower, upper);
+    if (Number(m_first) < lower) {
+        assemblyops::ShowMessage(L"起始帧不能小于最小播放帧，请重新输入");
+        SetNumber(m_first, lower);
+    } else if (Number(m_last) < Number(m_first)) {
+        assemblyops::ShowMessage(L"起始帧不能大于结束帧，请重新输入。");
+    }
+}
+
+void CExportDialog::OnLastFrameLeft() {
+    HBhvBehaviorManager* manager = Refresh();
+    if (!manager) return;
+    int lower = 0, upper = 0;
+    Bounds(*manager, lower, upper);
+    if (Number(m_last) > upper) {
+        assemblyops::ShowMessage(L"结束帧不能大于最大播放帧，请重新输入");
+        SetNumber(m_last, upper);
+    } else if (Number(m_last) < Number(m_first)) {
+        assemblyops::ShowMessage(L"结束帧不能小于起始帧，请重新输入");
+    }
+}
+
+void CExportDialog::OnSound() {
+    HBhvBehaviorManager* manager = Refresh();
+    if (!manager) return;
+    SetNumber(m_last, m_sound->isChecked() ? manager->GetLastTick() : manager->GetLastTickUnIncludeSound());
+}
+
+void CExportDialog::OnExport() {
+    HBhvBehaviorManager* manager = Refresh();
+    if (!manager) return;
+    if (!m_range) m_range = std::make_unique<HOutputRange>();
+    m_range->first = 0;
+    const int first = Number(m_first);
+    const int last = Number(m_last);
+    int lower = 0, upper = 0;
+    Bounds(*manager, lower, upper);
+    if (first < lower || last > upper) {
+        SetNumber(m_first, lower);
+        SetNumber(m_last, upper);
+        assemblyops::ShowMessage(L"起始帧或结束帧不在播放范围内，请重新输入");
+        return;
+    }
+    // Without an output handler nothing could be written: say so and stay ready.
+    if (!m_writer) {
+        assemblyops::ShowMessage(L"视频导出不可用：没有视频输出程序。");
+        return;
+    }
+    const QString path = m_path->text();
+    std::error_code ec;
+    if (!path.isEmpty() && std::filesystem::exists(path.toStdString(), ec) &&
+        KoltaMessageBox(L"存在同名文件,是否继续？", MB_OKCANCEL) != IDOK) {
+        m_path->setFocus();
+        return;
+    }
+    // An existing file stays until the new video is whole: the writer renames it over.
+    m_range->first = first;
+    m_range->last = last;
+    m_range->fps = float(Number(m_rate));
+    if (m_range->fps > 100 || m_range->fps < 25) {
+        assemblyops::ShowMessage(L"视频帧率，请输入25~100之间的值。");
+        m_rate->setFocus();
+        return;
+    }
+    const double width = m_width->text().trimmed().toDouble();
+    const double height = m_height->text().trimmed().toDouble();
+    m_options.m_pRange = m_range.get();
+    if (width > 1920 || width < 320) {
+        assemblyops::ShowMessage(L"请重新设置。(宽度范围 320--1920)");
+        m_width->setFocus();
+        m_width->setText(QStringLiteral("640"));
+        return;
+    }
+    if (height > 1920 || height < 320) {
+        assemblyops::ShowMessage(L"请重新设置。(高度范围 320--1920)");
+        m_height->setFocus();
+        m_height->setText(QStringLiteral("480"));
+        return;
+    }
+    int w = int(width), h = int(height);
+    if (m_viewer) {
+        const SbVec2s view = m_viewer->getViewportRegion().getViewportSizePixels();
+        if (view[1] > 0) FitToView(double(view[0]) / double(view[1]), w, h);
+    }
+    m_options.m_Width = w;
+    m_options.m_Height = h;
+    m_options.m_iTicksPerSecond = manager->m_iTicksPerSecond;
+    CAnimationAPI::GetInstance()->UpdateKeyEditorPlay();
+    // The output runs to its end inside StartOutput; its finish callback ends the command or
+    // brings the dialog back.
+    SetExporting(true);
+    m_writer->StartOutput(path.toStdString(), m_options, m_sound->isChecked());
+}
+
+void CExportDialog::SetExporting(bool exporting) {
+    if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr) main->setEnabled(!exporting);
+    setEnabled(true);
+    EnableControls(!exporting);
+    m_export->setText(exporting ? QStringLiteral("正在导出...") : QStringLiteral("导出"));
+    m_progress->setValue(0);
+    m_progress->setVisible(exporting);
+}
+
+void CExportDialog::ShowProgress(float tick) {
+    const HOutputRange* range = m_options.m_pRange;
+    if (!range) return;
+    const float span = float(range->last - range->first);
+    const float done = span > 0 ? (tick - float(range->first)) / span : 1.0f;
+    m_progress->setValue(int(std::lround(std::clamp(done, 0.0f, 1.0f) * kProgressSteps)));
+}
+
+void CExportDialog::EnableControls(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{m_compressor, m_path, m_rate, m_first, m_last, m_width,
+                                                      m_height, m_quality, m_browse, m_export, m_sound})
+        w->setEnabled(on);
+    for (QWidget* spin : m_spins) spin->setEnabled(on);
+}
+
+void CExportDialog::reject() {
+    QDialog::reject();
+    if (m_writer && m_writer->IsRunning()) {
+        m_writer->StopOutput();
+        return;
+    }
+    FinishCommand();
+}
+
+void CExportDialog::FinishCommand() {
+    if (m_commandWindow) ::SendMessage(m_commandWindow, assemblyops::kFinishCmd, 0, 0);
+}
+
+void CExportDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape does not cancel the export.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
