@@ -25,4 +25,19 @@ void PlaceInMainCorner(QWidget* dialog) {
     dialog->move(frame.right() - 10 - size.width() + 1, frame.bottom() - 35 - size.height() + 1);
 }
 
+PostedTexts::PostedTexts(CBaseCmdObj& cmd) : m_cmd(cmd) {
+    cmd.OnMessage(WM_USER + 102, [this](WPARAM, LPARAM) -> LRESULT {
+        if (m_texts.empty()) return 0;
+        const std::wstring text = m_texts.front();
+        m_texts.pop_front();
+        ShowMessage(text.c_str());
+        return 0;
+    });
+}
+
+void PostedTexts::Post(const wchar_t* text) {
+    m_texts.emplace_back(text);
+    m_cmd.PostMessage(WM_USER + 102);
+}
+
 }  // namespace assemblyops

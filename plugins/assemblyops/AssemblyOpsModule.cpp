@@ -13,6 +13,7 @@
 #include "CRecImageCmd.h"
 #include "CRecSoundCmd.h"
 #include "CRecVisibleCmd.h"
+#include "CXcrewCmd.h"
 #include "CmdModInfo.h"
 
 namespace {
@@ -36,7 +37,7 @@ const CommandEntry kCommands[] = {
     {0x6107, L"颜色", KOLTA_RUNTIME_CLASS(CRecColorCmd)},
     {0x6108, L"记录摄像机", KOLTA_RUNTIME_CLASS(CRecCameraCmd)},
     {0x6109, L"声音", KOLTA_RUNTIME_CLASS(CRecSoundCmd)},
-    {0x610A, L"旋开", nullptr},
+    {0x610A, L"旋开", KOLTA_RUNTIME_CLASS(CXcrewCmd)},
     {0x610B, L"闪烁", KOLTA_RUNTIME_CLASS(CHeightLightRecCmd)},
     {0x610C, L"插入图片", KOLTA_RUNTIME_CLASS(CRecImageCmd)},
     {0x610D, L"沿轨迹线移动", nullptr},
