@@ -5,6 +5,7 @@
 
 #include "AssemblyOpsExport.h"
 #include "CAssyDragCmd.h"
+#include "CAssyTrackCmd.h"
 #include "CCaptureRecCmd.h"
 #include "CHeightLightRecCmd.h"
 #include "CProcessEmluatorKeyEditorCmd.h"
@@ -40,7 +41,7 @@ const CommandEntry kCommands[] = {
     {0x610A, L"旋开", KOLTA_RUNTIME_CLASS(CXcrewCmd)},
     {0x610B, L"闪烁", KOLTA_RUNTIME_CLASS(CHeightLightRecCmd)},
     {0x610C, L"插入图片", KOLTA_RUNTIME_CLASS(CRecImageCmd)},
-    {0x610D, L"沿轨迹线移动", nullptr},
+    {0x610D, L"沿轨迹线移动", KOLTA_RUNTIME_CLASS(CAssyTrackCmd)},
     {0x610E, L"导出视频", nullptr},
     {0x610F, L"视图缩放比例", nullptr},
 };
