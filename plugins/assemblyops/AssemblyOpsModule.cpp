@@ -8,6 +8,7 @@
 #include "CAssyTrackCmd.h"
 #include "CCaptureRecCmd.h"
 #include "CHeightLightRecCmd.h"
+#include "CLightAssemblyOps.h"
 #include "CProcessEmluatorKeyEditorCmd.h"
 #include "CRecCameraCmd.h"
 #include "CRecColorCmd.h"
@@ -29,7 +30,7 @@ struct CommandEntry {
 
 // Built here: the fade, colour and flash recordings and the key-frame editor.
 const CommandEntry kCommands[] = {
-    {0x6101, L"装配", nullptr},
+    {0x6101, L"装配", KOLTA_RUNTIME_CLASS(CLightAssemblyOps)},
     {0x6102, L"拖拽", KOLTA_RUNTIME_CLASS(CAssyDragCmd)},
     {0x6103, L"录制", KOLTA_RUNTIME_CLASS(CProcessEmluatorKeyEditorCmd)},
     {0x6104, L"捕获", KOLTA_RUNTIME_CLASS(CCaptureRecCmd)},
