@@ -66,9 +66,9 @@ SbVec3f Vec(const MOX_PNT32& p) {
     return SbVec3f(p.x, p.y, p.z);
 }
 
-// The picked curve's points in world terms: the vertices of a curve or polyline edge, the ends
-// of a straight edge, or start, middle and end of an arc.
-KAF_FULL_PATH_ACCESS std::vector<SbVec3f> CurvePoints(const SoKAF_EntityDetail* detail, SoPath* path) {
+}  // namespace
+
+std::vector<SbVec3f> CAssyTrackCmd::TrackPoints(const SoKAF_EntityDetail* detail, SoPath* path) {
     std::vector<SbVec3f> points;
     SoKAF_MainDoc* doc = CGraphOperation::m_pActiveMainDocKit;
     const Mox_GeometryAttribute* attribute = detail->getGeoAttrib();
@@ -103,8 +103,6 @@ KAF_FULL_PATH_ACCESS std::vector<SbVec3f> CurvePoints(const SoKAF_EntityDetail* 
     }
     return points;
 }
-
-}  // namespace
 
 class CAssyTrackCmdP {
 public:
@@ -339,7 +337,7 @@ KAF_FULL_PATH_ACCESS bool CAssyTrackCmd::BuildTrack() {
         SoPath* path = pick ? pick->getPath() : nullptr;
         const SoDetail* detail = path ? pick->getDetail(kafFullTail(path)) : nullptr;
         if (!detail || !detail->isOfType(SoKAF_EntityDetail::getClassTypeId())) continue;
-        const std::vector<SbVec3f> points = CurvePoints(static_cast<const SoKAF_EntityDetail*>(detail), path);
+        const std::vector<SbVec3f> points = TrackPoints(static_cast<const SoKAF_EntityDetail*>(detail), path);
         if (points.empty()) continue;
         std::vector<SbVec3f> values;
         if (!assemblyops::FitKnotValues(points, values)) {

@@ -4,6 +4,8 @@
 // connected reference curves, each smoothed by a B-spline fit; the motion is previewed in the
 // dialog's own behaviour manager and recorded into the current animation on OK.
 
+#include <Inventor/SbLinear.h>
+
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,7 @@ class CAssyTrackCmdP;
 class CAssyTrackDialog;
 class CTransformEdit;
 class SoDetail;
+class SoKAF_EntityDetail;
 class SoKAF_State;
 
 namespace NS_AnimEngine {
@@ -45,6 +48,11 @@ public:
     // touches neither end stops the building with a message; a curve whose fit fails is skipped
     // with one.
     bool BuildTrack();
+
+    // The points a picked curve is fitted through, in world terms by the pick path: the vertices
+    // of a curve or polyline edge, the ends of a straight edge, or start, middle and end of an
+    // arc; none for anything else.
+    static std::vector<SbVec3f> TrackPoints(const SoKAF_EntityDetail* detail, SoPath* path);
 
     const std::vector<NS_AnimEngine::HPoint>& Track() const;
     const std::vector<int>& SegmentEnds() const;
