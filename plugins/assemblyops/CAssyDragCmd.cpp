@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include "AssemblyOpsCmd.h"
+#include "AssemblyPaths.h"
 #include "CAnimationAPI.h"
 #include "CAssyDragDialog.h"
 #include "CGraphOperation.h"
@@ -35,32 +36,15 @@ using NS_AnimEngine::HQuat;
 
 KOLTA_IMPLEMENT_DYNCREATE(CAssyDragCmd, CBaseCmdObj)
 
+using assemblyops::CtrlDown;
+using assemblyops::IsInstanceKit;
+using assemblyops::PlcPath;
+
 namespace {
 
 constexpr UINT kShowMessage = WM_USER + 102;
 constexpr int kWholeParts = 1;
 constexpr CBaseCmdObj::UpdateDataType kPlaceAxis = static_cast<CBaseCmdObj::UpdateDataType>(1);
-
-bool CtrlDown() {
-    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
-}
-
-bool IsInstanceKit(SoNode* node) {
-    return node && node->isOfType(SoKAF_ComponentKit::getClassTypeId()) &&
-           static_cast<SoKAF_ComponentKit*>(node)->typeEnum.getValue() ==
-               SoKAF_ComponentKit::InstanceComponentType;
-}
-
-std::string PlcPath(const SoPath* path) {
-    std::string text;
-    CGraphOperation::GetNodePlcPath(path, text, true);
-    return text;
-}
-
-HQuat Quat(const SbRotation& r) {
-    const float* q = r.getValue();
-    return HQuat(q[0], q[1], q[2], q[3]);
-}
 
 }  // namespace
 
@@ -270,9 +254,9 @@ void CAssyDragCmd::Rec(bool newKey) {
         names.Append(Mox_Platform::WStringToString(name));
         pivots.Append(HPoint(pivot[0], pivot[1], pivot[2]));
         ends.Append(HPoint(end[0], end[1], end[2]));
-        endTurns.Append(Quat(r));
+        endTurns.Append(assemblyops::ToQuat(r));
         starts.Append(HPoint(start[0], start[1], start[2]));
-        startTurns.Append(Quat(editor->m_localStartR[i]));
+        startTurns.Append(assemblyops::ToQuat(editor->m_localStartR[i]));
     }
     d->recorder->RecInsPosRot(paths.ToVector(), names.ToVector(), starts.ToVector(), ends.ToVector(),
                               startTurns.ToVector(), endTurns.ToVector(), pivots.ToVector(), newKey, true,
@@ -298,18 +282,8 @@ KAF_FULL_PATH_ACCESS void CAssyDragCmd::SelectionPathCB(const SoPath* constPath)
         d->doc->deselect(path);
         return;
     }
-    while (path->getLength() >= 2 && !IsInstanceKit(path->getTail())) path->truncate(path->getLength() - 1);
-    if (d->recorder && d->recorder->m_bTopLevel) {
-        for (int i = 1; i < path->getLength(); ++i)
-            if (IsInstanceKit(path->getNode(i))) {
-                path->truncate(i + 1);
-                break;
-            }
-    }
-    if (IsInstanceKit(path->getTail())) {
-        Mox_Instance* instance = static_cast<SoKAF_ComponentKit*>(path->getTail())->getMoxInstance();
-        if (instance && instance->GetDisplayState() == MoxDisplayHide) return;
-    }
+    assemblyops::CutToInstance(path, d->recorder && d->recorder->m_bTopLevel);
+    if (assemblyops::IsHiddenInstance(path)) return;
     if (CtrlDown()) {
         const std::string plc = PlcPath(path);
         for (SoFullPath* held : std::vector<SoFullPath*>(editor->m_paths)) {

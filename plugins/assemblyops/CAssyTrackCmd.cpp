@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "AssemblyOpsCmd.h"
+#include "AssemblyPaths.h"
 #include "CAnimationAPI.h"
 #include "CAssyTrackDialog.h"
 #include "CGraphOperation.h"
@@ -36,31 +37,14 @@ using NS_AnimEngine::HQuat;
 
 KOLTA_IMPLEMENT_DYNCREATE(CAssyTrackCmd, CBaseCmdObj)
 
+using assemblyops::CtrlDown;
+using assemblyops::IsInstanceKit;
+using assemblyops::PlcPath;
+
 namespace {
 
 constexpr int kWholeParts = 1;
 constexpr int kCurves = 8;
-
-bool CtrlDown() {
-    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
-}
-
-bool IsInstanceKit(SoNode* node) {
-    return node && node->isOfType(SoKAF_ComponentKit::getClassTypeId()) &&
-           static_cast<SoKAF_ComponentKit*>(node)->typeEnum.getValue() ==
-               SoKAF_ComponentKit::InstanceComponentType;
-}
-
-std::string PlcPath(const SoPath* path) {
-    std::string text;
-    CGraphOperation::GetNodePlcPath(path, text, true);
-    return text;
-}
-
-HQuat Quat(const SbRotation& r) {
-    const float* q = r.getValue();
-    return HQuat(q[0], q[1], q[2], q[3]);
-}
 
 SbVec3f Vec(const MOX_PNT32& p) {
     return SbVec3f(p.x, p.y, p.z);
@@ -259,18 +243,8 @@ KAF_FULL_PATH_ACCESS void CAssyTrackCmd::TakeInstancePath(const SoPath* constPat
         d->doc->deselect(path);
         return;
     }
-    while (path->getLength() >= 2 && !IsInstanceKit(path->getTail())) path->truncate(path->getLength() - 1);
-    if (d->recorder && d->recorder->m_bTopLevel) {
-        for (int i = 1; i < path->getLength(); ++i)
-            if (IsInstanceKit(path->getNode(i))) {
-                path->truncate(i + 1);
-                break;
-            }
-    }
-    if (IsInstanceKit(path->getTail())) {
-        Mox_Instance* instance = static_cast<SoKAF_ComponentKit*>(path->getTail())->getMoxInstance();
-        if (instance && instance->GetDisplayState() == MoxDisplayHide) return;
-    }
+    assemblyops::CutToInstance(path, d->recorder && d->recorder->m_bTopLevel);
+    if (assemblyops::IsHiddenInstance(path)) return;
     const bool adding = CtrlDown() || d->reselecting;
     d->reselecting = false;
     if (adding) {
@@ -394,9 +368,9 @@ KAF_FULL_PATH_ACCESS void CAssyTrackCmd::Rec(bool reverse, HBhvBehaviorManager* 
         paths.push_back(target);
         names.push_back(Mox_Platform::WStringToString(name));
         starts.emplace_back(start[0], start[1], start[2]);
-        turns.push_back(Quat(editor->m_localStartR[k]));
+        turns.push_back(assemblyops::ToQuat(editor->m_localStartR[k]));
         pivots.emplace_back(pivot[0], pivot[1], pivot[2]);
-        parents.push_back(Quat(parent));
+        parents.push_back(assemblyops::ToQuat(parent));
     }
     d->recorder->RecInsPosRotFollowPath(paths, names, starts, turns, pivots, track, ends, parents, manager);
 }

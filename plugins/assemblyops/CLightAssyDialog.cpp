@@ -20,6 +20,7 @@
 
 #include "AssemblyOffsets.h"
 #include "AssemblyOpsCmd.h"
+#include "AssemblyPaths.h"
 #include "CGraphOperation.h"
 #include "CLightAssemblyOps.h"
 #include "KafPathAccess.h"
@@ -38,18 +39,11 @@ namespace {
 constexpr int kWholeParts = 1;
 constexpr int kFaces = 16;
 constexpr int kAxes = 368;
-constexpr int kMeshFace = 4030;
 
-bool IsInstanceKit(SoNode* node) {
-    return node && node->isOfType(SoKAF_ComponentKit::getClassTypeId()) &&
-           static_cast<SoKAF_ComponentKit*>(node)->typeEnum.getValue() ==
-               SoKAF_ComponentKit::InstanceComponentType;
-}
+using assemblyops::IsInstanceKit;
 
 std::wstring WidePlcPath(const SoPath* path) {
-    std::string text;
-    CGraphOperation::GetNodePlcPath(path, text, true);
-    return assemblyops::AnsiToWide(text);
+    return assemblyops::AnsiToWide(assemblyops::PlcPath(path));
 }
 
 std::wstring NameOf(SoNode* node) {

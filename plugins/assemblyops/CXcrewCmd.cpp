@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "AssemblyOpsCmd.h"
+#include "AssemblyPaths.h"
 #include "CGraphOperation.h"
 #include "CTransformEdit.h"
 #include "CXcrewDialog.h"
@@ -124,9 +125,7 @@ KAF_FULL_PATH_ACCESS long CXcrewCmd::SelectioningCB(const SoPickedPoint* pick) {
     const SoFullPath* full = kafAsFull(path);
     for (int i = full->getLength() - 1; i >= 0; --i) {
         SoNode* node = full->getNode(i);
-        if (IsA(node, SoKAF_ComponentKit::getClassTypeId()) &&
-            static_cast<SoKAF_ComponentKit*>(node)->typeEnum.getValue() ==
-                SoKAF_ComponentKit::InstanceComponentType) {
+        if (assemblyops::IsInstanceKit(node)) {
             std::wstring name;
             static_cast<SoKAF_ComponentKit*>(node)->getKAFName(name);
             label = QString::fromStdWString(name);

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "AssemblyOpsCmd.h"
+#include "AssemblyPaths.h"
 #include "CAnimationAPI.h"
 #include "CGraphOperation.h"
 #include "CRestriction.h"
@@ -40,18 +41,14 @@ using NS_AnimEngine::HBhvBehaviorManager;
 using NS_AnimEngine::HPoint;
 using NS_AnimEngine::HQuat;
 
+using assemblyops::PlcPath;
+
 namespace {
 
 constexpr int kWholeParts = 1;
 constexpr int kElements = 376;
 constexpr double kMaxTranslation = 1.0e9;
 constexpr double kMaxTurns = 30;
-
-std::string PlcPath(const SoPath* path) {
-    std::string text;
-    CGraphOperation::GetNodePlcPath(path, text, true);
-    return text;
-}
 
 bool IsComponent(SoNode* node) {
     return node && node->isOfType(SoKAF_ComponentKit::getClassTypeId());
@@ -87,8 +84,7 @@ HQuat Rotation(const SbMatrix& placement) {
     SbVec3f t, s;
     SbRotation r, so;
     placement.getTransform(t, r, s, so);
-    const float* q = r.getValue();
-    return HQuat(q[0], q[1], q[2], q[3]);
+    return assemblyops::ToQuat(r);
 }
 
 // The recorder settings a recording changes, put back when it ends.
