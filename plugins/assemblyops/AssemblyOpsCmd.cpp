@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
 #include "SoKAF_Value.h"
 
 namespace assemblyops {
@@ -23,6 +25,14 @@ void PlaceInMainCorner(QWidget* dialog) {
     const QRect frame = main->frameGeometry();
     const QSize size = dialog->frameGeometry().size();
     dialog->move(frame.right() - 10 - size.width() + 1, frame.bottom() - 35 - size.height() + 1);
+}
+
+bool EndIfSinglePart(CBaseCmdObj& cmd, SoKAF_MainDoc* doc, const wchar_t* message) {
+    SoKAF_ComponentKit* active = doc ? doc->getActiveComp() : nullptr;
+    if (active && active->getNumEleChildren() > 0) return false;
+    ShowMessage(message);
+    cmd.PostMessage(kFinishCmd);
+    return true;
 }
 
 PostedTexts::PostedTexts(CBaseCmdObj& cmd) : m_cmd(cmd) {

@@ -9,6 +9,8 @@
 #include "CBaseCmdObj.h"
 #include "CmdPluginHelpers.h"
 
+class SoKAF_MainDoc;
+
 namespace NS_AnimEngine {
 class CAnimEngineManager;
 }
@@ -27,6 +29,10 @@ NS_AnimEngine::CAnimEngineManager* AnimationManagerOf(const CBaseCmdObj& cmd);
 // Moves a modeless dialog, keeping its size, so that its lower-right corner lies 10 pixels left of
 // and 35 pixels above that of the main window (its parent's window).
 void PlaceInMainCorner(QWidget* dialog);
+
+// With a single part open (the active component has no element children): shows the message and
+// ends the command; true then.
+bool EndIfSinglePart(CBaseCmdObj& cmd, SoKAF_MainDoc* doc, const wchar_t* message);
 
 // Texts posted to a command's own window (WM_USER+102) and shown there in an OK message box, once
 // the scene callback that raised them has returned. Lives as long as the command.

@@ -170,12 +170,7 @@ int CAssyDragCmd::Run() {
         d->filterSaved = true;
         state->setSelectionFilterType(kWholeParts);
     }
-    SoKAF_ComponentKit* active = d->doc->getActiveComp();
-    if (!active || active->getNumEleChildren() <= 0) {
-        assemblyops::ShowMessage(L"单个模型不允许拖拽");
-        PostMessage(assemblyops::kFinishCmd);
-        return 0;
-    }
+    if (assemblyops::EndIfSinglePart(*this, d->doc, L"单个模型不允许拖拽")) return 0;
     if (!d->editor) {
         d->manager = d->doc->getMoxDocManager();
         d->editor = new CTransformEdit(GetIVOViewer(), d->manager);

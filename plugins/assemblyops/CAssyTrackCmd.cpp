@@ -165,12 +165,7 @@ int CAssyTrackCmd::Run() {
         d->filterSaved = true;
         state->setSelectionFilterType(kWholeParts);
     }
-    SoKAF_ComponentKit* active = d->doc->getActiveComp();
-    if (!active || active->getNumEleChildren() <= 0) {
-        assemblyops::ShowMessage(L"单个模型不允许移动");
-        PostMessage(assemblyops::kFinishCmd);
-        return 0;
-    }
+    if (assemblyops::EndIfSinglePart(*this, d->doc, L"单个模型不允许移动")) return 0;
     if (!d->editor) {
         SoKAF_MainDoc* active = CGraphOperation::m_pActiveMainDocKit;
         d->manager = active ? active->getMoxDocManager() : nullptr;

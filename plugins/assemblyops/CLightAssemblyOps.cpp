@@ -102,12 +102,7 @@ int CLightAssemblyOps::Run() {
             d->doc->addMarkerNode(*marker);
         }
     }
-    SoKAF_ComponentKit* active = d->doc->getActiveComp();
-    if (!active || active->getNumEleChildren() <= 0) {
-        assemblyops::ShowMessage(L"单个模型不允许装配");
-        PostMessage(assemblyops::kFinishCmd);
-        return 0;
-    }
+    if (assemblyops::EndIfSinglePart(*this, d->doc, L"单个模型不允许装配")) return 0;
     if (!d->dialog) {
         d->dialog = new CLightAssyDialog(GetIVOViewer(), this, assemblyops::MainWindowOf(*this));
         d->dialog->show();

@@ -78,12 +78,7 @@ int CXcrewCmd::Run() {
     d->savedFilter = state->getSelectionFilterType();
     d->filterSaved = true;
     state->setSelectionFilterType(kWholeParts);
-    SoKAF_ComponentKit* active = doc->getActiveComp();
-    if (!active || active->getNumEleChildren() <= 0) {
-        assemblyops::ShowMessage(L"单个模型不允许旋开");
-        PostMessage(assemblyops::kFinishCmd);
-        return 0;
-    }
+    if (assemblyops::EndIfSinglePart(*this, doc, L"单个模型不允许旋开")) return 0;
     if (!d->dialog) {
         d->dialog = new CXcrewDialog(GetIVOViewer(), this, assemblyops::MainWindowOf(*this));
         d->dialog->show();
