@@ -5,7 +5,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
+#include <filesystem>
 
 #include "AssemblyViewerFixture.h"
 #include "CLightAssemblyOps.h"
@@ -13,6 +16,7 @@
 #include "SoKAF_State.h"
 
 using namespace assemblytest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -60,6 +64,12 @@ TEST_F(QuickAssembly, FrameOntoAnotherInstancePreviewsAndOkKeepsIt) {
     dialog->OffsetEdit(0)->setText("2");
     dialog->Recompute();
     EXPECT_AT(m_ids.redRight, 2, 3, 0);
+    EXPECT_NE(dialog->Cross(CLightAssyDialog::RoleSource), nullptr);
+    dialog->move(0, 0);  // the saved place of the source frame shows
+    viewer_test::Settle(200);
+    fs::create_directories(KOLTA_SHOT_DIR);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / "quick-assembly-preview.png").string()));
     dialog->PreviewBox()->click();  // off: the saved placement shows
     EXPECT_AT(m_ids.redRight, 3, 0, 0);
     dialog->PreviewBox()->click();
