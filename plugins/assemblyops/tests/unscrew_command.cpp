@@ -193,6 +193,28 @@ TEST_F(Unscrewing, InstancesAlreadyInAGroupAreNoCandidates) {
     EXPECT_FALSE(dialog->CoupledAddAction()->isEnabled());  // not every selected path is a candidate
 }
 
+TEST_F(Unscrewing, FadeOutFollowsTheLastStepAtTheRecordersOwnSpacing) {
+    CXcrewDialog* dialog = StartWith({m_ids.green});
+    ASSERT_NE(dialog, nullptr);
+    dialog->AutoPreviewBox()->setChecked(false);
+    dialog->AddAction()->trigger();
+    dialog->TurnsEdit()->setText("0");  // one step
+    CAnimationAPI::GetInstance()->m_iAutoKeyFrameLength = 8;
+    dialog->OkButton()->click();
+    viewer_test::Settle(100);
+    HBhvAnimation* moves = PositionsOf(Animation(), m_ids.green);
+    HBhvAnimation* fade = Animation()->FindAnimation(EngineTarget(m_ids.green), "Visible");
+    ASSERT_NE(moves, nullptr);
+    ASSERT_NE(fade, nullptr);
+    const std::vector<int>& steps = moves->GetTimeline().Ticks();
+    ASSERT_EQ(steps.size(), 2u);  // start and full translation
+    EXPECT_EQ(steps[1] - steps[0], 8);
+    const std::vector<int>& fading = fade->GetTimeline().Ticks();
+    ASSERT_EQ(fading.size(), 2u);
+    EXPECT_EQ(fading[0], steps[1]);
+    EXPECT_EQ(fading[1] - fading[0], 8);
+}
+
 TEST_F(Unscrewing, PreviewPlaysTheMotionInTheScene) {
     CXcrewDialog* dialog = StartWith({m_ids.redRight});
     ASSERT_NE(dialog, nullptr);
