@@ -11,8 +11,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include "AssemblyCmdHelpers.h"
 #include "AssemblyOpsCmd.h"
-#include "AssemblyPaths.h"
 #include "CAnimationAPI.h"
 #include "CAssyDragDialog.h"
 #include "CGraphOperation.h"

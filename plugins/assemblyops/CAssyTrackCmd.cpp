@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include "AssemblyCmdHelpers.h"
 #include "AssemblyOpsCmd.h"
-#include "AssemblyPaths.h"
 #include "CAnimationAPI.h"
 #include "CAssyTrackDialog.h"
 #include "CGraphOperation.h"

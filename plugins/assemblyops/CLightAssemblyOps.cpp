@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "AssemblyCmdHelpers.h"
 #include "AssemblyOpsCmd.h"
 #include "CGraphOperation.h"
 #include "CLightAssyDialog.h"

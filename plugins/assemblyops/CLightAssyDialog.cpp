@@ -18,9 +18,9 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include "AssemblyCmdHelpers.h"
 #include "AssemblyOffsets.h"
 #include "AssemblyOpsCmd.h"
-#include "AssemblyPaths.h"
 #include "CGraphOperation.h"
 #include "CLightAssemblyOps.h"
 #include "KafPathAccess.h"

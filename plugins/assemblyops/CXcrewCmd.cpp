@@ -6,8 +6,8 @@
 
 #include <QPointer>
 
+#include "AssemblyCmdHelpers.h"
 #include "AssemblyOpsCmd.h"
-#include "AssemblyPaths.h"
 #include "CGraphOperation.h"
 #include "CTransformEdit.h"
 #include "CXcrewDialog.h"

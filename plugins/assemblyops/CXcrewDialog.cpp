@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AssemblyCmdHelpers.h"
 #include "AssemblyOpsCmd.h"
-#include "AssemblyPaths.h"
 #include "CAnimationAPI.h"
 #include "CGraphOperation.h"
 #include "CRestriction.h"

@@ -1,13 +1,15 @@
-#include "AssemblyPaths.h"
+#include "AssemblyCmdHelpers.h"
 
 #include <Inventor/SoPath.h>
 
 #include <QGuiApplication>
 
+#include "AssemblyOpsCmd.h"
 #include "CGraphOperation.h"
 #include "KafPathAccess.h"
 #include "Mox_Instance.h"
 #include "SoKAF_ComponentKit.h"
+#include "SoKAF_MainDoc.h"
 
 namespace assemblyops {
 
@@ -47,6 +49,29 @@ KAF_FULL_PATH_ACCESS bool IsHiddenInstance(const SoFullPath* path) {
     if (!IsInstanceKit(tail)) return false;
     Mox_Instance* instance = static_cast<SoKAF_ComponentKit*>(tail)->getMoxInstance();
     return instance && instance->GetDisplayState() == MoxDisplayHide;
+}
+
+bool EndIfSinglePart(CBaseCmdObj& cmd, SoKAF_MainDoc* doc, const wchar_t* message) {
+    SoKAF_ComponentKit* active = doc ? doc->getActiveComp() : nullptr;
+    if (active && active->getNumEleChildren() > 0) return false;
+    ShowMessage(message);
+    cmd.PostMessage(kFinishCmd);
+    return true;
+}
+
+PostedTexts::PostedTexts(CBaseCmdObj& cmd) : m_cmd(cmd) {
+    cmd.OnMessage(WM_USER + 102, [this](WPARAM, LPARAM) -> LRESULT {
+        if (m_texts.empty()) return 0;
+        const std::wstring text = m_texts.front();
+        m_texts.pop_front();
+        ShowMessage(text.c_str());
+        return 0;
+    });
+}
+
+void PostedTexts::Post(const wchar_t* text) {
+    m_texts.emplace_back(text);
+    m_cmd.PostMessage(WM_USER + 102);
 }
 
 }  // namespace assemblyops
