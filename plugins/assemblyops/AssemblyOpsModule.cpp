@@ -5,16 +5,19 @@
 
 #include "AssemblyOpsExport.h"
 #include "CAssyDragCmd.h"
+#include "CAssyTrackCmd.h"
 #include "CCaptureRecCmd.h"
 #include "CChangeViewScaleCmd.h"
 #include "CExportCmd.h"
 #include "CHeightLightRecCmd.h"
+#include "CLightAssemblyOps.h"
 #include "CProcessEmluatorKeyEditorCmd.h"
 #include "CRecCameraCmd.h"
 #include "CRecColorCmd.h"
 #include "CRecImageCmd.h"
 #include "CRecSoundCmd.h"
 #include "CRecVisibleCmd.h"
+#include "CXcrewCmd.h"
 #include "CmdModInfo.h"
 
 namespace {
@@ -29,7 +32,7 @@ struct CommandEntry {
 
 // Built here: the fade, colour and flash recordings and the key-frame editor.
 const CommandEntry kCommands[] = {
-    {0x6101, L"装配", nullptr},
+    {0x6101, L"装配", KOLTA_RUNTIME_CLASS(CLightAssemblyOps)},
     {0x6102, L"拖拽", KOLTA_RUNTIME_CLASS(CAssyDragCmd)},
     {0x6103, L"录制", KOLTA_RUNTIME_CLASS(CProcessEmluatorKeyEditorCmd)},
     {0x6104, L"捕获", KOLTA_RUNTIME_CLASS(CCaptureRecCmd)},
@@ -38,10 +41,10 @@ const CommandEntry kCommands[] = {
     {0x6107, L"颜色", KOLTA_RUNTIME_CLASS(CRecColorCmd)},
     {0x6108, L"记录摄像机", KOLTA_RUNTIME_CLASS(CRecCameraCmd)},
     {0x6109, L"声音", KOLTA_RUNTIME_CLASS(CRecSoundCmd)},
-    {0x610A, L"旋开", nullptr},
+    {0x610A, L"旋开", KOLTA_RUNTIME_CLASS(CXcrewCmd)},
     {0x610B, L"闪烁", KOLTA_RUNTIME_CLASS(CHeightLightRecCmd)},
     {0x610C, L"插入图片", KOLTA_RUNTIME_CLASS(CRecImageCmd)},
-    {0x610D, L"沿轨迹线移动", nullptr},
+    {0x610D, L"沿轨迹线移动", KOLTA_RUNTIME_CLASS(CAssyTrackCmd)},
     {0x610E, L"导出视频", KOLTA_RUNTIME_CLASS(CExportCmd)},
     {0x610F, L"视图缩放比例", KOLTA_RUNTIME_CLASS(CChangeViewScaleCmd)},
 };

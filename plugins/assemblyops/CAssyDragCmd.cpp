@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include "AssemblyCmdHelpers.h"
 #include "AssemblyOpsCmd.h"
 #include "CAnimationAPI.h"
 #include "CAssyDragDialog.h"
@@ -35,32 +36,15 @@ using NS_AnimEngine::HQuat;
 
 KOLTA_IMPLEMENT_DYNCREATE(CAssyDragCmd, CBaseCmdObj)
 
+using assemblyops::CtrlDown;
+using assemblyops::IsInstanceKit;
+using assemblyops::PlcPath;
+
 namespace {
 
 constexpr UINT kShowMessage = WM_USER + 102;
 constexpr int kWholeParts = 1;
 constexpr CBaseCmdObj::UpdateDataType kPlaceAxis = static_cast<CBaseCmdObj::UpdateDataType>(1);
-
-bool CtrlDown() {
-    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
-}
-
-bool IsInstanceKit(SoNode* node) {
-    return node && node->isOfType(SoKAF_ComponentKit::getClassTypeId()) &&
-           static_cast<SoKAF_ComponentKit*>(node)->typeEnum.getValue() ==
-               SoKAF_ComponentKit::InstanceComponentType;
-}
-
-std::string PlcPath(const SoPath* path) {
-    std::string text;
-    CGraphOperation::GetNodePlcPath(path, text, true);
-    return text;
-}
-
-HQuat Quat(const SbRotation& r) {
-    const float* q = r.getValue();
-    return HQuat(q[0], q[1], q[2], q[3]);
-}
 
 }  // namespace
 
@@ -186,12 +170,7 @@ int CAssyDragCmd::Run() {
         d->filterSaved = true;
         state->setSelectionFilterType(kWholeParts);
     }
-    SoKAF_ComponentKit* active = d->doc->getActiveComp();
-    if (!active || active->getNumEleChildren() <= 0) {
-        assemblyops::ShowMessage(L"单个模型不允许拖拽");
-        PostMessage(assemblyops::kFinishCmd);
-        return 0;
-    }
+    if (assemblyops::EndIfSinglePart(*this, d->doc, L"单个模型不允许拖拽")) return 0;
     if (!d->editor) {
         d->manager = d->doc->getMoxDocManager();
         d->editor = new CTransformEdit(GetIVOViewer(), d->manager);
@@ -270,9 +249,9 @@ void CAssyDragCmd::Rec(bool newKey) {
         names.Append(Mox_Platform::WStringToString(name));
         pivots.Append(HPoint(pivot[0], pivot[1], pivot[2]));
         ends.Append(HPoint(end[0], end[1], end[2]));
-        endTurns.Append(Quat(r));
+        endTurns.Append(assemblyops::ToQuat(r));
         starts.Append(HPoint(start[0], start[1], start[2]));
-        startTurns.Append(Quat(editor->m_localStartR[i]));
+        startTurns.Append(assemblyops::ToQuat(editor->m_localStartR[i]));
     }
     d->recorder->RecInsPosRot(paths.ToVector(), names.ToVector(), starts.ToVector(), ends.ToVector(),
                               startTurns.ToVector(), endTurns.ToVector(), pivots.ToVector(), newKey, true,
@@ -298,18 +277,8 @@ KAF_FULL_PATH_ACCESS void CAssyDragCmd::SelectionPathCB(const SoPath* constPath)
         d->doc->deselect(path);
         return;
     }
-    while (path->getLength() >= 2 && !IsInstanceKit(path->getTail())) path->truncate(path->getLength() - 1);
-    if (d->recorder && d->recorder->m_bTopLevel) {
-        for (int i = 1; i < path->getLength(); ++i)
-            if (IsInstanceKit(path->getNode(i))) {
-                path->truncate(i + 1);
-                break;
-            }
-    }
-    if (IsInstanceKit(path->getTail())) {
-        Mox_Instance* instance = static_cast<SoKAF_ComponentKit*>(path->getTail())->getMoxInstance();
-        if (instance && instance->GetDisplayState() == MoxDisplayHide) return;
-    }
+    assemblyops::CutToInstance(path, d->recorder && d->recorder->m_bTopLevel);
+    if (assemblyops::IsHiddenInstance(path)) return;
     if (CtrlDown()) {
         const std::string plc = PlcPath(path);
         for (SoFullPath* held : std::vector<SoFullPath*>(editor->m_paths)) {

@@ -45,7 +45,9 @@ TEST(AssemblyOpsModule, ManagerLoadsTheRecordFromTheProgramFolder) {
         {0x6109, "CRecSoundCmd"},     {0x610C, "CRecImageCmd"},
         {0x6105, "CRecVisibleONCmd"}, {0x6106, "CRecVisibleOFFCmd"},
         {0x6107, "CRecColorCmd"},     {0x610B, "CHeightLightRecCmd"},
-        {0x610E, "CExportCmd"},       {0x610F, "CChangeViewScaleCmd"}};
+        {0x610E, "CExportCmd"},       {0x610F, "CChangeViewScaleCmd"},
+        {0x610A, "CXcrewCmd"},        {0x610D, "CAssyTrackCmd"},
+        {0x6101, "CLightAssemblyOps"}};
     EXPECT_EQ(module->commands.size(), std::size(classes));
     for (const auto& [id, name] : classes) {
         const CRuntimeClass* record = nullptr;
