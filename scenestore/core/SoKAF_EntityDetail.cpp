@@ -2,7 +2,6 @@
 
 #include <Inventor/nodes/SoVertexProperty.h>
 
-#include "KafMeshArrays.h"
 #include "Mox_Ellipse.h"
 #include "Mox_GeometryAttribute.h"
 #include "Mox_Line.h"
@@ -95,7 +94,7 @@ Mox_CurveEntity* SoKAF_EntityDetail::getGeoCurve() const {
         return m_curve;
     }
     if (m_entityType == KAF_ENTITY_CURVE) {
-        m_curve = KafMeshArrays::CopyCurve(static_cast<const Mox_CurveEntity*>(m_entity));
+        m_curve = ScnStoreTools::Mox_CurveCopy(static_cast<const Mox_CurveEntity*>(m_entity), nullptr);
         m_curveMade = true;
         return m_curve;
     }

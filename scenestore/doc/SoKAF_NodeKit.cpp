@@ -3,6 +3,7 @@
 #include <Inventor/nodes/SoGroup.h>
 
 #include "KafMetaDataAttribute.h"
+#include "KafNodeKitHooks.h"
 #include "KafPayloadKitHooks.h"
 #include "KafProgramLog.h"
 #include "Mox_Body.h"
@@ -13,6 +14,7 @@
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
 #include "SoKAF_BodyKit.h"
+#include "SoKAF_ComponentKit.h"
 #include "SoKAF_InfoKit.h"
 #include "SoKAF_LayerInfosSet.h"
 #include "SoKAF_MeshKit.h"
@@ -57,6 +59,16 @@ KAF_KIT_SOURCE(SoKAF_NodeKit);
 
 void SoKAF_NodeKit::initClass() {
     KAF_KIT_INIT_CLASS(SoKAF_NodeKit, SoKAF_DocElementKit);
+    // What the body and curve kits of the geometry layer ask of their node kit.
+    KafNodeKitHooks& hooks = kafNodeKitHooks();
+    hooks.setVisible = [](SoKAF_NodeKit* node, bool visible, bool notify) {
+        node->setVisible(visible, notify);
+    };
+    hooks.isClipLine = [](SoKAF_NodeKit* node) { return node->subTypeEnum.getValue() == KAF_TYPE_CLIPLINE; };
+    hooks.rootActive = [](SoKAF_NodeKit* node) {
+        SoKAF_ComponentKit* root = node->getRootComp();
+        return root ? (root->isActive.getValue() ? 1 : 0) : -1;
+    };
 }
 
 SoKAF_NodeKit::SoKAF_NodeKit() : SoKAF_DocElementKit(nullptr) {

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "KafMarkerHooks.h"
 #include "KafPayloadKitHooks.h"
 #include "KafProgramLog.h"
 #include "MagneticNoteHostSeam.h"
@@ -192,6 +193,13 @@ void SoKAF_FdtKit::initClass() {
     hooks.subEntityType = &hookSubType;
     hooks.writeXml = &hookWriteXml;
     kafSetPmiKitHooks(hooks);
+    // The mark builders of the scene tools hand markers to PMI kits through these.
+    KafMarkerHooks markers = kafMarkerHooks();
+    markers.appendToPmi = [](SoKAF_FdtKit* pmi, SoKAF_Marker* marker) { return pmi->appendMarker(marker); };
+    markers.pmiKitOf = [](SoKAF_EntityKit* entity) {
+        return entity && entity->isOfType(getClassTypeId()) ? static_cast<SoKAF_FdtKit*>(entity) : nullptr;
+    };
+    kafSetMarkerHooks(markers);
     KafPmiHostHooks& host = kafPmiHostHooks();
     host.isViewerMade = [](SoKAF_EntityKit* kit) {
         return kit && kit->isOfType(getClassTypeId()) && !static_cast<SoKAF_FdtKit*>(kit)->isPMI.getValue();

@@ -7,7 +7,6 @@
 
 #include <vector>
 
-#include "MeshTools.h"
 #include "Mox_Types.h"
 #include "SceneStoreExport.h"
 #include "SoKAF_Macros.h"
@@ -15,6 +14,7 @@
 class Mox_CurveEntity;
 class Mox_GeometryAttribute;
 class SoCreateClipLineActionP;
+struct _vtx;  // a mesh point of the mesh tools
 
 // Cuts the meshes of a scene with one plane; the section curves are model curves (lines, arcs,
 // polylines) in world coordinates, owned by the action until it is destroyed.

@@ -1,0 +1,6 @@
+#include "KafNodeKitHooks.h"
+
+KafNodeKitHooks& kafNodeKitHooks() {
+    static KafNodeKitHooks hooks;
+    return hooks;
+}
