@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "SoKAF_Value.h"
+#include "core/SoKAF_Value.h"
 
 namespace assemblyops {
 

@@ -1,4 +1,4 @@
-#include "KafMetaDataAttribute.h"
+#include "core/KafMetaDataAttribute.h"
 
 #include <charconv>
 #include <climits>
@@ -6,8 +6,8 @@
 
 #include "Mox_MetaData.h"
 #include "Mox_Platform.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_InfoKit.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_InfoKit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "KafNodeKitHooks.h"
+#include "core/KafNodeKitHooks.h"
 
 KafNodeKitHooks& kafNodeKitHooks() {
     static KafNodeKitHooks hooks;

@@ -1,4 +1,4 @@
-#include "KafPayloadKitHooks.h"
+#include "core/KafPayloadKitHooks.h"
 
 namespace {
 KafPmiKitHooks g_pmiHooks;

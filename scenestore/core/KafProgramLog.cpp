@@ -1,4 +1,4 @@
-#include "KafProgramLog.h"
+#include "core/KafProgramLog.h"
 
 #include <cstdarg>
 #include <string>

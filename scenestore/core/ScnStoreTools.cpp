@@ -1,4 +1,4 @@
-#include "ScnStoreTools.h"
+#include "core/ScnStoreTools.h"
 
 #include <Inventor/SbMatrix.h>
 #include <Inventor/SbViewVolume.h>
@@ -21,12 +21,12 @@
 #include "CMathGeolib.h"
 #include "CMathVector.h"
 #include "CTessCircle.h"
-#include "KafPathAccess.h"
 #include "Mox_Ellipse.h"
 #include "Mox_GeometryAttribute.h"
 #include "Mox_Leader.h"
 #include "Mox_Line.h"
 #include "Mox_PolyLine.h"
+#include "core/KafPathAccess.h"
 
 namespace {
 

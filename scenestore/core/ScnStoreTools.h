@@ -9,7 +9,7 @@
 
 #include "Mox_Types.h"
 #include "SceneStoreExport.h"
-#include "SoKAF_Value.h"
+#include "core/SoKAF_Value.h"
 
 class SbViewVolume;
 class SbViewportRegion;

@@ -1,9 +1,9 @@
-#include "SoComputeVolumeAction.h"
+#include "core/SoComputeVolumeAction.h"
 
 #include <Inventor/elements/SoDrawStyleElement.h>
 #include <Inventor/elements/SoModelMatrixElement.h>
 
-#include "KafActionDispatch.h"
+#include "core/KafActionDispatch.h"
 
 KAF_ACTION_SOURCE(SoComputeVolumeAction);
 

@@ -3,7 +3,7 @@
 #include <Inventor/actions/SoAction.h>
 
 #include "SceneStoreExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 // Sums the enclosed volumes of the meshes below a node. The total accumulates across
 // applications: use a fresh action per question.

@@ -1,8 +1,8 @@
-#include "SoCountInfoAction.h"
+#include "core/SoCountInfoAction.h"
 
 #include <map>
 
-#include "KafActionDispatch.h"
+#include "core/KafActionDispatch.h"
 
 class SoCountInfoActionP {
 public:

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "SceneStoreExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 class SoCountInfoActionP;
 

@@ -1,4 +1,4 @@
-#include "SoFilledHighlightRenderAction.h"
+#include "core/SoFilledHighlightRenderAction.h"
 
 #include <Inventor/C/threads/storage.h>
 #include <Inventor/SbXfBox3f.h>
@@ -30,7 +30,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/system/gl.h>
 
-#include "KafPathAccess.h"
+#include "core/KafPathAccess.h"
 
 SoKAF_HighlightSource::~SoKAF_HighlightSource() = default;
 

@@ -1,13 +1,13 @@
-#include "SoKAF_BaseKit.h"
+#include "core/SoKAF_BaseKit.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 
-#include "SoComputeVolumeAction.h"
-#include "SoCountInfoAction.h"
-#include "SoCreateClipLineAction.h"
-#include "SoKAF_SearchAction.h"
-#include "SoKAF_State.h"
-#include "SoSerializeAction.h"
+#include "core/SoComputeVolumeAction.h"
+#include "core/SoCountInfoAction.h"
+#include "core/SoCreateClipLineAction.h"
+#include "core/SoKAF_SearchAction.h"
+#include "core/SoKAF_State.h"
+#include "core/SoSerializeAction.h"
 
 class SoKAF_BaseKitP {
 public:

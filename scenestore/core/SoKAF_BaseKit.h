@@ -3,7 +3,7 @@
 #include <Inventor/nodekits/SoBaseKit.h>
 
 #include "SceneStoreExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 class Mox_Object;
 class SoSeparator;

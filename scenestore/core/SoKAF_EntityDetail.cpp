@@ -1,4 +1,4 @@
-#include "SoKAF_EntityDetail.h"
+#include "core/SoKAF_EntityDetail.h"
 
 #include <Inventor/nodes/SoVertexProperty.h>
 
@@ -6,7 +6,7 @@
 #include "Mox_GeometryAttribute.h"
 #include "Mox_Line.h"
 #include "Mox_MeshEntity.h"
-#include "ScnStoreTools.h"
+#include "core/ScnStoreTools.h"
 
 KAF_DETAIL_SOURCE(SoKAF_EntityDetail);
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "SceneStoreExport.h"
-#include "SoKAF_Macros.h"
-#include "SoKAF_SearchAction.h"
+#include "core/SoKAF_Macros.h"
+#include "core/SoKAF_SearchAction.h"
 
 class Mox_CurveEntity;
 class Mox_Entity;

@@ -1,12 +1,12 @@
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 #include <Inventor/SoPath.h>
 #include <Inventor/lists/SoDetailList.h>
 #include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoPickStyle.h>
 
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_InfoKit.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "core/SoKAF_InfoKit.h"
 
 class SoKAF_EntityKitP {
 public:

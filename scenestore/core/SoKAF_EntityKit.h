@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "SoKAF_BaseKit.h"
-#include "SoKAF_SearchAction.h"
+#include "core/SoKAF_BaseKit.h"
+#include "core/SoKAF_SearchAction.h"
 
 class SoDrawStyle;
 class SoMaterial;

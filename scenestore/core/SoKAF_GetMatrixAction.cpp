@@ -1,4 +1,4 @@
-#include "SoKAF_GetMatrixAction.h"
+#include "core/SoKAF_GetMatrixAction.h"
 
 KAF_ACTION_SOURCE(SoKAF_GetMatrixAction);
 

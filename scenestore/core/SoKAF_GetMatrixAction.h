@@ -3,7 +3,7 @@
 #include <Inventor/actions/SoGetMatrixAction.h>
 
 #include "SceneStoreExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 // A matrix action whose result may leave out the scene state's per-path user matrices
 // (component kits read the flag).

@@ -1,4 +1,4 @@
-#include "SoKAF_InfoKit.h"
+#include "core/SoKAF_InfoKit.h"
 
 #include <Inventor/nodes/SoBaseColor.h>
 #include <Inventor/nodes/SoDrawStyle.h>

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "SoKAF_BaseKit.h"
-#include "SoKAF_Value.h"
+#include "core/SoKAF_BaseKit.h"
+#include "core/SoKAF_Value.h"
 
 class SoBaseColor;
 class SoDrawStyle;

@@ -1,8 +1,8 @@
-#include "SoKAF_SearchAction.h"
+#include "core/SoKAF_SearchAction.h"
 
 #include <Inventor/SoPath.h>
 
-#include "KafActionDispatch.h"
+#include "core/KafActionDispatch.h"
 
 KAF_ACTION_SOURCE(SoKAF_SearchAction);
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "SceneStoreExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 class SoKAF_EntityDetail;
 

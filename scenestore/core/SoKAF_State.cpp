@@ -1,4 +1,4 @@
-#include "SoKAF_State.h"
+#include "core/SoKAF_State.h"
 
 #include <Inventor/SbColor4f.h>
 #include <Inventor/SoFullPath.h>
@@ -11,14 +11,14 @@
 #include <cstring>
 #include <map>
 
-#include "KafPathAccess.h"
 #include "Mox_InsAttribute.h"
 #include "Mox_PlacementPath.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_StateP.h"
-#include "SoKAF_Value.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_StateP.h"
+#include "core/SoKAF_Value.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "SceneStoreExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 class Mox_ProtoType;
 class SoAction;

@@ -1,4 +1,4 @@
-#include "SoKAF_StateElement.h"
+#include "core/SoKAF_StateElement.h"
 
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoGLRenderAction.h>
@@ -9,10 +9,10 @@
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/misc/SoState.h>
 
-#include "SoComputeVolumeAction.h"
-#include "SoCreateClipLineAction.h"
-#include "SoKAF_SearchAction.h"
-#include "SoSerializeAction.h"
+#include "core/SoComputeVolumeAction.h"
+#include "core/SoCreateClipLineAction.h"
+#include "core/SoKAF_SearchAction.h"
+#include "core/SoSerializeAction.h"
 
 KAF_ELEMENT_SOURCE(SoKAF_StateElement);
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "SoKAF_State.h"
-#include "SoKAF_Value.h"
+#include "core/SoKAF_State.h"
+#include "core/SoKAF_Value.h"
 
 class SoMaterial;
 class SoNode;

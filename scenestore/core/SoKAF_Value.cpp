@@ -1,4 +1,4 @@
-#include "SoKAF_Value.h"
+#include "core/SoKAF_Value.h"
 
 #include <Inventor/SbColor4f.h>
 #include <Inventor/SbMatrix.h>

@@ -1,4 +1,4 @@
-#include "SoMoxMCSerializeAction.h"
+#include "core/SoMoxMCSerializeAction.h"
 
 #include "Mox_ProtoType.h"
 

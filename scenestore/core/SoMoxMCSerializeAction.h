@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoSerializeAction.h"
+#include "core/SoSerializeAction.h"
 
 class Mox_DocumentManager;
 class Mox_Object;

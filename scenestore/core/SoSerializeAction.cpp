@@ -1,6 +1,6 @@
-#include "SoSerializeAction.h"
+#include "core/SoSerializeAction.h"
 
-#include "KafActionDispatch.h"
+#include "core/KafActionDispatch.h"
 
 KAF_ACTION_SOURCE(SoSerializeAction);
 

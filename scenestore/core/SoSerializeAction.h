@@ -5,7 +5,7 @@
 #include <string>
 
 #include "SceneStoreExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 // Base of the actions that write scene state back into the model.
 class SCENESTORE_API SoSerializeAction : public SoAction {

@@ -5,12 +5,12 @@
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/nodes/SoShape.h>
 
-#include "KafPathAccess.h"
-#include "MeshTools.h"
-#include "SoKAF_BodyKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_ModelDisplay.h"
+#include "core/KafPathAccess.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "geometry/MeshTools.h"
+#include "geometry/SoKAF_BodyKit.h"
+#include "geometry/SoKAF_MeshKit.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 namespace {
 

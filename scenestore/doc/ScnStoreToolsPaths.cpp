@@ -9,11 +9,11 @@
 #include <functional>
 #include <vector>
 
-#include "ComponentKitLookup.h"
-#include "KafPathAccess.h"
 #include "Mox_PlacementPath.h"
 #include "Mox_Platform.h"
-#include "ScnStoreTools.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "doc/ComponentKitLookup.h"
 
 namespace {
 

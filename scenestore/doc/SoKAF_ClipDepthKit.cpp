@@ -1,4 +1,4 @@
-#include "SoKAF_ClipDepthKit.h"
+#include "doc/SoKAF_ClipDepthKit.h"
 
 #include <Inventor/SbPlane.h>
 #include <Inventor/nodes/SoDrawStyle.h>
@@ -10,9 +10,9 @@
 #include <cmath>
 #include <string>
 
-#include "KafVertexProperty.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_TextKit.h"
+#include "coinext/KafVertexProperty.h"
+#include "core/SoKAF_InfoKit.h"
+#include "pmi/SoKAF_TextKit.h"
 
 class SoKAF_ClipDepthKitP {
 public:

@@ -6,7 +6,7 @@
 
 #include "CPMIESymbol.h"
 #include "Mox_PMITypes.h"
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 class SoVertexProperty;
 class SoKAF_ClipDepthKitP;

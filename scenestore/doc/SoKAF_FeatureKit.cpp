@@ -1,4 +1,4 @@
-#include "SoKAF_FeatureKit.h"
+#include "doc/SoKAF_FeatureKit.h"
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "KafPayloadKitHooks.h"
 #include "Mox_Feat.h"
 #include "Mox_FeatPipe.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_MagneticLineKit.h"
-#include "SoKAF_State.h"
+#include "core/KafPayloadKitHooks.h"
+#include "core/SoKAF_State.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "pmi/SoKAF_MagneticLineKit.h"
 
 class SoKAF_FeatureKitP {
 public:

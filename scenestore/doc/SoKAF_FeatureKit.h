@@ -2,7 +2,7 @@
 
 #include <Inventor/fields/SoSFEnum.h>
 
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 class Mox_Feat;
 class SoKAF_MagneticLineKit;

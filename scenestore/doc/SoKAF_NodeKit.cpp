@@ -1,11 +1,7 @@
-#include "SoKAF_NodeKit.h"
+#include "doc/SoKAF_NodeKit.h"
 
 #include <Inventor/nodes/SoGroup.h>
 
-#include "KafMetaDataAttribute.h"
-#include "KafNodeKitHooks.h"
-#include "KafPayloadKitHooks.h"
-#include "KafProgramLog.h"
 #include "Mox_Body.h"
 #include "Mox_Information.h"
 #include "Mox_MetaData.h"
@@ -13,11 +9,15 @@
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
-#include "SoKAF_BodyKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_LayerInfosSet.h"
-#include "SoKAF_MeshKit.h"
+#include "core/KafMetaDataAttribute.h"
+#include "core/KafNodeKitHooks.h"
+#include "core/KafPayloadKitHooks.h"
+#include "core/KafProgramLog.h"
+#include "core/SoKAF_InfoKit.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_LayerInfosSet.h"
+#include "geometry/SoKAF_BodyKit.h"
+#include "geometry/SoKAF_MeshKit.h"
 
 class SoKAF_NodeKitP {
 public:

@@ -6,17 +6,17 @@
 #include <cmath>
 #include <map>
 
-#include "ComponentKitLookup.h"
-#include "KafPathAccess.h"
 #include "Mox_InsAttribute.h"
 #include "Mox_PlacementPath.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_DocElementKit.h"
-#include "SoKAF_State.h"
-#include "SoKAF_StateP.h"
-#include "SoKAF_Value.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_State.h"
+#include "core/SoKAF_StateP.h"
+#include "core/SoKAF_Value.h"
+#include "doc/ComponentKitLookup.h"
+#include "doc/SoKAF_DocElementKit.h"
 
 namespace {
 

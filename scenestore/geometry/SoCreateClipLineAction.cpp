@@ -1,4 +1,4 @@
-#include "SoCreateClipLineAction.h"
+#include "core/SoCreateClipLineAction.h"
 
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoSearchAction.h>
@@ -13,16 +13,16 @@
 #include <cmath>
 #include <memory>
 
-#include "KafActionDispatch.h"
-#include "KafPathAccess.h"
-#include "MeshTools.h"
 #include "Mox_Ellipse.h"
 #include "Mox_GeometryAttribute.h"
 #include "Mox_Line.h"
 #include "Mox_PolyLine.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_BaseKit.h"
-#include "SoKAF_StateElement.h"
+#include "core/KafActionDispatch.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_BaseKit.h"
+#include "core/SoKAF_StateElement.h"
+#include "geometry/MeshTools.h"
 
 class SoCreateClipLineActionP {
 public:

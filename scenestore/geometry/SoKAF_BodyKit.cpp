@@ -1,17 +1,17 @@
-#include "SoKAF_BodyKit.h"
+#include "geometry/SoKAF_BodyKit.h"
 
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodes/SoGroup.h>
 
-#include "KafNodeKitHooks.h"
 #include "Mox_Body.h"
 #include "Mox_LineSet.h"
 #include "Mox_Mesh_Com.h"
 #include "Mox_SpacialPointEntity.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_PntMarkerKit.h"
+#include "core/KafNodeKitHooks.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "geometry/SoKAF_MeshKit.h"
+#include "geometry/SoKAF_PntMarkerKit.h"
 
 KAF_KIT_SOURCE(SoKAF_BodyKit);
 

@@ -1,4 +1,4 @@
-#include "SoKAF_CurveKit.h"
+#include "geometry/SoKAF_CurveKit.h"
 
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
@@ -15,14 +15,14 @@
 #include <Inventor/nodes/SoLineSet.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
-#include "KafMeshArrays.h"
-#include "KafNodeKitHooks.h"
-#include "KafProgramLog.h"
 #include "Mox_Line.h"
 #include "Mox_PolyLine.h"
-#include "SoFilledHighlightRenderAction.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_State.h"
+#include "core/KafNodeKitHooks.h"
+#include "core/KafProgramLog.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_State.h"
+#include "geometry/KafMeshArrays.h"
 
 namespace {
 constexpr float kMaxLineLength = 1000000.0f;

@@ -1,4 +1,4 @@
-#include "SoKAF_Marker.h"
+#include "geometry/SoKAF_Marker.h"
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/elements/SoDepthBufferElement.h>
@@ -16,13 +16,13 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 #include <Inventor/system/gl.h>
 
-#include "KafMarkerHooks.h"
 #include "Mox_Line.h"
-#include "SoBrepFaceSet.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_PntMarkerKit.h"
+#include "coinext/SoBrepFaceSet.h"
+#include "core/KafMarkerHooks.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "core/SoKAF_InfoKit.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "geometry/SoKAF_PntMarkerKit.h"
 
 class SoKAF_MarkerP {
 public:

@@ -1,7 +1,7 @@
-#include "MagneticNoteHostSeam.h"
+#include "pmi/MagneticNoteHostSeam.h"
 
 #include "Mox_PMI.h"
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 KafNoteHostHooks& kafNoteHostHooks() {
     static KafNoteHostHooks hooks;

@@ -1,4 +1,4 @@
-#include "SoKAF_MagneticLineKit.h"
+#include "pmi/SoKAF_MagneticLineKit.h"
 
 #include <Inventor/SbMatrix.h>
 #include <Inventor/SbViewVolume.h>
@@ -23,23 +23,23 @@
 #include <cmath>
 #include <list>
 
-#include "KafDragEvents.h"
-#include "KafPathAccess.h"
-#include "MagneticNoteHostSeam.h"
 #include "Mox_FeatMagneticLine.h"
 #include "Mox_Node.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
-#include "SoComputeInterfereAction.h"
-#include "SoFace2DSet.h"
-#include "SoFiltPinBoundingBoxAction.h"
-#include "SoKAF_CompositeTextKit.h"
-#include "SoKAF_EnvelopeKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
-#include "SoKAF_SymbolKit.h"
-#include "SoLine2DSet.h"
+#include "coinext/SoFace2DSet.h"
+#include "coinext/SoFiltPinBoundingBoxAction.h"
+#include "coinext/SoLine2DSet.h"
+#include "core/KafDragEvents.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoComputeInterfereAction.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/MagneticNoteHostSeam.h"
+#include "pmi/SoKAF_CompositeTextKit.h"
+#include "pmi/SoKAF_EnvelopeKit.h"
+#include "pmi/SoKAF_SymbolKit.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 class Mox_Feat_MagneticLine;
 class Mox_Node;

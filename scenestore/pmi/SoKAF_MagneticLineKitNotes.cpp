@@ -12,23 +12,23 @@
 #include <list>
 #include <string>
 
-#include "KafPathAccess.h"
-#include "MagneticNoteHostSeam.h"
 #include "Mox_Node.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
-#include "ScnStoreTools.h"
-#include "SoComputeInterfereAction.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_CompositeTextKit.h"
-#include "SoKAF_EnvelopeKit.h"
-#include "SoKAF_FeatureKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_MagneticLineKit.h"
-#include "SoKAF_NodeConnector.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
-#include "SoKAF_SymbolKit.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoComputeInterfereAction.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_FeatureKit.h"
+#include "doc/SoKAF_NodeConnector.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/MagneticNoteHostSeam.h"
+#include "pmi/SoKAF_CompositeTextKit.h"
+#include "pmi/SoKAF_EnvelopeKit.h"
+#include "pmi/SoKAF_MagneticLineKit.h"
+#include "pmi/SoKAF_SymbolKit.h"
 
 namespace {
 
