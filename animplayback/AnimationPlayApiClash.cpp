@@ -9,9 +9,9 @@
 #include "AnimationPlayApiP.h"
 #include "CCollisionManager.h"
 #include "CGraphOperation.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
+#include "core/ScnStoreTools.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace {
 

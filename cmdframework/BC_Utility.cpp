@@ -11,15 +11,15 @@
 #include <Inventor/nodes/SoIndexedLineSet.h>
 #include <Inventor/nodes/SoLineSet.h>
 
-#include "KafPathAccess.h"
 #include "Mox_CurveEntity.h"
 #include "Mox_Ellipse.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ClipLineKit.h"
-#include "SoKAF_EdgeKit.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_WireSet.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "geometry/SoKAF_ClipLineKit.h"
+#include "geometry/SoKAF_EdgeKit.h"
+#include "geometry/SoKAF_MeshKit.h"
+#include "geometry/SoKAF_WireSet.h"
 
 int BC_Utility::location2ProjectPoint(View3DInventorViewer* viewer, const SbVec2s& pos, SbVec3f& out,
                                       const SbPlane* plane) {

@@ -7,12 +7,12 @@
 #include <Inventor/nodes/SoEventCallback.h>
 #include <Inventor/sensors/SoOneShotSensor.h>
 
-#include "KafPathAccess.h"
-#include "SoCountInfoAction.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/SoCountInfoAction.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_MainDoc.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CBaseCmdObj, CMessageTarget)
 

@@ -19,7 +19,7 @@
 #include "CMessageTarget.h"
 #include "CmdFrameworkExport.h"
 #include "Mox_Types.h"
-#include "SoKAF_Value.h"
+#include "core/SoKAF_Value.h"
 
 class Mox_CurveEntity;
 class Mox_GeometryAttribute;

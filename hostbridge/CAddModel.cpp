@@ -8,8 +8,8 @@
 #include "Mox_Instance.h"
 #include "Mox_PlacementPath.h"
 #include "Mox_ProtoType.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace {
 

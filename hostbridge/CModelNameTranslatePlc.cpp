@@ -4,7 +4,7 @@
 #include "Mox_Instance.h"
 #include "Mox_ProtoType.h"
 #include "ReadablePath.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace {
 

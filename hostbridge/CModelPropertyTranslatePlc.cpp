@@ -5,7 +5,7 @@
 #include "Mox_MetaData.h"
 #include "Mox_ProtoType.h"
 #include "ReadablePath.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace {
 

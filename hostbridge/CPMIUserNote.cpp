@@ -4,15 +4,15 @@
 
 #include "CGraphOperation.h"
 #include "HostBridgeText.h"
-#include "KafPathAccess.h"
 #include "Mox_ComText.h"
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_WeldKit.h"
+#include "core/KafPathAccess.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_WeldKit.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 namespace {
 

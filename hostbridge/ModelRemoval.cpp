@@ -9,8 +9,8 @@
 #include "HostBridgeText.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Platform.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace hostbridge {
 

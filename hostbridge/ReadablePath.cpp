@@ -5,7 +5,7 @@
 #include "HostBridgeText.h"
 #include "Mox_Instance.h"
 #include "Mox_ProtoType.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace hostbridge {
 

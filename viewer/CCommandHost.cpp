@@ -26,11 +26,11 @@
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
 
 using Config = QUORIXSOFT::KOLTA::CONFIG::KoltaConfig;
 using namespace kolta::viewer;

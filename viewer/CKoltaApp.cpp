@@ -41,13 +41,13 @@
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "SceneExtInit.h"
-#include "SceneStoreInit.h"
 #include "ShellFolders.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
 #include "UiLanguage.h"
 #include "UpdateCheck.h"
 #include "View3DInventorViewer.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
 
 namespace fs = std::filesystem;
 using namespace kolta::viewer;

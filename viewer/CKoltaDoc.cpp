@@ -25,10 +25,10 @@
 #include "Mox_SafeFile.h"
 #include "Mox_UserData.h"
 #include "ShellText.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 using namespace kolta::viewer;
 namespace fs = std::filesystem;

@@ -42,12 +42,12 @@
 #include "KoltaUserParams.h"
 #include "Mox_PMI.h"
 #include "Mox_UserData.h"
-#include "SoFilledHighlightRenderAction.h"
-#include "SoHighlight.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoHighlight.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 namespace {
 

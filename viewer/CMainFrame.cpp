@@ -37,15 +37,15 @@
 #include "CStringTable.h"
 #include "CViewContext.h"
 #include "HBhvBehaviorManager.h"
-#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_State.h"
-#include "SoKAF_Value.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "core/SoKAF_Value.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
 
 using namespace kolta::viewer;
 using NS_AnimEngine::HBhvBehaviorManager;

@@ -10,10 +10,10 @@
 #include "CMessageTarget.h"
 #include "CStringTable.h"
 #include "MessageIds.h"
-#include "SoKAF_EntityKit.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeKit.h"
 #include "ViewsPaneModel.h"
+#include "core/SoKAF_EntityKit.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "CViewContext.h"
 #include "Mox_ComText.h"
 #include "Mox_PMI.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 namespace {
 

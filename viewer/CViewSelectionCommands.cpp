@@ -15,12 +15,12 @@
 #include "KoltaPrompt.h"
 #include "MessageIds.h"
 #include "Mox_PMI.h"
-#include "SoKAF_BodyKit.h"
-#include "SoKAF_EntityKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeKit.h"
+#include "core/SoKAF_EntityKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "geometry/SoKAF_BodyKit.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 namespace {
 

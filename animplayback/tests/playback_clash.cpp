@@ -8,7 +8,7 @@
 #include "AnimationPlayApi.h"
 #include "CCollisionManager.h"
 #include "CGraphOperation.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/ClashScenes.h"
 
 namespace {

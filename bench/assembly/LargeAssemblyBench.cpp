@@ -29,8 +29,8 @@
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
 #include "Mox_Platform.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_MainDoc.h"
+#include "core/ScnStoreTools.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/AssemblyTreeFixture.h"
 
 using benchprocess::Load;

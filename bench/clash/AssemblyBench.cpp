@@ -38,11 +38,11 @@
 
 #include "BenchFigures.h"
 #include "ClashBroadPhase.h"
-#include "CoinExt.h"
 #include "CoinIntersection.h"
 #include "SceneExtInit.h"
-#include "SoBrepFaceSet.h"
 #include "SoIntersectionDetectionExtAction.h"
+#include "coinext/CoinExt.h"
+#include "coinext/SoBrepFaceSet.h"
 
 namespace {
 

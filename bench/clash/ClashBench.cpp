@@ -26,11 +26,11 @@
 #include <vector>
 
 #include "BenchFigures.h"
-#include "CoinExt.h"
 #include "CoinIntersection.h"
 #include "SceneExtInit.h"
-#include "SoBrepFaceSet.h"
 #include "SoIntersectionDetectionExtAction.h"
+#include "coinext/CoinExt.h"
+#include "coinext/SoBrepFaceSet.h"
 
 namespace {
 

@@ -31,8 +31,8 @@
 #include "Mox_ProtoType.h"
 #include "PictureProgram.h"
 #include "RenderTest.h"
-#include "SoCountInfoAction.h"
-#include "SoKAF_MainDoc.h"
+#include "core/SoCountInfoAction.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace fs = std::filesystem;
 using benchprocess::Now;

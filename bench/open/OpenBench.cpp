@@ -24,13 +24,13 @@
 
 #include "BenchProcess.h"
 #include "KafBenchModel.h"
-#include "MeshTools.h"
 #include "Mox_Platform.h"
 #include "PictureProgram.h"
 #include "RenderTest.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_State.h"
 #include "StlBenchFiles.h"
+#include "core/SoKAF_State.h"
+#include "geometry/MeshTools.h"
+#include "geometry/SoKAF_MeshKit.h"
 
 using benchprocess::Load;
 using benchprocess::Now;

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "RenderTest.h"
-#include "SceneStoreInit.h"
+#include "doc/SceneStoreInit.h"
 
 namespace benchprocess {
 

@@ -30,16 +30,16 @@
 #include <string>
 #include <vector>
 
-#include "CoinExt.h"
 #include "Mox_Body.h"
 #include "Mox_Mesh_Com.h"
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
 #include "RenderTest.h"
-#include "SceneStoreInit.h"
-#include "SoCountInfoAction.h"
-#include "SoKAF_BodyKit.h"
-#include "SoKAF_State.h"
+#include "coinext/CoinExt.h"
+#include "core/SoCountInfoAction.h"
+#include "core/SoKAF_State.h"
+#include "doc/SceneStoreInit.h"
+#include "geometry/SoKAF_BodyKit.h"
 
 namespace {
 

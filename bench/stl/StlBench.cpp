@@ -33,8 +33,8 @@
 #include <string>
 #include <vector>
 
-#include "MeshTools.h"
 #include "StlBenchFiles.h"
+#include "geometry/MeshTools.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "MeshTools.h"
+#include "geometry/MeshTools.h"
 
 namespace stlbench {
 

@@ -17,10 +17,10 @@
 #include "CAssemblyDlg.h"
 #include "CAssemblyTreeSync.h"
 #include "CDragTreeCtrl.h"
-#include "KafPathAccess.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/AssemblyTreeFixture.h"
 
 namespace {

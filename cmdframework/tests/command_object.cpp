@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "CBaseCmdObj.h"
-#include "KafPathAccess.h"
-#include "SoKAF_EntityDetail.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_EntityDetail.h"
 #include "support/CmdScene.h"
 #include "support/ViewerHarness.h"
 

@@ -14,13 +14,13 @@
 
 #include "BC_Utility.h"
 #include "CBaseCmdObj.h"
-#include "KafPathAccess.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Line.h"
 #include "Mox_PolyLine.h"
-#include "SoKAF_EdgeKit.h"
-#include "SoKAF_MeshKit.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "geometry/SoKAF_EdgeKit.h"
+#include "geometry/SoKAF_MeshKit.h"
 #include "support/CmdScene.h"
 #include "support/ViewerHarness.h"
 

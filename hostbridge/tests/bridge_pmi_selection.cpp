@@ -6,9 +6,9 @@
 #include "CPMIUserNote.h"
 #include "KoltaTestBytes.h"
 #include "ModelOperate.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_WeldKit.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_WeldKit.h"
 #include "support/BridgeModels.h"
 
 using namespace bridgefx;

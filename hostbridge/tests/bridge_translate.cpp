@@ -7,7 +7,7 @@
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
 #include "Mox_ProtoType.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/BridgeModels.h"
 
 using namespace bridgefx;

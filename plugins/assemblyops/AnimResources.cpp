@@ -5,7 +5,7 @@
 #include "HBhvBehaviorManager.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Platform.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 
 bool PlanAnimResource(SoKAF_MainDoc* doc, const std::wstring& chosen, AnimResource& out) {
     Mox_DocumentManager* manager = doc ? doc->getMoxDocManager() : nullptr;

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "SoKAF_Value.h"
+#include "core/SoKAF_Value.h"
 
 namespace assemblyops {
 

@@ -17,17 +17,17 @@
 #include "CAssyDragDialog.h"
 #include "CGraphOperation.h"
 #include "CTransformEdit.h"
-#include "KafPathAccess.h"
 #include "Mox_Instance.h"
 #include "Mox_Platform.h"
-#include "SoBrepFaceSet.h"
 #include "SoDraggerPackKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
 #include "SoTranslate1DraggerExt.h"
 #include "VArray.h"
 #include "View3DInventorViewer.h"
+#include "coinext/SoBrepFaceSet.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::CAnimEngineManager;

@@ -17,11 +17,11 @@
 #include "CGraphOperation.h"
 #include "CTransformEdit.h"
 #include "IsNumberString.h"
-#include "KafPathAccess.h"
 #include "SoCenterballDragger2.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include "CRecCameraCmd.h"
 #include "CTransformEdit.h"
 #include "HBhvBehaviorManager.h"
-#include "KafPathAccess.h"
 #include "Mox_Platform.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::HPoint;

@@ -12,7 +12,7 @@
 #include "CMessageTarget.h"
 #include "HBhvBehaviorManager.h"
 #include "MessageIds.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 
 using NS_AnimEngine::HBhvBehaviorManager;
 

@@ -9,7 +9,7 @@
 #include "CHeightLightRecDialog.h"
 #include "HBhvBehaviorManager.h"
 #include "RecTargets.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::CAnimEngineManager;

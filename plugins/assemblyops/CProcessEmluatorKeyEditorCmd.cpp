@@ -7,7 +7,7 @@
 #include "CAnimEngineManager.h"
 #include "CGraphOperation.h"
 #include "CProcessEmluatorKeyEditorDialog.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 
 using NS_AnimEngine::CAnimEngineManager;
 

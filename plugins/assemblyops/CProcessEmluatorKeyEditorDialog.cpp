@@ -34,15 +34,15 @@
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
 #include "HIOManager.h"
-#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "MessageIds.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::CAnimEngineManager;

@@ -14,8 +14,8 @@
 #include "CAnimationAPI.h"
 #include "CGraphOperation.h"
 #include "HBhvBehaviorManager.h"
-#include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
+#include "doc/SoKAF_MainDoc.h"
 
 using NS_AnimEngine::CAnimationAPI;
 

@@ -14,18 +14,18 @@
 
 #include "AssemblyOpsCmd.h"
 #include "CGraphOperation.h"
-#include "KafPathAccess.h"
 #include "Mox_GeometryAttribute.h"
 #include "SoCenterballDragger2.h"
 #include "SoDraggerPackKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_EdgeSetKit.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_FaceSetKit.h"
-#include "SoKAF_MainDoc.h"
 #include "SoRotateCylindricalDraggerExt.h"
 #include "SoTranslate1DraggerExt.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_EdgeSetKit.h"
+#include "geometry/SoKAF_FaceSetKit.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 
 #include "CAnimationAPI.h"
 #include "CGraphOperation.h"
-#include "KafPathAccess.h"
 #include "Mox_Platform.h"
-#include "SoKAF_2dEntityKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_ImageKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
+#include "core/KafPathAccess.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_2dEntityKit.h"
+#include "pmi/SoKAF_FdtKit.h"
+#include "pmi/SoKAF_ImageKit.h"
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::HPoint;

@@ -5,7 +5,7 @@
 #include "CAnimationAPI.h"
 #include "CProcessEmluatorKeyEditorDialog.h"
 #include "KoltaPrompt.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 
 using NS_AnimEngine::CAnimationAPI;
 

@@ -7,7 +7,7 @@
 #include "CCollisionManager.h"
 #include "CGraphOperation.h"
 #include "ClashWidgets.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 
 CCollisionIgnoreDialog::CCollisionIgnoreDialog(SoKAF_MainDoc* selectionDoc, SoKAF_MainDoc*,
                                                CCollisionManager* engine)

@@ -11,9 +11,9 @@
 #include "CCollisionOptionDialog.h"
 #include "CGraphOperation.h"
 #include "ClashWidgets.h"
-#include "KafPathAccess.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
+#include "core/KafPathAccess.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "CMessageTarget.h"
 #include "CmdPluginHelpers.h"
 #include "KoltaPrompt.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CCollisionOptionCmd, CBaseCmdObj)
 

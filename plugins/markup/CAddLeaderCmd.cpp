@@ -11,15 +11,15 @@
 
 #include "BC_Utility.h"
 #include "CDimSymUitity.h"
-#include "KafPathAccess.h"
 #include "MessageIds.h"
 #include "Mox_PMI.h"
-#include "SoKAF_2dEntityKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_LeaderKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_SymbolKit.h"
-#include "SoKAF_Value.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_Value.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "pmi/SoKAF_2dEntityKit.h"
+#include "pmi/SoKAF_FdtKit.h"
+#include "pmi/SoKAF_LeaderKit.h"
+#include "pmi/SoKAF_SymbolKit.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CAddLeaderCmd, CBaseCmdObj)
 

@@ -4,15 +4,15 @@
 #include <Inventor/events/SoEvent.h>
 #include <Inventor/nodes/SoEventCallback.h>
 
-#include "KafPathAccess.h"
 #include "MarkupTools.h"
 #include "Mox_Line.h"
 #include "Mox_PMI.h"
 #include "PmiAngleBuilder.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_Marker.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_Marker.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CAngleDimCreCmd, CBaseCmdObj)
 

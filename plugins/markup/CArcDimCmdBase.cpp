@@ -4,14 +4,14 @@
 #include <Inventor/events/SoEvent.h>
 #include <Inventor/nodes/SoEventCallback.h>
 
-#include "KafPathAccess.h"
 #include "MarkupTools.h"
 #include "Mox_CurveEntity.h"
 #include "Mox_PMI.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_Marker.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_Marker.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 namespace {
 

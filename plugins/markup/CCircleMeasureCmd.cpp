@@ -10,11 +10,11 @@
 #include "MarkupTools.h"
 #include "Mox_Ellipse.h"
 #include "Mox_PMI.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_Marker.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_Marker.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 #include <QWidget>
 
 #include "CSymbolDlg.h"
-#include "KafPathAccess.h"
 #include "MeasureCmdCommon.h"
 #include "MessageIds.h"
 #include "Mox_ComText.h"
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_Value.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_Value.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CEditNote3DCmd, CBaseCmdObj)
 

@@ -7,16 +7,16 @@
 
 #include "CMathGeolib.h"
 #include "CMathVector.h"
-#include "KafPathAccess.h"
 #include "MarkupTools.h"
 #include "Mox_GeometryAttribute.h"
 #include "Mox_Line.h"
 #include "Mox_PMI.h"
 #include "PmiMeasureBuilder.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_Marker.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_Marker.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "MarkupMessages.h"
 #include "MessageIds.h"
 #include "SealThumbnail.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_Value.h"
 #include "View3DInventorViewer.h"
+#include "core/SoKAF_Value.h"
+#include "doc/SoKAF_NodeKit.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CInsertSealCmd, CBaseCmdObj)
 

@@ -5,12 +5,12 @@
 #include <Inventor/events/SoEvent.h>
 #include <Inventor/nodes/SoEventCallback.h>
 
-#include "KafPathAccess.h"
 #include "MarkupTools.h"
 #include "Mox_Line.h"
 #include "Mox_PMI.h"
 #include "PmiMeasureBuilder.h"
-#include "SoKAF_FdtKit.h"
+#include "core/KafPathAccess.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CLinLenDimCreCmd, CBaseCmdObj)
 

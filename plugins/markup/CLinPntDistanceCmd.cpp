@@ -7,13 +7,13 @@
 
 #include "CMathGeolib.h"
 #include "CMathVector.h"
-#include "KafPathAccess.h"
 #include "MarkupTools.h"
 #include "Mox_Line.h"
 #include "Mox_PMI.h"
 #include "PmiMeasureBuilder.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_FdtKit.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CLinPntDistanceCmd, CBaseCmdObj)
 

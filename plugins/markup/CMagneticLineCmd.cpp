@@ -12,20 +12,20 @@
 
 #include "CMagneticLinePropertyDlg.h"
 #include "CPointMarker.h"
-#include "KafPathAccess.h"
 #include "MarkupMessages.h"
 #include "MessageIds.h"
 #include "Mox_Feat.h"
 #include "Mox_FeatMagneticLine.h"
 #include "Mox_Node.h"
 #include "Mox_ProtoType.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MagneticLineKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
-#include "SoKAF_Value.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "core/SoKAF_Value.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_MagneticLineKit.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CMagneticLineCmd, CBaseCmdObj)
 KOLTA_IMPLEMENT_DYNCREATE(CMagneticLinePropertySetCmd, CBaseCmdObj)

@@ -13,7 +13,7 @@
 #include "CBaseCmdObj.h"
 #include "KoltaPrompt.h"
 #include "MarkupMessages.h"
-#include "SoKAF_Value.h"
+#include "core/SoKAF_Value.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "Mox_Line.h"
 #include "Mox_PMI.h"
 #include "PmiMeasureBuilder.h"
-#include "ScnStoreTools.h"
+#include "core/ScnStoreTools.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CMeasureAxToAxCmd, CBaseCmdObj)
 

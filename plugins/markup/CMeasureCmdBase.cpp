@@ -10,14 +10,14 @@
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
 #include "PmiMeasureBuilder.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_Marker.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "geometry/SoKAF_Marker.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 CMeasureCmdBase::CMeasureCmdBase(int filter, UINT firstTip)
     : m_nFilter(filter), m_nFirstTip(firstTip), m_pRecord(new MeasureCmdRecord) {

@@ -8,12 +8,12 @@
 #include "CStringTable.h"
 #include "KoltaPrompt.h"
 #include "MessageIds.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_Value.h"
-#include "UserNoteGroup.h"
-#include "UserNoteXml.h"
 #include "View3DInventorViewer.h"
+#include "core/SoKAF_Value.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "pmi/UserNoteGroup.h"
+#include "pmi/UserNoteXml.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(ExportUserNode, CBaseCmdObj)
 KOLTA_IMPLEMENT_DYNCREATE(CImportNoteCmd, CBaseCmdObj)

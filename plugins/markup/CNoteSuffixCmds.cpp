@@ -9,7 +9,6 @@
 #include <QPushButton>
 
 #include "CGraphOperation.h"
-#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "MarkupMessages.h"
 #include "MarkupTools.h"
@@ -19,12 +18,13 @@
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
-#include "SoKAF_Value.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_State.h"
+#include "core/SoKAF_Value.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CNoteSuffixAddCmd, CBaseCmdObj)
 KOLTA_IMPLEMENT_DYNCREATE(CNoteSuffixEditCmd, CBaseCmdObj)

@@ -15,7 +15,7 @@
 #include "Mox_Leader.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
-#include "SoKAF_Value.h"
+#include "core/SoKAF_Value.h"
 
 namespace {
 

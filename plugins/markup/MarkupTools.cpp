@@ -16,7 +16,6 @@
 
 #include "CMathGeolib.h"
 #include "CMathVector.h"
-#include "KafPathAccess.h"
 #include "Mox_Ellipse.h"
 #include "Mox_GeometryAttribute.h"
 #include "Mox_Line.h"
@@ -25,11 +24,12 @@
 #include "Mox_PMI.h"
 #include "Mox_Platform.h"
 #include "PmiAnnotationPlane.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_NodeKit.h"
-#include "UserNoteGroup.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/UserNoteGroup.h"
 
 namespace {
 

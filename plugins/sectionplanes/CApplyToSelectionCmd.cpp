@@ -5,16 +5,16 @@
 #include <algorithm>
 
 #include "CGraphOperation.h"
-#include "KafPathAccess.h"
 #include "Mox_Node.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_Platform.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeConnector.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeConnector.h"
+#include "doc/SoKAF_NodeKit.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CApplyToSelectionCmd, CBaseCmdObj)
 

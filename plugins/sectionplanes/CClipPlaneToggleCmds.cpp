@@ -5,10 +5,10 @@
 #include "Mox_PlaneSurface.h"
 #include "Mox_View.h"
 #include "SectionPlanesParams.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CClipPlaneCuttingCmd, CBaseCmdObj)
 KOLTA_IMPLEMENT_DYNCREATE(CClipPlaneCappingCmd, CClipPlaneCuttingCmd)

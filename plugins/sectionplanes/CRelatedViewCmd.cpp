@@ -11,10 +11,10 @@
 #include "Mox_View.h"
 #include "SectionPlanesParams.h"
 #include "SectionPlanesStrings.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeKit.h"
 #include "View3DInventorViewer.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CRelatedViewCmd, CBaseCmdObj)
 

@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "CGraphOperation.h"
-#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "MessageIds.h"
 #include "Mox_GeometryAttribute.h"
@@ -20,14 +19,15 @@
 #include "Mox_View.h"
 #include "SectionPlanesParams.h"
 #include "SectionPlanesStrings.h"
-#include "SoFiltPinBoundingBoxAction.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "coinext/SoFiltPinBoundingBoxAction.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CSectionPlanesCreCmd, CBaseCmdObj)
 

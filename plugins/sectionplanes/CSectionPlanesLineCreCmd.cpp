@@ -8,14 +8,14 @@
 #include "Mox_LineSet.h"
 #include "Mox_Node.h"
 #include "Mox_ProtoType.h"
-#include "ScnStoreTools.h"
 #include "SectionPlanesParams.h"
 #include "SectionPlanesStrings.h"
-#include "SoCreateClipLineAction.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeKit.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoCreateClipLineAction.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CSectionPlanesLineCreCmd, CBaseCmdObj)
 

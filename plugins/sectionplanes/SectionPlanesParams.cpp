@@ -2,9 +2,9 @@
 
 #include <Inventor/SoPath.h>
 
-#include "KafPathAccess.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
+#include "core/KafPathAccess.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
 
 HWND sectionplanes::MainWindow(const CBaseCmdObj& cmd) {
     CMessageTarget* manager = CMessageTarget::FromHandle(cmd.GetParent());

@@ -4,7 +4,7 @@
 
 #include "CBaseCmdObj.h"
 #include "Mox_Types.h"
-#include "SoKAF_Value.h"
+#include "core/SoKAF_Value.h"
 
 class SoKAF_ModelDisplay;
 

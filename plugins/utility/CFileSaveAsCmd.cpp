@@ -19,10 +19,8 @@
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
 #include "CGraphOperation.h"
-#include "KafPathAccess.h"
 #include "KoltaFileFilters.h"
 #include "KoltaPrompt.h"
-#include "MeshTools.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
 #include "Mox_GlobalIDManager.h"
@@ -32,11 +30,13 @@
 #include "Mox_ProtoType.h"
 #include "Mox_SaveNames.h"
 #include "Mox_Utility.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoMoxMCSerializeAction.h"
 #include "UtilityStrings.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoMoxMCSerializeAction.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/MeshTools.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CFileSaveAsCmd, CBaseCmdObj)
 

@@ -14,17 +14,17 @@
 
 #include "ClashMemory.h"
 #include "CollisionShowBackup.h"
-#include "KafPathAccess.h"
 #include "MemoryFigures.h"
-#include "SoComputeInterfereAction.h"
-#include "SoKAF_2dEntityKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_EdgeKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_ShellKit.h"
-#include "SoKAF_TextKit.h"
-#include "SoKAF_WireSet.h"
+#include "core/KafPathAccess.h"
+#include "doc/SoComputeInterfereAction.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "geometry/SoKAF_EdgeKit.h"
+#include "geometry/SoKAF_ShellKit.h"
+#include "geometry/SoKAF_WireSet.h"
+#include "pmi/SoKAF_2dEntityKit.h"
+#include "pmi/SoKAF_TextKit.h"
 
 namespace {
 

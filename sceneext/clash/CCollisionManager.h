@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "MeshTools.h"
 #include "PlatformTypes.h"
 #include "SceneExtExport.h"
 #include "SoIntersectionDetectionExtAction.h"
+#include "geometry/MeshTools.h"
 
 class SoFullPath;
 class SoNode;

@@ -8,9 +8,9 @@
 #include <set>
 
 #include "CCollisionManager.h"
-#include "CTriangleMesh.h"
-#include "KafPathAccess.h"
 #include "SbTri3f.h"
+#include "core/KafPathAccess.h"
+#include "geometry/CTriangleMesh.h"
 
 namespace {
 

@@ -28,10 +28,10 @@
 #include <vector>
 
 #include "ClashMemory.h"
-#include "MeshTools.h"
 #include "SbTri3f.h"
-#include "SoBrepFaceSet.h"
 #include "TriangleOctree.h"
+#include "coinext/SoBrepFaceSet.h"
+#include "geometry/MeshTools.h"
 
 namespace {
 

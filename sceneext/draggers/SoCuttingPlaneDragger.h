@@ -4,7 +4,7 @@
 #include <Inventor/fields/SoSFVec3f.h>
 
 #include "SceneExtExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 class SbLineProjector;
 class SbPlaneProjector;

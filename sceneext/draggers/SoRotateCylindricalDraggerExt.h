@@ -3,7 +3,7 @@
 #include <Inventor/draggers/SoRotateCylindricalDragger.h>
 
 #include "SceneExtExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 // Coin's SoRotateCylindricalDragger (rotation about its local y axis), drawn and picked in front of the
 // scene.

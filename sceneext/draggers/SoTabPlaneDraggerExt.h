@@ -5,7 +5,7 @@
 #include <Inventor/fields/SoSFVec2f.h>
 
 #include "SceneExtExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 // Coin's tab-plane dragger with a placement matrix between the motion matrix and the geometry,
 // scale tabs of a constant screen width outside the plane's border, and an optional pin that keeps

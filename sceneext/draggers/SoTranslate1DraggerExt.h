@@ -3,7 +3,7 @@
 #include <Inventor/draggers/SoTranslate1Dragger.h>
 
 #include "SceneExtExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 // Coin's SoTranslate1Dragger (translation along its local x axis), drawn and picked in front of the scene.
 class SCENEEXT_API SoTranslate1DraggerExt : public SoTranslate1Dragger {

@@ -3,7 +3,7 @@
 #include <Inventor/manips/SoClipPlaneManip.h>
 
 #include "SceneExtExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 // A clip-plane manipulator moved by an SoCuttingPlaneDragger. Not registered by initSceneExtClass;
 // its initClass registers the dragger as well.

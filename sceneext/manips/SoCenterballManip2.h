@@ -3,7 +3,7 @@
 #include <Inventor/manips/SoTransformManip.h>
 
 #include "SceneExtExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 class SoSensor;
 

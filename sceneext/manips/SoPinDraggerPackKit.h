@@ -4,7 +4,7 @@
 #include <Inventor/nodekits/SoBaseKit.h>
 
 #include "SceneExtExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 class SoDragger;
 

@@ -3,7 +3,7 @@
 #include <Inventor/nodes/SoTransform.h>
 
 #include "SceneExtExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 // A transform that turns its children to face the viewer: at every rendering its rotation becomes
 // the one that cancels the accumulated model and view rotation, worked out from the traversal's

@@ -23,7 +23,7 @@
 
 #include "Mox_PMITypes.h"
 #include "SceneExtExport.h"
-#include "SoKAF_SearchAction.h"
+#include "core/SoKAF_SearchAction.h"
 
 class Mox_PMI;
 class SbPlane;

@@ -7,16 +7,16 @@
 
 #include "CGraphOperation.h"
 #include "CGraphOperationP.h"
-#include "ComponentKitLookup.h"
-#include "KafPathAccess.h"
 #include "Mox_Node.h"
 #include "Mox_PlacementPath.h"
 #include "Mox_Platform.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "doc/ComponentKitLookup.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
 
 SoKAF_MainDoc* CGraphOperation::m_pActiveMainDocKit = nullptr;
 SoNode* CGraphOperation::m_pActiveSceneGraph = nullptr;

@@ -5,14 +5,14 @@
 
 #include <array>
 
-#include "KafPathAccess.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_GetMatrixAction.h"
-#include "SoKAF_MagneticLineKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_State.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_GetMatrixAction.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "pmi/SoKAF_FdtKit.h"
+#include "pmi/SoKAF_MagneticLineKit.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "KafPathAccess.h"
 #include "Mox_GeometryAttribute.h"
 #include "PickPaths.h"
-#include "SoKAF_ClipLineKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_EdgeKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
 #include "SoKAF_Tracker.h"
-#include "SoKAF_WireSet.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_ClipLineKit.h"
+#include "geometry/SoKAF_EdgeKit.h"
+#include "geometry/SoKAF_WireSet.h"
 
 namespace {
 

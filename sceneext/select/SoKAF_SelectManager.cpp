@@ -3,16 +3,16 @@
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoHandleEventAction.h>
 
-#include "KafPathAccess.h"
 #include "PickPaths.h"
-#include "SoKAF_BodyKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_PntMarkerKit.h"
-#include "SoKAF_State.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "geometry/SoKAF_BodyKit.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "geometry/SoKAF_MeshKit.h"
+#include "geometry/SoKAF_PntMarkerKit.h"
 
 class SoKAF_SelectManagerP {
 public:

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "ClashMemory.h"
-#include "CoinExt.h"
 #include "SbTri3f.h"
 #include "SceneExtInit.h"
-#include "SoBrepFaceSet.h"
 #include "SoIntersectionDetectionExtAction.h"
+#include "coinext/CoinExt.h"
+#include "coinext/SoBrepFaceSet.h"
 
 namespace {
 

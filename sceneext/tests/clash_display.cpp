@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "CCollisionManager.h"
-#include "KafPathAccess.h"
 #include "RenderTest.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
 #include "support/ClashScenes.h"
 
 namespace {

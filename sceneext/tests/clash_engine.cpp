@@ -16,10 +16,10 @@
 
 #include "CCollisionManager.h"
 #include "CMessageTarget.h"
-#include "KafPathAccess.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/ClashScenes.h"
 
 // The engine's private steps of the interference volume.

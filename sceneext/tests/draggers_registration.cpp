@@ -15,12 +15,12 @@
 
 #include "CuttingPlaneManip.h"
 #include "SceneExtInit.h"
-#include "SceneStoreInit.h"
 #include "SoCenterballDragger2.h"
 #include "SoCuttingPlaneDragger.h"
 #include "SoDraggerPackKit.h"
 #include "SoPinDraggerPackKit.h"
 #include "SoTabPlaneDraggerExt.h"
+#include "doc/SceneStoreInit.h"
 #include "support/DraggerScenes.h"
 
 namespace {

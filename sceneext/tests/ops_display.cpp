@@ -16,7 +16,6 @@
 #include <string>
 
 #include "CGraphOperation.h"
-#include "KafPathAccess.h"
 #include "KoltaTestBytes.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Node.h"
@@ -24,13 +23,14 @@
 #include "Mox_Picture.h"
 #include "Mox_ProtoType.h"
 #include "RenderTest.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_ImageKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
-#include "SoMoxMCSerializeAction.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "core/SoMoxMCSerializeAction.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_FdtKit.h"
+#include "pmi/SoKAF_ImageKit.h"
 #include "support/OpsAssembly.h"
 
 namespace {

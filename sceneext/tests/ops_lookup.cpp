@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "CGraphOperation.h"
-#include "KafPathAccess.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
+#include "core/KafPathAccess.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
 #include "support/OpsAssembly.h"
 
 namespace {

@@ -14,19 +14,19 @@
 #include <map>
 #include <string>
 
-#include "KafPathAccess.h"
 #include "PickObjectData.h"
 #include "PickPaths.h"
 #include "SnappingFilter.h"
-#include "SoKAF_BodyKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_PntMarkerKit.h"
 #include "SoKAF_SelectManager.h"
-#include "SoKAF_State.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "geometry/SoKAF_BodyKit.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "geometry/SoKAF_MeshKit.h"
+#include "geometry/SoKAF_PntMarkerKit.h"
 #include "support/DraggerScenes.h"
 #include "support/SelectScenes.h"
 

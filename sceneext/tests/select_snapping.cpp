@@ -15,16 +15,16 @@
 #include <memory>
 #include <string>
 
-#include "KafPathAccess.h"
 #include "Mox_GeometryAttribute.h"
 #include "RenderTest.h"
 #include "SnappingFilter.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_EdgeKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
 #include "SoKAF_Tracker.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "geometry/SoKAF_EdgeKit.h"
 #include "support/DraggerScenes.h"
 #include "support/SelectScenes.h"
 

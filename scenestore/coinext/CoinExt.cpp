@@ -1,13 +1,13 @@
-#include "CoinExt.h"
+#include "coinext/CoinExt.h"
 
-#include "SoBrepFaceSet.h"
-#include "SoClip2DElement.h"
-#include "SoClipPickElement.h"
-#include "SoFace2DSet.h"
-#include "SoFiltPinBoundingBoxAction.h"
-#include "SoLine2DSet.h"
-#include "SoOffsetText2.h"
-#include "SoScreenSet.h"
+#include "coinext/SoBrepFaceSet.h"
+#include "coinext/SoClip2DElement.h"
+#include "coinext/SoClipPickElement.h"
+#include "coinext/SoFace2DSet.h"
+#include "coinext/SoFiltPinBoundingBoxAction.h"
+#include "coinext/SoLine2DSet.h"
+#include "coinext/SoOffsetText2.h"
+#include "coinext/SoScreenSet.h"
 
 void initCoinExtClass() {
     // Elements before the action and nodes that enable or read them; parents before children.

@@ -1,4 +1,4 @@
-#include "ScreenSpace.h"
+#include "coinext/ScreenSpace.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/elements/SoClipPlaneElement.h>

@@ -1,4 +1,4 @@
-#include "SoBrepFaceSet.h"
+#include "coinext/SoBrepFaceSet.h"
 
 SO_NODE_SOURCE(SoBrepFaceSet);
 

@@ -1,4 +1,4 @@
-#include "SoClip2DElement.h"
+#include "coinext/SoClip2DElement.h"
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/misc/SoState.h>

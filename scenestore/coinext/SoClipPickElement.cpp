@@ -1,4 +1,4 @@
-#include "SoClipPickElement.h"
+#include "coinext/SoClipPickElement.h"
 
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/elements/SoClipPlaneElement.h>

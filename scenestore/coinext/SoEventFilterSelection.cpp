@@ -1,4 +1,4 @@
-#include "SoEventFilterSelection.h"
+#include "coinext/SoEventFilterSelection.h"
 
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoHandleEventAction.h>

@@ -1,4 +1,4 @@
-#include "SoFace2DSet.h"
+#include "coinext/SoFace2DSet.h"
 
 SO_NODE_SOURCE(SoFace2DSet);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoScreenSet.h"
+#include "coinext/SoScreenSet.h"
 
 // Filled convex polygons in screen space (see SoScreenSet); numVertices gives the points of each
 // polygon. A pick inside a polygon reports an SoFaceDetail with the polygon as face index.

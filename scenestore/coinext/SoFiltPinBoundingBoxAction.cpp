@@ -1,4 +1,4 @@
-#include "SoFiltPinBoundingBoxAction.h"
+#include "coinext/SoFiltPinBoundingBoxAction.h"
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoRayPickAction.h>

@@ -1,4 +1,4 @@
-#include "SoLine2DSet.h"
+#include "coinext/SoLine2DSet.h"
 
 SO_NODE_SOURCE(SoLine2DSet);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoScreenSet.h"
+#include "coinext/SoScreenSet.h"
 
 // Polylines in screen space (see SoScreenSet); numVertices gives the points of each polyline.
 // A pick reports an SoLineDetail with the polyline as line index and the segment as part index.

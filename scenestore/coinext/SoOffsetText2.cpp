@@ -1,4 +1,4 @@
-#include "SoOffsetText2.h"
+#include "coinext/SoOffsetText2.h"
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
@@ -7,8 +7,8 @@
 #include <Inventor/misc/SoState.h>
 #include <Inventor/system/gl.h>
 
-#include "ScreenSpace.h"
-#include "SoClip2DElement.h"
+#include "coinext/ScreenSpace.h"
+#include "coinext/SoClip2DElement.h"
 
 SO_NODE_SOURCE(SoOffsetText2);
 

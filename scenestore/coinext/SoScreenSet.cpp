@@ -1,4 +1,4 @@
-#include "SoScreenSet.h"
+#include "coinext/SoScreenSet.h"
 
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/SoPrimitiveVertex.h>
@@ -18,8 +18,8 @@
 
 #include <cmath>
 
-#include "ScreenSpace.h"
-#include "SoFiltPinBoundingBoxAction.h"
+#include "coinext/ScreenSpace.h"
+#include "coinext/SoFiltPinBoundingBoxAction.h"
 
 using coinext::ScreenView;
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "KafPathAccess.h"
-#include "SoKAF_ComponentKit.h"
+#include "core/KafPathAccess.h"
+#include "doc/SoKAF_ComponentKit.h"
 
 // Kinds of component kit (its typeEnum).
 enum KafComponentKind {

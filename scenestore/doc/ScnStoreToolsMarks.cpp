@@ -6,13 +6,13 @@
 
 #include "CMathGeolib.h"
 #include "CMathVector.h"
-#include "KafMarkerHooks.h"
 #include "Mox_CurveEntity.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Line.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_NodeKit.h"
+#include "core/KafMarkerHooks.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "doc/SoKAF_NodeKit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SoComputeInterfereAction.h"
+#include "doc/SoComputeInterfereAction.h"
 
 #include <Inventor/SoFullPath.h>
 #include <Inventor/actions/SoSearchAction.h>
@@ -10,12 +10,12 @@
 
 #include <cmath>
 
-#include "ComponentKitLookup.h"
-#include "KafActionDispatch.h"
-#include "KafPathAccess.h"
-#include "MeshTools.h"
 #include "Mox_PlacementPath.h"
 #include "Mox_Platform.h"
+#include "core/KafActionDispatch.h"
+#include "core/KafPathAccess.h"
+#include "doc/ComponentKitLookup.h"
+#include "geometry/MeshTools.h"
 
 KAF_ACTION_SOURCE(SoComputeInterfereAction);
 

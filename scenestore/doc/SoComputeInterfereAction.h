@@ -9,7 +9,7 @@
 
 #include "Mox_Types.h"
 #include "SceneStoreExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 class SoFullPath;
 class SoPathList;

@@ -1,4 +1,4 @@
-#include "SoHighlight.h"
+#include "doc/SoHighlight.h"
 
 #include <Inventor/C/tidbits.h>
 #include <Inventor/SoPickedPoint.h>
@@ -18,15 +18,15 @@
 
 #include <algorithm>
 
-#include "KafPathAccess.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeConnector.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
-#include "SoKAF_StateElement.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_State.h"
+#include "core/SoKAF_StateElement.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeConnector.h"
+#include "doc/SoKAF_NodeKit.h"
 
 namespace {
 

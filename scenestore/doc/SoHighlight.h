@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "SceneStoreExport.h"
-#include "SoEventFilterSelection.h"
-#include "SoFilledHighlightRenderAction.h"
-#include "SoKAF_Macros.h"
+#include "coinext/SoEventFilterSelection.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "core/SoKAF_Macros.h"
 
 class SoCallbackList;
 class SoSearchAction;

@@ -1,4 +1,4 @@
-#include "SoKAF_ComponentKit.h"
+#include "doc/SoKAF_ComponentKit.h"
 
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodekits/SoNodeKitListPart.h>
@@ -13,14 +13,14 @@
 #include <cstring>
 #include <set>
 
-#include "KafProgramLog.h"
 #include "Mox_Instance.h"
 #include "Mox_ProtoType.h"
-#include "SoKAF_ComponentKitP.h"
-#include "SoKAF_EntityKit.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_ProFeatureKit.h"
-#include "SoKAF_State.h"
+#include "core/KafProgramLog.h"
+#include "core/SoKAF_EntityKit.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKitP.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "doc/SoKAF_ProFeatureKit.h"
 
 namespace {
 

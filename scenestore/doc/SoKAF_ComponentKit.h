@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-#include "SoKAF_DocElementKit.h"
+#include "doc/SoKAF_DocElementKit.h"
 
 class Mox_Instance;
 class Mox_Node;

@@ -7,17 +7,17 @@
 #include <cmath>
 #include <vector>
 
-#include "KafMetaDataAttribute.h"
-#include "KafProgramLog.h"
 #include "Mox_ComponentFeature.h"
 #include "Mox_Instance.h"
 #include "Mox_MetaData.h"
 #include "Mox_ProtoType.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_ComponentKitP.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_ProFeatureKit.h"
-#include "SoKAF_State.h"
+#include "core/KafMetaDataAttribute.h"
+#include "core/KafProgramLog.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_ComponentKitP.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "doc/SoKAF_ProFeatureKit.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The component kit of an STL file: one mesh kit per STL mesh among its temporary entities.
 
-#include "MeshTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MeshKit.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "geometry/MeshTools.h"
+#include "geometry/SoKAF_MeshKit.h"
 
 int SoKAF_ComponentKit::serializeFromSTL(std::vector<_stlMesh>& meshes) {
     if (meshes.empty()) return -1;

@@ -26,7 +26,6 @@
 
 #include <string>
 
-#include "KafPathAccess.h"
 #include "Mox_File.h"
 #include "Mox_Instance.h"
 #include "Mox_Node.h"
@@ -34,18 +33,19 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
-#include "SoCountInfoAction.h"
-#include "SoCreateClipLineAction.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_ComponentKitP.h"
-#include "SoKAF_EntityKit.h"
-#include "SoKAF_GetMatrixAction.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
-#include "SoKAF_StateElement.h"
-#include "SoMoxMCSerializeAction.h"
-#include "UserNoteGroup.h"
+#include "core/KafPathAccess.h"
+#include "core/SoCountInfoAction.h"
+#include "core/SoCreateClipLineAction.h"
+#include "core/SoKAF_EntityKit.h"
+#include "core/SoKAF_GetMatrixAction.h"
+#include "core/SoKAF_State.h"
+#include "core/SoKAF_StateElement.h"
+#include "core/SoMoxMCSerializeAction.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_ComponentKitP.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/UserNoteGroup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SoKAF_DocElementKit.h"
+#include "doc/SoKAF_DocElementKit.h"
 
 #include <Inventor/C/threads/mutex.h>
 #include <Inventor/C/threads/storage.h>
@@ -18,10 +18,10 @@
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoTransform.h>
 
-#include "SoCreateClipLineAction.h"
-#include "SoFilledHighlightRenderAction.h"
-#include "SoFiltPinBoundingBoxAction.h"
-#include "SoKAF_InfoKit.h"
+#include "coinext/SoFiltPinBoundingBoxAction.h"
+#include "core/SoCreateClipLineAction.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "core/SoKAF_InfoKit.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "SoKAF_Layer.h"
+#include "doc/SoKAF_Layer.h"
 
 #include <Inventor/nodes/SoSelection.h>
 
 #include "Mox_Layer.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_EntityKit.h"
-#include "SoKAF_NodeKit.h"
+#include "core/SoKAF_EntityKit.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_NodeKit.h"
 
 class SoKAF_LayerP {
 public:

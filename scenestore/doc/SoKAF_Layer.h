@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "SoKAF_BaseKit.h"
+#include "core/SoKAF_BaseKit.h"
 
 class Mox_Layer;
 class SoKAF_ComponentKit;

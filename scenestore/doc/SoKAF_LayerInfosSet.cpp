@@ -1,7 +1,7 @@
-#include "SoKAF_LayerInfosSet.h"
+#include "doc/SoKAF_LayerInfosSet.h"
 
 #include "Mox_LayerInfosSet.h"
-#include "SoKAF_Layer.h"
+#include "doc/SoKAF_Layer.h"
 
 class SoKAF_LayerInfosSetP {
 public:

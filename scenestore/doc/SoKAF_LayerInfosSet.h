@@ -2,7 +2,7 @@
 
 #include <Inventor/fields/SoMFNode.h>
 
-#include "SoKAF_BaseKit.h"
+#include "core/SoKAF_BaseKit.h"
 
 class Mox_LayerInfosSet;
 class SoKAF_ComponentKit;

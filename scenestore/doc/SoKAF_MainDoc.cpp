@@ -1,4 +1,4 @@
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
@@ -16,22 +16,22 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "KafProgramLog.h"
-#include "MeshTools.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_LogFileEx.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
-#include "ScnStoreTools.h"
-#include "SoHighlight.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_DocElementKit.h"
-#include "SoKAF_EntityKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_State.h"
-#include "SoKAF_StateElement.h"
-#include "SoKAF_Value.h"
-#include "SoMoxMCSerializeAction.h"
+#include "core/KafProgramLog.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_EntityKit.h"
+#include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_State.h"
+#include "core/SoKAF_StateElement.h"
+#include "core/SoKAF_Value.h"
+#include "core/SoMoxMCSerializeAction.h"
+#include "doc/SoHighlight.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_DocElementKit.h"
+#include "geometry/MeshTools.h"
 
 class SoKAF_MainDocP {
 public:

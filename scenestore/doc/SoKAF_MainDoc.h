@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "SoEventFilterSelection.h"
-#include "SoKAF_BaseKit.h"
+#include "coinext/SoEventFilterSelection.h"
+#include "core/SoKAF_BaseKit.h"
 
 class Mox_DocumentManager;
 class Mox_LogFileEx;

@@ -1,4 +1,4 @@
-#include "SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_ModelDisplay.h"
 
 #include <Inventor/SbLine.h>
 #include <Inventor/SbMatrix.h>
@@ -17,19 +17,19 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 
 #include "CMathTransform.h"
-#include "KafPayloadKitHooks.h"
-#include "KafVertexProperty.h"
 #include "Mox_Camera.h"
 #include "Mox_Node.h"
 #include "Mox_PlaneSurface.h"
 #include "Mox_View.h"
-#include "ScreenSpace.h"
-#include "SoClipPickElement.h"
-#include "SoFilledHighlightRenderAction.h"
-#include "SoFiltPinBoundingBoxAction.h"
-#include "SoKAF_ClipDepthKit.h"
-#include "SoKAF_ModelDisplayP.h"
-#include "SoKAF_NodeKit.h"
+#include "coinext/KafVertexProperty.h"
+#include "coinext/ScreenSpace.h"
+#include "coinext/SoClipPickElement.h"
+#include "coinext/SoFiltPinBoundingBoxAction.h"
+#include "core/KafPayloadKitHooks.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "doc/SoKAF_ClipDepthKit.h"
+#include "doc/SoKAF_ModelDisplayP.h"
+#include "doc/SoKAF_NodeKit.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "Mox_Types.h"
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 class Mox_Camera;
 class Mox_View;

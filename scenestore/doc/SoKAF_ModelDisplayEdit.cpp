@@ -15,15 +15,15 @@
 #include "CMathGeolib.h"
 #include "CMathTransform.h"
 #include "CMathVector.h"
-#include "KafDragEvents.h"
-#include "KafPathAccess.h"
-#include "KafVertexProperty.h"
 #include "Mox_PlaneSurface.h"
 #include "Mox_View.h"
-#include "SoFiltPinBoundingBoxAction.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_ModelDisplayP.h"
-#include "SoKAF_State.h"
+#include "coinext/KafVertexProperty.h"
+#include "coinext/SoFiltPinBoundingBoxAction.h"
+#include "core/KafDragEvents.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_ModelDisplayP.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_ModelDisplay.h"
 
 class SoKAF_ModelDisplayP {
 public:

@@ -1,25 +1,25 @@
-#include "SoKAF_NodeConnector.h"
+#include "doc/SoKAF_NodeConnector.h"
 
 #include <Inventor/SoFullPath.h>
 
 #include <vector>
 
-#include "KafPathAccess.h"
-#include "KafPayloadKitHooks.h"
-#include "KafProgramLog.h"
 #include "Mox_DocumentTypes.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_Platform.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_BodyKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_EntityKit.h"
-#include "SoKAF_GetMatrixAction.h"
-#include "SoKAF_Layer.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_SearchAction.h"
-#include "SoKAF_State.h"
+#include "core/KafPathAccess.h"
+#include "core/KafPayloadKitHooks.h"
+#include "core/KafProgramLog.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "core/SoKAF_EntityKit.h"
+#include "core/SoKAF_GetMatrixAction.h"
+#include "core/SoKAF_SearchAction.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_Layer.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "geometry/SoKAF_BodyKit.h"
 
 class SoKAF_NodeConnectorP {
 public:

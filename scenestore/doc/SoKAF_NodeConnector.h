@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "SoKAF_BaseKit.h"
+#include "core/SoKAF_BaseKit.h"
 
 class Mox_NodeConnector;
 class SoFullPath;

@@ -1,10 +1,7 @@
-#include "SoKAF_NodeKit.h"
+#include "doc/SoKAF_NodeKit.h"
 
 #include <Inventor/nodes/SoGroup.h>
 
-#include "KafMetaDataAttribute.h"
-#include "KafPayloadKitHooks.h"
-#include "KafProgramLog.h"
 #include "Mox_Body.h"
 #include "Mox_Information.h"
 #include "Mox_MetaData.h"
@@ -12,10 +9,15 @@
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
-#include "SoKAF_BodyKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_LayerInfosSet.h"
-#include "SoKAF_MeshKit.h"
+#include "core/KafMetaDataAttribute.h"
+#include "core/KafNodeKitHooks.h"
+#include "core/KafPayloadKitHooks.h"
+#include "core/KafProgramLog.h"
+#include "core/SoKAF_InfoKit.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_LayerInfosSet.h"
+#include "geometry/SoKAF_BodyKit.h"
+#include "geometry/SoKAF_MeshKit.h"
 
 class SoKAF_NodeKitP {
 public:
@@ -57,6 +59,16 @@ KAF_KIT_SOURCE(SoKAF_NodeKit);
 
 void SoKAF_NodeKit::initClass() {
     KAF_KIT_INIT_CLASS(SoKAF_NodeKit, SoKAF_DocElementKit);
+    // What the body and curve kits of the geometry layer ask of their node kit.
+    KafNodeKitHooks& hooks = kafNodeKitHooks();
+    hooks.setVisible = [](SoKAF_NodeKit* node, bool visible, bool notify) {
+        node->setVisible(visible, notify);
+    };
+    hooks.isClipLine = [](SoKAF_NodeKit* node) { return node->subTypeEnum.getValue() == KAF_TYPE_CLIPLINE; };
+    hooks.rootActive = [](SoKAF_NodeKit* node) {
+        SoKAF_ComponentKit* root = node->getRootComp();
+        return root ? (root->isActive.getValue() ? 1 : 0) : -1;
+    };
 }
 
 SoKAF_NodeKit::SoKAF_NodeKit() : SoKAF_DocElementKit(nullptr) {

@@ -6,8 +6,8 @@
 #include <Inventor/fields/SoSFNode.h>
 
 #include "Mox_DocumentTypes.h"
-#include "SoKAF_DocElementKit.h"
-#include "SoKAF_SearchAction.h"
+#include "core/SoKAF_SearchAction.h"
+#include "doc/SoKAF_DocElementKit.h"
 
 class Mox_MetaData;
 class Mox_Node;

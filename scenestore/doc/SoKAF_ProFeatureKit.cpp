@@ -1,9 +1,9 @@
-#include "SoKAF_ProFeatureKit.h"
+#include "doc/SoKAF_ProFeatureKit.h"
 
 #include "Mox_ComponentFeature.h"
 #include "Mox_GroupFeature.h"
 #include "Mox_PatternFeature.h"
-#include "SoKAF_ComponentKit.h"
+#include "doc/SoKAF_ComponentKit.h"
 
 class SoKAF_ProFeatureKitP {
 public:

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "SoKAF_DocElementKit.h"
+#include "doc/SoKAF_DocElementKit.h"
 
 class Mox_ComponentFeature;
 class SoKAF_ComponentKit;

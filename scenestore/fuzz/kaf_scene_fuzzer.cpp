@@ -24,14 +24,14 @@
 
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
-#include "SceneStoreInit.h"
-#include "SoComputeInterfereAction.h"
-#include "SoComputeVolumeAction.h"
-#include "SoCountInfoAction.h"
-#include "SoCreateClipLineAction.h"
-#include "SoKAF_GetMatrixAction.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_SearchAction.h"
+#include "core/SoComputeVolumeAction.h"
+#include "core/SoCountInfoAction.h"
+#include "core/SoCreateClipLineAction.h"
+#include "core/SoKAF_GetMatrixAction.h"
+#include "core/SoKAF_SearchAction.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoComputeInterfereAction.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "MeshTools.h"
-#include "SceneStoreInit.h"
-#include "SoComputeVolumeAction.h"
-#include "SoCreateClipLineAction.h"
-#include "SoKAF_MeshKit.h"
+#include "core/SoComputeVolumeAction.h"
+#include "core/SoCreateClipLineAction.h"
+#include "doc/SceneStoreInit.h"
+#include "geometry/MeshTools.h"
+#include "geometry/SoKAF_MeshKit.h"
 
 namespace {
 

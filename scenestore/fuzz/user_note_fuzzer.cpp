@@ -17,12 +17,12 @@
 #include "Mox_GlobalIDManager.h"
 #include "Mox_Node.h"
 #include "Mox_ProtoType.h"
-#include "SceneStoreInit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
-#include "UserNoteGroup.h"
-#include "UserNoteXml.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/UserNoteGroup.h"
+#include "pmi/UserNoteXml.h"
 
 namespace {
 

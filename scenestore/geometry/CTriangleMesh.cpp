@@ -1,6 +1,6 @@
 // Constrained Delaunay triangulation for the clash engine, on CGAL.
 
-#include "CTriangleMesh.h"
+#include "geometry/CTriangleMesh.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_mesh_face_base_2.h>

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "MeshTools.h"
 #include "SceneStoreExport.h"
+#include "geometry/MeshTools.h"
 
 // Input or output of one triangulation run: flat arrays, two doubles per point, three
 // indices per triangle, two per segment or edge.

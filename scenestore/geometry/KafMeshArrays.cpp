@@ -1,4 +1,4 @@
-#include "KafMeshArrays.h"
+#include "geometry/KafMeshArrays.h"
 
 #include <Inventor/SbPlane.h>
 #include <Inventor/fields/SoMFInt32.h>
@@ -14,8 +14,6 @@
 
 #include "CArithmeticOfPMI.h"
 #include "CTessCircle.h"
-#include "KafProgramLog.h"
-#include "MeshTools.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Line.h"
 #include "Mox_MeshLOD.h"
@@ -23,7 +21,9 @@
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Mesh_Face.h"
 #include "Mox_PolyLine.h"
-#include "ScnStoreTools.h"
+#include "core/KafProgramLog.h"
+#include "core/ScnStoreTools.h"
+#include "geometry/MeshTools.h"
 
 namespace KafMeshArrays {
 

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "MeshTools.h"
 #include "SceneStoreExport.h"
-#include "SoKAF_EntityDetail.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "geometry/MeshTools.h"
 
 class Mox_CurveEntity;
 class Mox_Ellipse;

@@ -1,4 +1,4 @@
-#include "MeasureDistanceKit.h"
+#include "geometry/MeasureDistanceKit.h"
 
 #include <Inventor/nodes/SoBaseColor.h>
 #include <Inventor/nodes/SoCoordinate3.h>

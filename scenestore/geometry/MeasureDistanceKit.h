@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoKAF_BaseKit.h"
+#include "core/SoKAF_BaseKit.h"
 
 // The parts of a point-to-point distance read-out, laid out and styled only: crosses on the
 // measured points 0 and 1, legs from them to the dimension line's ends 2 and 3, the dimension

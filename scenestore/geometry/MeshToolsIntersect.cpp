@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CMathVector.h"
-#include "MeshTools.h"
+#include "geometry/MeshTools.h"
 
 using MathVec3::Add;
 using MathVec3::Cross;

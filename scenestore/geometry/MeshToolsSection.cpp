@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CMathVector.h"
-#include "MeshTools.h"
+#include "geometry/MeshTools.h"
 
 using MathVec3::Dot;
 

@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "MeshTools.h"
 #include "Mox_Platform.h"
 #include "Mox_SafeFile.h"
+#include "geometry/MeshTools.h"
 
 namespace {
 

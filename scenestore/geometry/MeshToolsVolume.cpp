@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CMathVector.h"
-#include "MeshTools.h"
+#include "geometry/MeshTools.h"
 
 using MathVec3::Cross;
 using MathVec3::Dot;

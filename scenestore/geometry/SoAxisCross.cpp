@@ -1,4 +1,4 @@
-#include "SoAxisCross.h"
+#include "geometry/SoAxisCross.h"
 
 #include <GL/gl.h>
 #include <Inventor/SbViewVolume.h>

@@ -5,7 +5,7 @@
 #include <Inventor/nodes/SoShape.h>
 
 #include "SceneStoreExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 // A small XYZ triad (red, green and blue arrows with their letters) drawn over everything in a
 // square viewport of its own, centred on the screen position of the frame's origin and turned

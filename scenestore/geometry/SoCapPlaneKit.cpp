@@ -1,4 +1,4 @@
-#include "SoCapPlaneKit.h"
+#include "geometry/SoCapPlaneKit.h"
 
 #include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoFaceSet.h>

@@ -2,7 +2,7 @@
 
 #include <Inventor/SbPlane.h>
 
-#include "SoKAF_BaseKit.h"
+#include "core/SoKAF_BaseKit.h"
 
 class SoCoordinate3;
 class SoNormal;

@@ -1,4 +1,4 @@
-#include "SoKAF_BodyKit.h"
+#include "geometry/SoKAF_BodyKit.h"
 
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodes/SoGroup.h>
@@ -7,11 +7,11 @@
 #include "Mox_LineSet.h"
 #include "Mox_Mesh_Com.h"
 #include "Mox_SpacialPointEntity.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_PntMarkerKit.h"
+#include "core/KafNodeKitHooks.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "geometry/SoKAF_MeshKit.h"
+#include "geometry/SoKAF_PntMarkerKit.h"
 
 KAF_KIT_SOURCE(SoKAF_BodyKit);
 
@@ -62,8 +62,9 @@ int SoKAF_BodyKit::serializeFromMOX_Body(Mox_Body* body, bool) {
     setKAFName(body->GetName());
     attachMoxObj(body);
     SoKAF_NodeKit* node = getNodeKit();
+    const KafNodeKitHooks& nodeHooks = kafNodeKitHooks();
     // A hidden body hides its node kit for this scene only; the model node keeps its state.
-    if (!body->GetDisplayState() && node) node->setVisible(false, false);
+    if (!body->GetDisplayState() && node && nodeHooks.setVisible) nodeHooks.setVisible(node, false, false);
     getAnyPart("bodyEntities", TRUE, FALSE, FALSE);
 
     for (std::uint32_t i = 0; i < body->GetMeshComNum(); ++i)
@@ -71,7 +72,7 @@ int SoKAF_BodyKit::serializeFromMOX_Body(Mox_Body* body, bool) {
 
     // Section lines of a clip-line node draw on top; other line sets are drawings, shown while
     // their component is active.
-    const bool clipLine = node && node->subTypeEnum.getValue() == KAF_TYPE_CLIPLINE;
+    const bool clipLine = node && nodeHooks.isClipLine && nodeHooks.isClipLine(node);
     bool lineSetBuilt = false, lastShown = true;
     for (Mox_LineSet* lineSet : body->GetAllLineSets()) {
         if (!lineSet) continue;
@@ -89,7 +90,8 @@ int SoKAF_BodyKit::serializeFromMOX_Body(Mox_Body* body, bool) {
         kit->unref();
     }
     // A node of hidden line sets only is hidden itself, in the model too.
-    if (lineSetBuilt && body->GetMeshComNum() == 0 && !lastShown && node) node->setVisible(false, true);
+    if (lineSetBuilt && body->GetMeshComNum() == 0 && !lastShown && node && nodeHooks.setVisible)
+        nodeHooks.setVisible(node, false, true);
 
     std::vector<Mox_SpacialPointEntity*> points;
     for (std::uint32_t i = 0; i < body->GetSpacialPointNum(); ++i)

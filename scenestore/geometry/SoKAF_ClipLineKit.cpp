@@ -1,4 +1,4 @@
-#include "SoKAF_ClipLineKit.h"
+#include "geometry/SoKAF_ClipLineKit.h"
 
 #include <GL/gl.h>
 #include <Inventor/actions/SoGLRenderAction.h>
@@ -18,10 +18,10 @@
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
-#include "KafMeshArrays.h"
 #include "Mox_CurveEntity.h"
-#include "SoCreateClipLineAction.h"
-#include "SoKAF_InfoKit.h"
+#include "core/SoCreateClipLineAction.h"
+#include "core/SoKAF_InfoKit.h"
+#include "geometry/KafMeshArrays.h"
 
 namespace {
 

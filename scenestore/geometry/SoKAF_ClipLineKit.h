@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "MeshTools.h"
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
+#include "geometry/MeshTools.h"
 
 class Mox_CurveEntity;
 class Mox_GeometryAttribute;

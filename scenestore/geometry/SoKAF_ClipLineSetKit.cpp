@@ -1,9 +1,9 @@
-#include "SoKAF_ClipLineSetKit.h"
+#include "geometry/SoKAF_ClipLineSetKit.h"
 
 #include <Inventor/nodes/SoGroup.h>
 
-#include "SoKAF_ClipLineKit.h"
-#include "SoKAF_CurveKit.h"
+#include "geometry/SoKAF_ClipLineKit.h"
+#include "geometry/SoKAF_CurveKit.h"
 
 KAF_KIT_SOURCE(SoKAF_ClipLineSetKit);
 

@@ -1,4 +1,4 @@
-#include "SoKAF_CurveKit.h"
+#include "geometry/SoKAF_CurveKit.h"
 
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
@@ -15,15 +15,14 @@
 #include <Inventor/nodes/SoLineSet.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
-#include "KafMeshArrays.h"
-#include "KafProgramLog.h"
 #include "Mox_Line.h"
 #include "Mox_PolyLine.h"
-#include "SoFilledHighlightRenderAction.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
+#include "core/KafNodeKitHooks.h"
+#include "core/KafProgramLog.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_State.h"
+#include "geometry/KafMeshArrays.h"
 
 namespace {
 constexpr float kMaxLineLength = 1000000.0f;
@@ -176,10 +175,11 @@ void SoKAF_CurveKit::GLRender(SoGLRenderAction* action) {
     SoState* state = action->getState();
     if (wireType.getValue() == WIRE_TYPE_DRAWING) {
         SoKAF_NodeKit* node = getNodeKit();
-        SoKAF_ComponentKit* root = node ? node->getRootComp() : nullptr;
+        const KafNodeKitHooks& nodeHooks = kafNodeKitHooks();
+        const int active = node && nodeHooks.rootActive ? nodeHooks.rootActive(node) : -1;
         // A cache above would not see the component's flag change.
-        if (root) SoCacheElement::invalidate(state);
-        if (root && !root->isActive.getValue()) return;
+        if (active >= 0) SoCacheElement::invalidate(state);
+        if (active == 0) return;
     }
     state->push();
     const bool viewer = action->isOfType(SoFilledHighlightRenderAction::getClassTypeId());

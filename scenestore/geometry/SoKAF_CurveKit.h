@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 class Mox_CurveEntity;
 class SoLineSet;

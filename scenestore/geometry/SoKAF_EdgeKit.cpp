@@ -1,4 +1,4 @@
-#include "SoKAF_EdgeKit.h"
+#include "geometry/SoKAF_EdgeKit.h"
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
@@ -14,7 +14,7 @@
 
 #include "Mox_GeometryAttribute.h"
 #include "Mox_Mesh_Edge.h"
-#include "SoKAF_State.h"
+#include "core/SoKAF_State.h"
 
 KAF_KIT_SOURCE(SoKAF_EdgeKit);
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 class Mox_Mesh_Edge;
 class SoColorPacker;

@@ -1,4 +1,4 @@
-#include "SoKAF_EdgeSetKit.h"
+#include "geometry/SoKAF_EdgeSetKit.h"
 
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
@@ -17,11 +17,11 @@
 
 #include <limits>
 
-#include "KafMeshArrays.h"
-#include "SoCountInfoAction.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_State.h"
+#include "core/SoCountInfoAction.h"
+#include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_State.h"
+#include "geometry/KafMeshArrays.h"
+#include "geometry/SoKAF_MeshKit.h"
 
 class SoKAF_EdgeSetKitP {
 public:

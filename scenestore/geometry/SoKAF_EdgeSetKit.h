@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 class Mox_Mesh_Edge;
 class SoKAF_EdgeSetKitP;

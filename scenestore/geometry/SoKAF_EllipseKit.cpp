@@ -1,4 +1,4 @@
-#include "SoKAF_EllipseKit.h"
+#include "geometry/SoKAF_EllipseKit.h"
 
 #include <Inventor/nodes/SoLineSet.h>
 #include <Inventor/nodes/SoVertexProperty.h>

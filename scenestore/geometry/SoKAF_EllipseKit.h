@@ -3,7 +3,7 @@
 #include <Inventor/fields/SoSFFloat.h>
 #include <Inventor/fields/SoSFVec3f.h>
 
-#include "SoKAF_CurveKit.h"
+#include "geometry/SoKAF_CurveKit.h"
 
 class Mox_Ellipse;
 class SoKAF_EllipseKitP;

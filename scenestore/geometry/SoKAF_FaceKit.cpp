@@ -1,4 +1,4 @@
-#include "SoKAF_FaceKit.h"
+#include "geometry/SoKAF_FaceKit.h"
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
@@ -17,12 +17,12 @@
 #include <Inventor/nodes/SoShapeHints.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
-#include "KafProgramLog.h"
 #include "Mox_MeshLOD.h"
 #include "Mox_Mesh_Face.h"
-#include "SoBrepFaceSet.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_State.h"
+#include "coinext/SoBrepFaceSet.h"
+#include "core/KafProgramLog.h"
+#include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_State.h"
 
 KAF_KIT_SOURCE(SoKAF_FaceKit);
 

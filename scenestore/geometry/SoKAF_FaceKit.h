@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 class Mox_Mesh_Face;
 class SoColorPacker;

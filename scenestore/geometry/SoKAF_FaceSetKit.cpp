@@ -1,4 +1,4 @@
-#include "SoKAF_FaceSetKit.h"
+#include "geometry/SoKAF_FaceSetKit.h"
 
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
@@ -12,13 +12,13 @@
 
 #include <limits>
 
-#include "KafMeshArrays.h"
 #include "Mox_Mesh_Face.h"
-#include "SoBrepFaceSet.h"
-#include "SoCountInfoAction.h"
-#include "SoFilledHighlightRenderAction.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_State.h"
+#include "coinext/SoBrepFaceSet.h"
+#include "core/SoCountInfoAction.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "core/SoKAF_State.h"
+#include "geometry/KafMeshArrays.h"
+#include "geometry/SoKAF_MeshKit.h"
 
 KAF_KIT_SOURCE(SoKAF_FaceSetKit);
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 class Mox_GeometryAttribute;
 class Mox_Mesh_Face;

@@ -1,4 +1,4 @@
-#include "SoKAF_LOD.h"
+#include "geometry/SoKAF_LOD.h"
 
 #include <Inventor/actions/SoAudioRenderAction.h>
 #include <Inventor/actions/SoCallbackAction.h>
@@ -6,7 +6,7 @@
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/misc/SoChildList.h>
 
-#include "SoKAF_State.h"
+#include "core/SoKAF_State.h"
 
 KAF_NODE_SOURCE(SoKAF_LOD);
 

@@ -3,7 +3,7 @@
 #include <Inventor/nodes/SoGroup.h>
 
 #include "SceneStoreExport.h"
-#include "SoKAF_Macros.h"
+#include "core/SoKAF_Macros.h"
 
 class SoKAF_State;
 

@@ -1,4 +1,4 @@
-#include "SoKAF_Marker.h"
+#include "geometry/SoKAF_Marker.h"
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/elements/SoDepthBufferElement.h>
@@ -16,14 +16,13 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 #include <Inventor/system/gl.h>
 
-#include "KafMarkerHooks.h"
 #include "Mox_Line.h"
-#include "SoBrepFaceSet.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_PntMarkerKit.h"
+#include "coinext/SoBrepFaceSet.h"
+#include "core/KafMarkerHooks.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "core/SoKAF_InfoKit.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "geometry/SoKAF_PntMarkerKit.h"
 
 class SoKAF_MarkerP {
 public:
@@ -39,8 +38,8 @@ KAF_KIT_SOURCE(SoKAF_Marker);
 
 void SoKAF_Marker::initClass() {
     KAF_KIT_INIT_CLASS(SoKAF_Marker, SoKAF_EntityKit);
-    // The mark builders of the scene tools reach markers and the PMI kit's list through these.
-    KafMarkerHooks hooks;
+    // The mark builders of the scene tools reach markers through these; the PMI kit adds its own.
+    KafMarkerHooks hooks = kafMarkerHooks();
     hooks.create = [](SoKAF_State* state) { return new SoKAF_Marker(state); };
     hooks.discard = [](SoKAF_Marker* marker) {
         marker->ref();
@@ -58,11 +57,6 @@ void SoKAF_Marker::initClass() {
     hooks.setColor = [](SoKAF_Marker* marker, bool red) { marker->setColor(red); };
     hooks.appendPlane = [](SoKAF_Marker* marker, const SbVec3f& point, const SbVec3f& normal, double size) {
         marker->appendPlane(point, normal, size);
-    };
-    hooks.appendToPmi = [](SoKAF_FdtKit* pmi, SoKAF_Marker* marker) { return pmi->appendMarker(marker); };
-    hooks.pmiKitOf = [](SoKAF_EntityKit* entity) {
-        return entity && entity->isOfType(SoKAF_FdtKit::getClassTypeId()) ? static_cast<SoKAF_FdtKit*>(entity)
-                                                                          : nullptr;
     };
     kafSetMarkerHooks(hooks);
 }

@@ -4,7 +4,7 @@
 #include <Inventor/SbVec3f.h>
 #include <Inventor/fields/SoSFEnum.h>
 
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 class Mox_CurveEntity;
 class SoKAF_CurveKit;

@@ -1,4 +1,4 @@
-#include "SoKAF_MeshFaceGroup.h"
+#include "geometry/SoKAF_MeshFaceGroup.h"
 
 #include <Inventor/C/glue/gl.h>
 #include <Inventor/actions/SoGLRenderAction.h>
@@ -16,10 +16,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "SoFilledHighlightRenderAction.h"
-#include "SoKAF_FaceSetKit.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_State.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "core/SoKAF_State.h"
+#include "geometry/SoKAF_FaceSetKit.h"
+#include "geometry/SoKAF_MeshKit.h"
 
 SO_NODE_SOURCE(SoKAF_MeshFaceGroup);
 

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "KafMeshArrays.h"
+#include "geometry/KafMeshArrays.h"
 
 class SoKAF_MeshKit;
 class SoOneShotSensor;

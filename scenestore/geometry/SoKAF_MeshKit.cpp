@@ -1,4 +1,4 @@
-#include "SoKAF_MeshKit.h"
+#include "geometry/SoKAF_MeshKit.h"
 
 #include <Inventor/SbBox3f.h>
 #include <Inventor/SoPath.h>
@@ -24,23 +24,23 @@
 
 #include <algorithm>
 
-#include "KafMeshArrays.h"
-#include "KafProgramLog.h"
 #include "Mox_MeshLOD.h"
 #include "Mox_Mesh_Com.h"
 #include "Mox_Mesh_Edge.h"
 #include "Mox_Platform.h"
 #include "Mox_UserData.h"
-#include "SoBrepFaceSet.h"
-#include "SoComputeVolumeAction.h"
-#include "SoCountInfoAction.h"
-#include "SoCreateClipLineAction.h"
-#include "SoKAF_EdgeSetKit.h"
-#include "SoKAF_FaceSetKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_MeshFaceGroup.h"
-#include "SoKAF_MeshKitP.h"
-#include "SoKAF_State.h"
+#include "coinext/SoBrepFaceSet.h"
+#include "core/KafProgramLog.h"
+#include "core/SoComputeVolumeAction.h"
+#include "core/SoCountInfoAction.h"
+#include "core/SoCreateClipLineAction.h"
+#include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_State.h"
+#include "geometry/KafMeshArrays.h"
+#include "geometry/SoKAF_EdgeSetKit.h"
+#include "geometry/SoKAF_FaceSetKit.h"
+#include "geometry/SoKAF_MeshFaceGroup.h"
+#include "geometry/SoKAF_MeshKitP.h"
 
 KAF_KIT_SOURCE(SoKAF_MeshKit);
 

@@ -8,8 +8,8 @@
 #include <Inventor/fields/SoSFInt32.h>
 #include <Inventor/fields/SoSFUInt32.h>
 
-#include "MeshTools.h"
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
+#include "geometry/MeshTools.h"
 
 class Mox_Mesh_Com;
 class SoSeparator;

@@ -14,10 +14,10 @@
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
-#include "KafMeshArrays.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_MeshKitP.h"
-#include "SoKAF_State.h"
+#include "core/SoKAF_State.h"
+#include "geometry/KafMeshArrays.h"
+#include "geometry/SoKAF_MeshKit.h"
+#include "geometry/SoKAF_MeshKitP.h"
 
 namespace {
 

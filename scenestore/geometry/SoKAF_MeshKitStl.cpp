@@ -8,12 +8,12 @@
 
 #include <mutex>
 
-#include "KafMeshArrays.h"
-#include "KafPathAccess.h"
-#include "SoKAF_MeshFaceGroup.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_MeshKitP.h"
-#include "SoKAF_State.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "geometry/KafMeshArrays.h"
+#include "geometry/SoKAF_MeshFaceGroup.h"
+#include "geometry/SoKAF_MeshKit.h"
+#include "geometry/SoKAF_MeshKitP.h"
 
 namespace {
 

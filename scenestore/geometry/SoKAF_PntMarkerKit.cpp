@@ -1,4 +1,4 @@
-#include "SoKAF_PntMarkerKit.h"
+#include "geometry/SoKAF_PntMarkerKit.h"
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
@@ -9,11 +9,11 @@
 #include <Inventor/nodes/SoShapeHints.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
-#include "KafMeshArrays.h"
 #include "Mox_SpacialPointEntity.h"
-#include "SoFilledHighlightRenderAction.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_State.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_State.h"
+#include "geometry/KafMeshArrays.h"
 
 class SoKAF_PntMarkerKitP {
 public:

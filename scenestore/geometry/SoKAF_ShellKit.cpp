@@ -1,4 +1,4 @@
-#include "SoKAF_ShellKit.h"
+#include "geometry/SoKAF_ShellKit.h"
 
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoLineSet.h>
@@ -6,9 +6,9 @@
 
 #include <limits>
 
-#include "KafMeshArrays.h"
 #include "Mox_CurveEntity.h"
 #include "Mox_LineSet.h"
+#include "geometry/KafMeshArrays.h"
 
 class SoKAF_ShellKitP {
 public:

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 class Mox_LineSet;
 class SoKAF_ShellKitP;

@@ -1,4 +1,4 @@
-#include "SoKAF_WeldKit.h"
+#include "geometry/SoKAF_WeldKit.h"
 
 #include <Inventor/nodes/SoLightModel.h>
 #include <Inventor/nodes/SoSphere.h>

@@ -2,7 +2,7 @@
 
 #include <Inventor/fields/SoSFFloat.h>
 
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 class CHanOrders;
 class SoTransform;

@@ -1,4 +1,4 @@
-#include "SoKAF_WireSet.h"
+#include "geometry/SoKAF_WireSet.h"
 
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
@@ -13,12 +13,12 @@
 
 #include <limits>
 
-#include "KafMeshArrays.h"
-#include "KafPathAccess.h"
 #include "Mox_CurveEntity.h"
 #include "Mox_LineSet.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_State.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_State.h"
+#include "geometry/KafMeshArrays.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "DimensionDragEdit.h"
+#include "pmi/DimensionDragEdit.h"
 
 #include <Inventor/SbBox3f.h>
 #include <Inventor/SbViewportRegion.h>
@@ -19,12 +19,12 @@
 #include "Mox_Extensionline.h"
 #include "Mox_Leader.h"
 #include "Mox_SpecialLine.h"
-#include "SoKAF_CompositeTextKit.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_DimensionKit.h"
-#include "SoKAF_EnvelopeKit.h"
-#include "SoKAF_LeaderKit.h"
-#include "SoKAF_TextKit.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "pmi/SoKAF_CompositeTextKit.h"
+#include "pmi/SoKAF_DimensionKit.h"
+#include "pmi/SoKAF_EnvelopeKit.h"
+#include "pmi/SoKAF_LeaderKit.h"
+#include "pmi/SoKAF_TextKit.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 
 #include "CMathGeolib.h"
 #include "Mox_Line.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_2dEntityKit.h"
-#include "SoKAF_DimensionKit.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_Marker.h"
-#include "SoKAF_SymbolKit.h"
-#include "UserNoteXml.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "geometry/SoKAF_Marker.h"
+#include "pmi/SoKAF_2dEntityKit.h"
+#include "pmi/SoKAF_DimensionKit.h"
+#include "pmi/SoKAF_FdtKit.h"
+#include "pmi/SoKAF_SymbolKit.h"
+#include "pmi/UserNoteXml.h"
 
 namespace {
 // The detail's curve as a world line; false when it is not a line.

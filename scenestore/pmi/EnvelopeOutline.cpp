@@ -1,4 +1,4 @@
-#include "EnvelopeOutline.h"
+#include "pmi/EnvelopeOutline.h"
 
 #include <climits>
 #include <cmath>

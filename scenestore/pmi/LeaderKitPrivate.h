@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "KafVecConvert.h"
-#include "LeaderTerminator.h"
 #include "Mox_PMITypes.h"
 #include "Mox_Types.h"
+#include "core/KafVecConvert.h"
+#include "pmi/LeaderTerminator.h"
 
 class Mox_CurveEntity;
 class Mox_Leader;

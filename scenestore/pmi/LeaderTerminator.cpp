@@ -1,4 +1,4 @@
-#include "LeaderTerminator.h"
+#include "pmi/LeaderTerminator.h"
 
 #include <Inventor/SbPlane.h>
 #include <Inventor/nodes/SoFaceSet.h>

@@ -1,4 +1,4 @@
-#include "PmiHostSeam.h"
+#include "pmi/PmiHostSeam.h"
 
 #include <Inventor/SbViewVolume.h>
 #include <Inventor/elements/SoViewVolumeElement.h>
@@ -6,7 +6,7 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 
 #include "CTessCircle.h"
-#include "SoKAF_LeaderKit.h"
+#include "pmi/SoKAF_LeaderKit.h"
 
 KafPmiHostHooks& kafPmiHostHooks() {
     static KafPmiHostHooks hooks;

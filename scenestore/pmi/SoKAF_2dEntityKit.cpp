@@ -1,4 +1,4 @@
-#include "SoKAF_2dEntityKit.h"
+#include "pmi/SoKAF_2dEntityKit.h"
 
 #include <Inventor/nodes/SoGroup.h>
 
@@ -6,7 +6,7 @@
 
 #include "Mox_PMI.h"
 #include "Mox_SpecialLine.h"
-#include "SoKAF_CurveKit.h"
+#include "geometry/SoKAF_CurveKit.h"
 
 KAF_KIT_SOURCE(SoKAF_2dEntityKit);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 class Mox_CurveEntity;
 class Mox_PMI;

@@ -1,4 +1,4 @@
-#include "SoKAF_AnnotationKit.h"
+#include "pmi/SoKAF_AnnotationKit.h"
 
 #include <Inventor/SbBox3f.h>
 #include <Inventor/nodes/SoGroup.h>
@@ -6,7 +6,7 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 
 #include "Mox_PMI.h"
-#include "SoKAF_LeaderKit.h"
+#include "pmi/SoKAF_LeaderKit.h"
 
 class SoKAF_AnnotationKitP {
 public:

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Mox_Types.h"
-#include "SoKAF_2dEntityKit.h"
+#include "pmi/SoKAF_2dEntityKit.h"
 
 class SoGroup;
 class SoKAF_LeaderKit;

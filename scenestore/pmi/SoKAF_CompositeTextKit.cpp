@@ -1,4 +1,4 @@
-#include "SoKAF_CompositeTextKit.h"
+#include "pmi/SoKAF_CompositeTextKit.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
@@ -13,16 +13,16 @@
 #include <cmath>
 #include <memory>
 
-#include "EnvelopeOutline.h"
-#include "KafVecConvert.h"
 #include "Mox_ComText.h"
 #include "Mox_Envelope.h"
 #include "Mox_Text.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_EnvelopeKit.h"
-#include "SoKAF_State.h"
-#include "SoKAF_TextKit.h"
-#include "UserNoteXml.h"
+#include "core/KafVecConvert.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_State.h"
+#include "pmi/EnvelopeOutline.h"
+#include "pmi/SoKAF_EnvelopeKit.h"
+#include "pmi/SoKAF_TextKit.h"
+#include "pmi/UserNoteXml.h"
 
 class SoKAF_CompositeTextKitP {
 public:

@@ -9,7 +9,7 @@
 #include <Inventor/fields/SoSFInt32.h>
 #include <Inventor/fields/SoSFVec3f.h>
 
-#include "SoKAF_BaseKit.h"
+#include "core/SoKAF_BaseKit.h"
 
 class Mox_ComText;
 class SoKAF_EntityKit;

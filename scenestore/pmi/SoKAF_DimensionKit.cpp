@@ -1,4 +1,4 @@
-#include "SoKAF_DimensionKit.h"
+#include "pmi/SoKAF_DimensionKit.h"
 
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbViewVolume.h>
@@ -20,20 +20,20 @@
 #include <charconv>
 
 #include "CTessCircle.h"
-#include "KafProgramLog.h"
-#include "KafVecConvert.h"
 #include "Mox_ComText.h"
 #include "Mox_Extensionline.h"
 #include "Mox_PMI.h"
 #include "Mox_Platform.h"
 #include "Mox_Text.h"
-#include "PmiHostSeam.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_CompositeTextKit.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_LeaderKit.h"
-#include "SoKAF_State.h"
-#include "SoKAF_TextKit.h"
+#include "core/KafProgramLog.h"
+#include "core/KafVecConvert.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_State.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "pmi/PmiHostSeam.h"
+#include "pmi/SoKAF_CompositeTextKit.h"
+#include "pmi/SoKAF_LeaderKit.h"
+#include "pmi/SoKAF_TextKit.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SoKAF_2dEntityKit.h"
+#include "pmi/SoKAF_2dEntityKit.h"
 
 class Mox_ComText;
 class SbMatrix;

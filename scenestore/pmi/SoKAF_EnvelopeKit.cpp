@@ -1,4 +1,4 @@
-#include "SoKAF_EnvelopeKit.h"
+#include "pmi/SoKAF_EnvelopeKit.h"
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/elements/SoOverrideElement.h>
@@ -8,12 +8,12 @@
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
-#include "EnvelopeOutline.h"
 #include "Mox_Envelope.h"
-#include "SoFace2DSet.h"
-#include "SoKAF_InfoKit.h"
-#include "SoLine2DSet.h"
-#include "UserNoteXml.h"
+#include "coinext/SoFace2DSet.h"
+#include "coinext/SoLine2DSet.h"
+#include "core/SoKAF_InfoKit.h"
+#include "pmi/EnvelopeOutline.h"
+#include "pmi/UserNoteXml.h"
 
 class SoKAF_EnvelopeKitP {
 public:

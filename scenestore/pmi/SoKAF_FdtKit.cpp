@@ -1,4 +1,4 @@
-#include "SoKAF_FdtKit.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 #include <Inventor/SbPlane.h>
 #include <Inventor/actions/SoGLRenderAction.h>
@@ -21,35 +21,36 @@
 #include <cstdlib>
 #include <string>
 
-#include "KafPayloadKitHooks.h"
-#include "KafProgramLog.h"
-#include "MagneticNoteHostSeam.h"
 #include "Mox_ComText.h"
 #include "Mox_Envelope.h"
 #include "Mox_MetaData.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
 #include "Mox_UserData.h"
-#include "PmiHostSeam.h"
-#include "SoComputeInterfereAction.h"
-#include "SoCountInfoAction.h"
-#include "SoFilledHighlightRenderAction.h"
-#include "SoKAF_2dEntityKit.h"
-#include "SoKAF_AnnotationKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_CompositeTextKit.h"
-#include "SoKAF_DimensionKit.h"
-#include "SoKAF_FdtKitP.h"
-#include "SoKAF_ImageKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_LeaderKit.h"
-#include "SoKAF_Marker.h"
-#include "SoKAF_NodeConnector.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
-#include "SoKAF_StateElement.h"
-#include "SoKAF_SymbolKit.h"
-#include "UserNoteXml.h"
+#include "core/KafMarkerHooks.h"
+#include "core/KafPayloadKitHooks.h"
+#include "core/KafProgramLog.h"
+#include "core/SoCountInfoAction.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_State.h"
+#include "core/SoKAF_StateElement.h"
+#include "doc/SoComputeInterfereAction.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_NodeConnector.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "geometry/SoKAF_Marker.h"
+#include "pmi/MagneticNoteHostSeam.h"
+#include "pmi/PmiHostSeam.h"
+#include "pmi/SoKAF_2dEntityKit.h"
+#include "pmi/SoKAF_AnnotationKit.h"
+#include "pmi/SoKAF_CompositeTextKit.h"
+#include "pmi/SoKAF_DimensionKit.h"
+#include "pmi/SoKAF_FdtKitP.h"
+#include "pmi/SoKAF_ImageKit.h"
+#include "pmi/SoKAF_LeaderKit.h"
+#include "pmi/SoKAF_SymbolKit.h"
+#include "pmi/UserNoteXml.h"
 
 namespace {
 // Sub-kit kinds by PMI type.
@@ -192,6 +193,13 @@ void SoKAF_FdtKit::initClass() {
     hooks.subEntityType = &hookSubType;
     hooks.writeXml = &hookWriteXml;
     kafSetPmiKitHooks(hooks);
+    // The mark builders of the scene tools hand markers to PMI kits through these.
+    KafMarkerHooks markers = kafMarkerHooks();
+    markers.appendToPmi = [](SoKAF_FdtKit* pmi, SoKAF_Marker* marker) { return pmi->appendMarker(marker); };
+    markers.pmiKitOf = [](SoKAF_EntityKit* entity) {
+        return entity && entity->isOfType(getClassTypeId()) ? static_cast<SoKAF_FdtKit*>(entity) : nullptr;
+    };
+    kafSetMarkerHooks(markers);
     KafPmiHostHooks& host = kafPmiHostHooks();
     host.isViewerMade = [](SoKAF_EntityKit* kit) {
         return kit && kit->isOfType(getClassTypeId()) && !static_cast<SoKAF_FdtKit*>(kit)->isPMI.getValue();

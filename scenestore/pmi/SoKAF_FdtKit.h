@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "SoKAF_EntityKit.h"
+#include "core/SoKAF_EntityKit.h"
 
 class Mox_PMI;
 class SbViewportRegion;

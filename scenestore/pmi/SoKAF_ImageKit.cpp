@@ -1,4 +1,4 @@
-#include "SoKAF_ImageKit.h"
+#include "pmi/SoKAF_ImageKit.h"
 
 #include <Inventor/SbImage.h>
 #include <Inventor/SbPlane.h>
@@ -18,10 +18,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "KafProgramLog.h"
 #include "Mox_PMI.h"
 #include "Mox_Picture.h"
 #include "Mox_Platform.h"
+#include "core/KafProgramLog.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <Inventor/fields/SoSFVec2f.h>
 #include <Inventor/nodes/SoImage.h>
 
-#include "SoKAF_AnnotationKit.h"
+#include "pmi/SoKAF_AnnotationKit.h"
 
 class SoTransform;
 class SoKAF_ImageKitP;

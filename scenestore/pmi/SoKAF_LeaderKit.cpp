@@ -1,4 +1,4 @@
-#include "SoKAF_LeaderKit.h"
+#include "pmi/SoKAF_LeaderKit.h"
 
 #include <Inventor/SbBox3f.h>
 #include <Inventor/nodes/SoDrawStyle.h>
@@ -10,16 +10,16 @@
 #include <cmath>
 
 #include "CTessCircle.h"
-#include "KafProgramLog.h"
-#include "LeaderKitPrivate.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Leader.h"
 #include "Mox_Line.h"
 #include "Mox_PolyLine.h"
-#include "SoKAF_2dEntityKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoLine2DSet.h"
-#include "UserNoteXml.h"
+#include "coinext/SoLine2DSet.h"
+#include "core/KafProgramLog.h"
+#include "core/SoKAF_InfoKit.h"
+#include "pmi/LeaderKitPrivate.h"
+#include "pmi/SoKAF_2dEntityKit.h"
+#include "pmi/UserNoteXml.h"
 
 namespace kafleader {
 

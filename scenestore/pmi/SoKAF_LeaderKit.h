@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Mox_Types.h"
-#include "SoKAF_BaseKit.h"
+#include "core/SoKAF_BaseKit.h"
 
 class Mox_Leader;
 class Mox_PMI;

@@ -3,11 +3,11 @@
 #include <Inventor/nodes/SoLineSet.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
-#include "LeaderKitPrivate.h"
 #include "Mox_Leader.h"
 #include "Mox_Line.h"
 #include "Mox_PolyLine.h"
-#include "SoKAF_LeaderKit.h"
+#include "pmi/LeaderKitPrivate.h"
+#include "pmi/SoKAF_LeaderKit.h"
 
 using namespace kafleader;
 

@@ -8,13 +8,13 @@
 
 #include "CPMIUtilityLib.h"
 #include "CTessCircle.h"
-#include "KafProgramLog.h"
-#include "LeaderKitPrivate.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Leader.h"
 #include "Mox_PMI.h"
 #include "Mox_PolyLine.h"
-#include "SoKAF_LeaderKit.h"
+#include "core/KafProgramLog.h"
+#include "pmi/LeaderKitPrivate.h"
+#include "pmi/SoKAF_LeaderKit.h"
 
 using namespace kafleader;
 

@@ -1,4 +1,4 @@
-#include "SoKAF_SymbolKit.h"
+#include "pmi/SoKAF_SymbolKit.h"
 
 #include <Inventor/SbLine.h>
 #include <Inventor/SbLinear.h>
@@ -19,7 +19,6 @@
 #include <algorithm>
 
 #include "CTessCircle.h"
-#include "KafVecConvert.h"
 #include "Mox_ComText.h"
 #include "Mox_CurveEntity.h"
 #include "Mox_Ellipse.h"
@@ -32,14 +31,15 @@
 #include "Mox_PolyLine.h"
 #include "Mox_SpecialLine.h"
 #include "Mox_Text.h"
-#include "PmiHostSeam.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_CompositeTextKit.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_LeaderKit.h"
-#include "SoKAF_TextKit.h"
-#include "TextBlockLayout.h"
-#include "UserNoteXml.h"
+#include "core/KafVecConvert.h"
+#include "core/ScnStoreTools.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "pmi/PmiHostSeam.h"
+#include "pmi/SoKAF_CompositeTextKit.h"
+#include "pmi/SoKAF_LeaderKit.h"
+#include "pmi/SoKAF_TextKit.h"
+#include "pmi/TextBlockLayout.h"
+#include "pmi/UserNoteXml.h"
 
 using kafvec::toPnt;
 using kafvec::toVec;

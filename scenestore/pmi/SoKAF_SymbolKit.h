@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "SoKAF_AnnotationKit.h"
+#include "pmi/SoKAF_AnnotationKit.h"
 
 class Mox_SpecialLine;
 class Mox_Text;

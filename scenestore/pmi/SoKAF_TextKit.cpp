@@ -1,4 +1,4 @@
-#include "SoKAF_TextKit.h"
+#include "pmi/SoKAF_TextKit.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoGLRenderAction.h>
@@ -19,17 +19,17 @@
 #include <cmath>
 
 #include "CMathVector.h"
-#include "KafProgramLog.h"
-#include "KafVecConvert.h"
 #include "Mox_OutFrame.h"
 #include "Mox_Platform.h"
 #include "Mox_Text.h"
-#include "SoBrepFaceSet.h"
-#include "SoClip2DElement.h"
-#include "SoKAF_CurveKit.h"
-#include "SoOffsetText2.h"
-#include "TextBlockLayout.h"
-#include "UserNoteXml.h"
+#include "coinext/SoBrepFaceSet.h"
+#include "coinext/SoClip2DElement.h"
+#include "coinext/SoOffsetText2.h"
+#include "core/KafProgramLog.h"
+#include "core/KafVecConvert.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "pmi/TextBlockLayout.h"
+#include "pmi/UserNoteXml.h"
 
 class SoKAF_TextKitP {
 public:

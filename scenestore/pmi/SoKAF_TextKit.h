@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "SoKAF_BaseKit.h"
+#include "core/SoKAF_BaseKit.h"
 
 class Mox_Text;
 class SoShape;

@@ -1,4 +1,4 @@
-#include "TextBlockLayout.h"
+#include "pmi/TextBlockLayout.h"
 
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "KafProgramLog.h"
 #include "Mox_Text.h"
+#include "core/KafProgramLog.h"
 
 namespace kaftext {
 namespace {

@@ -1,7 +1,7 @@
-#include "UserNoteGroup.h"
+#include "pmi/UserNoteGroup.h"
 
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_NodeKit.h"
+#include "core/SoKAF_InfoKit.h"
+#include "doc/SoKAF_NodeKit.h"
 
 std::string UserNoteGroup::MakeGroupName() const {
     if (!m_name.empty() || m_filePath.empty()) return m_name;

@@ -1,4 +1,4 @@
-#include "UserNoteXml.h"
+#include "pmi/UserNoteXml.h"
 
 #include <tinyxml.h>
 
@@ -31,15 +31,15 @@
 #include "Mox_SafeFile.h"
 #include "Mox_Text.h"
 #include "Mox_UserData.h"
-#include "SoKAF_2dEntityKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_SymbolKit.h"
-#include "TextBlockLayout.h"
-#include "UserNoteGroup.h"
+#include "core/SoKAF_InfoKit.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_2dEntityKit.h"
+#include "pmi/SoKAF_FdtKit.h"
+#include "pmi/SoKAF_SymbolKit.h"
+#include "pmi/TextBlockLayout.h"
+#include "pmi/UserNoteGroup.h"
 
 // --- numbers ---
 

@@ -19,17 +19,17 @@
 
 #include "Mox_GeometryAttribute.h"
 #include "Mox_ProtoType.h"
-#include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
-#include "SoComputeVolumeAction.h"
-#include "SoCountInfoAction.h"
-#include "SoCreateClipLineAction.h"
-#include "SoKAF_BaseKit.h"
-#include "SoKAF_Macros.h"
-#include "SoKAF_SearchAction.h"
-#include "SoKAF_State.h"
-#include "SoKAF_StateElement.h"
-#include "SoMoxMCSerializeAction.h"
+#include "core/SoComputeVolumeAction.h"
+#include "core/SoCountInfoAction.h"
+#include "core/SoCreateClipLineAction.h"
+#include "core/SoKAF_BaseKit.h"
+#include "core/SoKAF_Macros.h"
+#include "core/SoKAF_SearchAction.h"
+#include "core/SoKAF_State.h"
+#include "core/SoKAF_StateElement.h"
+#include "core/SoMoxMCSerializeAction.h"
+#include "doc/SceneStoreInit.h"
 
 // Mesh data and counters of the test mesh kit.
 struct TestMeshData {

@@ -6,8 +6,8 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 #include <gtest/gtest.h>
 
-#include "SoFace2DSet.h"
-#include "SoFiltPinBoundingBoxAction.h"
+#include "coinext/SoFace2DSet.h"
+#include "coinext/SoFiltPinBoundingBoxAction.h"
 #include "support/CoinFixtures.h"
 
 namespace {

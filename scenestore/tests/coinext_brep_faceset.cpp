@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "RenderTest.h"
-#include "SoBrepFaceSet.h"
-#include "SoFace2DSet.h"
-#include "SoFiltPinBoundingBoxAction.h"
-#include "SoLine2DSet.h"
-#include "SoOffsetText2.h"
-#include "SoScreenSet.h"
+#include "coinext/SoBrepFaceSet.h"
+#include "coinext/SoFace2DSet.h"
+#include "coinext/SoFiltPinBoundingBoxAction.h"
+#include "coinext/SoLine2DSet.h"
+#include "coinext/SoOffsetText2.h"
+#include "coinext/SoScreenSet.h"
 #include "support/CoinFixtures.h"
 
 namespace {

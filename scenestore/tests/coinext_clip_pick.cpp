@@ -5,7 +5,7 @@
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <gtest/gtest.h>
 
-#include "SoClipPickElement.h"
+#include "coinext/SoClipPickElement.h"
 #include "support/CoinFixtures.h"
 
 namespace cliptest {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "RenderTest.h"
-#include "SoClip2DElement.h"
-#include "SoOffsetText2.h"
+#include "coinext/SoClip2DElement.h"
+#include "coinext/SoOffsetText2.h"
 #include "support/CoinFixtures.h"
 
 namespace {

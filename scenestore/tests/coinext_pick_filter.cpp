@@ -6,7 +6,7 @@
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <gtest/gtest.h>
 
-#include "SoEventFilterSelection.h"
+#include "coinext/SoEventFilterSelection.h"
 #include "support/CoinFixtures.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "RenderTest.h"
-#include "SoFace2DSet.h"
-#include "SoLine2DSet.h"
+#include "coinext/SoFace2DSet.h"
+#include "coinext/SoLine2DSet.h"
 #include "support/CoinFixtures.h"
 
 namespace {

@@ -12,16 +12,16 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 #include <gtest/gtest.h>
 
-#include "CoinExt.h"
-#include "KafMeshArrays.h"
 #include "Mox_GeometryAttribute.h"
 #include "Mox_Line.h"
-#include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
-#include "SoBrepFaceSet.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_LOD.h"
-#include "SoKAF_State.h"
+#include "coinext/CoinExt.h"
+#include "coinext/SoBrepFaceSet.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "core/SoKAF_State.h"
+#include "doc/SceneStoreInit.h"
+#include "geometry/KafMeshArrays.h"
+#include "geometry/SoKAF_LOD.h"
 #include "support/ModelMeshFixtures.h"
 
 namespace {

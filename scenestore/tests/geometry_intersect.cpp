@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "MeshTools.h"
+#include "geometry/MeshTools.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "RenderTest.h"
 #include "SceneTestEnv.h"
 #include "SceneTestKits.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_Marker.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "geometry/SoKAF_Marker.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 #include <gtest/gtest.h>
 
-#include "KafMeshArrays.h"
 #include "Mox_Ellipse.h"
-#include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
+#include "doc/SceneStoreInit.h"
+#include "geometry/KafMeshArrays.h"
 #include "support/ModelMeshFixtures.h"
 #include "support/mesh_fixtures.h"
 

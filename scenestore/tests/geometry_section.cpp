@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "MeshTools.h"
+#include "geometry/MeshTools.h"
 #include "support/mesh_fixtures.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "SceneTestKits.h"
-#include "SoCapPlaneKit.h"
-#include "SoKAF_ClipDepthKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_TextKit.h"
+#include "core/SoKAF_InfoKit.h"
+#include "doc/SoKAF_ClipDepthKit.h"
+#include "geometry/SoCapPlaneKit.h"
+#include "pmi/SoKAF_TextKit.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 #include <Inventor/nodes/SoTranslation.h>
 #include <gtest/gtest.h>
 
-#include "MeasureDistanceKit.h"
 #include "RenderTest.h"
-#include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
-#include "SoAxisCross.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_WeldKit.h"
+#include "core/SoKAF_InfoKit.h"
+#include "doc/SceneStoreInit.h"
+#include "geometry/MeasureDistanceKit.h"
+#include "geometry/SoAxisCross.h"
+#include "geometry/SoKAF_WeldKit.h"
 #include "support/KitTestSupport.h"
 
 namespace {

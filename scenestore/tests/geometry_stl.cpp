@@ -12,7 +12,7 @@
 #include <set>
 #include <thread>
 
-#include "MeshTools.h"
+#include "geometry/MeshTools.h"
 #include "support/mesh_fixtures.h"
 
 using fixtures::AsciiStl;

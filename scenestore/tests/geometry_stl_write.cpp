@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "MeshTools.h"
+#include "geometry/MeshTools.h"
 #include "support/mesh_fixtures.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "CTriangleMesh.h"
+#include "geometry/CTriangleMesh.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "MeshTools.h"
+#include "geometry/MeshTools.h"
 #include "support/mesh_fixtures.h"
 
 namespace {

@@ -14,19 +14,19 @@
 
 #include <string>
 
-#include "KafPathAccess.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Line.h"
 #include "Mox_LineSet.h"
 #include "Mox_PolyLine.h"
 #include "RenderTest.h"
-#include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_ShellKit.h"
-#include "SoKAF_State.h"
-#include "SoKAF_WireSet.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_State.h"
+#include "doc/SceneStoreInit.h"
+#include "geometry/SoKAF_ShellKit.h"
+#include "geometry/SoKAF_WireSet.h"
 #include "support/KitTestSupport.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "Mox_PolyLine.h"
 #include "Mox_SpecialLine.h"
 #include "SceneTestKits.h"
-#include "SoKAF_2dEntityKit.h"
-#include "SoKAF_CurveKit.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "pmi/SoKAF_2dEntityKit.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "Mox_PMI.h"
 #include "Mox_PolyLine.h"
 #include "SceneTestKits.h"
-#include "SoKAF_AnnotationKit.h"
-#include "SoKAF_LeaderKit.h"
-#include "SoLine2DSet.h"
+#include "coinext/SoLine2DSet.h"
+#include "pmi/SoKAF_AnnotationKit.h"
+#include "pmi/SoKAF_LeaderKit.h"
 
 namespace {
 

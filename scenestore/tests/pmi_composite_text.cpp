@@ -11,12 +11,12 @@
 #include "Mox_Envelope.h"
 #include "Mox_Text.h"
 #include "SceneTestKits.h"
-#include "SoKAF_CompositeTextKit.h"
-#include "SoKAF_EnvelopeKit.h"
-#include "SoKAF_State.h"
-#include "SoKAF_TextKit.h"
-#include "SoOffsetText2.h"
-#include "SoScreenSet.h"
+#include "coinext/SoOffsetText2.h"
+#include "coinext/SoScreenSet.h"
+#include "core/SoKAF_State.h"
+#include "pmi/SoKAF_CompositeTextKit.h"
+#include "pmi/SoKAF_EnvelopeKit.h"
+#include "pmi/SoKAF_TextKit.h"
 
 namespace {
 

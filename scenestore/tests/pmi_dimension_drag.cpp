@@ -13,14 +13,14 @@
 #include <cmath>
 #include <vector>
 
-#include "DimensionDragEdit.h"
 #include "SceneTestEnv.h"
 #include "SceneTestKits.h"
-#include "SoKAF_CompositeTextKit.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_DimensionKit.h"
-#include "SoKAF_LeaderKit.h"
-#include "SoKAF_TextKit.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "pmi/DimensionDragEdit.h"
+#include "pmi/SoKAF_CompositeTextKit.h"
+#include "pmi/SoKAF_DimensionKit.h"
+#include "pmi/SoKAF_LeaderKit.h"
+#include "pmi/SoKAF_TextKit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "EnvelopeOutline.h"
+#include "pmi/EnvelopeOutline.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 #include <memory>
 #include <vector>
 
-#include "KafProgramLog.h"
 #include "KoltaTestBytes.h"
 #include "Mox_LogFileEx.h"
 #include "Mox_PMI.h"
 #include "Mox_Picture.h"
 #include "RenderTest.h"
 #include "SceneTestKits.h"
-#include "SoKAF_ImageKit.h"
+#include "core/KafProgramLog.h"
+#include "pmi/SoKAF_ImageKit.h"
 
 namespace {
 

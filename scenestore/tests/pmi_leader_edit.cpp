@@ -16,8 +16,8 @@
 #include "Mox_PolyLine.h"
 #include "Mox_ProtoType.h"
 #include "SceneTestKits.h"
-#include "SoKAF_AnnotationKit.h"
-#include "SoKAF_LeaderKit.h"
+#include "pmi/SoKAF_AnnotationKit.h"
+#include "pmi/SoKAF_LeaderKit.h"
 #include "support/LeaderFixtures.h"
 #include "support/ModelDocFixtures.h"
 

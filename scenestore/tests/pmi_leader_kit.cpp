@@ -14,8 +14,8 @@
 #include "Mox_Leader.h"
 #include "Mox_Line.h"
 #include "SceneTestKits.h"
-#include "SoKAF_LeaderKit.h"
-#include "SoLine2DSet.h"
+#include "coinext/SoLine2DSet.h"
+#include "pmi/SoKAF_LeaderKit.h"
 #include "support/LeaderFixtures.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "Mox_PolyLine.h"
 #include "RenderTest.h"
 #include "SceneTestKits.h"
-#include "SoKAF_LeaderKit.h"
+#include "pmi/SoKAF_LeaderKit.h"
 
 namespace {
 

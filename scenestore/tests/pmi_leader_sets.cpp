@@ -13,10 +13,10 @@
 #include "Mox_PMI.h"
 #include "Mox_PolyLine.h"
 #include "SceneTestKits.h"
-#include "SoKAF_2dEntityKit.h"
-#include "SoKAF_DimensionKit.h"
-#include "SoKAF_LeaderKit.h"
-#include "SoLine2DSet.h"
+#include "coinext/SoLine2DSet.h"
+#include "pmi/SoKAF_2dEntityKit.h"
+#include "pmi/SoKAF_DimensionKit.h"
+#include "pmi/SoKAF_LeaderKit.h"
 #include "support/LeaderFixtures.h"
 
 namespace {

@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <limits>
 
-#include "KafProgramLog.h"
 #include "KoltaTestBytes.h"
-#include "LeaderTerminator.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Leader.h"
 #include "Mox_LogFileEx.h"
 #include "Mox_PolyLine.h"
 #include "SceneTestKits.h"
-#include "SoKAF_LeaderKit.h"
+#include "core/KafProgramLog.h"
+#include "pmi/LeaderTerminator.h"
+#include "pmi/SoKAF_LeaderKit.h"
 #include "support/LeaderFixtures.h"
 
 namespace {

@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "KafProgramLog.h"
 #include "KoltaTestBytes.h"
 #include "Mox_Envelope.h"
 #include "Mox_LogFileEx.h"
@@ -25,13 +24,14 @@
 #include "Mox_PolyLine.h"
 #include "Mox_Text.h"
 #include "SceneTestKits.h"
-#include "SoFace2DSet.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_EnvelopeKit.h"
-#include "SoKAF_TextKit.h"
-#include "SoLine2DSet.h"
-#include "SoOffsetText2.h"
-#include "TextBlockLayout.h"
+#include "coinext/SoFace2DSet.h"
+#include "coinext/SoLine2DSet.h"
+#include "coinext/SoOffsetText2.h"
+#include "core/KafProgramLog.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "pmi/SoKAF_EnvelopeKit.h"
+#include "pmi/SoKAF_TextKit.h"
+#include "pmi/TextBlockLayout.h"
 
 namespace {
 

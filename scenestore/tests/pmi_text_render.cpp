@@ -13,12 +13,12 @@
 #include "Mox_Text.h"
 #include "RenderTest.h"
 #include "SceneTestKits.h"
-#include "SoFace2DSet.h"
-#include "SoKAF_CompositeTextKit.h"
-#include "SoKAF_EnvelopeKit.h"
-#include "SoKAF_State.h"
-#include "SoKAF_TextKit.h"
-#include "TextBlockLayout.h"
+#include "coinext/SoFace2DSet.h"
+#include "core/SoKAF_State.h"
+#include "pmi/SoKAF_CompositeTextKit.h"
+#include "pmi/SoKAF_EnvelopeKit.h"
+#include "pmi/SoKAF_TextKit.h"
+#include "pmi/TextBlockLayout.h"
 
 namespace {
 

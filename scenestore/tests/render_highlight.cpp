@@ -14,9 +14,9 @@
 
 #include "RenderTest.h"
 #include "SceneTestKits.h"
-#include "SoFilledHighlightRenderAction.h"
-#include "SoKAF_DocElementKit.h"
-#include "SoKAF_PntMarkerKit.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "doc/SoKAF_DocElementKit.h"
+#include "geometry/SoKAF_PntMarkerKit.h"
 #include "support/CoinFixtures.h"
 #include "support/CountingCube.h"
 #include "support/HighlightFixtures.h"

@@ -10,10 +10,10 @@
 
 #include "RenderTest.h"
 #include "SceneTestKits.h"
-#include "SoCapPlaneKit.h"
-#include "SoFilledHighlightRenderAction.h"
-#include "SoKAF_ClipDepthKit.h"
-#include "SoKAF_ModelDisplay.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "doc/SoKAF_ClipDepthKit.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "geometry/SoCapPlaneKit.h"
 #include "support/CoinFixtures.h"
 #include "support/HighlightFixtures.h"
 

@@ -9,13 +9,13 @@
 #include <Inventor/nodes/SoTransform.h>
 #include <gtest/gtest.h>
 
-#include "KafPathAccess.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Line.h"
 #include "SceneTestKits.h"
-#include "SoComputeInterfereAction.h"
-#include "SoKAF_GetMatrixAction.h"
-#include "SoSerializeAction.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_GetMatrixAction.h"
+#include "core/SoSerializeAction.h"
+#include "doc/SoComputeInterfereAction.h"
 
 namespace {
 

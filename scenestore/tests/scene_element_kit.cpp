@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestKits.h"
-#include "SoFiltPinBoundingBoxAction.h"
-#include "SoKAF_DocElementKit.h"
-#include "SoKAF_InfoKit.h"
+#include "coinext/SoFiltPinBoundingBoxAction.h"
+#include "core/SoKAF_InfoKit.h"
+#include "doc/SoKAF_DocElementKit.h"
 #include "support/CountingCube.h"
 
 namespace {

@@ -9,12 +9,12 @@
 
 #include <memory>
 
-#include "KafPathAccess.h"
 #include "Mox_Object.h"
 #include "SceneTestKits.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_EntityKit.h"
-#include "SoKAF_InfoKit.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "core/SoKAF_EntityKit.h"
+#include "core/SoKAF_InfoKit.h"
 
 // An entity kit that counts its visits and notifications and searches its details.
 class SoKAF_TestEntityKit : public SoKAF_EntityKit {

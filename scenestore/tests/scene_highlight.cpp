@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "KafPathAccess.h"
 #include "RenderTest.h"
 #include "SceneTestKits.h"
-#include "SoFilledHighlightRenderAction.h"
-#include "SoHighlight.h"
+#include "core/KafPathAccess.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "doc/SoHighlight.h"
 
 namespace {
 

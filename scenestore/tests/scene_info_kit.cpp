@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestKits.h"
-#include "SoKAF_InfoKit.h"
+#include "core/SoKAF_InfoKit.h"
 
 namespace {
 

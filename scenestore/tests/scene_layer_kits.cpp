@@ -5,16 +5,16 @@
 #include <Inventor/nodes/SoSelection.h>
 #include <gtest/gtest.h>
 
-#include "KafPathAccess.h"
 #include "Mox_Information.h"
 #include "Mox_Layer.h"
 #include "Mox_LayerInfosSet.h"
 #include "Mox_PMI.h"
 #include "SceneTestKits.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_Layer.h"
-#include "SoKAF_LayerInfosSet.h"
-#include "SoKAF_NodeKit.h"
+#include "core/KafPathAccess.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_Layer.h"
+#include "doc/SoKAF_LayerInfosSet.h"
+#include "doc/SoKAF_NodeKit.h"
 #include "support/TestPmiKit.h"
 #include "support/document_fixture.h"
 

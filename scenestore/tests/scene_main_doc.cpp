@@ -23,21 +23,21 @@
 #include <string>
 #include <vector>
 
-#include "KafPathAccess.h"
 #include "KoltaTestBytes.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_LogFileEx.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
-#include "SceneStoreInit.h"
 #include "SceneTestEnv.h"
-#include "SoCountInfoAction.h"
-#include "SoHighlight.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_PntMarkerKit.h"
-#include "SoKAF_State.h"
+#include "core/KafPathAccess.h"
+#include "core/SoCountInfoAction.h"
+#include "core/SoKAF_State.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoHighlight.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_MeshKit.h"
+#include "geometry/SoKAF_PntMarkerKit.h"
 #include "support/KafModelFixture.h"
 
 namespace {

@@ -24,11 +24,11 @@
 #include "Mox_PlaneSurface.h"
 #include "Mox_View.h"
 #include "SceneTestKits.h"
-#include "SoFiltPinBoundingBoxAction.h"
-#include "SoKAF_ClipDepthKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeKit.h"
+#include "coinext/SoFiltPinBoundingBoxAction.h"
+#include "core/SoKAF_InfoKit.h"
+#include "doc/SoKAF_ClipDepthKit.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
 #include "support/ModelDocFixtures.h"
 
 namespace {

@@ -10,20 +10,20 @@
 #include <filesystem>
 #include <memory>
 
-#include "KafPathAccess.h"
-#include "KafProgramLog.h"
 #include "KoltaTestBytes.h"
 #include "Mox_Line.h"
 #include "Mox_LogFileEx.h"
 #include "Mox_NodeConnector.h"
 #include "Mox_Platform.h"
 #include "SceneTestKits.h"
-#include "SoKAF_BodyKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_Layer.h"
-#include "SoKAF_NodeConnector.h"
-#include "SoKAF_NodeKit.h"
+#include "core/KafPathAccess.h"
+#include "core/KafProgramLog.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_Layer.h"
+#include "doc/SoKAF_NodeConnector.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "geometry/SoKAF_BodyKit.h"
 #include "support/AssemblyFixture.h"
 #include "support/TestPmiKit.h"
 

@@ -9,7 +9,6 @@
 
 #include <memory>
 
-#include "KafPayloadKitHooks.h"
 #include "Mox_Body.h"
 #include "Mox_Feat.h"
 #include "Mox_Information.h"
@@ -19,14 +18,15 @@
 #include "RenderTest.h"
 #include "SceneTestEnv.h"
 #include "SceneTestKits.h"
-#include "SoKAF_BodyKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_CurveKit.h"
-#include "SoKAF_FeatureKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
+#include "core/KafPayloadKitHooks.h"
+#include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_FeatureKit.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "geometry/SoKAF_BodyKit.h"
+#include "geometry/SoKAF_CurveKit.h"
+#include "geometry/SoKAF_MeshKit.h"
 #include "support/AssemblyFixture.h"
 #include "support/ModelMeshFixtures.h"
 

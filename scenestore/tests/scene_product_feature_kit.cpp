@@ -9,9 +9,9 @@
 #include "Mox_PatternFeature.h"
 #include "SceneTestEnv.h"
 #include "SceneTestKits.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_ProFeatureKit.h"
-#include "SoKAF_State.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_ProFeatureKit.h"
 #include "support/AssemblyFixture.h"
 
 namespace {

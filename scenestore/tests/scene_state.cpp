@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestKits.h"
-#include "SoKAF_Value.h"
+#include "core/SoKAF_Value.h"
 
 namespace {
 

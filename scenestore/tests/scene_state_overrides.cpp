@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "KafPathAccess.h"
 #include "KoltaTestBytes.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
@@ -24,10 +23,11 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "SceneTestKits.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_DocElementKit.h"
-#include "SoKAF_Value.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_Value.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_DocElementKit.h"
 #include "support/ModelDocFixtures.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Mox_Ellipse.h"
 #include "Mox_Line.h"
 #include "Mox_PolyLine.h"
-#include "ScnStoreTools.h"
+#include "core/ScnStoreTools.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-#include "KafMeshArrays.h"
 #include "Mox_Ellipse.h"
 #include "Mox_GeometryAttribute.h"
 #include "Mox_Leader.h"
@@ -18,7 +17,8 @@
 #include "Mox_NurbsCurve.h"
 #include "Mox_PolyLine.h"
 #include "Mox_ProtoType.h"
-#include "ScnStoreTools.h"
+#include "core/ScnStoreTools.h"
+#include "geometry/KafMeshArrays.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "KafMarkerHooks.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Line.h"
 #include "Mox_PolyLine.h"
 #include "SceneTestKits.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_NodeKit.h"
+#include "core/KafMarkerHooks.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "doc/SoKAF_NodeKit.h"
 #include "support/TestPmiKit.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestEnv.h"
-#include "SoKAF_Value.h"
+#include "core/SoKAF_Value.h"
 
 namespace {
 

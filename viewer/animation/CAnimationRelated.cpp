@@ -33,14 +33,14 @@
 #include "HBhvBehaviorManager.h"
 #include "HIOManager.h"
 #include "KoltaViewerIds.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 using namespace NS_AnimEngine;
 using std::placeholders::_1;

@@ -17,13 +17,13 @@
 #include "CMainFrame.h"
 #include "CViewContext.h"
 #include "HPoint.h"
-#include "KafPathAccess.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_ImageKit.h"
-#include "SoKAF_MainDoc.h"
 #include "SoPinDraggerPackKit.h"
 #include "SoTabPlaneDraggerExt.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "pmi/SoKAF_FdtKit.h"
+#include "pmi/SoKAF_ImageKit.h"
 
 using NS_AnimEngine::CAnimationAPI;
 

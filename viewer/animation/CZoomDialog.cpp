@@ -17,9 +17,9 @@
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "HBhvBehaviorManager.h"
-#include "SoFilledHighlightRenderAction.h"
-#include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "doc/SoKAF_MainDoc.h"
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::HBhvBehaviorManager;

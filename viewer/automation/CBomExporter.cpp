@@ -9,7 +9,7 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "Mox_SafeFile.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "KoltaPrompt.h"
 #include "KoltaUserParams.h"
 #include "Mox_Preview.h"
-#include "SoCountInfoAction.h"
-#include "SoKAF_State.h"
+#include "core/SoCountInfoAction.h"
+#include "core/SoKAF_State.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "MeshTools.h"
+#include "geometry/MeshTools.h"
 
 namespace NS_AnimEngine {
 class CAnimEngineManager;

@@ -27,13 +27,13 @@
 #include "CSetTransDialog.h"
 #include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
-#include "KafPathAccess.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 using namespace kolta::viewer;
 

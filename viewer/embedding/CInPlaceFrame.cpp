@@ -31,10 +31,10 @@
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
 
 using namespace kolta::viewer;
 using NS_AnimEngine::HBhvBehaviorManager;

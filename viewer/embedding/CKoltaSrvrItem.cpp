@@ -10,8 +10,8 @@
 #include "CDocCommands.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
-#include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace {
 

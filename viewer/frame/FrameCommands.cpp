@@ -29,7 +29,7 @@
 #include "Mox_ComText.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
-#include "SoKAF_FdtKit.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 using namespace kolta::viewer;
 

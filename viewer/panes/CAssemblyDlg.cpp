@@ -13,12 +13,12 @@
 #include "CDragTreeCtrl.h"
 #include "CFileDialogs.h"
 #include "CStringTable.h"
-#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "MessageIds.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_DocElementKit.h"
-#include "SoKAF_MainDoc.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "doc/SoKAF_DocElementKit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "CStringTable.h"
-#include "KafPathAccess.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_InfoKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_Value.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_Value.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 CAssyPropertyDlg::CAssyPropertyDlg(SoKAF_MainDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(doc) {
     setObjectName(QStringLiteral("propertyPane"));

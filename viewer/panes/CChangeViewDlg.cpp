@@ -14,13 +14,13 @@
 #include "CMessageTarget.h"
 #include "CTabbedView.h"
 #include "MessageIds.h"
-#include "SoKAF_BodyKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeConnector.h"
-#include "SoKAF_NodeKit.h"
 #include "View3DInventorViewer.h"
 #include "ViewsPaneModel.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeConnector.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "geometry/SoKAF_BodyKit.h"
 
 namespace {
 

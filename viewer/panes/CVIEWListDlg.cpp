@@ -23,13 +23,13 @@
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeKit.h"
 #include "ViewsPaneModel.h"
+#include "core/ScnStoreTools.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 namespace {
 

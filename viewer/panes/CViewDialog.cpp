@@ -24,14 +24,14 @@
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
 #include "Mox_View.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeConnector.h"
-#include "SoKAF_NodeKit.h"
 #include "View3DInventorViewer.h"
 #include "ViewsPaneModel.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeConnector.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_FdtKit.h"
 
 using namespace kolta::viewer;
 

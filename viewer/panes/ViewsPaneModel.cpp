@@ -11,9 +11,9 @@
 #include "Mox_Node.h"
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeConnector.h"
-#include "SoKAF_NodeKit.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeConnector.h"
+#include "doc/SoKAF_NodeKit.h"
 
 namespace viewspane {
 

@@ -21,8 +21,8 @@
 #include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaViewerIds.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;

@@ -20,8 +20,8 @@
 #include "HBhvBehaviorManager.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
-#include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;

@@ -11,8 +11,8 @@
 #include "KoltaPrompt.h"
 #include "Mox_Preview.h"
 #include "RenderTest.h"
-#include "SceneStoreInit.h"
-#include "SoKAF_State.h"
+#include "core/SoKAF_State.h"
+#include "doc/SceneStoreInit.h"
 #include "support/ViewerTestSupport.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "KoltaPrompt.h"
 #include "KoltaTestBytes.h"
 #include "KoltaViewerIds.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace fs = std::filesystem;
 

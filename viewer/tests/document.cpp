@@ -21,9 +21,9 @@
 #include "MessageIds.h"
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
-#include "SceneStoreInit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
+#include "core/SoKAF_State.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/KafModelFixture.h"
 #include "support/ViewerTestSupport.h"
 

@@ -13,8 +13,8 @@
 #include "CStringTable.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
-#include "SceneStoreInit.h"
 #include "ShellFolders.h"
+#include "doc/SceneStoreInit.h"
 #include "support/LoopbackServer.h"
 #include "support/ViewerTestSupport.h"
 

@@ -26,10 +26,10 @@
 #include "CStringTable.h"
 #include "KoltaViewerIds.h"
 #include "Mox_DocumentManager.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
+#include "core/ScnStoreTools.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/AssemblyTreeFixture.h"
 #include "support/ViewerTestSupport.h"
 

@@ -29,10 +29,10 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
-#include "SceneStoreInit.h"
 #include "ShellFolders.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
 namespace fs = std::filesystem;

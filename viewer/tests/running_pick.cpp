@@ -23,13 +23,13 @@
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
-#include "KafPathAccess.h"
 #include "KoltaViewerIds.h"
-#include "SoFilledHighlightRenderAction.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/SoFilledHighlightRenderAction.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;

@@ -26,7 +26,6 @@
 #include "CMainFrame.h"
 #include "CRibbonBar.h"
 #include "HBhvBehaviorManager.h"
-#include "KafPathAccess.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
@@ -36,10 +35,11 @@
 #include "Mox_Platform.h"
 #include "Mox_Preview.h"
 #include "Mox_ProtoType.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "pmi/SoKAF_FdtKit.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;

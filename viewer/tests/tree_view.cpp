@@ -21,8 +21,8 @@
 #include "CDragTreeCtrl.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
-#include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
 using viewer_test::Settle;

@@ -14,9 +14,9 @@
 #include "CStringTable.h"
 #include "CViewContext.h"
 #include "KoltaTestBytes.h"
-#include "SceneStoreInit.h"
-#include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/SampleViewFixture.h"
 #include "support/ViewerTestSupport.h"
 

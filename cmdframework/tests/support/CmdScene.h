@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "../../../scenestore/tests/support/ModelMeshFixtures.h"
-#include "CoinExt.h"
 #include "Mox_Body.h"
 #include "Mox_GeometryAttribute.h"
 #include "Mox_Line.h"
 #include "Mox_LineSet.h"
-#include "SceneStoreInit.h"
-#include "SoKAF_BodyKit.h"
-#include "SoKAF_FaceSetKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
+#include "coinext/CoinExt.h"
+#include "core/SoKAF_State.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_BodyKit.h"
+#include "geometry/SoKAF_FaceSetKit.h"
 
 namespace cmd_test {
 

@@ -21,7 +21,7 @@
 #include "CMainFrame.h"
 #include "HBhvBehaviorManager.h"
 #include "KafModelFixture.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
 namespace assemblytest {

@@ -38,13 +38,13 @@
 #include "HBhvBehaviorManager.h"
 #include "HBhvInterpolator.h"
 #include "KafModelFixture.h"
-#include "KafPathAccess.h"
 #include "KoltaTestWait.h"
 #include "SoCenterballDragger2.h"
 #include "SoDraggerPackKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace assemblytest;

@@ -26,8 +26,8 @@
 #include "KafModelFixture.h"
 #include "MessageIds.h"
 #include "PlcHex.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;

@@ -13,8 +13,8 @@
 #include "CRecImageCmd.h"
 #include "HBhvAnimation.h"
 #include "HBhvInterpolator.h"
-#include "SoKAF_NodeKit.h"
 #include "View3DInventorViewer.h"
+#include "doc/SoKAF_NodeKit.h"
 
 using namespace assemblytest;
 using NS_AnimEngine::CAnimationAPI;

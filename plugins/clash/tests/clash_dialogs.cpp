@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "SoKAF_ComponentKit.h"
+#include "doc/SoKAF_ComponentKit.h"
 #include "support/ClashViewerFixture.h"
 
 using namespace clashtest;

@@ -3,7 +3,7 @@
 
 #include "CBaseCmdObj.h"
 #include "CCommandMgr.h"
-#include "SoKAF_MainDoc.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/MeasureFixture.h"
 
 using namespace markup_test;

@@ -12,8 +12,8 @@
 #include "MarkupTools.h"
 #include "Mox_Ellipse.h"
 #include "Mox_Line.h"
-#include "SoKAF_NodeKit.h"
-#include "UserNoteGroup.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/UserNoteGroup.h"
 
 namespace {
 

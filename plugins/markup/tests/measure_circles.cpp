@@ -12,8 +12,8 @@
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/MeasureFixture.h"
 
 using namespace markup_test;

@@ -20,11 +20,11 @@
 #include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_Marker.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "geometry/SoKAF_Marker.h"
 #include "support/MeasureFixture.h"
 
 using namespace markup_test;

@@ -24,10 +24,10 @@
 #include "Mox_PolyLine.h"
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
-#include "UserNoteGroup.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/UserNoteGroup.h"
 #include "support/MeasureFixture.h"
 
 using namespace markup_test;

@@ -23,11 +23,11 @@
 #include "Mox_ProtoType.h"
 #include "Mox_Text.h"
 #include "PmiNoteEnvelopeBuilder.h"
-#include "SoHighlight.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
+#include "doc/SoHighlight.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_FdtKit.h"
 #include "support/MeasureFixture.h"
 
 using namespace markup_test;

@@ -26,11 +26,11 @@
 #include "Mox_Instance.h"
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
 #include "UtilityStrings.h"
 #include "View3DInventorViewer.h"
+#include "core/ScnStoreTools.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;

@@ -8,14 +8,14 @@
 #include "../../../scenestore/tests/support/ModelDocFixtures.h"
 #include "../../../scenestore/tests/support/ModelMeshFixtures.h"
 #include "CCollisionManager.h"
-#include "KafPathAccess.h"
 #include "Mox_Body.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
 #include "SceneExtInit.h"
-#include "SceneStoreInit.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_MainDoc.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace clashtest {
 

@@ -18,8 +18,8 @@
 
 #include "CuttingPlaneManip.h"
 #include "SceneExtInit.h"
-#include "SceneStoreInit.h"
 #include "SoCuttingPlaneDragger.h"
+#include "doc/SceneStoreInit.h"
 
 namespace dragtest {
 

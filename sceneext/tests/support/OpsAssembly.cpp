@@ -4,8 +4,6 @@
 #include <Inventor/nodes/SoClipPlane.h>
 #include <Inventor/nodes/SoSeparator.h>
 
-#include "KafPathAccess.h"
-#include "KafPayloadKitHooks.h"
 #include "MagneticLineFixtures.h"
 #include "ModelDocFixtures.h"
 #include "Mox_Body.h"
@@ -21,16 +19,18 @@
 #include "Mox_Text.h"
 #include "Mox_View.h"
 #include "SceneExtInit.h"
-#include "SceneStoreInit.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_AnnotationKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_FdtKit.h"
-#include "SoKAF_FeatureKit.h"
-#include "SoKAF_MagneticLineKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
+#include "core/KafPathAccess.h"
+#include "core/KafPayloadKitHooks.h"
+#include "core/ScnStoreTools.h"
+#include "core/SoKAF_State.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_FeatureKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_AnnotationKit.h"
+#include "pmi/SoKAF_FdtKit.h"
+#include "pmi/SoKAF_MagneticLineKit.h"
 
 namespace opsfx {
 

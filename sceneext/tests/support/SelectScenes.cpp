@@ -16,14 +16,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "KafPathAccess.h"
 #include "KoltaTestBytes.h"
 #include "SceneExtInit.h"
-#include "SceneStoreInit.h"
-#include "SoKAF_BodyKit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_BodyKit.h"
 #include "support/DraggerScenes.h"
 
 namespace seltest {

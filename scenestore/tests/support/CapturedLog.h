@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "KafProgramLog.h"
 #include "KoltaTestBytes.h"
 #include "Mox_LogFileEx.h"
 #include "Mox_Platform.h"
+#include "core/KafProgramLog.h"
 
 class CapturedLog {
 public:

@@ -7,7 +7,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTranslation.h>
 
-#include "CoinExt.h"
+#include "coinext/CoinExt.h"
 
 // Small scene pieces for the tests of the Coin additions.
 namespace fixtures {

@@ -4,7 +4,7 @@
 #include <Inventor/lists/SoPathList.h>
 #include <Inventor/nodes/SoSelection.h>
 
-#include "SoFilledHighlightRenderAction.h"
+#include "core/SoFilledHighlightRenderAction.h"
 
 // A selection node with a pre-highlight list, as the scene's highlight node has.
 class TestHighlightSelection : public SoSelection, public SoKAF_HighlightSource {

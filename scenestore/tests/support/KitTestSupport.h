@@ -10,10 +10,10 @@
 
 #include <vector>
 
-#include "SceneStoreInit.h"
-#include "SoKAF_FaceSetKit.h"
-#include "SoKAF_MeshKit.h"
-#include "SoKAF_State.h"
+#include "core/SoKAF_State.h"
+#include "doc/SceneStoreInit.h"
+#include "geometry/SoKAF_FaceSetKit.h"
+#include "geometry/SoKAF_MeshKit.h"
 
 namespace kittest {
 

@@ -14,7 +14,7 @@
 #include "Mox_PMI.h"
 #include "Mox_PolyLine.h"
 #include "SceneTestKits.h"
-#include "SoKAF_LeaderKit.h"
+#include "pmi/SoKAF_LeaderKit.h"
 
 namespace leaderfix {
 

@@ -4,12 +4,12 @@
 #include <Inventor/SoPath.h>
 #include <Inventor/nodes/SoSeparator.h>
 
-#include "KafPathAccess.h"
 #include "Mox_ProtoType.h"
-#include "SceneStoreInit.h"
-#include "ScnStoreTools.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
+#include "core/KafPathAccess.h"
+#include "core/ScnStoreTools.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace kafscene {
 

@@ -4,10 +4,10 @@
 // pick details, built through the node kit's PMI builders. KAF_TEST_PMI_KIT_SOURCE goes into one
 // source file of the program.
 
-#include "KafPayloadKitHooks.h"
-#include "SoKAF_EntityKit.h"
-#include "SoKAF_Macros.h"
-#include "SoKAF_SearchAction.h"
+#include "core/KafPayloadKitHooks.h"
+#include "core/SoKAF_EntityKit.h"
+#include "core/SoKAF_Macros.h"
+#include "core/SoKAF_SearchAction.h"
 
 class SoKAF_TestPmiKit : public SoKAF_EntityKit {
     typedef SoKAF_EntityKit inherited;

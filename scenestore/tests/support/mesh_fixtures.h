@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "MeshTools.h"
+#include "geometry/MeshTools.h"
 
 // Small meshes and STL files built in code for the geometry tests.
 namespace fixtures {

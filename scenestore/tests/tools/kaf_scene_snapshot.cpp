@@ -21,9 +21,9 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "RenderTest.h"
-#include "SceneStoreInit.h"
-#include "SoCountInfoAction.h"
-#include "SoKAF_MainDoc.h"
+#include "core/SoCountInfoAction.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace {
 

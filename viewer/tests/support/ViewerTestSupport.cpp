@@ -25,9 +25,9 @@
 #include "CGraphOperation.h"
 #include "CMainFrame.h"
 #include "KoltaTestWait.h"
-#include "SceneStoreInit.h"
-#include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace fs = std::filesystem;
 

@@ -46,9 +46,9 @@
 #include "CMessageTarget.h"
 #include "KafModelFixture.h"
 #include "KoltaTestWait.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
 namespace clashtest {

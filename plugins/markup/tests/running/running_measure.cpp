@@ -26,10 +26,10 @@
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
 #include "Mox_Text.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;

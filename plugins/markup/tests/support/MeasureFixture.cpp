@@ -23,7 +23,6 @@
 
 #include "CBaseCmdObj.h"
 #include "CCommandMgr.h"
-#include "CoinExt.h"
 #include "MeasureCmdCommon.h"
 #include "MessageIds.h"
 #include "ModelDocFixtures.h"
@@ -39,12 +38,13 @@
 #include "Mox_ProtoType.h"
 #include "Mox_Text.h"
 #include "SceneExtInit.h"
-#include "SceneStoreInit.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "coinext/CoinExt.h"
+#include "core/SoKAF_State.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
 
 namespace markup_test {
 

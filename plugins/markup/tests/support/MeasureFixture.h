@@ -20,7 +20,7 @@
 
 #include "CMessageTarget.h"
 #include "KoltaTestBytes.h"
-#include "SoKAF_Value.h"
+#include "core/SoKAF_Value.h"
 #include "support/ViewerHarness.h"
 
 class CBaseCmdObj;

@@ -1,0 +1,6 @@
+#include "core/KafNodeKitHooks.h"
+
+KafNodeKitHooks& kafNodeKitHooks() {
+    static KafNodeKitHooks hooks;
+    return hooks;
+}
