@@ -6,10 +6,10 @@
 
 #include "AssemblyOpsCmd.h"
 #include "CGraphOperation.h"
-#include "KafPathAccess.h"
 #include "Mox_Instance.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
+#include "core/KafPathAccess.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 namespace assemblyops {
 

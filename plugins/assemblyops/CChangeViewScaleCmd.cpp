@@ -4,8 +4,8 @@
 
 #include "AssemblyOpsCmd.h"
 #include "CChangeViewScaleDialog.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_Value.h"
+#include "core/SoKAF_Value.h"
+#include "doc/SoKAF_ModelDisplay.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CChangeViewScaleCmd, CBaseCmdObj)
 

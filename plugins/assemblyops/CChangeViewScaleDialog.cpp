@@ -11,8 +11,8 @@
 #include "CGraphOperation.h"
 #include "Mox_Camera.h"
 #include "Mox_View.h"
-#include "SoKAF_ModelDisplay.h"
 #include "View3DInventorViewer.h"
+#include "doc/SoKAF_ModelDisplay.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "HBhvBehaviorManager.h"
 #include "HIOManager.h"
 #include "Mox_DocumentManager.h"
-#include "SoKAF_MainDoc.h"
 #include "View3DInventorViewer.h"
+#include "doc/SoKAF_MainDoc.h"
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::HBhvBehaviorManager;

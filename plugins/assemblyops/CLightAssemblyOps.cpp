@@ -9,15 +9,15 @@
 #include "AssemblyOpsCmd.h"
 #include "CGraphOperation.h"
 #include "CLightAssyDialog.h"
-#include "KafPathAccess.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_FaceSetKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_Marker.h"
-#include "SoKAF_State.h"
-#include "SoKAF_Value.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "core/SoKAF_State.h"
+#include "core/SoKAF_Value.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_FaceSetKit.h"
+#include "geometry/SoKAF_Marker.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CLightAssemblyOps, CBaseCmdObj)
 

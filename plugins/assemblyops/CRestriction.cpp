@@ -5,7 +5,7 @@
 #include "CGraphOperation.h"
 #include "Mox_GeometryAttribute.h"
 #include "Mox_Platform.h"
-#include "SoKAF_EntityDetail.h"
+#include "core/SoKAF_EntityDetail.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "CGraphOperation.h"
 #include "CTransformEdit.h"
 #include "CXcrewDialog.h"
-#include "KafPathAccess.h"
-#include "SoBrepFaceSet.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_EdgeSetKit.h"
-#include "SoKAF_FaceSetKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
+#include "coinext/SoBrepFaceSet.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_EdgeSetKit.h"
+#include "geometry/SoKAF_FaceSetKit.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CXcrewCmd, CBaseCmdObj)
 

@@ -29,12 +29,12 @@
 #include "CXcrewCmd.h"
 #include "HBhvBehaviorManager.h"
 #include "IsNumberString.h"
-#include "KafPathAccess.h"
 #include "Mox_Platform.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_State.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::HBhvBehaviorManager;

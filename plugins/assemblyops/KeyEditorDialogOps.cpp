@@ -13,9 +13,9 @@
 #include "CProcessEmluatorKeyEditorDialogP.h"
 #include "KoltaPrompt.h"
 #include "MessageIds.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_MainDoc.h"
-#include "SoKAF_NodeKit.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
 
 using NS_AnimEngine::CTimeLineRange;
 using NS_AnimEngine::HBhvAnimation;

@@ -21,7 +21,7 @@
 #include "CProcessEmluatorKeyEditorDialog.h"
 #include "HBhvAnimation.h"
 #include "MessageIds.h"
-#include "SoKAF_NodeKit.h"
+#include "doc/SoKAF_NodeKit.h"
 
 using namespace assemblytest;
 using NS_AnimEngine::CAnimationAPI;

@@ -13,7 +13,7 @@
 #include "AssemblyViewerFixture.h"
 #include "CLightAssemblyOps.h"
 #include "CLightAssyDialog.h"
-#include "SoKAF_State.h"
+#include "core/SoKAF_State.h"
 
 using namespace assemblytest;
 namespace fs = std::filesystem;

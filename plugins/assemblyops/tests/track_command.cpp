@@ -16,10 +16,10 @@
 #include "HBhvBehaviorManager.h"
 #include "Mox_GeometryAttribute.h"
 #include "Mox_Mesh_Edge.h"
-#include "SoKAF_ComponentKit.h"
-#include "SoKAF_EntityDetail.h"
-#include "SoKAF_State.h"
 #include "TrackPolyline.h"
+#include "core/SoKAF_EntityDetail.h"
+#include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
 
 using namespace assemblytest;
 

@@ -27,9 +27,9 @@
 #include "KoltaViewerIds.h"
 #include "Mox_Camera.h"
 #include "Mox_View.h"
-#include "SoKAF_ModelDisplay.h"
-#include "SoKAF_NodeKit.h"
 #include "View3DInventorViewer.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
 #include "support/ViewerTestSupport.h"
 #include "support/ViewsFixture.h"
 
