@@ -13,6 +13,7 @@
 #include <Inventor/elements/SoShapeStyleElement.h>
 #include <Inventor/misc/SoState.h>
 #include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/sensors/SoAlarmSensor.h>
 #include <Inventor/sensors/SoOneShotSensor.h>
 
 #include <algorithm>
@@ -36,6 +37,7 @@ SoKAF_MeshFaceGroup::SoKAF_MeshFaceGroup() {
 }
 
 SoKAF_MeshFaceGroup::~SoKAF_MeshFaceGroup() {
+    m_drawn.reset();
     m_soon.reset();
     for (const Buffers& b : m_buffers)
         if (!b.ids.empty())
@@ -69,11 +71,12 @@ void SoKAF_MeshFaceGroup::schedule(std::size_t vertices, SoKAF_MeshKit* mesh) {
     m_needed = vertices;
     m_mesh = mesh;
     m_made.store(false);
-    // Made soon after the first picture, on this thread: a clash check's worker thread then
-    // finds them there instead of making nodes beside the renders.
-    m_soon.reset(new SoOneShotSensor(MakeSoon, this));
-    m_soon->setPriority(kAfterRedraw);
-    m_soon->schedule();
+    // Made soon after the first picture (timed from the end of the render that first draws the
+    // group), on this thread: a clash check's worker thread then finds them there instead of
+    // making nodes beside the renders. Made before, they would hold the first picture back.
+    m_drawn.reset(new SoOneShotSensor(AfterFirstPicture, this));
+    m_drawn->setPriority(kAfterRedraw);
+    m_soon.reset(new SoAlarmSensor(MakeSoon, this));
 }
 
 SoChildList* SoKAF_MeshFaceGroup::getChildren() const {
@@ -182,6 +185,7 @@ void SoKAF_MeshFaceGroup::getPrimitiveCount(SoGetPrimitiveCountAction* action) {
 }
 
 void SoKAF_MeshFaceGroup::GLRender(SoGLRenderAction* action) {
+    if (!isMade() && m_drawn && !m_drawn->isScheduled() && !m_soon->isScheduled()) m_drawn->schedule();
     if (!drawAll(action)) made()->inherited::GLRender(action);
 }
 
@@ -189,6 +193,13 @@ void SoKAF_MeshFaceGroup::DeleteBuffers(void* closure, std::uint32_t context) {
     auto* b = static_cast<Buffers*>(closure);
     cc_glglue_glDeleteBuffers(cc_glglue_instance(int(context)), GLsizei(b->ids.size()), b->ids.data());
     delete b;
+}
+
+void SoKAF_MeshFaceGroup::AfterFirstPicture(void* group, SoSensor*) {
+    auto* self = static_cast<SoKAF_MeshFaceGroup*>(group);
+    if (self->isMade()) return;
+    self->m_soon->setTimeFromNow(SbTime(kMakeAfterSeconds));
+    self->m_soon->schedule();
 }
 
 void SoKAF_MeshFaceGroup::MakeSoon(void* group, SoSensor*) {

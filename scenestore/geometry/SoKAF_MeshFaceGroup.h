@@ -17,6 +17,7 @@
 
 class SoKAF_MeshKit;
 class SoMaterial;
+class SoAlarmSensor;
 class SoOneShotSensor;
 class SoSensor;
 
@@ -26,7 +27,8 @@ class SoSensor;
 // then, and whenever a plain render finds them all visible, opaque and of their run's material,
 // it draws each run in one call from the vertex property's arrays. Coin itself would sort the
 // triangles of every face set before drawing them from vertex arrays, and would draw the
-// children one by one. Until the children are made, a bounding box is that of the runs.
+// children one by one. Until the children are made, a bounding box is that of the runs. The
+// timer queue makes them a moment after the group's first picture.
 class SoKAF_MeshFaceGroup : public SoGroup {
     typedef SoGroup inherited;
     SO_NODE_HEADER(SoKAF_MeshFaceGroup);
@@ -83,9 +85,13 @@ private:
 
     static void DeleteBuffers(void* closure, std::uint32_t context);
 
+    // How long after the group's first picture its children are made: a first picture's own
+    // last steps (a screenshot run's grab) and the window's pending events go first.
+    static constexpr double kMakeAfterSeconds = 0.3;
     // Later than a viewer's redraw sensor (10000) in the delay queue.
     static constexpr std::uint32_t kAfterRedraw = 50000;
 
+    static void AfterFirstPicture(void* group, SoSensor*);
     static void MakeSoon(void* group, SoSensor*);
     void schedule(std::size_t vertices, SoKAF_MeshKit* mesh);
     void makeChunks();
@@ -110,6 +116,7 @@ private:
     std::atomic<bool> m_made{true};   // no children left to make
     bool m_building = false;
     std::recursive_mutex m_making;
-    std::unique_ptr<SoOneShotSensor> m_soon;
+    std::unique_ptr<SoOneShotSensor> m_drawn;  // after the render of the first draw
+    std::unique_ptr<SoAlarmSensor> m_soon;
     std::vector<Buffers> m_buffers;
 };

@@ -27,6 +27,7 @@
 #include <cmath>
 
 #include "KafMeshArrays.h"
+#include "KoltaTestWait.h"
 #include "Mox_CurveEntity.h"
 #include "Mox_Line.h"
 #include "Mox_PolyLine.h"
@@ -263,8 +264,9 @@ int Dominant(const QImage& image, int c) {
 }
 
 // Model meshes draw each colour group in one call before their face-set kits exist, and look
-// the same once the kits are made and when the kits draw themselves; until then their box and
-// centre are those the kits give. A kit hidden since is not drawn by the one call.
+// the same once the timer queue has made the kits after the first picture and when the kits draw
+// themselves; until then their box and centre are those the kits give. A kit hidden since is not
+// drawn by the one call.
 TEST(ModelMeshKitDrawing, ColourGroupsInOneCallAsThroughTheKits) {
     Init();
     if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
@@ -284,6 +286,8 @@ TEST(ModelMeshKitDrawing, ColourGroupsInOneCallAsThroughTheKits) {
     rendertest::RenderSettings settings;
     settings.background = background;
     Ref<SoSeparator> root(rendertest::MakeViewRoot(kit.p, SlantCamera()));
+    SoDB::getSensorManager()->processDelayQueue(FALSE);
+    SoDB::getSensorManager()->processTimerQueue();
     const QImage first = rendertest::Render(root.p, 200, 200, settings);
     ASSERT_FALSE(first.isNull());
     rendertest::SavePng(first, "model-kit-one-call");
@@ -292,7 +296,13 @@ TEST(ModelMeshKitDrawing, ColourGroupsInOneCallAsThroughTheKits) {
     EXPECT_GT(Dominant(first, 1), 500);
     EXPECT_GT(200 * 200 - rendertest::CountColor(first, background, 6), 8000);
 
-    const std::vector<SoKAF_FaceSetKit*> kits = FaceKits(kit.p);  // made now, in key order
+    // A moment after the first picture, from the timer queue.
+    EXPECT_TRUE(koltatest::WaitUntil([&] {
+        SoDB::getSensorManager()->processDelayQueue(FALSE);
+        SoDB::getSensorManager()->processTimerQueue();
+        return kit->hasFaceSets();
+    }));
+    const std::vector<SoKAF_FaceSetKit*> kits = FaceKits(kit.p);  // in key order
     ASSERT_EQ(kits.size(), 3u);
     const auto made = boxOf();
     EXPECT_EQ(early.first.getMin(), made.first.getMin());
@@ -325,8 +335,10 @@ TEST(STLMeshKitPick, ARayNamesTheTriangleUnderIt) {
     auto* sphere = new SoKAF_MeshKit(state.s);
     Ref<SoKAF_MeshKit> keepBox(box), keepSphere(sphere);
     const StlPart boxPart = ReadBack(box, "pick-box.stl", fixtures::Box({0, 0, 0}, {1, 2, 3}).Corners());
-    // The box's face-set kits come from the delay queue, the sphere's from its first pick.
+    // The sensor queues make no face-set kits before a first picture: they come from the pick.
     SoDB::getSensorManager()->processDelayQueue(FALSE);
+    SoDB::getSensorManager()->processTimerQueue();
+    EXPECT_FALSE(box->hasFaceSets());
     const StlPart spherePart = ReadBack(sphere, "pick-sphere.stl", fixtures::Sphere(1.0, 30, 40).Corners());
     ASSERT_EQ(FaceKits(sphere).size(), 5u);
     struct Case {
