@@ -201,21 +201,44 @@ int BuildFaceSet(const std::vector<Mox_Mesh_Face*>& faces, int levelCount,
 std::size_t LevelZeroCorners(const std::vector<Mox_Mesh_Face*>& faces, int levelCount,
                              const std::vector<std::int32_t>& startIdx,
                              const std::vector<std::int32_t>& vertCount, CornerList& corners) {
-    corners.clear();
-    std::size_t room = 0;
+    // The fault lines first, in the build's order: they need no look at the indices. The level-0
+    // lists that may be taken are kept for the index checks and copies, spread over the cores.
+    std::vector<const std::vector<std::uint32_t>*> lists;
     for (const Mox_Mesh_Face* face : faces)
-        if (const FaceLODInfo* info = face ? face->GetFaceLODInfo(0) : nullptr) room += info->indices.size();
-    corners.reserve(room);
-    FaceSetArrays counts;
+        for (int l = 0; face && l < levelCount; ++l) {
+            const FaceLODInfo* info = face->GetFaceLODInfo(static_cast<std::uint32_t>(l));
+            if (!info) {
+                kafLogErr(L"Err:LOD数据不对应，当前等级无数据！");
+                continue;
+            }
+            if (info->indices.size() % 3 != 0) {
+                kafLogErr(L"Err:三角形索引不是3的倍数");
+                break;
+            }
+            if (l == 0) lists.push_back(&info->indices);
+        }
+    const std::uint32_t limit = vertCount.empty() ? 0u : static_cast<std::uint32_t>(vertCount[0]);
+    std::vector<std::size_t> at(lists.size() + 1, 0);  // where each list's corners start; 0 size: left out
+    MeshTools::ParallelFor(lists.size(), 16, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::vector<std::uint32_t>& idx = *lists[i];
+            const bool inside =
+                std::none_of(idx.begin(), idx.end(), [limit](std::uint32_t k) { return k >= limit; });
+            at[i + 1] = inside ? idx.size() : 0;
+        }
+    });
+    for (std::size_t i = 0; i < lists.size(); ++i) at[i + 1] += at[i];
+    corners.clear();
+    corners.resize(at.back());
     const std::int32_t offset = LevelStart(startIdx, 0);
-    ForEachFaceLevel(faces, std::max(levelCount, 0), vertCount, true, counts,
-                     [&](Mox_Mesh_Face*, int l, const std::vector<std::uint32_t>& idx) {
-                         if (l != 0) return;
-                         const std::size_t at = corners.size();
-                         corners.resize(at + idx.size());
-                         for (std::size_t k = 0; k < idx.size(); ++k)
-                             corners[at + k] = offset + static_cast<std::int32_t>(idx[k]);
-                     });
+    MeshTools::ParallelFor(lists.size(), 16, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (at[i + 1] == at[i]) continue;
+            const std::vector<std::uint32_t>& idx = *lists[i];
+            for (std::size_t k = 0; k < idx.size(); ++k)
+                corners[at[i] + k] = offset + static_cast<std::int32_t>(idx[k]);
+        }
+    });
     return corners.size() / 3;
 }
 

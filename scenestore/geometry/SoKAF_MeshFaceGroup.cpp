@@ -39,9 +39,7 @@ SoKAF_MeshFaceGroup::SoKAF_MeshFaceGroup() {
 SoKAF_MeshFaceGroup::~SoKAF_MeshFaceGroup() {
     m_drawn.reset();
     m_soon.reset();
-    for (const Buffers& b : m_buffers)
-        if (!b.ids.empty())
-            SoGLCacheContextElement::scheduleDeleteCallback(b.context, DeleteBuffers, new Buffers(b));
+    releaseBuffers();
     for (Run& run : m_runs)
         if (run.material) run.material->unref();
 }
@@ -62,6 +60,7 @@ void SoKAF_MeshFaceGroup::setRuns(std::vector<Run> runs, std::size_t vertices, M
     for (Run& run : m_runs)
         if (run.material) run.material->ref();
     m_make = std::move(make);
+    releaseBuffers();  // of earlier runs: the next draw uploads the new ones
     m_boxes.clear();
     m_boxesOf = 0;
     schedule(vertices, mesh);
@@ -187,6 +186,13 @@ void SoKAF_MeshFaceGroup::getPrimitiveCount(SoGetPrimitiveCountAction* action) {
 void SoKAF_MeshFaceGroup::GLRender(SoGLRenderAction* action) {
     if (!isMade() && m_drawn && !m_drawn->isScheduled() && !m_soon->isScheduled()) m_drawn->schedule();
     if (!drawAll(action)) made()->inherited::GLRender(action);
+}
+
+void SoKAF_MeshFaceGroup::releaseBuffers() {
+    for (const Buffers& b : m_buffers)
+        if (!b.ids.empty())
+            SoGLCacheContextElement::scheduleDeleteCallback(b.context, DeleteBuffers, new Buffers(b));
+    m_buffers.clear();
 }
 
 void SoKAF_MeshFaceGroup::DeleteBuffers(void* closure, std::uint32_t context) {

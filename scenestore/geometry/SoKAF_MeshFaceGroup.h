@@ -84,6 +84,8 @@ private:
     };
 
     static void DeleteBuffers(void* closure, std::uint32_t context);
+    // Deletes the buffer objects of every context, each in its own context.
+    void releaseBuffers();
 
     // How long after the group's first picture its children are made: a first picture's own
     // last steps (a screenshot run's grab) and the window's pending events go first.
