@@ -16,8 +16,8 @@
 #include "KafMeshArrays.h"
 
 class SoKAF_MeshKit;
-class SoMaterial;
 class SoAlarmSensor;
+class SoMaterial;
 class SoOneShotSensor;
 class SoSensor;
 
@@ -40,8 +40,7 @@ public:
     // Triangles of one material: three corners each, every one below the group's vertices.
     struct Run {
         KafMeshArrays::CornerList corners;
-        SoMaterial* material = nullptr;  // null: the mesh kit's own
-        bool transparent = false;
+        SoMaterial* material = nullptr;  // null: the mesh kit's own; a see-through one is drawn by its kit
     };
     using Maker = std::function<void(SoKAF_MeshFaceGroup& group)>;
 
