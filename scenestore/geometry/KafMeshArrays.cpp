@@ -121,9 +121,50 @@ std::map<std::uint32_t, std::vector<Mox_Mesh_Face*>> GroupFacesByColour(const Mo
     return groups;
 }
 
+namespace {
+
+// Visits the face levels a face set takes, in build order, as BuildFaceSet documents it: a face
+// level without data or with an index beyond its level's vertices is skipped, a face whose index
+// count is not whole triangles ends there. Faults are counted in out and logged when log is set.
+template <class Take>
+void ForEachFaceLevel(const std::vector<Mox_Mesh_Face*>& faces, int levelCount,
+                      const std::vector<std::int32_t>& vertCount, bool log, FaceSetArrays& out, Take take) {
+    for (Mox_Mesh_Face* face : faces) {
+        if (!face) continue;
+        for (int l = 0; l < levelCount; ++l) {
+            const FaceLODInfo* info = face->GetFaceLODInfo(static_cast<std::uint32_t>(l));
+            if (!info) {
+                if (log) kafLogErr(L"Err:LOD数据不对应，当前等级无数据！");
+                ++out.missingLevels;
+                continue;
+            }
+            const std::vector<std::uint32_t>& idx = info->indices;
+            if (idx.size() % 3 != 0) {
+                if (log) kafLogErr(L"Err:三角形索引不是3的倍数");
+                ++out.refusedFaces;
+                break;
+            }
+            const std::size_t li = static_cast<std::size_t>(l);
+            const std::uint32_t limit =
+                li < vertCount.size() ? static_cast<std::uint32_t>(vertCount[li]) : 0u;
+            if (std::any_of(idx.begin(), idx.end(), [limit](std::uint32_t i) { return i >= limit; })) {
+                ++out.outOfRangeLevels;
+                continue;
+            }
+            take(face, l, idx);
+        }
+    }
+}
+
+std::int32_t LevelStart(const std::vector<std::int32_t>& startIdx, int level) {
+    return std::size_t(level) < startIdx.size() ? startIdx[std::size_t(level)] : 0;
+}
+
+}  // namespace
+
 int BuildFaceSet(const std::vector<Mox_Mesh_Face*>& faces, int levelCount,
                  const std::vector<std::int32_t>& startIdx, const std::vector<std::int32_t>& vertCount,
-                 FaceSetArrays& out) {
+                 FaceSetArrays& out, bool logFaults) {
     if (faces.empty()) return -1;
     levelCount = std::max(levelCount, 0);
     out.levels.assign(static_cast<std::size_t>(levelCount), FaceLevel());
@@ -135,47 +176,70 @@ int BuildFaceSet(const std::vector<Mox_Mesh_Face*>& faces, int levelCount,
                 room[std::size_t(l)] += info->indices.size() / 3 * 4;
     for (std::size_t l = 0; l < room.size(); ++l) out.levels[l].coordIndex.reserve(room[l]);
     out.details.reserve(faces.size() * out.levels.size());
-    for (Mox_Mesh_Face* face : faces) {
-        if (!face) continue;
-        for (int l = 0; l < levelCount; ++l) {
+    ForEachFaceLevel(faces, levelCount, vertCount, logFaults, out,
+                     [&](Mox_Mesh_Face* face, int l, const std::vector<std::uint32_t>& idx) {
+                         FaceLevel& level = out.levels[std::size_t(l)];
+                         const std::int32_t offset = LevelStart(startIdx, l);
+                         const std::uint32_t t = static_cast<std::uint32_t>(idx.size() / 3);
+                         auto detail = std::make_unique<SoKAF_EntityDetail>();
+                         detail->setMoxEntity(face, KAF_ENTITY_MESH_FACE);
+                         detail->setLODIdx(l);
+                         detail->setIndex(level.triangles);
+                         detail->setCount(t);
+                         out.details.push_back(std::move(detail));
+                         for (std::size_t k = 0; k < idx.size(); k += 3) {
+                             level.coordIndex.push_back(offset + static_cast<std::int32_t>(idx[k]));
+                             level.coordIndex.push_back(offset + static_cast<std::int32_t>(idx[k + 1]));
+                             level.coordIndex.push_back(offset + static_cast<std::int32_t>(idx[k + 2]));
+                             level.coordIndex.push_back(-1);
+                         }
+                         level.triangles += t;
+                     });
+    return 0;
+}
+
+std::size_t LevelZeroCorners(const std::vector<Mox_Mesh_Face*>& faces, int levelCount,
+                             const std::vector<std::int32_t>& startIdx,
+                             const std::vector<std::int32_t>& vertCount, CornerList& corners) {
+    // The fault lines first, in the build's order: they need no look at the indices. The level-0
+    // lists that may be taken are kept for the index checks and copies, spread over the cores.
+    std::vector<const std::vector<std::uint32_t>*> lists;
+    for (const Mox_Mesh_Face* face : faces)
+        for (int l = 0; face && l < levelCount; ++l) {
             const FaceLODInfo* info = face->GetFaceLODInfo(static_cast<std::uint32_t>(l));
             if (!info) {
                 kafLogErr(L"Err:LOD数据不对应，当前等级无数据！");
-                ++out.missingLevels;
                 continue;
             }
-            const std::vector<std::uint32_t>& idx = info->indices;
-            if (idx.size() % 3 != 0) {
+            if (info->indices.size() % 3 != 0) {
                 kafLogErr(L"Err:三角形索引不是3的倍数");
-                ++out.refusedFaces;
                 break;
             }
-            const std::size_t li = static_cast<std::size_t>(l);
-            const std::int32_t offset = li < startIdx.size() ? startIdx[li] : 0;
-            const std::uint32_t limit =
-                li < vertCount.size() ? static_cast<std::uint32_t>(vertCount[li]) : 0u;
-            if (std::any_of(idx.begin(), idx.end(), [limit](std::uint32_t i) { return i >= limit; })) {
-                ++out.outOfRangeLevels;
-                continue;
-            }
-            FaceLevel& level = out.levels[li];
-            const std::uint32_t t = static_cast<std::uint32_t>(idx.size() / 3);
-            auto detail = std::make_unique<SoKAF_EntityDetail>();
-            detail->setMoxEntity(face, KAF_ENTITY_MESH_FACE);
-            detail->setLODIdx(l);
-            detail->setIndex(level.triangles);
-            detail->setCount(t);
-            out.details.push_back(std::move(detail));
-            for (std::size_t k = 0; k < idx.size(); k += 3) {
-                level.coordIndex.push_back(offset + static_cast<std::int32_t>(idx[k]));
-                level.coordIndex.push_back(offset + static_cast<std::int32_t>(idx[k + 1]));
-                level.coordIndex.push_back(offset + static_cast<std::int32_t>(idx[k + 2]));
-                level.coordIndex.push_back(-1);
-            }
-            level.triangles += t;
+            if (l == 0) lists.push_back(&info->indices);
         }
-    }
-    return 0;
+    const std::uint32_t limit = vertCount.empty() ? 0u : static_cast<std::uint32_t>(vertCount[0]);
+    std::vector<std::size_t> at(lists.size() + 1, 0);  // where each list's corners start; 0 size: left out
+    MeshTools::ParallelFor(lists.size(), 16, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::vector<std::uint32_t>& idx = *lists[i];
+            const bool inside =
+                std::none_of(idx.begin(), idx.end(), [limit](std::uint32_t k) { return k >= limit; });
+            at[i + 1] = inside ? idx.size() : 0;
+        }
+    });
+    for (std::size_t i = 0; i < lists.size(); ++i) at[i + 1] += at[i];
+    corners.clear();
+    corners.resize(at.back());
+    const std::int32_t offset = LevelStart(startIdx, 0);
+    MeshTools::ParallelFor(lists.size(), 16, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (at[i + 1] == at[i]) continue;
+            const std::vector<std::uint32_t>& idx = *lists[i];
+            for (std::size_t k = 0; k < idx.size(); ++k)
+                corners[at[i] + k] = offset + static_cast<std::int32_t>(idx[k]);
+        }
+    });
+    return corners.size() / 3;
 }
 
 std::vector<Mox_Mesh_Edge*> MeshEdges(const Mox_Mesh_Com& mesh) {

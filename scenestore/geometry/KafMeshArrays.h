@@ -71,10 +71,12 @@ struct FaceSetArrays {
 };
 
 // Builds `levelCount` levels from the faces; startIdx and vertCount give each level's place in
-// the shared vertex property. -1 for an empty list, else 0.
+// the shared vertex property. The faults are logged unless logFaults is false. -1 for an empty
+// list, else 0.
 SCENESTORE_API int BuildFaceSet(const std::vector<Mox_Mesh_Face*>& faces, int levelCount,
                                 const std::vector<std::int32_t>& startIdx,
-                                const std::vector<std::int32_t>& vertCount, FaceSetArrays& out);
+                                const std::vector<std::int32_t>& vertCount, FaceSetArrays& out,
+                                bool logFaults = true);
 
 struct EdgeSetArrays {
     std::vector<std::int32_t> coordIndex;  // one polyline per edge, -1 after each
@@ -145,6 +147,13 @@ SCENESTORE_API SoKAF_EntityDetail* AppendCurveRun(SoLineSet* lines, Mox_CurveEnt
 // gets a copy of its last corner. Spread over the machine's cores for large lists, with the same
 // result on every machine.
 using CornerList = std::vector<std::int32_t, UnsetAllocator<std::int32_t>>;
+
+// The level-0 triangles BuildFaceSet would build from the faces (the same faces left out),
+// three corners each, with the faults of every level logged as BuildFaceSet logs them; answers
+// the triangle count.
+SCENESTORE_API std::size_t LevelZeroCorners(const std::vector<Mox_Mesh_Face*>& faces, int levelCount,
+                                            const std::vector<std::int32_t>& startIdx,
+                                            const std::vector<std::int32_t>& vertCount, CornerList& corners);
 
 struct FlatCorners {
     CornerList corners;                // three per triangle

@@ -137,6 +137,8 @@ SoKAF_MeshKit* SoKAF_BodyKit::getMeshByID(unsigned int id) const {
 void SoKAF_BodyKit::removeMesh(SoKAF_MeshKit* kit, bool deleteModel) {
     if (!kit) return;
     const unsigned int id = kit->getID();
+    // Whoever still holds the kit finds its face sets made while the model mesh is there.
+    if (deleteModel) SoKAF_MeshKit::makeFaceSetsBelow(kit);
     removeEntity(kit, bodyMeshList);
     if (deleteModel)
         if (auto* body = static_cast<Mox_Body*>(getMoxObjCache())) body->DeleteMeshComByID(id);

@@ -55,7 +55,11 @@ int SoKAF_FaceSetKit::serializeFromMOX_MeshFace(const std::vector<Mox_Mesh_Face*
     if (limits.empty()) limits.assign(std::size_t(levels), std::numeric_limits<std::int32_t>::max());
     KafMeshArrays::FaceSetArrays arrays;
     KafMeshArrays::BuildFaceSet(faces, levels, starts, limits, arrays);
+    return serializeFromArrays(arrays);
+}
 
+int SoKAF_FaceSetKit::serializeFromArrays(KafMeshArrays::FaceSetArrays& arrays) {
+    const int levels = static_cast<int>(arrays.levels.size());
     SoSwitch* lod = static_cast<SoSwitch*>(getAnyPart("faceLOD", TRUE, FALSE, FALSE));
     lod->whichChild = 0;
     trianCount.setNum(levels);

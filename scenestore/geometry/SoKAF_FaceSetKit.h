@@ -13,6 +13,9 @@
 class Mox_GeometryAttribute;
 class Mox_Mesh_Face;
 class SoBrepFaceSet;
+namespace KafMeshArrays {
+struct FaceSetArrays;
+}
 
 // The faces of one model mesh that share a colour: one B-rep face set per loaded level under the
 // faceLOD switch, over the vertex property of the mesh kit before it, and one pick detail per
@@ -40,6 +43,9 @@ public:
     int serializeFromMOX_MeshFace(const std::vector<Mox_Mesh_Face*>& faces, bool flag);
     int serializeFromMOX_MeshFace(const std::vector<Mox_Mesh_Face*>& faces,
                                   const std::vector<std::int32_t>& vertCount, bool flag);
+    // The levels and details of arrays built by KafMeshArrays::BuildFaceSet (levelLOD of them),
+    // moved into the kit; 0.
+    int serializeFromArrays(KafMeshArrays::FaceSetArrays& arrays);
     // One face set of the whole triangles of the list; -1 without one.
     int serializeFromSTLFace(const std::vector<int>& indices, bool flag);
     // Appends per detail of the level its vertex indices and geometry attribute (a kit without

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <GL/gl.h>
+#include <Inventor/SbBox3f.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoSubNode.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -14,15 +16,19 @@
 #include "geometry/KafMeshArrays.h"
 
 class SoKAF_MeshKit;
+class SoAlarmSensor;
+class SoMaterial;
 class SoOneShotSensor;
 class SoSensor;
 
-// The faceSet part of an STL mesh kit. It holds the corners of all triangles and makes its
-// children, the face-set kits of 500 triangles, the first time anything asks for them (a pick, a
-// search, a count, a section, the clash engine, a look at the children); until then, and
-// whenever a plain render finds them all visible and opaque, it draws all triangles in one call
-// from the vertex property's arrays. Coin itself would sort the triangles of every face set
-// before drawing them from vertex arrays, and would draw the children one by one.
+// The faceSet part of a mesh kit. It holds the corners of all level-0 triangles, in runs of one
+// material each, and makes its children, the face-set kits, the first time anything asks for
+// them (a pick, a search, a count, a section, the clash engine, a look at the children); until
+// then, and whenever a plain render finds them all visible, opaque and of their run's material,
+// it draws each run in one call from the vertex property's arrays. Coin itself would sort the
+// triangles of every face set before drawing them from vertex arrays, and would draw the
+// children one by one. Until the children are made, a bounding box is that of the runs. The
+// timer queue makes them a moment after the group's first picture.
 class SoKAF_MeshFaceGroup : public SoGroup {
     typedef SoGroup inherited;
     SO_NODE_HEADER(SoKAF_MeshFaceGroup);
@@ -31,10 +37,23 @@ public:
     static void initClass();
     SoKAF_MeshFaceGroup();
 
-    // The corners of all triangles (three each, every one below `vertices`), cut into children
-    // of `chunk` corners for the mesh kit when they are first asked for.
+    // Triangles of one material: three corners each, every one below the group's vertices.
+    struct Run {
+        KafMeshArrays::CornerList corners;
+        SoMaterial* material = nullptr;  // null: the mesh kit's own; a see-through one is drawn by its kit
+    };
+    using Maker = std::function<void(SoKAF_MeshFaceGroup& group)>;
+
+    // An STL mesh: the corners of all triangles (three each, every one below `vertices`), cut
+    // into children of `chunk` corners for the mesh kit when they are first asked for.
     void setCorners(KafMeshArrays::CornerList corners, std::size_t vertices, std::size_t chunk,
                     SoKAF_MeshKit* mesh);
+    // A model mesh: make adds one face-set kit per run, in run order, each with its run's
+    // material, through addMadeChild. The group holds a reference to the materials.
+    void setRuns(std::vector<Run> runs, std::size_t vertices, Maker make, SoKAF_MeshKit* mesh);
+    const std::vector<Run>& getRuns() const { return m_runs; }
+    // For the maker: a child added while the children are made.
+    void addMadeChild(SoNode* child) { inherited::addChild(child); }
 
     bool isMade() const { return m_made.load(std::memory_order_acquire); }
     SoChildList* getChildren() const override;
@@ -57,31 +76,48 @@ protected:
 private:
     struct Buffers {
         std::uint32_t context = 0;
-        bool software = false;      // the renderer reads client memory: buffer objects only copy
-        GLuint ids[3] = {0, 0, 0};  // vertices, normals, corners
+        bool software = false;    // the renderer reads client memory: buffer objects only copy
+        std::vector<GLuint> ids;  // vertices, normals, then the corners of each run
         const SbVec3f* vertices = nullptr;
         const SbVec3f* normals = nullptr;
     };
 
     static void DeleteBuffers(void* closure, std::uint32_t context);
+    // Deletes the buffer objects of every context, each in its own context.
+    void releaseBuffers();
 
+    // How long after the group's first picture its children are made: a first picture's own
+    // last steps (a screenshot run's grab) and the window's pending events go first.
+    static constexpr double kMakeAfterSeconds = 0.3;
     // Later than a viewer's redraw sensor (10000) in the delay queue.
     static constexpr std::uint32_t kAfterRedraw = 50000;
 
+    static void AfterFirstPicture(void* group, SoSensor*);
     static void MakeSoon(void* group, SoSensor*);
+    void schedule(std::size_t vertices, SoKAF_MeshKit* mesh);
+    void makeChunks();
+    // Whether the children made match the runs: visible, opaque, of the run's material.
+    bool childrenAsRuns() const;
+    void drawRuns(SoGLRenderAction* action);
+    void runBoxes(SoGetBoundingBoxAction* action);
 
     // This group with its children made, quietly: for every observer they were always there.
     // One thread makes them; a render meanwhile draws without them.
     SoKAF_MeshFaceGroup* made() const;
     bool drawAll(SoGLRenderAction* action);
 
-    KafMeshArrays::CornerList m_corners;  // read as GL_UNSIGNED_INT: none is negative
+    std::vector<Run> m_runs;  // corners read as GL_UNSIGNED_INT: none is negative
+    Maker m_make;             // none: STL chunks of the one run
     std::size_t m_needed = 0;
     std::size_t m_chunk = 3;
+    std::vector<SbBox3f> m_boxes;  // per run, of the coordinates m_boxesOf
+    std::vector<SbVec3f> m_centres;
+    SbUniqueId m_boxesOf = 0;
     SoKAF_MeshKit* m_mesh = nullptr;  // the kit whose part this is
     std::atomic<bool> m_made{true};   // no children left to make
     bool m_building = false;
     std::recursive_mutex m_making;
-    std::unique_ptr<SoOneShotSensor> m_soon;
+    std::unique_ptr<SoOneShotSensor> m_drawn;  // after the render of the first draw
+    std::unique_ptr<SoAlarmSensor> m_soon;
     std::vector<Buffers> m_buffers;
 };

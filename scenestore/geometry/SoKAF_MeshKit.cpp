@@ -48,6 +48,14 @@ namespace {
 
 const char* const kPolygonOffset = "factor 1.0 units 1.0 styles FILLED";
 
+// The material of a colour group's key (its fourth part a transparency); null for opaque white.
+SoMaterial* ColourKeyMaterial(std::uint32_t key) {
+    if (key == KafMeshArrays::kOpaqueWhiteKey) return nullptr;
+    SbColor4f c;
+    c.setPackedValue(key);
+    return kafMeshColourMaterial(c[0], c[1], c[2], c[3]);
+}
+
 }  // namespace
 
 SoMaterial* kafMeshColourMaterial(float r, float g, float b, float transparency) {
@@ -102,6 +110,7 @@ int SoKAF_MeshKit::initData() {
     inherited::initData();
     m_p->flat = false;
     m_p->copies.clear();
+    m_p->colourKeys.clear();
     m_p->boxOf = 0;
     set("polygonOffset", kPolygonOffset);
     return 0;
@@ -206,31 +215,53 @@ int SoKAF_MeshKit::serializeFromMOX_MeshCom(Mox_Mesh_Com* mesh, bool flag) {
 }
 
 void SoKAF_MeshKit::buildColourGroups(Mox_Mesh_Com* mesh) {
-    std::vector<std::int32_t> counts;
+    // The level-0 triangles of each colour now, for the first pictures; the face-set kits when
+    // something asks for them, from the model's faces as they are then.
+    std::vector<std::int32_t> starts, counts;
     for (int l = 0; l < vertContLOD.getNum(); ++l) counts.push_back(vertContLOD[l]);
-    SoGroup* group = new SoGroup;
-    group->ref();
+    for (int l = 0; l < startIdxLOD.getNum() && l < m_p->levels; ++l) starts.push_back(startIdxLOD[l]);
+    std::vector<SoKAF_MeshFaceGroup::Run> runs;
     for (const auto& colourGroup : KafMeshArrays::GroupFacesByColour(*mesh)) {
+        SoKAF_MeshFaceGroup::Run run;
+        KafMeshArrays::LevelZeroCorners(colourGroup.second, m_p->levels, starts, counts, run.corners);
+        run.material = ColourKeyMaterial(colourGroup.first);
+        runs.push_back(std::move(run));
+        m_p->colourKeys.push_back(colourGroup.first);
+    }
+    if (runs.empty()) return;
+    auto* group = new SoKAF_MeshFaceGroup;
+    group->setRuns(
+        std::move(runs), std::size_t(counts.empty() ? 0 : counts[0]),
+        [this](SoKAF_MeshFaceGroup& into) { makeColourGroups(into); }, this);
+    setAnyPart("faceSet", group);
+}
+
+void SoKAF_MeshKit::makeColourGroups(SoKAF_MeshFaceGroup& group) {
+    std::vector<std::int32_t> starts(std::size_t(std::max(0, m_p->levels)), 0), counts;
+    for (int l = 0; l < vertContLOD.getNum(); ++l) counts.push_back(vertContLOD[l]);
+    for (int l = 0; l < startIdxLOD.getNum() && l < m_p->levels; ++l) starts[std::size_t(l)] = startIdxLOD[l];
+    const std::vector<SoKAF_MeshFaceGroup::Run>& runs = group.getRuns();
+    std::size_t r = 0;
+    if (!m_p->mesh) return;
+    for (const auto& colourGroup : KafMeshArrays::GroupFacesByColour(*m_p->mesh)) {
         auto* kit = new SoKAF_FaceSetKit(getKAFState(), getNodeKit(), this);
         kit->ref();
         kit->levelLOD = m_p->levels;
         kit->startIdxLOD = startIdxLOD;
-        if (kit->serializeFromMOX_MeshFace(colourGroup.second, counts, false) == 0) {
-            if (colourGroup.first == KafMeshArrays::kOpaqueWhiteKey) {
-                kit->setMaterial(nullptr);
-            } else {
-                SbColor4f c;
-                c.setPackedValue(colourGroup.first);
-                const float fourth = c[3];  // the key's fourth part is a transparency here
-                kit->setMaterial(kafMeshColourMaterial(c[0], c[1], c[2], fourth));
-                if (fourth > 0.0f) kit->isTransparency = TRUE;
-            }
-            group->addChild(kit);
-        }
+        // The faults were logged when the runs were built.
+        KafMeshArrays::FaceSetArrays arrays;
+        KafMeshArrays::BuildFaceSet(colourGroup.second, m_p->levels, starts, counts, arrays, false);
+        kit->serializeFromArrays(arrays);
+        // A run's material where the colours are still those of the runs.
+        const bool asRun =
+            r < runs.size() && r < m_p->colourKeys.size() && m_p->colourKeys[r] == colourGroup.first;
+        SoMaterial* material = asRun ? runs[r].material : ColourKeyMaterial(colourGroup.first);
+        ++r;
+        kit->setMaterial(material);
+        if (material && material->transparency[0] > 0.0f) kit->isTransparency = TRUE;
+        group.addMadeChild(kit);
         kit->unref();
     }
-    if (group->getNumChildren() > 0) setAnyPart("faceSet", group);
-    group->unref();
 }
 
 void SoKAF_MeshKit::buildEdges(Mox_Mesh_Com* mesh, bool flag) {

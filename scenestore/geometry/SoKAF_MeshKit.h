@@ -15,6 +15,7 @@ class Mox_Mesh_Com;
 class SoSeparator;
 class SoVertexProperty;
 class SoKAF_MeshKitP;
+class SoKAF_MeshFaceGroup;
 class SoPickedPoint;
 class SoDetail;
 class Mox_GeometryAttribute;
@@ -118,6 +119,7 @@ private:
     void collectLevel0(std::vector<std::vector<int>>& lists, std::vector<Mox_GeometryAttribute*>& attributes);
     int fillLevel(int level, const MeshLODInfo& info);
     void buildColourGroups(Mox_Mesh_Com* mesh);
+    void makeColourGroups(SoKAF_MeshFaceGroup& group);
     void buildEdges(Mox_Mesh_Com* mesh, bool flag);
     SoKAF_MeshKitP* m_p;
 };

@@ -29,6 +29,8 @@ public:
     SbBox3f box;
     SbUniqueId boxOf = 0;
     bool capping = false;  // inside the capping pass's own traversal
+    // Model meshes: the colour keys of the face group's runs, in run order.
+    std::vector<std::uint32_t> colourKeys;
 };
 
 // A part colour as a material of its own; a transparency of 0 is left unset.

@@ -8,6 +8,7 @@
 #include "SceneTestEnv.h"
 #include "doc/SceneStoreInit.h"
 #include "geometry/KafMeshArrays.h"
+#include "support/CapturedLog.h"
 #include "support/ModelMeshFixtures.h"
 #include "support/mesh_fixtures.h"
 
@@ -193,6 +194,67 @@ TEST(FaceSetArrays, RefusesBrokenFacesAndKeepsTheRest) {
     ExpectDetails(out.details, {{41, 0, 0, 1}, {44, 0, 1, 1}}, KAF_ENTITY_MESH_FACE);
     FaceSetArrays none;
     EXPECT_EQ(BuildFaceSet({}, 1, {0}, {6}, none), -1);
+}
+
+// The fault lines a build logs: missing levels, then faces of partial triangles.
+template <class Build>
+std::pair<int, int> LoggedFaults(Build build) {
+    std::wstring text;
+    {
+        CapturedLog log("face_set_faults");
+        build();
+        text = log.Text();
+    }
+    const auto count = [&](const std::wstring& line) {
+        int n = 0;
+        for (std::size_t at = text.find(line); at != std::wstring::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    return {count(L"Err:LOD数据不对应，当前等级无数据！"), count(L"Err:三角形索引不是3的倍数")};
+}
+
+// The level-0 corners drawn before the face-set kits exist are the kits' level 0, the same
+// faces left out, and the faults of every level logged as the kits' build logs them.
+TEST(FaceSetArrays, LevelZeroCornersAreTheFaceSetsLevelZero) {
+    Init();
+    auto mesh = meshfix::Mesh(1);
+    Mox_Mesh_Face* ok = meshfix::Face(61, {{0, 1, 2}, {0, 1, 2}});
+    Mox_Mesh_Face* partial = meshfix::Face(62, {{0, 1, 2, 3}, {0, 1, 2}});
+    Mox_Mesh_Face* beyond = meshfix::Face(63, {{0, 1, 6}, {0, 1, 2}});
+    Mox_Mesh_Face* noLevel0 = meshfix::Face(64, {{}, {0, 1, 2}});
+    Mox_Mesh_Face* partialLater = meshfix::Face(65, {{3, 4, 5, 5, 4, 0}, {0, 1}});
+    for (auto* f : {ok, partial, beyond, noLevel0, partialLater}) mesh->AddMeshFace(f);
+    const std::vector<Mox_Mesh_Face*> faces{ok, partial, nullptr, beyond, noLevel0, partialLater};
+    struct Case {
+        int levels;
+        std::vector<std::int32_t> starts, counts;
+    };
+    const Case cases[] = {{1, {0}, {6}}, {2, {0, 6}, {6, 3}}, {2, {4, 0}, {6, 4}}, {1, {}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels * 100 + (c.starts.empty() ? -1 : c.starts[0]));
+        FaceSetArrays built;
+        BuildFaceSet(faces, c.levels, c.starts, c.counts, built);
+        std::vector<std::int32_t> want;
+        if (!built.levels.empty())
+            for (std::int32_t i : built.levels[0].coordIndex)
+                if (i >= 0) want.push_back(i);
+        CornerList corners{7};  // replaced, not appended to
+        const std::pair<int, int> logged = LoggedFaults([&] {
+            EXPECT_EQ(LevelZeroCorners(faces, c.levels, c.starts, c.counts, corners), want.size() / 3);
+        });
+        EXPECT_EQ(std::vector<std::int32_t>(corners.begin(), corners.end()), want);
+        const std::pair<int, int> rebuilt = LoggedFaults([&] {
+            FaceSetArrays again;
+            BuildFaceSet(faces, c.levels, c.starts, c.counts, again);
+        });
+        EXPECT_EQ(logged, rebuilt);
+        EXPECT_EQ(logged, std::make_pair(built.missingLevels, built.refusedFaces));
+        const std::pair<int, int> quiet = LoggedFaults([&] {
+            FaceSetArrays none;
+            BuildFaceSet(faces, c.levels, c.starts, c.counts, none, false);
+        });
+        EXPECT_EQ(quiet, std::make_pair(0, 0));
+    }
 }
 
 TEST(EdgeSetArrays, PolylinesWithSeparatorsAndDetails) {

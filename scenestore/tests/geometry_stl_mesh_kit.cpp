@@ -1,10 +1,11 @@
 // Mesh kits of STL meshes: face-set chunks, the enclosed volume, the section hook, and the
-// capped section drawn through the stencil buffer under Xvfb.
+// capped section drawn through the stencil buffer under Xvfb; model meshes drawn in one call.
 #include <GL/gl.h>
 #include <Inventor/SbBox3f.h>
 #include <Inventor/SoDB.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/details/SoFaceDetail.h>
 #include <Inventor/nodes/SoCallback.h>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KoltaTestWait.h"
 #include "Mox_CurveEntity.h"
 #include "Mox_Line.h"
 #include "Mox_PolyLine.h"
@@ -249,6 +251,79 @@ TEST(STLMeshKitDrawing, FlatFacetsAsWithOneNormalPerTriangle) {
     }
 }
 
+// Pixels of a clearly red, green or other colour: channel c above the other two by 60.
+int Dominant(const QImage& image, int c) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int ch[3] = {qRed(p), qGreen(p), qBlue(p)};
+            n += ch[c] > ch[(c + 1) % 3] + 60 && ch[c] > ch[(c + 2) % 3] + 60;
+        }
+    return n;
+}
+
+// Model meshes draw each colour group in one call before their face-set kits exist, and look
+// the same once the timer queue has made the kits after the first picture and when the kits draw
+// themselves; until then their box and centre are those the kits give. A kit hidden since is not
+// drawn by the one call.
+TEST(ModelMeshKitDrawing, ColourGroupsInOneCallAsThroughTheKits) {
+    Init();
+    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
+    State state;
+    std::unique_ptr<Mox_Mesh_Com> box(meshfix::Box(5, {0.5f, 0, 0}, 1.5f));
+    box->GetMeshFace(4)->SetColor({1, 0, 0, 0});  // +z side
+    box->GetMeshFace(2)->SetColor({0, 1, 0, 0});  // +y side
+    Ref<SoKAF_MeshKit> kit(new SoKAF_MeshKit(state.s));
+    ASSERT_EQ(kit->serializeFromMOX_MeshCom(box.get(), false), 0);
+    const auto boxOf = [&] {
+        SoGetBoundingBoxAction action(SbViewportRegion(100, 100));
+        action.apply(kit.p);
+        return std::make_pair(action.getBoundingBox(), action.getCenter());
+    };
+    const auto early = boxOf();
+    const SbColor background(0.2f, 0.3f, 0.8f);
+    rendertest::RenderSettings settings;
+    settings.background = background;
+    Ref<SoSeparator> root(rendertest::MakeViewRoot(kit.p, SlantCamera()));
+    SoDB::getSensorManager()->processDelayQueue(FALSE);
+    SoDB::getSensorManager()->processTimerQueue();
+    const QImage first = rendertest::Render(root.p, 200, 200, settings);
+    ASSERT_FALSE(first.isNull());
+    rendertest::SavePng(first, "model-kit-one-call");
+    EXPECT_FALSE(kit->hasFaceSets());
+    EXPECT_GT(Dominant(first, 0), 500);
+    EXPECT_GT(Dominant(first, 1), 500);
+    EXPECT_GT(200 * 200 - rendertest::CountColor(first, background, 6), 8000);
+
+    // A moment after the first picture, from the timer queue.
+    EXPECT_TRUE(koltatest::WaitUntil([&] {
+        SoDB::getSensorManager()->processDelayQueue(FALSE);
+        SoDB::getSensorManager()->processTimerQueue();
+        return kit->hasFaceSets();
+    }));
+    const std::vector<SoKAF_FaceSetKit*> kits = FaceKits(kit.p);  // in key order
+    ASSERT_EQ(kits.size(), 3u);
+    const auto made = boxOf();
+    EXPECT_EQ(early.first.getMin(), made.first.getMin());
+    EXPECT_EQ(early.first.getMax(), made.first.getMax());
+    EXPECT_EQ(early.second, made.second);
+    EXPECT_EQ(made.first.getMin(), SbVec3f(-1.0f, -1.5f, -1.5f));
+    EXPECT_LT(DifferentPixels(rendertest::Render(root.p, 200, 200, settings), first), 40);
+    kits[0]->isTransparency = TRUE;  // drawn by the kits one by one
+    const QImage throughKits = rendertest::Render(root.p, 200, 200, settings);
+    rendertest::SavePng(throughKits, "model-kit-through-kits");
+    EXPECT_LT(DifferentPixels(throughKits, first), 40);
+    kits[0]->isTransparency = FALSE;
+    for (SoKAF_FaceSetKit* each : kits)
+        if (each->getMaterial() && each->getMaterial()->diffuseColor[0] == SbColor(1, 0, 0))
+            each->setVisible(false);
+    const QImage hidden = rendertest::Render(root.p, 200, 200, settings);
+    rendertest::SavePng(hidden, "model-kit-red-hidden");
+    EXPECT_LT(Dominant(hidden, 0), 20);
+    EXPECT_GT(Dominant(hidden, 1), 500);
+}
+
 // A ray on a facet names the file's triangle under it: its chunk and place in the chunk, its
 // corners (a rotation of the file's, copies standing for their vertex) around the picked point.
 TEST(STLMeshKitPick, ARayNamesTheTriangleUnderIt) {
@@ -260,8 +335,10 @@ TEST(STLMeshKitPick, ARayNamesTheTriangleUnderIt) {
     auto* sphere = new SoKAF_MeshKit(state.s);
     Ref<SoKAF_MeshKit> keepBox(box), keepSphere(sphere);
     const StlPart boxPart = ReadBack(box, "pick-box.stl", fixtures::Box({0, 0, 0}, {1, 2, 3}).Corners());
-    // The box's face-set kits come from the delay queue, the sphere's from its first pick.
+    // The sensor queues make no face-set kits before a first picture: they come from the pick.
     SoDB::getSensorManager()->processDelayQueue(FALSE);
+    SoDB::getSensorManager()->processTimerQueue();
+    EXPECT_FALSE(box->hasFaceSets());
     const StlPart spherePart = ReadBack(sphere, "pick-sphere.stl", fixtures::Sphere(1.0, 30, 40).Corners());
     ASSERT_EQ(FaceKits(sphere).size(), 5u);
     struct Case {
