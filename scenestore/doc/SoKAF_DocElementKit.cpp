@@ -62,6 +62,11 @@ public:
     }
 
     SoKAF_DocElementKit* owner;
+    // The name and index held until the info part is made: most instances never need one.
+    std::wstring name;
+    int index = 0;
+    bool hasName = false;
+    bool hasIndex = false;
     bool visible = true;
     bool pickable = true;
     SoBoundingBoxCache* bboxCache = nullptr;  // one reference held
@@ -123,7 +128,19 @@ SoNode* SoKAF_DocElementKit::ownPart(const SoSFNode& field, const char* name, bo
 }
 
 SoKAF_InfoKit* SoKAF_DocElementKit::getKAF_Info(bool create) {
-    return static_cast<SoKAF_InfoKit*>(ownPart(information, "information", create));
+    if (SoNode* made = information.getValue()) return static_cast<SoKAF_InfoKit*>(made);
+    if (!create && !m_p->hasName && !m_p->hasIndex) return nullptr;
+    auto* info = static_cast<SoKAF_InfoKit*>(getAnyPart("information", TRUE, FALSE, FALSE));
+    if (!info) return nullptr;
+    if (m_p->hasName) info->setKAFName(m_p->name);
+    if (m_p->hasIndex) info->setIndex(m_p->index);
+    m_p->name.clear();
+    m_p->hasName = m_p->hasIndex = false;
+    return info;
+}
+
+SoKAF_InfoKit* SoKAF_DocElementKit::madeInfo() const {
+    return static_cast<SoKAF_InfoKit*>(information.getValue());
 }
 
 SoTransform* SoKAF_DocElementKit::getTrans(bool create) {
@@ -197,52 +214,65 @@ bool SoKAF_DocElementKit::getEnablePickFlg() const {
 // --- display attributes through the info part ---
 
 unsigned int SoKAF_DocElementKit::getID() {
-    SoKAF_InfoKit* info = getKAF_Info(false);
+    SoKAF_InfoKit* info = madeInfo();
     return info ? info->getID() : 0;
 }
 void SoKAF_DocElementKit::setID(unsigned int id) {
     getKAF_Info(true)->setID(id);
 }
 void SoKAF_DocElementKit::getKAFName(std::wstring& name) {
-    if (SoKAF_InfoKit* info = getKAF_Info(false)) info->getKAFName(name);
+    if (SoKAF_InfoKit* info = madeInfo())
+        info->getKAFName(name);
+    else if (m_p->hasName)
+        name = m_p->name;
 }
 void SoKAF_DocElementKit::setKAFName(const std::wstring& name) {
-    getKAF_Info(true)->setKAFName(name);
+    if (SoKAF_InfoKit* info = madeInfo()) {
+        info->setKAFName(name);
+        return;
+    }
+    m_p->name = name;
+    m_p->hasName = true;
 }
 int SoKAF_DocElementKit::getIndex() {
-    SoKAF_InfoKit* info = getKAF_Info(false);
-    return info ? info->getIndex() : 0;
+    if (SoKAF_InfoKit* info = madeInfo()) return info->getIndex();
+    return m_p->hasIndex ? m_p->index : 0;
 }
 void SoKAF_DocElementKit::setIndex(int index) {
-    getKAF_Info(true)->setIndex(index);
+    if (SoKAF_InfoKit* info = madeInfo()) {
+        info->setIndex(index);
+        return;
+    }
+    m_p->index = index;
+    m_p->hasIndex = true;
 }
 SoBaseColor* SoKAF_DocElementKit::getBaseColor() {
-    SoKAF_InfoKit* info = getKAF_Info(false);
+    SoKAF_InfoKit* info = madeInfo();
     return info ? info->getBaseColor() : nullptr;
 }
 bool SoKAF_DocElementKit::getBaseColor(SbColor& colour) {
-    SoKAF_InfoKit* info = getKAF_Info(false);
+    SoKAF_InfoKit* info = madeInfo();
     return info ? info->getBaseColor(colour) : false;
 }
 void SoKAF_DocElementKit::setBaseColor(const SbColor& colour) {
     getKAF_Info(true)->setBaseColor(colour);
 }
 SoMaterial* SoKAF_DocElementKit::getMaterial() {
-    SoKAF_InfoKit* info = getKAF_Info(false);
+    SoKAF_InfoKit* info = madeInfo();
     return info ? info->getMaterial() : nullptr;
 }
 void SoKAF_DocElementKit::setMaterial(SoMaterial* material) {
     getKAF_Info(true)->setMaterial(material);
 }
 SoMaterialBinding* SoKAF_DocElementKit::getMaterialBinding() {
-    SoKAF_InfoKit* info = getKAF_Info(false);
+    SoKAF_InfoKit* info = madeInfo();
     return info ? info->getMaterialBinding() : nullptr;
 }
 void SoKAF_DocElementKit::setMaterialBinding(SoMaterialBinding* binding) {
     getKAF_Info(true)->setMaterialBinding(binding);
 }
 SoDrawStyle* SoKAF_DocElementKit::getDrawStyle() {
-    SoKAF_InfoKit* info = getKAF_Info(false);
+    SoKAF_InfoKit* info = madeInfo();
     return info ? info->getDrawStyle() : nullptr;
 }
 void SoKAF_DocElementKit::setDrawStyle(SoDrawStyle* style) {
@@ -435,5 +465,11 @@ void SoKAF_DocElementKit::copyContents(const SoFieldContainer* from, SbBool copy
         const auto* source = static_cast<const SoKAF_DocElementKit*>(from);
         m_p->visible = source->m_p->visible;
         m_p->pickable = source->m_p->pickable;
+        if (!madeInfo()) {
+            m_p->name = source->m_p->name;
+            m_p->hasName = source->m_p->hasName;
+            m_p->index = source->m_p->index;
+            m_p->hasIndex = source->m_p->hasIndex;
+        }
     }
 }
