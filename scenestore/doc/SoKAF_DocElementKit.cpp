@@ -44,18 +44,18 @@ constexpr double kMinUsesPerRebuild = 5.0;
 
 class SoKAF_DocElementKitP {
 public:
-    explicit SoKAF_DocElementKitP(SoKAF_DocElementKit* o)
-        : owner(o),
-          mutex(cc_mutex_construct()),
-          glCaches(cc_storage_construct_etc(sizeof(SoGLCacheList*), constructCacheSlot, destructCacheSlot)) {}
+    explicit SoKAF_DocElementKitP(SoKAF_DocElementKit* o) : owner(o), mutex(cc_mutex_construct()) {}
     ~SoKAF_DocElementKitP() {
         if (bboxCache) bboxCache->unref();
-        cc_storage_destruct(glCaches);
+        if (glCaches) cc_storage_destruct(glCaches);
         cc_mutex_destruct(mutex);
     }
 
     // This thread's cache list, made on first use; call under the mutex.
     SoGLCacheList* threadCacheList() {
+        if (!glCaches)
+            glCaches =
+                cc_storage_construct_etc(sizeof(SoGLCacheList*), constructCacheSlot, destructCacheSlot);
         auto* slot = static_cast<SoGLCacheList**>(cc_storage_get(glCaches));
         if (!*slot) *slot = new SoGLCacheList(SoKAF_DocElementKit::numrendercaches);
         return *slot;
@@ -72,8 +72,9 @@ public:
     SoBoundingBoxCache* bboxCache = nullptr;  // one reference held
     std::uint32_t cacheUses = 0;
     std::uint32_t cacheRebuilds = 0;
+    bool renderedOnce = false;  // under the mutex
     cc_mutex* mutex;
-    cc_storage* glCaches;
+    cc_storage* glCaches = nullptr;  // made with the first cache list
 };
 
 const int SoKAF_DocElementKit::numrendercaches = 20;
@@ -292,7 +293,7 @@ void SoKAF_DocElementKit::notify(SoNotList* list) {
     inherited::notify(list);
     cc_mutex_lock(m_p->mutex);
     if (m_p->bboxCache) m_p->bboxCache->invalidate();
-    cc_storage_apply_to_all(m_p->glCaches, invalidateCacheSlot, nullptr);
+    if (m_p->glCaches) cc_storage_apply_to_all(m_p->glCaches, invalidateCacheSlot, nullptr);
     cc_mutex_unlock(m_p->mutex);
 }
 
@@ -337,10 +338,14 @@ void SoKAF_DocElementKit::GLRender(SoGLRenderAction* action) {
             state->pop();
             return;
         }
+        // Automatic caching records nothing in an element's first frame, so its cache list is
+        // made from the second frame on: a first frame of many elements makes none.
         cc_mutex_lock(m_p->mutex);
-        SoGLCacheList* list = m_p->threadCacheList();
+        const bool firstAuto = renderCaching.getValue() == AUTO && !m_p->renderedOnce;
+        m_p->renderedOnce = true;
+        SoGLCacheList* list = firstAuto ? nullptr : m_p->threadCacheList();
         cc_mutex_unlock(m_p->mutex);
-        if (list->call(action)) {
+        if (list && list->call(action)) {
             state->pop();
             if (state->isElementEnabled(SoProfilerElement::getClassStackIndex())) {
                 if (SoProfilerElement* profile = SoProfilerElement::get(state))
@@ -349,7 +354,7 @@ void SoKAF_DocElementKit::GLRender(SoGLRenderAction* action) {
             }
             return;
         }
-        if (!SoCacheElement::anyOpen(state)) {
+        if (list && !SoCacheElement::anyOpen(state)) {
             recording = list;
             recording->open(action, renderCaching.getValue() == AUTO);
         }
