@@ -134,6 +134,9 @@ public:
     void getMatrix(SoGetMatrixAction* action) override;
     void callback(SoCallbackAction* action) override;
     void handleEvent(SoHandleEventAction* action) override;
+    // A write makes the parts an instance is built without until they are asked for (its info
+    // part and the callback after its transform), so the written scene is the same either way.
+    void addWriteReference(SoOutput* out, SbBool isFromField = FALSE) override;
     void kafCountInfo(SoCountInfoAction* action) override;
     void kafSerialize(SoSerializeAction* action) override;
     void kafGenClipLine(SoCreateClipLineAction* action) override;

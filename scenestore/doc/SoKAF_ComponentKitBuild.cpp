@@ -205,7 +205,7 @@ void SoKAF_ComponentKit::buildInstanceMatrix(Mox_Instance* instance) {
     }
     setTrans(matrix);
     orgMatrix = matrix;
-    getAnyPart("transMatAfter", TRUE, FALSE, FALSE);
+    m_p->placed = true;
 }
 
 int SoKAF_ComponentKit::buildInstancePrototype(Mox_Instance* instance, bool flag) {

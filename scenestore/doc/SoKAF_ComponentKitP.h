@@ -25,4 +25,6 @@ public:
     std::vector<SoKAF_ComponentKit*> parentComponents;  // not referenced
     // Set while the kit builds: colours applied then need no refresh of the prototype kits.
     bool quietRefresh = false;
+    // An instance placed by its build: its callback part after the transform is made on write.
+    bool placed = false;
 };

@@ -241,6 +241,12 @@ void SoKAF_ComponentKit::handleEvent(SoHandleEventAction* action) {
     inherited::handleEvent(action);
 }
 
+void SoKAF_ComponentKit::addWriteReference(SoOutput* out, SbBool isFromField) {
+    getKAF_Info(false);
+    if (m_p->placed) getAnyPart("transMatAfter", TRUE, FALSE, FALSE);
+    inherited::addWriteReference(out, isFromField);
+}
+
 // --- kit operations ---
 
 void SoKAF_ComponentKit::kafCountInfo(SoCountInfoAction* action) {

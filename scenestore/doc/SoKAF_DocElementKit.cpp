@@ -44,31 +44,37 @@ constexpr double kMinUsesPerRebuild = 5.0;
 
 class SoKAF_DocElementKitP {
 public:
-    explicit SoKAF_DocElementKitP(SoKAF_DocElementKit* o)
-        : owner(o),
-          mutex(cc_mutex_construct()),
-          glCaches(cc_storage_construct_etc(sizeof(SoGLCacheList*), constructCacheSlot, destructCacheSlot)) {}
+    explicit SoKAF_DocElementKitP(SoKAF_DocElementKit* o) : owner(o), mutex(cc_mutex_construct()) {}
     ~SoKAF_DocElementKitP() {
         if (bboxCache) bboxCache->unref();
-        cc_storage_destruct(glCaches);
+        if (glCaches) cc_storage_destruct(glCaches);
         cc_mutex_destruct(mutex);
     }
 
     // This thread's cache list, made on first use; call under the mutex.
     SoGLCacheList* threadCacheList() {
+        if (!glCaches)
+            glCaches =
+                cc_storage_construct_etc(sizeof(SoGLCacheList*), constructCacheSlot, destructCacheSlot);
         auto* slot = static_cast<SoGLCacheList**>(cc_storage_get(glCaches));
         if (!*slot) *slot = new SoGLCacheList(SoKAF_DocElementKit::numrendercaches);
         return *slot;
     }
 
     SoKAF_DocElementKit* owner;
+    // The name and index held until the info part is made: most instances never need one.
+    std::wstring name;
+    int index = 0;
+    bool hasName = false;
+    bool hasIndex = false;
     bool visible = true;
     bool pickable = true;
     SoBoundingBoxCache* bboxCache = nullptr;  // one reference held
     std::uint32_t cacheUses = 0;
     std::uint32_t cacheRebuilds = 0;
+    bool renderedOnce = false;  // under the mutex
     cc_mutex* mutex;
-    cc_storage* glCaches;
+    cc_storage* glCaches = nullptr;  // made with the first cache list
 };
 
 const int SoKAF_DocElementKit::numrendercaches = 20;
@@ -123,7 +129,19 @@ SoNode* SoKAF_DocElementKit::ownPart(const SoSFNode& field, const char* name, bo
 }
 
 SoKAF_InfoKit* SoKAF_DocElementKit::getKAF_Info(bool create) {
-    return static_cast<SoKAF_InfoKit*>(ownPart(information, "information", create));
+    if (SoNode* made = information.getValue()) return static_cast<SoKAF_InfoKit*>(made);
+    if (!create && !m_p->hasName && !m_p->hasIndex) return nullptr;
+    auto* info = static_cast<SoKAF_InfoKit*>(getAnyPart("information", TRUE, FALSE, FALSE));
+    if (!info) return nullptr;
+    if (m_p->hasName) info->setKAFName(m_p->name);
+    if (m_p->hasIndex) info->setIndex(m_p->index);
+    m_p->name.clear();
+    m_p->hasName = m_p->hasIndex = false;
+    return info;
+}
+
+SoKAF_InfoKit* SoKAF_DocElementKit::madeInfo() const {
+    return static_cast<SoKAF_InfoKit*>(information.getValue());
 }
 
 SoTransform* SoKAF_DocElementKit::getTrans(bool create) {
@@ -197,52 +215,65 @@ bool SoKAF_DocElementKit::getEnablePickFlg() const {
 // --- display attributes through the info part ---
 
 unsigned int SoKAF_DocElementKit::getID() {
-    SoKAF_InfoKit* info = getKAF_Info(false);
+    SoKAF_InfoKit* info = madeInfo();
     return info ? info->getID() : 0;
 }
 void SoKAF_DocElementKit::setID(unsigned int id) {
     getKAF_Info(true)->setID(id);
 }
 void SoKAF_DocElementKit::getKAFName(std::wstring& name) {
-    if (SoKAF_InfoKit* info = getKAF_Info(false)) info->getKAFName(name);
+    if (SoKAF_InfoKit* info = madeInfo())
+        info->getKAFName(name);
+    else if (m_p->hasName)
+        name = m_p->name;
 }
 void SoKAF_DocElementKit::setKAFName(const std::wstring& name) {
-    getKAF_Info(true)->setKAFName(name);
+    if (SoKAF_InfoKit* info = madeInfo()) {
+        info->setKAFName(name);
+        return;
+    }
+    m_p->name = name;
+    m_p->hasName = true;
 }
 int SoKAF_DocElementKit::getIndex() {
-    SoKAF_InfoKit* info = getKAF_Info(false);
-    return info ? info->getIndex() : 0;
+    if (SoKAF_InfoKit* info = madeInfo()) return info->getIndex();
+    return m_p->hasIndex ? m_p->index : 0;
 }
 void SoKAF_DocElementKit::setIndex(int index) {
-    getKAF_Info(true)->setIndex(index);
+    if (SoKAF_InfoKit* info = madeInfo()) {
+        info->setIndex(index);
+        return;
+    }
+    m_p->index = index;
+    m_p->hasIndex = true;
 }
 SoBaseColor* SoKAF_DocElementKit::getBaseColor() {
-    SoKAF_InfoKit* info = getKAF_Info(false);
+    SoKAF_InfoKit* info = madeInfo();
     return info ? info->getBaseColor() : nullptr;
 }
 bool SoKAF_DocElementKit::getBaseColor(SbColor& colour) {
-    SoKAF_InfoKit* info = getKAF_Info(false);
+    SoKAF_InfoKit* info = madeInfo();
     return info ? info->getBaseColor(colour) : false;
 }
 void SoKAF_DocElementKit::setBaseColor(const SbColor& colour) {
     getKAF_Info(true)->setBaseColor(colour);
 }
 SoMaterial* SoKAF_DocElementKit::getMaterial() {
-    SoKAF_InfoKit* info = getKAF_Info(false);
+    SoKAF_InfoKit* info = madeInfo();
     return info ? info->getMaterial() : nullptr;
 }
 void SoKAF_DocElementKit::setMaterial(SoMaterial* material) {
     getKAF_Info(true)->setMaterial(material);
 }
 SoMaterialBinding* SoKAF_DocElementKit::getMaterialBinding() {
-    SoKAF_InfoKit* info = getKAF_Info(false);
+    SoKAF_InfoKit* info = madeInfo();
     return info ? info->getMaterialBinding() : nullptr;
 }
 void SoKAF_DocElementKit::setMaterialBinding(SoMaterialBinding* binding) {
     getKAF_Info(true)->setMaterialBinding(binding);
 }
 SoDrawStyle* SoKAF_DocElementKit::getDrawStyle() {
-    SoKAF_InfoKit* info = getKAF_Info(false);
+    SoKAF_InfoKit* info = madeInfo();
     return info ? info->getDrawStyle() : nullptr;
 }
 void SoKAF_DocElementKit::setDrawStyle(SoDrawStyle* style) {
@@ -262,7 +293,7 @@ void SoKAF_DocElementKit::notify(SoNotList* list) {
     inherited::notify(list);
     cc_mutex_lock(m_p->mutex);
     if (m_p->bboxCache) m_p->bboxCache->invalidate();
-    cc_storage_apply_to_all(m_p->glCaches, invalidateCacheSlot, nullptr);
+    if (m_p->glCaches) cc_storage_apply_to_all(m_p->glCaches, invalidateCacheSlot, nullptr);
     cc_mutex_unlock(m_p->mutex);
 }
 
@@ -307,10 +338,14 @@ void SoKAF_DocElementKit::GLRender(SoGLRenderAction* action) {
             state->pop();
             return;
         }
+        // Automatic caching records nothing in an element's first frame, so its cache list is
+        // made from the second frame on: a first frame of many elements makes none.
         cc_mutex_lock(m_p->mutex);
-        SoGLCacheList* list = m_p->threadCacheList();
+        const bool firstAuto = renderCaching.getValue() == AUTO && !m_p->renderedOnce;
+        m_p->renderedOnce = true;
+        SoGLCacheList* list = firstAuto ? nullptr : m_p->threadCacheList();
         cc_mutex_unlock(m_p->mutex);
-        if (list->call(action)) {
+        if (list && list->call(action)) {
             state->pop();
             if (state->isElementEnabled(SoProfilerElement::getClassStackIndex())) {
                 if (SoProfilerElement* profile = SoProfilerElement::get(state))
@@ -319,7 +354,7 @@ void SoKAF_DocElementKit::GLRender(SoGLRenderAction* action) {
             }
             return;
         }
-        if (!SoCacheElement::anyOpen(state)) {
+        if (list && !SoCacheElement::anyOpen(state)) {
             recording = list;
             recording->open(action, renderCaching.getValue() == AUTO);
         }
@@ -435,5 +470,11 @@ void SoKAF_DocElementKit::copyContents(const SoFieldContainer* from, SbBool copy
         const auto* source = static_cast<const SoKAF_DocElementKit*>(from);
         m_p->visible = source->m_p->visible;
         m_p->pickable = source->m_p->pickable;
+        if (!madeInfo()) {
+            m_p->name = source->m_p->name;
+            m_p->hasName = source->m_p->hasName;
+            m_p->index = source->m_p->index;
+            m_p->hasIndex = source->m_p->hasIndex;
+        }
     }
 }

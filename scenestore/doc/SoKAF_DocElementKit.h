@@ -57,6 +57,7 @@ public:
     bool enablePick(bool pickable);
     bool getEnablePickFlg() const;
 
+    // The info part; without create it is made only to hold a name or index set before.
     SoKAF_InfoKit* getKAF_Info(bool create);
     SoTransform* getTrans(bool create);
 
@@ -67,7 +68,8 @@ public:
     void removeEleChild(SoKAF_DocElementKit* child);
     void removeEleChild(int index);
 
-    // Through the info part; setters make it, getters never do.
+    // Through the info part; setters make it, getters never do. The name and index are kept by
+    // the kit until the info part is made, which then takes them.
     unsigned int getID();
     void setID(unsigned int id);
     void getKAFName(std::wstring& name);
@@ -102,6 +104,7 @@ protected:
 
 private:
     SoNode* ownPart(const SoSFNode& field, const char* name, bool create);
+    SoKAF_InfoKit* madeInfo() const;  // the info part if made, never making it
     SoGroup* eleChildren(bool create);
     SoKAF_DocElementKitP* m_p;
 };

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -164,6 +165,71 @@ TEST_F(ComponentKitTest, InstancesOfOnePartShareOneKitAndTakeTransposedPlacement
     EXPECT_EQ(top->setMatrixToOrgMatrix(true), 0);
     EXPECT_EQ(a->getTrans(false)->translation.getValue(), SbVec3f(10, 20, 30));
     EXPECT_EQ(top->setMatrix(moved, false), -1);  // a prototype has no placement
+}
+
+// An instance keeps its name and index itself until its info part is asked for; the part made
+// then holds them as attributes, as the property pane lists them, and takes later changes.
+TEST_F(ComponentKitTest, InstanceNameAndIndexReachTheInfoPartMadeWhenAsked) {
+    Assembly model;
+    SoKAF_ComponentKit* top = Build(model.top.proto);
+    ASSERT_EQ(top->getNumEleChildren(), 3);
+    struct Case {
+        SoKAF_ComponentKit* kit;
+        Mox_Instance* instance;
+        std::wstring name;
+    };
+    for (const Case& c :
+         {Case{Child(top, 0), model.first, L"BoltA"}, Case{Child(top, 1), model.second, L"BoltB"},
+          Case{Child(top, 2), model.subIns, L"Bracket"}}) {
+        SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+        const int index = static_cast<int>(c.instance->GetNumber());
+        std::wstring name;
+        c.kit->getKAFName(name);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(c.kit->getIndex(), index);
+        EXPECT_EQ(c.kit->getMaterial(), nullptr);
+
+        SoKAF_InfoKit* info = c.kit->getKAF_Info(false);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(c.kit->getKAF_Info(false), info);
+        SoKAF_InfoKit::AttributeList values;
+        info->listAllAttributesWithVal(values);
+        std::map<std::string, const SoKAF_Value*> byKey;
+        for (const auto& [key, value] : values) byKey[key] = &value;
+        std::wstring listedName;
+        ASSERT_EQ(byKey.count("KAF_NAME"), 1u);
+        EXPECT_EQ(byKey["KAF_NAME"]->getValue(listedName), 0);
+        EXPECT_EQ(listedName, c.name);
+        int listed = -1;
+        ASSERT_EQ(byKey.count("KAF_INDEX"), 1u);
+        EXPECT_EQ(byKey["KAF_INDEX"]->getValue(listed), 0);
+        EXPECT_EQ(listed, index);
+
+        c.kit->setKAFName(L"Renamed");
+        c.kit->setIndex(index + 5);
+        info->getKAFName(name);
+        EXPECT_EQ(name, L"Renamed");
+        EXPECT_EQ(info->getIndex(), index + 5);
+        EXPECT_EQ(c.kit->getIndex(), index + 5);
+    }
+
+    // A kit given nothing makes no info part on asking; a copy keeps what was set.
+    auto* bare = new SoKAF_ComponentKit(state);
+    bare->ref();
+    EXPECT_EQ(bare->getKAF_Info(false), nullptr);
+    EXPECT_EQ(bare->getIndex(), 0);
+    bare->setKAFName(L"Loose");
+    bare->setIndex(7);
+    auto* copied = static_cast<SoKAF_ComponentKit*>(bare->copy());
+    copied->ref();
+    std::wstring name;
+    copied->getKAFName(name);
+    EXPECT_EQ(name, L"Loose");
+    EXPECT_EQ(copied->getIndex(), 7);
+    ASSERT_NE(bare->getKAF_Info(false), nullptr);
+    EXPECT_EQ(bare->getKAF_Info(false)->getIndex(), 7);
+    copied->unref();
+    bare->unref();
 }
 
 TEST_F(ComponentKitTest, PlacementPathsRoundTripThroughTheScene) {

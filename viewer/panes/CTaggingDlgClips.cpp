@@ -228,10 +228,19 @@ void CTaggingDlg::ConvertOldClipViews() {
     CKoltaView* active = ActiveView();
     View3DInventorViewer* viewer = active ? active->GetViewer() : nullptr;
     if (!proto || !root || !viewer) return;
-    SoFiltPinBoundingBoxAction boxAction(viewer->getViewportRegion());
-    boxAction.setFiltPin(1);
-    if (SoKAF_ComponentKit* component = m_pDoc->getActiveComp()) boxAction.apply(component);
-    const SbBox3f box = boxAction.getBoundingBox();
+    // The model's box is a traversal of every instance: taken only once an old view is found.
+    SbBox3f box;
+    bool boxTaken = false;
+    auto modelBox = [&]() -> const SbBox3f& {
+        if (!boxTaken) {
+            SoFiltPinBoundingBoxAction boxAction(viewer->getViewportRegion());
+            boxAction.setFiltPin(1);
+            if (SoKAF_ComponentKit* component = m_pDoc->getActiveComp()) boxAction.apply(component);
+            box = boxAction.getBoundingBox();
+            boxTaken = true;
+        }
+        return box;
+    };
     std::int32_t colourValue = kClipPlaneColourDefault;
     if (m_pFrame && m_pFrame->GetConfig())
         m_pFrame->GetConfig()->getUserConfigParamValue("ClipPlaneColor", colourValue);
@@ -274,7 +283,7 @@ void CTaggingDlg::ConvertOldClipViews() {
             SoKAF_ModelDisplay* display = viewspane::ViewOf(kit);
             if (!display) continue;
             display->createClipPlane(
-                box, SbVec3f(plane->GetOrigin().x, plane->GetOrigin().y, plane->GetOrigin().z),
+                modelBox(), SbVec3f(plane->GetOrigin().x, plane->GetOrigin().y, plane->GetOrigin().z),
                 SbVec3f(-normal.x, -normal.y, -normal.z), 0.0f, colour);
             made.push_back(kit);
         }
