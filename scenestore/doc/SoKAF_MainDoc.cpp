@@ -32,6 +32,7 @@
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_DocElementKit.h"
 #include "geometry/MeshTools.h"
+#include "geometry/SoKAF_MeshFaceGroup.h"
 
 class SoKAF_MainDocP {
 public:
@@ -120,6 +121,7 @@ SoKAF_MainDoc::~SoKAF_MainDoc() {
         hl->deHighlightAll();
         hl->deselectAll();
     }
+    SoKAF_MeshFaceGroup::makeAllFromModels();
     delete m_p;
     m_p = nullptr;
     if (Mox_LogFileEx* log = kafProgramLog()) {
@@ -382,6 +384,8 @@ int SoKAF_MainDoc::clearData() {
         hl->deHighlightAll();
         deselectAll(TRUE);
     }
+    // Face sets still to be made from the model's faces are made before the model goes.
+    SoKAF_MeshFaceGroup::makeAllFromModels();
     delete m_p->docManager;
     m_p->docManager = nullptr;
     initData();

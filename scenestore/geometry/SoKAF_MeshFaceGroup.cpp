@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <unordered_set>
 
 #include "core/SoFilledHighlightRenderAction.h"
 #include "core/SoKAF_State.h"
@@ -27,6 +28,18 @@
 #include "geometry/SoKAF_MeshKit.h"
 
 SO_NODE_SOURCE(SoKAF_MeshFaceGroup);
+
+namespace {
+// The groups whose maker still has to read a model's faces.
+std::mutex& PendingMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::unordered_set<SoKAF_MeshFaceGroup*>& Pending() {
+    static std::unordered_set<SoKAF_MeshFaceGroup*> groups;
+    return groups;
+}
+}  // namespace
 
 void SoKAF_MeshFaceGroup::initClass() {
     if (getClassTypeId() == SoType::badType()) SO_NODE_INIT_CLASS(SoKAF_MeshFaceGroup, SoGroup, "Group");
@@ -37,6 +50,7 @@ SoKAF_MeshFaceGroup::SoKAF_MeshFaceGroup() {
 }
 
 SoKAF_MeshFaceGroup::~SoKAF_MeshFaceGroup() {
+    setPending(false);
     m_drawn.reset();
     m_soon.reset();
     releaseBuffers();
@@ -60,6 +74,7 @@ void SoKAF_MeshFaceGroup::setRuns(std::vector<Run> runs, std::size_t vertices, M
     for (Run& run : m_runs)
         if (run.material) run.material->ref();
     m_make = std::move(make);
+    setPending(bool(m_make));
     releaseBuffers();  // of earlier runs: the next draw uploads the new ones
     m_boxes.clear();
     m_boxesOf = 0;
@@ -226,7 +241,25 @@ SoKAF_MeshFaceGroup* SoKAF_MeshFaceGroup::made() const {
     self->enableNotify(notify);
     self->m_building = false;
     self->m_made.store(true, std::memory_order_release);
+    self->setPending(false);
     return self;
+}
+
+void SoKAF_MeshFaceGroup::setPending(bool pending) {
+    const std::lock_guard<std::mutex> lock(PendingMutex());
+    if (pending)
+        Pending().insert(this);
+    else
+        Pending().erase(this);
+}
+
+void SoKAF_MeshFaceGroup::makeAllFromModels() {
+    std::vector<SoKAF_MeshFaceGroup*> groups;
+    {
+        const std::lock_guard<std::mutex> lock(PendingMutex());
+        groups.assign(Pending().begin(), Pending().end());
+    }
+    for (SoKAF_MeshFaceGroup* group : groups) group->made();
 }
 
 void SoKAF_MeshFaceGroup::makeChunks() {

@@ -35,6 +35,9 @@ class SoKAF_MeshFaceGroup : public SoGroup {
 
 public:
     static void initClass();
+    // Makes the children of every group that makes them from a model's faces and has not yet:
+    // before that model goes, so that no group reads it afterwards.
+    static void makeAllFromModels();
     SoKAF_MeshFaceGroup();
 
     // Triangles of one material: three corners each, every one below the group's vertices.
@@ -104,6 +107,7 @@ private:
     // This group with its children made, quietly: for every observer they were always there.
     // One thread makes them; a render meanwhile draws without them.
     SoKAF_MeshFaceGroup* made() const;
+    void setPending(bool pending);
     bool drawAll(SoGLRenderAction* action);
 
     std::vector<Run> m_runs;  // corners read as GL_UNSIGNED_INT: none is negative

@@ -10,6 +10,7 @@
 #include <Inventor/actions/SoGetMatrixAction.h>
 #include <Inventor/actions/SoHandleEventAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/events/SoLocation2Event.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/nodes/SoClipPlane.h>
@@ -47,6 +48,8 @@
 #include "doc/SoKAF_MainDoc.h"
 #include "doc/SoKAF_ModelDisplay.h"
 #include "doc/SoKAF_NodeKit.h"
+#include "geometry/SoKAF_FaceSetKit.h"
+#include "geometry/SoKAF_MeshKit.h"
 #include "support/KafModelFixture.h"
 
 namespace {
@@ -390,6 +393,45 @@ TEST(DocModel, OpeningAgainReplacesTheScene) {
     EXPECT_EQ(s.doc->getMoxDocManager(), handed);
     EXPECT_EQ(s.doc->getNumSelected(), 0);
     EXPECT_EQ(s.PickAt(0, 3), s.Instance(s.ids.green));
+}
+
+// A model mesh makes its face sets from the model's faces when first asked; a mesh kit that
+// outlives its document's model (held elsewhere while another model opens) has them made
+// before that model goes, and reads nothing freed afterwards.
+TEST(DocModel, MeshKitsHeldPastTheModelHaveTheirFaceSetsAlready) {
+    if (!SoDB::isInitialized()) SoDB::init();
+    initSceneStoreClass();
+    koltatest::TempFolder folder;
+    kafmodel::Assembly ids;
+    ASSERT_TRUE(kafmodel::WriteAssembly(folder.WFile("a.kaf"), ids));
+    Ref<SoKAF_MainDoc> doc(new SoKAF_MainDoc);
+    ASSERT_EQ(doc->openDocument(folder.WFile("a.kaf")), 0);
+    doc->setDefaultMoxProto(doc->getMoxProtoByIndex(0)->GetID());
+    ASSERT_EQ(doc->serializeFromMox_DocMgr(nullptr, false), 0);
+
+    SoSearchAction search;
+    search.setType(SoKAF_MeshKit::getClassTypeId());
+    search.setInterest(SoSearchAction::FIRST);
+    search.setSearchingAll(TRUE);
+    const SbBool children = SoBaseKit::isSearchingChildren();
+    SoBaseKit::setSearchingChildren(TRUE);
+    search.apply(doc.get());
+    SoBaseKit::setSearchingChildren(children);
+    ASSERT_NE(search.getPath(), nullptr);
+    Ref<SoKAF_MeshKit> mesh(static_cast<SoKAF_MeshKit*>(kafFullTail(search.getPath())));
+    search.reset();
+    ASSERT_FALSE(mesh->hasFaceSets());
+
+    doc->clearData();
+    EXPECT_TRUE(mesh->hasFaceSets());
+    SoSearchAction sets;
+    sets.setType(SoKAF_FaceSetKit::getClassTypeId());
+    sets.setInterest(SoSearchAction::ALL);
+    sets.setSearchingAll(TRUE);
+    SoBaseKit::setSearchingChildren(TRUE);
+    sets.apply(mesh.get());
+    SoBaseKit::setSearchingChildren(children);
+    EXPECT_GT(sets.getPaths().getLength(), 0);
 }
 
 // The build makes the quad of a user clip-plane view, sized to the model's box.
