@@ -126,7 +126,7 @@ std::vector<ViewMenuItem> BuildViewContextMenu(const CKoltaView& view, bool& com
 
     if (idle && menus && scene && scene->getActiveComp() && state && selected == 0) {
         items.push_back(Item(ID_MENU_ZOOM_FIT, 62210));
-        items.push_back(Item(33131, 63136));
+        items.push_back(Item(ID_UNHIDE_ALL, 63136));
     }
     if (menus && idle && state && last && CGraphOperation::GetAssyNodeFromFullPath(last)) {
         SoKAF_ComponentKit* first = CGraphOperation::GetAssyNodeFromFullPath(scene->getPath(0));

@@ -188,6 +188,7 @@ constexpr UINT ID_ISOLATION_REFRESH = 32909;
 constexpr UINT ID_DOC_SCREENSHOT = 33123;
 constexpr UINT ID_LOAD_MODEL = 32959;
 constexpr UINT ID_SELECTION_FIRST = 32872, ID_SELECTION_LAST = 32880;
+constexpr UINT ID_UNHIDE_ALL = 33131;
 constexpr UINT ID_HIDE_SELECTION = 33125, ID_ISOLATE_SELECTION = 33126, ID_SET_TRANSPARENCY = 33127,
                ID_SET_COLOR = 33128;
 // The interference commands, recalculation to the option item.
