@@ -37,24 +37,6 @@ using namespace kolta::viewer;
 
 namespace {
 
-constexpr UINT ID_SEAL = 24716;
-constexpr UINT ID_NOTE_SUFFIX_ADD = 24722;
-constexpr UINT ID_NOTE_SUFFIX_EDIT = 24723;
-constexpr UINT ID_USER_NOTE = 24729;
-constexpr UINT ID_NOTE_IMPORT = 24735;
-constexpr UINT ID_NOTE_EXPORT = 24736;
-constexpr UINT ID_CLIP_PLANE_FIRST = 24961;
-constexpr UINT ID_CLIP_PLANE_LAST = 24965;
-constexpr UINT ID_CLIP_CUTTING = 24966;
-constexpr UINT ID_CLIP_CAPPING = 24967;
-constexpr UINT ID_CLIP_REVERSE = 24968;
-constexpr UINT ID_SECTION_LINE = 24969;
-constexpr UINT ID_CLIP_APPLY_TO_SELECTION = 24970;
-constexpr UINT ID_CLIP_UNION = 24971;
-constexpr UINT ID_RELATED_VIEW = 24972;
-constexpr UINT ID_PANE_FIRST = 0xE900;
-constexpr UINT ID_TABBED_VIEW = 0xE901;
-
 // Takes the frame's central widget out and puts the one made then in its place; the docks keep
 // their sizes (without a central widget they would take its room).
 template <typename Make>
@@ -259,7 +241,7 @@ void CCommandHost::SetCommandParams(UINT id, CKoltaDoc* document) {
         set(L"UserNodeGroupList",
             SoKAF_Value(m_pCollaborationPane ? m_pCollaborationPane->UserNoteGroupList() : nullptr, ""));
     };
-    if (id == ID_SEAL) set(L"SealIndex", SoKAF_Value(m_nLastSealItem, ""));
+    if (id == ID_SEAL_COMMAND) set(L"SealIndex", SoKAF_Value(m_nLastSealItem, ""));
     if (id == ID_NOTE_SUFFIX_ADD || id == ID_NOTE_SUFFIX_EDIT) {
         std::wstring suffix;
         if (config) QUORIXSOFT::KOLTA::CONFIG::getUserConfigParamText(*config, "SuffixValue", suffix);
@@ -358,7 +340,7 @@ int CCommandHost::UpdateCommandUI(CCmdUI* cmdUI, UINT id) {
         cmdUI->Enable(false);
     } else if (id >= ID_CLIP_CUTTING && id <= ID_RELATED_VIEW) {
         return UpdateClipPlaneCommandUI(cmdUI, id);
-    } else if (id == ID_SEAL) {
+    } else if (id == ID_SEAL_COMMAND) {
         cmdUI->Enable(m_sealCount && m_sealCount() > 0);
     } else {
         cmdUI->Enable(true);

@@ -314,8 +314,8 @@ std::vector<fs::path> CKoltaDoc::UnpackUserNotes(const fs::path& modelPath) {
 
 int CKoltaDoc::SelectionFilterValue(UINT id) {
     static const int values[] = {1, 4, 2, 8, 64, 32, 16, 256, 512};
-    if (id < 32872 || id > 32880) return 0;
-    return values[id - 32872];
+    if (id < ID_SELECTION_FIRST || id > ID_SELECTION_LAST) return 0;
+    return values[id - ID_SELECTION_FIRST];
 }
 
 bool CKoltaDoc::OnSelectionFilter(UINT id) {

@@ -40,6 +40,7 @@
 #include "CrashHandler.h"
 #include "KoltaPrompt.h"
 #include "KoltaUserParams.h"
+#include "KoltaViewerIds.h"
 #include "Mox_PMI.h"
 #include "Mox_UserData.h"
 #include "View3DInventorViewer.h"
@@ -49,15 +50,11 @@
 #include "doc/SoKAF_MainDoc.h"
 #include "pmi/SoKAF_FdtKit.h"
 
+using namespace kolta::viewer;
+
 namespace {
 
 constexpr float kHalf = 0.70710677f;
-
-constexpr UINT ID_ZOOM_FIT = 32782, ID_ZOOM_FIT_2 = 33130, ID_PERSPECTIVE = 225, ID_SNAPSHOT = 32858,
-               ID_OPER_ROTATE = 32901, ID_OPER_PAN = 32903, ID_SPIN = 32906, ID_REAPPLY_OPTIONS = 321,
-               ID_BACKGROUND_COLOUR = 223, ID_PRESELECTION = 228;
-// Links the selected PMI to the saved views ticked in the view list.
-constexpr UINT ID_LINK_PMI_TO_VIEWS = 33044;
 
 struct StandardView {
     UINT command;
@@ -68,14 +65,15 @@ struct StandardView {
 
 // Each view records the id and name of its own label and orientation.
 const StandardView kStandardViews[] = {
-    {32785, 0, 0, 0, 1, CKoltaView::kFront, 62202},
-    {32788, 0, -1, 0, 0, CKoltaView::kBack, 62203},
-    {32787, 0, -kHalf, 0, kHalf, CKoltaView::kLeft, 62204},
-    {32789, 0, kHalf, 0, kHalf, CKoltaView::kRight, 62205},
-    {32790, kHalf, 0, 0, kHalf, CKoltaView::kBottom, 62206},
-    {32786, -kHalf, 0, 0, kHalf, CKoltaView::kTop, 62207},
-    {32784, -0.27984396f, 0.36470398f, 0.11591448f, 0.88047838f, CKoltaView::kAxonometric, 62208},
-    {32783, -0.11591448f, 0.88047838f, -0.27984396f, -0.36470398f, CKoltaView::kBackAxonometric, 62209},
+    {ID_VIEW_FRONT, 0, 0, 0, 1, CKoltaView::kFront, 62202},
+    {ID_VIEW_BACK, 0, -1, 0, 0, CKoltaView::kBack, 62203},
+    {ID_VIEW_LEFT, 0, -kHalf, 0, kHalf, CKoltaView::kLeft, 62204},
+    {ID_VIEW_RIGHT, 0, kHalf, 0, kHalf, CKoltaView::kRight, 62205},
+    {ID_VIEW_BOTTOM, kHalf, 0, 0, kHalf, CKoltaView::kBottom, 62206},
+    {ID_VIEW_TOP, -kHalf, 0, 0, kHalf, CKoltaView::kTop, 62207},
+    {ID_VIEW_ISO, -0.27984396f, 0.36470398f, 0.11591448f, 0.88047838f, CKoltaView::kAxonometric, 62208},
+    {ID_VIEW_BACK_ISO, -0.11591448f, 0.88047838f, -0.27984396f, -0.36470398f, CKoltaView::kBackAxonometric,
+     62209},
 };
 
 }  // namespace
@@ -273,7 +271,7 @@ void CKoltaView::OnUpdate(int hint) {
         case 1:
             m_pViewer->setObjOperType(0);
             m_pViewer->viewAll();
-            OnStandardView(32785);
+            OnStandardView(ID_VIEW_FRONT);
             return;
         case 2:
             m_pViewer->setObjOperType(0);
@@ -349,7 +347,7 @@ bool CKoltaView::OnCommand(UINT id) {
         dialog->show();
         return true;
     }
-    if (id == ID_ZOOM_FIT || id == ID_ZOOM_FIT_2) {
+    if (id == ID_ZOOM_FIT || id == ID_MENU_ZOOM_FIT) {
         ZoomFit();
         return true;
     }
@@ -365,7 +363,7 @@ bool CKoltaView::OnCommand(UINT id) {
         m_pViewer->setAnimationEnabled(!m_pViewer->isAnimationEnabled());
         return true;
     }
-    if (id == ID_REAPPLY_OPTIONS) {
+    if (id == ID_VIEW_REAPPLY_OPTIONS) {
         if (m_pConfig) ApplyConfig(*m_pConfig, true);
         if (m_pDocument) {
             m_pDocument->ApplyAnimationOptions();

@@ -52,9 +52,6 @@ using NS_AnimEngine::HBhvBehaviorManager;
 
 namespace {
 
-constexpr UINT ID_RENDER_MODE_BUTTON = 32940;
-constexpr UINT kSealCommand = 24716;
-
 using kolta::platform::Text;
 
 }  // namespace
@@ -100,10 +97,10 @@ int CMainFrame::OnCreate() {
     m_pRibbon = new ribbon::CRibbonBar(m_pRibbonBar, [this](UINT id) { OnCommand(id); });
     m_pRibbon->Build(ribbon::BuildRibbonLayout(ribbon::RibbonSwitches::FromConfig(m_pConfig)));
     if (QLineEdit* suffix = m_pRibbon->FindEdit(ID_NOTE_SUFFIX)) suffix->setMaxLength(20);
-    m_pRenderModeButton = m_pRibbon->FindButton(ID_RENDER_MODE_BUTTON);
+    m_pRenderModeButton = m_pRibbon->FindButton(ID_RENDER_SHADED);
     // The seal command places the seal picked last in the ribbon's gallery; it is enabled while
     // the document's seal list holds a seal.
-    if (ribbon::CSealListButton* gallery = m_pRibbon->FindSealGallery(kSealCommand))
+    if (ribbon::CSealListButton* gallery = m_pRibbon->FindSealGallery(ID_SEAL_COMMAND))
         gallery->SetCommand([this, gallery](UINT id) {
             m_pCommandHost->SetLastSealItem(gallery->GetLastSelectedItem());
             OnCommand(id);
@@ -253,30 +250,34 @@ struct SplitGroup {
 };
 const std::vector<SplitGroup>& SplitGroups() {
     static const std::vector<SplitGroup> groups = {
-        {24705,
+        {ID_MEASURE_DISTANCE,
          62406,
-         {{24705, 62407, 1},
-          {24712, 62408, 16},
-          {24713, 62409, 17},
-          {24725, 63043, 27},
-          {24726, 63044, 29},
-          {24727, 63045, 30},
-          {24728, 63046, 31},
-          {24731, 63186, 28}}},
-        {24730, 62413, {{24730, 63181, 6}, {24710, 63182, 32}}},
-        {24722, 63038, {{24722, 63039, 14}, {24723, 63040, 15}}},
-        {24837,
+         {{ID_MEASURE_DISTANCE, 62407, 1},
+          {ID_MEASURE_POINT_LINE, 62408, 16},
+          {ID_MEASURE_LINE_LINE, 62409, 17},
+          {ID_MEASURE_POINT_PLANE, 63043, 27},
+          {ID_MEASURE_PLANE_PLANE, 63044, 29},
+          {ID_MEASURE_AXIS, 63045, 30},
+          {ID_MEASURE_CENTER, 63046, 31},
+          {ID_MEASURE_LINE_PLANE, 63186, 28}}},
+        {ID_MEASURE_LENGTH, 62413, {{ID_MEASURE_LENGTH, 63181, 6}, {ID_MEASURE_ARC_LENGTH, 63182, 32}}},
+        {ID_NOTE_SUFFIX_ADD, 63038, {{ID_NOTE_SUFFIX_ADD, 63039, 14}, {ID_NOTE_SUFFIX_EDIT, 63040, 15}}},
+        {ID_EFFECT_FADE_IN,
          63091,
-         {{24837, 63092, 19},
-          {24838, 63093, 20},
-          {24839, 63118, 21},
-          {24841, 63119, 24},
-          {24842, 63095, 22},
-          {24843, 63094, 43},
-          {24844, 63096, 25}}},
-        {24961,
+         {{ID_EFFECT_FADE_IN, 63092, 19},
+          {ID_EFFECT_FADE_OUT, 63093, 20},
+          {ID_EFFECT_COLOR, 63118, 21},
+          {ID_EFFECT_SOUND, 63119, 24},
+          {ID_EFFECT_UNSCREW, 63095, 22},
+          {ID_EFFECT_BLINK, 63094, 43},
+          {ID_ZOOM_BOX_OFF, 63096, 25}}},
+        {ID_CLIP_PLANE_XY,
          63174,
-         {{24961, 63161, 2}, {24962, 63162, 3}, {24963, 63163, 4}, {24964, 63164, 5}, {24965, 63165, 6}}},
+         {{ID_CLIP_PLANE_XY, 63161, 2},
+          {ID_CLIP_PLANE_XZ, 63162, 3},
+          {ID_CLIP_PLANE_YZ, 63163, 4},
+          {ID_CLIP_PLANE_THREE_POINTS, 63164, 5},
+          {ID_CLIP_PLANE_ON_FACE, 63165, 6}}},
     };
     return groups;
 }
@@ -390,25 +391,37 @@ void CMainFrame::FillAnimationStoppingCommands(bool saveButtons, bool interferen
     auto range = [this](UINT first, UINT last) {
         for (UINT id = first; id <= last; ++id) m_pCommandHost->AddAnimationStoppingCommand(id);
     };
-    add({57601});
-    if (saveButtons) add({57603, 57604});
-    add({57602, 57665});
-    add({32785, 32788, 32787, 32789, 32790, 32786, 32784, 32783, 32782, 32858, 225,   228,   226,
-         32940, 32941, 32942, 32943, 32945, 32949, 32956, 32960, 222,   223,   32901, 32902, 32903});
-    add({1010, 1012, 33111, 1013, 33100, 33110, 1017, 33106, 33105, 33108, 33103, 33104, 33107, 33109, 1016});
-    add({32974, 32600, 32602});
-    range(24705, 24713);
-    add({24715, 24719, 24720, 24721, 24722, 24723, 24725, 24726, 24727, 24728, 24731, 24732, 24733, 24734,
-         24735, 24736});
-    add({33134, 33135});
-    range(24961, 24972);
-    add({32772, 24833, 24834});
+    add({ID_FILE_OPEN});
+    if (saveButtons) add({ID_FILE_SAVE, ID_FILE_SAVE_AS});
+    add({ID_FILE_CLOSE, ID_APP_EXIT});
+    add({ID_VIEW_FRONT,       ID_VIEW_BACK,         ID_VIEW_LEFT,
+         ID_VIEW_RIGHT,       ID_VIEW_BOTTOM,       ID_VIEW_TOP,
+         ID_VIEW_ISO,         ID_VIEW_BACK_ISO,     ID_ZOOM_FIT,
+         ID_SNAPSHOT,         ID_PERSPECTIVE,       ID_PRESELECTION,
+         ID_FULL_SCREEN,      ID_RENDER_SHADED,     ID_RENDER_SHADED_EDGES,
+         ID_RENDER_WIREFRAME, ID_RENDER_MESH,       ID_RENDER_TRANSPARENT,
+         ID_STATISTICS,       ID_TOGGLE_PMI,        ID_TOGGLE_SUB_PMI,
+         ID_TOGGLE_SUB_WIRE,  ID_BACKGROUND_COLOUR, ID_OPER_ROTATE,
+         ID_OPER_ZOOM,        ID_OPER_PAN});
+    add({ID_ANIM_LOOP, ID_ANIM_RESET, ID_ANIM_REVERSE_PLAY, ID_ANIM_PLAY, ID_ANIM_RANGE_MODE,
+         ID_ANIM_PLAY_TRACK, ID_ANIM_SCENE, ID_ANIM_PLAY_POSITION, ID_ANIM_PLAY_SHOW_HIDE, ID_ANIM_PLAY_COLOR,
+         ID_ANIM_PLAY_SOUND, ID_ANIM_PLAY_PICTURE, ID_ANIM_PLAY_SECTION, ID_ANIM_PLAY_COLLISION,
+         ID_RECORD_TOGGLE});
+    add({ID_TEXT_HEIGHT, ID_TEXT_COLOR, ID_NOTE_SUFFIX});
+    range(ID_MEASURE_DISTANCE, ID_MEASURE_LINE_LINE);
+    add({ID_COMPONENT_NOTE, ID_MAGNETIC_LINE, ID_SERIAL_NUMBER, ID_MAGLINE_PROPERTIES, ID_NOTE_SUFFIX_ADD,
+         ID_NOTE_SUFFIX_EDIT, ID_MEASURE_POINT_PLANE, ID_MEASURE_PLANE_PLANE, ID_MEASURE_AXIS,
+         ID_MEASURE_CENTER, ID_MEASURE_LINE_PLANE, ID_MEASURE_MULTI_POINT, ID_MEASURE_ACCUMULATIVE,
+         ID_MEASURE_AREA, ID_NOTE_IMPORT, ID_NOTE_EXPORT});
+    add({ID_CLIP_CREATE, ID_CLIP_CREATE_ADD});
+    range(ID_CLIP_PLANE_XY, ID_RELATED_VIEW);
+    add({ID_RESTORE_INITIAL_POSITION, ID_ASSEMBLE, ID_FREE_DRAG});
     if (interference) {
-        add({25217});
-        range(33007, 33015);
-        add({33017, 33018});
+        add({ID_CLASH_DETECT});
+        range(ID_CLASH_RECALCULATE, ID_CLASH_VOLUME);
+        add({ID_CLASH_MODEL_SELECTED, ID_CLASH_MODEL_INPUTS});
     }
-    add({32908, 57664});
+    add({ID_OPTIONS, ID_APP_ABOUT});
 }
 
 std::map<UINT, bool> CMainFrame::AnimationTicks(const HBhvBehaviorManager& animation) {
@@ -483,18 +496,21 @@ void CMainFrame::RegisterFrameCommands() {
     };
     // Recording, restoring the initial position and the view scale work on the scene
     // document; without one they do nothing.
-    m_commands[ID_ANIM_RECORD] = [this] { OnRecord(); };
+    m_commands[ID_RECORD_TOGGLE] = [this] { OnRecord(); };
     m_commands[ID_RESTORE_INITIAL_POSITION] = [this] { OnRestoreInitialPosition(); };
-    m_commands[ID_VIEW_SCALE_CMD] = [this] { OnViewScale(); };
+    m_commands[ID_VIEW_SCALE] = [this] { OnViewScale(); };
     auto modelLoaded = [this](CCmdUI& ui) {
         ui.Enable(m_pDocument && m_pDocument->HasModel());
         ui.SetCheck(0);
     };
     m_updates[ID_RESTORE_INITIAL_POSITION] = modelLoaded;
     m_updates[ID_MODEL_LOADED_24958] = modelLoaded;
-    for (UINT id : {24958u, 32978u, 32979u, 32984u, 32985u, 32987u, 32988u, 33064u, 33065u})
+    for (UINT id : {ID_MODEL_LOADED_24958, ID_USER_NOTE_NO_LINE, ID_USER_NOTE_FIXED, ID_USER_NOTE_PICKED_LINE,
+                    ID_USER_NOTE_PICKED_NO_LINE, ID_USER_NOTE_SAVE, ID_USER_NOTE_OPEN, ID_COMPARE_COLOR_FIRST,
+                    ID_COMPARE_COLOR_SECOND})
         m_commands[id] = [] {};
-    for (UINT id : {33063u, 33064u, 33065u}) m_updates[id] = [](CCmdUI& ui) { ui.Enable(true); };
+    for (UINT id : {ID_MODEL_COMPARE, ID_COMPARE_COLOR_FIRST, ID_COMPARE_COLOR_SECOND})
+        m_updates[id] = [](CCmdUI& ui) { ui.Enable(true); };
     m_updates[ID_MODEL_LOADED_24958] = modelLoaded;
     auto animationUpdate = [this](CCmdUI& ui) { UpdateAnimationControl(ui); };
     for (UINT id = ID_ANIM_LOOP; id <= ID_ANIM_TIME_SLIDER; ++id) m_updates[id] = animationUpdate;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "KoltaViewerIds.h"
 #include "PlatformTypes.h"
 
 class CKoltaView;
@@ -45,7 +46,8 @@ public:
     using CommandIdSource = std::function<UINT()>;
 
     // Note-suffix commands: a left press does not navigate while they run.
-    static constexpr UINT kSuffixAddCommand = 24722, kSuffixEditCommand = 24723;
+    static constexpr UINT kSuffixAddCommand = kolta::viewer::ID_NOTE_SUFFIX_ADD,
+                          kSuffixEditCommand = kolta::viewer::ID_NOTE_SUFFIX_EDIT;
 
     explicit CViewContext(CKoltaView* view);
     ~CViewContext();

@@ -11,12 +11,15 @@
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CViewContext.h"
+#include "KoltaViewerIds.h"
 #include "Mox_ComText.h"
 #include "Mox_PMI.h"
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "pmi/SoKAF_FdtKit.h"
+
+using namespace kolta::viewer;
 
 namespace {
 
@@ -46,40 +49,40 @@ void AddPmiItems(std::vector<ViewMenuItem>& items, SoKAF_FdtKit* kit) {
         edit = note || userNote;
         if (edit && IsIdentity(pmi->GetDefPlane()) && !pmi->GetLeaders().empty()) {
             ViewMenuItem leader;
-            leader.id = 24724;
+            leader.id = ID_ADD_LEADER;
             leader.text = L"添加引线";
             items.push_back(leader);
         }
     }
     if (pmi) {
-        items.push_back(Item(33044, 63187));
-        if (edit) items.push_back(Item(32951, 32993));
+        items.push_back(Item(ID_LINK_PMI_TO_VIEWS, 63187));
+        if (edit) items.push_back(Item(ID_EDIT_PMI, 32993));
     }
-    items.push_back(Item(32953, 32994));
+    items.push_back(Item(ID_DELETE_PMI, 32994));
 }
 
 void AddGeneralItems(std::vector<ViewMenuItem>& items, CKoltaDoc& doc, SoKAF_MainDoc* scene,
                      const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config) {
     const bool loaded = doc.HasModel();
     SoKAF_State* state = scene ? scene->getKAFState() : nullptr;
-    items.push_back(Item(32959, 62978));
+    items.push_back(Item(ID_LOAD_MODEL, 62978));
     items.push_back(Separator());
-    items.push_back(Item(32957, 62979));
+    items.push_back(Item(ID_SHOW_MODEL_TREE, 62979));
     if (loaded) {
-        items.push_back(Item(33042, 62981));
-        items.push_back(Item(33076, 63180));
-        items.push_back(Item(33048, 62983));
+        items.push_back(Item(ID_SHOW_VIEWS_PANE, 62981));
+        items.push_back(Item(ID_SHOW_COLLABORATION_PANE, 63180));
+        items.push_back(Item(ID_SHOW_PROPERTY_PANE, 62983));
     }
     items.push_back(Separator());
-    items.push_back(Item(32958, 62984));
+    items.push_back(Item(ID_TOOLBAR_STANDARD, 62984));
     if (loaded && state) {
-        if (config && config->bmeasure()) items.push_back(Item(33036, 62985));
-        if (config && config->bsectionplanes()) items.push_back(Item(33041, 62986));
-        if (config && config->banimation()) items.push_back(Item(33043, 62987));
+        if (config && config->bmeasure()) items.push_back(Item(ID_TOOLBAR_MARKUP, 62985));
+        if (config && config->bsectionplanes()) items.push_back(Item(ID_TOOLBAR_SECTION, 62986));
+        if (config && config->banimation()) items.push_back(Item(ID_TOOLBAR_ANIMATION, 62987));
         bool assembly = true;
         if (config) config->getUserConfigParamValue("IncludeAssyModule", assembly);
-        if (assembly) items.push_back(Item(33070, 63047));
-        if (config && config->has_bcollision()) items.push_back(Item(33072, 63048));
+        if (assembly) items.push_back(Item(ID_TOOLBAR_ASSEMBLY, 63047));
+        if (config && config->has_bcollision()) items.push_back(Item(ID_TOOLBAR_CLASH, 63048));
         items.push_back(Separator());
         ViewMenuItem render;
         render.text = CStringTable::LoadString(62993);
@@ -87,8 +90,11 @@ void AddGeneralItems(std::vector<ViewMenuItem>& items, CKoltaDoc& doc, SoKAF_Mai
         const struct {
             UINT id, text;
             int mode;
-        } modes[] = {
-            {32940, 62988, 0}, {32941, 62989, 1}, {32942, 62990, 2}, {32943, 62991, 3}, {32945, 62992, 5}};
+        } modes[] = {{ID_RENDER_SHADED, 62988, 0},
+                     {ID_RENDER_SHADED_EDGES, 62989, 1},
+                     {ID_RENDER_WIREFRAME, 62990, 2},
+                     {ID_RENDER_MESH, 62991, 3},
+                     {ID_RENDER_TRANSPARENT, 62992, 5}};
         for (const auto& m : modes) {
             ViewMenuItem item = Item(m.id, m.text);
             item.checked = m.mode == mode;
@@ -97,11 +103,11 @@ void AddGeneralItems(std::vector<ViewMenuItem>& items, CKoltaDoc& doc, SoKAF_Mai
         items.push_back(render);
     }
     items.push_back(Separator());
-    items.push_back(Item(223, 62994));
+    items.push_back(Item(ID_BACKGROUND_COLOUR, 62994));
     items.push_back(Separator());
-    items.push_back(Item(226, 62995));
+    items.push_back(Item(ID_FULL_SCREEN, 62995));
     items.push_back(Separator());
-    items.push_back(Item(57664, 62996));
+    items.push_back(Item(ID_APP_ABOUT, 62996));
 }
 
 }  // namespace
@@ -119,15 +125,16 @@ std::vector<ViewMenuItem> BuildViewContextMenu(const CKoltaView& view, bool& com
     SoPath* last = selected ? scene->getPath(selected - 1) : nullptr;
 
     if (idle && menus && scene && scene->getActiveComp() && state && selected == 0) {
-        items.push_back(Item(33130, 62210));
-        items.push_back(Item(33131, 63136));
+        items.push_back(Item(ID_MENU_ZOOM_FIT, 62210));
+        items.push_back(Item(ID_UNHIDE_ALL, 63136));
     }
     if (menus && idle && state && last && CGraphOperation::GetAssyNodeFromFullPath(last)) {
         SoKAF_ComponentKit* first = CGraphOperation::GetAssyNodeFromFullPath(scene->getPath(0));
         if (first && first->getPLCID() != 0) {
             component = true;
-            std::vector<ViewMenuItem> kit = {Item(33125, 63134), Item(33126, 63135), Item(33127, 63011),
-                                             Item(33128, 63012)};
+            std::vector<ViewMenuItem> kit = {Item(ID_HIDE_SELECTION, 63134),
+                                             Item(ID_ISOLATE_SELECTION, 63135),
+                                             Item(ID_SET_TRANSPARENCY, 63011), Item(ID_SET_COLOR, 63012)};
             kit[2].enabled = int(state->getRenderMod()) != 5;
             return kit;
         }
@@ -140,13 +147,13 @@ std::vector<ViewMenuItem> BuildViewContextMenu(const CKoltaView& view, bool& com
     if (SoKAF_FdtKit* pmi = menus && state ? FindPmiKitInPath(last) : nullptr) {
         if (noteEdit == 0) AddPmiItems(items, pmi);
     } else if (magnetic) {
-        items.push_back(Item(33092, 63178));
-        items.push_back(Item(33091, 63150));
-        items.push_back(Item(33093, 32994));
+        items.push_back(Item(ID_MENU_HIDE_MAGLINES, 63178));
+        items.push_back(Item(ID_MENU_MAGLINE_PROPERTIES, 63150));
+        items.push_back(Item(ID_DELETE_MAGLINE, 32994));
     } else if (menus && idle && state && last && CGraphOperation::GetClipPlaneKit(last)) {
-        items.push_back(Item(33137, 32994));
+        items.push_back(Item(ID_DELETE_CLIP_PLANES, 32994));
     } else if (menus && idle && state && last && CGraphOperation::GetClipLineKit(last)) {
-        items.push_back(Item(33138, 32994));
+        items.push_back(Item(ID_DELETE_CLIP_LINES, 32994));
     } else if (doc->IsEmbedded() && menus) {
         AddGeneralItems(items, *doc, scene, view.GetConfig());
     }

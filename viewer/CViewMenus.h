@@ -10,11 +10,6 @@ class CKoltaView;
 class QMenu;
 class QWidget;
 
-// Context-menu commands the view answers itself.
-constexpr UINT ID_MENU_ZOOM_FIT = 33130;
-constexpr UINT ID_MENU_MAGLINE_PROPERTIES = 33091;
-constexpr UINT ID_MENU_HIDE_MAGLINES = 33092;
-
 // One entry of the view's context menu: a command (id and text), a separator (id 0, no
 // submenu) or a submenu.
 struct ViewMenuItem {

@@ -154,10 +154,12 @@ TEST(ViewerCamera, WindowSizeFollowsSizeChanged) {
     v->setDecoration(FALSE);
     v->setSceneGraph(scene);
     parent.show();
-    ViewerWindow::Process(100);
+    koltatest::ProcessPendingEvents();
     for (const SbVec2s size : {SbVec2s(500, 400), SbVec2s(320, 200)}) {
         v->sizeChanged(size[0], size[1]);
-        ViewerWindow::Process(100);
+        koltatest::WaitUntil([v, size] {
+            return v->getGLSize() == size && v->getWidget()->size() == QSize(size[0], size[1]);
+        });
         EXPECT_EQ(v->getGLSize(), size);
         EXPECT_EQ(v->getViewportRegion().getWindowSize(), size);
         EXPECT_EQ(v->getWidget()->size(), QSize(size[0], size[1]));

@@ -179,7 +179,7 @@ TEST(ViewerDisplay, AntialiasingBlendsEdges) {
     v->getAntialiasing(on, passes);
     EXPECT_TRUE(on);
     EXPECT_EQ(passes, 4);
-    ViewerWindow::Process(100);
+    koltatest::ProcessPendingEvents();
     shot = w.Grab();
     ViewerWindow::Save(shot, "antialiased.png");
     EXPECT_GT(Count(shot, all, [](QRgb p) { return !IsSceneColor(p); }), 100);
@@ -187,7 +187,7 @@ TEST(ViewerDisplay, AntialiasingBlendsEdges) {
         << "faces keep their colour";
 
     v->setAntialiasing(FALSE, 1);
-    ViewerWindow::Process(100);
+    koltatest::ProcessPendingEvents();
     shot = w.Grab();
     EXPECT_EQ(Count(shot, all, [](QRgb p) { return !IsSceneColor(p); }), 0);
 }
@@ -198,7 +198,7 @@ TEST(ViewerDisplay, StencilBuffer) {
     ViewerWindow w;
     View3DInventorViewer* v = w.viewer();
     v->setStencilBuffer(TRUE);
-    ViewerWindow::Process(100);
+    koltatest::ProcessPendingEvents();
     EXPECT_TRUE(v->getStencilBuffer());
     auto* gl = qobject_cast<QGLWidget*>(v->getGLWidget());
     ASSERT_NE(gl, nullptr);

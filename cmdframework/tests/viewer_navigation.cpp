@@ -340,13 +340,14 @@ TEST(ViewerNavigation, SpinAnimation) {
     EXPECT_TRUE(v->isAnimating());
     EXPECT_EQ(modes, (std::vector<int>{1, 2, 5}));
     const SbRotation turned = v->getCamera()->orientation.getValue();
-    ViewerWindow::Process(200);
+    koltatest::WaitUntil(
+        [v, turned] { return !v->getCamera()->orientation.getValue().equals(turned, 1e-5f); });
     EXPECT_FALSE(v->getCamera()->orientation.getValue().equals(turned, 1e-5f)) << "the camera keeps turning";
     v->stopAnimating();
     EXPECT_FALSE(v->isAnimating());
     EXPECT_EQ(modes.back(), 0);
     const SbRotation stopped = v->getCamera()->orientation.getValue();
-    ViewerWindow::Process(100);
+    koltatest::ProcessPendingEvents();
     EXPECT_TRUE(v->getCamera()->orientation.getValue().equals(stopped, 1e-6f));
 
     // A press ends the spin; switching animation off ends it too.
@@ -365,7 +366,10 @@ TEST(ViewerNavigation, SpinAnimation) {
     v->setAnimationEnabled(TRUE);
     w.Press(Qt::MiddleButton, 300, 260);
     w.Move(340, 240);
-    ViewerWindow::Process(250);
+    // Standing still: the release comes later than the viewer's spin window (0.1 s) after the move.
+    QElapsedTimer still;
+    still.start();
+    koltatest::WaitUntil([&still] { return still.elapsed() > 250; });
     w.Release(Qt::MiddleButton, 340, 240);
     EXPECT_FALSE(v->isAnimating());
     v->removeModeChangedEventCB(&RecordMode, &modes);

@@ -45,11 +45,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr UINT ID_AE_FILE_REPEAT = 1186, ID_AE_FILE_NEW = 1187, ID_AE_FILE_OPEN = 1188,
-               ID_AE_FILE_SAVE = 1189, ID_STEP_RECORD = 1192, ID_AUTO_SCENE = 1193, ID_RECORD_1201 = 1201,
-               ID_MULTI_LEVEL = 1204, ID_PARENT = 1205, ID_CURVE = 1206, ID_CAPTURE_CAMERA = 1209,
-               ID_CAPTURE_SELECTED = 1210, ID_CAPTURE_SECTION = 1211, ID_CAPTURE_ALL = 1212,
-               ID_CAPTURE_LAST = 1213, ID_CAPTURE_COMMAND = 24836, ID_ZOOM_BOX_MODE = 33116;
 constexpr UINT IDS_ANIMATION = 62300, IDS_CAPTURE = 63085, IDS_AE_WRITE_FAILED = 64901;
 
 const wchar_t kReplace[] = L"该动画文件已经存在，是否替换！";
@@ -159,7 +154,7 @@ void CAnimationCommands::Register(std::map<UINT, std::function<void()>>& command
         commands[id] = [this, id] { OnPlaySwitch(id); };
     commands[ID_ANIM_REVERSE_PLAY] = [this] { OnReversePlay(); };
     auto record = [this](CCmdUI& ui) { OnUpdateRecord(ui); };
-    updates[ID_ANIM_RECORD] = record;
+    updates[ID_RECORD_TOGGLE] = record;
     for (UINT id = ID_AE_FILE_REPEAT; id <= ID_CAPTURE_LAST; ++id) updates[id] = record;
     updates[ID_AUTO_SCENE] = record;
     updates[ID_RECORD_1201] = record;
@@ -315,12 +310,12 @@ void CAnimationCommands::OnUpdateRecord(CCmdUI& ui) {
     if (!scene || !scene->getTopPrototype() || !document->HasModel()) {
         recorder->m_bEnableRec = false;
         UpdateRecordPanel();
-        if (id == ID_ANIM_RECORD) ui.Enable(false);
+        if (id == ID_RECORD_TOGGLE) ui.Enable(false);
         if (QDockWidget* pane = m_frame.GetPane(IDW_KEY_EDITOR_PANE)) pane->hide();
         return;
     }
     switch (id) {
-        case ID_ANIM_RECORD: {
+        case ID_RECORD_TOGGLE: {
             const std::string ext = document->GetPathName().extension().string();
             if (QString::fromStdString(ext).compare(QLatin1String(".stl"), Qt::CaseInsensitive) == 0) {
                 ui.Enable(false);

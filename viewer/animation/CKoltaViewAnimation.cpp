@@ -9,13 +9,14 @@
 #include "CKoltaView.h"
 #include "CViewContext.h"
 #include "CZoomDialog.h"
+#include "KoltaViewerIds.h"
 #include "View3DInventorViewer.h"
 
 using NS_AnimEngine::CAnimationAPI;
+using namespace kolta::viewer;
 
 namespace {
 
-constexpr UINT ID_ZOOM_BOX_MODE = 33116, ID_ZOOM_BOX_RECORD = 33117;
 // The name the view gives the boxes it opens.
 const char kZoomBoxName[] = "框选放大";
 

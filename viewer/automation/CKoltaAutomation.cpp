@@ -75,7 +75,6 @@ const StandardView kStandardViews[] = {{0x1000001, 62202}, {0x1000002, 62203}, {
                                        {0x1000004, 62205}, {0x1000005, 62207}, {0x1000006, 62206},
                                        {0x1000007, 62208}, {0x1000008, 62210}};
 constexpr int kModelViewFlag = 0x2000000;
-constexpr UINT kUserNoteCommand = 24729;
 
 std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
     std::vector<std::wstring> pieces;
@@ -784,7 +783,7 @@ void CKoltaAutomationP::BindPmi() {
 void CKoltaAutomationP::BindNotes() {
     m_table.BindMethod("CreateNote", [this](std::vector<CAutoValue>& a) {
         if (!Loaded() || !Frame() || a[0].AsLong() != 0) return CAutoValue();
-        PostToFrame(WM_COMMAND, kUserNoteCommand);
+        PostToFrame(WM_COMMAND, kolta::viewer::ID_USER_NOTE);
         return CAutoValue();
     });
     m_table.BindMethod("SetNoteEditModel", [this](std::vector<CAutoValue>& a) {

@@ -22,9 +22,12 @@
 #include "KoltaConfig.pb.h"
 #include "KoltaPrompt.h"
 #include "KoltaUserParams.h"
+#include "KoltaViewerIds.h"
 #include "Mox_Preview.h"
 #include "core/SoCountInfoAction.h"
 #include "core/SoKAF_State.h"
+
+using namespace kolta::viewer;
 
 namespace {
 
@@ -97,8 +100,9 @@ const char* const kToolBarItems[] = {
 };
 
 const RenderModeCommand kRenderModes[] = {
-    {32940, 0, 62216, 20}, {32941, 1, 62217, 21}, {32942, 2, 62218, 22},
-    {32943, 3, 62219, 23}, {32945, 5, 62220, 24},
+    {ID_RENDER_SHADED, 0, 62216, 20},      {ID_RENDER_SHADED_EDGES, 1, 62217, 21},
+    {ID_RENDER_WIREFRAME, 2, 62218, 22},   {ID_RENDER_MESH, 3, 62219, 23},
+    {ID_RENDER_TRANSPARENT, 5, 62220, 24},
 };
 
 }  // namespace
@@ -171,26 +175,26 @@ ClashItemState ClashPanelItemState(unsigned command, const ClashPanelInput& in) 
     }
     if (in.hasEngine && in.resultCount > 0 && !in.running)
         s.enabled = true;
-    else if (command == 33019 && in.optionItemState)
+    else if (command == ID_CLASH_OPTION_ITEM && in.optionItemState)
         s.update = false;
     if (in.hasEngine) {
         switch (command) {
-            case 33012:
+            case ID_CLASH_SECTION:
                 s.checked = in.clipPlane;
                 break;
-            case 33013:
+            case ID_CLASH_BOX:
                 s.checked = in.edge;
                 break;
-            case 33014:
+            case ID_CLASH_CONTOUR:
                 s.checked = in.cutLine;
                 break;
-            case 33015:
+            case ID_CLASH_VOLUME:
                 s.checked = in.cutFace;
                 break;
-            case 33017:
+            case ID_CLASH_MODEL_SELECTED:
                 s.checked = in.showAll == 0;
                 break;
-            case 33018:
+            case ID_CLASH_MODEL_INPUTS:
                 s.checked = in.showAll == 1;
                 break;
             default:

@@ -39,18 +39,6 @@ using namespace kolta::viewer;
 
 namespace {
 
-constexpr UINT ID_NOTHING = 313;
-constexpr UINT ID_STATISTICS = 32949;
-constexpr UINT ID_RENDER_MENU = 369;
-constexpr UINT ID_RENDER_FIRST = 32940, ID_RENDER_LAST = 32945;
-constexpr UINT ID_ISOLATION_REFRESH = 32909;
-constexpr UINT ID_TOGGLE_PMI = 32956, ID_TOGGLE_SUB_PMI = 32960, ID_TOGGLE_SUB_WIRE = 222;
-constexpr UINT ID_DOC_SCREENSHOT = 33123;
-constexpr UINT ID_LOAD_MODEL = 32959;
-constexpr UINT ID_CLASH_FIRST = 33007, ID_CLASH_LAST = 33019;
-constexpr UINT ID_SELECTION_FIRST = 32872, ID_SELECTION_LAST = 32880;
-constexpr UINT ID_HIDE_SELECTION = 33125, ID_ISOLATE_SELECTION = 33126, ID_SET_TRANSPARENCY = 33127,
-               ID_SET_COLOR = 33128;
 constexpr UINT IDS_MODEL_FILTER = 63032, IDS_LOAD_MODEL_TITLE = 62958;
 
 // Sixteen custom colours of the colour dialog, kept for the program's run.
@@ -366,40 +354,40 @@ void CKoltaDoc::OnClashCommand(UINT id) {
     CCollisionManager* engine = GetCollisionManager();
     if (!engine) return;
     switch (id) {
-        case 33007:
+        case ID_CLASH_RECALCULATE:
             engine->StartCalculate();
             break;
-        case 33008:
+        case ID_CLASH_SHOW_ALL:
             engine->m_bShowAllIns = 1;
             engine->ShowAll();
             UpdateAllViews(2);
             break;
-        case 33009:
+        case ID_CLASH_SHOW_SELECTED:
             engine->m_bShowAllIns = 0;
             engine->ShowCurrent();
             break;
-        case 33010:
+        case ID_CLASH_PREVIOUS:
             engine->ShowPre();
             break;
-        case 33011:
+        case ID_CLASH_NEXT:
             engine->ShowNext();
             break;
-        case 33012:
+        case ID_CLASH_SECTION:
             engine->ShowClipPlane(!engine->m_bShowClipPlane);
             break;
-        case 33013:
+        case ID_CLASH_BOX:
             engine->ShowEdge(!engine->m_bShowEdge);
             break;
-        case 33014:
+        case ID_CLASH_CONTOUR:
             engine->ShowCutLine(!engine->m_bShowCutLine);
             break;
-        case 33015:
+        case ID_CLASH_VOLUME:
             engine->ShowCutFace(!engine->m_bShowCutFace);
             break;
-        case 33017:
+        case ID_CLASH_MODEL_SELECTED:
             engine->ShowIns(0);
             break;
-        case 33018:
+        case ID_CLASH_MODEL_INPUTS:
             engine->ShowIns(1);
             break;
         default:

@@ -41,11 +41,6 @@ using NS_AnimEngine::HBhvBehaviorManager;
 
 namespace {
 
-constexpr UINT ID_LEAVE_FULL_SCREEN = 33069;
-constexpr UINT ID_TEXT_HEIGHT_COMBO = 33021;
-constexpr UINT ID_SUFFIX_EDIT = 33094;
-constexpr UINT ID_SUB_PART_NOTE_FIRST = 32998, ID_SUB_PART_NOTE_LAST = 33005;
-constexpr UINT ID_CLIP_FIRST = 24966, ID_CLIP_LAST = 24972;
 constexpr int kPaneWidth = 260;
 
 // Titles, by bar.
@@ -68,13 +63,23 @@ UINT ItemId(const QAction* action) {
 
 // The standard items enabled by their toolbar-item state alone.
 const std::map<UINT, const char*>& StandardItemNames() {
-    static const std::map<UINT, const char*> names = {
-        {223, "BackGroundColor"},    {225, "ProjectType"},         {228, "ChangeHightlight"},
-        {32782, "ViewFillall"},      {32784, "ViewIsome"},         {32785, "ViewFront"},
-        {32786, "ViewTop"},          {32787, "ViewLeft"},          {32788, "ViewBack"},
-        {32789, "ViewRight"},        {32790, "ViewBottom"},        {32858, "SavePicture"},
-        {32901, "ButtonRotate"},     {32957, "ShowAssemblyPanel"}, {32959, "OpenModel"},
-        {33076, "ShowHideTagPanel"}, {33123, "CustomScreenShot"}};
+    static const std::map<UINT, const char*> names = {{ID_BACKGROUND_COLOUR, "BackGroundColor"},
+                                                      {ID_PERSPECTIVE, "ProjectType"},
+                                                      {ID_PRESELECTION, "ChangeHightlight"},
+                                                      {ID_ZOOM_FIT, "ViewFillall"},
+                                                      {ID_VIEW_ISO, "ViewIsome"},
+                                                      {ID_VIEW_FRONT, "ViewFront"},
+                                                      {ID_VIEW_TOP, "ViewTop"},
+                                                      {ID_VIEW_LEFT, "ViewLeft"},
+                                                      {ID_VIEW_BACK, "ViewBack"},
+                                                      {ID_VIEW_RIGHT, "ViewRight"},
+                                                      {ID_VIEW_BOTTOM, "ViewBottom"},
+                                                      {ID_SNAPSHOT, "SavePicture"},
+                                                      {ID_OPER_ROTATE, "ButtonRotate"},
+                                                      {ID_SHOW_MODEL_TREE, "ShowAssemblyPanel"},
+                                                      {ID_LOAD_MODEL, "OpenModel"},
+                                                      {ID_SHOW_COLLABORATION_PANE, "ShowHideTagPanel"},
+                                                      {ID_DOC_SCREENSHOT, "CustomScreenShot"}};
     return names;
 }
 
@@ -86,28 +91,28 @@ struct CommandItem {
 };
 const std::map<UINT, CommandItem>& CommandItems() {
     static const std::map<UINT, CommandItem> items = {
-        {24705, {"PointToPointCommand", 24705, false}},
-        {24706, {"DiameterCommand", 24706, false}},
-        {24707, {"DiameterCommand", 24707, false}},
-        {24708, {"RadiusCommand", 24708, false}},
-        {24709, {"AngleCommand", 24709, false}},
-        {24710, {"LengthCommand", 24710, false}},
-        {24711, {"3DNoteCommand", 24711, false}},
-        {24712, {"PointToLineCommand", 24712, false}},
-        {24713, {"LineToLineCommand", 24713, false}},
-        {24715, {"ComponentNoteCmd", 24715, false}},
-        {24719, {"CMagneticLineCmd", 24719, false}},
-        {24720, {"ComponentSNNoteCmd", 24720, false}},
-        {24721, {"CMagneticLinePropertySetCmd", 24721, false}},
-        {24722, {"NoteSuffixAddCmd", 24722, false}},
-        {24723, {"NoteSuffixEditCmd", 24723, false}},
-        {32998, {"UserNoteLineCreate", 25089, true}},
-        {32999, {"UserNoteNoLineCreate", 25090, true}},
-        {33000, {"UserNotePcreateLineCreate", 25092, true}},
-        {33001, {"UserNoteFixCreate", 25091, true}},
-        {33002, {"UserNotePcreateNoLineCreate", 25093, true}},
-        {33003, {"UserNoteSave", 0, true}},
-        {33005, {"UserNoteOpen", 0, true}},
+        {ID_MEASURE_DISTANCE, {"PointToPointCommand", ID_MEASURE_DISTANCE, false}},
+        {ID_MEASURE_PARALLEL, {"DiameterCommand", ID_MEASURE_PARALLEL, false}},
+        {ID_MEASURE_DIAMETER, {"DiameterCommand", ID_MEASURE_DIAMETER, false}},
+        {ID_MEASURE_RADIUS, {"RadiusCommand", ID_MEASURE_RADIUS, false}},
+        {ID_MEASURE_ANGLE, {"AngleCommand", ID_MEASURE_ANGLE, false}},
+        {ID_MEASURE_ARC_LENGTH, {"LengthCommand", ID_MEASURE_ARC_LENGTH, false}},
+        {ID_NOTE_3D, {"3DNoteCommand", ID_NOTE_3D, false}},
+        {ID_MEASURE_POINT_LINE, {"PointToLineCommand", ID_MEASURE_POINT_LINE, false}},
+        {ID_MEASURE_LINE_LINE, {"LineToLineCommand", ID_MEASURE_LINE_LINE, false}},
+        {ID_COMPONENT_NOTE, {"ComponentNoteCmd", ID_COMPONENT_NOTE, false}},
+        {ID_MAGNETIC_LINE, {"CMagneticLineCmd", ID_MAGNETIC_LINE, false}},
+        {ID_SERIAL_NUMBER, {"ComponentSNNoteCmd", ID_SERIAL_NUMBER, false}},
+        {ID_MAGLINE_PROPERTIES, {"CMagneticLinePropertySetCmd", ID_MAGLINE_PROPERTIES, false}},
+        {ID_NOTE_SUFFIX_ADD, {"NoteSuffixAddCmd", ID_NOTE_SUFFIX_ADD, false}},
+        {ID_NOTE_SUFFIX_EDIT, {"NoteSuffixEditCmd", ID_NOTE_SUFFIX_EDIT, false}},
+        {ID_SUB_PART_NOTE_LINE, {"UserNoteLineCreate", ID_REMARK_LINE, true}},
+        {ID_SUB_PART_NOTE_NO_LINE, {"UserNoteNoLineCreate", ID_REMARK_NO_LINE, true}},
+        {ID_SUB_PART_NOTE_PICKED_LINE, {"UserNotePcreateLineCreate", ID_REMARK_PICKED_LINE, true}},
+        {ID_SUB_PART_NOTE_FIXED, {"UserNoteFixCreate", ID_REMARK_FIXED, true}},
+        {ID_SUB_PART_NOTE_PICKED_NO_LINE, {"UserNotePcreateNoLineCreate", ID_REMARK_PICKED_NO_LINE, true}},
+        {ID_SUB_PART_NOTE_SAVE, {"UserNoteSave", 0, true}},
+        {ID_SUB_PART_NOTE_OPEN, {"UserNoteOpen", 0, true}},
     };
     return items;
 }
@@ -198,21 +203,53 @@ void CInPlaceFrame::CreateToolBars() {
         return bar;
     };
     QToolBar* standard = make(Standard);
-    AddCommands(*standard, {32959, 32782, 32783, 32784, 32785, 32786, 32787, 32788, 32789, 32790, 32858,
-                            33123, 32957, 225,   228,   223,   32956, 32901, 32902, 32903, 32906, 57664});
+    AddCommands(*standard, {ID_LOAD_MODEL,        ID_ZOOM_FIT,    ID_VIEW_BACK_ISO,
+                            ID_VIEW_ISO,          ID_VIEW_FRONT,  ID_VIEW_TOP,
+                            ID_VIEW_LEFT,         ID_VIEW_BACK,   ID_VIEW_RIGHT,
+                            ID_VIEW_BOTTOM,       ID_SNAPSHOT,    ID_DOC_SCREENSHOT,
+                            ID_SHOW_MODEL_TREE,   ID_PERSPECTIVE, ID_PRESELECTION,
+                            ID_BACKGROUND_COLOUR, ID_TOGGLE_PMI,  ID_OPER_ROTATE,
+                            ID_OPER_ZOOM,         ID_OPER_PAN,    ID_SPIN,
+                            ID_APP_ABOUT});
     BuildAnimationBar(*static_cast<CIpProcessEmluatorBar*>(make(Animation)));
     QToolBar* record = make(Record);
-    AddCommands(*record,
-                {1187,  1188,  1189,  1192,  24840, 1209,  1210,  1211, 1212, 33117, 24837, 24838, 24839,
-                 24843, 24842, 24841, 24844, 24834, 32772, 24845, 1204, 1205, 1206,  24846, 33116});
+    AddCommands(*record, {ID_AE_FILE_NEW,
+                          ID_AE_FILE_OPEN,
+                          ID_AE_FILE_SAVE,
+                          ID_STEP_RECORD,
+                          ID_RECORD_CAMERA,
+                          ID_CAPTURE_CAMERA,
+                          ID_CAPTURE_SELECTED,
+                          ID_CAPTURE_SECTION,
+                          ID_CAPTURE_ALL,
+                          ID_ZOOM_BOX_RECORD,
+                          ID_EFFECT_FADE_IN,
+                          ID_EFFECT_FADE_OUT,
+                          ID_EFFECT_COLOR,
+                          ID_EFFECT_BLINK,
+                          ID_EFFECT_UNSCREW,
+                          ID_EFFECT_SOUND,
+                          ID_ZOOM_BOX_OFF,
+                          ID_FREE_DRAG,
+                          ID_RESTORE_INITIAL_POSITION,
+                          ID_MOVE_ALONG_TRACK,
+                          ID_MULTI_LEVEL,
+                          ID_PARENT,
+                          ID_CURVE,
+                          ID_EXPORT_VIDEO,
+                          ID_ZOOM_BOX_MODE});
     BuildMarkupBar(*make(Markup));
     QToolBar* section = make(Section);
     AddCommands(*section,
-                {33134, 33135, 24961, 24962, 24963, 24964, 24965, 24966, 24968, 24969, 24970, 24972});
+                {ID_CLIP_CREATE, ID_CLIP_CREATE_ADD, ID_CLIP_PLANE_XY, ID_CLIP_PLANE_XZ, ID_CLIP_PLANE_YZ,
+                 ID_CLIP_PLANE_THREE_POINTS, ID_CLIP_PLANE_ON_FACE, ID_CLIP_CUTTING, ID_CLIP_REVERSE,
+                 ID_SECTION_LINE, ID_CLIP_APPLY_TO_SELECTION, ID_RELATED_VIEW});
     AddCommands(*make(FullScreen), {ID_LEAVE_FULL_SCREEN});
-    AddCommands(*make(Assembly), {24834, 32772, 32774});
+    AddCommands(*make(Assembly), {ID_FREE_DRAG, ID_RESTORE_INITIAL_POSITION, ID_ASSEMBLY_BAR_ASSEMBLE});
     QToolBar* clash = make(Clash);
-    AddCommands(*clash, {25217, 33007, 33008, 33009, 33010, 33011, 33012, 33013, 33014, 33015, 33017, 33018});
+    AddCommands(*clash, {ID_CLASH_DETECT, ID_CLASH_RECALCULATE, ID_CLASH_SHOW_ALL, ID_CLASH_SHOW_SELECTED,
+                         ID_CLASH_PREVIOUS, ID_CLASH_NEXT, ID_CLASH_SECTION, ID_CLASH_BOX, ID_CLASH_CONTOUR,
+                         ID_CLASH_VOLUME, ID_CLASH_MODEL_SELECTED, ID_CLASH_MODEL_INPUTS});
 }
 
 void CInPlaceFrame::BuildAnimationBar(CIpProcessEmluatorBar& bar) {
@@ -222,7 +259,7 @@ void CInPlaceFrame::BuildAnimationBar(CIpProcessEmluatorBar& bar) {
         action->setData(id);
         bar.addAction(action);
     };
-    AddCommands(bar, {1010, 1012, 33111, 1013});
+    AddCommands(bar, {ID_ANIM_LOOP, ID_ANIM_RESET, ID_ANIM_REVERSE_PLAY, ID_ANIM_PLAY});
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setObjectName(QStringLiteral("timeSlider"));
     slider->setRange(0, 100);
@@ -240,11 +277,11 @@ void CInPlaceFrame::BuildAnimationBar(CIpProcessEmluatorBar& bar) {
         widget(id, box);
         QObject::connect(box, &QLineEdit::editingFinished, this, [this, id] { OnCommand(id); });
     };
-    widget(33118, new CToolbarLabel(QString::fromUtf8("开始："), 33118));
+    widget(ID_LABEL_BEGIN, new CToolbarLabel(QString::fromUtf8("开始："), ID_LABEL_BEGIN));
     edit(ID_ANIM_RANGE_BEGIN);
-    widget(33119, new CToolbarLabel(QString::fromUtf8("结束："), 33119));
+    widget(ID_LABEL_END, new CToolbarLabel(QString::fromUtf8("结束："), ID_LABEL_END));
     edit(ID_ANIM_RANGE_END);
-    widget(33120, new CToolbarLabel(QString::fromUtf8("速度："), 33120));
+    widget(ID_LABEL_SPEED, new CToolbarLabel(QString::fromUtf8("速度："), ID_LABEL_SPEED));
     auto* speed = new QComboBox;
     speed->addItems(
         {QStringLiteral("0.5x"), QStringLiteral("1x"), QStringLiteral("2x"), QStringLiteral("4x")});
@@ -253,7 +290,9 @@ void CInPlaceFrame::BuildAnimationBar(CIpProcessEmluatorBar& bar) {
     QObject::connect(speed, QOverload<int>::of(&QComboBox::activated), this,
                      [this](int) { OnCommand(ID_ANIM_SPEED); });
     widget(ID_ANIM_SPEED, speed);
-    AddCommands(bar, {33110, 1017, 33106, 33105, 33108, 33103, 33104, 33107, 33109, 1016});
+    AddCommands(bar, {ID_ANIM_PLAY_TRACK, ID_ANIM_SCENE, ID_ANIM_PLAY_POSITION, ID_ANIM_PLAY_SHOW_HIDE,
+                      ID_ANIM_PLAY_COLOR, ID_ANIM_PLAY_SOUND, ID_ANIM_PLAY_PICTURE, ID_ANIM_PLAY_SECTION,
+                      ID_ANIM_PLAY_COLLISION, ID_RECORD_TOGGLE});
 }
 
 void CInPlaceFrame::BuildMarkupBar(QToolBar& bar) {
@@ -281,8 +320,18 @@ void CInPlaceFrame::BuildMarkupBar(QToolBar& bar) {
     suffixAction->setDefaultWidget(suffix);
     suffixAction->setData(ID_SUFFIX_EDIT);
     bar.addAction(suffixAction);
-    AddCommands(bar, {24705, 24712, 24713, 24725, 24731, 24726, 24727, 24728, 24707, 24708, 24709, 24710,
-                      24730, 24711, 24719, 24715, 24716, 24720, 24722, 24723, 24729, 24735, 24736});
+    AddCommands(bar, {ID_MEASURE_DISTANCE,   ID_MEASURE_POINT_LINE,
+                      ID_MEASURE_LINE_LINE,  ID_MEASURE_POINT_PLANE,
+                      ID_MEASURE_LINE_PLANE, ID_MEASURE_PLANE_PLANE,
+                      ID_MEASURE_AXIS,       ID_MEASURE_CENTER,
+                      ID_MEASURE_DIAMETER,   ID_MEASURE_RADIUS,
+                      ID_MEASURE_ANGLE,      ID_MEASURE_ARC_LENGTH,
+                      ID_MEASURE_LENGTH,     ID_NOTE_3D,
+                      ID_MAGNETIC_LINE,      ID_COMPONENT_NOTE,
+                      ID_SEAL_COMMAND,       ID_SERIAL_NUMBER,
+                      ID_NOTE_SUFFIX_ADD,    ID_NOTE_SUFFIX_EDIT,
+                      ID_USER_NOTE,          ID_NOTE_IMPORT,
+                      ID_NOTE_EXPORT});
 }
 
 QDockWidget* CInPlaceFrame::CreatePane(UINT id, UINT titleId, Qt::DockWidgetArea area, bool closable) {
@@ -380,57 +429,81 @@ void CInPlaceFrame::Forward(UINT id, UINT mainId) {
 }
 
 void CInPlaceFrame::InstallCommands() {
-    const std::pair<UINT, Bar> bars[] = {{32958, Standard},  {33036, Markup},   {33041, Section},
-                                         {33043, Animation}, {33070, Assembly}, {33072, Clash}};
+    const std::pair<UINT, Bar> bars[] = {{ID_TOOLBAR_STANDARD, Standard}, {ID_TOOLBAR_MARKUP, Markup},
+                                         {ID_TOOLBAR_SECTION, Section},   {ID_TOOLBAR_ANIMATION, Animation},
+                                         {ID_TOOLBAR_ASSEMBLY, Assembly}, {ID_TOOLBAR_CLASH, Clash}};
     for (const auto& bar : bars)
         m_commands[bar.first] = [this, which = bar.second] { Toggle(m_bars[which], false); };
-    const std::pair<UINT, UINT> panes[] = {{32957, IDW_MODEL_TREE_PANE},
-                                           {33042, IDW_VIEWS_PANE},
-                                           {33048, IDW_PROPERTY_PANE},
-                                           {33076, IDW_COLLABORATION_PANE}};
+    const std::pair<UINT, UINT> panes[] = {{ID_SHOW_MODEL_TREE, IDW_MODEL_TREE_PANE},
+                                           {ID_SHOW_VIEWS_PANE, IDW_VIEWS_PANE},
+                                           {ID_SHOW_PROPERTY_PANE, IDW_PROPERTY_PANE},
+                                           {ID_SHOW_COLLABORATION_PANE, IDW_COLLABORATION_PANE}};
     for (const auto& pane : panes)
         m_commands[pane.first] = [this, id = pane.second] { Toggle(GetPane(id), id != IDW_MODEL_TREE_PANE); };
-    m_commands[33020] = [] {};
+    m_commands[ID_NO_ACTION_33020] = [] {};
     // The main frame's own commands, some under its ids.
-    const std::pair<UINT, UINT> renamed[] = {{32998, 32977}, {32999, 32978}, {33000, 32984}, {33002, 32985},
-                                             {33001, 32979}, {33003, 32987}, {33005, 32988}, {32774, 24833}};
+    const std::pair<UINT, UINT> renamed[] = {{ID_SUB_PART_NOTE_LINE, ID_USER_NOTE_LINE},
+                                             {ID_SUB_PART_NOTE_NO_LINE, ID_USER_NOTE_NO_LINE},
+                                             {ID_SUB_PART_NOTE_PICKED_LINE, ID_USER_NOTE_PICKED_LINE},
+                                             {ID_SUB_PART_NOTE_PICKED_NO_LINE, ID_USER_NOTE_PICKED_NO_LINE},
+                                             {ID_SUB_PART_NOTE_FIXED, ID_USER_NOTE_FIXED},
+                                             {ID_SUB_PART_NOTE_SAVE, ID_USER_NOTE_SAVE},
+                                             {ID_SUB_PART_NOTE_OPEN, ID_USER_NOTE_OPEN},
+                                             {ID_ASSEMBLY_BAR_ASSEMBLE, ID_ASSEMBLE}};
     for (const auto& pair : renamed) Forward(pair.first, pair.second);
-    std::vector<UINT> same = Range(24705, 24713);
+    std::vector<UINT> same = Range(ID_MEASURE_DISTANCE, ID_MEASURE_LINE_LINE);
     for (const std::vector<UINT>& part :
-         {std::vector<UINT>{24715, 24716}, Range(24719, 24723), Range(24727, 24731),
-          std::vector<UINT>{24735, 24736}, Range(33103, 33110), Range(1187, 1189),
-          std::vector<UINT>{1192, 1193}, Range(1196, 1213),
+         {std::vector<UINT>{ID_COMPONENT_NOTE, ID_SEAL_COMMAND}, Range(ID_MAGNETIC_LINE, ID_NOTE_SUFFIX_EDIT),
+          Range(ID_MEASURE_AXIS, ID_MEASURE_LINE_PLANE), std::vector<UINT>{ID_NOTE_IMPORT, ID_NOTE_EXPORT},
+          Range(ID_ANIM_PLAY_SOUND, ID_ANIM_PLAY_TRACK), Range(ID_AE_FILE_NEW, ID_AE_FILE_SAVE),
+          std::vector<UINT>{ID_STEP_RECORD, ID_AUTO_SCENE}, Range(ID_RECORD_ITEMS_FIRST, ID_CAPTURE_LAST),
           // Play, loop, rewind, scene mode, speed, range and reverse play work on the animation
           // through the main frame's handlers.
-          std::vector<UINT>{1010, 1012, 1013, 1017, 32772, 33099, 33100, 33101, 33102, 33111}})
+          std::vector<UINT>{ID_ANIM_LOOP, ID_ANIM_RESET, ID_ANIM_PLAY, ID_ANIM_SCENE,
+                            ID_RESTORE_INITIAL_POSITION, ID_ANIM_SPEED, ID_ANIM_RANGE_MODE,
+                            ID_ANIM_RANGE_BEGIN, ID_ANIM_RANGE_END, ID_ANIM_REVERSE_PLAY}})
         same.insert(same.end(), part.begin(), part.end());
     for (UINT id : same) Forward(id, id);
-    m_commands[32773] = [] {};
-    m_commands[ID_ANIM_RECORD] = [this] {
+    m_commands[ID_ASSEMBLY_BAR_32773] = [] {};
+    m_commands[ID_RECORD_TOGGLE] = [this] {
         Toggle(m_bars[Record], false);
-        if (m_main.GetActiveDocument()) m_main.OnCommand(ID_ANIM_RECORD);
+        if (m_main.GetActiveDocument()) m_main.OnCommand(ID_RECORD_TOGGLE);
     };
     m_commands[ID_FULL_SCREEN] = [this] { EnterFullScreen(); };
     m_commands[ID_LEAVE_FULL_SCREEN] = [this] { LeaveFullScreen(); };
     m_commands[ID_TEXT_HEIGHT_COMBO] = [this] { OnTextHeight(); };
-    m_commands[33134] = [this] { m_document.m_nClipPlaneCreOption = 1; };
-    m_commands[33135] = [this] { m_document.m_nClipPlaneCreOption = 2; };
-    m_commands[33115] = [this] { m_host.RunCommand(24845); };
+    m_commands[ID_CLIP_CREATE] = [this] { m_document.m_nClipPlaneCreOption = 1; };
+    m_commands[ID_CLIP_CREATE_ADD] = [this] { m_document.m_nClipPlaneCreOption = 2; };
+    m_commands[ID_INPLACE_ALONG_TRACK] = [this] { m_host.RunCommand(ID_MOVE_ALONG_TRACK); };
 
     // Updates.
-    std::vector<UINT> states = {223,   225,   228,   1017,  24715, 24716, 32858,
-                                32901, 32957, 33021, 33076, 33094, 33123};
-    for (const std::vector<UINT>& part : {Range(24705, 24713), Range(24719, 24723), Range(32772, 32774),
-                                          Range(32782, 32790), std::vector<UINT>{32959}, Range(32998, 33005)})
+    std::vector<UINT> states = {ID_BACKGROUND_COLOUR,
+                                ID_PERSPECTIVE,
+                                ID_PRESELECTION,
+                                ID_ANIM_SCENE,
+                                ID_COMPONENT_NOTE,
+                                ID_SEAL_COMMAND,
+                                ID_SNAPSHOT,
+                                ID_OPER_ROTATE,
+                                ID_SHOW_MODEL_TREE,
+                                ID_TEXT_HEIGHT_COMBO,
+                                ID_SHOW_COLLABORATION_PANE,
+                                ID_SUFFIX_EDIT,
+                                ID_DOC_SCREENSHOT};
+    for (const std::vector<UINT>& part :
+         {Range(ID_MEASURE_DISTANCE, ID_MEASURE_LINE_LINE), Range(ID_MAGNETIC_LINE, ID_NOTE_SUFFIX_EDIT),
+          Range(ID_RESTORE_INITIAL_POSITION, ID_ASSEMBLY_BAR_ASSEMBLE), Range(ID_ZOOM_FIT, ID_VIEW_BOTTOM),
+          std::vector<UINT>{ID_LOAD_MODEL}, Range(ID_SUB_PART_NOTE_LINE, ID_SUB_PART_NOTE_OPEN)})
         states.insert(states.end(), part.begin(), part.end());
     for (UINT id : states) m_updates[id] = [this](CCmdUI& cmdUI) { OnUpdateToolbarItem(cmdUI); };
-    for (const std::vector<UINT>& part : {Range(1010, 1015), Range(33099, 33111)})
+    for (const std::vector<UINT>& part :
+         {Range(ID_ANIM_LOOP, ID_ANIM_TIME_SLIDER), Range(ID_ANIM_SPEED, ID_ANIM_REVERSE_PLAY)})
         for (UINT id : part) m_updates[id] = [this](CCmdUI& cmdUI) { OnUpdatePlayControls(cmdUI); };
-    for (UINT id : {33134u, 33135u})
+    for (UINT id : {ID_CLIP_CREATE, ID_CLIP_CREATE_ADD})
         m_updates[id] = [this](CCmdUI& cmdUI) {
             SoKAF_MainDoc* scene = m_document.GetSceneDocument();
             cmdUI.Enable(scene && scene->getTopPrototype());
-            cmdUI.SetCheck(m_document.m_nClipPlaneCreOption == (cmdUI.m_nID == 33134 ? 1 : 2));
+            cmdUI.SetCheck(m_document.m_nClipPlaneCreOption == (cmdUI.m_nID == ID_CLIP_CREATE ? 1 : 2));
         };
 }
 

@@ -2,15 +2,17 @@
 
 #include <QToolBar>
 
+#include "KoltaViewerIds.h"
+
 class CToolbarLabel;
 class QSlider;
 
-// The compact frame's animation bar: the play controls, the time slider (id 1015) over a
-// 100-pixel gap and the time label (id 1242), the range and speed controls.
+// The compact frame's animation bar: the play controls, the time slider (ID_ANIM_TIME_SLIDER) over a
+// 100-pixel gap and the time label (ID_TIME_LABEL), the range and speed controls.
 class CIpProcessEmluatorBar : public QToolBar {
 public:
-    static constexpr int kSliderId = 1015;
-    static constexpr int kTimeLabelId = 1242;
+    static constexpr int kSliderId = kolta::viewer::ID_ANIM_TIME_SLIDER;
+    static constexpr int kTimeLabelId = kolta::viewer::ID_TIME_LABEL;
 
     explicit CIpProcessEmluatorBar(const QString& title, QWidget* parent = nullptr);
 

@@ -60,7 +60,7 @@ void CMainFrame::RegisterRibbonCommands() {
     m_commands[ID_NOTE_SUFFIX] = [this] { OnSuffix(); };
     auto markupEnabled = [this](CCmdUI& ui) { ui.Enable(m_pReceivers->HasModelManager()); };
     for (UINT id : {ID_TEXT_HEIGHT, ID_TEXT_COLOR, ID_NOTE_SUFFIX}) m_updates[id] = markupEnabled;
-    m_commands[32977] = [this] { m_pCommandHost->RunCommand(24729); };
+    m_commands[ID_USER_NOTE_LINE] = [this] { m_pCommandHost->RunCommand(ID_USER_NOTE); };
 
     m_commands[ID_CLIP_CREATE] = [this] { m_pReceivers->SetClipPlaneOption(1); };
     m_commands[ID_CLIP_CREATE_ADD] = [this] { m_pReceivers->SetClipPlaneOption(2); };
@@ -94,7 +94,7 @@ void CMainFrame::RegisterRibbonCommands() {
     m_commands[ID_NETWORK_MODELS] = [this] { OpenConfiguredPage(ID_NETWORK_MODELS); };
 
     m_commands[ID_MODEL_COMPARE] = [this] {
-        if (m_pCommandHost->RunCommand(25345) != 1) return;
+        if (m_pCommandHost->RunCommand(ID_COMPARE_MODELS) != 1) return;
         for (UINT pane : {IDW_MODEL_TREE_PANE, IDW_PROPERTY_PANE, IDW_VIEWS_PANE, IDW_COLLABORATION_PANE})
             if (QDockWidget* dock = GetPane(pane)) dock->hide();
     };
@@ -327,5 +327,6 @@ bool CMainFrame::StartNoteSuffixEditCommand() {
 }
 
 void CMainFrame::RunAnnotationCommand(int mode) {
-    if (mode == 0 && !IsSubPartOpen() && m_pReceivers->IsModelLoaded()) m_pCommandHost->RunCommand(24729);
+    if (mode == 0 && !IsSubPartOpen() && m_pReceivers->IsModelLoaded())
+        m_pCommandHost->RunCommand(ID_USER_NOTE);
 }

@@ -75,7 +75,7 @@ void CMainFrame::InstallFrameMessages() {
     on(WM_FRAME_LOAD_ANIMATION, [this](WPARAM w, LPARAM) -> LRESULT {
         if (!w) return 0;
         m_pReceivers->LoadAnimation(Text(w));
-        OnCommand(ID_ANIM_RECORD);
+        OnCommand(ID_RECORD_TOGGLE);
         return 0;
     });
     on(WM_FRAME_PLAY_ANIMATION, [this](WPARAM w, LPARAM) -> LRESULT {

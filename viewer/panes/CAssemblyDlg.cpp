@@ -24,8 +24,6 @@ namespace {
 
 using kolta::platform::Text;
 
-constexpr UINT kFrameSaveAs = 25474;
-
 }  // namespace
 
 CAssemblyDlg::CAssemblyDlg(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, QWidget* parent)
@@ -256,7 +254,7 @@ void CAssemblyDlg::OnCommand(UINT id) {
             break;
         }
         case ID_SAVE_AS:
-            if (m_hMainFrame) PostMessage(m_hMainFrame, WM_COMMAND, kFrameSaveAs, 0);
+            if (m_hMainFrame) PostMessage(m_hMainFrame, WM_COMMAND, ID_SAVE_SELECTION_AS, 0);
             break;
         case ID_INSERT: {
             const std::wstring file = chooseInsertFile ? chooseInsertFile() : ChooseInsertFile();

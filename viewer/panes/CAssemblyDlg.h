@@ -12,6 +12,7 @@
 
 #include "CMessageTarget.h"
 #include "KoltaConfig.pb.h"
+#include "KoltaViewerIds.h"
 
 class CAssemblyTreeSync;
 class CDragTreeCtrl;
@@ -25,7 +26,12 @@ class SoKAF_MainDoc;
 class CAssemblyDlg : public QWidget {
 public:
     enum { IDD = 302, IDC_TREE = 1000, IDC_SEARCH_EDIT = 1021, IDC_SEARCH_BUTTON = 1024 };
-    enum { ID_ISOLATE = 32909, ID_SAVE_AS = 33122, ID_INSERT = 32910, ID_DELETE = 32911 };
+    enum {
+        ID_ISOLATE = kolta::viewer::ID_ISOLATION_REFRESH,
+        ID_SAVE_AS = 33122,
+        ID_INSERT = 32910,
+        ID_DELETE = 32911
+    };
 
     // The configuration may be null (no drag, find-next search, every menu item).
     explicit CAssemblyDlg(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, QWidget* parent = nullptr);

@@ -562,7 +562,7 @@ void CViewDialog::OnCommand(UINT id) {
                                            : static_cast<SoKAF_ModelDisplay*>(GetCurrentViewEntity());
             if (!view) return;
             ApplyView(view);
-            if (m_pFrame) m_pFrame->OnCommand(ID_VIEW_SCALE_CMD);
+            if (m_pFrame) m_pFrame->OnCommand(ID_VIEW_SCALE);
             return;
         }
         case ID_ADD_VIEW:
@@ -622,7 +622,7 @@ void CViewDialog::OnUpdateView() {
     QTreeWidgetItem* item = selected.empty() ? m_pTree->currentItem() : selected.front();
     if (!item) return;
     if (item->parent() == m_pAllPmi) {
-        if (CKoltaView* active = ActiveView()) active->OnCommand(32951);
+        if (CKoltaView* active = ActiveView()) active->OnCommand(ID_EDIT_PMI);
         return;
     }
     if (item->parent() != m_pCustom || !m_pProto) return;

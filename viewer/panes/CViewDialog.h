@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CCommandHost.h"
+#include "MessageIds.h"
 #include "PlatformTypes.h"
 
 class CDragTreeCtrl;
@@ -35,7 +36,7 @@ public:
     enum { IDD = 316, IDC_TREE = 1019 };
     // The context menu's commands (menu 317).
     enum : UINT {
-        ID_ZOOM_FACTOR = 32792,
+        ID_ZOOM_FACTOR = ID_VIEW_SCALE,  // the frame's view-scale command
         ID_ADD_VIEW = 32791,
         ID_DELETE = 32793,
         ID_UPDATE_VIEW = 32952,

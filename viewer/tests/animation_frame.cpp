@@ -321,7 +321,7 @@ TEST(RunningAnimationFrame, TheRecordPanelFollowsRecording) {
     f.frame()->UpdateRecordPanel();
     EXPECT_EQ(f.commands()->GetRecordPanel(), nullptr);
     EXPECT_EQ(f.frame()->GetRibbon()->FindButton(1186), nullptr);
-    f.frame()->OnCommand(ID_ANIM_RECORD);
+    f.frame()->OnCommand(ID_RECORD_TOGGLE);
     ASSERT_TRUE(recorder->IsEnableRec());
     ASSERT_NE(f.commands()->GetRecordPanel(), nullptr);
     QToolButton* files = f.frame()->GetRibbon()->FindButton(1186);
@@ -353,7 +353,7 @@ TEST(RunningAnimationFrame, TheRecordPanelFollowsRecording) {
     f.frame()->OnCommand(ID_ANIM_PLAY_TRACK);
     EXPECT_NE(f.current()->m_bShowTrackLine, track);
     // Recording off: the panel and its elements go.
-    f.frame()->OnCommand(ID_ANIM_RECORD);
+    f.frame()->OnCommand(ID_RECORD_TOGGLE);
     EXPECT_FALSE(recorder->IsEnableRec());
     EXPECT_EQ(f.commands()->GetRecordPanel(), nullptr);
     EXPECT_EQ(f.frame()->GetRibbon()->FindButton(1186), nullptr);

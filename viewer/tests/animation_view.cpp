@@ -84,7 +84,8 @@ SbVec3f WorldCentre(SoKAF_MainDoc* scene, const std::string& hexPath) {
 }
 
 QImage Shot(QWidget* widget, const char* name) {
-    Settle(300);
+    WaitUntilShown(widget);
+    ProcessPendingEvents();
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
     QImage image =
         widget->screen()->grabWindow(0, at.x(), at.y(), widget->width(), widget->height()).toImage();
@@ -214,6 +215,7 @@ TEST(RunningAnimation, ATwoKeyPositionAnimationMovesTheInstance) {
 
     const SbVec3f before = WorldCentre(scene, hex);
     ASSERT_TRUE(view->OnCommand(32784));
+    WaitForStandardView(view->GetViewer(), 32784);
     const QImage first = Shot(view->GetViewer()->getGLWidget(), "animation-before.png");
 
     double now = 100;
@@ -240,6 +242,7 @@ TEST(RunningAnimation, ATwoKeyPositionAnimationMovesTheInstance) {
     EXPECT_FALSE(animation->m_bPlaying);
     const SbVec3f after = WorldCentre(scene, hex);
     EXPECT_NEAR((after - before).length(), 40, 0.5f);
+    WaitForNextFrame(view->GetViewer());
     const QImage played = Shot(view->GetViewer()->getGLWidget(), "animation-played.png");
     int changed = 0;
     for (int y = 0; y < played.height(); y += 3)
@@ -268,7 +271,7 @@ TEST(RunningAnimation, ZoomBoxesOpenFromTheBandAndFromAnimationTargets) {
     CAnimationRelated* playback = view->GetAnimationRelated();
     CheckZoomCameraMath();
     ASSERT_TRUE(view->OnCommand(32784));
-    Settle(300);
+    WaitForStandardView(view->GetViewer(), 32784);
     // Zoom-box mode on, then a band dragged right to left over the middle of the view.
     ASSERT_TRUE(view->OnCommand(33116));
     EXPECT_TRUE(context->GetZoomBoxMode());
@@ -281,7 +284,9 @@ TEST(RunningAnimation, ZoomBoxesOpenFromTheBandAndFromAnimationTargets) {
     const SbVec2s from(short(size[0] / 2 + 60), short(size[1] / 2 - 40)),
         to(short(size[0] / 2 - 60), short(size[1] / 2 + 40));
     Drag(view->GetViewer(), from, to);
-    Settle(300);
+    ProcessPendingEvents();
+    if (CZoomDialog* opened = view->FindZoomBox(1); opened && WaitUntilShown(opened))
+        WaitForNextFrame(opened->GetZoomViewer());
     EXPECT_EQ(running.doc()->GetSceneDocument()->getNumSelected(), 0);
     CZoomDialog* box = view->FindZoomBox(1);
     ASSERT_NE(box, nullptr);
@@ -321,14 +326,14 @@ TEST(RunningAnimation, ZoomBoxesOpenFromTheBandAndFromAnimationTargets) {
     EXPECT_EQ(matrix[3][2], 0);
     playback->PlayVisible("ZOOM2", "", false, 0);
     EXPECT_EQ(view->FindZoomBox(2), nullptr);
-    Settle(100);
+    ProcessPendingEvents();
 
     // Cancelling box 1 closes it and switches the mode off.
     context->SetZoomBoxMode(true);
     box->reject();
     EXPECT_EQ(view->FindZoomBox(1), nullptr);
     EXPECT_FALSE(context->GetZoomBoxMode());
-    Settle(100);
+    ProcessPendingEvents();
 }
 
 TEST(RunningAnimation, PictureNotesGetADraggerAndKeepTheirPlacement) {

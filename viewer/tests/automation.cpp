@@ -446,14 +446,14 @@ TEST_F(Automation, ClicksAndViewCommandsInTheViewRaiseTheirEvents) {
     EXPECT_EQ(sink->events[0].first, 107);
     EXPECT_EQ(sink->events[0].second, std::vector<CAutoValue>{S(L"Left")});
     // A left press in the view.
-    Settle(100);
+    WaitUntilDrawn(viewer->frame(), view->GetViewer());
     QWidget* gl = view->GetViewer()->getGLWidget();
     const QPoint at(gl->width() / 2, gl->height() / 2);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, at, gl->mapToGlobal(at), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(gl, &event);
-        Settle(30);
+        ProcessPendingEvents();
     }
     ASSERT_EQ(sink->events.size(), 2u);
     EXPECT_EQ(sink->events[1].first, 101);
@@ -486,7 +486,7 @@ TEST_F(Automation, APickRaisesOnModelSelectedOnlyWhileEmbedded) {
 TEST_F(Automation, TheAboutBoxAndTheScreenshotEventGoThroughTheFrameAndTheDocument) {
     Call("AboutBox");
     EXPECT_TRUE(viewer->frame()->findChildren<CAboutDlg*>().empty());  // posted, not yet handled
-    Settle(100);
+    ProcessPendingEvents();
     ASSERT_EQ(viewer->frame()->findChildren<CAboutDlg*>().size(), 1);
     for (CAboutDlg* about : viewer->frame()->findChildren<CAboutDlg*>()) about->close();
 
@@ -520,7 +520,7 @@ TEST_F(Automation, DisplayMembersActOnTheSceneAndTheView) {
     EXPECT_TRUE(Call("ShowHideToolBarByName", {S(L"pmi"), B(false)}).AsBool());
     // Play on a model without animations does nothing, whatever the mode.
     for (short mode : {0, 1, 2, 3, 4, 5, 9}) Call("Play", {CAutoValue::Short(mode)});
-    Settle(200);
+    ProcessPendingEvents();
     const fs::path snap = fs::path(KOLTA_SHOT_DIR) / "automation-createsnap.png";
     fs::create_directories(snap.parent_path());
     fs::remove(snap);

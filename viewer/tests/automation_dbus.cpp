@@ -86,11 +86,8 @@ protected:
                                                  QLatin1String(name), &recorder,
                                                  SLOT(onSignal(QDBusMessage))));
     }
-    static void Settle(SignalRecorder& recorder, int count) {
-        QElapsedTimer timer;
-        timer.start();
-        while (recorder.signals_.size() < count && timer.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    static void WaitForSignals(SignalRecorder& recorder, int count) {
+        koltatest::WaitUntil([&recorder, count] { return recorder.signals_.size() >= count; }, 10000);
     }
 
     std::unique_ptr<RunningViewer> viewer;
@@ -215,8 +212,8 @@ TEST_F(AutomationBus, EventsArriveAsSignalsBesideAFailingSink) {
         QVariantList{true});
     Call(QStringLiteral("SetModelViewByID"), {0x1000003});
     events.FireOnClickEvent(1);
-    Settle(views, 1);
-    Settle(clicks, 1);
+    WaitForSignals(views, 1);
+    WaitForSignals(clicks, 1);
     EXPECT_GE(failing->calls, 2);
     ASSERT_EQ(views.signals_.size(), 1);
     EXPECT_EQ(views.signals_[0].arguments(), QVariantList{QStringLiteral("Left")});

@@ -540,11 +540,11 @@ TEST(CommandHost, FrameReceiversStartByClassNameAndEndById) {
     // Clip planes go into a recording only while one runs.
     EXPECT_EQ(
         f.frame->GetTarget().SendMessage(WM_FRAME_RECORD_CLIP_PLANES, 0, reinterpret_cast<LPARAM>(begin)), 0);
-    ASSERT_TRUE(f.frame->OnCommand(ID_ANIM_RECORD));
+    ASSERT_TRUE(f.frame->OnCommand(ID_RECORD_TOGGLE));
     EXPECT_TRUE(recorder->IsEnableRec());
     EXPECT_EQ(
         f.frame->GetTarget().SendMessage(WM_FRAME_RECORD_CLIP_PLANES, 0, reinterpret_cast<LPARAM>(begin)), 1);
-    ASSERT_TRUE(f.frame->OnCommand(ID_ANIM_RECORD));
+    ASSERT_TRUE(f.frame->OnCommand(ID_RECORD_TOGGLE));
     EXPECT_FALSE(recorder->IsEnableRec());
 }
 
@@ -559,17 +559,17 @@ TEST(CommandHost, ViewScaleStartsItsCommandOnTheCurrentModelView) {
     } views;
     f.host().SetViewsPane(&views);
     // No current model view: nothing starts.
-    ASSERT_TRUE(f.frame->OnCommand(ID_VIEW_SCALE_CMD));
+    ASSERT_TRUE(f.frame->OnCommand(ID_VIEW_SCALE));
     EXPECT_TRUE(f.Params(24790).empty());
     // A model view without a camera starts nothing either; with one it does.
     auto* display = new SoKAF_ModelDisplay;
     display->ref();
     views.current = display;
-    ASSERT_TRUE(f.frame->OnCommand(ID_VIEW_SCALE_CMD));
+    ASSERT_TRUE(f.frame->OnCommand(ID_VIEW_SCALE));
     EXPECT_TRUE(f.Params(24790).empty());
     display->kaf_Camera.setValue(new SoOrthographicCamera);
     ASSERT_NE(views.current, nullptr);
-    ASSERT_TRUE(f.frame->OnCommand(ID_VIEW_SCALE_CMD));
+    ASSERT_TRUE(f.frame->OnCommand(ID_VIEW_SCALE));
     EXPECT_EQ(f.host().GetCommandMgr()->GetCurrentCmdID(), 24790u);
     EXPECT_NE(f.Param(24790, "ViewP").find(Hex(views.current)), std::string::npos) << f.Param(24790, "ViewP");
     EXPECT_NE(f.Param(24790, "ModelRoot"), "<absent>");

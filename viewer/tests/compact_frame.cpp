@@ -65,7 +65,7 @@ TEST(CompactFrame, ShowsTheViewAndTheLentDialogsAsThePropertiesStand) {
     ASSERT_EQ(run.running.status, 0);
     CInPlaceFrame* compact = run.compact();
     ASSERT_NE(compact, nullptr);
-    Settle();
+    WaitUntilShown(compact);
     EXPECT_TRUE(compact->isVisible());
     EXPECT_FALSE(run.running.frame()->isVisible());
     EXPECT_EQ(compact->centralWidget(), run.running.frame()->GetActiveView());
@@ -213,10 +213,11 @@ TEST(CompactFrame, FullScreenHidesEverythingButItsBarAndComesBack) {
     ASSERT_EQ(run.running.status, 0);
     CInPlaceFrame* compact = run.compact();
     run.Send(WM_FRAME_SHOW_CLIP_TOOLBAR, 1);
-    Settle();
+    WaitUntilShown(compact);
+    ProcessPendingEvents();
     const QRect normal = compact->geometry();
     EXPECT_TRUE(compact->OnCommand(226));
-    Settle();
+    WaitUntil([compact] { return compact->geometry().size() == compact->screen()->geometry().size(); });
     EXPECT_TRUE(compact->IsFullScreen());
     EXPECT_TRUE(run.Visible(CInPlaceFrame::FullScreen));
     EXPECT_FALSE(run.Visible(CInPlaceFrame::Standard));
@@ -226,7 +227,7 @@ TEST(CompactFrame, FullScreenHidesEverythingButItsBarAndComesBack) {
     EXPECT_EQ(compact->geometry().size(), compact->screen()->geometry().size());
 
     EXPECT_TRUE(compact->OnCommand(33069));
-    Settle();
+    WaitUntil([compact, normal] { return compact->geometry() == normal; });
     EXPECT_FALSE(compact->IsFullScreen());
     EXPECT_FALSE(run.Visible(CInPlaceFrame::FullScreen));
     EXPECT_TRUE(run.Visible(CInPlaceFrame::Standard));
@@ -263,7 +264,7 @@ TEST(CompactFrame, ClosingTheWindowEndsTheEmbeddedViewerWithoutAsking) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
     CompactRun run("compact_close");
     ASSERT_EQ(run.running.status, 0);
-    Settle();
+    WaitUntilShown(run.compact());
     ASSERT_TRUE(run.compact()->isVisible());
     // Embedded, the main frame closes without its exit question.
     EXPECT_TRUE(run.compact()->close());

@@ -71,12 +71,7 @@ protected:
             {QLatin1String(CKoltaDBusAdaptor::kInterface), name, QVariant::fromValue(QDBusVariant(value))});
     }
     // The posted frame messages have been handled once this holds or the time is up.
-    static bool Within(const std::function<bool()>& fact) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!fact() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return fact();
-    }
+    static bool Within(const std::function<bool()>& fact) { return koltatest::WaitUntil(fact, 10000); }
     CInPlaceFrame* compact() const { return viewer->app.GetCompactFrame(); }
     bool BarVisible(CInPlaceFrame::Bar bar) const { return compact()->GetBar(bar)->isVisible(); }
 

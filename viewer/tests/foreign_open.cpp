@@ -225,13 +225,11 @@ TEST(ForeignOpen, TheWaitCanBeCancelledAndRefusesAnotherOpen) {
     // The converter's own child went with it.
     const std::string pid = ReadAll(child);
     ASSERT_FALSE(pid.empty());
-    QElapsedTimer gone;
-    gone.start();
     auto running = [&] {
         const std::string stat = ReadAll("/proc/" + std::to_string(std::stol(pid)) + "/stat");
         return !stat.empty() && stat.find(") Z") == std::string::npos;
     };
-    while (running() && gone.elapsed() < 5000) viewer_test::Settle(20);
+    viewer_test::WaitUntil([&] { return !running(); }, 5000);
     EXPECT_FALSE(running());
     EXPECT_TRUE(s.doc.OnOpenDocument(s.model));
 }

@@ -106,10 +106,7 @@ TEST(FrameRibbon, OneIdleUpdateServesTheRibbonAndTheCommandElements) {
     ASSERT_NE(height, nullptr);
     height->setEnabled(true);
     EXPECT_TRUE(element.isEnabled());
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 2 * frame.GetIdleTimer()->interval() + 50)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    koltatest::WaitUntil([&] { return !height->isEnabled() && !element.isEnabled(); });
     EXPECT_FALSE(height->isEnabled());
     EXPECT_FALSE(element.isEnabled());
 }

@@ -70,7 +70,7 @@ TEST(LargeAssembly, PanesShowEveryOneOfTenThousandInstances) {
     CMainFrame* frame = running.frame();
     SoKAF_MainDoc* scene = running.doc()->GetSceneDocument();
     ASSERT_TRUE(running.doc()->HasModel());
-    Settle();
+    WaitUntilDrawn(frame);
 
     // Every instance in placement order, named after its part.
     auto* tree = static_cast<CAssemblyDlg*>(frame->GetPane(IDW_MODEL_TREE_PANE)->widget());

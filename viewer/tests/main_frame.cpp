@@ -336,7 +336,7 @@ TEST(MainFrame, CommandsWithoutAModelReachTheFrameAndTheApplication) {
     EXPECT_EQ(application, (std::vector<UINT>{ID_APP_ABOUT, 40000}));
     // Frame commands without a scene document do nothing and say they were handled.
     EXPECT_TRUE(frame->OnCommand(ID_RESTORE_INITIAL_POSITION));
-    EXPECT_TRUE(frame->OnCommand(ID_ANIM_RECORD));
+    EXPECT_TRUE(frame->OnCommand(ID_RECORD_TOGGLE));
     struct Case {
         UINT id;
         bool handled, enabled;

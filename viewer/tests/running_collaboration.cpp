@@ -151,7 +151,7 @@ struct CollabRun {
     explicit CollabRun(const char* name) : running(name, {"Kolta"}) {
         model = running.process.home.path() / "collab.kaf";
         ok = running.status == 0 && WriteModel(model) && running.app.OpenDocumentFile(model);
-        Settle();
+        if (ok) WaitUntilDrawn(running.frame());
     }
     CTaggingDlg* pane() const { return running.app.GetCollaborationPane(); }
     SoKAF_MainDoc* scene() const { return running.doc()->GetSceneDocument(); }
@@ -294,7 +294,8 @@ TEST(CollaborationPane, TenGroupsAndEveryObjectFiledByKind) {
     dock->raise();
     run.pane()->GetTree()->expandAll();
     run.pane()->OnClick(run.Plane("P1"), true);
-    Settle(400);
+    WaitForNextFrame(run.running.frame()->GetActiveView()->GetViewer());
+    ProcessPendingEvents();
     fs::create_directories(KOLTA_SHOT_DIR);
     run.running.frame()->screen()->grabWindow(0).save(
         QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / "collaboration-pane.png").string()));

@@ -59,7 +59,8 @@ TEST(RunningForeign, AStepFileOpensThroughTheConverterAndIsDrawn) {
     EXPECT_TRUE(frame->isEnabled());
     View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
     viewer->viewAll();
-    const QImage picture = GrabViewerPicture(viewer, fs::path(KOLTA_SHOT_DIR) / "running-step.png");
+    WaitUntilShown(frame);
+    const QImage picture = GrabNextFrame(viewer, fs::path(KOLTA_SHOT_DIR) / "running-step.png");
     ASSERT_FALSE(picture.isNull());
     const QRgb background = picture.pixel(3, 3);
     int drawn = 0;

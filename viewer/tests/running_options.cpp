@@ -63,14 +63,14 @@ TEST(RunningOptions, TheDialogsChangesTakeEffectInTheRunningViewer) {
     ASSERT_EQ(app.InitInstance({"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"}), 0);
     CMainFrame* frame = app.GetMainFrame();
     View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
-    Settle();
+    WaitUntilDrawn(frame, viewer);
 
     // The ribbon's options button, twice: one sheet, in the interface language (Chinese).
     QToolButton* options = frame->GetRibbon()->FindButton(ID_OPTIONS);
     ASSERT_NE(options, nullptr);
     options->click();
     options->click();
-    Settle(100);
+    WaitUntil([frame] { return Sheets(frame).size() == 1; });
     ASSERT_EQ(Sheets(frame).size(), 1u);
     CMyPropertySheet& sheet = *Sheets(frame).front();
     EXPECT_FALSE(sheet.isModal());
@@ -80,7 +80,7 @@ TEST(RunningOptions, TheDialogsChangesTakeEffectInTheRunningViewer) {
     ASSERT_EQ(sheet.GetActivePage(), &sheet.m_DisplayPage);
     sheet.m_DisplayPage.Control<CColorButton>(1550)->Choose(kolta::config::MakeColorRef(0, 0, 128));
     sheet.resize(760, 560);
-    Settle(100);
+    ProcessPendingEvents();
     SaveShot(sheet, "options-display.png");
     sheet.GetButton(CPropertySheetBase::kApply)->click();
     const SbColor background = viewer->getBackgroundColor();
@@ -89,7 +89,7 @@ TEST(RunningOptions, TheDialogsChangesTakeEffectInTheRunningViewer) {
     EXPECT_EQ(app.m_pConfig->rgb_backgroudcolor().ib(), 128);
     // The view draws it: a corner of the view is the new colour.
     viewer->render();
-    Settle();
+    WaitUntilDrawn(frame, viewer);
     QWidget* area = viewer->getGLWidget();
     const QPoint corner = area->mapToGlobal(QPoint(4, 4));
     const QImage shot = area->screen()->grabWindow(0, corner.x(), corner.y(), 1, 1).toImage();
@@ -113,7 +113,7 @@ TEST(RunningOptions, TheDialogsChangesTakeEffectInTheRunningViewer) {
         stamp.save(QString::fromStdString(picture.string()));
     }
     sheet.m_SealPage.AddSealFile(picture.wstring());
-    Settle(100);
+    ProcessPendingEvents();
     SaveShot(sheet, "options-seal.png");
     EXPECT_EQ(sheet.m_SealPage.GetList()->count(), sheet.m_SealPage.GetSeals()->GetSealArrayCount());
 
@@ -123,7 +123,7 @@ TEST(RunningOptions, TheDialogsChangesTakeEffectInTheRunningViewer) {
     sheet.m_HPSettingPage.Control<QRadioButton>(1610)->click();
 
     sheet.GetButton(CPropertySheetBase::kOk)->click();
-    Settle(50);
+    ProcessPendingEvents();
     EXPECT_FALSE(frame->GetPane(IDW_PROPERTY_PANE)->isVisible());
     EXPECT_TRUE(frame->GetPane(IDW_MODEL_TREE_PANE)->isVisible());
     EXPECT_TRUE(Sheets(frame).empty());

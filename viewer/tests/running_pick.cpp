@@ -43,7 +43,7 @@ fs::path SampleStl() {
 }
 
 QImage Picture(View3DInventorViewer* viewer, const char* shot) {
-    return GrabViewerPicture(viewer, fs::path(KOLTA_SHOT_DIR) / shot);
+    return GrabNextFrame(viewer, fs::path(KOLTA_SHOT_DIR) / shot);
 }
 
 int Distance(QRgb a, QRgb b) {
@@ -95,7 +95,7 @@ void Mouse(View3DInventorViewer* viewer, QEvent::Type type, QPoint at, Qt::Mouse
     const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
     QMouseEvent event(type, at, gl->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(gl, &event);
-    Settle(30);
+    ProcessPendingEvents();
 }
 
 void Click(View3DInventorViewer* viewer, QPoint at) {
@@ -124,7 +124,7 @@ TEST(RunningPick, AnStlFileOpensFromTheCommandLineAndIsDrawn) {
               QString::fromStdString(stl.filename().string()) + QStringLiteral(" - Kolta"));
     View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
     EXPECT_EQ(viewer->getSceneGraph(), doc->GetSceneDocument());
-    Settle();
+    WaitUntilDrawn(frame, viewer);
     const QImage picture = Picture(viewer, "running-stl.png");
     ASSERT_FALSE(picture.isNull());
     // The mesh fills the middle of the view; the corner is the background.
@@ -162,7 +162,7 @@ TEST(RunningPick, AClickTintsAPartAndTheMouseOverAnotherOutlinesIt) {
     CKoltaView* view = frame->GetActiveView();
     View3DInventorViewer* viewer = view->GetViewer();
     SoKAF_MainDoc* scene = doc->GetSceneDocument();
-    Settle();
+    WaitUntilDrawn(frame, viewer);
     // The view draws with the highlight render action, set up from the configuration.
     auto* action = dynamic_cast<SoFilledHighlightRenderAction*>(viewer->getGLRenderAction());
     ASSERT_NE(action, nullptr);
@@ -170,7 +170,7 @@ TEST(RunningPick, AClickTintsAPartAndTheMouseOverAnotherOutlinesIt) {
     EXPECT_EQ(action->getSelColor(), SbColor(1, 0, 0));
 
     ASSERT_TRUE(view->OnCommand(32784));  // axonometric: every part in sight
-    Settle(300);
+    WaitForStandardView(viewer, 32784);
     const std::map<std::wstring, QPoint> parts = InstancePixels(viewer);
     ASSERT_TRUE(parts.count(L"Base plate"));
     ASSERT_TRUE(parts.count(L"Bracket left"));

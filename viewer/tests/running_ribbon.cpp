@@ -84,7 +84,7 @@ TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
     ASSERT_TRUE(doc->HasModel());
     EXPECT_EQ(doc->GetPathName(), model);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("bracket-assembly.kaf - Kolta"));
-    Settle();
+    WaitUntilDrawn(frame);
 
     // The standard-view buttons leave the camera where the view's own command puts it.
     View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
@@ -97,7 +97,7 @@ TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
         QToolButton* button = ribbon->FindButton(id);
         ASSERT_NE(button, nullptr);
         button->click();
-        Settle(50);
+        WaitForStandardView(viewer, id);
         EXPECT_TRUE(SameRotation(viewer->getCamera()->orientation.getValue(), expected));
         EXPECT_EQ(doc->m_nCurViewId, viewId);
     }
@@ -118,7 +118,7 @@ TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
     EXPECT_EQ(state->getRenderMod(), 2);
     // The ribbon and the wireframe model, to be looked at.
     viewer->render();
-    Settle();
+    WaitUntilDrawn(frame, viewer);
     fs::create_directories(KOLTA_SHOT_DIR);
     if (QScreen* screen = frame->screen())
         screen->grabWindow(0, 0, 0, frame->width(), frame->height())
@@ -127,7 +127,7 @@ TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
 
     // A redraw of the views keeps the camera where it is.
     ribbon->FindButton(32786)->click();
-    Settle(50);
+    WaitForStandardView(viewer, 32786);
     const SbRotation top = viewer->getCamera()->orientation.getValue();
     frame->GetTarget().SendMessage(WM_FRAME_UPDATE_VIEWS);
     EXPECT_TRUE(SameRotation(viewer->getCamera()->orientation.getValue(), top));
@@ -141,7 +141,7 @@ TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
 
     // The preview a save stores: the front view of the model on the view's background.
     ribbon->FindButton(32784)->click();
-    Settle();
+    WaitForStandardView(viewer, 32784);
     std::unique_ptr<Mox_Preview> preview(doc->MakePreview());
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->GetType(), 2);
@@ -200,18 +200,18 @@ TEST(RunningRibbon, StatisticsIsOneWindowAndCommandsOfMissingModulesAreDisabled)
     CKoltaApp& app = running.app;
     CMainFrame* frame = app.GetMainFrame();
     ribbon::CRibbonBar* ribbon = frame->GetRibbon();
-    Settle();
+    WaitUntilDrawn(frame);
     QToolButton* statistics = ribbon->FindButton(32949);
     ASSERT_NE(statistics, nullptr);
     statistics->click();
-    Settle(50);
+    ProcessPendingEvents();
     auto dialogs = frame->findChildren<QDialog*>();
     ASSERT_EQ(dialogs.size(), 1);
     QDialog* dialog = dialogs.front();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
     statistics->click();
-    Settle(50);
+    ProcessPendingEvents();
     EXPECT_EQ(frame->findChildren<QDialog*>().size(), 1);
     EXPECT_EQ(frame->findChildren<QDialog*>().front(), dialog);
     // Closed, the next click makes a new one.
@@ -219,7 +219,7 @@ TEST(RunningRibbon, StatisticsIsOneWindowAndCommandsOfMissingModulesAreDisabled)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frame->findChildren<QDialog*>().isEmpty());
     statistics->click();
-    Settle(50);
+    ProcessPendingEvents();
     EXPECT_EQ(frame->findChildren<QDialog*>().size(), 1);
     frame->findChildren<QDialog*>().front()->close();
 
@@ -248,7 +248,7 @@ TEST(RunningRibbon, MarkupSettingsReachTheSceneAndViewsAreChosenByName) {
     ribbon::CRibbonBar* ribbon = frame->GetRibbon();
     SoKAF_State* state = app.GetDocument()->GetSceneDocument()->getKAFState();
     ASSERT_NE(state, nullptr);
-    Settle();
+    ProcessPendingEvents();
     QComboBox* height = ribbon->FindCombo(ID_TEXT_HEIGHT);
     ASSERT_NE(height, nullptr);
     height->setEditText(QStringLiteral("7"));

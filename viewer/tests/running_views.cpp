@@ -59,7 +59,7 @@ struct ViewsRun {
              viewsfix::WriteThreeViews(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf", model, options,
                                        &ids) &&
              running.app.OpenDocumentFile(model);
-        Settle();
+        if (ok) WaitUntilDrawn(frame(), viewer());
     }
     CMainFrame* frame() const { return running.frame(); }
     CViewDialog* pane() const { return running.app.GetViewsPane(); }
@@ -101,7 +101,7 @@ struct ViewsRun {
 };
 
 QImage Picture(View3DInventorViewer* viewer, const char* shot) {
-    return GrabViewerPicture(viewer, fs::path(KOLTA_SHOT_DIR) / shot, 400);
+    return GrabNextFrame(viewer, fs::path(KOLTA_SHOT_DIR) / shot);
 }
 
 // The pixels that differ clearly between two pictures of one size.
@@ -147,7 +147,7 @@ TEST(RunningViews, ThreeSavedViewsGiveFourTabsAndATabMovesTheCamera) {
     ASSERT_NE(run.tabs(), nullptr);
     EXPECT_EQ(run.frame()->centralWidget(), run.tabs());
     // The panes keep their width: the view has most of the window.
-    Settle();
+    WaitUntil([&run] { return run.frame()->GetActiveView()->width() > run.frame()->width() / 2; });
     EXPECT_GT(run.frame()->GetActiveView()->width(), run.frame()->width() / 2);
     QTabBar* bar = run.tabs()->GetTabBar();
     ASSERT_EQ(bar->count(), 4);
@@ -162,7 +162,7 @@ TEST(RunningViews, ThreeSavedViewsGiveFourTabsAndATabMovesTheCamera) {
     ASSERT_NE(note, nullptr);
     const QImage start = Picture(run.viewer(), "running-views-default.png");
     bar->setCurrentIndex(3);
-    Settle();
+    ProcessPendingEvents();
     EXPECT_EQ(run.pane()->GetCurrentViewEntity(), run.View(L"Front base"));
     SoCamera* camera = run.viewer()->getCamera();
     SbVec3f look;
@@ -174,7 +174,7 @@ TEST(RunningViews, ThreeSavedViewsGiveFourTabsAndATabMovesTheCamera) {
     const QImage front = Picture(run.viewer(), "running-views-front-base.png");
 
     bar->setCurrentIndex(1);
-    Settle();
+    ProcessPendingEvents();
     camera = run.viewer()->getCamera();
     SoCamera* stored = run.View(L"Isometric")->getCamera();
     EXPECT_TRUE(camera->orientation.getValue().equals(stored->orientation.getValue(), 1e-4f));
@@ -189,7 +189,7 @@ TEST(RunningViews, ThreeSavedViewsGiveFourTabsAndATabMovesTheCamera) {
     ASSERT_NE(dock, nullptr);
     dock->raise();
     run.pane()->GetTree()->expandAll();
-    Settle();
+    ProcessPendingEvents();
     fs::create_directories(KOLTA_SHOT_DIR);
     run.frame()->screen()->grabWindow(0).save(
         QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / "running-views-pane.png").string()));
@@ -245,7 +245,7 @@ TEST(RunningViews, SavedViewsLandUnderTheirGroupsByUsage) {
         std::vector<UINT>({CViewDialog::ID_DELETE, CViewDialog::ID_SHOW_ALL_PMI, CViewDialog::ID_REFRESH,
                            CViewDialog::ID_ACTIVATE, CViewDialog::ID_DEFAULT_VIEW}));
     run.tabs()->GetTabBar()->setCurrentIndex(3);
-    Settle();
+    ProcessPendingEvents();
     // The current view (a basic one) has no update.
     EXPECT_EQ(
         pane->OnRightClick(run.Item(pane->GetBasicViews(), "Front base")),
@@ -261,7 +261,7 @@ TEST(RunningViews, SavedViewsLandUnderTheirGroupsByUsage) {
     pane->OnCommand(CViewDialog::ID_DEFAULT_VIEW);
     ASSERT_TRUE(run.running.doc()->OnFileSave());
     ASSERT_TRUE(run.running.app.OpenDocumentFile(run.model));
-    Settle();
+    WaitUntilDrawn(run.frame(), run.viewer());
     EXPECT_EQ(run.tabs()->GetTabBar()->currentIndex(), 3);
     SbVec3f look;
     run.viewer()->getCamera()->orientation.getValue().multVec(SbVec3f(0, 0, -1), look);
@@ -337,7 +337,7 @@ TEST(RunningViews, TheDefaultNamedViewHidesAllPmi) {
 
     // A view saved without a zoom factor keeps the camera's size instead of dividing by zero.
     run.tabs()->GetTabBar()->setCurrentIndex(run.TabOf("Front base"));
-    Settle();
+    ProcessPendingEvents();
     SoKAF_ModelDisplay* front = run.View(L"Front base");
     front->getMoxView()->GetCamera()->SetZoomFactor(0);
     front->serializeFromMOX_View(front->getMoxView(), false);
@@ -463,16 +463,18 @@ TEST(RunningViews, TheChangeViewDialogAsksOnlyWhenTheClipStateDiffers) {
     // Nothing stored, nothing visible: no question.
     plane->setVisible(false, true);
     bar->setCurrentIndex(iso);
-    Settle();
+    ProcessPendingEvents();
     bar->setCurrentIndex(front);
-    Settle();
+    ProcessPendingEvents();
     EXPECT_EQ(tabs->GetCurrentTab(), front);
     EXPECT_TRUE(!tabs->GetChangeViewDlg() || !tabs->GetChangeViewDlg()->isVisible());
 
     // A plane shown since: leaving the view asks, the main window waits.
     plane->setVisible(true, true);
     bar->setCurrentIndex(iso);
-    Settle();
+    WaitUntil([tabs] { return tabs->GetChangeViewDlg() != nullptr; }) &&
+        WaitUntilShown(tabs->GetChangeViewDlg());
+    ProcessPendingEvents();
     CChangeViewDlg* dialog = tabs->GetChangeViewDlg();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
@@ -484,7 +486,7 @@ TEST(RunningViews, TheChangeViewDialogAsksOnlyWhenTheClipStateDiffers) {
         QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / "running-views-change-dialog.png").string()));
     // "更新": the view keeps the plane, the switch completes.
     dialog->GetButton(CChangeViewDlg::IDC_UPDATE)->click();
-    Settle();
+    ProcessPendingEvents();
     EXPECT_TRUE(run.frame()->isEnabled());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(tabs->GetCurrentTab(), iso);
@@ -495,18 +497,18 @@ TEST(RunningViews, TheChangeViewDialogAsksOnlyWhenTheClipStateDiffers) {
     // switch, and Front base shows its plane.
     plane->setVisible(true, true);
     bar->setCurrentIndex(front);
-    Settle();
+    WaitUntil([tabs] { return tabs->GetChangeViewDlg() && tabs->GetChangeViewDlg()->isVisible(); });
     dialog = tabs->GetChangeViewDlg();
     ASSERT_TRUE(dialog && dialog->isVisible());
     dialog->GetButton(2)->click();
-    Settle();
+    ProcessPendingEvents();
     EXPECT_EQ(tabs->GetCurrentTab(), front);
     EXPECT_TRUE(run.frame()->isEnabled());
     EXPECT_EQ(KitLinksTo(run.Kit(L"Isometric"), plane->getID()), 0);
     EXPECT_TRUE(plane->getVisibleFlg());
     // Leaving the updated view with its plane shown: no question.
     bar->setCurrentIndex(iso);
-    Settle();
+    ProcessPendingEvents();
     EXPECT_EQ(tabs->GetCurrentTab(), iso);
     EXPECT_FALSE(tabs->GetChangeViewDlg() && tabs->GetChangeViewDlg()->isVisible());
 
@@ -514,18 +516,18 @@ TEST(RunningViews, TheChangeViewDialogAsksOnlyWhenTheClipStateDiffers) {
     // new view with the state, and the tabs show it.
     EXPECT_FALSE(plane->getVisibleFlg());
     bar->setCurrentIndex(front);
-    Settle();
+    ProcessPendingEvents();
     EXPECT_EQ(tabs->GetCurrentTab(), front);
     EXPECT_TRUE(plane->getVisibleFlg());
     Mox_ProtoType* proto = run.scene()->getDefaultMoxProto();
     const std::uint64_t views = proto->GetViewNum();
     plane->setVisible(false, true);
     bar->setCurrentIndex(iso);
-    Settle();
+    WaitUntil([tabs] { return tabs->GetChangeViewDlg() && tabs->GetChangeViewDlg()->isVisible(); });
     dialog = tabs->GetChangeViewDlg();
     ASSERT_TRUE(dialog && dialog->isVisible());
     dialog->GetButton(CChangeViewDlg::IDC_SAVE_AS)->click();
-    Settle();
+    ProcessPendingEvents();
     EXPECT_TRUE(run.frame()->isEnabled());
     ASSERT_EQ(proto->GetViewNum(), views + 1);
     Mox_View* saved = proto->GetView(views);
@@ -549,7 +551,7 @@ TEST(RunningViews, TheViewListLinksTheSelectedPmiToTheTickedViews) {
     CGraphOperation::HeightLightPMI(nullptr, run.scene(), "", pin->getID(), 0);
     ASSERT_EQ(run.scene()->getNumSelected(), 2);
     ASSERT_TRUE(run.frame()->OnCommand(33044));
-    Settle();
+    ProcessPendingEvents();
     const QList<CVIEWListDlg*> dialogs = run.frame()->findChildren<CVIEWListDlg*>();
     ASSERT_EQ(dialogs.size(), 1);
     CVIEWListDlg* dialog = dialogs.front();
@@ -566,7 +568,7 @@ TEST(RunningViews, TheViewListLinksTheSelectedPmiToTheTickedViews) {
     tree->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     tree->topLevelItem(2)->setCheckState(0, Qt::Checked);
     dialog->GetOk()->click();
-    Settle();
+    ProcessPendingEvents();
     EXPECT_EQ(LinksTo(run.View(L"Isometric")->getMoxView(), pin->getID(), MoxEntityTypePMI), 0);
     EXPECT_EQ(LinksTo(run.View(L"Section at the pin")->getMoxView(), pin->getID(), MoxEntityTypePMI), 1);
     EXPECT_EQ(LinksTo(run.View(L"Section at the pin")->getMoxView(), spare->getID(), MoxEntityTypePMI), 1);
@@ -579,7 +581,7 @@ TEST(RunningViews, TheViewListLinksTheSelectedPmiToTheTickedViews) {
     // With nothing selected OK changes nothing.
     run.scene()->deselectAll(1);
     ASSERT_TRUE(run.frame()->OnCommand(33044));
-    Settle();
+    ProcessPendingEvents();
     CVIEWListDlg* second = nullptr;
     for (CVIEWListDlg* d : run.frame()->findChildren<CVIEWListDlg*>())
         if (d->isVisible()) second = d;
@@ -588,7 +590,7 @@ TEST(RunningViews, TheViewListLinksTheSelectedPmiToTheTickedViews) {
         EXPECT_EQ(second->GetTree()->topLevelItem(i)->checkState(0), Qt::Unchecked);
     second->GetTree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     second->GetOk()->click();
-    Settle();
+    ProcessPendingEvents();
     EXPECT_EQ(LinksTo(run.View(L"Isometric")->getMoxView(), pin->getID(), MoxEntityTypePMI), 0);
 }
 
@@ -630,13 +632,13 @@ TEST(RunningViews, RemovingTheLastButOneViewTabUnwrapsTheView) {
     pane->GetTree()->clearSelection();
     custom->child(0)->setSelected(true);
     pane->OnCommand(CViewDialog::ID_DELETE);
-    Settle();
+    ProcessPendingEvents();
     ASSERT_NE(host->GetTabbedView(), nullptr);
     EXPECT_EQ(host->GetViewTabs()->count(), 2);
     pane->GetTree()->clearSelection();
     custom->child(0)->setSelected(true);
     pane->OnCommand(CViewDialog::ID_DELETE);
-    Settle();
+    ProcessPendingEvents();
     EXPECT_EQ(host->GetTabbedView(), nullptr);
     EXPECT_EQ(running.frame()->centralWidget(), running.frame()->GetActiveView());
     EXPECT_EQ(custom->childCount(), 0);
@@ -690,7 +692,7 @@ TEST(RunningViews, UpdatingACustomViewStoresTheCamera) {
     CViewDialog* pane = run.pane();
     QTreeWidgetItem* iso = run.Item(pane->GetCustomViews(), "Isometric");
     pane->OnItemClick(iso);
-    Settle();
+    ProcessPendingEvents();
     SoCamera* camera = run.viewer()->getCamera();
     camera->position = SbVec3f(10, 150, 90);
     camera->orientation = SbRotation(SbVec3f(1, 0, 0), -1.0f);
@@ -704,10 +706,10 @@ TEST(RunningViews, UpdatingACustomViewStoresTheCamera) {
     EXPECT_NEAR(stored->GetZoomFactor(), run.frame()->GetActiveView()->GetViewScale()[0], 1e-5);
     // Another tab and back: the view shows the stored camera.
     run.tabs()->GetTabBar()->setCurrentIndex(run.TabOf("Front base"));
-    Settle();
+    ProcessPendingEvents();
     EXPECT_EQ(run.viewer()->getCamera()->position.getValue(), SbVec3f(0, 20, 200));
     run.tabs()->GetTabBar()->setCurrentIndex(run.TabOf("Isometric"));
-    Settle();
+    ProcessPendingEvents();
     EXPECT_EQ(run.viewer()->getCamera()->position.getValue(), SbVec3f(10, 150, 90));
     EXPECT_TRUE(
         run.viewer()->getCamera()->orientation.getValue().equals(SbRotation(SbVec3f(1, 0, 0), -1.0f), 1e-4f));

@@ -25,7 +25,9 @@
 #include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
-using viewer_test::Settle;
+using viewer_test::WaitForNextFrame;
+using viewer_test::WaitUntil;
+using viewer_test::WaitUntilDrawn;
 
 namespace {
 
@@ -76,7 +78,7 @@ TEST(TreeView, DoubleClickOnAnItemFramesItsPart) {
     SoKAF_MainDoc* scene = doc.GetSceneDocument();
     pane->RebuildTree(scene);
     pane->SetViewTarget(view->GetTarget().GetSafeHwnd());
-    Settle(300);
+    WaitUntilDrawn(&window, view->GetViewer());
 
     CDragTreeCtrl* tree = pane->GetTree();
     QTreeWidgetItem* root = pane->GetSync()->GetRootItem();
@@ -98,7 +100,7 @@ TEST(TreeView, DoubleClickOnAnItemFramesItsPart) {
     Mouse(tree->viewport(), QEvent::MouseButtonDblClick, label);
     Mouse(tree->viewport(), QEvent::MouseButtonRelease, label);
     // The fit is posted to the view.
-    Settle(500);
+    WaitUntil([camera, allHeight] { return camera->height.getValue() < allHeight; });
 
     // The camera looks at the middle of the part, from closer than the whole model.
     SoGetBoundingBoxAction box(view->GetViewer()->getViewportRegion());
@@ -112,7 +114,7 @@ TEST(TreeView, DoubleClickOnAnItemFramesItsPart) {
 
     // The part fills the middle of the view; the corner keeps the background.
     view->GetViewer()->render();
-    Settle(200);
+    WaitForNextFrame(view->GetViewer());
     const QImage shot = Grab(view);
     ASSERT_FALSE(shot.isNull());
     const QRgb corner = shot.pixel(3, 3), middle = shot.pixel(shot.width() / 2, shot.height() / 2);

@@ -86,7 +86,7 @@ ViewerWindow::ViewerWindow(int width, int height, SoSeparator* scene) {
     });
     viewer_->viewAll();
     viewer_->render();
-    Process(50);
+    koltatest::ProcessPendingEvents();
 }
 
 ViewerWindow::~ViewerWindow() {
@@ -99,17 +99,9 @@ QWidget* ViewerWindow::glWidget() const {
     return viewer_->getGLWidget();
 }
 
-void ViewerWindow::Process(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    } while (timer.elapsed() < ms);
-}
-
 QImage ViewerWindow::Grab(bool renderFirst) {
     if (renderFirst) viewer_->render();
-    Process(60);
+    koltatest::ProcessPendingEvents();
     QWidget* gl = glWidget();
     const QPoint origin = gl->mapToGlobal(QPoint(0, 0));
     return QGuiApplication::primaryScreen()

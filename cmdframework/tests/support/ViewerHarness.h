@@ -8,6 +8,8 @@
 #include <Qt>
 #include <memory>
 
+#include "KoltaTestWait.h"
+
 class SoSeparator;
 class View3DInventorViewer;
 
@@ -35,8 +37,6 @@ public:
     QMainWindow& window() { return *window_; }
     QWidget* glWidget() const;
 
-    // Lets Qt and Coin's sensors run for about ms milliseconds.
-    static void Process(int ms = 50);
     // Captures the drawing window from the screen (QScreen::grabWindow(0)) after the
     // redraws that are due; by default after rendering it now.
     QImage Grab(bool renderFirst = true);

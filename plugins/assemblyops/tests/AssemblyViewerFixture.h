@@ -40,7 +40,7 @@ protected:
         m_viewer = std::make_unique<viewer_test::RunningViewer>(
             "assemblyops_commands", QStringList{"Kolta", QString::fromStdString(ModelFile().string())});
         ASSERT_EQ(m_viewer->status, 0);
-        viewer_test::Settle();
+        viewer_test::WaitUntilDrawn(m_viewer->frame(), Viewer());
         ASSERT_NE(Animation(), nullptr);
     }
     void TearDown() override {
@@ -76,7 +76,7 @@ protected:
     template <class Command>
     Command* Start(UINT id) {
         EXPECT_EQ(m_viewer->frame()->GetCommandHost()->RunCommand(id), 1);
-        viewer_test::Settle(100);
+        viewer_test::ProcessPendingEvents();
         return dynamic_cast<Command*>(Manager()->GetCurrentCmd());
     }
     std::string EngineTarget(std::uint32_t plcId) const {

@@ -320,7 +320,7 @@ TEST_F(Dragging, ReferenceElementNeedsASelectionAndThePartFrameTurnsTheAxes) {
     SbMatrix quarter;
     quarter.setTransform(SbVec3f(0, 3, 0), SbRotation(SbVec3f(0, 0, 1), kPi / 2), SbVec3f(1, 1, 1));
     CGraphOperation::SetInsMatrixByPlcPath(Scene(), Hex(m_ids.green), quarter, true);
-    Settle(100);
+    ProcessPendingEvents();
     ASSERT_GE(cmd->GetEditor()->m_count, 1);
     dialog->ReferenceList()->setCurrentIndex(1);
     emit dialog->ReferenceList()->activated(1);
@@ -351,7 +351,7 @@ TEST_F(Dragging, AClickReplacesTheHeldPartAndRecordsWhereItIs) {
 
     // Closing the dialog ends the command and takes the dragger away.
     cmd->GetDialog()->close();
-    Settle(50);
+    WaitUntil([this] { return Manager()->GetNumRunningCmd() == 0; });
     EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
 }
 
@@ -377,7 +377,8 @@ TEST_F(Dragging, MouseDragThroughTheServerRecordsAStartAndAnEndKey) {
     // next frame. Then the head of the X centre changer is gripped.
     const fs::path shots =
         fs::path(QCoreApplication::applicationDirPath().toStdString()).parent_path() / "test-images";
-    Settle(100);
+    WaitUntilShown(cmd->GetDialog());
+    WaitForNextFrame(Viewer());
     QGuiApplication::primaryScreen()->grabWindow(0).save(
         QString::fromStdString((shots / "drag-dialog.png").string()));
     cmd->GetDialog()->move(0, 0);
@@ -400,12 +401,9 @@ TEST_F(Dragging, MouseDragThroughTheServerRecordsAStartAndAnEndKey) {
     args << "mouseup"
          << "1";
     mouse.start(xdotool, args);
-    ASSERT_TRUE(koltatest::WaitUntil([&] {
-        Settle(20);
-        return mouse.state() == QProcess::NotRunning;
-    }));
+    ASSERT_TRUE(koltatest::WaitUntil([&] { return mouse.state() == QProcess::NotRunning; }));
     EXPECT_EQ(mouse.exitCode(), 0);
-    Settle(100);
+    WaitUntil([this] { return Keys(m_ids.redRight) == 2; });
 
     // The instance moved along world x, and the finished drag became two keys.
     const SbVec3f moved = Origin(m_ids.redRight) - SbVec3f(3, 0, 0);

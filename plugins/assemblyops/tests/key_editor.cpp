@@ -83,7 +83,7 @@ protected:
             std::make_unique<CProcessEmluatorKeyEditorDialog>(nullptr, shown, nullptr, owner.GetSafeHwnd());
         editor->resize(900, 200);
         editor->show();
-        Settle(30);
+        WaitUntilShown(editor.get());
         return *editor;
     }
     std::vector<std::string> Texts(QTreeWidgetItem* item) const {
@@ -422,7 +422,7 @@ TEST_F(KeyEditor, EmptyEntryOnlyShowsOrHidesThePane) {
     auto* placeholder = new QWidget;
     pane->setWidget(placeholder);
     window.show();
-    Settle(30);
+    WaitUntilShown(&window);
     for (bool recording : {true, false, true}) {
         api->m_bEnableRec = recording;
         ShowKeyEditor(pane, nullptr, nullptr, nullptr);

@@ -47,7 +47,7 @@ protected:
         m_viewer = std::make_unique<RunningViewer>(
             "assemblyops_key_editor", QStringList{"Kolta", QString::fromStdString(file.string())});
         ASSERT_EQ(m_viewer->status, 0);
-        Settle();
+        WaitUntilDrawn(m_viewer->frame());
         api = CAnimationAPI::GetInstance();
         // Three animations: a fade-in of each part, one after the other.
         for (std::uint32_t id : {m_ids.redLeft, m_ids.redRight, m_ids.green}) {
@@ -71,7 +71,7 @@ protected:
     }
     void KeyEditorMessage(SoKAF_MainDoc* scene) {
         Frame()->GetTarget().SendMessage(WM_FRAME_KEY_EDITOR, reinterpret_cast<WPARAM>(scene), 0);
-        Settle(100);
+        ProcessPendingEvents();
     }
     int TopItems() const { return Editor()->Tree()->topLevelItem(0)->childCount(); }
 
@@ -109,7 +109,8 @@ TEST_F(RunningKeyEditor, DocksWithThreeAnimationsAndIsLookedAt) {
 
     // Looked at: the frame with the editor docked below the view.
     Frame()->resize(1200, 860);
-    Settle(300);
+    WaitUntil([this] { return Frame()->size() == QSize(1200, 860); });
+    ProcessPendingEvents();
     const QRect timeline(editor->Timeline()->mapTo(Frame(), QPoint(0, 0)), editor->Timeline()->size());
     fs::create_directories(KOLTA_SHOT_DIR);
     QImage shot;
@@ -203,7 +204,7 @@ TEST_F(RunningKeyEditor, ASinglePartIsNotRecorded) {
     prompts.clear();
     CCommandMgr* manager = Frame()->GetCommandHost()->GetCommandMgr();
     Frame()->GetCommandHost()->RunCommand(0x6103);
-    Settle(100);
+    ProcessPendingEvents();
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].text, L"打开子件时，不允许录制动画");
     EXPECT_EQ(manager->GetNumRunningCmd(), 0);
@@ -216,7 +217,7 @@ TEST_F(RunningKeyEditor, ASinglePartIsNotRecorded) {
 TEST_F(RunningKeyEditor, CommandEditorEndsWithThePane) {
     CCommandMgr* manager = Frame()->GetCommandHost()->GetCommandMgr();
     ASSERT_EQ(Frame()->GetCommandHost()->RunCommand(0x6103), 1);
-    Settle(100);
+    ProcessPendingEvents();
     CBaseCmdObj* running = nullptr;
     manager->GetRunningCmdByID(0x6103, running);
     auto* cmd = dynamic_cast<CProcessEmluatorKeyEditorCmd*>(running);
@@ -229,7 +230,8 @@ TEST_F(RunningKeyEditor, CommandEditorEndsWithThePane) {
 
     api->m_bEnableRec = true;
     Pane()->close();
-    Settle(200);
+    WaitUntil([manager] { return manager->GetNumRunningCmd() == 0; });
+    ProcessPendingEvents();
     manager->GetRunningCmdByID(0x6103, running);
     EXPECT_EQ(running, nullptr);
     EXPECT_EQ(manager->GetNumRunningCmd(), 0);

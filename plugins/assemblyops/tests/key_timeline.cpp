@@ -239,7 +239,7 @@ TEST_F(Timeline, MoveFrameModeDragsSelectedKeysWithinTheirNeighbours) {
     EXPECT_EQ(rows[0]->GetTimeline().Ticks(), (std::vector<int>{0, 19, 20}));
     control.Release(X(25), Y(0));
     EXPECT_EQ(control.m_selection.selected.Count(), 1u);  // the drag kept the selection
-    Settle(20);
+    WaitUntil([&moves] { return moves == 2; });
     EXPECT_EQ(moves, 2);
 
     // A whole animation moved by its middle never starts before tick 0; its last key stretches it.

@@ -52,7 +52,7 @@ protected:
         bar->Attach();
         bar->SetWindows(main.target.GetSafeHwnd(), editor.target.GetSafeHwnd());
         dialog->show();
-        Settle(50);
+        WaitUntilShown(dialog.get());
     }
     void Fill() {
         manager.AddAnimation(std::move(m_animation));
@@ -112,7 +112,7 @@ TEST_F(PlaybackBar, PlayPauseEndsCommandsAndFollowsThePlayingState) {
     Button(playbackbar::kLoop)->trigger();
     EXPECT_TRUE(manager.m_bLoop);
     EXPECT_TRUE(Button(playbackbar::kLoop)->isChecked());
-    Settle(50);
+    ProcessPendingEvents();
     EXPECT_TRUE(Frame().grab().save(QString::fromStdString(::testing::TempDir() + "playback_bar.png")));
 }
 

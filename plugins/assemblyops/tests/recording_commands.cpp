@@ -68,7 +68,7 @@ protected:
         m_viewer = std::make_unique<RunningViewer>("assemblyops_recording",
                                                    QStringList{"Kolta", QString::fromStdString(file)});
         EXPECT_EQ(m_viewer->status, 0);
-        Settle();
+        if (m_viewer->status == 0) WaitUntilDrawn(m_viewer->frame());
         return *m_viewer;
     }
     SoKAF_MainDoc* Scene() const { return m_viewer->doc()->GetSceneDocument(); }
@@ -85,7 +85,7 @@ protected:
     // Starts the command as its button does and lets posted notifications arrive.
     void Click(UINT id) {
         ASSERT_EQ(m_viewer->frame()->GetCommandHost()->RunCommand(id), 1);
-        Settle(100);
+        ProcessPendingEvents();
     }
     // Animations of the current behaviour manager whose target is one of the instances.
     std::vector<HBhvAnimation*> AnimationsOf(const std::string& interpolator) const {
@@ -115,7 +115,7 @@ protected:
         Manager()->SetCurrentCmdParamValue(
             L"AEManager", SoKAF_Value(static_cast<void*>(CAnimationAPI::GetInstance()->GetAEManager()), ""));
         Manager()->RunCurrentCmd();
-        Settle(100);
+        ProcessPendingEvents();
         return cmd;
     }
     std::string EngineTarget(std::uint32_t plcId) const {
@@ -268,7 +268,7 @@ TEST_F(Recording, FlashCountIsLimitedByTheDuration) {
 
     dialog->CountEdit()->setText("5");
     dialog->accept();
-    Settle(100);
+    WaitUntil([this] { return Manager()->GetNumRunningCmd() == 0; });
     EXPECT_EQ(Prompts().size(), 2u);
     EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
     const std::vector<HBhvAnimation*> flashes = AnimationsOf("Color");
@@ -301,7 +301,7 @@ TEST(RecordingPmi, NoteOfTheTopPrototypeFadesOutUnderItsNodeId) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs the X display";
     RunningViewer running("assemblyops_recording_pmi", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
     ASSERT_EQ(running.status, 0);
-    Settle();
+    WaitUntilDrawn(running.frame());
     SoKAF_MainDoc* scene = running.doc()->GetSceneDocument();
     SoSearchAction search;
     search.setType(SoKAF_FdtKit::getClassTypeId());
@@ -318,7 +318,7 @@ TEST(RecordingPmi, NoteOfTheTopPrototypeFadesOutUnderItsNodeId) {
     scene->select(path);
     ASSERT_EQ(scene->getNumSelected(), 1);
     ASSERT_EQ(running.frame()->GetCommandHost()->RunCommand(kFadeOut), 1);
-    Settle(100);
+    ProcessPendingEvents();
     EXPECT_TRUE(running.process.prompts.empty());
     HBhvBehaviorManager* animation = CAnimationAPI::GetInstance()->GetCurBehaviorManager();
     ASSERT_EQ(animation->GetAnimationList().size(), 1u);

@@ -61,7 +61,7 @@ protected:
 
 TEST_F(SceneRecording, CaptureAllRecordsInstancesThenCameraThenClipPlanes) {
     ASSERT_EQ(m_viewer->frame()->GetCommandHost()->RunCommand(kClipPlaneXY), 1);
-    viewer_test::Settle(100);
+    viewer_test::WaitUntil([this] { return Manager()->GetNumRunningCmd() == 0; });
     std::vector<SoKAF_NodeKit*> planes;
     CGraphOperation::GetAllVisibleClipP(Scene(), planes);
     ASSERT_EQ(planes.size(), 1u);
@@ -185,7 +185,7 @@ TEST_F(SceneRecording, PictureIsPlacedOverTheDraggedRectangleOnce) {
     cmd->Press(300, 250);
     cmd->MoveTo(250, 200);
     cmd->Release(200, 150);
-    viewer_test::Settle(50);
+    viewer_test::WaitUntil([this] { return Manager()->GetNumRunningCmd() == 0; });
     EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
     EXPECT_TRUE(fs::exists(Resources() / "logo.png"));
     HBhvAnimation* shown = Animation()->FindAnimation("IMAGE:assembly_aeres\\logo.png", "Pos");

@@ -97,7 +97,7 @@ TEST_F(ClashCheck, OverlappingBoxesGiveOneResultRow) {
     cmd->GetResultDialog()->OnClickRow(0);
     EXPECT_EQ(Viewer()->getCamera()->getTypeId(), SoOrthographicCamera::getClassTypeId());
     Viewer()->getWidget()->window()->resize(1200, 900);
-    Settle(200);
+    WaitUntil([this] { return Viewer()->getWidget()->window()->size() == QSize(1200, 900); });
     const QImage view = GrabNextFrame(Viewer(), fs::path(KOLTA_SHOT_DIR) / "clash_result.png");
     ASSERT_FALSE(view.isNull());
     // The clash display outlines the shared block in pure red on the boxes' front face; the face of a
@@ -139,7 +139,7 @@ TEST_F(ClashCheck, SeparatedBoxesSayNoClashOnce) {
     CCollisionOptionCmd* cmd = Start();
     ASSERT_NE(cmd, nullptr);
     RunOnAssembly(cmd, 0);
-    Settle(200);
+    ProcessPendingEvents();
     EXPECT_EQ(PromptsSaying(L"没有检测到干涉！"), 1);
     // The empty list is still shown.
     EXPECT_EQ(cmd->GetResultDialog()->List()->topLevelItemCount(), 0);
@@ -185,7 +185,7 @@ TEST_F(ClashCheck, StartAndCancelCyclesEndEveryRun) {
         }
         EXPECT_EQ(m_viewer->frame()->GetPaneText(0), L"就绪");
     }
-    Settle(100);
+    ProcessPendingEvents();
     // Every finished run found the clash; a stopped one says nothing about a clash-free model.
     EXPECT_EQ(PromptsSaying(L"没有检测到干涉！"), 0);
     EXPECT_GT(cancelled, 0);
@@ -222,7 +222,7 @@ TEST_F(ClashCheck, EndingTheCommandDuringARunStopsTheWorkerFirst) {
     EXPECT_TRUE(progress.isNull());
     EXPECT_TRUE(Viewer()->isAutoRedraw());
     EXPECT_EQ(m_viewer->frame()->GetPaneText(0), L"就绪");
-    Settle(200);
+    ProcessPendingEvents();
     EXPECT_EQ(PromptsSaying(L"没有检测到干涉！"), 0);
     EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
 }
@@ -235,7 +235,7 @@ TEST_F(ClashCheck, MemoryGuardWarnsWithoutCallingTheModelClashFree) {
     ASSERT_NE(cmd, nullptr);
     cmd->GetEngine()->SetMemoryProbe([] { return std::uint64_t(0); });
     RunOnAssembly(cmd, 0);
-    Settle(200);
+    ProcessPendingEvents();
     EXPECT_EQ(PromptsSaying(L"剩余内存过少，继续计算系统可能崩溃，计算被中止！"), 1);
     EXPECT_EQ(PromptsSaying(L"没有检测到干涉！"), 0);
 }

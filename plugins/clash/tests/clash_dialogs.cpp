@@ -217,7 +217,7 @@ TEST_F(ClashCheck, DialogsEndTheCommandOnlyWithoutResults) {
     RunOnAssembly(cmd, 0);
     cmd->SendMessage(WM_CLASH_SHOW_OPTIONS);
     cmd->GetOptionDialog()->CloseButton()->click();
-    Settle(100);
+    ProcessPendingEvents();
     EXPECT_EQ(Manager()->GetNumRunningCmd(), 1);
     EXPECT_TRUE(cmd->GetOptionDialog()->isHidden());
     cmd->GetResultDialog()->OnCancel();
@@ -237,7 +237,7 @@ TEST_F(ClashCheck, DialogsEndTheCommandOnlyWithoutResults) {
 TEST_F(ClashCheck, FrameStartWithoutPaneOpensTheResultWindow) {
     Open(Overlapping());
     ASSERT_EQ(m_viewer->frame()->GetCommandHost()->RunCommand(kClashCmd), 1);
-    Settle(100);
+    ProcessPendingEvents();
     auto* cmd = dynamic_cast<CCollisionOptionCmd*>(Manager()->GetCurrentCmd());
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->GetResultDialog(), nullptr);
@@ -257,7 +257,7 @@ TEST_F(ClashCheck, SinglePartIsRefused) {
     m_viewer = std::make_unique<RunningViewer>("clash_dialogs",
                                                QStringList{"Kolta", QString::fromStdString(stl.string())});
     ASSERT_EQ(m_viewer->status, 0);
-    Settle();
+    WaitUntilDrawn(m_viewer->frame(), Viewer());
     ASSERT_NE(Scene()->getActiveComp(), nullptr);
     ASSERT_LE(Scene()->getActiveComp()->getNumEleChildren(), 0);
     ASSERT_NE(Start(), nullptr);

@@ -15,7 +15,7 @@ TEST(AddLeader, WithoutASelectedNoteItEndsAtOnce) {
     ASSERT_TRUE(scene.ok());
     scene.doc()->deselectAll(TRUE);
     ASSERT_NE(scene.Start(24724), nullptr);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(scene.manager().GetNumRunningCmd(), 0);
 }
 

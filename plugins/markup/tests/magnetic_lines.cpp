@@ -47,13 +47,13 @@ void DrawLine(MeasureScene& scene, const SbVec2s& from, const SbVec2s& to) {
     scene.AddParam(L"KoltaCfg_Magneticline_HLColor", SoKAF_Value(0x000000FF, ""));
     ASSERT_NE(scene.Start(24719), nullptr);
     scene.Click(from);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.Move(to);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.Click(to);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.manager().TerminateAllCommand();
-    scene.Process();
+    koltatest::ProcessPendingEvents();
 }
 
 // The magnetic-line nodes under the top prototype's top node, in order.
@@ -140,26 +140,26 @@ TEST(MagneticLines, TheDrawingCommandPreviewsIgnoresARepeatedStartAndKeepsDrawin
     ASSERT_NE(scene.Start(24719), nullptr);
     const int tempBefore = scene.doc()->getNumTempChildren();
     scene.Click(SbVec2s(50, 60));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.Move(SbVec2s(200, 60));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(scene.doc()->getNumTempChildren(), tempBefore + 1) << "the preview follows the pointer";
     // Clicking the start again is ignored: no line, the command still waits for the end.
     scene.Click(SbVec2s(50, 60));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_TRUE(LineNodes(scene).empty());
     scene.Click(SbVec2s(200, 60));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     ASSERT_EQ(LineNodes(scene).size(), 1u);
     // A second line with the same command.
     scene.Click(SbVec2s(50, 100));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.Click(SbVec2s(200, 100));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(LineNodes(scene).size(), 2u);
     EXPECT_EQ(scene.manager().GetNumRunningCmd(), 1);
     scene.manager().TerminateAllCommand();
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(scene.doc()->getNumTempChildren(), tempBefore);
 }
 
@@ -211,7 +211,7 @@ DialogRun EditLine(MeasureScene& scene, const std::vector<QString>& lengths, boo
             ->click();
     });
     scene.Start(24721);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     return run;
 }
 
@@ -279,6 +279,6 @@ TEST(MagneticLines, ThePropertyCommandWithoutASelectionEndsAtOnce) {
     ASSERT_TRUE(scene.ok());
     scene.doc()->deselectAll(TRUE);
     ASSERT_NE(scene.Start(24721), nullptr);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(scene.manager().GetNumRunningCmd(), 0);
 }

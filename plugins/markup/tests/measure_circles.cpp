@@ -69,7 +69,7 @@ TEST(CircleMeasures, RefuseConcentricAndTiltedCirclesAndMeasureTheHoles) {
         EXPECT_EQ(cmd->GetNumPickedPoint(), 0);
         EXPECT_EQ(scene.Filter(), 8);
         scene.SavePicture(c.id == 24727 ? "markup-axis-to-axis.png" : "markup-centre-to-centre.png");
-        scene.Process();
+        koltatest::ProcessPendingEvents();
         ASSERT_EQ(scene.frame().notifies.size(), 1u);
         EXPECT_EQ(scene.frame().notifies[0].code, CMDN_PMI_CREATED);
 

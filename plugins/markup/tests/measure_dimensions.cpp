@@ -93,7 +93,7 @@ TEST(CircleDimensions, DiameterRadiusAndArcLengthOfAPickedCircle) {
                           : c.id == 24708        ? "markup-radius.png"
                           : c.circle.sweep < 360 ? "markup-arc-length.png"
                                                  : "markup-circle-length.png");
-        scene.Process();
+        koltatest::ProcessPendingEvents();
         ASSERT_EQ(scene.frame().notifies.size(), 1u);
         EXPECT_EQ(scene.frame().notifies[0].code, CMDN_PMI_CREATED);
         EXPECT_EQ(scene.frame().notifies[0].idFrom, pmi->GetNode()->GetID());

@@ -64,7 +64,7 @@ TEST(FaceToFaceMeasure, RefusesCurvedTiltedAndCoplanarFaces) {
     EXPECT_EQ(cmd->GetNumPickedPoint(), 0);
     EXPECT_EQ(scene.Filter(), 16);
     scene.SavePicture("markup-face-to-face.png");
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     ASSERT_EQ(scene.frame().notifies.size(), 1u);
     EXPECT_EQ(scene.frame().notifies[0].code, CMDN_PMI_CREATED);
 }

@@ -82,7 +82,7 @@ TEST(LineToLineMeasure, MeasuresBetweenParallelEdgesAndRefusesOthers) {
     EXPECT_EQ(cmd->GetNumPickedPoint(), 0);
     EXPECT_EQ(scene.Filter(), 8);
     scene.SavePicture("markup-line-to-line.png");
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     ASSERT_EQ(scene.frame().notifies.size(), 1u);
     EXPECT_EQ(scene.frame().notifies[0].code, CMDN_PMI_CREATED);
     EXPECT_EQ(scene.frame().notifies[0].idFrom, pmis[0]->GetNode()->GetID());

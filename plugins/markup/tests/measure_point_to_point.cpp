@@ -127,7 +127,7 @@ TEST(PointToPointMeasure, SnappedPicksMakeAMeasurementLinkedToTheEdges) {
     EXPECT_EQ(scene.Filter(), 1) << "the filter of before the command";
     EXPECT_EQ(scene.doc()->getNumMarker(), 0);
     EXPECT_EQ(root->getNumChildNodeKit(), children + 1) << "the preview node is gone, the measurement stays";
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     ASSERT_EQ(scene.frame().notifies.size(), 1u);
     EXPECT_EQ(scene.frame().notifies[0].code, CMDN_PMI_CREATED);
     EXPECT_EQ(scene.frame().notifies[0].idFrom, nodeId);
@@ -195,7 +195,7 @@ TEST(PointToPointMeasure, MultiPointKeepsTheFirstPoint) {
     EXPECT_EQ(pmis[1]->GetNode()->GetNodeConnectorNum(), 2u);
     const SubEntity first = pmis[1]->GetNode()->GetNodeConnectorByIndex(0)->GetSubEntity()[0];
     EXPECT_NEAR(first.point.x, -h, 0.1f) << "measured from A again";
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(scene.frame().notifies.size(), 2u);
 }
 
@@ -234,7 +234,7 @@ TEST(PointToPointMeasure, RightButtonResetsAtEveryStage) {
         EXPECT_EQ(scene.Filter(), 28);
     }
     EXPECT_TRUE(scene.Pmis().empty());
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_TRUE(scene.frame().notifies.empty());
 }
 
@@ -275,7 +275,7 @@ TEST(PointMarker, RecordsPointsAndTellsItsParent) {
     EXPECT_EQ(marker.GetNumPoints(), 3);
     EXPECT_EQ(marker.GetMarkerSet()->numPoints.getValue(), 2) << "the count before the last addition";
     EXPECT_EQ(marker.GetMarkerSet()->markerIndex[0], 61);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(told, (std::vector<WPARAM>{1, 1, 1}));
 }
 

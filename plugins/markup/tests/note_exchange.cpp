@@ -139,7 +139,7 @@ struct ExchangeScene {
                 if (removeAfterChoice) fs::remove(chosen);
             });
         ASSERT_NE(scene.Start(id), nullptr);
-        scene.Process();
+        koltatest::ProcessPendingEvents();
     }
     bool Saw(int code) {
         for (const auto& n : scene.frame().notifies)

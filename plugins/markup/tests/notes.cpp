@@ -76,7 +76,7 @@ TEST(NoteCommand, TwoClicksMakeANoteWithALeaderInTheModel) {
     ASSERT_FALSE(cmd->Dialog()->isVisible());
 
     scene.Click(kAnchorAt);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_TRUE(cmd->Dialog()->isVisible()) << "the first click opens the dialog";
     scene.Click(SbVec2s(300, 300));
     EXPECT_TRUE(cmd->Dialog()->isVisible()) << "clicks are ignored while it is open";
@@ -84,13 +84,13 @@ TEST(NoteCommand, TwoClicksMakeANoteWithALeaderInTheModel) {
     TypeNote(cmd, QStringLiteral(""));
     EXPECT_TRUE(cmd->Dialog()->isVisible()) << "an empty text keeps it open";
     TypeNote(cmd, QStringLiteral("第一行\n\n第三行\n\n"));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_FALSE(cmd->Dialog()->isVisible());
     scene.Move(SbVec2s(150, 330));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     ASSERT_NE(scene.PreviewKit(), nullptr);
     scene.Click(SbVec2s(150, 330));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
 
     const std::vector<Mox_PMI*> pmis = scene.Pmis();
     ASSERT_EQ(pmis.size(), before + 1);
@@ -115,12 +115,12 @@ TEST(NoteCommand, FixedNoteRecordsItsScreenPositionWhateverTheLocale) {
     ASSERT_NE(cmd, nullptr);
     scene.Click(kAnchorAt);
     TypeNote(cmd, QStringLiteral("fixed"), true);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     const SbVec2s size = ViewSize(scene);
     const SbVec2s at(short(size[0] / 4), short(size[1] * 3 / 4));
     scene.Move(at);
     scene.Click(at);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     Mox_PMI* note = scene.Pmis().back();
     ASSERT_EQ(note->GetType(), MoxPMINote);
     EXPECT_TRUE(note->GetLeaders().empty()) << "fixed on the screen unchecks the leader";
@@ -151,10 +151,10 @@ TEST(NoteCommand, UserNoteStaysOutOfTheModelWithCreatorLineAndMetadata) {
     scene.Click(kAnchorAt);
     EXPECT_EQ(cmd->Dialog()->windowTitle(), QStringLiteral("用户批注"));
     TypeNote(cmd, QStringLiteral("请复核"));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.Move(SbVec2s(150, 400));
     scene.Click(SbVec2s(150, 400));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(scene.Pmis().size(), before) << "the model gains nothing";
     ASSERT_EQ(root->getNumChildNodeKit(), children + 1);
     ASSERT_FALSE(scene.frame().notifies.empty());
@@ -187,13 +187,13 @@ TEST(NoteCommand, RightClickDiscardsTheAnchor) {
     const std::size_t before = scene.Pmis().size();
     scene.Click(kAnchorAt);
     TypeNote(cmd, QStringLiteral("x"));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.Move(SbVec2s(200, 200));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.RightClick(SbVec2s(200, 200));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.Click(SbVec2s(200, 200));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(scene.Pmis().size(), before) << "the right click discarded the anchor";
     EXPECT_TRUE(cmd->Dialog()->isVisible()) << "and the next click starts a new note";
 }
@@ -208,13 +208,13 @@ SoKAF_FdtKit* MakeUserNote(MeasureScene& scene, const QString& text) {
     if (!cmd) return nullptr;
     scene.Click(kAnchorAt);
     TypeNote(cmd, text);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.Move(SbVec2s(150, 330));
     scene.Click(SbVec2s(150, 330));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     // The dialog's cancel button ends the command.
     cmd->Dialog()->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     SoKAF_NodeKit* root = scene.doc()->getTopPrototype()->getRootNode();
     return MeasurePmiKit(root->getChildNodeKit(root->getNumChildNodeKit() - 1));
 }

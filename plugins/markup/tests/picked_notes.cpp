@@ -42,15 +42,15 @@ Mox_PMI* MakeNote(MeasureScene& scene, const QString& text, const SbVec2s& textA
     auto* cmd = dynamic_cast<NoteCmd*>(scene.Start(24711));
     if (!cmd) return nullptr;
     scene.Click(kAnchor);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     cmd->Dialog()->findChild<QPlainTextEdit*>(QStringLiteral("text"))->setPlainText(text);
     cmd->Dialog()->findChild<QPushButton*>(QStringLiteral("ok"))->click();
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.Move(textAt);
     scene.Click(textAt);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.manager().TerminateAllCommand();
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     return scene.Pmis().empty() ? nullptr : scene.Pmis().back();
 }
 
@@ -111,12 +111,12 @@ TEST(PickedNotes, ThePickedNoteIsEditedAndGetsAnotherLeader) {
     // Add leader: the new leader follows the pointer and a click files it.
     ASSERT_NE(PickPmi(scene, kTextAt), nullptr);
     ASSERT_NE(scene.Start(24724), nullptr);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(scene.manager().GetNumRunningCmd(), 1) << "a picked note keeps the command running";
     scene.Move(SbVec2s(300, 80));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.Click(SbVec2s(300, 80));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(note->GetLeaders().size(), 2u);
     EXPECT_EQ(scene.manager().GetNumRunningCmd(), 0);
     scene.SavePicture("picked_note_two_leaders.png");
@@ -128,11 +128,11 @@ TEST(PickedNotes, ANewNoteAttachesToTheMagneticLineItCrosses) {
     // A line across the view through the text position of the first note.
     ASSERT_NE(scene.Start(24719), nullptr);
     scene.Click(SbVec2s(10, kTextAt[1]));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.Click(SbVec2s(390, kTextAt[1]));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.manager().TerminateAllCommand();
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     std::vector<SoKAF_EntityKit*> lines;
     CGraphOperation::GetAllMagneticLineKit(scene.doc()->getTopPrototype()->getRootNode(), lines);
     ASSERT_EQ(lines.size(), 1u);

@@ -99,7 +99,7 @@ TEST(Seals, TheSealPickedOnTheRibbonIsPlacedAtTheClickAndTheCommandEnds) {
         ASSERT_NE(scene.Start(24716), nullptr);
         // The lower left corner of the view.
         scene.Click(SbVec2s(0, 0));
-        scene.Process();
+        koltatest::ProcessPendingEvents();
         const std::vector<Mox_PMI*> pictures = Pictures(scene);
         ASSERT_FALSE(pictures.empty());
         Mox_PMI* pmi = pictures.back();
@@ -120,7 +120,7 @@ TEST(Seals, TheSealPickedOnTheRibbonIsPlacedAtTheClickAndTheCommandEnds) {
     scene.AddParam(L"SealIndex", SoKAF_Value(7, ""));
     ASSERT_NE(scene.Start(24716), nullptr);
     scene.Click(SbVec2s(100, 100));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(Pictures(scene).size(), before);
     EXPECT_EQ(scene.manager().GetNumRunningCmd(), 0);
 }
@@ -144,14 +144,14 @@ TEST(Seals, WithoutARibbonChoiceTheCommandsOwnGalleryChoosesTheSeal) {
 
     // Clicks in the view wait for a choice.
     scene.Click(SbVec2s(100, 100));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_TRUE(Pictures(scene).empty());
     emit list->itemPressed(list->item(0));
     dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(cmd->GetSealIndex(), 0);
     scene.Click(SbVec2s(200, 100));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     ASSERT_EQ(Pictures(scene).size(), 1u);
     EXPECT_EQ(Pictures(scene)[0]->GetName(), L"图章:Wide");
     EXPECT_FLOAT_EQ(Pictures(scene)[0]->GetPictureByIndex(0)->GetLocation().x,
@@ -171,15 +171,15 @@ TEST(Seals, WithoutARibbonChoiceTheCommandsOwnGalleryChoosesTheSeal) {
     cmd = dynamic_cast<CInsertSealCmd*>(scene.Start(24716));
     ASSERT_NE(cmd, nullptr);
     cmd->GetDialog()->findChild<QPushButton*>(QStringLiteral("ok"))->click();
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     scene.Click(SbVec2s(100, 100));
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(Pictures(scene).size(), 1u);
     EXPECT_EQ(scene.manager().GetNumRunningCmd(), 1);
     scene.manager().TerminateAllCommand();
     cmd = dynamic_cast<CInsertSealCmd*>(scene.Start(24716));
     ASSERT_NE(cmd, nullptr);
     cmd->GetDialog()->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     EXPECT_EQ(scene.manager().GetNumRunningCmd(), 0);
 }

@@ -62,7 +62,7 @@ void Pick(MeasureScene& scene, CBaseCmdObj* cmd, SoKAF_FdtKit* kit) {
     path->ref();
     cmd->SelectionPathCB(path);
     path->unref();
-    scene.Process();
+    koltatest::ProcessPendingEvents();
 }
 
 std::vector<std::wstring> Texts(SoKAF_FdtKit* kit) {

@@ -64,7 +64,7 @@ protected:
             "sectionplanes_commands",
             QStringList{"Kolta", QString::fromStdString((m_home.path() / "assembly.kaf").string())});
         ASSERT_EQ(m_viewer->status, 0);
-        Settle();
+        WaitUntilDrawn(m_viewer->frame());
     }
     void TearDown() override { m_viewer.reset(); }
 
@@ -155,7 +155,7 @@ TEST_F(ClipPlanes, MainPlanesAddAClipViewAndAKitAndEnd) {
     int made = 0;
     for (const Case& c : cases) {
         ASSERT_EQ(m_viewer->frame()->GetCommandHost()->RunCommand(c.id), 1);
-        Settle(100);
+        WaitUntil([this] { return Manager()->GetNumRunningCmd() == 0; });
         ++made;
         EXPECT_EQ(Manager()->GetNumRunningCmd(), 0) << c.id;
         const std::vector<Mox_View*> views = ClipViews();
@@ -190,9 +190,9 @@ TEST_F(ClipPlanes, MainPlanesAddAClipViewAndAKitAndEnd) {
 
 TEST_F(ClipPlanes, ReplacingOptionLeavesOnlyTheNewPlaneVisible) {
     for (UINT id : {24961u, 24962u}) Start(id, 0);
-    Settle(100);
+    ProcessPendingEvents();
     Start(24963, 1);
-    Settle(100);
+    ProcessPendingEvents();
     const std::vector<SoKAF_NodeKit*> kits = ClipKits();
     ASSERT_EQ(kits.size(), 3u);
     EXPECT_FALSE(kits[0]->getVisibleFlg());
@@ -214,7 +214,7 @@ TEST_F(ClipPlanes, ThreePointsRestartOnCollinearPicksThenMakeThePlane) {
     cmd->PickPoint(SbVec3f(1, 0.0005f, 0));
     EXPECT_EQ(cmd->GetPickCount(), 2);
     cmd->PickPoint(SbVec3f(2, 0, 0));
-    Settle(100);
+    ProcessPendingEvents();
     ASSERT_EQ(Prompts().size(), 1u);
     EXPECT_EQ(Prompts()[0].text, SectionPlanesText(IDS_COLLINEAR_POINTS));
     EXPECT_TRUE(ClipViews().empty());
@@ -225,7 +225,7 @@ TEST_F(ClipPlanes, ThreePointsRestartOnCollinearPicksThenMakeThePlane) {
     cmd->PickPoint(SbVec3f(0, 0, 1));
     cmd->PickPoint(SbVec3f(1, 0, 1));
     cmd->PickPoint(SbVec3f(0, 1, 1));
-    Settle(100);
+    WaitUntil([this] { return Manager()->GetNumRunningCmd() == 0; });
     EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
     ASSERT_EQ(ClipViews().size(), 1u);
     auto* plane = dynamic_cast<Mox_PlaneSurface*>(ClipViews()[0]->GetAllClippingPlan()[0]);
@@ -263,7 +263,7 @@ TEST_F(ClipPlanes, FacePickPlacesThePlaneJustOffTheFaceInWorldCoordinates) {
 
     // A face without analytic attribute is refused with a message; the command waits.
     EXPECT_EQ(cmd->SelectioningCB(point), 1);
-    Settle(100);
+    ProcessPendingEvents();
     ASSERT_EQ(Prompts().size(), 1u);
     EXPECT_EQ(Prompts()[0].text, SectionPlanesText(IDS_NO_FACE_ATTRIBUTE));
     EXPECT_TRUE(ClipViews().empty());
@@ -274,7 +274,7 @@ TEST_F(ClipPlanes, FacePickPlacesThePlaneJustOffTheFaceInWorldCoordinates) {
     plane->SetOrigin(MOX_PNT32{0, 0, 1});  // the part's own coordinates
     face->SetGeoAttr(plane);
     EXPECT_EQ(cmd->SelectioningCB(point), 0);
-    Settle(100);
+    WaitUntil([this] { return Manager()->GetNumRunningCmd() == 0; });
     EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
     ASSERT_EQ(ClipViews().size(), 1u);
     auto* surface = dynamic_cast<Mox_PlaneSurface*>(ClipViews()[0]->GetAllClippingPlan()[0]);
@@ -330,7 +330,7 @@ QPoint PixelOf(View3DInventorViewer* viewer, const SbVec3f& point) {
 // Seen from the side the plane takes away, the cut is open without capping and filled with it.
 TEST_F(ClipPlanes, YzPlaneCutsTheAssemblyAndCapsTheSection) {
     ASSERT_EQ(m_viewer->frame()->GetCommandHost()->RunCommand(24963), 1);
-    Settle(100);
+    ProcessPendingEvents();
     ASSERT_EQ(ClipKits().size(), 1u);
     auto* display = static_cast<SoKAF_ModelDisplay*>(ClipKits()[0]->getNodeEnt());
     display->setClipPlaneCutting(true);

@@ -60,7 +60,7 @@ protected:
             "sectionplanes_switches",
             QStringList{"Kolta", QString::fromStdString((m_home.path() / "assembly.kaf").string())});
         ASSERT_EQ(m_viewer->status, 0);
-        Settle();
+        WaitUntilDrawn(m_viewer->frame());
     }
     void TearDown() override { m_viewer.reset(); }
 
@@ -82,7 +82,7 @@ protected:
         Manager()->RunCurrentCmd();
         const bool made = cmd->CreateClipPlane(point, normal);
         Manager()->TerminateAllCommand();
-        Settle(50);
+        ProcessPendingEvents();
         if (!made) return nullptr;
         std::vector<SoKAF_NodeKit*> kits;
         CGraphOperation::GetAllClipPlaneKit(Root(), kits);
@@ -100,7 +100,7 @@ protected:
     // Runs the command through the frame's host and lets it end.
     void Run(UINT id) {
         ASSERT_EQ(Host()->RunCommand(id), 1) << id;
-        Settle(100);
+        ProcessPendingEvents();
     }
     // Selects the instances (by placement ID) as the model tree does.
     void SelectParts(const std::vector<std::uint32_t>& ids) {
@@ -392,7 +392,7 @@ TEST_F(ClipPlaneSwitches, RelatedViewLinksPlanesAndLinesToANewOrGivenView) {
     Manager()->SetCurrentCmdParamValue(L"ModelRoot", SoKAF_Value(static_cast<SoNode*>(Scene()), ""));
     Manager()->SetCurrentCmdParamValue(L"ModelDisplay", SoKAF_Value(static_cast<SoNode*>(target), ""));
     Manager()->RunCurrentCmd();
-    Settle(100);
+    ProcessPendingEvents();
     EXPECT_EQ(Proto()->GetViewNum(), before + 2);  // only the second plane's view
     targets.clear();
     for (Mox_NodeConnector* c : view->GetNodeConnector()) targets.push_back(c->GetLinkNode());

@@ -120,7 +120,7 @@ protected:
         m_viewer = std::make_unique<RunningViewer>(
             "utility_save_as", QStringList{"Kolta", QString::fromStdString(m_model.string())});
         ASSERT_EQ(m_viewer->status, 0);
-        Settle();
+        WaitUntilDrawn(m_viewer->frame());
     }
 
     SoKAF_MainDoc* Scene() const { return m_viewer->doc()->GetSceneDocument(); }
@@ -143,7 +143,7 @@ protected:
     int SaveAsWith(const fs::path& answer) {
         FileDialogAnswer dialog(answer);
         EXPECT_EQ(Host()->RunCommand(kSaveAs), 1);
-        Settle(100);
+        WaitUntil([this] { return Host()->GetCommandMgr()->GetNumRunningCmd() == 0; });
         EXPECT_FALSE(dialog.stuck);
         EXPECT_TRUE(dialog.unexpected.isEmpty()) << dialog.unexpected.join(' ').toStdString();
         EXPECT_EQ(Host()->GetCommandMgr()->GetNumRunningCmd(), 0);

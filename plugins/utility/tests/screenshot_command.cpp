@@ -71,7 +71,7 @@ protected:
             "utility_screenshot",
             QStringList{"Kolta", QString::fromStdString((m_home.path() / "assembly.kaf").string())});
         ASSERT_EQ(m_viewer->status, 0);
-        Settle();
+        WaitUntilDrawn(m_viewer->frame());
     }
     void TearDown() override { m_viewer.reset(); }
 
@@ -93,7 +93,7 @@ protected:
         poll.start();
         ASSERT_EQ(Host()->RunCommand(25473), 1);
         poll.stop();
-        Settle(100);
+        WaitUntil([this] { return Host()->GetCommandMgr()->GetNumRunningCmd() == 0; });
         EXPECT_TRUE(driven);
         EXPECT_EQ(Host()->GetCommandMgr()->GetNumRunningCmd(), 0);
     }

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDBusPendingCall>
-#include <QElapsedTimer>
-#include <QEventLoop>
+
+#include "KoltaTestWait.h"
 
 namespace viewer_test {
 
@@ -20,10 +20,7 @@ QDBusMessage BusClient::Send(const QString& service, const QString& path, const 
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, member);
     call.setArguments(args);
     QDBusPendingCall pending = m_connection.asyncCall(call, 60000);
-    QElapsedTimer timer;
-    timer.start();
-    while (!pending.isFinished() && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    koltatest::WaitUntil([&pending] { return pending.isFinished(); }, 60000);
     return pending.reply();
 }
 

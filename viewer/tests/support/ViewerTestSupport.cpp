@@ -2,18 +2,19 @@
 
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/nodes/SoCamera.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include "CGraphOperation.h"
+#include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "KoltaTestWait.h"
 #include "View3DInventorViewer.h"
@@ -169,8 +171,8 @@ std::filesystem::path OcctSample(std::initializer_list<const char*> names) {
     return {};
 }
 
-QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::path& file, int settleMs) {
-    Settle(settleMs);
+QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::path& file) {
+    koltatest::ProcessPendingEvents();
     QWidget* gl = viewer->getGLWidget();
     const QPoint at = gl->mapToGlobal(QPoint(0, 0));
     QImage image = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();
@@ -181,13 +183,50 @@ QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::pa
     return image;
 }
 
-QImage GrabNextFrame(View3DInventorViewer* viewer, const std::filesystem::path& file) {
+bool WaitForNextFrame(View3DInventorViewer* viewer) {
     bool drawn = false;
     viewer->setFrameDrawnCallback([&drawn](const SbVec2s&) { drawn = true; });
     viewer->scheduleRedraw();
-    koltatest::WaitUntil([&drawn] { return drawn; });
+    const bool ok = koltatest::WaitUntil([&drawn] { return drawn; });
     viewer->setFrameDrawnCallback({});
-    return GrabViewerPicture(viewer, file, 50);
+    return ok;
+}
+
+bool WaitForStandardView(View3DInventorViewer* viewer, UINT command) {
+    SbRotation orientation;
+    int viewId = 0;
+    UINT nameId = 0;
+    if (!CKoltaView::StandardViewOf(command, orientation, viewId, nameId)) return false;
+    // q and -q turn alike.
+    const SbVec4f q = orientation.getValue();
+    const SbRotation opposite(-q[0], -q[1], -q[2], -q[3]);
+    return koltatest::WaitUntil([viewer, orientation, opposite] {
+               if (!viewer->getCamera()) return false;
+               const SbRotation now = viewer->getCamera()->orientation.getValue();
+               return now.equals(orientation, 1e-4f) || now.equals(opposite, 1e-4f);
+           }) &&
+           WaitForNextFrame(viewer);
+}
+
+bool WaitUntilShown(QWidget* window) {
+    return koltatest::WaitUntil([window] {
+        const QWindow* handle = window->window()->windowHandle();
+        return window->isVisible() && handle && handle->isExposed();
+    });
+}
+
+bool WaitUntilDrawn(QWidget* window, View3DInventorViewer* viewer) {
+    return WaitUntilShown(window) && WaitForNextFrame(viewer);
+}
+
+bool WaitUntilDrawn(CMainFrame* frame) {
+    QWidget* window = frame;
+    return frame->GetActiveView() && WaitUntilDrawn(window, frame->GetActiveView()->GetViewer());
+}
+
+QImage GrabNextFrame(View3DInventorViewer* viewer, const std::filesystem::path& file) {
+    WaitForNextFrame(viewer);
+    return GrabViewerPicture(viewer, file);
 }
 
 int SelectInstances(SoKAF_MainDoc* scene, std::initializer_list<std::uint32_t> plcIds) {
@@ -205,12 +244,6 @@ int SelectInstances(SoKAF_MainDoc* scene, std::initializer_list<std::uint32_t> p
 
 int ColourDistance(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-}
-
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 RunningViewer::RunningViewer(const char* name, const QStringList& arguments) : process(name) {

@@ -14,6 +14,7 @@
 
 #include "CKoltaApp.h"
 #include "KoltaPrompt.h"
+#include "KoltaTestWait.h"
 
 class CKoltaDoc;
 class SoKAF_MainDoc;
@@ -71,8 +72,22 @@ QApplication& OffscreenApp();
 // make 3-D views.
 void DisplayApp(const char* name);
 
-// Lets the event loop run for that many milliseconds (layout, drawing, posted messages).
-void Settle(int ms = 200);
+// Handles the events already waiting: posted messages, zero timers (see KoltaTestWait.h).
+using koltatest::ProcessPendingEvents;
+using koltatest::WaitUntil;
+
+// True once the window (a top-level one, or the one a widget is in) is shown and exposed.
+bool WaitUntilShown(QWidget* window);
+// True once the viewer has drawn a frame after this call (it is asked for one).
+bool WaitForNextFrame(View3DInventorViewer* viewer);
+// True once the camera looks along the standard view of that command (32782 to 32790; the view
+// may fly there) and the viewer has drawn a frame after.
+bool WaitForStandardView(View3DInventorViewer* viewer, UINT command);
+// True once the window is on the screen (shown and exposed) and the viewer has drawn a frame
+// after this call: what a test of the running viewer waits for before it looks or clicks.
+bool WaitUntilDrawn(QWidget* window, View3DInventorViewer* viewer);
+// The same for the main frame and the viewer of its active view.
+bool WaitUntilDrawn(CMainFrame* frame);
 
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
@@ -82,9 +97,9 @@ bool HaveDisplay();
 std::filesystem::path OcctSample(std::initializer_list<const char*> names);
 
 // The viewer's drawing as the screen shows it, drawn by the program itself (a render here would
-// hide a change the viewer never redraws), after the events of settleMs; saved as file (its
-// folder made) when one is given.
-QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::path& file, int settleMs = 300);
+// hide a change the viewer never redraws), once the events already waiting are handled; saved as
+// file (its folder made) when one is given.
+QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::path& file);
 // The same once the viewer has drawn a frame after this call (it is asked for one): for a scene
 // just changed, whatever the machine's load.
 QImage GrabNextFrame(View3DInventorViewer* viewer, const std::filesystem::path& file);

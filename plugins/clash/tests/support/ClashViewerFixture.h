@@ -110,7 +110,7 @@ protected:
             main->SetPaneText(0, text);
             return 0;
         });
-        Settle();
+        WaitUntilDrawn(m_viewer->frame(), Viewer());
     }
     void TearDown() override { m_viewer.reset(); }
 
@@ -144,7 +144,7 @@ protected:
         const int runs = cmd->GetHandledRuns();
         options->OKButton()->click();
         ASSERT_TRUE(WaitUntil([&] { return cmd->GetHandledRuns() == runs + 1; }));
-        Settle(50);
+        ProcessPendingEvents();
     }
 
     TempHome m_home;

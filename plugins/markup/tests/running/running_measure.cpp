@@ -42,7 +42,7 @@ void Mouse(View3DInventorViewer* viewer, QEvent::Type type, QPoint at, Qt::Mouse
     const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
     QMouseEvent event(type, at, gl->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(gl, &event);
-    Settle(30);
+    ProcessPendingEvents();
 }
 
 void Click(View3DInventorViewer* viewer, QPoint at) {
@@ -74,7 +74,7 @@ QPoint ModelPixel(View3DInventorViewer* viewer, bool fromTop) {
 }
 
 QImage Picture(View3DInventorViewer* viewer, const char* shot) {
-    Settle(300);
+    WaitForNextFrame(viewer);
     QWidget* gl = viewer->getGLWidget();
     const QPoint at = gl->mapToGlobal(QPoint(0, 0));
     QImage image = gl->screen()->grabWindow(0, at.x(), at.y(), gl->width(), gl->height()).toImage();
@@ -97,7 +97,8 @@ TEST(RunningMeasure, TheDistanceButtonMeasuresBetweenTwoParts) {
     ASSERT_NE(top, nullptr);
     const std::size_t before = top->GetPMI().size();
     ASSERT_TRUE(view->OnCommand(32784));  // axonometric
-    Settle(300);
+    WaitUntilShown(frame);
+    WaitForStandardView(viewer, 32784);
 
     // The plug-in is loaded: the button is live and starts the command.
     frame->OnIdleUpdate();
@@ -105,7 +106,7 @@ TEST(RunningMeasure, TheDistanceButtonMeasuresBetweenTwoParts) {
     ASSERT_NE(distance, nullptr);
     ASSERT_TRUE(distance->isEnabled());
     distance->click();
-    Settle(50);
+    ProcessPendingEvents();
     CBaseCmdObj* cmd = frame->GetCommandHost()->GetCommandMgr()->GetCurrentCmd();
     ASSERT_NE(cmd, nullptr);
     EXPECT_STREQ(cmd->GetRuntimeClass()->ClassName(), "CMeasureDistanceCmd");
@@ -149,7 +150,7 @@ TEST(RunningMeasure, TheDistanceButtonMeasuresBetweenTwoParts) {
 
     // Clicked again, the button ends the command and the earlier filter returns.
     distance->click();
-    Settle(50);
+    ProcessPendingEvents();
     EXPECT_EQ(frame->GetCommandHost()->GetCommandMgr()->GetCurrentCmd(), nullptr);
     EXPECT_NE(scene->getKAFState()->getSelectionFilterType(), 28);
     EXPECT_EQ(top->GetPMI().size(), before + 1);
@@ -167,13 +168,14 @@ TEST(RunningMeasure, TheSerialNumberButtonNumbersThePartsInTurn) {
     View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
     Mox_ProtoType* top = doc->GetSceneDocument()->getTopPrototype()->getMoxProto();
     ASSERT_TRUE(frame->GetActiveView()->OnCommand(32784));  // axonometric
-    Settle(300);
+    WaitUntilShown(frame);
+    WaitForStandardView(viewer, 32784);
     frame->OnIdleUpdate();
     QToolButton* button = frame->GetRibbon()->FindButton(24720);
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled());
     button->click();
-    Settle(50);
+    ProcessPendingEvents();
     const QPoint parts[] = {ModelPixel(viewer, true), ModelPixel(viewer, false)};
     const QPoint places[] = {QPoint(40, 40), QPoint(60, 300)};
     std::vector<std::wstring> numbers;
@@ -195,7 +197,7 @@ TEST(RunningMeasure, TheSerialNumberButtonNumbersThePartsInTurn) {
     EXPECT_EQ(numbers, (std::vector<std::wstring>{L"1", L"2"}));
     Picture(viewer, "running-balloons.png");
     button->click();
-    Settle(50);
+    ProcessPendingEvents();
 }
 
 }  // namespace

@@ -378,14 +378,6 @@ void MeasureScene::RightClick(const SbVec2s& at) {
     Release(SoMouseButtonEvent::BUTTON2, at);
 }
 
-void MeasureScene::Process(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    } while (timer.elapsed() < ms);
-}
-
 void MeasureScene::SavePicture(const char* name) {
     const std::filesystem::path folder = std::filesystem::path(PluginFolder()).parent_path() / "test-images";
     std::filesystem::create_directories(folder);
@@ -440,7 +432,7 @@ QString EditNote(MeasureScene& scene, const QString& text, bool ok) {
         dialog->findChild<QPushButton*>(ok ? QStringLiteral("ok") : QStringLiteral("cancel"))->click();
     });
     scene.Start(24714);
-    scene.Process();
+    koltatest::ProcessPendingEvents();
     return shown;
 }
 

@@ -20,6 +20,7 @@
 
 #include "CMessageTarget.h"
 #include "KoltaTestBytes.h"
+#include "KoltaTestWait.h"
 #include "core/SoKAF_Value.h"
 #include "support/ViewerHarness.h"
 
@@ -104,8 +105,6 @@ public:
     // test points; 0 for the viewer's.
     void SetPickRadius(float pixels) { m_pickRadius = pixels; }
     void RightClick(const SbVec2s& at);
-    // Lets posted messages arrive.
-    void Process(int ms = 20);
     // Draws the view and writes it into the build's test-images folder.
     void SavePicture(const char* name);
     // The PMIs the prototype's top node holds.
