@@ -38,7 +38,7 @@ protected:
     CProcessEmluatorKeyEditorDialog* OpenEditor() {
         CAnimationAPI::GetInstance()->m_bEnableRec = true;
         m_viewer->frame()->GetTarget().SendMessage(WM_FRAME_KEY_EDITOR, reinterpret_cast<WPARAM>(Scene()), 0);
-        viewer_test::Settle(100);
+        viewer_test::ProcessPendingEvents();
         QDockWidget* pane = m_viewer->frame()->GetPane(IDW_KEY_EDITOR_PANE);
         return pane ? dynamic_cast<CProcessEmluatorKeyEditorDialog*>(pane->widget()) : nullptr;
     }
@@ -71,7 +71,8 @@ TEST_F(RunningKeyEdit, RowMenuOnScreenMirrorsTheRow) {
     CProcessEmluatorKeyEditorDialog* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
     m_viewer->frame()->resize(1200, 860);
-    viewer_test::Settle(300);
+    viewer_test::WaitUntil([this] { return m_viewer->frame()->size() == QSize(1200, 860); });
+    viewer_test::WaitUntilDrawn(m_viewer->frame());
     CKeyEditorStatic* timeline = editor->Timeline();
     ASSERT_GE(timeline->m_rows.Count(), 2u);
     HBhvAnimation* first = timeline->m_rows[0];
@@ -106,7 +107,7 @@ TEST_F(RunningKeyEdit, RowMenuOnScreenMirrorsTheRow) {
     ASSERT_EQ(first->GetTimeline().GetTimelineArrayLength(), 4);
     EXPECT_EQ(first->GetTimeline().Ticks()[2], ticks[1] + 1);
     EXPECT_EQ(timeline->m_selection.selected.Count(), 0u);
-    viewer_test::Settle(200);
+    viewer_test::WaitUntilDrawn(m_viewer->frame());
     EXPECT_FALSE(White(Shot("key-editor-mirrored.png"), probe));
 }
 
@@ -114,7 +115,7 @@ TEST_F(RunningKeyEdit, RowMenuOnScreenMirrorsTheRow) {
 // plane is hidden.
 TEST_F(RunningKeyEdit, DeletingAClipPlaneAnimationTakesOnlyItsPlane) {
     ASSERT_EQ(m_viewer->frame()->GetCommandHost()->RunCommand(kClipPlaneXY), 1);
-    viewer_test::Settle(100);
+    viewer_test::ProcessPendingEvents();
     std::vector<SoKAF_NodeKit*> planes;
     CGraphOperation::GetAllVisibleClipP(Scene(), planes);
     ASSERT_EQ(planes.size(), 1u);
@@ -184,7 +185,8 @@ TEST_F(RunningKeyEdit, DeleteFromTheCommandsOwnEditorEndsItSafely) {
     QAction* button = editor->Button(keyeditor::kDelete);
     ASSERT_TRUE(button->isEnabled());
     button->trigger();
-    viewer_test::Settle(100);
+    viewer_test::WaitUntil([this] { return Manager()->GetNumRunningCmd() == 0; });
+    viewer_test::ProcessPendingEvents();
     EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
     EXPECT_EQ(Animation()->GetAnimationList().size(), 2u);
 }

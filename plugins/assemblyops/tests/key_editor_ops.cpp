@@ -95,7 +95,7 @@ public:
         editor = std::make_unique<CProcessEmluatorKeyEditorDialog>(nullptr, &manager, nullptr, nullptr);
         editor->resize(900, 200);
         editor->show();
-        Settle(30);
+        viewer_test::WaitUntilShown(editor.get());
         return *editor;
     }
     CKeyEditorStatic& Timeline() { return *editor->Timeline(); }
@@ -500,7 +500,7 @@ TEST_F(KeyEdit, RenameRefusesNamesInUse) {
     editor->Tree()->setCurrentItem(editor->ItemOf(folder));
     editor->OnCommand(kMenuRename);
     EXPECT_EQ(editor->Tree()->selectionMode(), QAbstractItemView::SingleSelection);
-    Settle(30);
+    viewer_test::ProcessPendingEvents();
     QLineEdit* line = nullptr;
     for (QLineEdit* shown : editor->Tree()->viewport()->findChildren<QLineEdit*>())
         if (shown->isVisible()) line = shown;
@@ -509,7 +509,7 @@ TEST_F(KeyEdit, RenameRefusesNamesInUse) {
     line->setText(QStringLiteral("Typed"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(line, &enter);
-    Settle(30);
+    viewer_test::ProcessPendingEvents();
     EXPECT_EQ(folder->GetName(), "Typed");
     EXPECT_EQ(Text(folder), "Typed");
     EXPECT_EQ(editor->Tree()->selectionMode(), QAbstractItemView::ExtendedSelection);

@@ -66,7 +66,8 @@ TEST_F(QuickAssembly, FrameOntoAnotherInstancePreviewsAndOkKeepsIt) {
     EXPECT_AT(m_ids.redRight, 2, 3, 0);
     EXPECT_NE(dialog->Cross(CLightAssyDialog::RoleSource), nullptr);
     dialog->move(0, 0);  // the saved place of the source frame shows
-    viewer_test::Settle(200);
+    viewer_test::ProcessPendingEvents();
+    viewer_test::WaitUntilDrawn(m_viewer->frame());
     fs::create_directories(KOLTA_SHOT_DIR);
     QGuiApplication::primaryScreen()->grabWindow(0).save(
         QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / "quick-assembly-preview.png").string()));
@@ -76,7 +77,7 @@ TEST_F(QuickAssembly, FrameOntoAnotherInstancePreviewsAndOkKeepsIt) {
     EXPECT_AT(m_ids.redRight, 2, 3, 0);
 
     dialog->OnOk();
-    viewer_test::Settle(100);
+    viewer_test::WaitUntil([this] { return Manager()->GetCurrentCmd() == nullptr; });
     EXPECT_EQ(Manager()->GetCurrentCmd(), nullptr);
     EXPECT_AT(m_ids.redRight, 2, 3, 0);
     EXPECT_AT(m_ids.redLeft, -3, 0, 0);
@@ -97,7 +98,7 @@ TEST_F(QuickAssembly, GlobalFrameTargetAndCancelRestores) {
     EXPECT_AT(m_ids.redRight, 3, 0, 0);
     EXPECT_FALSE(dialog->OffsetEdit(0)->isEnabled());
     dialog->OnCancel();
-    viewer_test::Settle(100);
+    viewer_test::WaitUntil([this] { return Manager()->GetCurrentCmd() == nullptr; });
     EXPECT_EQ(Manager()->GetCurrentCmd(), nullptr);
     EXPECT_AT(m_ids.redRight, 3, 0, 0);
 }
@@ -113,7 +114,7 @@ TEST_F(QuickAssembly, RefusedReferencesLeaveTheInstanceAlone) {
     // A target whose instance is gone is no frame to solve against.
     EXPECT_FALSE(dialog->TakeReference(CLightAssyDialog::RoleTarget, RefEnt{L"PATH|0|fffff", 0, 0}));
     EXPECT_EQ(dialog->m_targetFlag, 0);
-    viewer_test::Settle(100);
+    viewer_test::WaitUntil([this] { return Prompts().size() >= 2u; });
     ASSERT_EQ(Prompts().size(), 2u);
     EXPECT_EQ(Prompts()[0].text, L"装配失败，原始对象必须在装配实例上！");
     EXPECT_EQ(Prompts()[1].text, L"没有找到要素属性数据");

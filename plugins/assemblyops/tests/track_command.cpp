@@ -58,7 +58,7 @@ TEST_F(Tracking, FieldsSwitchThePickKindAndButtonsWaitForATrack) {
     // No curve was picked: no track, and nothing is recorded.
     EXPECT_FALSE(cmd->BuildTrack());
     dialog->OkButton()->click();
-    viewer_test::Settle(100);
+    viewer_test::WaitUntil([this] { return Manager()->GetCurrentCmd() == nullptr; });
     EXPECT_FALSE(Animation()->HasAnimations());
     EXPECT_EQ(Manager()->GetCurrentCmd(), nullptr);
     EXPECT_EQ(Scene()->getKAFState()->getSelectionFilterType(), filter);
@@ -68,7 +68,7 @@ TEST_F(Tracking, TheTopModelIsRefusedAsInstance) {
     auto* cmd = Start<CAssyTrackCmd>(kTrack);
     ASSERT_NE(cmd, nullptr);
     Scene()->select(static_cast<SoNode*>(Scene()->getActiveComp()));
-    viewer_test::Settle(100);
+    viewer_test::WaitUntil([this] { return !Prompts().empty(); });
     ASSERT_EQ(Prompts().size(), 1u);
     EXPECT_EQ(Prompts()[0].text, L"不能录制顶级模型的动画！");
     EXPECT_EQ(Scene()->getNumSelected(), 0);

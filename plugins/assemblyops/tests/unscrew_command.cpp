@@ -135,7 +135,7 @@ TEST_F(Unscrewing, CoupledGroupRecordsStepsAboutItsCommonCentre) {
     CAnimationAPI* recorder = CAnimationAPI::GetInstance();
     recorder->m_iAutoKeyFrameLength = 12;
     dialog->OkButton()->click();
-    viewer_test::Settle(100);
+    viewer_test::WaitUntil([this] { return Manager()->GetCurrentCmd() == nullptr; });
     EXPECT_EQ(recorder->m_iAutoKeyFrameLength, 12);
     EXPECT_EQ(Manager()->GetCurrentCmd(), nullptr);
 
@@ -201,7 +201,7 @@ TEST_F(Unscrewing, FadeOutFollowsTheLastStepAtTheRecordersOwnSpacing) {
     dialog->TurnsEdit()->setText("0");  // one step
     CAnimationAPI::GetInstance()->m_iAutoKeyFrameLength = 8;
     dialog->OkButton()->click();
-    viewer_test::Settle(100);
+    viewer_test::WaitUntil([this] { return Manager()->GetCurrentCmd() == nullptr; });
     HBhvAnimation* moves = PositionsOf(Animation(), m_ids.green);
     HBhvAnimation* fade = Animation()->FindAnimation(EngineTarget(m_ids.green), "Visible");
     ASSERT_NE(moves, nullptr);
@@ -230,7 +230,7 @@ TEST_F(Unscrewing, PreviewPlaysTheMotionInTheScene) {
     ASSERT_TRUE(preview->HasAnimations());
     EXPECT_FALSE(Animation()->HasAnimations());  // nothing in the current animation before OK
     ASSERT_TRUE(koltatest::WaitUntil([&] { return !preview->m_bPlaying; }));
-    viewer_test::Settle(200);
+    viewer_test::ProcessPendingEvents();
     SbMatrix world;
     ASSERT_TRUE(CGraphOperation::GetInsMatrixByPlcPath(Scene(), Hex(m_ids.redRight), world, true, true));
     EXPECT_NEAR(world[3][1], 3.0f, 1e-3f);
@@ -239,7 +239,7 @@ TEST_F(Unscrewing, PreviewPlaysTheMotionInTheScene) {
         QString::fromStdString((fs::path(KOLTA_SHOT_DIR) / "unscrew-preview.png").string()));
     // Cancel puts the instance back where it started.
     dialog->close();
-    viewer_test::Settle(100);
+    viewer_test::WaitUntil([this] { return Manager()->GetCurrentCmd() == nullptr; });
     ASSERT_TRUE(CGraphOperation::GetInsMatrixByPlcPath(Scene(), Hex(m_ids.redRight), world, true, true));
     EXPECT_NEAR(world[3][1], 0.0f, 1e-3f);
 }

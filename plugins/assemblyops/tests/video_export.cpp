@@ -102,7 +102,7 @@ protected:
         frame->resize(frame->size() + (QSize(800, 500) - gl->size()));
         ASSERT_TRUE(koltatest::WaitUntil([&] { return gl->size() == QSize(800, 500); }))
             << gl->width() << "x" << gl->height();
-        viewer_test::Settle();
+        viewer_test::WaitUntilDrawn(m_viewer->frame());
     }
 
     CExportCmd* StartExport() {

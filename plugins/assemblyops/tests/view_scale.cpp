@@ -47,7 +47,7 @@ protected:
         const fs::path model = m_viewer->process.home.path() / "views.kaf";
         ASSERT_TRUE(viewsfix::WriteThreeViews(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf", model));
         ASSERT_TRUE(m_viewer->app.OpenDocumentFile(model));
-        viewer_test::Settle();
+        viewer_test::WaitUntilDrawn(m_viewer->frame());
         m_view = FindView(L"Front base");
         ASSERT_NE(m_view, nullptr);
         ASSERT_NE(m_view->getCamera(), nullptr);
@@ -55,7 +55,7 @@ protected:
         QTabBar* bar = m_viewer->frame()->GetCommandHost()->GetTabbedView()->GetTabBar();
         for (int i = 0; i < bar->count(); ++i)
             if (bar->tabText(i) == QStringLiteral("Front base")) bar->setCurrentIndex(i);
-        viewer_test::Settle();
+        viewer_test::ProcessPendingEvents();
         ASSERT_EQ(m_viewer->app.GetViewsPane()->GetCurrentViewEntity(), m_view);
     }
     void TearDown() override { m_viewer.reset(); }
@@ -70,8 +70,8 @@ protected:
         return nullptr;
     }
     CChangeViewScaleCmd* Start() {
-        EXPECT_TRUE(m_viewer->frame()->OnCommand(kolta::viewer::ID_VIEW_SCALE_CMD));
-        viewer_test::Settle(100);
+        EXPECT_TRUE(m_viewer->frame()->OnCommand(ID_VIEW_SCALE));
+        viewer_test::ProcessPendingEvents();
         return dynamic_cast<CChangeViewScaleCmd*>(Manager()->GetCurrentCmd());
     }
     CCommandMgr* Manager() const { return m_viewer->frame()->GetCommandHost()->GetCommandMgr(); }
