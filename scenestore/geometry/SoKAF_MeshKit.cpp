@@ -230,9 +230,11 @@ void SoKAF_MeshKit::buildColourGroups(Mox_Mesh_Com* mesh) {
     }
     if (runs.empty()) return;
     auto* group = new SoKAF_MeshFaceGroup;
+    // The corners run up to level 0's start plus its count: the draw needs that many vertices.
+    const std::size_t needed = std::size_t(std::max(0, starts.empty() ? 0 : starts[0])) +
+                               std::size_t(counts.empty() ? 0 : counts[0]);
     group->setRuns(
-        std::move(runs), std::size_t(counts.empty() ? 0 : counts[0]),
-        [this](SoKAF_MeshFaceGroup& into) { makeColourGroups(into); }, this);
+        std::move(runs), needed, [this](SoKAF_MeshFaceGroup& into) { makeColourGroups(into); }, this);
     setAnyPart("faceSet", group);
 }
 
