@@ -30,6 +30,9 @@
 SO_NODE_SOURCE(SoKAF_MeshFaceGroup);
 
 namespace {
+// Meshes up to this many vertices go to a software renderer in buffer objects.
+constexpr std::size_t kSmallMeshVertices = 65536;
+
 // The groups whose maker still has to read a model's faces.
 std::mutex& PendingMutex() {
     static std::mutex mutex;
@@ -347,17 +350,21 @@ void SoKAF_MeshFaceGroup::drawRuns(SoGLRenderAction* action) {
         b = &m_buffers.back();
         b->context = context;
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        b->software = !cc_glglue_has_vertex_buffer_object(glue) ||
-                      (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
-                                    std::strstr(renderer, "swrast")));
-        if (!b->software) {
+        const bool software =
+            renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                         std::strstr(renderer, "swrast"));
+        // A software renderer copies client arrays at every draw: worth it for one large mesh,
+        // not for a small one drawn once per instance.
+        b->clientArrays =
+            !cc_glglue_has_vertex_buffer_object(glue) || (software && m_needed > kSmallMeshVertices);
+        if (!b->clientArrays) {
             b->ids.assign(2 + m_runs.size(), 0);
             cc_glglue_glGenBuffers(glue, GLsizei(b->ids.size()), b->ids.data());
         }
     }
     const SbVec3f* v = SoCoordinateElement::getInstance(state)->getArrayPtr3();
     const SbVec3f* nv = SoNormalElement::getInstance(state)->getArrayPtr();
-    if (!b->software && (b->vertices != v || b->normals != nv)) {
+    if (!b->clientArrays && (b->vertices != v || b->normals != nv)) {
         const intptr_t bytes = intptr_t(m_needed * sizeof(SbVec3f));
         cc_glglue_glBindBuffer(glue, GL_ARRAY_BUFFER, b->ids[0]);
         cc_glglue_glBufferData(glue, GL_ARRAY_BUFFER, bytes, v, GL_STATIC_DRAW);
@@ -374,10 +381,10 @@ void SoKAF_MeshFaceGroup::drawRuns(SoGLRenderAction* action) {
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    if (!b->software) cc_glglue_glBindBuffer(glue, GL_ARRAY_BUFFER, b->ids[0]);
-    glVertexPointer(3, GL_FLOAT, 0, b->software ? static_cast<const void*>(v) : nullptr);
-    if (!b->software) cc_glglue_glBindBuffer(glue, GL_ARRAY_BUFFER, b->ids[1]);
-    glNormalPointer(GL_FLOAT, 0, b->software ? static_cast<const void*>(nv) : nullptr);
+    if (!b->clientArrays) cc_glglue_glBindBuffer(glue, GL_ARRAY_BUFFER, b->ids[0]);
+    glVertexPointer(3, GL_FLOAT, 0, b->clientArrays ? static_cast<const void*>(v) : nullptr);
+    if (!b->clientArrays) cc_glglue_glBindBuffer(glue, GL_ARRAY_BUFFER, b->ids[1]);
+    glNormalPointer(GL_FLOAT, 0, b->clientArrays ? static_cast<const void*>(nv) : nullptr);
     for (std::size_t r = 0; r < m_runs.size(); ++r) {
         const Run& run = m_runs[r];
         if (run.corners.empty()) continue;
@@ -387,12 +394,12 @@ void SoKAF_MeshFaceGroup::drawRuns(SoGLRenderAction* action) {
             SoMaterialBundle material(action);
             material.sendFirst();
         }
-        if (!b->software) cc_glglue_glBindBuffer(glue, GL_ELEMENT_ARRAY_BUFFER, b->ids[2 + r]);
+        if (!b->clientArrays) cc_glglue_glBindBuffer(glue, GL_ELEMENT_ARRAY_BUFFER, b->ids[2 + r]);
         glDrawElements(GL_TRIANGLES, GLsizei(run.corners.size()), GL_UNSIGNED_INT,
-                       b->software ? static_cast<const void*>(run.corners.data()) : nullptr);
+                       b->clientArrays ? static_cast<const void*>(run.corners.data()) : nullptr);
         state->pop();
     }
-    if (!b->software) {
+    if (!b->clientArrays) {
         cc_glglue_glBindBuffer(glue, GL_ELEMENT_ARRAY_BUFFER, 0);
         cc_glglue_glBindBuffer(glue, GL_ARRAY_BUFFER, 0);
     }

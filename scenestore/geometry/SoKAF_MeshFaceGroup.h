@@ -79,8 +79,8 @@ protected:
 private:
     struct Buffers {
         std::uint32_t context = 0;
-        bool software = false;    // the renderer reads client memory: buffer objects only copy
-        std::vector<GLuint> ids;  // vertices, normals, then the corners of each run
+        bool clientArrays = false;  // drawn from client memory: a large mesh on a software renderer
+        std::vector<GLuint> ids;    // vertices, normals, then the corners of each run
         const SbVec3f* vertices = nullptr;
         const SbVec3f* normals = nullptr;
     };

@@ -203,6 +203,8 @@ TEST(STLMeshKitDrawing, FlatFacetsAsWithOneNormalPerTriangle) {
     const Case cases[] = {
         {"sphere", fixtures::Sphere(2.0, 8, 12)},
         {"box", fixtures::Box({-1.5, -1, -0.5}, {1.5, 1, 0.5})},
+        // Over 65,536 vertices: a software renderer draws it from the arrays, not buffer objects.
+        {"fine-sphere", fixtures::Sphere(2.0, 180, 200)},
     };
     const SbColor background(0.2f, 0.3f, 0.8f);
     rendertest::RenderSettings settings;
