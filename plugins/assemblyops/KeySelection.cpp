@@ -19,22 +19,78 @@ void CopyTicks(VArray<int>& to, const VArray<int>& from) {
     for (std::size_t i = 0; i < from.Count(); ++i) to.Append(from[i]);
 }
 
-// The time line's own range around a tick that lies strictly between two keys, or null.
-CTimeLineRange* RangeAt(HBhvTimeline& timeline, int tick) {
+// An entry's ranges of the time line by their places, and back to the time line's records once
+// they are rebuilt; ranges of the entry's own (made by joining) stay as they are.
+struct HeldRanges {
+    AnimationStruct* entry;
+    std::vector<std::pair<int, int>> spans;  // -1, -1 for a range of the entry's own
+};
+
+bool OwnRange(const AnimationStruct& entry, const CTimeLineRange* range) {
+    for (const auto& own : entry.ownRanges)
+        if (own.get() == range) return true;
+    return false;
+}
+
+void HoldRanges(std::vector<HeldRanges>& held, AnimationStruct* entry) {
+    if (!entry) return;
+    HeldRanges h{entry, {}};
+    for (std::size_t i = 0; i < entry->ranges.Count(); ++i) {
+        const CTimeLineRange* range = entry->ranges[i];
+        h.spans.push_back(!range || OwnRange(*entry, range) ? std::make_pair(-1, -1)
+                                                            : std::make_pair(range->begin, range->end));
+    }
+    held.push_back(std::move(h));
+}
+
+void RestoreRanges(const std::vector<HeldRanges>& held, HBhvTimeline& timeline) {
+    for (const HeldRanges& h : held) {
+        VArray<CTimeLineRange*> ranges;
+        for (std::size_t i = 0; i < h.spans.size(); ++i) {
+            if (h.spans[i].first < 0) {
+                ranges.Append(h.entry->ranges[i]);
+                continue;
+            }
+            for (const auto& range : timeline.GetTLRanges())
+                if (range->begin == h.spans[i].first && range->end == h.spans[i].second) {
+                    ranges.Append(range.get());
+                    break;
+                }
+        }
+        h.entry->ranges = ranges;
+    }
+}
+
+// The time line's own range around a tick that lies strictly between two keys, or null. The
+// time line remakes its ranges when its keys changed since they were made: the ranges that
+// the animation's entries hold then move to the new records, and a range that is gone leaves
+// them.
+CTimeLineRange* RangeAt(KeySelection& selection, HBhvAnimation* animation, int tick) {
+    HBhvTimeline& timeline = animation->GetTimeline();
     const CTimeLineRange around = timeline.GetTLRangeByCurFrame(float(tick));
     if (around.begin < 0 || around.begin == around.end) return nullptr;
-    if (timeline.GetTLRanges().size() + 1 != timeline.Ticks().size()) timeline.AddTLRange();
+    if (timeline.GetTLRanges().size() + 1 != timeline.Ticks().size()) {
+        std::vector<HeldRanges> held;
+        for (const VArray<AnimationStruct*>* list : {&selection.selected, &selection.snapshots}) {
+            const int index = FindSelection(*list, animation);
+            HoldRanges(held, index >= 0 ? (*list)[std::size_t(index)] : nullptr);
+        }
+        timeline.AddTLRange();
+        RestoreRanges(held, timeline);
+    }
     for (const auto& range : timeline.GetTLRanges())
         if (range->begin == around.begin && range->end == around.end) return range.get();
     return nullptr;
 }
 
-std::unique_ptr<AnimationStruct> MakeEntry(HBhvAnimation* animation, int tick, const VArray<int>& snapshot) {
+std::unique_ptr<AnimationStruct> MakeEntry(KeySelection& selection, HBhvAnimation* animation, int tick,
+                                           const VArray<int>& snapshot) {
     auto entry = std::make_unique<AnimationStruct>();
     entry->animation = animation;
     HBhvTimeline& timeline = animation->GetTimeline();
     const int key = animation->GetInterpolator() ? timeline.CheckKeyframe(tick) : -1;
-    CTimeLineRange* range = animation->GetInterpolator() && key < 0 ? RangeAt(timeline, tick) : nullptr;
+    CTimeLineRange* range =
+        animation->GetInterpolator() && key < 0 ? RangeAt(selection, animation, tick) : nullptr;
     if (key >= 0) {
         entry->selType = AnimationStruct::Keys;
         entry->keyIndexes.Append(key);
@@ -79,7 +135,7 @@ void ToggleEntry(KeySelection& selection, int index, int tick) {
     if (entry->selType == AnimationStruct::Whole) {
         RemoveSelectionAt(selection, index);
     } else if (entry->selType == AnimationStruct::Ranges) {
-        CTimeLineRange* range = RangeAt(timeline, tick);
+        CTimeLineRange* range = RangeAt(selection, entry->animation, tick);
         if (!range) return;
         ToggleIn(entry->ranges, range);
         if (entry->ranges.Count() == 0) RemoveSelectionAt(selection, index);
@@ -129,7 +185,7 @@ bool SelectAtTick(KeySelection& selection, HBhvAnimation* animation, int tick, c
         code = kSelectParentChild;
         return false;
     }
-    std::unique_ptr<AnimationStruct> entry = MakeEntry(animation, tick, snapshot);
+    std::unique_ptr<AnimationStruct> entry = MakeEntry(selection, animation, tick, snapshot);
     const int index = FindSelection(selection.selected, animation);
     if (index >= 0) CopyTicks(selection.selected[std::size_t(index)]->ticks, snapshot);
     if (ctrl && !FitsSelection(selection.selected, *entry)) {

@@ -102,6 +102,38 @@ TEST(KeySelection, CtrlClickTogglesKeysAndDropsAnEmptiedEntry) {
     EXPECT_EQ(t.selection.selected.Count(), 0u);
 }
 
+// Keys added while ranges are selected: the next range click remakes the time line's ranges,
+// and the ranges already held move to the new records (they were freed under the entry).
+TEST(KeySelection, HeldRangesFollowTheTimeLineWhenItsKeysChange) {
+    SelectionTree t;
+    ASSERT_TRUE(t.Click(t.a, 5, false));        // range 0-1
+    t.a->AddHKeyFrame(30, "Pos", HKeyframe());  // 0, 10, 20, 30
+    t.a->AddHKeyFrame(15, "Pos", HKeyframe());  // 0, 10, 15, 20, 30
+    ASSERT_TRUE(t.Click(t.a, 25, true));        // range 3-4, remade
+    const auto& own = t.a->GetTimeline().GetTLRanges();
+    ASSERT_EQ(own.size(), 4u);
+    const AnimationStruct* entry = t.Entry(t.a);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->ranges.Count(), 2u);
+    EXPECT_EQ(entry->ranges[0], own[0].get());
+    EXPECT_EQ(entry->ranges[1], own[3].get());
+    // A held range whose keys are gone leaves the entry.
+    t.a->GetTimeline().DeleteKeyframe(1);  // 0, 15, 20, 30
+    ASSERT_TRUE(t.Click(t.a, 17, true));   // range 1-2
+    entry = t.Entry(t.a);
+    ASSERT_NE(entry, nullptr);
+    const auto& again = t.a->GetTimeline().GetTLRanges();
+    ASSERT_EQ(again.size(), 3u);
+    std::vector<std::pair<int, int>> spans;
+    for (std::size_t i = 0; i < entry->ranges.Count(); ++i) {
+        bool ofTheTimeLine = false;
+        for (const auto& range : again) ofTheTimeLine = ofTheTimeLine || range.get() == entry->ranges[i];
+        EXPECT_TRUE(ofTheTimeLine) << i;
+        spans.emplace_back(entry->ranges[i]->begin, entry->ranges[i]->end);
+    }
+    EXPECT_EQ(spans, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
+}
+
 TEST(KeySelection, CtrlRefusesParentWithChildAndMixedTypes) {
     SelectionTree t;
     ASSERT_TRUE(t.Click(t.folder.get(), 0, false));
