@@ -4,12 +4,15 @@
 
 #include "CKoltaApp.h"
 #include "ShellFolders.h"
+#include "doc/SceneStoreInit.h"
 
 int main(int argc, char** argv) {
     // Mesa runs the driver's work on a thread of its own, beside the scene's traversal: a large
     // assembly's first frame makes tens of thousands of small draw calls. A setting of the
     // user's own stays.
     setenv("mesa_glthread", "true", 0);
+    // Before Qt starts its threads, which read the environment.
+    setSceneStoreEnvironment();
     QApplication application(argc, argv);
     CKoltaApp app;
     int status = app.InitInstance(QCoreApplication::arguments());

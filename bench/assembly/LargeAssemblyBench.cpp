@@ -30,6 +30,7 @@
 #include "Mox_Instance.h"
 #include "Mox_Platform.h"
 #include "core/ScnStoreTools.h"
+#include "doc/SceneStoreInit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "support/AssemblyTreeFixture.h"
 
@@ -58,6 +59,7 @@ int OpenAlone(const char* file, const char* out) {
     int argc = 1;
     char name[] = "kolta_bench_assembly";
     char* argv[] = {name, nullptr};
+    setSceneStoreEnvironment();  // before Qt's threads, which read the environment
     QApplication app(argc, argv);
     OpenFigures f;
     {

@@ -20,6 +20,7 @@
 #include "core/KafPathAccess.h"
 #include "core/ScnStoreTools.h"
 #include "core/SoKAF_State.h"
+#include "doc/SceneStoreInit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "support/AssemblyTreeFixture.h"
 
@@ -40,6 +41,7 @@ int CountItems(QTreeWidgetItem* item) {
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setSceneStoreEnvironment();  // before Qt's threads, which read the environment
     QApplication app(argc, argv);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kolta_bench_tree";
     std::filesystem::create_directories(folder);

@@ -5,6 +5,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "coinext/CoinExt.h"
 #include "core/SoComputeVolumeAction.h"
@@ -64,15 +65,23 @@
 #include "pmi/SoKAF_SymbolKit.h"
 #include "pmi/SoKAF_TextKit.h"
 
+void setSceneStoreEnvironment() {
+    static const char* const values[][2] = {{"COIN_SEPARATE_DIFFUSE_TRANSPARENCY_OVERRIDE", "1"},
+                                            {"COIN_SMART_CACHING", "1"},
+                                            {"COIN_AUTOCACHE_VBO_LIMIT", "1000000"},
+                                            {"COIN_GLERROR_DEBUGGING", "1"}};
+    for (const auto& value : values) {
+        const char* now = std::getenv(value[0]);
+        if (!now || std::strcmp(now, value[1]) != 0) setenv(value[0], value[1], 1);
+    }
+}
+
 void initSceneStoreClass() {
     static bool done = false;
     if (done) return;
     done = true;
 
-    setenv("COIN_SEPARATE_DIFFUSE_TRANSPARENCY_OVERRIDE", "1", 1);
-    setenv("COIN_SMART_CACHING", "1", 1);
-    setenv("COIN_AUTOCACHE_VBO_LIMIT", "1000000", 1);
-    setenv("COIN_GLERROR_DEBUGGING", "1", 1);
+    setSceneStoreEnvironment();
     SoSeparator::setNumRenderCaches(5);
     SoNodeKit::init();      // the kit base derives from SoBaseKit; does nothing when done already
     SoInteraction::init();  // the highlight node derives from SoSelection

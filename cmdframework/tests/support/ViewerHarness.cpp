@@ -22,6 +22,7 @@
 
 #include "KoltaTestWait.h"
 #include "View3DInventorViewer.h"
+#include "doc/SceneStoreInit.h"
 
 namespace viewer_test {
 
@@ -35,6 +36,7 @@ void EnsureApplication() {
     static char name[] = "cmdframework_viewer_tests";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) {
+        setSceneStoreEnvironment();  // before Qt's threads, which read the environment
         new QApplication(argc, argv);
         SoQt::init(argc, argv, "KoltaWin", "SoWin");
     }

@@ -140,6 +140,7 @@ QApplication& OffscreenApp() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setSceneStoreEnvironment();  // before Qt's threads, which read the environment
         return new QApplication(argc, argv);
     }();
     return *app;
@@ -150,6 +151,7 @@ void DisplayApp(const char* name) {
         static int argc = 1;
         static std::string program = name;
         static char* argv[] = {program.data(), nullptr};
+        setSceneStoreEnvironment();  // before Qt's threads, which read the environment
         new QApplication(argc, argv);
         SoQt::init(argc, argv, "KoltaWin", "SoWin");
         initSceneStoreClass();
@@ -267,6 +269,7 @@ ViewerProcess::ViewerProcess(const char* name)
         program = name;
         argv[0] = program.data();
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        setSceneStoreEnvironment();  // before Qt's threads, which read the environment
         // Kept for the life of the program, as the display connection's GL state is.
         new QApplication(argc, argv);
     }
