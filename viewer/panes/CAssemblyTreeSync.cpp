@@ -345,10 +345,11 @@ void CAssemblyTreeSync::SortChildren(QTreeWidgetItem* item) {
         int index;
         unsigned int plcId;
     };
-    const QList<QTreeWidgetItem*> children = item->takeChildren();
+    const int count = item->childCount();
     std::vector<Keyed> keyed;
-    keyed.reserve(std::size_t(children.size()));
-    for (QTreeWidgetItem* child : children) {
+    keyed.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* child = item->child(i);
         Keyed k{child, IsNodeItem(child), 0, 0};
         SoNode* kit = ItemKit(child);
         if (IsA(kit, SoKAF_DocElementKit::getClassTypeId()))
@@ -356,13 +357,17 @@ void CAssemblyTreeSync::SortChildren(QTreeWidgetItem* item) {
         if (SoKAF_ComponentKit* component = AsComponent(kit)) k.plcId = component->getPLCID();
         keyed.push_back(k);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    const auto before = [](const Keyed& a, const Keyed& b) {
         if (a.node || b.node) return !a.node && b.node;
         if (a.index != 0 || b.index != 0) return a.index < b.index;
         return a.plcId < b.plcId;
-    });
+    };
+    // Children built in order stay where they are.
+    if (std::is_sorted(keyed.begin(), keyed.end(), before)) return;
+    std::stable_sort(keyed.begin(), keyed.end(), before);
+    item->takeChildren();
     QList<QTreeWidgetItem*> sorted;
-    sorted.reserve(children.size());
+    sorted.reserve(count);
     for (const Keyed& k : keyed) sorted.append(k.item);
     item->addChildren(sorted);
 }
