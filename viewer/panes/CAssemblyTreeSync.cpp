@@ -267,7 +267,8 @@ void CAssemblyTreeSync::AddInstanceItem(QTreeWidgetItem* parent, SoKAF_DocElemen
     // Filled before it joins its parent: a parent in the view hears of the item once.
     QTreeWidgetItem* item =
         NewItem(nullptr, instance, Label(Name(instance), L"(I)", L"Default Ins"), instance->getVisibleFlg());
-    if (instance->getNumEleChildren() > 0) FillInstanceItem(item, instance->getEleChild(0));
+    // The first element child, null when there is none.
+    if (SoKAF_DocElementKit* shown = instance->getEleChild(0)) FillInstanceItem(item, shown);
     parent->addChild(item);
 }
 
