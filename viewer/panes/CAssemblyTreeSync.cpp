@@ -168,9 +168,10 @@ void CAssemblyTreeSync::Rebuild(SoKAF_MainDoc* doc) {
         const std::wstring name = Name(top);
         auto* root = NewItem(nullptr, top, name.empty() ? L"TopProto" : name, top->getVisibleFlg());
         CDragTreeCtrl::SetBold(root, true);
-        tree->addTopLevelItem(root);
         m_pRoot = m_pTop = root;
+        // Filled before it joins the tree: the view hears of the whole subtree once, not per item.
         AddElementKit(root, top);
+        tree->addTopLevelItem(root);
         root->setExpanded(true);
     }
     ApplyStoredVisibility();
@@ -187,12 +188,72 @@ QTreeWidgetItem* CAssemblyTreeSync::NewItem(QTreeWidgetItem* parent, SoNode* kit
     return item;
 }
 
+// The items a use of a prototype shows depend on the prototype alone: the first use is built
+// from the scene, the others are copies of its items. Node and body items are registered in
+// the order the build from the scene would register them.
+struct CAssemblyTreeSync::FillP {
+    struct Shown {
+        const QTreeWidgetItem* item;
+        // Registered descendants: their preorder position below item and their kit's item list.
+        std::vector<std::pair<std::size_t, std::vector<QTreeWidgetItem*>*>> registered;
+    };
+    std::unordered_map<SoKAF_DocElementKit*, Shown> shown;
+    // Every registration of this build, in order.
+    std::vector<std::pair<QTreeWidgetItem*, std::vector<QTreeWidgetItem*>*>> log;
+    std::vector<QTreeWidgetItem*> copies;
+};
+
+namespace {
+
+void PreorderOf(const QTreeWidgetItem* item, std::unordered_map<const QTreeWidgetItem*, std::size_t>& order) {
+    for (int i = 0; i < item->childCount(); ++i) {
+        const QTreeWidgetItem* child = item->child(i);
+        order.emplace(child, order.size());
+        PreorderOf(child, order);
+    }
+}
+
+// Copies the descendants of from below to, in preorder into made.
+void CopyChildren(const QTreeWidgetItem* from, QTreeWidgetItem* to, std::vector<QTreeWidgetItem*>& made) {
+    const int count = from->childCount();
+    if (count == 0) return;
+    QList<QTreeWidgetItem*> children;
+    children.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* child = from->child(i);
+        auto* copy = new QTreeWidgetItem(*child);
+        made.push_back(copy);
+        CopyChildren(child, copy, made);
+        children.append(copy);
+    }
+    to->addChildren(children);
+}
+
+}  // namespace
+
 void CAssemblyTreeSync::AddElementKit(QTreeWidgetItem* parent, SoKAF_DocElementKit* kit) {
+    if (m_pFill) {
+        AddKitItems(parent, kit);
+        return;
+    }
+    FillP fill;
+    m_pFill = &fill;
+    AddKitItems(parent, kit);
+    m_pFill = nullptr;
+}
+
+void CAssemblyTreeSync::Register(SoNode* kit, QTreeWidgetItem* item) {
+    std::vector<QTreeWidgetItem*>& items = m_elements[kit];
+    items.push_back(item);
+    if (m_pFill) m_pFill->log.emplace_back(item, &items);
+}
+
+void CAssemblyTreeSync::AddKitItems(QTreeWidgetItem* parent, SoKAF_DocElementKit* kit) {
     SoKAF_ComponentKit* component = AsComponent(kit);
     if (!parent || !component) return;
     if (component->typeEnum.getValue() == SoKAF_ComponentKit::PrototypeComponentType) {
         const int children = component->getNumEleChildren();
-        for (int i = 0; i < children; ++i) AddElementKit(parent, component->getEleChild(i));
+        for (int i = 0; i < children; ++i) AddKitItems(parent, component->getEleChild(i));
         for (int i = 0; i < component->getNBProFeat(); ++i) AddFeatureItem(parent, component->getProFeat(i));
         if (SoKAF_NodeKit* rootNode = component->getRootNode()) AddNodeItems(parent, rootNode);
         SortChildren(parent);
@@ -203,9 +264,36 @@ void CAssemblyTreeSync::AddElementKit(QTreeWidgetItem* parent, SoKAF_DocElementK
 
 void CAssemblyTreeSync::AddInstanceItem(QTreeWidgetItem* parent, SoKAF_DocElementKit* kit) {
     auto* instance = static_cast<SoKAF_ComponentKit*>(kit);
+    // Filled before it joins its parent: a parent in the view hears of the item once.
     QTreeWidgetItem* item =
-        NewItem(parent, instance, Label(Name(instance), L"(I)", L"Default Ins"), instance->getVisibleFlg());
-    if (instance->getNumEleChildren() > 0) AddElementKit(item, instance->getEleChild(0));
+        NewItem(nullptr, instance, Label(Name(instance), L"(I)", L"Default Ins"), instance->getVisibleFlg());
+    // The first element child, null when there is none.
+    if (SoKAF_DocElementKit* shown = instance->getEleChild(0)) FillInstanceItem(item, shown);
+    parent->addChild(item);
+}
+
+void CAssemblyTreeSync::FillInstanceItem(QTreeWidgetItem* item, SoKAF_DocElementKit* shown) {
+    FillP& fill = *m_pFill;
+    if (auto it = fill.shown.find(shown); it != fill.shown.end()) {
+        const FillP::Shown& first = it->second;
+        fill.copies.clear();
+        CopyChildren(first.item, item, fill.copies);
+        for (const auto& [at, items] : first.registered) {
+            items->push_back(fill.copies[at]);
+            fill.log.emplace_back(fill.copies[at], items);
+        }
+        return;
+    }
+    const std::size_t start = fill.log.size();
+    AddKitItems(item, shown);
+    FillP::Shown first{item, {}};
+    if (fill.log.size() > start) {
+        std::unordered_map<const QTreeWidgetItem*, std::size_t> order;
+        PreorderOf(item, order);
+        for (std::size_t i = start; i < fill.log.size(); ++i)
+            first.registered.emplace_back(order.at(fill.log[i].first), fill.log[i].second);
+    }
+    fill.shown.emplace(shown, std::move(first));
 }
 
 void CAssemblyTreeSync::AddFeatureItem(QTreeWidgetItem* parent, SoKAF_DocElementKit* feature) {
@@ -234,7 +322,7 @@ void CAssemblyTreeSync::AddNodeItems(QTreeWidgetItem* parent, SoKAF_NodeKit* nod
         if (name.empty()) name = L"NullName";
         const std::wstring text = type == SoKAF_NodeKit::MetaDataType ? MetaDataText(node) : std::wstring();
         item = NewItem(parent, node, name + text + L"(N)", node->getVisibleFlg());
-        m_elements[node].push_back(item);
+        Register(node, item);
         SoKAF_EntityKit* entity = node->getNodeEnt();
         if (IsA(entity, SoKAF_BodyKit::getClassTypeId())) {
             auto* body = static_cast<SoKAF_BodyKit*>(entity);
@@ -242,7 +330,7 @@ void CAssemblyTreeSync::AddNodeItems(QTreeWidgetItem* parent, SoKAF_NodeKit* nod
             if (wires || body->getNumPnt() > 0) {
                 QTreeWidgetItem* bodyItem = NewItem(item, body, wires ? L"WireSet(B)" : L"PointSet(B)",
                                                     CDragTreeCtrl::GetCheck(item));
-                m_elements[body].push_back(bodyItem);
+                Register(body, bodyItem);
             }
         }
     }
@@ -258,10 +346,11 @@ void CAssemblyTreeSync::SortChildren(QTreeWidgetItem* item) {
         int index;
         unsigned int plcId;
     };
-    const QList<QTreeWidgetItem*> children = item->takeChildren();
+    const int count = item->childCount();
     std::vector<Keyed> keyed;
-    keyed.reserve(std::size_t(children.size()));
-    for (QTreeWidgetItem* child : children) {
+    keyed.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* child = item->child(i);
         Keyed k{child, IsNodeItem(child), 0, 0};
         SoNode* kit = ItemKit(child);
         if (IsA(kit, SoKAF_DocElementKit::getClassTypeId()))
@@ -269,13 +358,17 @@ void CAssemblyTreeSync::SortChildren(QTreeWidgetItem* item) {
         if (SoKAF_ComponentKit* component = AsComponent(kit)) k.plcId = component->getPLCID();
         keyed.push_back(k);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    const auto before = [](const Keyed& a, const Keyed& b) {
         if (a.node || b.node) return !a.node && b.node;
         if (a.index != 0 || b.index != 0) return a.index < b.index;
         return a.plcId < b.plcId;
-    });
+    };
+    // Children built in order stay where they are.
+    if (std::is_sorted(keyed.begin(), keyed.end(), before)) return;
+    std::stable_sort(keyed.begin(), keyed.end(), before);
+    item->takeChildren();
     QList<QTreeWidgetItem*> sorted;
-    sorted.reserve(children.size());
+    sorted.reserve(count);
     for (const Keyed& k : keyed) sorted.append(k.item);
     item->addChildren(sorted);
 }

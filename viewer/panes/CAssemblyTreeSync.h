@@ -88,7 +88,10 @@ private:
     void Attach(SoKAF_MainDoc* doc);
     void Detach();
     QTreeWidgetItem* NewItem(QTreeWidgetItem* parent, SoNode* kit, const std::wstring& label, bool check);
+    void AddKitItems(QTreeWidgetItem* parent, SoKAF_DocElementKit* kit);
     void AddInstanceItem(QTreeWidgetItem* parent, SoKAF_DocElementKit* kit);
+    void FillInstanceItem(QTreeWidgetItem* item, SoKAF_DocElementKit* shown);
+    void Register(SoNode* kit, QTreeWidgetItem* item);
     void AddFeatureItem(QTreeWidgetItem* parent, SoKAF_DocElementKit* feature);
     void AddNodeItems(QTreeWidgetItem* parent, SoKAF_NodeKit* node);
     void SortChildren(QTreeWidgetItem* item);
@@ -110,5 +113,8 @@ private:
     std::map<QTreeWidgetItem*, SoPathList> m_pathCache;
     std::unordered_map<SoNode*, std::vector<QTreeWidgetItem*>> m_elements;
     std::map<int, QTreeWidgetItem*> m_results;
+    // The items of each prototype already shown during one build, copied for its other uses.
+    struct FillP;
+    FillP* m_pFill = nullptr;
     SoSearchAction m_search;
 };

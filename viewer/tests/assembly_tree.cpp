@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -203,6 +204,50 @@ TEST(AssemblyTree, NodeOfASharedPrototypeUnchecksInEveryUse) {
     t.sync().OnCheckBoxClick(redNodeB);
     EXPECT_TRUE(CDragTreeCtrl::GetCheck(redNodeA));
     EXPECT_TRUE(nodeKit->getVisibleFlg());
+}
+
+// The later uses of a prototype show items of their own, alike in everything to the first use's,
+// and each node item is known as an item of its kit.
+TEST(AssemblyTree, UsesOfASharedPrototypeShowEqualItemsOfTheirOwn) {
+    TreeScene t;
+    // The items below the two uses, side by side.
+    std::vector<std::pair<QTreeWidgetItem*, QTreeWidgetItem*>> pairs;
+    for (const auto& [first, second] : {std::pair{"SubA(I)", "SubB(I)"}, std::pair{"RedA(I)", "RedB(I)"}}) {
+        QTreeWidgetItem* a = t.Find(first);
+        QTreeWidgetItem* b = t.Find(second);
+        ASSERT_TRUE(a && b);
+        pairs.emplace_back(a, b);
+    }
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto [a, b] = pairs[i];
+        ASSERT_EQ(a->childCount(), b->childCount()) << a->text(0).toStdString();
+        for (int c = 0; c < a->childCount(); ++c) pairs.emplace_back(a->child(c), b->child(c));
+    }
+    ASSERT_EQ(pairs.size(), 6u);
+    const int roles[] = {Qt::DisplayRole, Qt::DecorationRole, Qt::CheckStateRole, Qt::FontRole,
+                         Qt::UserRole + 1};
+    for (std::size_t i = 2; i < pairs.size(); ++i) {
+        const auto [a, b] = pairs[i];
+        SCOPED_TRACE(a->text(0).toStdString());
+        EXPECT_NE(a, b);
+        EXPECT_EQ(a->flags(), b->flags());
+        for (int role : roles) EXPECT_EQ(a->data(0, role), b->data(0, role)) << "role " << role;
+        if (!CAssemblyTreeSync::IsNodeItem(a)) continue;
+        const auto* items = t.sync().ItemsOfKit(CAssemblyTreeSync::ItemKit(a));
+        ASSERT_NE(items, nullptr);
+        EXPECT_EQ(items->size(), 2u);
+        EXPECT_EQ(std::count(items->begin(), items->end(), a), 1);
+        EXPECT_EQ(std::count(items->begin(), items->end(), b), 1);
+    }
+    // A change to one use's item leaves the other's alone, and a second build shows the scene again.
+    QTreeWidgetItem* blueB = t.Find("Blue(N)", t.Find("SubB(I)"));
+    blueB->setText(0, "Renamed(N)");
+    CDragTreeCtrl::SetCheck(blueB, false);
+    QTreeWidgetItem* blueA = t.Find("Blue(N)", t.Find("SubA(I)"));
+    ASSERT_NE(blueA, nullptr);
+    EXPECT_TRUE(CDragTreeCtrl::GetCheck(blueA));
+    t.pane->RebuildTree(t.doc());
+    EXPECT_EQ(t.Tree(), kFullTree);
 }
 
 TEST(AssemblyTree, CheckingShowsAncestorsUncheckingLeavesThem) {
