@@ -1,5 +1,6 @@
 #include "core/SoKAF_BaseKit.h"
 
+#include <Inventor/nodekits/SoNodekitCatalog.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include "core/SoComputeVolumeAction.h"
@@ -73,12 +74,40 @@ int SoKAF_BaseKit::clearData() {
 }
 
 int SoKAF_BaseKit::initData() {
-    SoSeparator* top = static_cast<SoSeparator*>(getAnyPart("topSeparator", TRUE, FALSE, FALSE));
-    if (top) {
+    static const SbName name("topSeparator");
+    if (SoNode* made = topSeparator.getValue()) {
+        auto* top = static_cast<SoSeparator*>(made);
         top->renderCaching.setValue(SoSeparator::OFF);
         top->boundingBoxCaching.setValue(SoSeparator::OFF);
+        return 0;
     }
+    // Set up before it goes in: nothing above it hears of the settings.
+    auto* top = new SoSeparator;
+    top->renderCaching.setValue(SoSeparator::OFF);
+    top->boundingBoxCaching.setValue(SoSeparator::OFF);
+    placePart(name, top);
     return 0;
+}
+
+SoNode* SoKAF_BaseKit::ownPart(const SoSFNode& field, const SbName& name, bool create) {
+    if (SoNode* node = field.getValue()) return node;
+    if (!create) return nullptr;
+    const SoNodekitCatalog* catalog = getNodekitCatalog();
+    const int number = catalog->getPartNumber(name);
+    if (number <= 0 || catalog->isList(number)) return getAnyPart(name, TRUE, FALSE, FALSE);
+    placePart(name, static_cast<SoNode*>(catalog->getDefaultType(number).createInstance()));
+    return field.getValue();
+}
+
+bool SoKAF_BaseKit::placePart(const SbName& name, SoNode* node) {
+    const SoNodekitCatalog* catalog = getNodekitCatalog();
+    const int number = catalog->getPartNumber(name);
+    if (number <= 0 || catalog->isList(number)) return setAnyPart(name, node, TRUE) != FALSE;
+    // A node the catalog refuses goes again.
+    node->ref();
+    const bool placed = SoBaseKit::setPart(number, node) != FALSE;
+    node->unref();
+    return placed;
 }
 
 bool SoKAF_BaseKit::needsMoxObj() const {

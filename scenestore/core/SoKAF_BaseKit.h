@@ -66,6 +66,12 @@ protected:
     void attachMoxObj(Mox_Object* object);
     // The topSeparator part, null before initData made it.
     SoSeparator* topSeparatorPart();
+    // A part that is no list, read from its field; when missing and create is set, made through
+    // its catalog number as the look-up by name would make it, without that look-up's text
+    // comparisons. These parts are made per kit of a large assembly.
+    SoNode* ownPart(const SoSFNode& field, const SbName& name, bool create);
+    // Puts node into the place of the part that is no list; false when the catalog refuses it.
+    bool placePart(const SbName& name, SoNode* node);
 
 private:
     SoKAF_BaseKitP* m_p;

@@ -106,7 +106,8 @@ int SoKAF_EntityKit::getAllEntChildren(SbList<SoKAF_EntityKit*>&) {
 // --- info part ---
 
 SoKAF_InfoKit* SoKAF_EntityKit::getKAF_Info(bool create) {
-    return static_cast<SoKAF_InfoKit*>(getAnyPart("information", create, FALSE, FALSE));
+    static const SbName name("information");
+    return static_cast<SoKAF_InfoKit*>(ownPart(information, name, create));
 }
 void SoKAF_EntityKit::setKAF_Info(SoKAF_InfoKit* info) {
     setAnyPart("information", info);

@@ -1,6 +1,5 @@
 #include "doc/SoKAF_DocElementKit.h"
 
-#include <Inventor/C/threads/mutex.h>
 #include <Inventor/C/threads/storage.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
@@ -17,6 +16,9 @@
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoTransform.h>
+
+#include <cmath>
+#include <mutex>
 
 #include "coinext/SoFiltPinBoundingBoxAction.h"
 #include "core/SoCreateClipLineAction.h"
@@ -36,6 +38,34 @@ void invalidateCacheSlot(void* slot, void*) {
     if (SoGLCacheList* list = *static_cast<SoGLCacheList**>(slot)) list->invalidateAll();
 }
 
+// Fills a transform whose centre is the origin from a placement that only moves, as setMatrix
+// would: the decomposition of the identity, made once, beside the placement's translation.
+// False for any other matrix.
+bool setTranslationOnly(SoTransform& transform, const SbMatrix& matrix) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (matrix[i][j] != (i == j ? 1.0f : 0.0f)) return false;
+    if (matrix[3][3] != 1.0f) return false;
+    // setMatrix gives the identity a translation of negative zeros, and keeps a negative zero.
+    bool moves = false;
+    for (int j = 0; j < 3; ++j) {
+        if (matrix[3][j] == 0.0f && std::signbit(matrix[3][j])) return false;
+        moves = moves || matrix[3][j] != 0.0f;
+    }
+    if (!moves) return false;
+    struct Identity {
+        SbVec3f translation, scale;
+        SbRotation rotation, scaleOrientation;
+        Identity() { SbMatrix::identity().getTransform(translation, rotation, scale, scaleOrientation); }
+    };
+    static const Identity identity;
+    transform.translation.setValue(matrix[3][0], matrix[3][1], matrix[3][2]);
+    transform.rotation = identity.rotation;
+    transform.scaleFactor = identity.scale;
+    transform.scaleOrientation = identity.scaleOrientation;
+    return true;
+}
+
 // AUTO gives up box caching for an element rebuilt this often for so few uses.
 constexpr std::uint32_t kMaxRebuildsBeforeJudging = 10;
 constexpr double kMinUsesPerRebuild = 5.0;
@@ -44,11 +74,10 @@ constexpr double kMinUsesPerRebuild = 5.0;
 
 class SoKAF_DocElementKitP {
 public:
-    explicit SoKAF_DocElementKitP(SoKAF_DocElementKit* o) : owner(o), mutex(cc_mutex_construct()) {}
+    explicit SoKAF_DocElementKitP(SoKAF_DocElementKit* o) : owner(o) {}
     ~SoKAF_DocElementKitP() {
         if (bboxCache) bboxCache->unref();
         if (glCaches) cc_storage_destruct(glCaches);
-        cc_mutex_destruct(mutex);
     }
 
     // This thread's cache list, made on first use; call under the mutex.
@@ -72,8 +101,8 @@ public:
     SoBoundingBoxCache* bboxCache = nullptr;  // one reference held
     std::uint32_t cacheUses = 0;
     std::uint32_t cacheRebuilds = 0;
-    bool renderedOnce = false;  // under the mutex
-    cc_mutex* mutex;
+    bool renderedOnce = false;       // under the mutex
+    std::mutex mutex;                // made without an allocation: one per element of a large assembly
     cc_storage* glCaches = nullptr;  // made with the first cache list
 };
 
@@ -121,17 +150,11 @@ int SoKAF_DocElementKit::initData() {
 
 // --- parts and children ---
 
-// A part read from its field: the catalog's look-up by name, which compares texts, runs only
-// when the part has to be made. These are asked for per instance and per frame.
-SoNode* SoKAF_DocElementKit::ownPart(const SoSFNode& field, const char* name, bool create) {
-    if (SoNode* node = field.getValue()) return node;
-    return create ? getAnyPart(name, TRUE, FALSE, FALSE) : nullptr;
-}
-
 SoKAF_InfoKit* SoKAF_DocElementKit::getKAF_Info(bool create) {
     if (SoNode* made = information.getValue()) return static_cast<SoKAF_InfoKit*>(made);
     if (!create && !m_p->hasName && !m_p->hasIndex) return nullptr;
-    auto* info = static_cast<SoKAF_InfoKit*>(getAnyPart("information", TRUE, FALSE, FALSE));
+    static const SbName name("information");
+    auto* info = static_cast<SoKAF_InfoKit*>(ownPart(information, name, true));
     if (!info) return nullptr;
     if (m_p->hasName) info->setKAFName(m_p->name);
     if (m_p->hasIndex) info->setIndex(m_p->index);
@@ -145,15 +168,25 @@ SoKAF_InfoKit* SoKAF_DocElementKit::madeInfo() const {
 }
 
 SoTransform* SoKAF_DocElementKit::getTrans(bool create) {
-    return static_cast<SoTransform*>(ownPart(transMat, "transMat", create));
+    static const SbName name("transMat");
+    return static_cast<SoTransform*>(ownPart(transMat, name, create));
 }
 
 void SoKAF_DocElementKit::setTrans(const SbMatrix& matrix) {
-    getTrans(true)->setMatrix(matrix);
+    if (SoTransform* made = getTrans(false)) {
+        made->setMatrix(matrix);
+        return;
+    }
+    // A new transform is filled before it goes in: nothing above it hears of the fields.
+    static const SbName name("transMat");
+    auto* transform = new SoTransform;
+    if (!setTranslationOnly(*transform, matrix)) transform->setMatrix(matrix);
+    placePart(name, transform);
 }
 
 SoGroup* SoKAF_DocElementKit::eleChildren(bool create) {
-    return static_cast<SoGroup*>(ownPart(elementChildren, "elementChildren", create));
+    static const SbName name("elementChildren");
+    return static_cast<SoGroup*>(ownPart(elementChildren, name, create));
 }
 
 void SoKAF_DocElementKit::addEleChild(SoKAF_DocElementKit* child, bool) {
@@ -291,10 +324,9 @@ std::uint32_t SoKAF_DocElementKit::getBBoxCacheRebuilds() const {
 
 void SoKAF_DocElementKit::notify(SoNotList* list) {
     inherited::notify(list);
-    cc_mutex_lock(m_p->mutex);
+    const std::lock_guard<std::mutex> lock(m_p->mutex);
     if (m_p->bboxCache) m_p->bboxCache->invalidate();
     if (m_p->glCaches) cc_storage_apply_to_all(m_p->glCaches, invalidateCacheSlot, nullptr);
-    cc_mutex_unlock(m_p->mutex);
 }
 
 SbBool SoKAF_DocElementKit::affectsState() const {
@@ -340,11 +372,13 @@ void SoKAF_DocElementKit::GLRender(SoGLRenderAction* action) {
         }
         // Automatic caching records nothing in an element's first frame, so its cache list is
         // made from the second frame on: a first frame of many elements makes none.
-        cc_mutex_lock(m_p->mutex);
-        const bool firstAuto = renderCaching.getValue() == AUTO && !m_p->renderedOnce;
-        m_p->renderedOnce = true;
-        SoGLCacheList* list = firstAuto ? nullptr : m_p->threadCacheList();
-        cc_mutex_unlock(m_p->mutex);
+        SoGLCacheList* list = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(m_p->mutex);
+            const bool firstAuto = renderCaching.getValue() == AUTO && !m_p->renderedOnce;
+            m_p->renderedOnce = true;
+            if (!firstAuto) list = m_p->threadCacheList();
+        }
         if (list && list->call(action)) {
             state->pop();
             if (state->isElementEnabled(SoProfilerElement::getClassStackIndex())) {
@@ -406,14 +440,15 @@ void SoKAF_DocElementKit::getBoundingBox(SoGetBoundingBoxAction* action) {
         if (caching) storedInvalid = SoCacheElement::setInvalid(FALSE);
         state->push();
         if (caching) {
-            cc_mutex_lock(m_p->mutex);
-            if (m_p->bboxCache) {
-                ++m_p->cacheRebuilds;
-                m_p->bboxCache->unref();
+            {
+                const std::lock_guard<std::mutex> lock(m_p->mutex);
+                if (m_p->bboxCache) {
+                    ++m_p->cacheRebuilds;
+                    m_p->bboxCache->unref();
+                }
+                m_p->bboxCache = new SoBoundingBoxCache(state);
+                m_p->bboxCache->ref();
             }
-            m_p->bboxCache = new SoBoundingBoxCache(state);
-            m_p->bboxCache->ref();
-            cc_mutex_unlock(m_p->mutex);
             SoCacheElement::set(state, m_p->bboxCache);
         }
         SoLocalBBoxMatrixElement::makeIdentity(state);

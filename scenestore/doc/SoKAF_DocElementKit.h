@@ -103,7 +103,6 @@ protected:
     void copyContents(const SoFieldContainer* from, SbBool copyConnections) override;
 
 private:
-    SoNode* ownPart(const SoSFNode& field, const char* name, bool create);
     SoKAF_InfoKit* madeInfo() const;  // the info part if made, never making it
     SoGroup* eleChildren(bool create);
     SoKAF_DocElementKitP* m_p;

@@ -95,7 +95,9 @@ int SoKAF_BodyKit::serializeFromMOX_Body(Mox_Body* body, bool) {
 
     std::vector<Mox_SpacialPointEntity*> points;
     for (std::uint32_t i = 0; i < body->GetSpacialPointNum(); ++i)
-        points.push_back(body->GetSpacialPointByIndex(i));
+        if (Mox_SpacialPointEntity* point = body->GetSpacialPointByIndex(i)) points.push_back(point);
+    // A body without points gets no marker kit: one made for none would be left out anyway.
+    if (points.empty()) return result;
     auto* pointKit = new SoKAF_PntMarkerKit(getKAFState(), getNodeKit(), this);
     pointKit->ref();
     if (pointKit->serializeFromMOX_SpacialPnt(points, false) == 0) {

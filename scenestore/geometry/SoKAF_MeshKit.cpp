@@ -46,8 +46,6 @@ KAF_KIT_SOURCE(SoKAF_MeshKit);
 
 namespace {
 
-const char* const kPolygonOffset = "factor 1.0 units 1.0 styles FILLED";
-
 // The material of a colour group's key (its fourth part a transparency); null for opaque white.
 SoMaterial* ColourKeyMaterial(std::uint32_t key) {
     if (key == KafMeshArrays::kOpaqueWhiteKey) return nullptr;
@@ -112,8 +110,18 @@ int SoKAF_MeshKit::initData() {
     m_p->copies.clear();
     m_p->colourKeys.clear();
     m_p->boxOf = 0;
-    set("polygonOffset", kPolygonOffset);
+    setPolygonOffset();
     return 0;
+}
+
+void SoKAF_MeshKit::setPolygonOffset() {
+    // What set("polygonOffset", "factor 1.0 units 1.0 styles FILLED") gives, without reading text.
+    static const SbName name("polygonOffset");
+    auto* offset = static_cast<SoPolygonOffset*>(ownPart(polygonOffset, name, true));
+    polygonOffset.setDefault(FALSE);
+    offset->factor = 1.0f;
+    offset->units = 1.0f;
+    offset->styles = SoPolygonOffset::FILLED;
 }
 
 SoKAF_MeshKit* SoKAF_MeshKit::findAbove(const SoPath* path, const SoNode* node) {
@@ -161,7 +169,7 @@ int SoKAF_MeshKit::serializeFromMOX_MeshCom(Mox_Mesh_Com* mesh, bool flag) {
         meshIsAlwaysTop = TRUE;
         setAnyPart("polygonOffset", nullptr);
     } else {
-        set("polygonOffset", kPolygonOffset);
+        setPolygonOffset();
         meshIsAlwaysTop = FALSE;
     }
 

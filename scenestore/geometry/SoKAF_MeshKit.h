@@ -115,6 +115,8 @@ protected:
     void addMeshFace(SoSeparator*) {}
 
 private:
+    // The polygon offset part that draws the faces behind their edges.
+    void setPolygonOffset();
     // The level-0 triangle lists and attributes of the faces, in face-set and detail order.
     void collectLevel0(std::vector<std::vector<int>>& lists, std::vector<Mox_GeometryAttribute*>& attributes);
     int fillLevel(int level, const MeshLODInfo& info);

@@ -5,6 +5,8 @@
 #include <Inventor/elements/SoDepthBufferElement.h>
 #include <Inventor/elements/SoPickStyleElement.h>
 #include <Inventor/misc/SoState.h>
+#include <Inventor/nodes/SoBaseColor.h>
+#include <Inventor/nodes/SoLightModel.h>
 #include <Inventor/nodes/SoMarkerSet.h>
 #include <Inventor/nodes/SoShapeHints.h>
 #include <Inventor/nodes/SoVertexProperty.h>
@@ -41,8 +43,11 @@ SoKAF_PntMarkerKit::~SoKAF_PntMarkerKit() {
 }
 
 int SoKAF_PntMarkerKit::initData() {
-    set("information.lightModel", "model BASE_COLOR");
-    set("information.baseColor", "rgb 1.0 .0 .0");
+    // As set("information.lightModel", "model BASE_COLOR") and set("information.baseColor",
+    // "rgb 1.0 .0 .0") would set them, without reading text.
+    SoKAF_InfoKit* info = getKAF_Info(true);
+    SO_GET_PART(info, "lightModel", SoLightModel)->model = SoLightModel::BASE_COLOR;
+    SO_GET_PART(info, "baseColor", SoBaseColor)->rgb.setValue(1.0f, 0.0f, 0.0f);
     auto* hints = new SoShapeHints;
     hints->vertexOrdering = SoShapeHints::COUNTERCLOCKWISE;
     SoKAF_State* state = getKAFState();

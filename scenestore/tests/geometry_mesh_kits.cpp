@@ -1,8 +1,10 @@
 // Body, mesh, face-set, edge-set, curve and spatial-point kits built from model bodies: their
 // arrays and colour groups field by field, picks without GL, and drawing under Xvfb.
+#include <Inventor/SoOutput.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoGroup.h>
@@ -16,6 +18,7 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -391,6 +394,42 @@ TEST(PointMarkerKit, LastPointDecidesMarkerColourAndID) {
     EXPECT_EQ(kit->getKAF_Info(false)->findAttribute("Pos", pos), 0);
     EXPECT_EQ(pos, SbVec3f(0, 1, 2));
     EXPECT_EQ(kit->getCoordinate(), nullptr);
+}
+
+// Parts the kits fill field by field are written as the texts they once were read from.
+TEST(KitPartSettings, WriteAsTheTextsTheyStandFor) {
+    Init();
+    State state;
+    Ref<SoKAF_PntMarkerKit> marker(new SoKAF_PntMarkerKit(state.s));
+    Ref<SoKAF_MeshKit> mesh(new SoKAF_MeshKit(state.s));
+    mesh->initData();
+    struct Case {
+        SoKAF_BaseKit* kit;
+        const char* part;
+        const char* text;
+    };
+    const Case cases[] = {{marker.p, "information.lightModel", "model BASE_COLOR"},
+                          {marker.p, "information.baseColor", "rgb 1.0 .0 .0"},
+                          {mesh.p, "polygonOffset", "factor 1.0 units 1.0 styles FILLED"}};
+    auto written = [](SoNode* node) {
+        SoOutput out;
+        out.setBuffer(nullptr, 1, &std::realloc);
+        SoWriteAction(&out).apply(node);
+        void* buffer = nullptr;
+        size_t size = 0;
+        out.getBuffer(buffer, size);
+        const std::string text(static_cast<const char*>(buffer), size);
+        std::free(buffer);
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        SoNode* part = c.kit->getPart(c.part, FALSE);
+        ASSERT_NE(part, nullptr);
+        Ref<SoNode> reference(static_cast<SoNode*>(part->getTypeId().createInstance()));
+        ASSERT_TRUE(reference->set(c.text));
+        EXPECT_EQ(written(part), written(reference.p));
+    }
 }
 
 TEST(BodyKitSearch, FindsBodiesMeshesFacesEdgesAndCurves) {

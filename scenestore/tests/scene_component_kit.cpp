@@ -167,6 +167,66 @@ TEST_F(ComponentKitTest, InstancesOfOnePartShareOneKitAndTakeTransposedPlacement
     EXPECT_EQ(top->setMatrix(moved, false), -1);  // a prototype has no placement
 }
 
+// An instance's first placement fills its new transform as SoTransform::setMatrix does, to the
+// bit: the written scene holds the four fields.
+TEST_F(ComponentKitTest, FirstPlacementFillsTheTransformAsSetMatrixDoes) {
+    const float negZero = -0.0f, tiny = std::numeric_limits<float>::denorm_min();
+    auto translate = [](float x, float y, float z) {
+        SbMatrix m;
+        m.setTranslate(SbVec3f(x, y, z));
+        return m;
+    };
+    SbMatrix turned, scaled, skewed, projective;
+    turned.setRotate(SbRotation(SbVec3f(0, 0, 1), 0.5f));
+    turned[3][0] = 7.0f;
+    scaled.setScale(SbVec3f(2, 1, 1));
+    skewed = translate(1, 2, 3);
+    skewed[0][0] = 1.0f + std::numeric_limits<float>::epsilon();
+    projective = translate(1, 2, 3);
+    projective[0][3] = 0.5f;
+    const SbMatrix cases[] = {SbMatrix::identity(),
+                              translate(10, 20, 30),
+                              translate(-5, 0, 7),
+                              translate(negZero, 1, negZero),
+                              translate(0, -5, 0),
+                              translate(0, 0, negZero),
+                              translate(tiny, -tiny, 1e30f),
+                              translate(0.1f, 1e-7f, -3.3e12f),
+                              turned,
+                              scaled,
+                              skewed,
+                              projective};
+    auto bits = [](const float* v, int n) {
+        return std::string(reinterpret_cast<const char*>(v), n * sizeof(float));
+    };
+    for (const SbMatrix& m : cases) {
+        auto* reference = new SoTransform;
+        reference->ref();
+        reference->setMatrix(m);
+        auto* kit = new SoKAF_ComponentKit(state);
+        kit->ref();
+        kit->typeEnum = SoKAF_ComponentKit::InstanceComponentType;
+        ASSERT_EQ(kit->setMatrix(m, false), 0);
+        SoTransform* made = kit->getTrans(false);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(bits(made->translation.getValue().getValue(), 3),
+                  bits(reference->translation.getValue().getValue(), 3));
+        EXPECT_EQ(bits(made->rotation.getValue().getValue(), 4),
+                  bits(reference->rotation.getValue().getValue(), 4));
+        EXPECT_EQ(bits(made->scaleFactor.getValue().getValue(), 3),
+                  bits(reference->scaleFactor.getValue().getValue(), 3));
+        EXPECT_EQ(bits(made->scaleOrientation.getValue().getValue(), 4),
+                  bits(reference->scaleOrientation.getValue().getValue(), 4));
+        EXPECT_FALSE(made->translation.isDefault());
+        EXPECT_FALSE(made->rotation.isDefault());
+        EXPECT_FALSE(made->scaleFactor.isDefault());
+        EXPECT_FALSE(made->scaleOrientation.isDefault());
+        EXPECT_TRUE(made->center.isDefault());
+        kit->unref();
+        reference->unref();
+    }
+}
+
 // An instance keeps its name and index itself until its info part is asked for; the part made
 // then holds them as attributes, as the property pane lists them, and takes later changes.
 TEST_F(ComponentKitTest, InstanceNameAndIndexReachTheInfoPartMadeWhenAsked) {
