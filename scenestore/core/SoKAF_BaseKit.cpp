@@ -95,7 +95,9 @@ SoNode* SoKAF_BaseKit::ownPart(const SoSFNode& field, const SbName& name, bool c
     const SoNodekitCatalog* catalog = getNodekitCatalog();
     const int number = catalog->getPartNumber(name);
     if (number <= 0 || catalog->isList(number)) return getAnyPart(name, TRUE, FALSE, FALSE);
-    placePart(name, static_cast<SoNode*>(catalog->getDefaultType(number).createInstance()));
+    auto* made = static_cast<SoNode*>(catalog->getDefaultType(number).createInstance());
+    if (!made) return getAnyPart(name, TRUE, FALSE, FALSE);  // an abstract default type
+    placePart(name, made);
     return field.getValue();
 }
 
