@@ -117,7 +117,13 @@ protected:
         ASSERT_TRUE(Call("Open", {CAutoValue::Bstr(file.wstring())}).AsBool());
         WaitUntilDrawn(frame());
     }
-    void OpenSample() { Open(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf"); }
+    // A copy of the sample: what the commands save lands beside it.
+    void OpenSample() {
+        const fs::path copy = viewer->process.home.path() / "bracket-assembly.kaf";
+        fs::copy_file(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf", copy,
+                      fs::copy_options::overwrite_existing);
+        Open(copy);
+    }
     // Chooses the item of the view's context menu as a user does: the right button's message,
     // then the item; the menu's commands the view leaves go to the frame as posted commands.
     bool ChooseFromViewMenu(UINT id) {

@@ -43,9 +43,12 @@ class PictureNotes : public testing::Test {
 protected:
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-        viewer = std::make_unique<RunningViewer>("picture_notes",
-                                                 QStringList{"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+        viewer = std::make_unique<RunningViewer>("picture_notes", QStringList{"Kolta"});
         ASSERT_EQ(viewer->status, 0);
+        // A copy: the animation file is saved beside the model.
+        const fs::path model = viewer->process.home.path() / "bracket-assembly.kaf";
+        fs::copy_file(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf", model);
+        ASSERT_TRUE(viewer->app.OpenDocumentFile(model));
         ASSERT_TRUE(viewer->doc()->HasModel());
         WaitUntilDrawn(viewer->frame());
         image = viewer->process.home.path() / "stamp.png";
