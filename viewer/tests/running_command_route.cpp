@@ -250,7 +250,17 @@ TEST_F(CommandRoute, ThePartMenuHidesIsolatesRecoloursAndShowsAllAgain) {
             EXPECT_TRUE(answer->Answered());
         }
     }
-    GrabNextFrame(view()->GetViewer(), fs::path(KOLTA_SHOT_DIR) / "command-route-recoloured.png");
+    // Looked at unselected: the part is green and lets the bar behind it show.
+    scene()->deselectAll(1);
+    const QImage shot =
+        GrabNextFrame(view()->GetViewer(), fs::path(KOLTA_SHOT_DIR) / "command-route-recoloured.png");
+    int green = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2) {
+            const QRgb p = shot.pixel(x, y);
+            if (qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40) ++green;
+        }
+    EXPECT_GT(green, 500);
 }
 
 // The note menu's Edit and the collaboration pane's Edit open the markup plug-in's note dialog
