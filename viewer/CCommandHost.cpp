@@ -17,6 +17,7 @@
 #include "CCmdUI.h"
 #include "CCommandMgr.h"
 #include "CGraphOperation.h"
+#include "CImageNoteEditor.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
@@ -149,6 +150,8 @@ int CCommandHost::RunCommand(UINT id) {
     CKoltaDoc* document = m_pFrame->GetActiveDocument();
     CKoltaView* view = m_pFrame->GetActiveView();
     if (!document || !view) return 0;
+    // No picture keeps its dragger while a command works on the scene.
+    if (CImageNoteEditor* editor = view->GetImageNoteEditor()) editor->DetachImageKit(nullptr);
     SoKAF_MainDoc* scene = document->GetSceneDocument();
     View3DInventorViewer* viewer = view->GetViewer();
     if (!viewer || !scene) return 0;

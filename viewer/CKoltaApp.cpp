@@ -442,10 +442,14 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
 }
 
 void CKoltaApp::ConnectCollaborationEvents() {
-    if (!m_pTaggingDlg) return;
     auto events = [this]() -> kolta::automation::CKoltaEvents* {
         return m_pAutomation ? &m_pAutomation->Events() : nullptr;
     };
+    if (m_pViewDlg)
+        m_pViewDlg->tagDelete = [events](const std::wstring& id, const std::wstring& label) {
+            if (auto* sink = events()) sink->FireOnTagDelEvent(id, label);
+        };
+    if (!m_pTaggingDlg) return;
     CTaggingDlg::ContainerEvents& pane = m_pTaggingDlg->events;
     pane.tagDelete = [events](const std::wstring& ids, const std::wstring& labels) {
         if (auto* sink = events()) sink->FireOnTagDelEvent(ids, labels);

@@ -44,6 +44,7 @@
 #include "Mox_PMI.h"
 #include "Mox_UserData.h"
 #include "View3DInventorViewer.h"
+#include "coinext/SoFiltPinBoundingBoxAction.h"
 #include "core/SoFilledHighlightRenderAction.h"
 #include "core/SoKAF_State.h"
 #include "doc/SoHighlight.h"
@@ -615,4 +616,12 @@ std::string CKoltaView::GetSceneSizeText() const {
     char text[128];
     std::snprintf(text, sizeof text, "%f,%f,%f", size[0], size[1], size[2]);
     return text;
+}
+
+void CKoltaView::RecomputeSceneBounds() {
+    SoNode* scene = m_pViewer->getSceneGraph();
+    if (!scene) return;
+    SoFiltPinBoundingBoxAction box(m_pViewer->getViewportRegion());
+    box.setFiltPin(0);
+    box.apply(scene);
 }

@@ -94,6 +94,9 @@ public:
     std::array<float, 16> GetCameraMatrix() const;
     void SetCameraMatrix(const std::array<float, 16>& matrix);
     std::string GetSceneSizeText() const;
+    // Brings the scene's bounding-box caches up to date (screen-pinned elements counted), after
+    // what the scene shows changed.
+    void RecomputeSceneBounds();
 
     void SetConfig(QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config) { m_pConfig = config; }
     const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* GetConfig() const { return m_pConfig; }

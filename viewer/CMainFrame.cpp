@@ -88,6 +88,13 @@ int CMainFrame::OnCreate() {
     m_target.OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM l) -> LRESULT {
         return m_pCommandHost->OnCommandNotify(reinterpret_cast<const NMHDR*>(l));
     });
+    // A posted or sent command takes the route of a ribbon click: plug-in commands, the view, the
+    // document, the frame's own handlers, the application. Menus and keys send no control (code
+    // 0); a control sends its notification code in the high word.
+    m_target.OnMessage(WM_COMMAND, [this](WPARAM w, LPARAM l) -> LRESULT {
+        const int code = l == 0 ? 0 : static_cast<int>(HiWord(w));
+        return OnCmdMsg(LoWord(w), code, nullptr) ? 0 : 1;
+    });
     if (!m_pCommandHost->CreateManagerWindow(IDW_COMMAND_MANAGER)) return -1;
 
     m_pRibbonBar = new CProcessEmluatorBar(this);

@@ -70,6 +70,7 @@ int CTabbedView::AddViewTab(SoNode* view, bool activate) {
         m_bInitialised = false;
         m_pTabs->setCurrentIndex(index);
         m_nCurrentTab = index;
+        m_uShownView = m_viewOfTab[tabId];
     }
     return m_pTabs->count() - 1;
 }
@@ -115,12 +116,15 @@ void CTabbedView::RemoveViewTab(unsigned int viewId) {
     if (index < 0 || index >= m_pTabs->count()) return;
     m_viewOfTab.erase(TabIdAt(index));
     --m_nTabCount;
+    const bool wasCurrent = index == m_pTabs->currentIndex();
     {
-        // Removing a tab moves the current one; nothing is applied for that.
+        // The tab bar makes another tab current; that one is applied below, with nothing to ask
+        // about the view that went.
         const QSignalBlocker quiet(m_pTabs);
         m_pTabs->removeTab(index);
     }
     m_nCurrentTab = m_pTabs->currentIndex();
+    if (wasCurrent && m_bInitialised && m_nCurrentTab >= 0) CompleteTabSwitch(m_nCurrentTab);
     // Queued: the frame deletes this view when it unwraps.
     if (m_pTabs->count() == 1 && m_hFrame) PostMessage(m_hFrame, WM_FRAME_UNWRAP_VIEW, 0, 0);
 }
@@ -139,7 +143,9 @@ void CTabbedView::OnTabChanged(int index) {
         m_nCurrentTab = index;
         return;
     }
-    SoNode* old = m_pPane->FindViewEntity(GetViewIdOfTab(m_nCurrentTab), false);
+    // Only a view the tabs showed can have a section state to keep.
+    const unsigned int leaving = GetViewIdOfTab(m_nCurrentTab);
+    SoNode* old = leaving == m_uShownView ? m_pPane->FindViewEntity(leaving, false) : nullptr;
     if (old && old->isOfType(SoKAF_ModelDisplay::getClassTypeId())) {
         m_pChangeDlg.reset();
         auto dialog =
@@ -156,6 +162,7 @@ void CTabbedView::OnTabChanged(int index) {
 
 void CTabbedView::CompleteTabSwitch(int tab) {
     m_nCurrentTab = tab;
+    m_uShownView = GetViewIdOfTab(tab);
     if (m_pPane) m_pPane->FindViewEntity(GetViewIdOfTab(tab), true);
 }
 
@@ -171,4 +178,6 @@ void CTabbedView::SelectTabQuietly(int index) {
         m_pTabs->setCurrentIndex(index);
     }
     m_nCurrentTab = index;
+    // What the view shows now is taken as this tab's view.
+    m_uShownView = GetViewIdOfTab(index);
 }

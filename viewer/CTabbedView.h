@@ -68,6 +68,8 @@ private:
     int m_nTabCount = 0;
     int m_nCurrentTab = 0;
     int m_nNextTabId = 1;
+    // The model view node id the view shows through the tabs (0: the default tab, or none yet).
+    unsigned int m_uShownView = 0;
     // Tab id -> model view node id (0 for the default tab); the tab id is the tab's data.
     std::map<int, unsigned int> m_viewOfTab;
     std::unique_ptr<CChangeViewDlg> m_pChangeDlg;

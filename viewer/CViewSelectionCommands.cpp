@@ -4,15 +4,21 @@
 #include <Inventor/SoPath.h>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "CAnimationAPI.h"
 #include "CGraphOperation.h"
+#include "CImageNoteEditor.h"
 #include "CKoltaApp.h"
 #include "CKoltaAutomation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
+#include "CMainFrame.h"
 #include "CViewContext.h"
 #include "CViewMenus.h"
+#include "HPoint.h"
 #include "KoltaPrompt.h"
+#include "KoltaViewerIds.h"
 #include "MessageIds.h"
 #include "Mox_PMI.h"
 #include "core/SoKAF_EntityKit.h"
@@ -21,6 +27,7 @@
 #include "doc/SoKAF_NodeKit.h"
 #include "geometry/SoKAF_BodyKit.h"
 #include "pmi/SoKAF_FdtKit.h"
+#include "pmi/SoKAF_ImageKit.h"
 
 namespace {
 
@@ -29,6 +36,12 @@ constexpr UINT IDS_SURE_TO_DELETE = 62997;
 void AddTo(std::wstring& list, const std::wstring& piece) {
     if (!list.empty()) list += L';';
     list += piece;
+}
+
+// A PMI whose two-dimensional entity is a picture (a seal or an image note).
+bool IsPicture(SoKAF_FdtKit* kit) {
+    SoKAF_2dEntityKit* entity = kit ? kit->getSub2DEntity() : nullptr;
+    return entity && entity->isOfType(SoKAF_ImageKit::getClassTypeId());
 }
 
 kolta::automation::CKoltaEvents* Events() {
@@ -60,9 +73,9 @@ void CKoltaView::DeleteSelectedPmi() {
         SoKAF_FdtKit* kit = FindPmiKitInPath(path);
         SoKAF_NodeKit* node = kit ? kit->getNodeKit() : nullptr;
         if (!node) continue;
-        if (container) {
+        // The container decides about every PMI but pictures, which go here.
+        if (container && !IsPicture(kit)) {
             Mox_PMI* pmi = kit->getAttchMoxPMI();
-            if (pmi && pmi->GetType() == MoxPMIImage) continue;
             AddTo(ids, std::to_wstring(node->getID()));
             AddTo(names, pmi ? pmi->GetName() : std::wstring());
             continue;
@@ -73,15 +86,47 @@ void CKoltaView::DeleteSelectedPmi() {
             std::any_of(doomed.begin(), doomed.end(), [&](const Doomed& d) { return d.kit == kit; });
         if (!twice) doomed.push_back({kit, plcPath, node->getID()});
     }
+    // The paths go with the selection: delete once the ids are known.
+    if (!doomed.empty()) scene->deselectAll(1);
+    CMainFrame* frame = m_pDocument->GetFrame();
+    const HWND keyEditor = frame ? frame->GetKeyEditorHandle() : nullptr;
+    // Pictures that only the scene holds: the animation records them hidden.
+    std::vector<std::string> pictureNames, pictureFiles;
+    std::vector<NS_AnimEngine::HPoint> positions, scales;
+    for (const Doomed& d : doomed) {
+        if (keyEditor && ::IsWindow(keyEditor))
+            ::SendMessage(keyEditor, WM_KEYEDITOR_PMI_DELETED, WPARAM(d.id), 0);
+        m_pDocument->SendToFrame(WM_FRAME_COLLAB_PMI, reinterpret_cast<WPARAM>(d.kit), LPARAM(d.id));
+        if (!IsPicture(d.kit)) {
+            CGraphOperation::DelPMI(scene, d.plcPath, d.id);
+            continue;
+        }
+        auto* picture = static_cast<SoKAF_ImageKit*>(d.kit->getSub2DEntity());
+        if (m_pImageEditor) m_pImageEditor->DetachImageKit(nullptr);
+        ::PostMessage(m_pDocument->GetFrameWindow(), WM_FRAME_END_COMMANDS, ID_SEAL_COMMAND, 0);
+        SoKAF_NodeKit* node = d.kit->getNodeKit();
+        SoKAF_NodeKit* parent = node ? node->getParentNodeKit() : nullptr;
+        if (d.kit->getAttchMoxPMI() || !parent) {
+            CGraphOperation::DelPMI(scene, d.plcPath, d.id);
+            continue;
+        }
+        std::string name;
+        NS_AnimEngine::HPoint position, scale;
+        if (CImageNoteEditor::RecordedPlacement(m_pViewer, picture, name, position, scale)) {
+            pictureNames.push_back(name);
+            pictureFiles.push_back(
+                std::filesystem::path(picture->getImageFilename().getString()).filename().string());
+            positions.push_back(position);
+            scales.push_back(scale);
+        }
+        parent->removeChildNodeKit(node, false);
+    }
+    if (!pictureNames.empty())
+        NS_AnimEngine::CAnimationAPI::GetInstance()->RecImageVisible(pictureNames, pictureFiles, positions,
+                                                                     scales);
     if (container) {
         if (auto* events = Events()) events->FireOnTagDelEvent(ids, names);
         return;
-    }
-    // The paths go with the selection: delete once the ids are known.
-    scene->deselectAll(1);
-    for (const Doomed& d : doomed) {
-        m_pDocument->SendToFrame(WM_FRAME_COLLAB_PMI, reinterpret_cast<WPARAM>(d.kit), LPARAM(d.id));
-        CGraphOperation::DelPMI(scene, d.plcPath, d.id);
     }
     m_pDocument->UpdateAllViews(2);
     m_pDocument->SendToFrame(WM_FRAME_REBUILD_VIEWS_PANE, reinterpret_cast<WPARAM>(scene));

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -342,18 +343,26 @@ void CProcessEmluatorKeyEditorDialogP::SelectFromTree(QTreeWidgetItem* focused) 
 
 void CProcessEmluatorKeyEditorDialogP::DeleteTargetAnimation(const std::string& text) {
     ClearSelection(timeline->m_selection);
-    if (!behaviorManager) return;
-    HBhvAnimation* animation = behaviorManager->FindAnimation(text, "", false);
-    if (!animation) return;
-    if (behaviorManager->m_bPlaying) behaviorManager->Stop(false);
-    // Every animation of the target goes (one per kind of key recorded for it).
-    while (animation) {
-        if (!behaviorManager->DeleteAnimation(animation)) break;
-        animation = behaviorManager->FindAnimation(text, "", false);
+    if (!behaviorManager || !behaviorManager->FindAnimation(text, "", false)) return;
+    // Every animation of the target (one per kind of key recorded for it) is selected whole and
+    // goes as the user's delete takes it: saved, the play range's end told, the clipboard cleared.
+    std::vector<HBhvAnimation*> targets;
+    const std::function<void(HBhvAnimation*)> collect = [&](HBhvAnimation* animation) {
+        if (!animation->IsFolder() && animation->GetTarget().GetTargetText() == text)
+            targets.push_back(animation);
+        for (const auto& child : animation->GetChildren()) collect(child.get());
+    };
+    for (const auto& animation : behaviorManager->GetAnimationList()) collect(animation.get());
+    for (HBhvAnimation* animation : targets) {
+        int code = 0;
+        SelectWholeAnimation(timeline->m_selection.selected, animation, code, true);
     }
+    // An empty selection would ask the delete for the whole tree.
+    if (timeline->m_selection.selected.Count() == 0) return;
+    if (behaviorManager->m_bPlaying) behaviorManager->Stop(false);
+    DeleteSelected();
     behaviorManager->SetCurrentTick(0);
     timeline->m_iCurTick = timeline->m_iAnchorTick = 0;
-    q->FillAnimationTree();
     RepaintArea();
 }
 

@@ -212,24 +212,34 @@ void CImageNoteEditor::OnMotion(SoDragger* moving) {
     }
 }
 
+bool CImageNoteEditor::RecordedPlacement(View3DInventorViewer* viewer, SoKAF_ImageKit* kit, std::string& name,
+                                         NS_AnimEngine::HPoint& position, NS_AnimEngine::HPoint& scale) {
+    if (!viewer || !kit) return false;
+    const SbVec2s window = viewer->getViewportRegion().getWindowSize();
+    const int W = window[0], H = window[1];
+    const float iw = float(kit->getImageWidth()), ih = float(kit->getImageHeight());
+    if (ih <= 0 || H <= 0) return false;
+    const std::filesystem::path file(kit->getImageFilename().getString());
+    const std::string folder = file.parent_path().filename().string();
+    name = "IMAGE:" + folder + "\\" + file.filename().string();
+    SoTransform* transform = kit->GetTransform();
+    const SbVec3f t = transform ? transform->translation.getValue() : SbVec3f(0, 0, 0);
+    const SbVec2s p = WindowPosition(viewer, t);
+    position = NS_AnimEngine::HPoint(float(W / 2 - p[0]), float(H / 2 - (H - p[1])), 0);
+    scale = NS_AnimEngine::HPoint(float(H) / ih, float(W) / float(H), iw / ih);
+    return true;
+}
+
 void CImageNoteEditor::OnFinish() {
     if (!m_pViewer) return;
-    const SbVec2s window = m_pViewer->getViewportRegion().getWindowSize();
-    const int W = window[0], H = window[1];
     for (auto& [kit, record] : m_table) {
         if (kit->getSaveStyle() == 1) {
             kit->writeToMoxPicture();
             return;
         }
-        const std::filesystem::path file(kit->getImageFilename().getString());
-        const std::string folder = file.parent_path().filename().string();
-        const std::string name = "IMAGE:" + folder + "\\" + file.filename().string();
-        const SbVec3f t = record->transform ? record->transform->translation.getValue() : SbVec3f(0, 0, 0);
-        const SbVec2s p = WindowPosition(m_pViewer, t);
-        const float iw = float(kit->getImageWidth()), ih = float(kit->getImageHeight());
-        if (ih <= 0 || H <= 0) continue;
-        const NS_AnimEngine::HPoint position(float(W / 2 - p[0]), float(H / 2 - (H - p[1])), 0);
-        const NS_AnimEngine::HPoint scale(float(H) / ih, float(W) / float(H), iw / ih);
-        CAnimationAPI::GetInstance()->RecImagePosScale(name, position, scale);
+        std::string name;
+        NS_AnimEngine::HPoint position, scale;
+        if (RecordedPlacement(m_pViewer, kit, name, position, scale))
+            CAnimationAPI::GetInstance()->RecImagePosScale(name, position, scale);
     }
 }

@@ -6,7 +6,11 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
+namespace NS_AnimEngine {
+struct HPoint;
+}
 class CKoltaView;
 class SoDragger;
 class SoKAF_ImageKit;
@@ -42,6 +46,11 @@ public:
 
     // The window pixel of a world point as the picture notes count it.
     static SbVec2s WindowPosition(View3DInventorViewer* viewer, const SbVec3f& point);
+    // How the animation records a picture: the target "IMAGE:" + the name of the picture file's
+    // folder + "\" + the file name, the window position (from the window's centre) and the scale.
+    // False without viewer or picture height.
+    static bool RecordedPlacement(View3DInventorViewer* viewer, SoKAF_ImageKit* kit, std::string& name,
+                                  NS_AnimEngine::HPoint& position, NS_AnimEngine::HPoint& scale);
 
 private:
     struct Record;

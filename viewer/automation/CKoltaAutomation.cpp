@@ -30,6 +30,7 @@
 #include "CStringTable.h"
 #include "CTaggingDlg.h"
 #include "CViewContext.h"
+#include "CViewDialog.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaMembers.h"
 #include "KoltaPrompt.h"
@@ -66,14 +67,6 @@ namespace {
 
 constexpr UINT IDS_ENTER_PATH = 62959;  // "请输入路径！"
 
-// The standard views the view list starts with: id and name string.
-struct StandardView {
-    int id;
-    UINT nameId;
-};
-const StandardView kStandardViews[] = {{0x1000001, 62202}, {0x1000002, 62203}, {0x1000003, 62204},
-                                       {0x1000004, 62205}, {0x1000005, 62207}, {0x1000006, 62206},
-                                       {0x1000007, 62208}, {0x1000008, 62210}};
 constexpr int kModelViewFlag = 0x2000000;
 
 std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
@@ -550,9 +543,11 @@ void CKoltaAutomationP::SetModelViewByID(int viewId) {
     if (!proto) return;
     for (std::uint64_t i = 0; i < proto->GetViewNum(); ++i) {
         Mox_View* view = proto->GetView(i);
-        if (!view || !view->GetNode() || int(view->GetNode()->GetID() & 0xFFFFFF) != (viewId & 0xFFFFFF))
-            continue;
-        doc->m_nCurViewId = int(view->GetNode()->GetID()) | kModelViewFlag;
+        if (!view || !view->GetNode()) continue;
+        // The view list names a model view by its own id; its node's id is taken as well.
+        const bool listed = int(view->GetID() | kModelViewFlag) == viewId;
+        if (!listed && int(view->GetNode()->GetID() & 0xFFFFFF) != (viewId & 0xFFFFFF)) continue;
+        doc->m_nCurViewId = int(listed ? view->GetID() : view->GetNode()->GetID()) | kModelViewFlag;
         doc->m_strCurViewName = view->GetName();
         m_events.FireOnModelViewExtChanged(doc->m_strCurViewName);
         return;
@@ -567,12 +562,20 @@ void CKoltaAutomationP::BindViews() {
         SetModelViewByID(a[0].AsLong());
         return CAutoValue();
     });
+    // The views pane's list: the standard views, then each model view by its id | 0x2000000.
     m_table.BindMethod("GetModelViewList", [this](std::vector<CAutoValue>&) {
-        if (!Loaded() || !Frame()) return Text(L"");
-        return Text(CKoltaAutomation::ModelViewList(*Doc()));
+        CViewDialog* pane = m_app.GetViewsPane();
+        if (!Loaded() || !Frame() || !pane) return Text(L"");
+        std::vector<std::wstring> entries;
+        pane->GetModelViewList(entries);
+        std::wstring list;
+        for (const std::wstring& entry : entries) list += (list.empty() ? L"" : L";") + entry;
+        return Text(list);
     });
-    // The model's default view is applied by the views pane, which is not part of this viewer yet.
-    m_table.BindMethod("ShowDefaultView", [](std::vector<CAutoValue>&) { return CAutoValue(); });
+    m_table.BindMethod("ShowDefaultView", [this](std::vector<CAutoValue>&) {
+        if (CViewDialog* pane = m_app.GetViewsPane(); pane && Loaded()) pane->ActivateDefaultView();
+        return CAutoValue();
+    });
 }
 
 void CKoltaAutomationP::BindExports() {
@@ -810,10 +813,38 @@ void CKoltaAutomationP::BindNotes() {
                     Mox_Platform::StringToWString(pmi.sdepartment()) + L";" +
                     Mox_Platform::StringToWString(pmi.srole()));
     });
-    // Answered TRUE even outside a container; the in-place frame that acts on them is not part
+    // Answered TRUE even outside a container; the in-place frame that acts on it is not part
     // of this viewer.
-    for (const char* name : {"DelTagMethod", "EditTagMethod"})
-        m_table.BindMethod(name, [](std::vector<CAutoValue>&) { return Bool(true); });
+    m_table.BindMethod("EditTagMethod", [](std::vector<CAutoValue>&) { return Bool(true); });
+    // The collaboration pane's ";"-list operations; FALSE without a model, a scene state or the
+    // pane to act on, so that a caller is not told of a deletion that did not happen.
+    const auto withPane = [this](auto act) {
+        return [this, act](std::vector<CAutoValue>& a) {
+            CTaggingDlg* pane = m_app.GetCollaborationPane();
+            if (!pane || !State() || !Loaded()) return Bool(false);
+            act(*pane, a);
+            return Bool(true);
+        };
+    };
+    m_table.BindMethod("DelTagMethod", withPane([](CTaggingDlg& pane, std::vector<CAutoValue>& a) {
+                           pane.DeleteTagsByIds(a[0].AsBstr());
+                       }));
+    m_table.BindMethod("DelMegneticLine", withPane([](CTaggingDlg& pane, std::vector<CAutoValue>& a) {
+                           pane.DeleteMagneticLinesByIds(a[0].AsBstr());
+                       }));
+    m_table.BindMethod("SetMegneticLineVisible", withPane([](CTaggingDlg& pane, std::vector<CAutoValue>& a) {
+                           pane.SetMagneticLinesVisible(a[0].AsBstr(), a[1].AsBool());
+                       }));
+    m_table.BindMethod("SetMegneticLineEffective",
+                       withPane([](CTaggingDlg& pane, std::vector<CAutoValue>& a) {
+                           pane.SetMagneticLinesEffective(a[0].AsBstr(), a[1].AsBool());
+                       }));
+    m_table.BindMethod("GetComponentNote", withPane([](CTaggingDlg& pane, std::vector<CAutoValue>& a) {
+                           std::wstring ids, names;
+                           pane.GetComponentNotes(Narrow(a[0].AsBstr()), ids, names);
+                           a[1] = Text(ids);
+                           a[2] = Text(names);
+                       }));
     m_table.BindMethod("DeleteNoteByFile", [this](std::vector<CAutoValue>& a) {
         if (CTaggingDlg* pane = m_app.GetCollaborationPane()) pane->RemoveUserNoteGroupOfFile(a[0].AsBstr());
         return Bool(true);
@@ -992,21 +1023,6 @@ std::vector<std::string> CKoltaAutomation::FindInstancesByName(CKoltaDoc& doc,
     } walker{names, found};
     walker.Walk(*top, Mox_PlacementPath(), 0);
     return found;
-}
-
-std::wstring CKoltaAutomation::ModelViewList(CKoltaDoc& doc) {
-    std::wstring list;
-    const auto add = [&list](int id, const std::wstring& name) {
-        if (!list.empty()) list += L';';
-        list += std::to_wstring(id) + L',' + name;
-    };
-    for (const StandardView& view : kStandardViews) add(view.id, CStringTable::LoadString(view.nameId));
-    SoKAF_MainDoc* scene = doc.GetSceneDocument();
-    Mox_ProtoType* proto = scene ? scene->getDefaultMoxProto() : nullptr;
-    for (std::uint64_t i = 0; proto && i < proto->GetViewNum(); ++i)
-        if (Mox_View* view = proto->GetView(i); view && view->GetNode())
-            add(int(view->GetNode()->GetID()) + kModelViewFlag, view->GetName());
-    return list;
 }
 
 }  // namespace kolta::automation

@@ -50,8 +50,6 @@ public:
     // the walk does not go below a found instance.
     static std::vector<std::string> FindInstancesByName(CKoltaDoc& doc,
                                                         const std::vector<std::wstring>& names);
-    // The standard views and then the model's views: "<id>,<name>" joined by ";".
-    static std::wstring ModelViewList(CKoltaDoc& doc);
 
 private:
     std::unique_ptr<CKoltaAutomationP> m_p;

@@ -112,6 +112,7 @@ void CKoltaDoc::InstallCommands() {
     run[ID_ISOLATE_SELECTION] = [this] { IsolateSelectedInstances(); };
     run[ID_SET_TRANSPARENCY] = [this] { OnSetTransparency(); };
     run[ID_SET_COLOR] = [this] { OnSetColor(); };
+    run[ID_UNHIDE_ALL] = [this] { ShowAllInstances(); };
 }
 
 bool CKoltaDoc::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {

@@ -120,7 +120,8 @@ public:
     void SetItemCheckById(unsigned int id, bool check);
 
     // ---- ";"-separated ID lists ----
-    // Entries that read as no positive number are skipped.
+    // Entries that read as 0 (no number, or zero) are skipped; a negative entry is the id of its
+    // 32-bit pattern ("-1" is 4294967295).
     static std::vector<unsigned int> ParseIdList(const std::wstring& ids);
     void DeleteTagsByIds(const std::wstring& ids);
     void DeleteMagneticLinesByIds(const std::wstring& ids);

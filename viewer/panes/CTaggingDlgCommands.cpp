@@ -83,7 +83,13 @@ std::vector<unsigned int> CTaggingDlg::ParseIdList(const std::wstring& ids) {
         unsigned long long value = 0;
         while (i < entry.size() && std::iswdigit(entry[i]) && value <= 0xFFFFFFFFull)
             value = value * 10 + static_cast<unsigned>(entry[i++] - L'0');
-        if (!negative && value > 0 && value <= 0xFFFFFFFFull) out.push_back(static_cast<unsigned int>(value));
+        // A negative number is an int's bits, as the int the run time gives becomes an id; below
+        // the int's range it stays at the smallest int.
+        if (negative && value > 0)
+            out.push_back(value > 0x80000000ull ? 0x80000000u
+                                                : static_cast<unsigned int>(0x100000000ull - value));
+        else if (!negative && value > 0 && value <= 0xFFFFFFFFull)
+            out.push_back(static_cast<unsigned int>(value));
         start = end + 1;
     }
     return out;

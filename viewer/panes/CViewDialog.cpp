@@ -168,6 +168,11 @@ bool CViewDialog::IsEmbedded() const {
     return document && document->IsEmbedded();
 }
 
+bool CViewDialog::ContainerDecides() const {
+    const CKoltaDoc* document = Document();
+    return IsEmbedded() && document && document->m_IsActivateEvent != 0;
+}
+
 // ---- building ----
 
 void CViewDialog::Attach(SoKAF_MainDoc* doc) {
@@ -409,6 +414,7 @@ void CViewDialog::ApplyView(SoKAF_ModelDisplay* view) {
     if (!m_pDoc || !m_pDoc->getActiveComp()) return;
     SoCamera* stored = view->getCamera();
     if (!stored) {
+        active->RecomputeSceneBounds();
         active->FlyToOrientation(kIsometric);
         if (m_followView) m_followView(view);
         return;
@@ -424,6 +430,8 @@ void CViewDialog::ApplyView(SoKAF_ModelDisplay* view) {
     }
     // A view saved without a zoom factor keeps the camera's height.
     if (view->getZoomFactor() > 0) active->SetViewScale(view->getZoomFactor());
+    // The PMI and lines shown changed: the scene's bounds follow before the next picture.
+    active->RecomputeSceneBounds();
     viewer->scheduleRedraw();
     // The clip planes, clip lines and notes of the collaboration pane follow the view.
     if (m_followView) m_followView(view);
@@ -457,7 +465,11 @@ void CViewDialog::OnItemClick(QTreeWidgetItem* item) {
             view->getKAFName(document->m_strCurViewName);
             document->m_nCurViewId = int(ItemId(item));
         }
-        if (IsEmbedded()) ApplyView(view);
+        if (IsEmbedded()) {
+            ApplyView(view);
+            if (document && document->m_fireModelViewChanged)
+                document->m_fireModelViewChanged(document->m_strCurViewName);
+        }
         m_pSelViewItem = item;
         if (!IsEmbedded()) ActivateView(view);
         return;
@@ -505,6 +517,8 @@ std::vector<UINT> CViewDialog::OnRightClick(QTreeWidgetItem* item) {
         if (CKoltaDoc* document = Document()) {
             document->m_strCurViewName = item->parent()->text(0).toStdWString();
             document->m_nCurViewId = int(ItemId(item->parent()));
+            if (document->m_fireModelViewChanged)
+                document->m_fireModelViewChanged(document->m_strCurViewName);
         }
         return {ID_DELETE, ID_SHOW_ALL_PMI, ID_REFRESH};
     }
@@ -646,7 +660,9 @@ void CViewDialog::OnDeleteItems() {
     for (QTreeWidgetItem* item : selected) {
         if (!StillInTree(item)) continue;
         const unsigned int id = ItemId(item);
-        if (item->parent() == m_pAllPmi) {
+        if (item->parent() == m_pAllPmi && ContainerDecides()) {
+            if (tagDelete) tagDelete(std::to_wstring(id), item->text(0).toStdWString());
+        } else if (item->parent() == m_pAllPmi) {
             DeleteEntity(id, PmiKitType());
         } else if (item->parent() == m_pCustom) {
             m_idMap.erase(id);

@@ -60,6 +60,9 @@ public:
     // Embedded in a container (the selected item is then the current view); the document's
     // flag unless set.
     std::function<bool()> isEmbedded;
+    // Embedded with events asked for, deleting a PMI under "All PMI" fires this (the id and the
+    // item's label) and leaves the PMI to the container.
+    std::function<void(const std::wstring& id, const std::wstring& label)> tagDelete;
 
     // ---- the views ----
     // Empties the tree and fills it from the scene document's active component (null: empty).
@@ -141,6 +144,8 @@ private:
     QTreeWidgetItem* FindViewItem(unsigned int id) const;
     QTreeWidgetItem* TargetViewItem() const;
     bool IsEmbedded() const;
+    // Embedded and the container asked for events.
+    bool ContainerDecides() const;
     bool StillInTree(const QTreeWidgetItem* item) const;
     CKoltaDoc* Document() const;
     CKoltaView* ActiveView() const;

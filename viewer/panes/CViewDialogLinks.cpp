@@ -8,6 +8,7 @@
 #include "CAnimationAPI.h"
 #include "CDragTreeCtrl.h"
 #include "CGraphOperation.h"
+#include "CImageNoteEditor.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CMessageTarget.h"
@@ -32,6 +33,7 @@
 #include "doc/SoKAF_NodeKit.h"
 #include "geometry/SoKAF_BodyKit.h"
 #include "pmi/SoKAF_FdtKit.h"
+#include "pmi/SoKAF_ImageKit.h"
 
 namespace {
 
@@ -239,7 +241,22 @@ void CViewDialog::RefreshPmiItem(std::uintptr_t id) {
 
 void CViewDialog::DeleteEntity(unsigned int id, const SoType& kitType) {
     if (!m_pDoc) return;
+    CKoltaView* active = ActiveView();
     if (kitType == PmiKitType()) {
+        SoKAF_NodeKit* node = FindNodeKit(id);
+        if (!node) node = CGraphOperation::GetNodeKitById(m_pDoc, "", id);
+        SoKAF_EntityKit* entity = node ? node->getNodeEnt() : nullptr;
+        auto* pmi = entity && entity->isOfType(SoKAF_FdtKit::getClassTypeId())
+                        ? static_cast<SoKAF_FdtKit*>(entity)
+                        : nullptr;
+        // The collaboration pane drops the PMI's item while the kit still tells its group.
+        if (pmi && m_pFrame)
+            m_pFrame->GetTarget().SendMessage(WM_FRAME_COLLAB_PMI, reinterpret_cast<WPARAM>(pmi), LPARAM(id));
+        // A picture loses its dragger before it goes.
+        SoKAF_2dEntityKit* picture = pmi ? pmi->getSub2DEntity() : nullptr;
+        if (picture && picture->isOfType(SoKAF_ImageKit::getClassTypeId()) && active &&
+            active->GetImageNoteEditor())
+            active->GetImageNoteEditor()->DetachImageKit(nullptr);
         if (m_hKeyEditor) SendMessage(m_hKeyEditor, WM_KEY_EDITOR_PMI_DELETED, id, 0);
         CGraphOperation::DelPMI(m_pDoc, "", id);
     } else {
@@ -247,7 +264,6 @@ void CViewDialog::DeleteEntity(unsigned int id, const SoType& kitType) {
     }
     RemoveEntityItems(id, kitType);
     m_pDoc->deselectAll(1);
-    CKoltaView* active = ActiveView();
     if (View3DInventorViewer* viewer = active ? active->GetViewer() : nullptr) viewer->scheduleRedraw();
 }
 

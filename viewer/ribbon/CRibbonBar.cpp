@@ -540,7 +540,9 @@ void CRibbonBar::UpdateCommandUI(const std::function<bool(CCmdUI&)>& update) {
     auto apply = [&update](UINT id, QWidget* widget, QAction* action) {
         if (!widget && !action) return;
         CCmdUI ui(id);
-        ui.m_enabled = action ? action->isEnabled() : widget->isEnabled();
+        // The state the last update gave the element: a disabled ancestor (the window behind a
+        // modal dialog) leaves the element's own state alone.
+        ui.m_enabled = action ? action->isEnabled() : !widget->testAttribute(Qt::WA_ForceDisabled);
         if (auto* button = qobject_cast<QToolButton*>(widget)) ui.m_check = button->isChecked() ? 1 : 0;
         if (action) ui.m_check = action->isChecked() ? 1 : 0;
         if (!update(ui)) return;

@@ -589,8 +589,9 @@ TEST_F(Automation, UserInfoAndNoteEditModeRoundTrip) {
     // Without a model the edit mode is not kept.
     Call("SetNoteEditModel", {CAutoValue::Short(2)});
     EXPECT_EQ(Call("GetNoteEditModel").AsLong(), 0);
-    // Outside a container the in-place members answer FALSE, the tag members TRUE.
-    EXPECT_TRUE(Call("DelTagMethod", {S(L"1;2")}).AsBool());
+    // Outside a container the in-place members answer FALSE, the edit member TRUE; without a
+    // model nothing is deleted, and the delete says so.
+    EXPECT_FALSE(Call("DelTagMethod", {S(L"1;2")}).AsBool());
     EXPECT_TRUE(Call("EditTagMethod").AsBool());
     EXPECT_FALSE(Call("CreateMegneticLine").AsBool());
     EXPECT_FALSE(Call("ShowHideAllPMI", {B(true)}).AsBool());

@@ -21,6 +21,7 @@
 #include "CStringTable.h"
 #include "CTaggingDlg.h"
 #include "CViewDialog.h"
+#include "KoltaViewerIds.h"
 #include "MagneticLineFixtures.h"
 #include "MessageIds.h"
 #include "ModelMeshFixtures.h"
@@ -39,10 +40,12 @@
 #include "ViewsPaneModel.h"
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_FeatureKit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "doc/SoKAF_ModelDisplay.h"
 #include "doc/SoKAF_NodeConnector.h"
 #include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_MagneticLineKit.h"
 #include "pmi/UserNoteGroup.h"
 #include "support/ViewerTestSupport.h"
 
@@ -552,8 +555,15 @@ TEST(CollaborationPane, IdListsSkipEntriesThatAreNoNumbers) {
         std::wstring text;
         std::vector<unsigned int> ids;
     } cases[] = {
-        {L"3;;x;4", {3, 4}}, {L"", {}},   {L" 12abc;7", {12, 7}},
-        {L"0;-5;+8", {8}},   {L";;", {}}, {L"99999999999;2", {2}},
+        {L"3;;x;4", {3, 4}},
+        {L"", {}},
+        {L" 12abc;7", {12, 7}},
+        // A negative entry is no 0: it stands for the id of its 32-bit pattern.
+        {L"0;-5;+8", {4294967291u, 8}},
+        {L"-1;-0", {4294967295u}},
+        {L"-2147483648;-99999999999", {0x80000000u, 0x80000000u}},
+        {L";;", {}},
+        {L"99999999999;2", {2}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CTaggingDlg::ParseIdList(c.text), c.ids) << QString::fromStdWString(c.text).toStdString();
@@ -787,4 +797,60 @@ TEST(CollaborationPane, ReportedAndListedObjectsAreFiled) {
     EXPECT_FALSE(run.Checked(run.Plane("P3")));
     EXPECT_FALSE(run.Kit(run.Plane("P3"))->getVisibleFlg());
     EXPECT_EQ(run.scene()->getKAFState()->getClipPlanesNumber(), 0u);
+}
+
+// The automation members of the pane act on its ";"-lists and say so; with no model to act on
+// they answer FALSE instead of reporting a deletion that did not happen.
+TEST(CollaborationPane, TheAutomationMembersActOnThePane) {
+    NEED_DISPLAY();
+    CollabRun run("collab_automation");
+    ASSERT_TRUE(run.ok);
+    CKoltaAutomation* automation = run.running.app.GetAutomation();
+    const auto call = [automation](const char* name, std::vector<CAutoValue> args) {
+        CAutoValue result;
+        EXPECT_EQ(automation->CallRef(name, args, &result), S_OK) << name;
+        return std::make_pair(result, args);
+    };
+    const auto text = [](const std::wstring& s) { return CAutoValue::Bstr(s); };
+    QTreeWidgetItem* tag = run.group(G::GroupTagging)->child(0);
+    QTreeWidgetItem* line = run.group(G::GroupMagneticLine)->child(0);
+    ASSERT_TRUE(tag && line);
+    const unsigned int tagId = CTaggingDlg::ItemData(tag), lineId = CTaggingDlg::ItemData(line);
+    const std::wstring tagIds = std::to_wstring(tagId), lineIds = L"x;" + std::to_wstring(lineId);
+    // The tagging names the second instance.
+    auto* link = new Mox_NodeConnector(run.scene()->getDefaultMoxProto());
+    link->SetLinkProto(L"PATH|0|2");
+    ASSERT_EQ(run.Kit(tag)->getAttchMoxNode()->AddNodeConnector(link), MOX_SUCCESS);
+    auto* lineKit = static_cast<SoKAF_FeatureKit*>(run.Kit(line)->getNodeFeat())->getMagneticLineKit();
+    ASSERT_NE(lineKit, nullptr);
+
+    const auto notes = call("GetComponentNote", {text(L"PATH|0|2"), text(L"old"), text(L"old")});
+    EXPECT_TRUE(notes.first.AsBool());
+    EXPECT_EQ(notes.second[1].AsBstr(), tagIds);
+    EXPECT_EQ(notes.second[2].AsBstr(), L"Bolt:Tag");
+    const auto none = call("GetComponentNote", {text(L"PATH|0|3"), text(L"old"), text(L"old")});
+    EXPECT_EQ(none.second[1].AsBstr(), L"");
+
+    EXPECT_TRUE(call("SetMegneticLineVisible", {text(lineIds), CAutoValue::Bool(false)}).first.AsBool());
+    EXPECT_FALSE(run.Checked(line));
+    EXPECT_FALSE(lineKit->getVisibleFlg());
+    EXPECT_TRUE(call("SetMegneticLineEffective", {text(lineIds), CAutoValue::Bool(false)}).first.AsBool());
+    EXPECT_FALSE(lineKit->getEffective());
+    EXPECT_TRUE(call("SetMegneticLineEffective", {text(lineIds), CAutoValue::Bool(true)}).first.AsBool());
+    EXPECT_TRUE(lineKit->getEffective());
+    EXPECT_TRUE(call("DelMegneticLine", {text(lineIds)}).first.AsBool());
+    EXPECT_EQ(run.group(G::GroupMagneticLine)->childCount(), 0);
+    EXPECT_EQ(CGraphOperation::GetNodeKitById(run.scene(), "", lineId), nullptr);
+    EXPECT_TRUE(call("DelTagMethod", {text(tagIds)}).first.AsBool());
+    EXPECT_EQ(run.group(G::GroupTagging)->childCount(), 0);
+    EXPECT_EQ(CGraphOperation::GetPMIById(run.scene(), "", tagId), nullptr);
+
+    // The model closed: nothing to act on.
+    ASSERT_TRUE(run.running.frame()->OnCommand(kolta::viewer::ID_FILE_CLOSE));
+    ASSERT_FALSE(run.running.doc()->HasModel());
+    for (const char* name : {"DelTagMethod", "DelMegneticLine"})
+        EXPECT_FALSE(call(name, {text(L"1")}).first.AsBool()) << name;
+    for (const char* name : {"SetMegneticLineVisible", "SetMegneticLineEffective"})
+        EXPECT_FALSE(call(name, {text(L"1"), CAutoValue::Bool(true)}).first.AsBool()) << name;
+    EXPECT_FALSE(call("GetComponentNote", {text(L"PATH|0|2"), text(L""), text(L"")}).first.AsBool());
 }

@@ -22,13 +22,16 @@
 #include "CCommandHost.h"
 #include "CDragTreeCtrl.h"
 #include "CGraphOperation.h"
+#include "CImageNoteEditor.h"
 #include "CKoltaApp.h"
+#include "CKoltaAutomation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CTabbedView.h"
+#include "CTaggingDlg.h"
 #include "CVIEWListDlg.h"
 #include "CViewDialog.h"
 #include "HBhvAnimation.h"
@@ -43,6 +46,8 @@
 #include "doc/SoKAF_ModelDisplay.h"
 #include "doc/SoKAF_NodeConnector.h"
 #include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_FdtKit.h"
+#include "pmi/SoKAF_ImageKit.h"
 #include "support/ViewerTestSupport.h"
 #include "support/ViewsFixture.h"
 
@@ -713,4 +718,218 @@ TEST(RunningViews, UpdatingACustomViewStoresTheCamera) {
     EXPECT_EQ(run.viewer()->getCamera()->position.getValue(), SbVec3f(10, 150, 90));
     EXPECT_TRUE(
         run.viewer()->getCamera()->orientation.getValue().equals(SbRotation(SbVec3f(1, 0, 0), -1.0f), 1e-4f));
+}
+
+namespace {
+
+// The clip planes a view stores: its connectors to clip-plane views.
+int StoredClipPlanes(SoKAF_NodeKit* view) {
+    int count = 0;
+    for (int i = 0; view && i < view->getNumNodeConnector(); ++i) {
+        SbMatrix matrix;
+        SoKAF_NodeKit* linked =
+            static_cast<SoKAF_NodeConnector*>(view->getNodeConnector(i))->getAssocNode(matrix);
+        SoKAF_EntityKit* entity = linked ? linked->getNodeEnt() : nullptr;
+        if (entity && entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())) ++count;
+    }
+    return count;
+}
+
+int VisibleClipPlanes(SoKAF_MainDoc* scene) {
+    std::vector<SoKAF_NodeKit*> visible;
+    CGraphOperation::GetAllVisibleClipP(scene, visible);
+    return int(visible.size());
+}
+
+// Records the automation's events.
+struct EventLog : kolta::automation::IAutomationEventSink {
+    std::vector<std::pair<kolta::automation::DISPID, std::vector<kolta::automation::CAutoValue>>> events;
+    kolta::automation::HRESULT OnEvent(kolta::automation::DISPID id, const std::string&,
+                                       const std::vector<kolta::automation::CAutoValue>& args) override {
+        events.emplace_back(id, args);
+        return kolta::automation::S_OK;
+    }
+    // The view names of the view-changed events.
+    std::vector<std::wstring> ViewChanges() const {
+        std::vector<std::wstring> names;
+        for (const auto& [id, args] : events)
+            if (id == 107 && !args.empty()) names.push_back(args[0].AsBstr());
+        return names;
+    }
+};
+
+kolta::automation::CAutoValue Call(ViewsRun& run, const std::string& name,
+                                   std::vector<kolta::automation::CAutoValue> args = {}) {
+    kolta::automation::CAutoValue result;
+    EXPECT_EQ(run.running.app.GetAutomation()->Call(name, std::move(args), &result), kolta::automation::S_OK);
+    return result;
+}
+
+}  // namespace
+
+// Deleting the view whose tab is current makes the tab bar show the next one: that view is applied,
+// and leaving it asks nothing and keeps what it stores.
+TEST(RunningViews, DeletingTheCurrentViewAppliesTheTabThatTakesItsPlace) {
+    NEED_DISPLAY();
+    ViewsRun run("running_views_delete_current");
+    ASSERT_TRUE(run.ok);
+    CTabbedView* tabs = run.tabs();
+    QTabBar* bar = tabs->GetTabBar();
+    SoKAF_NodeKit* section = run.Kit(L"Section at the pin");
+    const int stored = StoredClipPlanes(section);
+    ASSERT_GE(stored, 1);
+    bar->setCurrentIndex(run.TabOf("Isometric"));
+    ProcessPendingEvents();
+    ASSERT_EQ(VisibleClipPlanes(run.scene()), 0);
+
+    CViewDialog* pane = run.pane();
+    pane->GetTree()->clearSelection();
+    run.Item(pane->GetCustomViews(), "Isometric")->setSelected(true);
+    pane->OnCommand(CViewDialog::ID_DELETE);
+    ProcessPendingEvents();
+    ASSERT_EQ(run.TabOf("Isometric"), -1);
+    EXPECT_EQ(bar->tabText(bar->currentIndex()), QStringLiteral("Section at the pin"));
+    EXPECT_EQ(pane->GetCurrentViewEntity(), run.View(L"Section at the pin"));
+    // Its section is what the view shows.
+    EXPECT_EQ(VisibleClipPlanes(run.scene()), stored);
+    Picture(run.viewer(), "running-views-deleted-current.png");
+
+    bar->setCurrentIndex(run.TabOf("Front base"));
+    ProcessPendingEvents();
+    EXPECT_FALSE(tabs->GetChangeViewDlg() && tabs->GetChangeViewDlg()->isVisible());
+    EXPECT_TRUE(run.frame()->isEnabled());
+    EXPECT_EQ(bar->tabText(bar->currentIndex()), QStringLiteral("Front base"));
+    EXPECT_EQ(StoredClipPlanes(section), stored);
+    // Back on it, it cuts again.
+    bar->setCurrentIndex(run.TabOf("Section at the pin"));
+    ProcessPendingEvents();
+    EXPECT_EQ(VisibleClipPlanes(run.scene()), stored);
+}
+
+// Embedded, a click on a view applies it and tells the container; a right click on a PMI linked
+// to a view makes that view current and tells it too.
+TEST(RunningViews, EmbeddedViewChoicesRaiseTheViewChangedEvent) {
+    NEED_DISPLAY();
+    ViewsRun run("running_views_events");
+    ASSERT_TRUE(run.ok);
+    auto log = std::make_shared<EventLog>();
+    ASSERT_NE(run.running.app.GetAutomation()->Events().Advise(log), 0u);
+    CViewDialog* pane = run.pane();
+    // Standalone, a click goes through the tabs: no event.
+    pane->OnItemClick(run.Item(pane->GetBasicViews(), "Front base"));
+    ProcessPendingEvents();
+    EXPECT_TRUE(log->ViewChanges().empty());
+
+    pane->isEmbedded = [] { return true; };
+    pane->OnItemClick(run.Item(pane->GetCustomViews(), "Isometric"));
+    ProcessPendingEvents();
+    EXPECT_EQ(log->ViewChanges(), std::vector<std::wstring>{L"Isometric"});
+    EXPECT_EQ(run.viewer()->getCamera()->position.getValue(), SbVec3f(120, 110, 120));
+    EXPECT_EQ(run.running.doc()->m_strCurViewName, L"Isometric");
+
+    QTreeWidgetItem* linked = run.Item(run.Item(pane->GetCustomViews(), "Section at the pin"), "Pin note");
+    ASSERT_NE(linked, nullptr);
+    pane->OnRightClick(linked);
+    EXPECT_EQ(log->ViewChanges(), (std::vector<std::wstring>{L"Isometric", L"Section at the pin"}));
+    EXPECT_EQ(run.running.doc()->m_strCurViewName, L"Section at the pin");
+    EXPECT_EQ(pane->GetSelectedViewItem(), run.Item(pane->GetCustomViews(), "Section at the pin"));
+}
+
+// The automation's view list is the pane's (model views by their own id | 0x2000000), and its
+// ShowDefaultView applies the view set as the model's default.
+TEST(RunningViews, TheAutomationListsViewsAndShowsTheDefaultOneThroughThePane) {
+    NEED_DISPLAY();
+    ViewsRun run("running_views_automation");
+    ASSERT_TRUE(run.ok);
+    std::vector<std::wstring> entries;
+    run.pane()->GetModelViewList(entries);
+    std::wstring joined;
+    for (const std::wstring& entry : entries) joined += (joined.empty() ? L"" : L";") + entry;
+    EXPECT_EQ(Call(run, "GetModelViewList").AsBstr(), joined);
+    Mox_ProtoType* proto = run.scene()->getDefaultMoxProto();
+    for (std::uint64_t i = 0; i < proto->GetViewNum(); ++i) {
+        Mox_View* view = proto->GetView(i);
+        const std::wstring entry = std::to_wstring(int(0x2000000 | view->GetID())) + L"," + view->GetName();
+        EXPECT_NE(joined.find(entry), std::wstring::npos) << QString::fromStdWString(entry).toStdString();
+    }
+
+    QTabBar* bar = run.tabs()->GetTabBar();
+    // No default view yet: nothing moves.
+    bar->setCurrentIndex(run.TabOf("Isometric"));
+    ProcessPendingEvents();
+    Call(run, "ShowDefaultView");
+    ProcessPendingEvents();
+    EXPECT_EQ(bar->currentIndex(), run.TabOf("Isometric"));
+    // "Front base" made the default view.
+    run.pane()->OnRightClick(run.Item(run.pane()->GetBasicViews(), "Front base"));
+    run.pane()->OnCommand(CViewDialog::ID_DEFAULT_VIEW);
+    Call(run, "ShowDefaultView");
+    ProcessPendingEvents();
+    EXPECT_EQ(bar->currentIndex(), run.TabOf("Front base"));
+    SbVec3f look;
+    run.viewer()->getCamera()->orientation.getValue().multVec(SbVec3f(0, 0, -1), look);
+    EXPECT_NEAR(look[2], -1.0f, 1e-3);
+}
+
+// Deleting a PMI under "All PMI" takes its collaboration item and a picture's dragger with it;
+// embedded with events asked for, the container is told and nothing is deleted.
+TEST(RunningViews, DeletingAPmiUnderAllPmiReachesTheOtherPanes) {
+    NEED_DISPLAY();
+    viewsfix::Options options;
+    options.spareNote = true;
+    ViewsRun run("running_views_delete_pmi", options);
+    ASSERT_TRUE(run.ok);
+    CViewDialog* pane = run.pane();
+    CTaggingDlg* collaboration = run.running.app.GetCollaborationPane();
+    SoKAF_NodeKit* spare = run.Kit(L"Spare note");
+    ASSERT_NE(spare, nullptr);
+    const unsigned int id = spare->getID();
+    ASSERT_NE(collaboration->FindItemByData(id, nullptr), nullptr);
+    const auto deleteItem = [&](const QString& label) {
+        pane->GetTree()->clearSelection();
+        QTreeWidgetItem* item = run.Item(pane->GetAllPmi(), label);
+        if (!item) return false;
+        item->setSelected(true);
+        pane->OnCommand(CViewDialog::ID_DELETE);
+        ProcessPendingEvents();
+        return true;
+    };
+
+    auto log = std::make_shared<EventLog>();
+    ASSERT_NE(run.running.app.GetAutomation()->Events().Advise(log), 0u);
+    pane->isEmbedded = [] { return true; };
+    run.running.doc()->m_IsActivateEvent = 1;
+    ASSERT_TRUE(deleteItem("Spare note"));
+    ASSERT_EQ(log->events.size(), 1u);
+    EXPECT_EQ(log->events[0].first, 108);
+    EXPECT_EQ(log->events[0].second, (std::vector<kolta::automation::CAutoValue>{
+                                         kolta::automation::CAutoValue::Bstr(std::to_wstring(id)),
+                                         kolta::automation::CAutoValue::Bstr(L"Spare note")}));
+    EXPECT_NE(CGraphOperation::GetPMINodeKitById(run.scene(), "", id), nullptr);
+    EXPECT_NE(run.Item(pane->GetAllPmi(), "Spare note"), nullptr);
+
+    pane->isEmbedded = nullptr;
+    run.running.doc()->m_IsActivateEvent = 0;
+    ASSERT_TRUE(deleteItem("Spare note"));
+    EXPECT_EQ(CGraphOperation::GetPMINodeKitById(run.scene(), "", id), nullptr);
+    EXPECT_EQ(collaboration->FindItemByData(id, nullptr), nullptr);
+    EXPECT_EQ(run.Item(pane->GetAllPmi(), "Spare note"), nullptr);
+
+    // A picture note kept in the model, its dragger attached.
+    const fs::path image = run.running.process.home.path() / "stamp.png";
+    QImage stamp(32, 24, QImage::Format_RGB32);
+    stamp.fill(Qt::red);
+    ASSERT_TRUE(stamp.save(QString::fromStdString(image.string())));
+    SoKAF_NodeKit* picture = CGraphOperation::CreateImageNode(run.scene(), SbVec2f(0.2f, 0.2f),
+                                                              image.wstring(), L"Stamp", 32, 24, 1.0, true);
+    ASSERT_NE(picture, nullptr);
+    pane->AddEntityItem(picture->getID());
+    auto* pictureKit = static_cast<SoKAF_FdtKit*>(picture->getNodeEnt());
+    auto* imageKit = static_cast<SoKAF_ImageKit*>(pictureKit->getSub2DEntity());
+    CImageNoteEditor* editor = run.frame()->GetActiveView()->GetImageNoteEditor();
+    ASSERT_TRUE(editor->AttachImageKit(imageKit));
+    const unsigned int pictureId = picture->getID();
+    ASSERT_TRUE(deleteItem("Stamp"));
+    EXPECT_EQ(editor->AttachedCount(), 0u);
+    EXPECT_EQ(CGraphOperation::GetPMINodeKitById(run.scene(), "", pictureId), nullptr);
 }

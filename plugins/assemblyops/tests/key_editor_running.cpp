@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
 #include "CAssemblyDlg.h"
 #include "CCommandHost.h"
@@ -24,6 +25,7 @@
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
 #include "KafModelFixture.h"
+#include "KeySelection.h"
 #include "MessageIds.h"
 #include "PlcHex.h"
 #include "doc/SoKAF_ComponentKit.h"
@@ -244,6 +246,50 @@ TEST_F(RunningKeyEditor, CommandEditorEndsWithThePane) {
     KeyEditorMessage(Scene());
     ASSERT_NE(Editor(), nullptr);
     EXPECT_TRUE(Pane()->isVisible());
+}
+
+// A deleted part's animations go the way the editor's own delete takes them: the animation file is
+// saved, the frame sets the play range's end to what is left and the clipboard is emptied.
+TEST_F(RunningKeyEditor, ADeletedPartsAnimationsGoThroughTheEditorsDelete) {
+    api->m_bEnableRec = true;
+    KeyEditorMessage(Scene());
+    CProcessEmluatorKeyEditorDialog* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    const fs::path file = m_home.path() / "saved.xml";
+    api->GetAEManager()->SetAEFilePath(file.wstring());
+    api->m_bAutoSave = true;
+    // The last part's fade copied: the clipboard holds it.
+    HBhvAnimation* green = Animation()->FindAnimationByName("Green");
+    ASSERT_NE(green, nullptr);
+    int code = 0;
+    ASSERT_TRUE(SelectWholeAnimation(editor->Timeline()->m_selection.selected, green, code, false));
+    editor->Timeline()->CopySelection();
+    ASSERT_GT(editor->Timeline()->ClipboardCount(), 0u);
+    // The play range runs to the end of all animations.
+    HBhvBehaviorManager* animation = Animation();
+    const int lastTick = animation->GetAllAniLastTick();
+    animation->m_bPlayRange = true;
+    animation->m_fRangeEnd = float(lastTick);
+
+    auto* tree = dynamic_cast<CAssemblyDlg*>(Frame()->GetPane(IDW_MODEL_TREE_PANE)->widget());
+    ASSERT_NE(tree, nullptr);
+    const std::string hex = Hex(m_ids.green);
+    SendMessage(tree->GetKeyEditorTarget(), WM_KEYEDITOR_INSTANCE_DELETED,
+                reinterpret_cast<WPARAM>(hex.c_str()), 0);
+    EXPECT_EQ(animation->FindAnimationByName("Green"), nullptr);
+    EXPECT_EQ(animation->GetAnimationList().size(), 2u);
+    EXPECT_EQ(animation->GetCurrentTick(), 0);
+    EXPECT_EQ(editor->Timeline()->ClipboardCount(), 0u);
+    EXPECT_EQ(editor->Timeline()->m_selection.selected.Count(), 0u);
+    EXPECT_TRUE(fs::exists(file));
+    // The frame hears of the play range's end once the posted message comes up.
+    EXPECT_TRUE(WaitUntil([&] { return animation->m_fRangeEnd < float(lastTick); }));
+    EXPECT_EQ(animation->m_fRangeEnd, float(animation->GetAllAniLastTick()));
+    // A part without animations leaves the others alone.
+    const std::string other = Hex(m_ids.green) + "0";
+    SendMessage(tree->GetKeyEditorTarget(), WM_KEYEDITOR_INSTANCE_DELETED,
+                reinterpret_cast<WPARAM>(other.c_str()), 0);
+    EXPECT_EQ(animation->GetAnimationList().size(), 2u);
 }
 
 }  // namespace
