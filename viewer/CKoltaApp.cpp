@@ -19,6 +19,7 @@
 
 #include "AnimationPlayApi.h"
 #include "CAboutDlg.h"
+#include "CAnimationRelated.h"
 #include "CAssemblyDlg.h"
 #include "CAssyPropertyDlg.h"
 #include "CFileDialogs.h"
@@ -377,6 +378,11 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
         return animation && animation->HasAnimations();
     };
     m_pAssemblyDlg->isEmbedded = [this] { return m_pDocument && m_pDocument->IsEmbedded(); };
+    // A deleted instance's cached scene path is dropped by the animation playback as well.
+    m_pAssemblyDlg->clearAnimationNodeCache = [this] {
+        if (CAnimationRelated* playback = m_pView ? m_pView->GetAnimationRelated() : nullptr)
+            playback->ClearNodeCache();
+    };
     m_pFrame->SetPaneWidget(IDW_MODEL_TREE_PANE, m_pAssemblyDlg);
     m_pPropertyDlg = new CAssyPropertyDlg(m_pDocument->GetSceneDocument());
     m_pFrame->SetPaneWidget(IDW_PROPERTY_PANE, m_pPropertyDlg);

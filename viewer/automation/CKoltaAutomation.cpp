@@ -198,6 +198,7 @@ public:
     void Colour(const std::wstring& path, std::int32_t colour);
     void SetModelViewByID(int viewId);
     std::wstring GetBox();
+    void DeleteModel(const std::wstring& path);
 };
 
 void CKoltaAutomationP::BindStored(const std::string& name, CAutoValue initial,
@@ -586,6 +587,22 @@ void CKoltaAutomationP::BindExports() {
     });
 }
 
+void CKoltaAutomationP::DeleteModel(const std::wstring& path) {
+    SoKAF_MainDoc* scene = Scene();
+    // The instance's kit is held while the panes that show it let it go; the top is no instance.
+    const std::string shortPath = Narrow(WithoutTop(path));
+    SoKAF_ComponentKit* kit =
+        shortPath.empty() || shortPath == "0" ? nullptr : CGraphOperation::GetChildByPath(scene, shortPath);
+    if (kit) kit->ref();
+    ModelDetails().DeleteModelbyID(scene, path);
+    if (!kit) return;
+    if (CGraphOperation::GetChildByPath(scene, shortPath) != kit) {
+        if (CAssemblyDlg* tree = m_app.GetAssemblyDlg()) tree->RemoveElementKit(kit);
+        Modified();
+    }
+    kit->unref();
+}
+
 void CKoltaAutomationP::BindModels() {
     m_table.BindMethod("AddModel", [this](std::vector<CAutoValue>& a) {
         SoKAF_MainDoc* scene = Scene();
@@ -605,10 +622,7 @@ void CKoltaAutomationP::BindModels() {
         return Bool(true);
     });
     m_table.BindMethod("DeleteModelbyId", [this](std::vector<CAutoValue>& a) {
-        if (Loaded() && Frame()) {
-            ModelDetails details;
-            details.DeleteModelbyID(Scene(), a[0].AsBstr());
-        }
+        if (Loaded() && Frame()) DeleteModel(a[0].AsBstr());
         return CAutoValue();
     });
     // Name and property paths, and the PMI listing, through the host bridge.
