@@ -17,7 +17,9 @@
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CProcessEmluatorBar.h"
+#include "CRuntimeClass.h"
 #include "CViewContext.h"
+#include "ClipPlaneDescription.h"
 #include "Mox_ComText.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
@@ -280,25 +282,20 @@ namespace {
 struct ClipPlaneRecord {
     std::string key, name;
     NS_AnimEngine::HPoint point, normal;
-    bool visible = true;
+    bool visible = false;
 };
 
+// A node kit whose entity is a clip-plane display, described for the recording.
 bool ReadClipPlane(SoNode* node, ClipPlaneRecord& out) {
     if (!node || !node->isOfType(SoKAF_NodeKit::getClassTypeId())) return false;
-    auto* kit = static_cast<SoKAF_NodeKit*>(node);
-    SoKAF_EntityKit* entity = kit->getNodeEnt();
+    SoKAF_EntityKit* entity = static_cast<SoKAF_NodeKit*>(node)->getNodeEnt();
     if (!entity || !entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())) return false;
-    auto* display = static_cast<SoKAF_ModelDisplay*>(static_cast<SoNode*>(entity));
-    SbVec3f point, normal;
-    float distance = 0;
-    if (!display->getPlaneData(point, normal, distance)) return false;
-    std::wstring name;
-    kit->getKAFName(name);
-    out.key = "CLIP:" + std::to_string(kit->getID());
-    out.name = QString::fromStdWString(name).toStdString();
+    float point[3], normal[3];
+    if (!DescribeClipPlane(out.key, out.visible, point, normal,
+                           static_cast<SoKAF_ModelDisplay*>(static_cast<SoNode*>(entity)), out.name))
+        return false;
     out.point = {point[0], point[1], point[2]};
     out.normal = {normal[0], normal[1], normal[2]};
-    out.visible = true;
     return true;
 }
 
