@@ -38,6 +38,10 @@ public:
     virtual void CheckCollaborationItem(int /*id*/, int /*state*/) {}
     virtual void RefreshClipPlaneItems() {}
     virtual void RemoveClipItem(int /*id*/) {}
+    // Note files a container names: the groups written to the files, one file read into a new
+    // group shown under a name.
+    virtual void ExportNoteFiles(const std::vector<std::wstring>& /*files*/) {}
+    virtual void OpenNoteFile(const std::wstring& /*file*/, const std::wstring& /*name*/) {}
     // Views pane.
     virtual bool SelectModelViewByName(const std::wstring& /*name*/) { return false; }
     virtual void SelectViewItem(SoNode* /*viewKit*/) {}
