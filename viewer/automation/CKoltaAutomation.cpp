@@ -27,9 +27,11 @@
 #include "CMessageTarget.h"
 #include "CModelNameTranslatePlc.h"
 #include "CModelPropertyTranslatePlc.h"
+#include "CPMIUserNote.h"
 #include "CStringTable.h"
 #include "CTaggingDlg.h"
 #include "CViewContext.h"
+#include "CViewDialog.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaMembers.h"
 #include "KoltaPrompt.h"
@@ -37,7 +39,6 @@
 #include "MessageIds.h"
 #include "ModelDetails.h"
 #include "ModelOperate.h"
-#include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
 #include "Mox_MetaData.h"
@@ -46,7 +47,6 @@
 #include "Mox_PlacementPath.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
-#include "Mox_Text.h"
 #include "Mox_View.h"
 #include "PmiColor.h"
 #include "View3DInventorViewer.h"
@@ -58,7 +58,6 @@
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "doc/SoKAF_NodeKit.h"
-#include "pmi/SoKAF_FdtKit.h"
 
 namespace kolta::automation {
 
@@ -681,38 +680,9 @@ void CKoltaAutomationP::BindNotAvailable() {
 }
 
 std::wstring CKoltaAutomationP::SelectedText(int kind) {
-    SoKAF_MainDoc* scene = Scene();
     std::wstring text;
-    if (!scene) return text;
-    const auto add = [&text](const std::wstring& entry) {
-        if (!text.empty()) text += L';';
-        text += entry;
-    };
-    for (int i = 0; i < scene->getNumSelected(); ++i) {
-        SoPath* path = scene->getPath(i);
-        if (!path) continue;
-        SoKAF_FdtKit* pmiKit = FindPmiKitInPath(path);
-        if (kind == 0) {
-            std::wstring placement, name;
-            if (pmiKit || !CKoltaAutomation::InstanceOfPath(path, placement, name)) continue;
-            add(placement + L"," + name);
-            continue;
-        }
-        Mox_PMI* pmi = pmiKit ? pmiKit->getAttchMoxPMI() : nullptr;
-        SoKAF_NodeKit* node = pmiKit ? pmiKit->getNodeKit() : nullptr;
-        if (!pmi || !node || (pmi->GetType() == MoxPMIUserNote) != (kind == 2)) continue;
-        std::wstring entry = std::to_wstring(node->getID()) + L":";
-        if (!pmi->GetComText().empty() && pmi->GetComText().front()) {
-            bool first = true;
-            for (const Mox_Text* piece : pmi->GetComText().front()->GetTexts()) {
-                if (!piece) continue;
-                if (!first) entry += L',';
-                entry += piece->GetText();
-                first = false;
-            }
-        }
-        add(entry);
-    }
+    if (SoKAF_MainDoc* scene = Scene())
+        CPMIUserNote().GetSelectedModels(static_cast<MODELTYPE>(kind), scene, text);
     return text;
 }
 
@@ -734,18 +704,17 @@ void CKoltaAutomationP::BindSelection() {
         }
         return CAutoValue();
     });
-    m_table.BindMethod("SelectPMI", [this](std::vector<CAutoValue>& a) {
-        SoKAF_MainDoc* scene = Scene();
-        if (!scene) return CAutoValue();
-        scene->deselectAll(1);
-        for (const std::wstring& piece : Split(a[0].AsBstr(), L';'))
-            CGraphOperation::HeightLightPMI(nullptr, scene, "", DecimalId(piece), 0);
-        return CAutoValue();
-    });
-    m_table.BindMethod("SelectUserNotes", [this](std::vector<CAutoValue>&) {
-        if (SoKAF_MainDoc* scene = Scene()) scene->deselectAll(1);
-        return CAutoValue();
-    });
+    // PMI by their node IDs; user notes only clear the selection.
+    const std::pair<const char*, MODELTYPE> selectors[] = {{"SelectPMI", MODELTYPE_PMI},
+                                                           {"SelectUserNotes", MODELTYPE_USERNOTE}};
+    for (const auto& [name, kind] : selectors)
+        m_table.BindMethod(name, [this, kind = kind](std::vector<CAutoValue>& a) {
+            SoKAF_MainDoc* scene = Scene();
+            if (!scene) return CAutoValue();
+            CKoltaView* view = View();
+            CPMIUserNote().SelectModels(a[0].AsBstr(), kind, scene, view ? view->GetViewer() : nullptr);
+            return CAutoValue();
+        });
 }
 
 void CKoltaAutomationP::BindPmi() {
