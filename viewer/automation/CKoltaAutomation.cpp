@@ -153,6 +153,9 @@ public:
     SoKAF_State* State() const { return Scene() ? Scene()->getKAFState() : nullptr; }
     CKoltaView* View() const { return Frame() ? Frame()->GetActiveView() : nullptr; }
     bool Loaded() const { return Doc() && Doc()->HasModel(); }
+    // The compact window stands for the in-place frame: the members kept for an embedded
+    // document act while it is there and a model is loaded.
+    CInPlaceFrame* InPlace() const { return Loaded() && State() ? m_app.GetCompactFrame() : nullptr; }
 
     void Modified() {
         if (Doc()) Doc()->SetModifiedFlag(true);
@@ -184,6 +187,7 @@ public:
     void BindSelection();
     void BindPmi();
     void BindNotes();
+    void BindInPlace();
     void BindMetadata();
 
     // The selection text of kind 0 (instances), 1 (PMI) or 2 (user notes).
@@ -504,8 +508,6 @@ void CKoltaAutomationP::BindDisplay() {
             view->GetViewer()->savePicture(Narrow(a[0].AsBstr()).c_str(), Narrow(a[1].AsBstr()).c_str());
         return Bool(true);
     });
-    // In place only: there is no in-place frame here.
-    m_table.BindMethod("CustomScreenShot", [](std::vector<CAutoValue>&) { return Bool(false); });
     m_table.BindMethod("Play", [this](std::vector<CAutoValue>& a) {
         NS_AnimEngine::HBhvBehaviorManager* animation =
             Doc() && Doc()->GetDocData()->GetAnimationManager()
@@ -747,8 +749,6 @@ void CKoltaAutomationP::BindPmi() {
         return CAutoValue();
     });
     m_table.BindMethod("SetUserNoteVisibity", [](std::vector<CAutoValue>&) { return CAutoValue(); });
-    // The views pane's show-all is reached only in place.
-    m_table.BindMethod("ShowHideAllPMI", [](std::vector<CAutoValue>&) { return Bool(false); });
     m_table.BindMethod("GetPMIStateById", [this](std::vector<CAutoValue>& a) {
         SoKAF_MainDoc* scene = Scene();
         std::wstring text;
@@ -793,16 +793,67 @@ void CKoltaAutomationP::BindNotes() {
                     Mox_Platform::StringToWString(pmi.sdepartment()) + L";" +
                     Mox_Platform::StringToWString(pmi.srole()));
     });
-    // Answered TRUE even outside a container; the in-place frame that acts on them is not part
+    // Answered TRUE even outside a container; the in-place frame that acts on it is not part
     // of this viewer.
-    for (const char* name : {"DelTagMethod", "EditTagMethod"})
+    for (const char* name : {"DelTagMethod"})
         m_table.BindMethod(name, [](std::vector<CAutoValue>&) { return Bool(true); });
     m_table.BindMethod("DeleteNoteByFile", [this](std::vector<CAutoValue>& a) {
         if (CTaggingDlg* pane = m_app.GetCollaborationPane()) pane->RemoveUserNoteGroupOfFile(a[0].AsBstr());
         return Bool(true);
     });
+    // The frame writes the note groups to the ";"-list of files, and reads a file into a group
+    // shown under a name.
+    m_table.BindMethod("ExportNoteByFilePath", [this](std::vector<CAutoValue>& a) {
+        const std::vector<std::wstring> files = Split(a[0].AsBstr(), L';');
+        if (Doc()) Doc()->SendToFrame(WM_FRAME_EXPORT_NOTE_FILES, 0, reinterpret_cast<LPARAM>(&files));
+        return CAutoValue();
+    });
+    m_table.BindMethod("OpenNoteFile", [this](std::vector<CAutoValue>& a) {
+        const std::vector<std::wstring> texts{a[0].AsBstr(), a[1].AsBstr()};
+        if (Doc()) Doc()->SendToFrame(WM_FRAME_OPEN_NOTE_FILE, 0, reinterpret_cast<LPARAM>(&texts));
+        return CAutoValue();
+    });
     for (const char* name : {"GetActiveNoteFilePath", "GetModelChildren"})
         m_table.BindMethod(name, [](std::vector<CAutoValue>&) { return Text(L""); });
+}
+
+void CKoltaAutomationP::BindInPlace() {
+    // The markup commands started by class name: the starter's answer, FALSE outside.
+    const std::pair<const char*, bool (CMainFrame::*)()> starters[] = {
+        {"CreateComponentNoteMethod", &CMainFrame::RunNoteCommand},
+        {"CreateComponentSNNote", &CMainFrame::StartNoteCommandWithColors},
+        {"CreateMegneticLine", &CMainFrame::StartMagneticLineCommand},
+        {"AddNoteSuffix", &CMainFrame::StartNoteSuffixAddCommand},
+        {"EditNoteSuffix", &CMainFrame::StartNoteSuffixEditCommand}};
+    for (const auto& [name, start] : starters)
+        m_table.BindMethod(name, [this, start = start](std::vector<CAutoValue>&) {
+            return Bool(InPlace() && Frame() && (Frame()->*start)());
+        });
+    // The view opens the editor of the last selected object; TRUE even outside.
+    m_table.BindMethod("EditTagMethod", [this](std::vector<CAutoValue>&) {
+        if (InPlace() && View()) View()->GetTarget().SendMessage(WM_VIEW_EDIT_LAST_NOTE, 0, 0);
+        return Bool(true);
+    });
+    m_table.BindMethod("MegneticLinePropertySet", [this](std::vector<CAutoValue>&) {
+        if (!InPlace() || !View()) return Bool(false);
+        View()->GetTarget().SendMessage(WM_VIEW_MAGLINE_PROPERTIES, 0, 0);
+        return Bool(true);
+    });
+    m_table.BindMethod("CustomScreenShot", [this](std::vector<CAutoValue>&) {
+        CInPlaceFrame* compact = InPlace();
+        if (!compact) return Bool(false);
+        // Queued: the screenshot waits for the user, the caller has its answer meanwhile.
+        QMetaObject::invokeMethod(
+            compact, [compact] { compact->GetCommandHost().RunCommand(kolta::viewer::ID_SCREENSHOT); },
+            Qt::QueuedConnection);
+        return Bool(true);
+    });
+    m_table.BindMethod("ShowHideAllPMI", [this](std::vector<CAutoValue>& a) {
+        CViewDialog* views = m_app.GetViewsPane();
+        if (!InPlace() || !views) return Bool(false);
+        views->SetAllPmiVisible(a[0].AsBool());
+        return Bool(true);
+    });
 }
 
 Mox_ProtoType* CKoltaAutomationP::PrototypeAt(const std::wstring& modelPath) {
@@ -871,6 +922,7 @@ void CKoltaAutomationP::Bind() {
     BindSelection();
     BindPmi();
     BindNotes();
+    BindInPlace();
     BindMetadata();
     BindModels();
     BindNotAvailable();
