@@ -298,29 +298,39 @@ void CKoltaAutomationP::WriteSrc(const std::wstring& path) {
         KoltaMessageBox(kolta::viewer::IDS_CONVERSION_RUNNING, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    m_app.DetachPanes();
-    data->Clear();
-    doc->SendToFrame(WM_FRAME_CLEAR_NOTE_GROUPS);
-    doc->SendToFrame(WM_FRAME_REBUILD_MODEL_TREE);
-    doc->SendToFrame(WM_FRAME_END_COMMANDS);
-    doc->SendToFrame(WM_FRAME_KEY_EDITOR);
-    data->m_strModelPath = path.empty() ? L"NULL" : path;
-    // Embedded only when a container really embeds the viewer.
-    doc->SetEmbedded(m_app.m_bNotEmbedded == 0);
-    switch (CKoltaDoc::ClassifyPath(path)) {
+    bool cleared = false;
+    const auto clear = [&] {
+        cleared = true;
+        m_app.DetachPanes();
+        data->Clear();
+        doc->SendToFrame(WM_FRAME_CLEAR_NOTE_GROUPS);
+        doc->SendToFrame(WM_FRAME_REBUILD_MODEL_TREE);
+        doc->SendToFrame(WM_FRAME_END_COMMANDS);
+        doc->SendToFrame(WM_FRAME_KEY_EDITOR);
+        data->m_strModelPath = path.empty() ? L"NULL" : path;
+        // Embedded only when a container really embeds the viewer.
+        doc->SetEmbedded(m_app.m_bNotEmbedded == 0);
+    };
+    const CKoltaDoc::OpenKind kind = CKoltaDoc::ClassifyPath(path);
+    switch (kind) {
         case CKoltaDoc::OpenKind::Model:
+            clear();
             // STL meshes open as File > Open opens them.
             if (data->OpenModel(path) == 0) data->LoadAnimation(path);
             break;
         case CKoltaDoc::OpenKind::Package:
+            clear();
             data->OpenPackage(path);
             break;
         case CKoltaDoc::OpenKind::None:
+            clear();
             break;
         default:
-            // Foreign formats go to the converter, which is not part of this viewer.
-            CKoltaDocData::ShowOpenFailure(path, kolta::viewer::IDS_CONVERTER_NOT_AVAILABLE);
-            return;
+            // Foreign formats go through the converter; the model shown stays until the
+            // converted one is there to replace it.
+            data->ConvertAndOpen(path, clear);
+            if (!cleared) return;
+            break;
     }
     SoKAF_State* state = State();
     if (Scene() && m_app.m_pConfig && state)
