@@ -48,6 +48,8 @@
 #include "core/SoKAF_State.h"
 #include "doc/SoHighlight.h"
 #include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
 #include "pmi/SoKAF_FdtKit.h"
 
 using namespace kolta::viewer;
@@ -477,7 +479,27 @@ void CKoltaView::ApplyViewById(int viewId) {
     if (OrientationOfViewId(viewId, orientation, nameId)) {
         FlyToOrientation(orientation);
         m_pDocument->m_strCurViewName = CStringTable::LoadString(nameId);
+    } else if (!ApplyModelViewById(viewId)) {
+        return;
     }
+    if (m_pDocument->m_fireModelViewChanged)
+        m_pDocument->m_fireModelViewChanged(m_pDocument->m_strCurViewName);
+}
+
+bool CKoltaView::ApplyModelViewById(int viewId) {
+    if (viewId >= kFront && viewId <= kBackAxonometric) return false;
+    SoKAF_MainDoc* scene = m_pDocument->GetSceneDocument();
+    SoKAF_NodeKit* kit = CGraphOperation::GetNodeKitById(scene, "", std::uint32_t(viewId) & kModelViewIdMask);
+    SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
+    if (!entity || !entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())) return false;
+    // The views pane applies the view it lists: its camera, zoom and linked PMI.
+    CMainFrame* frame = m_pDocument->GetFrame();
+    CViewsPaneLink* pane =
+        frame && frame->GetCommandHost() ? frame->GetCommandHost()->GetViewsPane() : nullptr;
+    if (pane && pane->FindViewEntity(kit->getID(), false)) pane->FindViewEntity(kit->getID(), true);
+    kit->getKAFName(m_pDocument->m_strCurViewName);
+    m_pDocument->m_nCurViewId = int(kit->getID() | kModelViewFlag);
+    return true;
 }
 
 void CKoltaView::FlyToOrientation(const SbRotation& orientation) {

@@ -552,23 +552,8 @@ void CKoltaAutomationP::SetModelViewByID(int viewId) {
     CKoltaDoc* doc = Doc();
     if (!doc) return;
     m_stored["RequestedViewID"] = CAutoValue::Long(viewId);
-    if (viewId >= 0x1000001 && viewId <= 0x1000009) {
-        if (CKoltaView* view = View()) view->ApplyViewById(viewId);
-        if (viewId == 0x1000008 || !Scene()) return;
-        m_events.FireOnModelViewExtChanged(doc->m_strCurViewName);
-        return;
-    }
-    Mox_ProtoType* proto = Scene() ? Scene()->getDefaultMoxProto() : nullptr;
-    if (!proto) return;
-    for (std::uint64_t i = 0; i < proto->GetViewNum(); ++i) {
-        Mox_View* view = proto->GetView(i);
-        if (!view || !view->GetNode() || int(view->GetNode()->GetID() & 0xFFFFFF) != (viewId & 0xFFFFFF))
-            continue;
-        doc->m_nCurViewId = int(view->GetNode()->GetID()) | kModelViewFlag;
-        doc->m_strCurViewName = view->GetName();
-        m_events.FireOnModelViewExtChanged(doc->m_strCurViewName);
-        return;
-    }
+    // The view applies it and reports the change.
+    if (CKoltaView* view = View()) view->ApplyViewById(viewId);
 }
 
 void CKoltaAutomationP::BindViews() {
