@@ -297,10 +297,25 @@ void CKoltaView::OnUpdate(int hint) {
     if (!model) return;
     if (SoKAF_State* state = scene->getKAFState()) state->setViewportRegion(m_pViewer->getViewportRegion());
     AttachEventNode(scene);
-    if (SoCamera* camera = m_pViewer->getCamera()) camera->orientation = SbRotation(0, 0, 0, 1);
-    m_pViewer->viewAll();
+    if (!RestoreEmbeddingCamera()) {
+        if (SoCamera* camera = m_pViewer->getCamera()) camera->orientation = SbRotation(0, 0, 0, 1);
+        m_pViewer->viewAll();
+    }
     StoreInitialCameraHeight();
     UpdateAnimationParts(0);
+}
+
+bool CKoltaView::RestoreEmbeddingCamera() {
+    const CEmbeddingState* state = m_pDocument->GetDocData()->GetEmbeddingState();
+    if (!state || !state->m_bHasCamera || state->m_bFromFile) return false;
+    SoCamera* stored = state->m_pOrthoCamera ? static_cast<SoCamera*>(state->m_pOrthoCamera)
+                                             : static_cast<SoCamera*>(state->m_pPerspCamera);
+    if (!stored) return false;
+    m_pViewer->setCameraType(stored->getTypeId());
+    SoCamera* camera = m_pViewer->getCamera();
+    if (!camera) return false;
+    camera->copyFieldValues(stored, TRUE);
+    return true;
 }
 
 void CKoltaView::ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config, bool reapply) {
