@@ -306,6 +306,8 @@ void CKoltaAutomationP::WriteSrc(const std::wstring& path) {
         doc->SendToFrame(WM_FRAME_CLEAR_NOTE_GROUPS);
         doc->SendToFrame(WM_FRAME_REBUILD_MODEL_TREE);
         doc->SendToFrame(WM_FRAME_END_COMMANDS);
+        // Outside a container the tabs of the old model's views go; the new model makes its own.
+        if (m_app.m_bNotEmbedded) doc->SendToFrame(WM_FRAME_UNWRAP_VIEW);
         doc->SendToFrame(WM_FRAME_KEY_EDITOR);
         data->m_strModelPath = path.empty() ? L"NULL" : path;
         // Embedded only when a container really embeds the viewer.
