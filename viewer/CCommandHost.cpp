@@ -184,6 +184,19 @@ int CCommandHost::RunCommand(UINT id) {
     return 1;
 }
 
+CCommandHost::MarkupSettings CCommandHost::ReadMarkupSettings(const Config* config) {
+    MarkupSettings settings;
+    const auto& pmi = config ? config->pmi() : QUORIXSOFT::KOLTA::CONFIG::PMI::default_instance();
+    settings.pmiHighlight = ByteColour(pmi.rgb_pmihighlightcolor());
+    settings.pmiDisplay = ByteColour(pmi.rgb_pmidispcolor());
+    settings.envelopeBack = IntParam(config, "PMIEnvelopeBackColor", kEnvelopeBackDefault);
+    settings.envelopeFrame = IntParam(config, "PMIEnvelopeFrameColor", kEnvelopeFrameDefault);
+    settings.magneticHighlight = IntParam(config, "MagneticlineHighLight", kMagneticHighlightDefault);
+    settings.magneticDisplay = IntParam(config, "MagneticlineDisplay", kMagneticDisplayDefault);
+    settings.topmost = BoolParam(config, "DispTopmost");
+    return settings;
+}
+
 void CCommandHost::SetCommonParams(CKoltaDoc* document, CKoltaView* view) {
     CCommandMgr& mgr = *m_pCmdMgr;
     const Config* config = m_pFrame->GetConfig();
@@ -195,12 +208,13 @@ void CCommandHost::SetCommonParams(CKoltaDoc* document, CKoltaView* view) {
     set(L"ModelRoot", SoKAF_Value(static_cast<SoNode*>(scene), ""));
     set(L"ViewFlg", SoKAF_Value(static_cast<void*>(&document->m_nViewFlag), ""));
     set(L"InitCamHeight", SoKAF_Value(GetInitCameraHeight(), ""));
+    const MarkupSettings markup = ReadMarkupSettings(config);
     const auto& pmi = config ? config->pmi() : QUORIXSOFT::KOLTA::CONFIG::PMI::default_instance();
-    set(L"KoltaCfg_PMI_HLColor", SoKAF_Value(ByteColour(pmi.rgb_pmihighlightcolor()), ""));
-    set(L"KoltaCfg_PMI_DispColor", SoKAF_Value(ByteColour(pmi.rgb_pmidispcolor()), ""));
+    set(L"KoltaCfg_PMI_HLColor", SoKAF_Value(markup.pmiHighlight, ""));
+    set(L"KoltaCfg_PMI_DispColor", SoKAF_Value(markup.pmiDisplay, ""));
     set(L"KoltaCfg_UserNote_HLColor", SoKAF_Value(ByteColour(pmi.rgb_notehighlightcolor()), ""));
     set(L"KoltaCfg_UserNote_DispColor", SoKAF_Value(ByteColour(pmi.rgb_notedispcolor()), ""));
-    if (SoKAF_State* state = scene->getKAFState()) state->setTopDsp(BoolParam(config, "DispTopmost"));
+    if (SoKAF_State* state = scene->getKAFState()) state->setTopDsp(markup.topmost);
 
     NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
     if (NS_AnimEngine::CAnimEngineManager* manager = recorder ? recorder->GetAEManager() : nullptr) {
@@ -208,14 +222,10 @@ void CCommandHost::SetCommonParams(CKoltaDoc* document, CKoltaView* view) {
         set(L"AEFilePath", SoKAF_Value(static_cast<void*>(&manager->m_AEFilePath), ""));
         set(L"AEPane", SoKAF_Value(static_cast<void*>(m_pFrame->GetPane(IDW_KEY_EDITOR_PANE)), ""));
     }
-    set(L"KoltaCfg_PMI_EnvelopeBackColor",
-        SoKAF_Value(IntParam(config, "PMIEnvelopeBackColor", kEnvelopeBackDefault), ""));
-    set(L"KoltaCfg_PMI_EnvelopeFrameColor",
-        SoKAF_Value(IntParam(config, "PMIEnvelopeFrameColor", kEnvelopeFrameDefault), ""));
-    set(L"KoltaCfg_Magneticline_HLColor",
-        SoKAF_Value(IntParam(config, "MagneticlineHighLight", kMagneticHighlightDefault), ""));
-    set(L"KoltaCfg_Magneticline_DispColor",
-        SoKAF_Value(IntParam(config, "MagneticlineDisplay", kMagneticDisplayDefault), ""));
+    set(L"KoltaCfg_PMI_EnvelopeBackColor", SoKAF_Value(markup.envelopeBack, ""));
+    set(L"KoltaCfg_PMI_EnvelopeFrameColor", SoKAF_Value(markup.envelopeFrame, ""));
+    set(L"KoltaCfg_Magneticline_HLColor", SoKAF_Value(markup.magneticHighlight, ""));
+    set(L"KoltaCfg_Magneticline_DispColor", SoKAF_Value(markup.magneticDisplay, ""));
     set(L"CollisionPane", SoKAF_Value(static_cast<void*>(m_pFrame->GetPane(IDW_CLASH_RESULT_PANE)), ""));
     if (!BoolParam(config, "IncludeShapeDiff")) return;
     set(L"ActiveView", SoKAF_Value(static_cast<void*>(view), ""));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Inventor/SbColor4f.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,6 +20,9 @@ class QWidget;
 class QTabBar;
 class CTabbedView;
 class SoNode;
+namespace QUORIXSOFT::KOLTA::CONFIG {
+class KoltaConfig;
+}
 
 // What the command host asks of the views pane; the pane implements it.
 class CViewsPaneLink {
@@ -112,6 +117,18 @@ public:
     void SetSealCount(std::function<int()> count) { m_sealCount = std::move(count); }
     // The model-comparison colour buttons (0x00BBGGRR; -1 no button).
     void SetCompareColours(std::int32_t first, std::int32_t second);
+
+    // The markup settings the commands get from the configuration (none: the defaults): the PMI
+    // highlight and display colours as 0-255 components, the envelope and magnetic-line colours
+    // as 0x00BBGGRR (defaults while not configured), and whether notes are drawn on top.
+    struct MarkupSettings {
+        SbColor4f pmiHighlight{0, 0, 0, 0};
+        SbColor4f pmiDisplay{0, 0, 0, 0};
+        std::int32_t envelopeBack = 0, envelopeFrame = 0;
+        std::int32_t magneticHighlight = 0, magneticDisplay = 0;
+        bool topmost = false;
+    };
+    static MarkupSettings ReadMarkupSettings(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config);
 
 protected:
     // The scene's initial camera height.

@@ -19,6 +19,7 @@
 
 #include "AnimationPlayApi.h"
 #include "CAboutDlg.h"
+#include "CAnimationRelated.h"
 #include "CAssemblyDlg.h"
 #include "CAssyPropertyDlg.h"
 #include "CFileDialogs.h"
@@ -44,10 +45,12 @@
 #include "ShellFolders.h"
 #include "UiLanguage.h"
 #include "UpdateCheck.h"
+#include "UserNoteFiles.h"
 #include "View3DInventorViewer.h"
 #include "doc/SceneStoreInit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "doc/SoKAF_ModelDisplay.h"
+#include "pmi/UserNoteXml.h"
 
 namespace fs = std::filesystem;
 using namespace kolta::viewer;
@@ -113,6 +116,19 @@ public:
     }
     void RemoveClipItem(int id) override {
         if (m_app.m_pTaggingDlg) m_app.m_pTaggingDlg->RemoveClipItem(static_cast<unsigned int>(id));
+    }
+    // Note files, with the user of the options as the export's author.
+    void ExportNoteFiles(const std::vector<std::wstring>& files) override {
+        if (!m_app.m_pTaggingDlg || !m_app.m_pDocument) return;
+        const auto& pmi =
+            m_app.m_pConfig ? m_app.m_pConfig->pmi() : QUORIXSOFT::KOLTA::CONFIG::PMI::default_instance();
+        kolta::viewer::ExportUserNoteFiles(*m_app.m_pTaggingDlg, m_app.m_pDocument->GetSceneDocument(), files,
+                                           UserNoteAuthor{pmi.susername(), pmi.sdepartment(), pmi.srole()});
+    }
+    void OpenNoteFile(const std::wstring& file, const std::wstring& name) override {
+        if (m_app.m_pTaggingDlg && m_app.m_pDocument)
+            kolta::viewer::OpenUserNoteFile(*m_app.m_pTaggingDlg, m_app.m_pDocument->GetSceneDocument(), file,
+                                            name);
     }
     void HideAllPmi() override {
         if (!m_app.m_pViewDlg) return;
@@ -377,6 +393,11 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
         return animation && animation->HasAnimations();
     };
     m_pAssemblyDlg->isEmbedded = [this] { return m_pDocument && m_pDocument->IsEmbedded(); };
+    // A deleted instance's cached scene path is dropped by the animation playback as well.
+    m_pAssemblyDlg->clearAnimationNodeCache = [this] {
+        if (CAnimationRelated* playback = m_pView ? m_pView->GetAnimationRelated() : nullptr)
+            playback->ClearNodeCache();
+    };
     m_pFrame->SetPaneWidget(IDW_MODEL_TREE_PANE, m_pAssemblyDlg);
     m_pPropertyDlg = new CAssyPropertyDlg(m_pDocument->GetSceneDocument());
     m_pFrame->SetPaneWidget(IDW_PROPERTY_PANE, m_pPropertyDlg);

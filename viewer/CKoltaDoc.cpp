@@ -179,9 +179,9 @@ CKoltaDoc::OpenKind CKoltaDoc::ClassifyPath(const std::wstring& path) {
     return OpenKind::Unsupported;
 }
 
-bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath) {
+bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath, CArchive* storage) {
     // A model at an http:// address opens from its downloaded copy.
-    if (IsHttpAddress(fsPath.wstring())) {
+    if (!storage && IsHttpAddress(fsPath.wstring())) {
         const fs::path local = DownloadHttpModel(fsPath.wstring());
         if (!local.empty()) return OnOpenDocument(local);
         m_lastOpenResult = -1;
@@ -208,6 +208,22 @@ bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath) {
     DeleteContents();
     m_bModified = false;
     m_lastOpenResult = 0;
+    // An embedding's own storage: the state it keeps, then the model that state names.
+    if (storage && !Serialize(*storage)) {
+        m_lastOpenResult = -1;
+        return false;
+    }
+    if (CEmbeddingState* state = m_pDocData->GetEmbeddingState(); state && !state->m_strModelPath.empty()) {
+        const std::wstring stored = state->m_strModelPath;
+        state->m_bFromFile = false;
+        m_lastOpenResult = m_pDocData->OpenModel(stored);
+        m_pDocData->m_strModelPath = stored;
+        if (HasModel()) {
+            m_path = fs::path(stored);
+            m_modelPath = stored;
+        }
+        return AfterOpen(stored);
+    }
     if (path.empty()) return true;
     m_strOpenedFilePath = path;
     int result = 0;

@@ -46,8 +46,11 @@ public:
     // document and sends the reset messages.
     bool OnNewDocument();
     // Opens a model file into the scene document; false when it was not opened (the document
-    // is then empty). The open's result code is kept.
-    bool OnOpenDocument(const std::filesystem::path& path);
+    // is then empty). The open's result code is kept. With a container's storage, the embedding
+    // state stored there is read first (a broken one opens nothing, false): a state that names
+    // a model opens that model (its failure is reported, the embedding stays, true); one that
+    // names none opens path.
+    bool OnOpenDocument(const std::filesystem::path& path, CArchive* storage = nullptr);
     // 0 after a successful open, else the failure (-2011 not a KAF file, -2012 a newer
     // version, -1023 wrong password, -1 any other, -3 no prototype, ...).
     int GetLastOpenResult() const { return m_lastOpenResult; }

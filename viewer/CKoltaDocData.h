@@ -65,8 +65,9 @@ public:
     // the model it writes. 0 opened; -1 nothing to open (after message 63188 when the conversion
     // failed, 63995 when the converter could not be started, none when the user cancelled);
     // otherwise OpenModel's result. The conversion flag stays set after a success until the
-    // model is saved or dropped.
-    int ConvertAndOpen(const std::wstring& path);
+    // model is saved or dropped. beforeOpen, when given, runs once the converted model is there,
+    // right before it opens (what was shown so far stays until then).
+    int ConvertAndOpen(const std::wstring& path, const std::function<void()>& beforeOpen = {});
     // Runs the converter on the conversion input and waits for it in an event loop, the user
     // interface running behind a progress window whose Cancel ends the converter with all its
     // processes. 0 converted (the output file set); -1 no conversion-task file, -2 no work

@@ -49,6 +49,8 @@
 #include "core/SoKAF_State.h"
 #include "doc/SoHighlight.h"
 #include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
 #include "pmi/SoKAF_FdtKit.h"
 
 using namespace kolta::viewer;
@@ -296,10 +298,25 @@ void CKoltaView::OnUpdate(int hint) {
     if (!model) return;
     if (SoKAF_State* state = scene->getKAFState()) state->setViewportRegion(m_pViewer->getViewportRegion());
     AttachEventNode(scene);
-    if (SoCamera* camera = m_pViewer->getCamera()) camera->orientation = SbRotation(0, 0, 0, 1);
-    m_pViewer->viewAll();
+    if (!RestoreEmbeddingCamera()) {
+        if (SoCamera* camera = m_pViewer->getCamera()) camera->orientation = SbRotation(0, 0, 0, 1);
+        m_pViewer->viewAll();
+    }
     StoreInitialCameraHeight();
     UpdateAnimationParts(0);
+}
+
+bool CKoltaView::RestoreEmbeddingCamera() {
+    const CEmbeddingState* state = m_pDocument->GetDocData()->GetEmbeddingState();
+    if (!state || !state->m_bHasCamera || state->m_bFromFile) return false;
+    SoCamera* stored = state->m_pOrthoCamera ? static_cast<SoCamera*>(state->m_pOrthoCamera)
+                                             : static_cast<SoCamera*>(state->m_pPerspCamera);
+    if (!stored) return false;
+    m_pViewer->setCameraType(stored->getTypeId());
+    SoCamera* camera = m_pViewer->getCamera();
+    if (!camera) return false;
+    camera->copyFieldValues(stored, TRUE);
+    return true;
 }
 
 void CKoltaView::ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config, bool reapply) {
@@ -478,7 +495,27 @@ void CKoltaView::ApplyViewById(int viewId) {
     if (OrientationOfViewId(viewId, orientation, nameId)) {
         FlyToOrientation(orientation);
         m_pDocument->m_strCurViewName = CStringTable::LoadString(nameId);
+    } else if (!ApplyModelViewById(viewId)) {
+        return;
     }
+    if (m_pDocument->m_fireModelViewChanged)
+        m_pDocument->m_fireModelViewChanged(m_pDocument->m_strCurViewName);
+}
+
+bool CKoltaView::ApplyModelViewById(int viewId) {
+    if (viewId >= kFront && viewId <= kBackAxonometric) return false;
+    SoKAF_MainDoc* scene = m_pDocument->GetSceneDocument();
+    SoKAF_NodeKit* kit = CGraphOperation::GetNodeKitById(scene, "", std::uint32_t(viewId) & kModelViewIdMask);
+    SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
+    if (!entity || !entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())) return false;
+    // The views pane applies the view it lists: its camera, zoom and linked PMI.
+    CMainFrame* frame = m_pDocument->GetFrame();
+    CViewsPaneLink* pane =
+        frame && frame->GetCommandHost() ? frame->GetCommandHost()->GetViewsPane() : nullptr;
+    if (pane && pane->FindViewEntity(kit->getID(), false)) pane->FindViewEntity(kit->getID(), true);
+    kit->getKAFName(m_pDocument->m_strCurViewName);
+    m_pDocument->m_nCurViewId = int(kit->getID() | kModelViewFlag);
+    return true;
 }
 
 void CKoltaView::FlyToOrientation(const SbRotation& orientation) {

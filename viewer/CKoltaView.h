@@ -35,6 +35,8 @@ public:
     static constexpr int kFront = 0x1000001, kBack = 0x1000002, kLeft = 0x1000003, kRight = 0x1000004,
                          kTop = 0x1000005, kBottom = 0x1000006, kAxonometric = 0x1000007,
                          kZoomFit = 0x1000008, kBackAxonometric = 0x1000009;
+    // A model view's id: its node id with this flag; the node id is the id's low 24 bits.
+    static constexpr unsigned int kModelViewFlag = 0x2000000, kModelViewIdMask = 0xFFFFFF;
 
     explicit CKoltaView(QWidget* parent = nullptr);
     // A viewer filling owner (embedded, build flag 3, type 0), without decoration.
@@ -69,6 +71,9 @@ public:
 
     // Standard views 32783 to 32790: fit all, then fly to the orientation.
     void OnStandardView(UINT id);
+    // A standard view by its orientation, or a model view (the node id in the low 24 bits)
+    // through the views pane; the document's current view id and name follow and the view
+    // change is reported. The zoom-fit id and unknown ids change nothing but the id.
     void ApplyViewById(int viewId);
     static bool StandardViewOf(UINT commandId, SbRotation& orientation, int& viewId, UINT& nameId);
     static bool OrientationOfViewId(int viewId, SbRotation& orientation, UINT& nameId);
@@ -131,6 +136,11 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The model view whose node id the view id carries; false when it names none.
+    bool ApplyModelViewById(int viewId);
+    // An embedding read from its storage shows through the camera it kept; false for a model
+    // opened from a file or a state without a camera.
+    bool RestoreEmbeddingCamera();
     void InstallMessages();
     // Embedded with events asked for: the container acts on deletions, not the view.
     bool ContainerDecides() const;

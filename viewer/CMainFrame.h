@@ -163,6 +163,8 @@ public:
     // one; the PMI's colour as 0x00BBGGRR (0 without a PMI).
     static std::wstring GetPmiTextHeightText(SoPath* path);
     static unsigned int GetPmiColorRef(SoPath* path);
+    // Whether a selected path's PMI lies parallel to the screen; false without a PMI.
+    static bool IsPmiParallelScreen(SoPath* path);
     void OnTextHeight();
     void OnTextColor();
     void OnSuffix();
@@ -203,8 +205,8 @@ private:
     bool OpenUrl(const QUrl& url);
     void OpenProgramPage(UINT id);
     void OpenConfiguredPage(UINT id);
-    bool StartByClassName(const char* className,
-                          const std::vector<std::pair<std::wstring, std::wstring>>& params);
+    bool StartByClassName(const char* className, const IFrameReceivers::CommandParams& params,
+                          UINT preferredId = 0);
     bool IsSubPartOpen() const { return false; }
 
     const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig;

@@ -27,6 +27,7 @@
 #include "CMessageTarget.h"
 #include "CModelNameTranslatePlc.h"
 #include "CModelPropertyTranslatePlc.h"
+#include "CPMIUserNote.h"
 #include "CStringTable.h"
 #include "CTaggingDlg.h"
 #include "CViewContext.h"
@@ -38,7 +39,6 @@
 #include "MessageIds.h"
 #include "ModelDetails.h"
 #include "ModelOperate.h"
-#include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
 #include "Mox_MetaData.h"
@@ -47,7 +47,6 @@
 #include "Mox_PlacementPath.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
-#include "Mox_Text.h"
 #include "Mox_View.h"
 #include "PmiColor.h"
 #include "View3DInventorViewer.h"
@@ -59,7 +58,6 @@
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "doc/SoKAF_NodeKit.h"
-#include "pmi/SoKAF_FdtKit.h"
 
 namespace kolta::automation {
 
@@ -147,6 +145,9 @@ public:
     SoKAF_State* State() const { return Scene() ? Scene()->getKAFState() : nullptr; }
     CKoltaView* View() const { return Frame() ? Frame()->GetActiveView() : nullptr; }
     bool Loaded() const { return Doc() && Doc()->HasModel(); }
+    // The compact window stands for the in-place frame: the members kept for an embedded
+    // document act while it is there and a model is loaded.
+    CInPlaceFrame* InPlace() const { return Loaded() && State() ? m_app.GetCompactFrame() : nullptr; }
 
     void Modified() {
         if (Doc()) Doc()->SetModifiedFlag(true);
@@ -178,6 +179,7 @@ public:
     void BindSelection();
     void BindPmi();
     void BindNotes();
+    void BindInPlace();
     void BindMetadata();
 
     // The selection text of kind 0 (instances), 1 (PMI) or 2 (user notes).
@@ -191,6 +193,7 @@ public:
     void Colour(const std::wstring& path, std::int32_t colour);
     void SetModelViewByID(int viewId);
     std::wstring GetBox();
+    void DeleteModel(const std::wstring& path);
 };
 
 void CKoltaAutomationP::BindStored(const std::string& name, CAutoValue initial,
@@ -287,29 +290,41 @@ void CKoltaAutomationP::WriteSrc(const std::wstring& path) {
         KoltaMessageBox(kolta::viewer::IDS_CONVERSION_RUNNING, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    m_app.DetachPanes();
-    data->Clear();
-    doc->SendToFrame(WM_FRAME_CLEAR_NOTE_GROUPS);
-    doc->SendToFrame(WM_FRAME_REBUILD_MODEL_TREE);
-    doc->SendToFrame(WM_FRAME_END_COMMANDS);
-    doc->SendToFrame(WM_FRAME_KEY_EDITOR);
-    data->m_strModelPath = path.empty() ? L"NULL" : path;
-    // Embedded only when a container really embeds the viewer.
-    doc->SetEmbedded(m_app.m_bNotEmbedded == 0);
-    switch (CKoltaDoc::ClassifyPath(path)) {
+    bool cleared = false;
+    const auto clear = [&] {
+        cleared = true;
+        m_app.DetachPanes();
+        data->Clear();
+        doc->SendToFrame(WM_FRAME_CLEAR_NOTE_GROUPS);
+        doc->SendToFrame(WM_FRAME_REBUILD_MODEL_TREE);
+        doc->SendToFrame(WM_FRAME_END_COMMANDS);
+        // Outside a container the tabs of the old model's views go; the new model makes its own.
+        if (m_app.m_bNotEmbedded) doc->SendToFrame(WM_FRAME_UNWRAP_VIEW);
+        doc->SendToFrame(WM_FRAME_KEY_EDITOR);
+        data->m_strModelPath = path.empty() ? L"NULL" : path;
+        // Embedded only when a container really embeds the viewer.
+        doc->SetEmbedded(m_app.m_bNotEmbedded == 0);
+    };
+    const CKoltaDoc::OpenKind kind = CKoltaDoc::ClassifyPath(path);
+    switch (kind) {
         case CKoltaDoc::OpenKind::Model:
+            clear();
             // STL meshes open as File > Open opens them.
             if (data->OpenModel(path) == 0) data->LoadAnimation(path);
             break;
         case CKoltaDoc::OpenKind::Package:
+            clear();
             data->OpenPackage(path);
             break;
         case CKoltaDoc::OpenKind::None:
+            clear();
             break;
         default:
-            // Foreign formats go to the converter, which is not part of this viewer.
-            CKoltaDocData::ShowOpenFailure(path, kolta::viewer::IDS_CONVERTER_NOT_AVAILABLE);
-            return;
+            // Foreign formats go through the converter; the model shown stays until the
+            // converted one is there to replace it.
+            data->ConvertAndOpen(path, clear);
+            if (!cleared) return;
+            break;
     }
     SoKAF_State* state = State();
     if (Scene() && m_app.m_pConfig && state)
@@ -497,8 +512,6 @@ void CKoltaAutomationP::BindDisplay() {
             view->GetViewer()->savePicture(Narrow(a[0].AsBstr()).c_str(), Narrow(a[1].AsBstr()).c_str());
         return Bool(true);
     });
-    // In place only: there is no in-place frame here.
-    m_table.BindMethod("CustomScreenShot", [](std::vector<CAutoValue>&) { return Bool(false); });
     m_table.BindMethod("Play", [this](std::vector<CAutoValue>& a) {
         NS_AnimEngine::HBhvBehaviorManager* animation =
             Doc() && Doc()->GetDocData()->GetAnimationManager()
@@ -533,25 +546,8 @@ void CKoltaAutomationP::SetModelViewByID(int viewId) {
     CKoltaDoc* doc = Doc();
     if (!doc) return;
     m_stored["RequestedViewID"] = CAutoValue::Long(viewId);
-    if (viewId >= 0x1000001 && viewId <= 0x1000009) {
-        if (CKoltaView* view = View()) view->ApplyViewById(viewId);
-        if (viewId == 0x1000008 || !Scene()) return;
-        m_events.FireOnModelViewExtChanged(doc->m_strCurViewName);
-        return;
-    }
-    Mox_ProtoType* proto = Scene() ? Scene()->getDefaultMoxProto() : nullptr;
-    if (!proto) return;
-    for (std::uint64_t i = 0; i < proto->GetViewNum(); ++i) {
-        Mox_View* view = proto->GetView(i);
-        if (!view || !view->GetNode()) continue;
-        // The view list names a model view by its own id; its node's id is taken as well.
-        const bool listed = int(view->GetID() | kModelViewFlag) == viewId;
-        if (!listed && int(view->GetNode()->GetID() & 0xFFFFFF) != (viewId & 0xFFFFFF)) continue;
-        doc->m_nCurViewId = int(listed ? view->GetID() : view->GetNode()->GetID()) | kModelViewFlag;
-        doc->m_strCurViewName = view->GetName();
-        m_events.FireOnModelViewExtChanged(doc->m_strCurViewName);
-        return;
-    }
+    // The view applies it and reports the change.
+    if (CKoltaView* view = View()) view->ApplyViewById(viewId);
 }
 
 void CKoltaAutomationP::BindViews() {
@@ -589,6 +585,22 @@ void CKoltaAutomationP::BindExports() {
     });
 }
 
+void CKoltaAutomationP::DeleteModel(const std::wstring& path) {
+    SoKAF_MainDoc* scene = Scene();
+    // The instance's kit is held while the panes that show it let it go; the top is no instance.
+    const std::string shortPath = Narrow(WithoutTop(path));
+    SoKAF_ComponentKit* kit =
+        shortPath.empty() || shortPath == "0" ? nullptr : CGraphOperation::GetChildByPath(scene, shortPath);
+    if (kit) kit->ref();
+    ModelDetails().DeleteModelbyID(scene, path);
+    if (!kit) return;
+    if (CGraphOperation::GetChildByPath(scene, shortPath) != kit) {
+        if (CAssemblyDlg* tree = m_app.GetAssemblyDlg()) tree->RemoveElementKit(kit);
+        Modified();
+    }
+    kit->unref();
+}
+
 void CKoltaAutomationP::BindModels() {
     m_table.BindMethod("AddModel", [this](std::vector<CAutoValue>& a) {
         SoKAF_MainDoc* scene = Scene();
@@ -608,10 +620,7 @@ void CKoltaAutomationP::BindModels() {
         return Bool(true);
     });
     m_table.BindMethod("DeleteModelbyId", [this](std::vector<CAutoValue>& a) {
-        if (Loaded() && Frame()) {
-            ModelDetails details;
-            details.DeleteModelbyID(Scene(), a[0].AsBstr());
-        }
+        if (Loaded() && Frame()) DeleteModel(a[0].AsBstr());
         return CAutoValue();
     });
     // Name and property paths, and the PMI listing, through the host bridge.
@@ -670,38 +679,9 @@ void CKoltaAutomationP::BindNotAvailable() {
 }
 
 std::wstring CKoltaAutomationP::SelectedText(int kind) {
-    SoKAF_MainDoc* scene = Scene();
     std::wstring text;
-    if (!scene) return text;
-    const auto add = [&text](const std::wstring& entry) {
-        if (!text.empty()) text += L';';
-        text += entry;
-    };
-    for (int i = 0; i < scene->getNumSelected(); ++i) {
-        SoPath* path = scene->getPath(i);
-        if (!path) continue;
-        SoKAF_FdtKit* pmiKit = FindPmiKitInPath(path);
-        if (kind == 0) {
-            std::wstring placement, name;
-            if (pmiKit || !CKoltaAutomation::InstanceOfPath(path, placement, name)) continue;
-            add(placement + L"," + name);
-            continue;
-        }
-        Mox_PMI* pmi = pmiKit ? pmiKit->getAttchMoxPMI() : nullptr;
-        SoKAF_NodeKit* node = pmiKit ? pmiKit->getNodeKit() : nullptr;
-        if (!pmi || !node || (pmi->GetType() == MoxPMIUserNote) != (kind == 2)) continue;
-        std::wstring entry = std::to_wstring(node->getID()) + L":";
-        if (!pmi->GetComText().empty() && pmi->GetComText().front()) {
-            bool first = true;
-            for (const Mox_Text* piece : pmi->GetComText().front()->GetTexts()) {
-                if (!piece) continue;
-                if (!first) entry += L',';
-                entry += piece->GetText();
-                first = false;
-            }
-        }
-        add(entry);
-    }
+    if (SoKAF_MainDoc* scene = Scene())
+        CPMIUserNote().GetSelectedModels(static_cast<MODELTYPE>(kind), scene, text);
     return text;
 }
 
@@ -723,18 +703,17 @@ void CKoltaAutomationP::BindSelection() {
         }
         return CAutoValue();
     });
-    m_table.BindMethod("SelectPMI", [this](std::vector<CAutoValue>& a) {
-        SoKAF_MainDoc* scene = Scene();
-        if (!scene) return CAutoValue();
-        scene->deselectAll(1);
-        for (const std::wstring& piece : Split(a[0].AsBstr(), L';'))
-            CGraphOperation::HeightLightPMI(nullptr, scene, "", DecimalId(piece), 0);
-        return CAutoValue();
-    });
-    m_table.BindMethod("SelectUserNotes", [this](std::vector<CAutoValue>&) {
-        if (SoKAF_MainDoc* scene = Scene()) scene->deselectAll(1);
-        return CAutoValue();
-    });
+    // PMI by their node IDs; user notes only clear the selection.
+    const std::pair<const char*, MODELTYPE> selectors[] = {{"SelectPMI", MODELTYPE_PMI},
+                                                           {"SelectUserNotes", MODELTYPE_USERNOTE}};
+    for (const auto& [name, kind] : selectors)
+        m_table.BindMethod(name, [this, kind = kind](std::vector<CAutoValue>& a) {
+            SoKAF_MainDoc* scene = Scene();
+            if (!scene) return CAutoValue();
+            CKoltaView* view = View();
+            CPMIUserNote().SelectModels(a[0].AsBstr(), kind, scene, view ? view->GetViewer() : nullptr);
+            return CAutoValue();
+        });
 }
 
 void CKoltaAutomationP::BindPmi() {
@@ -767,8 +746,6 @@ void CKoltaAutomationP::BindPmi() {
         return CAutoValue();
     });
     m_table.BindMethod("SetUserNoteVisibity", [](std::vector<CAutoValue>&) { return CAutoValue(); });
-    // The views pane's show-all is reached only in place.
-    m_table.BindMethod("ShowHideAllPMI", [](std::vector<CAutoValue>&) { return Bool(false); });
     m_table.BindMethod("GetPMIStateById", [this](std::vector<CAutoValue>& a) {
         SoKAF_MainDoc* scene = Scene();
         std::wstring text;
@@ -815,7 +792,6 @@ void CKoltaAutomationP::BindNotes() {
     });
     // Answered TRUE even outside a container; the in-place frame that acts on it is not part
     // of this viewer.
-    m_table.BindMethod("EditTagMethod", [](std::vector<CAutoValue>&) { return Bool(true); });
     // The collaboration pane's ";"-list operations; FALSE without a model, a scene state or the
     // pane to act on, so that a caller is not told of a deletion that did not happen.
     const auto withPane = [this](auto act) {
@@ -849,8 +825,59 @@ void CKoltaAutomationP::BindNotes() {
         if (CTaggingDlg* pane = m_app.GetCollaborationPane()) pane->RemoveUserNoteGroupOfFile(a[0].AsBstr());
         return Bool(true);
     });
+    // The frame writes the note groups to the ";"-list of files, and reads a file into a group
+    // shown under a name.
+    m_table.BindMethod("ExportNoteByFilePath", [this](std::vector<CAutoValue>& a) {
+        const std::vector<std::wstring> files = Split(a[0].AsBstr(), L';');
+        if (Doc()) Doc()->SendToFrame(WM_FRAME_EXPORT_NOTE_FILES, 0, reinterpret_cast<LPARAM>(&files));
+        return CAutoValue();
+    });
+    m_table.BindMethod("OpenNoteFile", [this](std::vector<CAutoValue>& a) {
+        const std::vector<std::wstring> texts{a[0].AsBstr(), a[1].AsBstr()};
+        if (Doc()) Doc()->SendToFrame(WM_FRAME_OPEN_NOTE_FILE, 0, reinterpret_cast<LPARAM>(&texts));
+        return CAutoValue();
+    });
     for (const char* name : {"GetActiveNoteFilePath", "GetModelChildren"})
         m_table.BindMethod(name, [](std::vector<CAutoValue>&) { return Text(L""); });
+}
+
+void CKoltaAutomationP::BindInPlace() {
+    // The markup commands started by class name: the starter's answer, FALSE outside.
+    const std::pair<const char*, bool (CMainFrame::*)()> starters[] = {
+        {"CreateComponentNoteMethod", &CMainFrame::RunNoteCommand},
+        {"CreateComponentSNNote", &CMainFrame::StartNoteCommandWithColors},
+        {"CreateMegneticLine", &CMainFrame::StartMagneticLineCommand},
+        {"AddNoteSuffix", &CMainFrame::StartNoteSuffixAddCommand},
+        {"EditNoteSuffix", &CMainFrame::StartNoteSuffixEditCommand}};
+    for (const auto& [name, start] : starters)
+        m_table.BindMethod(name, [this, start = start](std::vector<CAutoValue>&) {
+            return Bool(InPlace() && Frame() && (Frame()->*start)());
+        });
+    // The view opens the editor of the last selected object; TRUE even outside.
+    m_table.BindMethod("EditTagMethod", [this](std::vector<CAutoValue>&) {
+        if (InPlace() && View()) View()->GetTarget().SendMessage(WM_VIEW_EDIT_LAST_NOTE, 0, 0);
+        return Bool(true);
+    });
+    m_table.BindMethod("MegneticLinePropertySet", [this](std::vector<CAutoValue>&) {
+        if (!InPlace() || !View()) return Bool(false);
+        View()->GetTarget().SendMessage(WM_VIEW_MAGLINE_PROPERTIES, 0, 0);
+        return Bool(true);
+    });
+    m_table.BindMethod("CustomScreenShot", [this](std::vector<CAutoValue>&) {
+        CInPlaceFrame* compact = InPlace();
+        if (!compact) return Bool(false);
+        // Queued: the screenshot waits for the user, the caller has its answer meanwhile.
+        QMetaObject::invokeMethod(
+            compact, [compact] { compact->GetCommandHost().RunCommand(kolta::viewer::ID_SCREENSHOT); },
+            Qt::QueuedConnection);
+        return Bool(true);
+    });
+    m_table.BindMethod("ShowHideAllPMI", [this](std::vector<CAutoValue>& a) {
+        CViewDialog* views = m_app.GetViewsPane();
+        if (!InPlace() || !views) return Bool(false);
+        views->SetAllPmiVisible(a[0].AsBool());
+        return Bool(true);
+    });
 }
 
 Mox_ProtoType* CKoltaAutomationP::PrototypeAt(const std::wstring& modelPath) {
@@ -919,6 +946,7 @@ void CKoltaAutomationP::Bind() {
     BindSelection();
     BindPmi();
     BindNotes();
+    BindInPlace();
     BindMetadata();
     BindModels();
     BindNotAvailable();

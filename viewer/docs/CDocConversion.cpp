@@ -130,7 +130,7 @@ int CKoltaDocData::ConvertWorker() {
     return 0;
 }
 
-int CKoltaDocData::ConvertAndOpen(const std::wstring& path) {
+int CKoltaDocData::ConvertAndOpen(const std::wstring& path, const std::function<void()>& beforeOpen) {
     m_strConvertInput = path;
     m_nConvertDone = 0;
     m_nConvertFlag = 1;
@@ -148,6 +148,7 @@ int CKoltaDocData::ConvertAndOpen(const std::wstring& path) {
             ShowOpenFailure(path, IDS_CONVERTER_NOT_AVAILABLE);
         return -1;
     }
+    if (beforeOpen) beforeOpen();
     const int result = OpenModel(m_strConvertOutputFile);
     // A converted model that could not be opened leaves nothing to save.
     if (result != 0) m_nConvertFlag = 0;

@@ -1,17 +1,20 @@
 #include "CInPlaceFrame.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -142,6 +145,7 @@ CInPlaceFrame::CInPlaceFrame(CMainFrame& mainFrame, CKoltaDoc& document)
 }
 
 CInPlaceFrame::~CInPlaceFrame() {
+    if (qApp) qApp->removeEventFilter(this);
     if (m_pIdleTimer) m_pIdleTimer->stop();
     if (m_bFullScreen) m_document.m_IsShowContextMenu = m_nShowContextMenu;
     // The main frame gets its dialogs and its view back.
@@ -175,6 +179,7 @@ int CInPlaceFrame::OnCreateControlBars() {
     QObject::connect(m_pIdleTimer, &QTimer::timeout, this, [this] { OnIdleUpdate(); });
 
     m_pIdleTimer->start();
+    if (qApp) qApp->installEventFilter(this);
     return 0;
 }
 
@@ -264,7 +269,30 @@ void CInPlaceFrame::BuildAnimationBar(CIpProcessEmluatorBar& bar) {
     slider->setObjectName(QStringLiteral("timeSlider"));
     slider->setRange(0, 100);
     slider->setFixedWidth(101);
-    QObject::connect(slider, &QSlider::sliderMoved, this, [this](int position) { OnSliderMoved(position); });
+    slider->setPageStep(20);
+    using Scroll = CIpProcessEmluatorBar::Scroll;
+    // A drag is taken where the thumb is let go; clicks beside it and keys act at once.
+    QObject::connect(slider, &QSlider::sliderMoved, this,
+                     [this](int position) { OnTimeSlider(Scroll::ThumbTrack, position); });
+    QObject::connect(slider, &QSlider::sliderReleased, this,
+                     [this, slider] { OnTimeSlider(Scroll::ThumbPosition, slider->sliderPosition()); });
+    QObject::connect(slider, &QSlider::actionTriggered, this, [this, slider](int action) {
+        switch (action) {
+            case QAbstractSlider::SliderPageStepSub:
+                return OnTimeSlider(Scroll::PageBack, slider->value());
+            case QAbstractSlider::SliderPageStepAdd:
+                return OnTimeSlider(Scroll::PageForward, slider->value());
+            case QAbstractSlider::SliderToMinimum:
+                return OnTimeSlider(Scroll::Start, slider->value());
+            case QAbstractSlider::SliderToMaximum:
+                return OnTimeSlider(Scroll::End, slider->value());
+            case QAbstractSlider::SliderSingleStepAdd:
+            case QAbstractSlider::SliderSingleStepSub:
+                return OnTimeSlider(Scroll::LineStep, slider->value());
+            default:
+                return;
+        }
+    });
     widget(CIpProcessEmluatorBar::kSliderId, slider);
     bar.SetSlider(slider);
     auto* label = new CToolbarLabel(QStringLiteral("00:00:00.00"), CIpProcessEmluatorBar::kTimeLabelId);
@@ -372,6 +400,20 @@ void CInPlaceFrame::CreatePanes() {
 
 void CInPlaceFrame::closeEvent(QCloseEvent* event) {
     event->setAccepted(m_main.close());
+}
+
+bool CInPlaceFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QMainWindow::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if ((key != Qt::Key_Escape && key != Qt::Key_Delete) || !widget ||
+        (widget != this && !isAncestorOf(widget)) || qobject_cast<QLineEdit*>(widget) ||
+        qobject_cast<QAbstractSpinBox*>(widget))
+        return QMainWindow::eventFilter(watched, event);
+    // An accepted override keeps shortcuts from taking the key; the press itself goes nowhere.
+    event->accept();
+    return true;
 }
 
 // ---- look-ups ----
@@ -645,9 +687,9 @@ void CInPlaceFrame::OnUpdatePlayControls(CCmdUI& cmdUI) {
     if (id == ID_ANIM_REVERSE_PLAY && cmdUI.m_enabled)
         cmdUI.SetText(CStringTable::LoadString(
             (animation->m_bPlaying || paused) && animation->m_bReverse ? IDS_PAUSE : IDS_PLAY));
-    // The slider follows the animation.
+    // The slider follows the animation, unless the user holds it.
     const int percent = int(animation->GetCurrentTickByPercentage());
-    if (slider && slider->value() != percent) {
+    if (slider && !slider->isSliderDown() && slider->value() != percent) {
         slider->setValue(percent);
         UpdateAnimationTimeLabel();
     }
@@ -681,11 +723,57 @@ void CInPlaceFrame::UpdateAnimationTimeLabel() {
     label->repaint();
 }
 
-void CInPlaceFrame::OnSliderMoved(int position) {
+void CInPlaceFrame::OnTimeSlider(CIpProcessEmluatorBar::Scroll scroll, int position) {
+    using Scroll = CIpProcessEmluatorBar::Scroll;
+    CIpProcessEmluatorBar* bar = GetAnimationBar();
     HBhvBehaviorManager* animation = m_document.GetCurrentAnimation();
-    if (!animation || !animation->HasAnimations()) return;
-    animation->SetCurrentTickByPercentage(float(position));
+    if (!bar || !animation) return;
+    if (animation->m_bPlaying) {
+        animation->Stop(false);
+        animation->ScheduleAllAnimations();
+        bar->m_bResume = true;
+    }
+    const float percent = animation->GetCurrentTickByPercentage();
+    switch (scroll) {
+        case Scroll::PageBack:
+            animation->SetCurrentTickByPercentage(std::max(0.0f, percent - 20.0f));
+            break;
+        case Scroll::PageForward:
+            animation->SetCurrentTickByPercentage(std::min(100.0f, percent + 20.0f));
+            break;
+        case Scroll::Start:
+            animation->SetCurrentTickByPercentage(0.0f);
+            break;
+        case Scroll::End:
+            animation->SetCurrentTickByPercentage(100.0f);
+            break;
+        case Scroll::ThumbPosition:
+            animation->SetCurrentTickByPercentage(float(std::clamp(position, 0, 100)));
+            break;
+        case Scroll::LineStep:
+            break;
+        case Scroll::ThumbTrack:
+            // Only the thumb moves while it is dragged.
+            return;
+    }
+    // The end of the tracking: the scene shows the animation at its current tick.
+    SoKAF_MainDoc* scene = m_document.GetSceneDocument();
+    SoKAF_State* state = scene ? scene->getKAFState() : nullptr;
+    if (scene) scene->enableChangeNotify(0);
+    if (state) state->setAnimationMovingFlg(true);
+    animation->ScheduleAllAnimations();
+    animation->ExecuteAnimations(animation->GetCurrentTick(), 0);
+    if (bar->m_bResume) {
+        animation->Continue();
+        bar->m_bResume = false;
+    }
+    if (scene) scene->enableChangeNotify(1);
+    if (state) state->setAnimationMovingFlg(false);
+    if (QSlider* slider = bar->GetSlider(); slider && !slider->isSliderDown())
+        slider->setValue(int(animation->GetCurrentTickByPercentage()));
     UpdateAnimationTimeLabel();
+    if (CKoltaView* view = m_main.GetActiveView())
+        if (View3DInventorViewer* viewer = view->GetViewer()) viewer->scheduleRedraw();
 }
 
 // ---- markup settings ----

@@ -7,10 +7,10 @@
 #include <map>
 #include <string>
 
+#include "CIpProcessEmluatorBar.h"
 #include "CMessageTarget.h"
 
 class CCmdUI;
-class CIpProcessEmluatorBar;
 class CKoltaDoc;
 class CMainFrame;
 class CViewDialog;
@@ -73,6 +73,12 @@ public:
     void UpdateCommandState(CCmdUI& cmdUI, UINT tickId, int state, bool extra);
     void OnUpdatePlayControls(CCmdUI& cmdUI);
 
+    // The animation bar's time slider: a play stops (to go on forward once the slider is let
+    // go); pages move 20 percent, the ends go to 0 and 100 percent, the thumb's position is
+    // taken when it is let go; then the animations are executed at the current tick.
+    // position is the thumb's (percent).
+    void OnTimeSlider(CIpProcessEmluatorBar::Scroll scroll, int position);
+
     // "hh:mm:ss.ss" of a tick at tps ticks a second.
     static std::wstring AnimationTimeText(float tick, int tps);
     // The time label shows the current animation's time ("00:00:00.00" without one).
@@ -85,6 +91,9 @@ public:
 protected:
     // Closing the window ends the program as closing the main frame does.
     void closeEvent(QCloseEvent* event) override;
+    // Esc and Delete pressed in this window are swallowed (the container decides about
+    // them); text boxes keep their keys. Releasing Esc still ends the command.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateToolBars();
@@ -102,7 +111,6 @@ private:
     void Forward(UINT id, UINT mainId);
     void OnTextHeight();
     void OnSuffixChanged();
-    void OnSliderMoved(int position);
 
     CMainFrame& m_main;
     CKoltaDoc& m_document;

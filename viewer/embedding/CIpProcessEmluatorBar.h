@@ -22,6 +22,11 @@ public:
     void SetSlider(QSlider* slider) { m_pSlider = slider; }
     void SetTimeLabel(CToolbarLabel* label) { m_pTimeLabel = label; }
 
+    // What the user did with the time slider.
+    enum class Scroll { PageBack, PageForward, Start, End, ThumbPosition, ThumbTrack, LineStep };
+    // Set while a play that the slider paused is to go on once the slider is let go.
+    bool m_bResume = false;
+
 private:
     QSlider* m_pSlider = nullptr;
     CToolbarLabel* m_pTimeLabel = nullptr;

@@ -17,7 +17,9 @@
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CProcessEmluatorBar.h"
+#include "CRuntimeClass.h"
 #include "CViewContext.h"
+#include "ClipPlaneDescription.h"
 #include "Mox_ComText.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
@@ -254,20 +256,40 @@ void CFrameReceivers::SetClipPlaneOption(int option) {
     if (CKoltaDoc* document = m_frame.GetActiveDocument()) document->m_nClipPlaneCreOption = option;
 }
 
-bool CFrameReceivers::StartCommand(const std::string& className,
-                                   const std::vector<std::pair<std::wstring, std::wstring>>& params) {
+UINT CFrameReceivers::CommandIdOfClass(const std::string& className, UINT preferred) const {
+    CCommandHost* host = m_frame.GetCommandHost();
+    CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
+    UINT id = 0;
+    const std::wstring name(className.begin(), className.end());
+    if (!manager || !manager->LookupCmdID(name, id)) return 0;
+    // A class registered under several ids (the note command) is started as the caller means it.
+    const CRuntimeClass* record = nullptr;
+    if (preferred && manager->LookupCmd(preferred, record) && record && className == record->ClassName())
+        return preferred;
+    return id;
+}
+
+bool CFrameReceivers::StartCommand(const std::string& className, const CommandParams& params,
+                                   UINT preferredId) {
     CCommandHost* host = m_frame.GetCommandHost();
     CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
     CKoltaView* view = m_frame.GetActiveView();
-    if (!manager || !view || !view->GetViewer() || !ActiveScene(m_frame)) return false;
-    const std::wstring name(className.begin(), className.end());
-    if (!manager->CreateCommand(name.c_str(), view->GetViewer())) return false;
+    View3DInventorViewer* viewer = view ? view->GetViewer() : nullptr;
+    if (!manager || !viewer || !ActiveScene(m_frame)) return false;
+    const UINT id = CommandIdOfClass(className, preferredId);
+    if (!id || (manager->GetCurrentCmd() && manager->GetCurrentCmdID() == id)) return false;
+    viewer->setObjOperType(0);
+    if (!manager->CreateCommand(id, viewer)) return false;
     manager->SetCurrentCmdParamValue(L"ModelRoot",
                                      SoKAF_Value(static_cast<SoNode*>(ActiveScene(m_frame)), ""));
-    for (const auto& [key, value] : params)
-        manager->SetCurrentCmdParamValue(key.c_str(), SoKAF_Value(value, ""));
+    for (const auto& [key, value] : params) manager->SetCurrentCmdParamValue(key.c_str(), value);
     // Run answers 0 once the command runs.
     return manager->RunCurrentCmd() == 0;
+}
+
+void CFrameReceivers::SetTopDisplay(bool on) {
+    SoKAF_MainDoc* scene = ActiveScene(m_frame);
+    if (SoKAF_State* state = scene ? scene->getKAFState() : nullptr) state->setTopDsp(on);
 }
 
 bool CFrameReceivers::IsRecording() const {
@@ -280,25 +302,20 @@ namespace {
 struct ClipPlaneRecord {
     std::string key, name;
     NS_AnimEngine::HPoint point, normal;
-    bool visible = true;
+    bool visible = false;
 };
 
+// A node kit whose entity is a clip-plane display, described for the recording.
 bool ReadClipPlane(SoNode* node, ClipPlaneRecord& out) {
     if (!node || !node->isOfType(SoKAF_NodeKit::getClassTypeId())) return false;
-    auto* kit = static_cast<SoKAF_NodeKit*>(node);
-    SoKAF_EntityKit* entity = kit->getNodeEnt();
+    SoKAF_EntityKit* entity = static_cast<SoKAF_NodeKit*>(node)->getNodeEnt();
     if (!entity || !entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())) return false;
-    auto* display = static_cast<SoKAF_ModelDisplay*>(static_cast<SoNode*>(entity));
-    SbVec3f point, normal;
-    float distance = 0;
-    if (!display->getPlaneData(point, normal, distance)) return false;
-    std::wstring name;
-    kit->getKAFName(name);
-    out.key = "CLIP:" + std::to_string(kit->getID());
-    out.name = QString::fromStdWString(name).toStdString();
+    float point[3], normal[3];
+    if (!DescribeClipPlane(out.key, out.visible, point, normal,
+                           static_cast<SoKAF_ModelDisplay*>(static_cast<SoNode*>(entity)), out.name))
+        return false;
     out.point = {point[0], point[1], point[2]};
     out.normal = {normal[0], normal[1], normal[2]};
-    out.visible = true;
     return true;
 }
 

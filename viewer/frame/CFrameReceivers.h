@@ -42,8 +42,9 @@ public:
     void SetClipPlaneOption(int option) override;
     int ClipPlaneCount() const override;
     // A command by its registered class name, on the active view, with its parameters.
-    bool StartCommand(const std::string& className,
-                      const std::vector<std::pair<std::wstring, std::wstring>>& params) override;
+    UINT CommandIdOfClass(const std::string& className, UINT preferred) const override;
+    bool StartCommand(const std::string& className, const CommandParams& params, UINT preferredId) override;
+    void SetTopDisplay(bool on) override;
 
 private:
     CMainFrame& m_frame;

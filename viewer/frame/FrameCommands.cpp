@@ -17,7 +17,6 @@
 #include "CMainFrame.h"
 #include "CPdmClient.h"
 #include "CRibbonBar.h"
-#include "CRuntimeClass.h"
 #include "CStringTable.h"
 #include "CViewContext.h"
 #include "FrameText.h"
@@ -123,6 +122,12 @@ unsigned int CMainFrame::GetPmiColorRef(SoPath* path) {
     // A component not set (-1) reads as 0.
     auto byte = [](float v) { return static_cast<unsigned int>(std::clamp(v, 0.0f, 1.0f) * 255) & 0xFFu; };
     return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16);
+}
+
+bool CMainFrame::IsPmiParallelScreen(SoPath* path) {
+    SoKAF_FdtKit* kit = FindPmiKitInPath(path);
+    const Mox_PMI* pmi = kit ? kit->getAttchMoxPMI() : nullptr;
+    return pmi && pmi->IsParallelScreen();
 }
 
 void CMainFrame::OnTextHeight() {
@@ -266,60 +271,47 @@ void CMainFrame::OpenConfiguredPage(UINT id) {
 
 // ---- starters by class name ----
 
-bool CMainFrame::StartByClassName(const char* className,
-                                  const std::vector<std::pair<std::wstring, std::wstring>>& params) {
+bool CMainFrame::StartByClassName(const char* className, const IFrameReceivers::CommandParams& params,
+                                  UINT preferredId) {
     if (!m_pReceivers->HasActiveScene()) return false;
-    // Only classes a loaded command module registered.
-    if (!CRuntimeClass::FromName(className)) return false;
-    return m_pReceivers->StartCommand(className, params);
+    return m_pReceivers->StartCommand(className, params, preferredId);
 }
-
-namespace {
-
-std::wstring UserText(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, const char* name) {
-    std::wstring text;
-    if (config) QUORIXSOFT::KOLTA::CONFIG::getUserConfigParamText(*config, name, text);
-    return text;
-}
-
-std::wstring UserNumber(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, const char* name) {
-    std::int32_t value = 0;
-    if (config) config->getUserConfigParamValue(name, value);
-    return std::to_wstring(value);
-}
-
-std::wstring UserFlag(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, const char* name) {
-    bool value = false;
-    if (config) config->getUserConfigParamValue(name, value);
-    return value ? L"1" : L"0";
-}
-
-}  // namespace
 
 bool CMainFrame::RunNoteCommand() {
-    if (!m_pReceivers->HasActiveScene() || !CRuntimeClass::FromName("NoteCmd")) return false;
-    return m_pReceivers->StartCommand("NoteCmd", {});
+    if (!m_pReceivers->HasActiveScene()) return false;
+    // The note class serves several commands: the component note is meant here.
+    const UINT id = m_pReceivers->CommandIdOfClass("NoteCmd", ID_COMPONENT_NOTE);
+    if (!id) return false;
+    m_pCommandHost->RunCommand(id);
+    return true;
 }
 
 bool CMainFrame::StartNoteCommandWithColors() {
-    return StartByClassName(
-        "NoteCmd", {{L"KoltaCfg_PMI_EnvelopeBackColor", UserNumber(m_pConfig, "PMIEnvelopeBackColor")},
-                    {L"KoltaCfg_PMI_EnvelopeFrameColor", UserNumber(m_pConfig, "PMIEnvelopeFrameColor")},
-                    {L"DispTopmost", UserFlag(m_pConfig, "DispTopmost")}});
+    if (!m_pReceivers->HasActiveScene()) return false;
+    const CCommandHost::MarkupSettings markup = CCommandHost::ReadMarkupSettings(m_pConfig);
+    m_pReceivers->SetTopDisplay(markup.topmost);
+    return StartByClassName("NoteCmd",
+                            {{L"KoltaCfg_PMI_HLColor", SoKAF_Value(markup.pmiHighlight, "")},
+                             {L"KoltaCfg_PMI_DispColor", SoKAF_Value(markup.pmiDisplay, "")},
+                             {L"KoltaCfg_PMI_EnvelopeBackColor", SoKAF_Value(markup.envelopeBack, "")},
+                             {L"KoltaCfg_PMI_EnvelopeFrameColor", SoKAF_Value(markup.envelopeFrame, "")}},
+                            ID_SERIAL_NUMBER);
 }
 
 bool CMainFrame::StartMagneticLineCommand() {
+    if (!m_pReceivers->HasActiveScene()) return false;
+    const CCommandHost::MarkupSettings markup = CCommandHost::ReadMarkupSettings(m_pConfig);
+    m_pReceivers->SetTopDisplay(markup.topmost);
     // The class the markup module registers (the automation's old name is registered by none).
-    return StartByClassName(
-        "CMagneticLineCmd",
-        {{L"KoltaCfg_Magneticline_HLColor", UserNumber(m_pConfig, "MagneticlineHighLight")},
-         {L"KoltaCfg_Magneticline_DispColor", UserNumber(m_pConfig, "MagneticlineDisplay")},
-         {L"DispTopmost", UserFlag(m_pConfig, "DispTopmost")}});
+    return StartByClassName("CMagneticLineCmd",
+                            {{L"KoltaCfg_Magneticline_HLColor", SoKAF_Value(markup.magneticHighlight, "")},
+                             {L"KoltaCfg_Magneticline_DispColor", SoKAF_Value(markup.magneticDisplay, "")}});
 }
 
 bool CMainFrame::StartNoteSuffixAddCommand() {
-    return StartByClassName("CNoteSuffixAddCmd",
-                            {{L"KoltaCfg_PMI_Suffix", UserText(m_pConfig, "SuffixValue")}});
+    std::wstring suffix;
+    if (m_pConfig) QUORIXSOFT::KOLTA::CONFIG::getUserConfigParamText(*m_pConfig, "SuffixValue", suffix);
+    return StartByClassName("CNoteSuffixAddCmd", {{L"KoltaCfg_PMI_Suffix", SoKAF_Value(suffix, "")}});
 }
 
 bool CMainFrame::StartNoteSuffixEditCommand() {

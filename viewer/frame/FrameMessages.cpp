@@ -97,9 +97,20 @@ void CMainFrame::InstallFrameMessages() {
         m_bEmbeddedSelection = w != 0;
         return 0;
     });
-    for (UINT message :
-         {WM_FRAME_IDLE_126, WM_FRAME_IDLE_145, WM_FRAME_EXPORT_NOTE_FILES, WM_FRAME_OPEN_NOTE_FILE})
+    for (UINT message : {WM_FRAME_IDLE_126, WM_FRAME_IDLE_145})
         on(message, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+    // lParam: the list of texts (std::vector<std::wstring>).
+    on(WM_FRAME_EXPORT_NOTE_FILES, [this](WPARAM, LPARAM l) -> LRESULT {
+        const auto* files = Pointer<const std::vector<std::wstring>>(static_cast<WPARAM>(l));
+        if (files && m_pReceivers->IsModelLoaded()) m_pReceivers->ExportNoteFiles(*files);
+        return 0;
+    });
+    on(WM_FRAME_OPEN_NOTE_FILE, [this](WPARAM, LPARAM l) -> LRESULT {
+        const auto* texts = Pointer<const std::vector<std::wstring>>(static_cast<WPARAM>(l));
+        if (texts && texts->size() >= 2 && m_pReceivers->IsModelLoaded())
+            m_pReceivers->OpenNoteFile((*texts)[0], (*texts)[1]);
+        return 0;
+    });
     on(WM_FRAME_SELECT_VIEW_BY_NAME, [this](WPARAM w, LPARAM) -> LRESULT {
         if (w) SelectViewByName(Text(w));
         return 1;

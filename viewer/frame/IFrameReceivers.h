@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PlatformTypes.h"
+#include "core/SoKAF_Value.h"
 
 class CKoltaDoc;
 class CKoltaView;
@@ -37,6 +38,10 @@ public:
     virtual void CheckCollaborationItem(int /*id*/, int /*state*/) {}
     virtual void RefreshClipPlaneItems() {}
     virtual void RemoveClipItem(int /*id*/) {}
+    // Note files a container names: the groups written to the files, one file read into a new
+    // group shown under a name.
+    virtual void ExportNoteFiles(const std::vector<std::wstring>& /*files*/) {}
+    virtual void OpenNoteFile(const std::wstring& /*file*/, const std::wstring& /*name*/) {}
     // Views pane.
     virtual bool SelectModelViewByName(const std::wstring& /*name*/) { return false; }
     virtual void SelectViewItem(SoNode* /*viewKit*/) {}
@@ -79,9 +84,18 @@ public:
     // The model tree: empty (and warned about), or a file inserted into the assembly.
     virtual bool WarnIfNoAssembly() { return true; }
     virtual void InsertModelFile(const std::wstring& /*path*/) {}
-    // Creates a registered command by class name with named parameters and runs it.
-    virtual bool StartCommand(const std::string& /*className*/,
-                              const std::vector<std::pair<std::wstring, std::wstring>>& /*params*/) {
+    // Named command parameters.
+    using CommandParams = std::vector<std::pair<std::wstring, SoKAF_Value>>;
+    // The command id of a registered class: preferred when that id is the class's, else the
+    // class's first; 0 when no module registers the class.
+    virtual UINT CommandIdOfClass(const std::string& /*className*/, UINT /*preferred*/) const { return 0; }
+    // Creates a registered command by class name (its id as CommandIdOfClass gives it) with the
+    // scene as "ModelRoot" and the named parameters, and runs it; false when the class is not
+    // registered, its command is the current one already or it cannot be created.
+    virtual bool StartCommand(const std::string& /*className*/, const CommandParams& /*params*/,
+                              UINT /*preferredId*/ = 0) {
         return false;
     }
+    // The scene state's top-display flag (notes drawn over the model).
+    virtual void SetTopDisplay(bool /*on*/) {}
 };

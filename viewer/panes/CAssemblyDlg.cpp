@@ -115,6 +115,10 @@ void CAssemblyDlg::AddElementKitAtPath(const std::wstring& path, SoKAF_DocElemen
     scenePath->unref();
 }
 
+void CAssemblyDlg::RemoveElementKit(SoKAF_DocElementKit* kit) {
+    m_pSync->ForgetInstance(kit);
+}
+
 void CAssemblyDlg::InsertModelFile(const std::wstring& file, bool atRoot) {
     m_pSync->InsertModelFile(file, atRoot);
     RebuildTree(m_pSync->GetDocument());

@@ -43,6 +43,8 @@ public:
     int WarnIfNoAssembly();
     void SetItemCheckByPath(const std::wstring& path, bool visible);
     void AddElementKitAtPath(const std::wstring& path, SoKAF_DocElementKit* kit);
+    // An instance kit that was taken out of the scene: every item that shows it goes.
+    void RemoveElementKit(SoKAF_DocElementKit* kit);
     void InsertModelFile(const std::wstring& file, bool atRoot = false);
     // The search of the button and of Enter in the search box.
     void Search();

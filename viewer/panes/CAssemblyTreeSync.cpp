@@ -753,42 +753,49 @@ void CAssemblyTreeSync::ForgetSubtree(QTreeWidgetItem* item) {
     }
 }
 
-void CAssemblyTreeSync::DeleteInstanceItem(QTreeWidgetItem* selected) {
-    SoNode* kit = ItemKit(selected);
-    auto* instance = AsComponent(kit);
-    // Every item that shows this instance kit: one per use of the prototype that holds it.
+std::vector<QTreeWidgetItem*> CAssemblyTreeSync::ItemsShowingInstance(SoNode* kit, QTreeWidgetItem* keep) {
     std::vector<QTreeWidgetItem*> shown;
     std::vector<QTreeWidgetItem*> stack{m_pTop};
     while (!stack.empty()) {
         QTreeWidgetItem* it = stack.back();
         stack.pop_back();
+        if (!it) continue;
         if (ItemKit(it) == kit) {
-            if (it != selected) it->setSelected(false);
+            if (it != keep) it->setSelected(false);
             shown.push_back(it);
             continue;
         }
         for (int i = it->childCount() - 1; i >= 0; --i) stack.push_back(it->child(i));
     }
+    return shown;
+}
+
+void CAssemblyTreeSync::NotifyKeyEditor(const std::string& hex) {
+    if (HWND editor = m_pPane->GetKeyEditorTarget())
+        SendMessage(editor, WM_KEYEDITOR_INSTANCE_DELETED, reinterpret_cast<WPARAM>(hex.c_str()), 0);
+}
+
+void CAssemblyTreeSync::DeleteInstanceItem(QTreeWidgetItem* selected) {
+    SoNode* kit = ItemKit(selected);
+    auto* instance = AsComponent(kit);
+    // Every item that shows this instance kit: one per use of the prototype that holds it.
+    std::vector<QTreeWidgetItem*> shown = ItemsShowingInstance(kit, selected);
     QTreeWidgetItem* parent = selected->parent();
     SoKAF_ComponentKit* holder = PrototypeOf(AsComponent(ItemKit(parent)));
     if (!holder || !instance) return;
     const unsigned int plcId = instance->getPLCID();
     Mox_DocumentManager* model = m_pDoc->getMoxDocManager();
-    auto notifyEditor = [this](const std::string& hex) {
-        if (HWND editor = m_pPane->GetKeyEditorTarget())
-            SendMessage(editor, WM_KEYEDITOR_INSTANCE_DELETED, reinterpret_cast<WPARAM>(hex.c_str()), 0);
-    };
     // The scene kit is held until the scene no longer needs it; a prototype that other uses
     // still show stays in place, only this placement goes.
     instance->ref();
     for (QTreeWidgetItem* it : shown) {
         for (int i = 0; i < it->childCount(); ++i)
-            if (IsInstanceItem(it->child(i))) notifyEditor(HexPath(it->child(i)));
+            if (IsInstanceItem(it->child(i))) NotifyKeyEditor(HexPath(it->child(i)));
         const std::string hex = HexPath(it);
         if (model)
             model->DelInstanceByPlcPath(
                 kolta::shell::HexPathToNodePath(std::wstring(hex.begin(), hex.end())));
-        notifyEditor(hex);
+        NotifyKeyEditor(hex);
         ForgetSubtree(it);
         delete it;
         // Only the first deletion removes the model instance; the others name the same one.
@@ -797,6 +804,21 @@ void CAssemblyTreeSync::DeleteInstanceItem(QTreeWidgetItem* selected) {
     if (m_pPane->clearAnimationNodeCache) m_pPane->clearAnimationNodeCache();
     holder->removeInsChildViaPLCID(plcId);
     instance->unref();
+    m_pathCache.clear();
+}
+
+void CAssemblyTreeSync::ForgetInstance(SoNode* kit) {
+    if (!m_pRoot || !IsInstance(AsComponent(kit))) return;
+    const std::vector<QTreeWidgetItem*> shown = ItemsShowingInstance(kit, nullptr);
+    for (QTreeWidgetItem* it : shown) {
+        for (int i = 0; i < it->childCount(); ++i)
+            if (IsInstanceItem(it->child(i))) NotifyKeyEditor(HexPath(it->child(i)));
+        NotifyKeyEditor(HexPath(it));
+        ForgetSubtree(it);
+        delete it;
+    }
+    if (m_pPane->clearAnimationNodeCache) m_pPane->clearAnimationNodeCache();
+    // Cached paths of other items may run through the kit as well.
     m_pathCache.clear();
 }
 

@@ -83,6 +83,9 @@ public:
     void InsertModelFile(const std::wstring& file, bool atRoot);
     // Forgets an item and its subtree before they are deleted.
     void ForgetSubtree(QTreeWidgetItem* item);
+    // The items of an instance kit that left the scene, with their subtrees: the key-frame
+    // editor hears of every instance they show, and the animations' cached paths go.
+    void ForgetInstance(SoNode* kit);
 
 private:
     void Attach(SoKAF_MainDoc* doc);
@@ -99,6 +102,10 @@ private:
     bool SearchBelow(SoNode* kit, SoPath* base, SoPath*& found);
     bool MoveInstance(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
     void DeleteInstanceItem(QTreeWidgetItem* item);
+    // Every item that shows the kit (one per use of the prototype holding it), depth first;
+    // all but keep are deselected.
+    std::vector<QTreeWidgetItem*> ItemsShowingInstance(SoNode* kit, QTreeWidgetItem* keep);
+    void NotifyKeyEditor(const std::string& hexPath);
 
     static void SelectionCB(void* data, SoPath* path);
     static void DeselectionCB(void* data, SoPath* path);

@@ -567,7 +567,9 @@ TEST_F(Automation, SelectionTextsNameTheSelectedInstancesAndPmi) {
     ASSERT_EQ(scene->getNumSelected(), 1);
     const std::wstring pmi = Call("GetSelectPMI").AsBstr();
     EXPECT_EQ(pmi.rfind(id + L":", 0), 0u) << QString::fromStdWString(pmi).toStdString();
-    EXPECT_EQ(Call("GetSelectedModels"), S(L""));
+    // The host bridge's rules: every selected path makes an entry, a note of the top prototype
+    // the top's path without a name, and a PMI that is no user note an empty one.
+    EXPECT_EQ(Call("GetSelectedModels"), S(L"PATH|0,"));
     EXPECT_EQ(Call("GetSelectedUserNotes"), S(L""));
 
     // PMI state: unknown ids are left out; hiding by id and all at once.

@@ -1,8 +1,10 @@
 // The automation interface over the session bus (the test runs inside its own bus, started by
 // dbus-run-session): the running viewer serves typed methods, properties, the generic look-up
 // and call, introspection data made from the tables, and its events arrive as signals.
+#include <Inventor/nodes/SoCamera.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -11,15 +13,33 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QObject>
+#include <QTreeWidgetItem>
 #include <filesystem>
 #include <fstream>
 
+#include "CAssemblyDlg.h"
+#include "CDragTreeCtrl.h"
+#include "CGraphOperation.h"
 #include "CKoltaApp.h"
 #include "CKoltaAutomation.h"
 #include "CKoltaDBusAdaptor.h"
 #include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
+#include "CKoltaView.h"
+#include "CMainFrame.h"
 #include "CStringTable.h"
+#include "CTaggingDlg.h"
+#include "KoltaUserParams.h"
+#include "Mox_DocumentManager.h"
+#include "Mox_PMI.h"
+#include "View3DInventorViewer.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/UserNoteGroup.h"
 #include "support/BusClient.h"
 #include "support/ViewerTestSupport.h"
 
@@ -89,6 +109,15 @@ protected:
     static void WaitForSignals(SignalRecorder& recorder, int count) {
         koltatest::WaitUntil([&recorder, count] { return recorder.signals_.size() >= count; }, 10000);
     }
+    // A copy of the sample in the viewer's home, opened over the bus.
+    QString OpenCopyOfSample(const char* name) {
+        const fs::path copy = viewer->process.home.path() / name;
+        fs::copy_file(KOLTA_SAMPLES "/bracket-assembly.kaf", copy, fs::copy_options::overwrite_existing);
+        const QString path = QString::fromStdString(copy.string());
+        EXPECT_EQ(Call(QStringLiteral("Open"), {path}).arguments(), QVariantList{true});
+        return path;
+    }
+    SoKAF_MainDoc* scene() const { return viewer->doc()->GetSceneDocument(); }
 
     std::unique_ptr<RunningViewer> viewer;
     std::unique_ptr<BusClient> client;
@@ -253,4 +282,321 @@ TEST_F(AutomationBus, SelectionUserInfoAndPropertiesCarryChineseText) {
         QVariantList{user});
     EXPECT_EQ(Call(QStringLiteral("EditProperty"), {QStringLiteral("PATH|0"), title, user}).arguments(),
               QVariantList{false});
+}
+
+namespace {
+
+// The tree items, depth first, and the one whose text starts with a name.
+std::vector<QTreeWidgetItem*> TreeItems(CDragTreeCtrl* tree) {
+    std::vector<QTreeWidgetItem*> items, stack;
+    for (int i = tree->topLevelItemCount() - 1; i >= 0; --i) stack.push_back(tree->topLevelItem(i));
+    while (!stack.empty()) {
+        QTreeWidgetItem* item = stack.back();
+        stack.pop_back();
+        items.push_back(item);
+        for (int i = item->childCount() - 1; i >= 0; --i) stack.push_back(item->child(i));
+    }
+    return items;
+}
+
+QTreeWidgetItem* TreeItem(CDragTreeCtrl* tree, const QString& name) {
+    for (QTreeWidgetItem* item : TreeItems(tree))
+        if (item->text(0).startsWith(name)) return item;
+    return nullptr;
+}
+
+// A left click on the label of the tree's row at that point, as the mouse makes it.
+void ClickRow(CDragTreeCtrl* tree, const QPoint& at) {
+    QWidget* viewport = tree->viewport();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+        ProcessPendingEvents();
+    }
+}
+
+QPoint LabelPoint(CDragTreeCtrl* tree, QTreeWidgetItem* item) {
+    const QRect row = tree->visualItemRect(item);
+    return QPoint(row.left() + 40, row.center().y());
+}
+
+}  // namespace
+
+// The model tree follows a deletion over the bus as it follows an added model: the row of the
+// deleted instance goes with it, so a click where it was and on every row left is safe (a
+// click on the stale row read the freed kit). The top is never deleted.
+TEST_F(AutomationBus, ADeletedInstanceLeavesTheTreeAndTheTopStays) {
+    OpenCopyOfSample("delete.kaf");
+    ASSERT_TRUE(WaitUntilDrawn(viewer->frame()));
+    Mox_DocumentManager* model = scene()->getMoxDocManager();
+    CDragTreeCtrl* tree = viewer->app.GetAssemblyDlg()->GetTree();
+    tree->expandAll();
+    QTreeWidgetItem* pin = TreeItem(tree, QStringLiteral("Pin"));
+    ASSERT_NE(pin, nullptr);
+    const QPoint pinRow = LabelPoint(tree, pin);
+    const std::size_t rows = TreeItems(tree).size();
+    // The pin's row and the rows of its parts.
+    std::size_t pinRows = 0;
+    for (std::vector<QTreeWidgetItem*> stack{pin}; !stack.empty(); ++pinRows) {
+        QTreeWidgetItem* item = stack.back();
+        stack.pop_back();
+        for (int i = 0; i < item->childCount(); ++i) stack.push_back(item->child(i));
+    }
+    Call(QStringLiteral("SelectModels"), {QStringLiteral("PATH|0|4")});
+    ASSERT_EQ(scene()->getNumSelected(), 1);
+
+    for (const char* top : {"PATH|0", "0", ""}) {
+        ASSERT_EQ(Call(QStringLiteral("DeleteModelbyId"), {QLatin1String(top)}).type(),
+                  QDBusMessage::ReplyMessage);
+        EXPECT_EQ(TreeItems(tree).size(), rows) << top;
+        EXPECT_EQ(scene()->getTopPrototype()->getNumEleChildren(), 4) << top;
+        EXPECT_NE(model->GetInstanceByPath(L"PATH|0|4"), nullptr) << top;
+    }
+    EXPECT_FALSE(viewer->doc()->IsModified());
+
+    Call(QStringLiteral("DeleteModelbyId"), {QStringLiteral("PATH|0|4")});
+    EXPECT_EQ(model->GetInstanceByPath(L"PATH|0|4"), nullptr);
+    EXPECT_EQ(CGraphOperation::GetChildByPath(scene(), "4"), nullptr);
+    EXPECT_EQ(TreeItem(tree, QStringLiteral("Pin")), nullptr);
+    EXPECT_EQ(TreeItems(tree).size(), rows - pinRows);
+    EXPECT_EQ(scene()->getNumSelected(), 0);
+    EXPECT_TRUE(viewer->doc()->IsModified());
+    // A second time names nothing.
+    Call(QStringLiteral("DeleteModelbyId"), {QStringLiteral("PATH|0|4")});
+    EXPECT_EQ(TreeItems(tree).size(), rows - pinRows);
+
+    ClickRow(tree, pinRow);
+    for (QTreeWidgetItem* item : TreeItems(tree)) {
+        const QString label = item->text(0);
+        ClickRow(tree, LabelPoint(tree, item));
+        if (label.startsWith(QStringLiteral("Bracket left"))) {
+            EXPECT_EQ(Call(QStringLiteral("GetSelectedModels")).arguments(),
+                      QVariantList{QStringLiteral("PATH|0|2,Bracket left")});
+        }
+    }
+    EXPECT_EQ(Property(QStringLiteral("Src")).toString().isEmpty(), false);
+}
+
+// Src written with a foreign CAD file converts it through the converter and opens the model it
+// writes; a conversion that fails says so and keeps the model that was shown.
+TEST_F(AutomationBus, SrcConvertsAForeignFileAndAFailedConversionKeepsTheModel) {
+    const fs::path home = viewer->process.home.path();
+    const QString shown = OpenCopyOfSample("shown.kaf");
+    // A stand-in converter: the sample as the converted model, or a failure for "broken" inputs.
+    const fs::path converter = home / "convert.sh";
+    {
+        std::ofstream script(converter);
+        script << "#!/bin/sh\ncase \"$1\" in *broken*) exit 1;; esac\n"
+               << "cp '" << KOLTA_SAMPLES << "/bracket-assembly.kaf' \"$2/$(basename \"$1\").kaf\"\n";
+    }
+    fs::permissions(converter, fs::perms::owner_all);
+    viewer->app.m_pConfig->setUserConfigParam("ConverterProgram", converter.string());
+    struct Case {
+        const char* file;
+        bool converts;
+    };
+    const Case cases[] = {{"broken.step", false}, {"gear.step", true}, {"broken.igs", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path input = home / c.file;
+        std::ofstream(input) << "ISO-10303-21;\n";
+        const SoKAF_ComponentKit* before = scene()->getTopPrototype();
+        viewer->process.prompts.clear();
+        ASSERT_EQ(Send(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+                       {QLatin1String(CKoltaDBusAdaptor::kInterface), QStringLiteral("Src"),
+                        QVariant::fromValue(QDBusVariant(QString::fromStdString(input.string())))})
+                      .type(),
+                  QDBusMessage::ReplyMessage);
+        ASSERT_TRUE(viewer->doc()->HasModel());
+        EXPECT_EQ(scene()->getTopPrototype()->getNumEleChildren(), 4);
+        const QString src = Property(QStringLiteral("Src")).toString();
+        if (c.converts) {
+            EXPECT_TRUE(src.endsWith(QStringLiteral("/gear.step.kaf"))) << src.toStdString();
+            EXPECT_NE(scene()->getTopPrototype(), before);
+            EXPECT_TRUE(viewer->process.prompts.empty());
+            EXPECT_EQ(viewer->doc()->GetDocData()->m_nConvertFlag, 1);
+            // The tree shows the converted model.
+            EXPECT_NE(TreeItem(viewer->app.GetAssemblyDlg()->GetTree(), QStringLiteral("Pin")), nullptr);
+            viewer->doc()->GetDocData()->m_nConvertFlag = 0;
+        } else {
+            EXPECT_EQ(scene()->getTopPrototype(), before);
+            ASSERT_EQ(viewer->process.prompts.size(), 1u);
+            EXPECT_NE(
+                QString::fromStdWString(viewer->process.prompts[0].text).indexOf(QStringLiteral("onvert")),
+                -1)
+                << QString::fromStdWString(viewer->process.prompts[0].text).toStdString();
+        }
+        if (c.file == std::string("broken.step")) {
+            EXPECT_EQ(src, shown);
+        }
+    }
+}
+
+// A model view's id applies that view: its camera, and its PMI shown (all were hidden); the id,
+// the name and the view-change event follow. A standard id still turns the camera.
+TEST_F(AutomationBus, SetModelViewByIdAppliesTheModelViewsCameraAndDisplay) {
+    OpenCopyOfSample("views.kaf");
+    const QStringList entries =
+        Call(QStringLiteral("GetModelViewList")).arguments().value(0).toString().split(';');
+    ASSERT_GE(entries.size(), 10);
+    const int isometric = entries[8].section(',', 0, 0).toInt();
+    ASSERT_EQ(entries[8].section(',', 1), QStringLiteral("Isometric"));
+    SoKAF_NodeKit* kit = CGraphOperation::GetNodeKitById(scene(), "", std::uint32_t(isometric) & 0xFFFFFF);
+    ASSERT_NE(kit, nullptr);
+    SoCamera* stored = static_cast<SoKAF_ModelDisplay*>(static_cast<SoNode*>(kit->getNodeEnt()))->getCamera();
+    ASSERT_NE(stored, nullptr);
+    SignalRecorder views;
+    Listen(views, "OnModelViewExtChanged");
+
+    Call(QStringLiteral("SetPMIVisibity"), {QString(), false});
+    Call(QStringLiteral("SetModelViewByID"), {0x1000002});
+    WaitForSignals(views, 1);
+    Call(QStringLiteral("SetModelViewByID"), {isometric});
+    WaitForSignals(views, 2);
+    ASSERT_EQ(views.signals_.size(), 2);
+    EXPECT_EQ(views.signals_[0].arguments(), QVariantList{QStringLiteral("Back")});
+    EXPECT_EQ(views.signals_[1].arguments(), QVariantList{QStringLiteral("Isometric")});
+    EXPECT_EQ(Call(QStringLiteral("GetModelViewID")).arguments(), QVariantList{isometric});
+    EXPECT_EQ(Property(QStringLiteral("ModelView")).toString(), QStringLiteral("Isometric"));
+    SoCamera* camera = viewer->frame()->GetActiveView()->GetViewer()->getCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->getTypeId(), stored->getTypeId());
+    EXPECT_TRUE(camera->position.getValue().equals(stored->position.getValue(), 1e-3f));
+    EXPECT_TRUE(camera->orientation.getValue().equals(stored->orientation.getValue(), 1e-4f));
+    // The view's linked note is shown again.
+    const std::vector<SoKAF_NodeKit*> pmi = [&] {
+        std::vector<SoKAF_NodeKit*> kits;
+        CGraphOperation::GetAllPMINodeKit(scene()->getActiveComp()->getRootNode(), kits);
+        return kits;
+    }();
+    ASSERT_FALSE(pmi.empty());
+    const QString id = QString::number(pmi.front()->getID());
+    EXPECT_EQ(Call(QStringLiteral("GetPMIStateById"), {id}).arguments(),
+              QVariantList{id + QStringLiteral(",true;")});
+    // An id that names no view changes nothing but the id.
+    Call(QStringLiteral("SetModelViewByID"), {0x2000000 | 0xFFFFF0});
+    EXPECT_EQ(Property(QStringLiteral("ModelView")).toString(), QStringLiteral("Isometric"));
+    EXPECT_TRUE(camera->position.getValue().equals(stored->position.getValue(), 1e-3f));
+}
+
+namespace {
+
+// One user note of the note-file format.
+const char kNoteFile[] = R"(<?xml version="1.0" encoding="utf-8" standalone="no" ?>
+<KAF>
+  <Header><Version /><Author /><Created>2026-01-01 10:00:00</Created><Generator>3.0</Generator></Header>
+  <Model ID="1" Type="Assembly" Uri="notes.kaf">
+    <Users><User Name="Li" Department="QA" Role="Checker" /></Users>
+    <Notes>
+      <TextNote ID="1" IsParallelScreen="false" IsFix="false" Visible="true">
+        <Color R="0.000000" G="0.000000" B="1.000000" />
+        <Leaders />
+        <ExtendLines />
+        <ProjectMatrix> 1.000000 0.000000 0.000000 0.000000 0.000000 1.000000 0.000000 0.000000 0.000000 0.000000 1.000000 0.000000 0.000000 40.000000 0.000000 1.000000 </ProjectMatrix>
+        <CompositeTexts>
+          <CompositeText>
+            <Texts>
+              <Text Value="Check the pin">
+                <TextStyle><CharHeight>3.500000</CharHeight><LineSpacing>0.500000</LineSpacing><Font Name="Sans" /><UsageType Value="0" /></TextStyle>
+                <Location>0.000000 40.000000 0.000000</Location>
+                <Rotation>1.000000 0.000000 0.000000 0.000000 1.000000 0.000000 </Rotation>
+              </Text>
+            </Texts>
+            <OuterBox>0.000000 0.000000 0.000000 10.000000 4.000000 0.000000 </OuterBox>
+          </CompositeText>
+        </CompositeTexts>
+      </TextNote>
+    </Notes>
+  </Model>
+</KAF>
+)";
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// A note file opened over the bus becomes a group of the collaboration pane under the name
+// given, with its note in the scene; exporting by file path writes that group back to its file
+// and a group without a file to a file it is given; damaged or repeated files add nothing.
+TEST_F(AutomationBus, NoteFilesOpenIntoNamedGroupsAndExportToTheNamedFiles) {
+    OpenCopyOfSample("notes.kaf");
+    const fs::path home = viewer->process.home.path();
+    const fs::path notes = home / "review.xml", broken = home / "broken.xml", fresh = home / "fresh.xml";
+    std::ofstream(notes, std::ios::binary) << kNoteFile;
+    std::ofstream(broken, std::ios::binary) << std::string(kNoteFile).substr(0, 400);
+    CTaggingDlg* pane = viewer->app.GetCollaborationPane();
+    const auto path = [](const fs::path& p) { return QString::fromStdString(p.string()); };
+    const auto userNotes = [&] {
+        return Call(QStringLiteral("GetPMIInfo"), {QString()}).arguments().value(0).toString();
+    };
+    const QString before = userNotes();
+
+    Call(QStringLiteral("OpenNoteFile"), {path(notes), QStringLiteral("Review")});
+    ASSERT_EQ(pane->UserNoteGroups().size(), 1u);
+    UserNoteGroup* group = pane->UserNoteGroups().front();
+    EXPECT_EQ(group->GroupName(), "Review");
+    EXPECT_EQ(group->GetPMIList().size(), 1u);
+    QTreeWidgetItem* annotations = pane->GetGroup(CTaggingDlg::GroupAnnotation);
+    ASSERT_EQ(annotations->childCount(), 1);
+    EXPECT_EQ(annotations->child(0)->text(0), QStringLiteral("Review"));
+    EXPECT_NE(userNotes(), before);
+    EXPECT_TRUE(userNotes().contains(QStringLiteral("Check the pin")));
+    // Read already, damaged, missing: nothing more.
+    for (const fs::path& again : {notes, broken, home / "missing.xml"})
+        Call(QStringLiteral("OpenNoteFile"), {path(again), QStringLiteral("Again")});
+    EXPECT_EQ(pane->UserNoteGroups().size(), 1u);
+    EXPECT_EQ(annotations->childCount(), 1);
+
+    // Back to its own file: written anew from the scene.
+    fs::remove(notes);
+    Call(QStringLiteral("ExportNoteByFilePath"), {path(notes)});
+    ASSERT_TRUE(fs::exists(notes));
+    EXPECT_NE(ReadAll(notes).find("Check the pin"), std::string::npos);
+    EXPECT_EQ(ReadAll(notes).find("2026-01-01 10:00:00"), std::string::npos);
+    // A group without a file takes the first file no group came from; one left over is skipped.
+    group->SetFilePath("");
+    Call(QStringLiteral("ExportNoteByFilePath"),
+         {path(fresh) + QStringLiteral(";") + path(home / "spare.xml")});
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_FALSE(fs::exists(home / "spare.xml"));
+    EXPECT_EQ(group->GetFilePath(), fresh.string());
+    EXPECT_EQ(annotations->child(0)->text(0), QStringLiteral("fresh.xml"));
+    // A file that cannot be written leaves the group with the file it had.
+    Call(QStringLiteral("ExportNoteByFilePath"), {path(home / "no-such-folder" / "x.xml")});
+    EXPECT_EQ(group->GetFilePath(), fresh.string());
+
+    // The exported file reads back: the group removed by its file and opened again.
+    EXPECT_EQ(Call(QStringLiteral("DeleteNoteByFile"), {path(fresh)}).arguments(), QVariantList{true});
+    EXPECT_TRUE(pane->UserNoteGroups().empty());
+    Call(QStringLiteral("OpenNoteFile"), {path(fresh), QString()});
+    ASSERT_EQ(pane->UserNoteGroups().size(), 1u);
+    EXPECT_EQ(pane->UserNoteGroups().front()->GroupName(), "fresh.xml");
+    EXPECT_TRUE(userNotes().contains(QStringLiteral("Check the pin")));
+}
+
+// The selection members give and take the host bridge's texts: an entry for every selected
+// path in selection order, PMI by their node ids.
+TEST_F(AutomationBus, SelectionTextsFollowTheHostBridge) {
+    OpenCopyOfSample("selection.kaf");
+    std::vector<SoKAF_NodeKit*> kits;
+    CGraphOperation::GetAllPMINodeKit(scene()->getActiveComp()->getRootNode(), kits);
+    ASSERT_FALSE(kits.empty());
+    const QString note = QString::number(kits.front()->getID());
+    Call(QStringLiteral("SelectPMI"), {note + QStringLiteral(";x;99999")});
+    ASSERT_EQ(scene()->getNumSelected(), 1);
+    const QString pmi = Call(QStringLiteral("GetSelectPMI")).arguments().value(0).toString();
+    EXPECT_TRUE(pmi.startsWith(note + QStringLiteral(":"))) << pmi.toStdString();
+    // The PMI's path is an entry of the instance text too: the top's path, no instance name.
+    EXPECT_EQ(Call(QStringLiteral("GetSelectedModels")).arguments(), QVariantList{QStringLiteral("PATH|0,")});
+    EXPECT_EQ(Call(QStringLiteral("GetSelectedUserNotes")).arguments(), QVariantList{QString()});
+    // Handed back, the PMI text selects the same PMI.
+    Call(QStringLiteral("SelectPMI"), {pmi});
+    ASSERT_EQ(scene()->getNumSelected(), 1);
+    EXPECT_EQ(Call(QStringLiteral("GetSelectPMI")).arguments(), QVariantList{pmi});
+    Call(QStringLiteral("SelectUserNotes"), {note});
+    EXPECT_EQ(scene()->getNumSelected(), 0);
 }

@@ -470,7 +470,8 @@ TEST(CommandHost, FrameReceiversStartByClassNameAndEndById) {
     IFrameReceivers& receivers = f.frame->Receivers();
     // The plug-in registers the class as it loads; no class of that name: nothing starts.
     EXPECT_FALSE(receivers.StartCommand("CNoSuchCmd", {}));
-    ASSERT_TRUE(receivers.StartCommand("CParamRecordingCmd", {{L"Extra", L"value"}}));
+    ASSERT_TRUE(
+        receivers.StartCommand("CParamRecordingCmd", {{L"Extra", SoKAF_Value(std::wstring(L"value"), "")}}));
     CCommandMgr* manager = f.host().GetCommandMgr();
     ASSERT_NE(manager->GetCurrentCmd(), nullptr);
     const UINT id = manager->GetCurrentCmdID();

@@ -367,3 +367,75 @@ TEST(RunningEmbedding, ThePreviewDrawsTheModelLitOnTheViewsBackground) {
     EXPECT_EQ(device.pixel(1279, 1279), qRgb(255, 255, 255));
     EXPECT_LE(ColourDistance(device.pixel(1282, 1282), background), 6);
 }
+
+namespace {
+
+// A stored state by hand: the model path and, with a camera, a perspective one at eye looking
+// along -z (no turn), height angle 0.5.
+Bytes StoredState(const std::string& model, bool camera, const SbVec3f& eye) {
+    Bytes b = ClassTag();
+    PutShortText(b, QString::fromStdString(model).toStdU16String());
+    PutU32(b, camera ? 1 : 0);
+    if (!camera) return b;
+    PutU16(b, std::uint16_t(SoPerspectiveCamera::getClassTypeId().getKey()));
+    PutF32(b, 0.5f);  // heightAngle
+    PutU32(b, 0);     // viewportMapping
+    for (float v : {eye[0], eye[1], eye[2], 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1000.0f, 150.0f})
+        PutF32(b, v);
+    return b;
+}
+
+}  // namespace
+
+// An embedding opened from its container's storage opens the model its state names and shows
+// it through the stored camera; a state naming no model opens the path given; a model that is
+// gone is reported and the embedding stays; a broken storage opens nothing.
+TEST(RunningEmbedding, AStoredStateOpensItsModelThroughItsCamera) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    RunningViewer running("embedding_open", {"Kolta"});
+    ASSERT_EQ(running.status, 0);
+    CKoltaDoc* doc = running.doc();
+    CKoltaView* view = doc->GetActiveView();
+    const std::filesystem::path copy = running.process.home.path() / "embedded.kaf";
+    std::filesystem::copy_file(KOLTA_SAMPLES "/bracket-assembly.kaf", copy);
+    const SbVec3f eye(5, 30, 400);
+    const auto open = [&](const Bytes& bytes, const std::filesystem::path& path) {
+        CArchive storage(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        const bool opened = doc->OnOpenDocument(path, &storage);
+        view->OnUpdate();
+        return opened;
+    };
+
+    ASSERT_TRUE(open(StoredState(copy.string(), true, eye), {}));
+    ASSERT_TRUE(doc->HasModel());
+    EXPECT_EQ(doc->GetModelFilePath(), copy.wstring());
+    const CEmbeddingState* state = doc->GetDocData()->GetEmbeddingState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_FALSE(state->m_bFromFile);
+    SoCamera* camera = view->GetViewer()->getCamera();
+    ASSERT_TRUE(camera && camera->isOfType(SoPerspectiveCamera::getClassTypeId()));
+    EXPECT_TRUE(camera->position.getValue().equals(eye, 1e-4f));
+    EXPECT_FLOAT_EQ(static_cast<SoPerspectiveCamera*>(camera)->heightAngle.getValue(), 0.5f);
+
+    // No model in the state: the path given, as from a file, fitted.
+    ASSERT_TRUE(open(StoredState("", true, eye), copy));
+    ASSERT_TRUE(doc->HasModel());
+    ASSERT_NE(doc->GetDocData()->GetEmbeddingState(), nullptr);
+    EXPECT_TRUE(doc->GetDocData()->GetEmbeddingState()->m_bFromFile);
+    EXPECT_FALSE(view->GetViewer()->getCamera()->position.getValue().equals(eye, 1e-2f));
+
+    // A model that is gone: said once, no model, the embedding kept for the container.
+    running.process.prompts.clear();
+    const std::string gone = (running.process.home.path() / "gone.kaf").string();
+    EXPECT_TRUE(open(StoredState(gone, false, eye), {}));
+    EXPECT_FALSE(doc->HasModel());
+    EXPECT_EQ(running.process.prompts.size(), 1u);
+    ASSERT_NE(doc->GetDocData()->GetEmbeddingState(), nullptr);
+    EXPECT_EQ(doc->GetDocData()->GetEmbeddingState()->m_strModelPath,
+              QString::fromStdString(gone).toStdWString());
+
+    // Storage that is no state.
+    EXPECT_FALSE(open(Bytes{0xFF, 0xFF, 0x01}, copy));
+    EXPECT_FALSE(doc->HasModel());
+    EXPECT_EQ(doc->GetDocData()->GetEmbeddingState(), nullptr);
+}

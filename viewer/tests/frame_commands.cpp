@@ -18,6 +18,7 @@
 #include "KoltaConfig.pb.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
+#include "core/SoKAF_Value.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace kolta::viewer;
@@ -58,10 +59,35 @@ public:
     void InsertModelFile(const std::wstring& p) override {
         calls.push_back("insert " + QString::fromStdWString(p).toStdString());
     }
-    bool StartCommand(const std::string& c,
-                      const std::vector<std::pair<std::wstring, std::wstring>>& p) override {
-        calls.push_back("start " + c + " " + std::to_string(p.size()));
+    // Registered: the classes the markup module registers, each under the preferred id or 1.
+    UINT CommandIdOfClass(const std::string& c, UINT preferred) const override {
+        for (const char* known : {"NoteCmd", "CMagneticLineCmd", "CNoteSuffixAddCmd", "CNoteSuffixEditCmd"})
+            if (c == known) return preferred ? preferred : 1;
+        return 0;
+    }
+    bool StartCommand(const std::string& c, const CommandParams& p, UINT preferred) override {
+        std::string text = "start " + c + " " + std::to_string(preferred);
+        for (const auto& [key, value] : p)
+            text += " " + QString::fromStdWString(key).toStdString() + "=" + ValueText(value);
+        calls.push_back(text);
         return true;
+    }
+    void SetTopDisplay(bool on) override { calls.push_back(on ? "top 1" : "top 0"); }
+    // A parameter's kind and value: a colour's components, an integer, a text.
+    static std::string ValueText(const SoKAF_Value& value) {
+        SbColor4f colour;
+        int number = 0;
+        std::wstring text;
+        std::ostringstream s;
+        if (value.getValue(colour) == 0)
+            s << "colour(" << colour[0] << "," << colour[1] << "," << colour[2] << "," << colour[3] << ")";
+        else if (value.getValue(number) == 0)
+            s << number;
+        else if (value.getValue(text) == 0)
+            s << "'" << QString::fromStdWString(text).toStdString() << "'";
+        else
+            s << "?";
+        return s.str();
     }
 };
 
@@ -313,5 +339,45 @@ TEST(FrameCommands, StartersByClassName) {
     EXPECT_FALSE(f.frame->StartNoteSuffixEditCommand());
     EXPECT_FALSE(f.frame->StartMagneticLineCommand());
     EXPECT_EQ(f.rec->calls,
-              (std::vector<std::string>{"start CMagneticLineCmd 3", "start CNoteSuffixEditCmd 0"}));
+              (std::vector<std::string>{"top 0",
+                                        "start CMagneticLineCmd 0 KoltaCfg_Magneticline_HLColor=255 "
+                                        "KoltaCfg_Magneticline_DispColor=16711680",
+                                        "start CNoteSuffixEditCmd 0"}));
+}
+
+// Each starter sets the parameters of its command, colours as components and numbers as
+// numbers, the configured ones over the defaults, and "DispTopmost" the scene state's flag.
+TEST(FrameCommands, StartersPassTheirParametersTyped) {
+    Frame f;
+    auto* pmi = f.config.mutable_pmi();
+    pmi->mutable_rgb_pmihighlightcolor()->set_ir(200);
+    pmi->mutable_rgb_pmihighlightcolor()->set_ig(10);
+    pmi->mutable_rgb_pmihighlightcolor()->set_ib(30);
+    pmi->mutable_rgb_pmidispcolor()->set_ib(255);
+    f.config.setUserConfigParam("PMIEnvelopeBackColor", std::int32_t(0x123456));
+    f.config.setUserConfigParam("MagneticlineDisplay", std::int32_t(0x00FF00));
+    f.config.setUserConfigParam("DispTopmost", true);
+    f.config.setUserConfigParam("SuffixValue", std::string("A-7"));
+    struct Case {
+        bool (CMainFrame::*start)();
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {&CMainFrame::StartNoteCommandWithColors,
+         {"top 1",
+          "start NoteCmd 24720 KoltaCfg_PMI_HLColor=colour(200,10,30,0) "
+          "KoltaCfg_PMI_DispColor=colour(0,0,255,0) KoltaCfg_PMI_EnvelopeBackColor=1193046 "
+          "KoltaCfg_PMI_EnvelopeFrameColor=0"}},
+        {&CMainFrame::StartMagneticLineCommand,
+         {"top 1",
+          "start CMagneticLineCmd 0 KoltaCfg_Magneticline_HLColor=255 "
+          "KoltaCfg_Magneticline_DispColor=65280"}},
+        {&CMainFrame::StartNoteSuffixAddCommand, {"start CNoteSuffixAddCmd 0 KoltaCfg_PMI_Suffix='A-7'"}},
+        {&CMainFrame::StartNoteSuffixEditCommand, {"start CNoteSuffixEditCmd 0"}},
+    };
+    for (const Case& c : cases) {
+        f.rec->calls.clear();
+        EXPECT_TRUE((f.frame.get()->*c.start)());
+        EXPECT_EQ(f.rec->calls, c.calls);
+    }
 }
