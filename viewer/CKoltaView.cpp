@@ -41,8 +41,11 @@
 #include "KoltaPrompt.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
+#include "Mox_Node.h"
 #include "Mox_PMI.h"
+#include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
+#include "Mox_View.h"
 #include "View3DInventorViewer.h"
 #include "coinext/SoFiltPinBoundingBoxAction.h"
 #include "core/SoFilledHighlightRenderAction.h"
@@ -505,7 +508,17 @@ void CKoltaView::ApplyViewById(int viewId) {
 bool CKoltaView::ApplyModelViewById(int viewId) {
     if (viewId >= kFront && viewId <= kBackAxonometric) return false;
     SoKAF_MainDoc* scene = m_pDocument->GetSceneDocument();
-    SoKAF_NodeKit* kit = CGraphOperation::GetNodeKitById(scene, "", std::uint32_t(viewId) & kModelViewIdMask);
+    // The view list names a model view by its own id; the id of its node is taken as well.
+    std::uint32_t nodeId = std::uint32_t(viewId) & kModelViewIdMask;
+    bool listed = false;
+    if (Mox_ProtoType* proto = scene->getDefaultMoxProto())
+        for (std::uint64_t i = 0; i < proto->GetViewNum() && !listed; ++i) {
+            Mox_View* view = proto->GetView(i);
+            if (!view || !view->GetNode() || int(view->GetID() | kModelViewFlag) != viewId) continue;
+            nodeId = std::uint32_t(view->GetNode()->GetID());
+            listed = true;
+        }
+    SoKAF_NodeKit* kit = CGraphOperation::GetNodeKitById(scene, "", nodeId);
     SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
     if (!entity || !entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())) return false;
     // The views pane applies the view it lists: its camera, zoom and linked PMI.
@@ -514,7 +527,7 @@ bool CKoltaView::ApplyModelViewById(int viewId) {
         frame && frame->GetCommandHost() ? frame->GetCommandHost()->GetViewsPane() : nullptr;
     if (pane && pane->FindViewEntity(kit->getID(), false)) pane->FindViewEntity(kit->getID(), true);
     kit->getKAFName(m_pDocument->m_strCurViewName);
-    m_pDocument->m_nCurViewId = int(kit->getID() | kModelViewFlag);
+    m_pDocument->m_nCurViewId = listed ? viewId : int(kit->getID() | kModelViewFlag);
     return true;
 }
 

@@ -65,8 +65,6 @@ namespace {
 
 constexpr UINT IDS_ENTER_PATH = 62959;  // "请输入路径！"
 
-constexpr int kModelViewFlag = 0x2000000;
-
 std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
     std::vector<std::wstring> pieces;
     if (text.empty()) return pieces;

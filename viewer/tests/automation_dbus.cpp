@@ -33,7 +33,10 @@
 #include "CTaggingDlg.h"
 #include "KoltaUserParams.h"
 #include "Mox_DocumentManager.h"
+#include "Mox_Node.h"
 #include "Mox_PMI.h"
+#include "Mox_ProtoType.h"
+#include "Mox_View.h"
 #include "View3DInventorViewer.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
@@ -442,7 +445,14 @@ TEST_F(AutomationBus, SetModelViewByIdAppliesTheModelViewsCameraAndDisplay) {
     ASSERT_GE(entries.size(), 10);
     const int isometric = entries[8].section(',', 0, 0).toInt();
     ASSERT_EQ(entries[8].section(',', 1), QStringLiteral("Isometric"));
-    SoKAF_NodeKit* kit = CGraphOperation::GetNodeKitById(scene(), "", std::uint32_t(isometric) & 0xFFFFFF);
+    // The list names the model view by its own id; its scene kit carries the id of the view's node.
+    Mox_ProtoType* proto = scene()->getDefaultMoxProto();
+    ASSERT_NE(proto, nullptr);
+    std::uint32_t nodeId = 0;
+    for (std::uint64_t i = 0; i < proto->GetViewNum(); ++i)
+        if (Mox_View* view = proto->GetView(i); view && int(view->GetID() | 0x2000000) == isometric)
+            nodeId = std::uint32_t(view->GetNode()->GetID());
+    SoKAF_NodeKit* kit = CGraphOperation::GetNodeKitById(scene(), "", nodeId);
     ASSERT_NE(kit, nullptr);
     SoCamera* stored = static_cast<SoKAF_ModelDisplay*>(static_cast<SoNode*>(kit->getNodeEnt()))->getCamera();
     ASSERT_NE(stored, nullptr);
