@@ -8,9 +8,13 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
 #include <memory>
 
 #include "CCmdUI.h"
@@ -167,6 +171,104 @@ TEST(RibbonBar, PictureOfEveryCategory) {
         QApplication::processEvents();
         main->grab().save(QStringLiteral("%1/ribbon-%2-main.png").arg(dir, english ? "en" : "zh"));
         main->close();
+    }
+    CStringTable::SetLanguage(UiLanguage::Chinese);
+}
+
+namespace {
+
+// The left edges of a category row's panels, in order.
+std::vector<int> PanelEdges(QScrollArea* scroll) {
+    std::vector<int> edges;
+    for (QObject* child : scroll->widget()->children())
+        if (auto* panel = qobject_cast<QWidget*>(child); panel && !panel->isHidden())
+            edges.push_back(panel->x());
+    std::sort(edges.begin(), edges.end());
+    return edges;
+}
+
+void Wheel(QScrollArea* scroll, int delta) {
+    QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(scroll->viewport(), &event);
+}
+
+}  // namespace
+
+// A category wider than the window moves a panel at a time: its arrows and the wheel bring the
+// next panel's left edge to the left of the row, and stop at both ends.
+TEST(RibbonBar, ARowWiderThanTheWindowScrollsAPanelAtATime) {
+    CStringTable::SetLanguage(UiLanguage::English);
+    auto f = MakeRibbon(true);
+    f->bar->resize(700, 120);
+    f->bar->show();
+    viewer_test::ProcessPendingEvents();
+    auto* scroll = f->bar->Panels()->widget(0)->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the View category fits into 700 pixels";
+    const std::vector<int> edges = PanelEdges(scroll);
+    ASSERT_GE(edges.size(), 3u);
+    const auto next = [&](int at) {
+        for (int edge : edges)
+            if (edge > at + 1) return std::min(edge, bar->maximum());
+        return bar->maximum();
+    };
+    EXPECT_EQ(bar->value(), 0);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), next(0));
+    const int second = bar->value();
+    Wheel(scroll, -120);  // down: on to the right
+    EXPECT_EQ(bar->value(), next(second));
+    Wheel(scroll, 120);
+    EXPECT_EQ(bar->value(), second);
+    // A fine wheel moves once its steps add up to a notch.
+    Wheel(scroll, 60);
+    EXPECT_EQ(bar->value(), second);
+    Wheel(scroll, 60);
+    EXPECT_EQ(bar->value(), 0);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(bar->value(), 0);
+    for (std::size_t i = 0; i <= edges.size(); ++i) bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    Wheel(scroll, -120);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    CStringTable::SetLanguage(UiLanguage::Chinese);
+}
+
+// A split button that shows its last choice keeps one width, whichever choice it shows, and its
+// neighbours stay where they are.
+TEST(RibbonBar, SplitButtonsKeepOneWidthWhateverTheyShow) {
+    for (bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Chinese");
+        CStringTable::SetLanguage(english ? UiLanguage::English : UiLanguage::Chinese);
+        auto f = MakeRibbon(true);
+        f->bar->resize(2400, 120);
+        f->bar->show();
+        viewer_test::ProcessPendingEvents();
+        struct Case {
+            UINT split, neighbour;
+            std::vector<UINT> choices;
+        } cases[] = {
+            {32940, 32949, {32940, 32941, 32942, 32943, 32945}},
+            {24961, 24966, {24961, 24962, 24963, 24964, 24965}},
+        };
+        for (const Case& c : cases) {
+            QToolButton* split = f->ribbon->FindButton(c.split);
+            QToolButton* neighbour = f->ribbon->FindButton(c.neighbour);
+            ASSERT_TRUE(split && neighbour) << c.split;
+            f->bar->TabBar()->setCurrentIndex(c.split == 32940 ? 0 : 3);
+            viewer_test::ProcessPendingEvents();
+            const int width = split->width(), x = neighbour->mapTo(f->bar.get(), QPoint()).x();
+            for (UINT choice : c.choices) {
+                const QString caption = f->ribbon->FindMenuAction(choice)->text();
+                f->ribbon->SetRibbonElementInfo(-1, caption.toStdWString(), L"", split);
+                viewer_test::ProcessPendingEvents();
+                EXPECT_EQ(split->width(), width) << caption.toStdString();
+                EXPECT_GE(split->width(), split->sizeHint().width()) << caption.toStdString();
+                EXPECT_EQ(neighbour->mapTo(f->bar.get(), QPoint()).x(), x) << caption.toStdString();
+            }
+        }
     }
     CStringTable::SetLanguage(UiLanguage::Chinese);
 }
