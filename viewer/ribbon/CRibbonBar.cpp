@@ -131,19 +131,22 @@ protected:
     }
 
 private:
-    // The next panel's left edge at the row's left (or the row's end), or the previous one's.
+    // The next panel where the first one stands at the start (or the row's end), or the previous one.
     void Step(int direction) {
         QScrollBar* bar = horizontalScrollBar();
         const int from = bar->value();
         int target = direction > 0 ? bar->maximum() : bar->minimum();
+        std::vector<int> edges;
         if (QWidget* row = widget())
-            for (QObject* child : row->children()) {
-                auto* panel = qobject_cast<QWidget*>(child);
-                if (!panel || panel->isHidden()) continue;
-                const int x = panel->x();
-                if (direction > 0 && x > from + 1) target = std::min(target, x);
-                if (direction < 0 && x < from - 1) target = std::max(target, x);
-            }
+            for (QObject* child : row->children())
+                if (auto* panel = qobject_cast<QWidget*>(child); panel && !panel->isHidden())
+                    edges.push_back(panel->x());
+        const int first = edges.empty() ? 0 : *std::min_element(edges.begin(), edges.end());
+        for (int edge : edges) {
+            const int at = edge - first;
+            if (direction > 0 && at > from) target = std::min(target, at);
+            if (direction < 0 && at < from) target = std::max(target, at);
+        }
         bar->setSliderPosition(std::clamp(target, bar->minimum(), bar->maximum()));
     }
 
@@ -463,12 +466,14 @@ QWidget* CRibbonBar::BuildElement(QWidget* panel, const RibbonCategory& category
             QToolButton* button = MakeButton(panel, category, element, large);
             button->setMenu(MakeMenu(button, category, element.subItems));
             button->setPopupMode(QToolButton::MenuButtonPopup);
-            // It shows its last choice: one width for every choice, so that its neighbours stay.
-            QStringList captions{button->text()};
-            for (const RibbonElement& item : element.subItems)
-                if (item.kind != ElementKind::Separator)
-                    captions << ButtonCaption(Q(ElementCaption(item, m_english)), item.captionIsPrompt);
-            KeepWidestCaption(button, captions);
+            // One that shows its last choice is as wide as every choice, so that its neighbours stay.
+            if (element.showsChoice) {
+                QStringList captions{button->text()};
+                for (const RibbonElement& item : element.subItems)
+                    if (item.kind != ElementKind::Separator)
+                        captions << ButtonCaption(Q(ElementCaption(item, m_english)), item.captionIsPrompt);
+                KeepWidestCaption(button, captions);
+            }
             return button;
         }
         case ElementKind::Edit:

@@ -22,8 +22,10 @@
 #include "CRibbonBar.h"
 #include "CStringTable.h"
 #include "KoltaConfig.pb.h"
+#include "KoltaViewerIds.h"
 #include "support/ViewerTestSupport.h"
 
+using namespace kolta::viewer;
 using namespace kolta::viewer::ribbon;
 using Config = QUORIXSOFT::KOLTA::CONFIG::KoltaConfig;
 
@@ -177,13 +179,15 @@ TEST(RibbonBar, PictureOfEveryCategory) {
 
 namespace {
 
-// The left edges of a category row's panels, in order.
+// The scroll values that bring each panel of a category's row to where the first one stands.
 std::vector<int> PanelEdges(QScrollArea* scroll) {
     std::vector<int> edges;
     for (QObject* child : scroll->widget()->children())
         if (auto* panel = qobject_cast<QWidget*>(child); panel && !panel->isHidden())
             edges.push_back(panel->x());
     std::sort(edges.begin(), edges.end());
+    const int first = edges.empty() ? 0 : edges.front();
+    for (int& edge : edges) edge -= first;
     return edges;
 }
 
@@ -211,12 +215,13 @@ TEST(RibbonBar, ARowWiderThanTheWindowScrollsAPanelAtATime) {
     ASSERT_GE(edges.size(), 3u);
     const auto next = [&](int at) {
         for (int edge : edges)
-            if (edge > at + 1) return std::min(edge, bar->maximum());
+            if (edge > at) return std::min(edge, bar->maximum());
         return bar->maximum();
     };
     EXPECT_EQ(bar->value(), 0);
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(bar->value(), next(0));
+    EXPECT_GT(bar->value(), 100) << "a step moves a whole panel";
     const int second = bar->value();
     Wheel(scroll, -120);  // down: on to the right
     EXPECT_EQ(bar->value(), next(second));
@@ -237,7 +242,7 @@ TEST(RibbonBar, ARowWiderThanTheWindowScrollsAPanelAtATime) {
 }
 
 // A split button that shows its last choice keeps one width, whichever choice it shows, and its
-// neighbours stay where they are.
+// neighbours stay where they are; one that keeps its caption keeps its own width.
 TEST(RibbonBar, SplitButtonsKeepOneWidthWhateverTheyShow) {
     for (bool english : {false, true}) {
         SCOPED_TRACE(english ? "English" : "Chinese");
@@ -246,18 +251,29 @@ TEST(RibbonBar, SplitButtonsKeepOneWidthWhateverTheyShow) {
         f->bar->resize(2400, 120);
         f->bar->show();
         viewer_test::ProcessPendingEvents();
+        // The record panel's capture button shows the capture kind chosen last.
+        ASSERT_NE(f->ribbon->AddPanel(62300, AnimationRecordPanel()), nullptr);
         struct Case {
             UINT split, neighbour;
+            int category;
             std::vector<UINT> choices;
         } cases[] = {
-            {32940, 32949, {32940, 32941, 32942, 32943, 32945}},
-            {24961, 24966, {24961, 24962, 24963, 24964, 24965}},
+            {ID_RENDER_SHADED,
+             ID_STATISTICS,
+             0,
+             {ID_RENDER_SHADED, ID_RENDER_SHADED_EDGES, ID_RENDER_WIREFRAME, ID_RENDER_MESH,
+              ID_RENDER_TRANSPARENT}},
+            {ID_CAPTURE_CAMERA,
+             ID_EFFECT_FADE_IN,
+             1,
+             {ID_CAPTURE_CAMERA, ID_CAPTURE_SELECTED, ID_CAPTURE_SECTION, ID_CAPTURE_ALL,
+              ID_ZOOM_BOX_RECORD}},
         };
         for (const Case& c : cases) {
             QToolButton* split = f->ribbon->FindButton(c.split);
             QToolButton* neighbour = f->ribbon->FindButton(c.neighbour);
             ASSERT_TRUE(split && neighbour) << c.split;
-            f->bar->TabBar()->setCurrentIndex(c.split == 32940 ? 0 : 3);
+            f->bar->TabBar()->setCurrentIndex(c.category);
             viewer_test::ProcessPendingEvents();
             const int width = split->width(), x = neighbour->mapTo(f->bar.get(), QPoint()).x();
             for (UINT choice : c.choices) {
@@ -269,6 +285,12 @@ TEST(RibbonBar, SplitButtonsKeepOneWidthWhateverTheyShow) {
                 EXPECT_EQ(neighbour->mapTo(f->bar.get(), QPoint()).x(), x) << caption.toStdString();
             }
         }
+        // The measure split keeps its caption: it is no wider than that caption needs.
+        QToolButton* distance = f->ribbon->FindButton(ID_MEASURE_DISTANCE);
+        ASSERT_NE(distance, nullptr);
+        f->bar->TabBar()->setCurrentIndex(2);
+        viewer_test::ProcessPendingEvents();
+        EXPECT_EQ(distance->width(), distance->sizeHint().width());
     }
     CStringTable::SetLanguage(UiLanguage::Chinese);
 }
