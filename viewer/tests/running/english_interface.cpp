@@ -401,6 +401,18 @@ TEST_F(EnglishInterface, EveryWindowMenuAndMessageIsEnglish) {
     EXPECT_TRUE(NS_AnimEngine::CAnimationAPI::GetInstance()->m_bEnableRec);
     m_walk.Window("key-frame editor", Frame()->GetPane(IDW_KEY_EDITOR_PANE));
     WalkCategory(1);
+    // The key-frame editor's menus on its tree's items (the animations the walk recorded).
+    if (QDockWidget* pane = Frame()->GetPane(IDW_KEY_EDITOR_PANE))
+        for (QTreeWidget* tree : pane->findChildren<QTreeWidget*>()) {
+            if (!tree->isVisible()) continue;
+            std::vector<QTreeWidgetItem*> items;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) items.push_back(*it);
+            EXPECT_GT(items.size(), 1u);
+            for (QTreeWidgetItem* item : items)
+                Step("key-frame editor menu on " + item->text(0), [tree, item] {
+                    emit tree->customContextMenuRequested(tree->visualItemRect(item).center());
+                });
+        }
     Step("record off", [&] { Frame()->OnCommand(1016); });
 
     // The clash check run on the sample: its settings, progress, results and status.
