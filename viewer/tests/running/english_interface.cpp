@@ -66,6 +66,7 @@
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
@@ -226,7 +227,11 @@ protected:
         scene->deselectAll(1);
         for (int i = 0; i < search.getPaths().getLength(); ++i) {
             SoPath* path = search.getPaths()[i];
-            if (static_cast<SoKAF_ComponentKit*>(path->getTail())->getPLCID() == 0) continue;
+            // The found kit ends the full path (the path's own tail is the first public node).
+            SoNode* tail = kafFullTail(path);
+            if (!tail->isOfType(SoKAF_ComponentKit::getClassTypeId()) ||
+                static_cast<SoKAF_ComponentKit*>(tail)->getPLCID() == 0)
+                continue;
             scene->select(path);
             break;
         }
