@@ -17,6 +17,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "CStringTable.h"
 #include "KoltaCodePage.h"
 #include "Mox_Platform.h"
 #include "Mox_SafeFile.h"
@@ -30,7 +31,6 @@ constexpr std::size_t kMaxTextUnits = 259;           // per text read from the f
 constexpr std::size_t kMaxTextBytes = 259;           // per text written to the file
 constexpr std::uintmax_t kMaxFileBytes = 32u << 20;  // a seal list is a few kilobytes
 constexpr int kMaxXmlDepth = 256;                    // the parser recurses per level
-const wchar_t kCopyFailed[] = L"复制图片失败!";
 
 std::mutex g_messageMutex;
 std::function<void(const std::wstring&)> g_messageHandler;
@@ -374,7 +374,7 @@ int CSealsManager::WriteToXML() {
         if (!seal) continue;
         SealTexts entry{seal, std::wstring()};
         if (!PlacePicture(*seal, folder, entry.fileName)) {
-            ShowMessage(kCopyFailed);
+            ShowMessage(kolta::platform::Text(L"复制图片失败!", L"The picture could not be copied!"));
             return 0;
         }
         seals.push_back(std::move(entry));

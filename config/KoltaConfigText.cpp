@@ -15,8 +15,9 @@ namespace {
 constexpr unsigned kFirstId = 4800;
 constexpr unsigned kLastId = 5608;
 
+// The locale of messages as the C library settles it: the first of these that is set.
 bool LocaleAsksChinese() {
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
         if (value && *value) return std::strncmp(value, "zh", 2) == 0;
     }

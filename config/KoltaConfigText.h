@@ -19,7 +19,7 @@ enum : unsigned {
 };
 
 // The language the cache is filled in. Until set: Chinese when the locale variables
-// (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) ask for zh, else English.
+// (LC_ALL, LC_MESSAGES, LANG; the first one set) ask for zh, else English.
 KOLTACONFIG_API void SetTextLanguage(TextLanguage language);
 KOLTACONFIG_API TextLanguage GetTextLanguage();
 // The desktop's language by the locale variables alone: Chinese for zh, else English.

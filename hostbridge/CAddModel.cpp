@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "CStringTable.h"
 #include "HostBridgeText.h"
 #include "KoltaPrompt.h"
 #include "Mox_DocumentManager.h"
@@ -11,11 +12,7 @@
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
 
-namespace {
-
-const wchar_t* const kLoopText = L"存在环路，无法完成装配操作！";
-
-}  // namespace
+using kolta::platform::Text;
 
 SoKAF_ComponentKit* CAddModel::AddModelPort(const std::wstring& filePath, SoKAF_ComponentKit* parent,
                                             const std::wstring& parentPath, std::wstring& newPath) {
@@ -35,7 +32,9 @@ SoKAF_ComponentKit* CAddModel::AddModelPort(const std::wstring& filePath, SoKAF_
     for (std::size_t i = modelPath.empty() ? 0 : 1; i < loaded.size(); ++i) loaded[i]->Release();
     if (read != MOX_SUCCESS) return nullptr;
     if (added == MOX_ERR_SELF_CONTAIN) {
-        KoltaMessageBox(kLoopText, MB_OK);
+        KoltaMessageBox(
+            Text(L"存在环路，无法完成装配操作！", L"The model would contain itself: it cannot be added!"),
+            MB_OK);
         return nullptr;
     }
     Mox_Instance* instance = manager->GetInstanceByPath(modelPath);

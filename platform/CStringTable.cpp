@@ -258,3 +258,11 @@ std::vector<std::string> CStringTable::BuiltInErrors() {
 QString kolta::platform::Text(UINT id) {
     return QString::fromStdWString(CStringTable::LoadString(id));
 }
+
+QString kolta::platform::Text(const char* chinese, const char* english) {
+    return QString::fromUtf8(CStringTable::GetLanguage() == UiLanguage::English ? english : chinese);
+}
+
+const wchar_t* kolta::platform::Text(const wchar_t* chinese, const wchar_t* english) {
+    return CStringTable::GetLanguage() == UiLanguage::English ? english : chinese;
+}

@@ -48,4 +48,8 @@ public:
 namespace kolta::platform {
 // The current language's text of id for a widget (CStringTable::LoadString as a QString).
 KOLTAPLATFORM_API QString Text(UINT id);
+// A text written in the code in both languages: the one of the current language, from UTF-8
+// for a widget, or the wide argument itself (literals, which outlive every use).
+KOLTAPLATFORM_API QString Text(const char* chinese, const char* english);
+KOLTAPLATFORM_API const wchar_t* Text(const wchar_t* chinese, const wchar_t* english);
 }  // namespace kolta::platform

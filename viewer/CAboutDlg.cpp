@@ -30,13 +30,13 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CAboutDlg"));
     setWindowTitle(Text(IDS_ABOUT_TITLE));
     auto* layout = new QVBoxLayout(this);
-    AddLine(layout, this, QStringLiteral("软件版本：4.0"), "version1038");
-    AddLine(layout, this, QStringLiteral("KAF版本：") + QStringLiteral("2.354"), "kafVersion1037");
+    AddLine(layout, this, Text("软件版本：", "Version: ") + QStringLiteral("4.0"), "version1038");
+    AddLine(layout, this, Text("KAF版本：", "KAF version: ") + QStringLiteral("2.354"), "kafVersion1037");
     AddLine(layout, this, Text(IDS_ABOUT_DOWNLOAD), "download1231");
     AddLine(layout, this, Text(IDS_ABOUT_HOMEPAGE), "homepage1232");
     AddLine(layout, this, Text(IDS_ABOUT_SUPPORT_PHONE), "support1233");
     AddLine(layout, this, Text(IDS_ABOUT_NOTICE), "notice1234");
-    AddLine(layout, this, QStringLiteral("客服邮箱："), "mailLabel1235");
+    AddLine(layout, this, Text("客服邮箱：", "Support mail:"), "mailLabel1235");
     auto* mail = new QLineEdit(QStringLiteral("support@kolta.invalid"), this);
     mail->setObjectName(QStringLiteral("mail1291"));
     mail->setReadOnly(true);

@@ -216,6 +216,24 @@ const char* const kOpenFilter =
     "ProE零件(*.prt)|*.prt;*.prt.*|Rhino (*.3dm)|*.3dm|Step(*.step;*.stp)|*.step;*.stp|"
     "Solid Edge(*.par;*.psm;*.asm)|*.par;*.psm;*.asm|Solidworks 3D(*.sldprt;*.sldasm)|*.sldprt;*.sldasm|"
     "Solidworks 装配(*.sldasm)|*.sldasm|Solidworks 零件(*.sldprt)|*.sldprt|UG NX 3D(*.prt)|*.prt|";
+const char* const kOpenFilterEnglish =
+    "All supported 3D formats|*.kaf;*.asm;*.asm.*;*.prt;*.prt.*;*.CATPart;*.CATProduct;*.cgr;*.stl;*.sldprt;"
+    "*.sldasm;*.ipt;*.iam;*.tprt;*.tasm;*.step;*.stp;*.sat;*.asat;*.model;*.dlv;*.dlv3;*.exp;*.session;*."
+    "3dxml;"
+    "*.dwg;*.jt;*.obj;*.x_t;*.x_b;*.xmt_txt;*.xmt_bin;*.3dm;*.par;*.psm;*.asm;*.ifc;*.igs;*.iges|"
+    "KAF files(*.kaf)|*.kaf|Tavrel files(*.tprt;*.tasm)|*.tprt;*.tasm|STL(*.stl)|*.stl|"
+    "ACIS(*.sat;*.asat)|*.sat;*.asat|"
+    "CGR(*.cgr)|*.cgr|Catia V4 3D(*.model;*.dlv;*.dlv3;*.exp;*.session)|*.model;*.dlv;*.dlv3;*.exp;*.session|"
+    "CatiaV5 3D(*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|CatiaV5 assemblies(*.CATProduct)|*.CATProduct|"
+    "CatiaV5 parts(*.CATPart)|*.CATPart|Catia V6 3D(*.3dxml);|*.3dxml|DWG 3D(*.dwg)|*.dwg|IFC(*.ifc)|*.ifc|"
+    "IGES 3D(*.igs;*.iges)|*.igs;*.iges|Inventor 3D(*.ipt;*.iam)|*.ipt;*.iam|Inventor "
+    "assemblies(*.iam)|*.iam|"
+    "Inventor parts(*.ipt)|*.ipt|JT(*.jt)|*.jt|OBJ(*.obj)|*.obj|"
+    "PARASOLID(*.x_t;*.x_b;*.xmt_txt;*.xmt_bin)|*.x_t;*.x_b;*.xmt_txt;*.xmt_bin|"
+    "ProE/Creo Parametric 3D(*.asm;*.prt)|*.asm;*.asm.*;*.prt;*.prt.*|ProE assemblies(*.asm)|*.asm;*.asm.*|"
+    "ProE parts(*.prt)|*.prt;*.prt.*|Rhino (*.3dm)|*.3dm|Step(*.step;*.stp)|*.step;*.stp|"
+    "Solid Edge(*.par;*.psm;*.asm)|*.par;*.psm;*.asm|Solidworks 3D(*.sldprt;*.sldasm)|*.sldprt;*.sldasm|"
+    "Solidworks assemblies(*.sldasm)|*.sldasm|Solidworks parts(*.sldprt)|*.sldprt|UG NX 3D(*.prt)|*.prt|";
 
 }  // namespace
 
@@ -303,8 +321,6 @@ CKoltaApp* CKoltaApp::Instance() {
 }
 
 bool CKoltaApp::ReadConfiguration() {
-    std::error_code ec;
-    const bool firstStart = !fs::exists(ExpectedUserFolder(*m_pConfigOption) / "KoltaConfig.cfg", ec);
     std::vector<std::wstring> held;
     g_heldMessages = &held;
     try {
@@ -327,15 +343,17 @@ bool CKoltaApp::ReadConfiguration() {
         return false;
     }
     for (const std::wstring& message : held) KoltaMessageBox(message, MB_OK | MB_ICONWARNING);
-    if (firstStart) SeedLanguage(*m_pConfig, *m_pConfigOption);
+    TakeDesktopLanguage(*m_pConfig, *m_pConfigOption);
     return true;
 }
 
-bool CKoltaApp::SeedLanguage(CKoltaConfigOption::KoltaConfig& config, CKoltaConfigOption& store) {
-    // What an installer writes on Windows: the desktop's language, unless one is stored.
-    if (config.getUserParam("strLanguage")) return false;
-    const bool english = kolta::config::DesktopLanguage() == kolta::config::TextLanguage::English;
-    config.setUserConfigParam("strLanguage", std::int32_t(english ? 1 : 0));
+bool CKoltaApp::TakeDesktopLanguage(CKoltaConfigOption::KoltaConfig& config, CKoltaConfigOption& store) {
+    // The desktop's locale is the installer's choice on Linux: it wins over a stored one.
+    const std::int32_t language =
+        kolta::config::DesktopLanguage() == kolta::config::TextLanguage::English ? 1 : 0;
+    std::int32_t stored = -1;
+    if (config.getUserConfigParamValue("strLanguage", stored) && stored == language) return false;
+    config.setUserConfigParam("strLanguage", language);
     store.WriteToConfigFile(&config);
     return true;
 }
@@ -666,7 +684,7 @@ void CKoltaApp::RebuildModelTree(SoKAF_MainDoc* scene) {
 void CKoltaApp::OnFileOpen() {
     fs::path task;
     kolta::config::ResolveConvertConfigPath(task);
-    CFileOpenDlg dialog(QString::fromUtf8(kOpenFilter), task, m_pFrame.get());
+    CFileOpenDlg dialog(Text(kOpenFilter, kOpenFilterEnglish), task, m_pFrame.get());
     dialog.setWindowTitle(Text(IDS_OPEN_TITLE));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     // The edited conversion settings are kept before the file is opened.

@@ -84,9 +84,9 @@ public:
     void OpenSampleFile();
     // Handles the application's commands; false for other ids.
     bool OnCommand(unsigned id);
-    // A first start: "strLanguage" from the desktop's locale (zh Chinese, else English) when the
-    // configuration holds none, written to its file. False when one was there.
-    static bool SeedLanguage(CKoltaConfigOption::KoltaConfig& config, CKoltaConfigOption& store);
+    // Every start: "strLanguage" from the desktop's locale (LC_ALL, LC_MESSAGES, LANG: zh Chinese,
+    // else English), written to the configuration file when it changed. False when it was there.
+    static bool TakeDesktopLanguage(CKoltaConfigOption::KoltaConfig& config, CKoltaConfigOption& store);
 
     CKoltaConfigOption* m_pConfigOption;
     CKoltaConfigOption::KoltaConfig* m_pConfig = nullptr;

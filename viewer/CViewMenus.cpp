@@ -50,7 +50,7 @@ void AddPmiItems(std::vector<ViewMenuItem>& items, SoKAF_FdtKit* kit) {
         if (edit && IsIdentity(pmi->GetDefPlane()) && !pmi->GetLeaders().empty()) {
             ViewMenuItem leader;
             leader.id = ID_ADD_LEADER;
-            leader.text = L"添加引线";
+            leader.text = kolta::platform::Text(L"添加引线", L"Add Leader");
             items.push_back(leader);
         }
     }

@@ -53,7 +53,7 @@ CTabPlayPage::CTabPlayPage() : COptionPage(368, "播放") {
     AddWide(MakeCheck(1308, "剖切"));
     AddWide(MakeCheck(1309, "干涉"));
     AddWide(MakeCheck(1303, "位置"));
-    AddWide(MakeCheck(1313, "清除非动画的剖面"));
+    AddWide(MakeCheck(1313, TemplateText("清除非动画的剖面", "Clear sections not in the animation")));
     NotifyOn(Control<QComboBox>(1350));
     for (UINT id : {1302u, 1304u, 1305u, 1306u, 1307u, 1308u, 1309u, 1310u, 1313u})
         NotifyOn(Control<QCheckBox>(id));

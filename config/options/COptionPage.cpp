@@ -97,6 +97,10 @@ T* Named(T* widget, UINT id) {
 
 }  // namespace
 
+const char* COptionPage::TemplateText(const char* chinese, const char* english) {
+    return kolta::config::GetTextLanguage() == kolta::config::TextLanguage::Chinese ? chinese : english;
+}
+
 QLabel* COptionPage::MakeLabel(UINT id, const char* text) {
     return Named(new QLabel(QString::fromUtf8(text), this), id);
 }

@@ -78,6 +78,9 @@ public:
     KoltaConfig* GetConfig() const { return m_pConfig; }
     HWND GetView() const { return m_hView; }
 
+    // A template text that is never relabelled (UTF-8), in the interface language.
+    static const char* TemplateText(const char* chinese, const char* english);
+
 protected:
     // Controls with their template texts (UTF-8), named by id.
     QLabel* MakeLabel(UINT id, const char* text);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "CMessageTarget.h"
+#include "COptionPage.h"
 #include "KoltaConfigText.h"
 #include "OptionPages.h"
 
@@ -24,8 +25,8 @@ CRenameSealDlg::CRenameSealDlg(const std::wstring& name, HWND page, QWidget* par
     layout->addWidget(m_pEdit, 0, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* ok = new QPushButton(QString::fromUtf8("确定"), this);
-    auto* cancel = new QPushButton(QString::fromUtf8("取消"), this);
+    auto* ok = new QPushButton(QString::fromUtf8(COptionPage::TemplateText("确定", "OK")), this);
+    auto* cancel = new QPushButton(QString::fromUtf8(COptionPage::TemplateText("取消", "Cancel")), this);
     ok->setObjectName(QStringLiteral("1"));
     cancel->setObjectName(QStringLiteral("2"));
     ok->setDefault(true);

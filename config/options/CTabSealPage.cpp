@@ -94,8 +94,9 @@ void CTabSealPage::AddToList(CSeal& seal) {
 
 void CTabSealPage::OnAdd() {
     SetModified();
-    const QString file = QFileDialog::getOpenFileName(this, QString::fromUtf8("打开图片文件"), QString(),
-                                                      QString::fromUtf8("图片文件(*.jpg);;PNG(*.png)"));
+    const QString file = QFileDialog::getOpenFileName(
+        this, QString::fromUtf8(TemplateText("打开图片文件", "Open Picture File")), QString(),
+        QString::fromUtf8(TemplateText("图片文件(*.jpg);;PNG(*.png)", "JPEG pictures(*.jpg);;PNG(*.png)")));
     if (!file.isEmpty()) AddSealFile(file.toStdWString());
 }
 

@@ -20,8 +20,8 @@ CTabPMIPage::CTabPMIPage() : COptionPage(370, "PMI") {
     AddHeading(MakeLabel(1800, "颜色及包络框设置"));
     AddRow(MakeLabel(1801, "预显："), MakeColor(1850));
     AddRow(MakeLabel(1802, "显示："), MakeColor(1851));
-    AddRow(MakeLabel(1804, "包络填充："), MakeColor(1852));
-    AddRow(MakeLabel(1805, "包络线框："), MakeColor(1853));
+    AddRow(MakeLabel(1804, TemplateText("包络填充：", "Envelope fill:")), MakeColor(1852));
+    AddRow(MakeLabel(1805, TemplateText("包络线框：", "Envelope frame:")), MakeColor(1853));
     AddWide(MakeCheck(1803, "最前端"));
     Control<QWidget>(1803)->hide();
     for (UINT id : {1850u, 1851u, 1852u, 1853u}) NotifyOn(Control<CColorButton>(id));

@@ -370,3 +370,53 @@ TEST(ConfigStore, DesktopUserDirsNameTheDocumentsFolder) {
               "XDG_DOCUMENTS_DIR=\"" + elsewhere.string() + "\"\n");
     EXPECT_EQ(kolta::config::GetDocumentsFolder(), elsewhere);
 }
+
+// The desktop's language is the C library's locale of messages: LC_ALL, else LC_MESSAGES, else
+// LANG; zh is Chinese, anything else (C, unset, other languages) English. LANGUAGE, a list of
+// translations, does not choose it.
+TEST(ConfigText, TheDesktopLanguageIsTheFirstLocaleVariableSet) {
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* language;
+        kolta::config::TextLanguage expected;
+    } cases[] = {
+        {nullptr, nullptr, "zh_CN.UTF-8", nullptr, kolta::config::TextLanguage::Chinese},
+        {nullptr, nullptr, "en_US.UTF-8", nullptr, kolta::config::TextLanguage::English},
+        {nullptr, nullptr, "C", nullptr, kolta::config::TextLanguage::English},
+        {nullptr, nullptr, nullptr, nullptr, kolta::config::TextLanguage::English},
+        {nullptr, nullptr, "de_DE.UTF-8", nullptr, kolta::config::TextLanguage::English},
+        {nullptr, nullptr, "zh_TW.UTF-8", nullptr, kolta::config::TextLanguage::Chinese},
+        {"zh_CN.UTF-8", nullptr, "en_US.UTF-8", nullptr, kolta::config::TextLanguage::Chinese},
+        {"en_US.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8", nullptr, kolta::config::TextLanguage::English},
+        {nullptr, "zh_CN.UTF-8", "en_US.UTF-8", nullptr, kolta::config::TextLanguage::Chinese},
+        {"", "", "zh_CN.UTF-8", nullptr, kolta::config::TextLanguage::Chinese},  // empty is unset
+        {nullptr, nullptr, "zh_CN.UTF-8", "en_US:en", kolta::config::TextLanguage::Chinese},
+        {nullptr, nullptr, "en_US.UTF-8", "zh_CN:zh", kolta::config::TextLanguage::English},
+    };
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    for (const Case& c : cases) {
+        const char* values[] = {c.lcAll, c.lcMessages, c.lang, c.language};
+        for (int i = 0; i < 4; ++i) {
+            if (values[i])
+                setenv(names[i], values[i], 1);
+            else
+                unsetenv(names[i]);
+        }
+        EXPECT_EQ(kolta::config::DesktopLanguage(), c.expected)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+            << (c.lang ? c.lang : "-") << " " << (c.language ? c.language : "-");
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (saved[i])
+            setenv(names[i], saved[i]->c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
+}

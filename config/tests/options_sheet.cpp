@@ -77,16 +77,32 @@ TEST(OptionsSheet, TheTreeHoldsThirteenPagesInTheirCategoriesInEitherLanguage) {
     }
 }
 
-TEST(OptionsSheet, InEnglishTheCaptionsAreEnglishAndControlsKeepTheirOwnTexts) {
+TEST(OptionsSheet, InEnglishTheCaptionsAndTheTextsNeverRelabelledAreEnglish) {
     OptionsFixture f;
     CMyPropertySheet* sheet = f.Open();
     ASSERT_NE(sheet, nullptr);
     sheet->SetActivePage(&sheet->m_PMIPage);
     EXPECT_EQ(sheet->m_PMIPage.Control<QLabel>(1801)->text(), QStringLiteral("Preselection:"));
-    // Not relabelled: the template's text.
-    EXPECT_EQ(sheet->m_PMIPage.Control<QLabel>(1804)->text(), QString::fromUtf8("包络填充："));
+    // Not relabelled from the string table: the template's text in English.
+    EXPECT_EQ(sheet->m_PMIPage.Control<QLabel>(1804)->text(), QStringLiteral("Envelope fill:"));
+    EXPECT_EQ(sheet->m_PMIPage.Control<QLabel>(1805)->text(), QStringLiteral("Envelope frame:"));
+    sheet->SetActivePage(&sheet->m_PlayPage);
+    EXPECT_EQ(sheet->m_PlayPage.Control<QCheckBox>(1313)->text(),
+              QStringLiteral("Clear sections not in the animation"));
     sheet->SetActivePage(&sheet->m_FilePage);
     EXPECT_EQ(sheet->m_FilePage.Control<QCheckBox>(2003)->text(), QStringLiteral("Online Conversion:"));
+}
+
+// The Chinese sheet keeps the template's texts.
+TEST(OptionsSheet, InChineseTheTextsNeverRelabelledAreTheTemplates) {
+    OptionsFixture f({}, TextLanguage::Chinese);
+    CMyPropertySheet* sheet = f.Open();
+    ASSERT_NE(sheet, nullptr);
+    sheet->SetActivePage(&sheet->m_PMIPage);
+    EXPECT_EQ(sheet->m_PMIPage.Control<QLabel>(1804)->text(), QString::fromUtf8("包络填充："));
+    EXPECT_EQ(sheet->m_PMIPage.Control<QLabel>(1805)->text(), QString::fromUtf8("包络线框："));
+    sheet->SetActivePage(&sheet->m_PlayPage);
+    EXPECT_EQ(sheet->m_PlayPage.Control<QCheckBox>(1313)->text(), QString::fromUtf8("清除非动画的剖面"));
 }
 
 TEST(OptionsSheet, OpeningTwiceLeavesOneSheetOnTheCurrentConfiguration) {

@@ -28,9 +28,9 @@ void SetColour(KAFRGB* rgb, const int* v) {
 
 CColorMapEditor::CColorMapEditor(const ColorMapLayout& layout, QWidget* parent)
     : QWidget(parent), m_layout(layout) {
-    auto text = [&](unsigned id) {
-        return layout.fixedTexts ? taskoptions::ChineseText(id) : taskoptions::Text(id);
-    };
+    // The single dialog's fixed texts are its Chinese template's, shown in English by the English
+    // interface.
+    auto text = [](unsigned id) { return taskoptions::Text(id); };
     auto* grid = new QGridLayout(this);
     const char* names[2] = {"CAD:", "KAF:"};
     const char* components[3] = {"R:", "G:", "B:"};
@@ -50,7 +50,8 @@ CColorMapEditor::CColorMapEditor(const ColorMapLayout& layout, QWidget* parent)
     auto* apply = Named(new QPushButton(text(2032), this), layout.applyButton);
     auto* listRow = new QHBoxLayout;
     if (layout.listLabel)
-        listRow->addWidget(Named(new QLabel(QStringLiteral("匹配列表："), this), layout.listLabel));
+        listRow->addWidget(
+            Named(new QLabel(taskoptions::Text("匹配列表：", "Match list:"), this), layout.listLabel));
     listRow->addWidget(m_list, 1);
     grid->addLayout(listRow, 2, 0, 1, 7);
     auto* buttons = new QHBoxLayout;

@@ -22,15 +22,24 @@ namespace {
 const char* kBorderLineParam = "General_ConvertBorderline";
 const char* kLeaderLengthParam = "Other_PMI_MaxLeaderLength";
 const QStringList kFlagTexts = {QStringLiteral("False"), QStringLiteral("True")};
-const QStringList kLogTypeTexts = {QStringLiteral("不输出"), QStringLiteral("缓存模式"),
-                                   QStringLiteral("实时模式")};
-const QStringList kLogLevelTexts = {QStringLiteral("普通用户"), QStringLiteral("机械人员"),
-                                    QStringLiteral("开发人员")};
+// The log lists' entries, in the dialogs' language.
+QStringList LogTypeTexts() {
+    return {taskoptions::Text("不输出", "No output"), taskoptions::Text("缓存模式", "Buffered"),
+            taskoptions::Text("实时模式", "Immediate")};
+}
+QStringList LogLevelTexts() {
+    return {taskoptions::Text("普通用户", "User"), taskoptions::Text("机械人员", "Engineer"),
+            taskoptions::Text("开发人员", "Developer")};
+}
 
 // The texts shown when no task file can be read.
-const char* const kInitialTexts[CConfigPropertyGird::kPropertyCount] = {
-    "False", "False", "10.0", "False", "False", "False",    "5.0",
-    "30.0",  "1.0",   "22.4", "1.0",   "60.0",  "缓存模式", "普通用户"};
+QString InitialText(int property) {
+    static const char* const texts[CConfigPropertyGird::kPropertyCount - 2] = {
+        "False", "False", "10.0", "False", "False", "False", "5.0", "30.0", "1.0", "22.4", "1.0", "60.0"};
+    if (property == CConfigPropertyGird::kLogType) return LogTypeTexts()[1];
+    if (property == CConfigPropertyGird::kLogLevel) return LogLevelTexts()[0];
+    return QString::fromLatin1(texts[property]);
+}
 
 QString FlagText(bool on) {
     return kFlagTexts[on ? 1 : 0];
@@ -51,12 +60,12 @@ ToleranceConfig& LevelZero(ConvertConfig& task) {
 
 CConfigPropertyGird::CConfigPropertyGird() : CTaskDialog(nullptr) {
     setObjectName(QString::number(kDialogId));
-    setWindowTitle(QStringLiteral("参数测试属性页"));
-    for (int i = 0; i < kPropertyCount; ++i) m_values[i] = QString::fromUtf8(kInitialTexts[i]);
+    setWindowTitle(taskoptions::Text("参数测试属性页", "Conversion Parameters"));
+    for (int i = 0; i < kPropertyCount; ++i) m_values[i] = InitialText(i);
     m_grid = taskoptions::Named(new CPropertyGridCtrl(this), kGridId);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)->setObjectName("1");
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)->setObjectName("2");
+    buttons->addButton(taskoptions::Text("确定", "OK"), QDialogButtonBox::AcceptRole)->setObjectName("1");
+    buttons->addButton(taskoptions::Text("取消", "Cancel"), QDialogButtonBox::RejectRole)->setObjectName("2");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addWidget(buttons);
@@ -86,49 +95,60 @@ void CConfigPropertyGird::ShowTask() {
         m_values[property++] = taskoptions::CellNumber(p->dangletol());
     }
     const int type = m_task.ilogtype_default();
-    if (type >= 0 && type < kLogTypeTexts.size()) m_values[kLogType] = kLogTypeTexts[type];
+    if (type >= 0 && type < LogTypeTexts().size()) m_values[kLogType] = LogTypeTexts()[type];
     const int level = m_task.iloglevel_default();
-    if (level >= 0 && level < kLogLevelTexts.size()) m_values[kLogLevel] = kLogLevelTexts[level];
+    if (level >= 0 && level < LogLevelTexts().size()) m_values[kLogLevel] = LogLevelTexts()[level];
 }
 
 void CConfigPropertyGird::BuildGrid() {
     CPropertyGridCtrl* g = m_grid;
-    g->SetHeader(QStringLiteral("参数"), QStringLiteral("值"));
-    const QString convert = QStringLiteral("其中之一:转换(True)、不转换(False)");
-    const QString visible = QStringLiteral("其中之一:只转可见(True)、转换所有(False)");
-    const QString linear = QStringLiteral("设置折线公差，单位为毫米");
-    const QString angular = QStringLiteral("设置角度公差，单位为度");
-    auto flag = [&](QTreeWidgetItem* group, int property, const char* name, const QString& description) {
-        m_items[property] = g->AddProperty(group, QString::fromUtf8(name), m_values[property], description,
+    g->SetHeader(taskoptions::Text("参数", "Parameter"), taskoptions::Text("值", "Value"));
+    const QString convert = taskoptions::Text("其中之一:转换(True)、不转换(False)",
+                                              "One of: convert (True), do not convert (False)");
+    const QString visible = taskoptions::Text("其中之一:只转可见(True)、转换所有(False)",
+                                              "One of: visible only (True), everything (False)");
+    const QString linear =
+        taskoptions::Text("设置折线公差，单位为毫米", "The linear tolerance, in millimetres");
+    const QString angular = taskoptions::Text("设置角度公差，单位为度", "The angular tolerance, in degrees");
+    auto flag = [&](QTreeWidgetItem* group, int property, const QString& name, const QString& description) {
+        m_items[property] = g->AddProperty(group, name, m_values[property], description,
                                            CPropertyGridCtrl::kOptions, kFlagTexts);
     };
-    auto number = [&](QTreeWidgetItem* group, int property, const char* name, const QString& description) {
-        m_items[property] = g->AddProperty(group, QString::fromUtf8(name), m_values[property], description,
-                                           CPropertyGridCtrl::kNumber);
+    auto number = [&](QTreeWidgetItem* group, int property, const QString& name, const QString& description) {
+        m_items[property] =
+            g->AddProperty(group, name, m_values[property], description, CPropertyGridCtrl::kNumber);
     };
 
-    QTreeWidgetItem* pmi = g->AddGroup(QStringLiteral("PMI设置"));
-    flag(pmi, kPmi, "转换PMI", convert);
-    flag(pmi, kViews, "转换视图", convert);
-    number(pmi, kLeaderLength, "注解的最大引线长度", QStringLiteral("设置注解的最大引线长度，单位为毫米"));
-    QTreeWidgetItem* body = g->AddGroup(QStringLiteral("实体设置"));
-    flag(body, kVisibleNodes, "是否只转换可见实体", visible);
-    flag(body, kVisibleInstances, "是否只转换可见实例", visible);
-    flag(body, kBorderLines, "是否转换边界线", convert);
-    QTreeWidgetItem* tolerances = g->AddGroup(QStringLiteral("公差设置"));
-    const char* kinds[3] = {"实体公差设置", "平面公差设置", "线缆公差设置"};
+    QTreeWidgetItem* pmi = g->AddGroup(taskoptions::Text("PMI设置", "PMI Settings"));
+    flag(pmi, kPmi, taskoptions::Text("转换PMI", "Convert PMI"), convert);
+    flag(pmi, kViews, taskoptions::Text("转换视图", "Convert views"), convert);
+    number(pmi, kLeaderLength, taskoptions::Text("注解的最大引线长度", "Largest note leader length"),
+           taskoptions::Text("设置注解的最大引线长度，单位为毫米",
+                             "The largest note leader length, in millimetres"));
+    QTreeWidgetItem* body = g->AddGroup(taskoptions::Text("实体设置", "Body Settings"));
+    flag(body, kVisibleNodes, taskoptions::Text("是否只转换可见实体", "Convert visible bodies only"),
+         visible);
+    flag(body, kVisibleInstances, taskoptions::Text("是否只转换可见实例", "Convert visible instances only"),
+         visible);
+    flag(body, kBorderLines, taskoptions::Text("是否转换边界线", "Convert border lines"), convert);
+    QTreeWidgetItem* tolerances = g->AddGroup(taskoptions::Text("公差设置", "Tolerance Settings"));
+    const QString kinds[3] = {taskoptions::Text("实体公差设置", "Body tolerances"),
+                              taskoptions::Text("平面公差设置", "Plane tolerances"),
+                              taskoptions::Text("线缆公差设置", "Cable tolerances")};
     for (int k = 0; k < 3; ++k) {
-        QTreeWidgetItem* kind = g->AddGroup(QString::fromUtf8(kinds[k]), tolerances);
-        number(kind, kEntityLinear + 2 * k, "折线公差", linear);
-        number(kind, kEntityAngular + 2 * k, "角度公差", angular);
+        QTreeWidgetItem* kind = g->AddGroup(kinds[k], tolerances);
+        number(kind, kEntityLinear + 2 * k, taskoptions::Text("折线公差", "Linear tolerance"), linear);
+        number(kind, kEntityAngular + 2 * k, taskoptions::Text("角度公差", "Angular tolerance"), angular);
     }
-    QTreeWidgetItem* log = g->AddGroup(QStringLiteral("输出日志设置"));
-    m_items[kLogType] = g->AddProperty(log, QStringLiteral("日志输出模式"), m_values[kLogType],
-                                       QStringLiteral("其中之一:不输出、缓存模式、实时模式"),
-                                       CPropertyGridCtrl::kOptions, kLogTypeTexts);
-    m_items[kLogLevel] = g->AddProperty(log, QStringLiteral("日志输出等级"), m_values[kLogLevel],
-                                        QStringLiteral("其中之一:普通用户、机械人员、开发人员"),
-                                        CPropertyGridCtrl::kOptions, kLogLevelTexts);
+    QTreeWidgetItem* log = g->AddGroup(taskoptions::Text("输出日志设置", "Log Output"));
+    m_items[kLogType] = g->AddProperty(
+        log, taskoptions::Text("日志输出模式", "Log output mode"), m_values[kLogType],
+        taskoptions::Text("其中之一:不输出、缓存模式、实时模式", "One of: No output, Buffered, Immediate"),
+        CPropertyGridCtrl::kOptions, LogTypeTexts());
+    m_items[kLogLevel] = g->AddProperty(
+        log, taskoptions::Text("日志输出等级", "Log level"), m_values[kLogLevel],
+        taskoptions::Text("其中之一:普通用户、机械人员、开发人员", "One of: User, Engineer, Developer"),
+        CPropertyGridCtrl::kOptions, LogLevelTexts());
     g->ExpandAll();
     g->Select(m_items[kPmi]);
 }
@@ -160,9 +180,9 @@ void CConfigPropertyGird::accept() {
         p->set_dlinertol(m_numbers[property++]);
         p->set_dangletol(m_numbers[property++]);
     }
-    if (const int type = kLogTypeTexts.indexOf(m_values[kLogType]); type >= 0)
+    if (const int type = LogTypeTexts().indexOf(m_values[kLogType]); type >= 0)
         m_task.set_ilogtype_default(type);
-    if (const int level = kLogLevelTexts.indexOf(m_values[kLogLevel]); level >= 0)
+    if (const int level = LogLevelTexts().indexOf(m_values[kLogLevel]); level >= 0)
         m_task.set_iloglevel_default(level);
     taskoptions::StoreTaskFlag(m_task, kBorderLineParam, on(kBorderLines));
     setUserParam(m_task, kLeaderLengthParam, m_numbers[kLeaderLength]);

@@ -25,6 +25,7 @@
 #include "KoltaPrompt.h"
 #include "KoltaUserParams.h"
 #include "TaskFile.h"
+#include "TaskOptionsText.h"
 #include "TaskTolerance.h"
 
 using namespace QUORIXSOFT::KA::TASK;
@@ -64,15 +65,15 @@ std::vector<ConvertSwitch> ParamSwitches() {
     };
 }
 
-QLabel* Label(const char* text, QWidget* parent, int id = 0) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+QLabel* Label(const QString& text, QWidget* parent, int id = 0) {
+    auto* label = new QLabel(text, parent);
     if (id) label->setObjectName(QString::number(id));
     return label;
 }
 
-QComboBox* Combo(int id, QWidget* parent, std::initializer_list<const char*> items) {
+QComboBox* Combo(int id, QWidget* parent, std::initializer_list<QString> items) {
     auto* combo = Named(new QComboBox(parent), id);
-    for (const char* item : items) combo->addItem(QString::fromUtf8(item));
+    for (const QString& item : items) combo->addItem(item);
     return combo;
 }
 
@@ -112,7 +113,7 @@ struct CConvertTaskOptionsDlgP {
 CConvertTaskOptionsDlg::CConvertTaskOptionsDlg(QWidget* parent)
     : CTaskDialog(parent), d(std::make_unique<CConvertTaskOptionsDlgP>()) {
     setObjectName(QString::number(kDialogId));
-    setWindowTitle(QStringLiteral("转换参数设定"));
+    setWindowTitle(taskoptions::Text("转换参数设定", "Conversion Settings"));
     BuildControls();
 }
 
@@ -141,22 +142,31 @@ void CConvertTaskOptionsDlg::BuildControls() {
     CConvertTaskOptionsDlgP& p = *d;
 
     // Conversion switches, in the dialog's order.
-    auto* convert = Named(new QGroupBox(QStringLiteral("转换设置"), this), 1054);
+    auto* convert = Named(new QGroupBox(taskoptions::Text("转换设置", "Conversion Settings"), this), 1054);
     auto* convertGrid = new QGridLayout(convert);
     struct Entry {
         int id;
-        const char* text;
+        QString text;
     };
-    const Entry boxes[] = {{1011, "只转可见实体"}, {1078, "只转可见实例"},   {1003, "强制分元"},
-                           {1141, "转换属性"},     {1115, "转换自定义视图"}, {1001, "转换PMI"},
-                           {1121, "转换边界线"},   {1142, "转换几何属性"},   {1083, "分散存储"},
-                           {1144, "只转当前实例"}, {1143, "转换线集"},       {1116, "转换装配PMI"},
-                           {1140, "线缆分元"},     {1082, "合并实例"}};
+    const Entry boxes[] = {{1011, taskoptions::Text("只转可见实体", "Visible bodies only")},
+                           {1078, taskoptions::Text("只转可见实例", "Visible instances only")},
+                           {1003, taskoptions::Text("强制分元", "Force tessellation")},
+                           {1141, taskoptions::Text("转换属性", "Convert properties")},
+                           {1115, taskoptions::Text("转换自定义视图", "Convert custom views")},
+                           {1001, taskoptions::Text("转换PMI", "Convert PMI")},
+                           {1121, taskoptions::Text("转换边界线", "Convert border lines")},
+                           {1142, taskoptions::Text("转换几何属性", "Convert geometry attributes")},
+                           {1083, taskoptions::Text("分散存储", "Distributed storage")},
+                           {1144, taskoptions::Text("只转当前实例", "Current instance only")},
+                           {1143, taskoptions::Text("转换线集", "Convert line sets")},
+                           {1116, taskoptions::Text("转换装配PMI", "Convert assembly PMI")},
+                           {1140, taskoptions::Text("线缆分元", "Tessellate cables")},
+                           {1082, taskoptions::Text("合并实例", "Merge instances")}};
     p.fieldBoxes.assign(p.fields.size(), nullptr);
     p.paramBoxes.assign(p.params.size(), nullptr);
     int row = 0;
     for (const Entry& b : boxes) {
-        auto* box = Named(new QCheckBox(QString::fromUtf8(b.text), convert), b.id);
+        auto* box = Named(new QCheckBox(b.text, convert), b.id);
         for (std::size_t i = 0; i < p.fields.size(); ++i)
             if (p.fields[i].id == b.id) p.fieldBoxes[i] = box;
         for (std::size_t i = 0; i < p.params.size(); ++i)
@@ -171,50 +181,67 @@ void CConvertTaskOptionsDlg::BuildControls() {
     connect(p.Box(1144), &QCheckBox::clicked, this, [this] { OnBnClickedCheckConvertcurins(); });
 
     // LOD and the rest.
-    auto* lod = Named(new QGroupBox(QStringLiteral("LOD及其他设置"), this), 1063);
+    auto* lod =
+        Named(new QGroupBox(taskoptions::Text("LOD及其他设置", "LOD and Other Settings"), this), 1063);
     auto* lodGrid = new QGridLayout(lod);
-    p.lodChoice = Combo(1005, lod, {"全部输出", "0级精度", "1级精度"});
-    p.maxLod = Combo(1008, lod, {"1级精度", "2级精度"});
+    p.lodChoice =
+        Combo(1005, lod,
+              {taskoptions::Text("全部输出", "All levels"), taskoptions::Text("0级精度", "Level 0 precision"),
+               taskoptions::Text("1级精度", "Level 1 precision")});
+    p.maxLod = Combo(1008, lod,
+                     {taskoptions::Text("1级精度", "Level 1 precision"),
+                      taskoptions::Text("2级精度", "Level 2 precision")});
     p.maxLod->setEnabled(false);
     p.timeout = Named(new QLineEdit(lod), 1065);
-    p.fillLod2 = Named(new QCheckBox(QStringLiteral("分元超时时强制填充LOD2数据"), lod), 1064);
+    p.fillLod2 = Named(new QCheckBox(taskoptions::Text("分元超时时强制填充LOD2数据",
+                                                       "Fill LOD 2 data when tessellation times out"),
+                                     lod),
+                       1064);
     p.maxBox = Named(new QLineEdit(lod), 1145);
-    lodGrid->addWidget(Label("LOD级别：", lod, 1006), 0, 0);
+    lodGrid->addWidget(Label(taskoptions::Text("LOD级别：", "LOD level:"), lod, 1006), 0, 0);
     lodGrid->addWidget(p.lodChoice, 0, 1);
-    lodGrid->addWidget(Label("最大LOD输出等级：", lod, 1007), 1, 0);
+    lodGrid->addWidget(Label(taskoptions::Text("最大LOD输出等级：", "Highest LOD level:"), lod, 1007), 1, 0);
     lodGrid->addWidget(p.maxLod, 1, 1);
-    lodGrid->addWidget(Label("分元超时：", lod, 1010), 2, 0);
+    lodGrid->addWidget(Label(taskoptions::Text("分元超时：", "Tessellation time-out:"), lod, 1010), 2, 0);
     lodGrid->addWidget(p.timeout, 2, 1);
-    lodGrid->addWidget(Label("分钟", lod, 1013), 2, 2);
+    lodGrid->addWidget(Label(taskoptions::Text("分钟", "min"), lod, 1013), 2, 2);
     lodGrid->addWidget(p.fillLod2, 3, 0, 1, 3);
-    lodGrid->addWidget(Label("最大剔除零件：", lod), 4, 0);
+    lodGrid->addWidget(Label(taskoptions::Text("最大剔除零件：", "Largest part eliminated:"), lod), 4, 0);
     lodGrid->addWidget(p.maxBox, 4, 1);
-    lodGrid->addWidget(Label("毫米", lod), 4, 2);
+    lodGrid->addWidget(Label(taskoptions::Text("毫米", "mm"), lod), 4, 2);
     connect(p.maxBox, &QLineEdit::editingFinished, this, [this] { OnEnKillfocusEditTesmaxboxlength(); });
 
     // Tolerances of the level and body kind shown.
-    auto* tol = Named(new QGroupBox(QStringLiteral("公差值设置"), this), 1020);
+    auto* tol = Named(new QGroupBox(taskoptions::Text("公差值设置", "Tolerances"), this), 1020);
     auto* tolGrid = new QGridLayout(tol);
-    p.level = Combo(1021, tol, {"0级精度", "1级精度"});
-    p.kind = Combo(1024, tol, {"全部", "实体", "平面", "线缆"});
-    tolGrid->addWidget(Label("当前级别：", tol, 1022), 0, 0);
+    p.level = Combo(1021, tol,
+                    {taskoptions::Text("0级精度", "Level 0 precision"),
+                     taskoptions::Text("1级精度", "Level 1 precision")});
+    p.kind = Combo(1024, tol,
+                   {taskoptions::Text("全部", "All"), taskoptions::Text("实体", "Bodies"),
+                    taskoptions::Text("平面", "Planes"), taskoptions::Text("线缆", "Cables")});
+    tolGrid->addWidget(Label(taskoptions::Text("当前级别：", "Current level:"), tol, 1022), 0, 0);
     tolGrid->addWidget(p.level, 0, 1);
-    tolGrid->addWidget(Label("公差类型：", tol, 1023), 1, 0);
+    tolGrid->addWidget(Label(taskoptions::Text("公差类型：", "Tolerance kind:"), tol, 1023), 1, 0);
     tolGrid->addWidget(p.kind, 1, 1);
     const struct {
         int label, edit, unit;
-        const char *text, *unitText;
-    } edits[3] = {{1028, 1070, 1030, "折线公差：", "毫米"},
-                  {1031, 1071, 1033, "角度公差：", "度"},
-                  {1101, 1102, 1103, "剔除零件：", "毫米"}};
+        QString text, unitText;
+    } edits[3] = {{1028, 1070, 1030, taskoptions::Text("折线公差：", "Linear tolerance:"),
+                   taskoptions::Text("毫米", "mm")},
+                  {1031, 1071, 1033, taskoptions::Text("角度公差：", "Angular tolerance:"),
+                   taskoptions::Text("度", "°")},
+                  {1101, 1102, 1103, taskoptions::Text("剔除零件：", "Part elimination:"),
+                   taskoptions::Text("毫米", "mm")}};
     for (int i = 0; i < 3; ++i) {
         p.tolerances[i] = Named(new QLineEdit(tol), edits[i].edit);
         tolGrid->addWidget(Label(edits[i].text, tol, edits[i].label), 2 + i, 0);
         tolGrid->addWidget(p.tolerances[i], 2 + i, 1);
         tolGrid->addWidget(Label(edits[i].unitText, tol, edits[i].unit), 2 + i, 2);
     }
-    auto* apply = Named(new QPushButton(QStringLiteral("应用"), tol), 1034);
-    auto* special = Named(new QPushButton(QStringLiteral("特殊公差设置"), tol), 1131);
+    auto* apply = Named(new QPushButton(taskoptions::Text("应用", "Apply"), tol), 1034);
+    auto* special =
+        Named(new QPushButton(taskoptions::Text("特殊公差设置", "Special Tolerances"), tol), 1131);
     auto* tolButtons = new QHBoxLayout;
     tolButtons->addStretch(1);
     tolButtons->addWidget(apply);
@@ -227,12 +254,10 @@ void CConvertTaskOptionsDlg::BuildControls() {
     connect(special, &QPushButton::clicked, this, [this] { OnBnClickedButtonSpecialtolset(); });
 
     // Colour mappings.
-    auto* colour = Named(new QGroupBox(QStringLiteral("颜色匹配"), this), 1035);
-    const ColorMapLayout colourLayout = {{1036, 1043}, {1072, 1073, 1074, 1075, 1076, 1077},
-                                         1117,         1118,
-                                         1050,         1119,
-                                         1120,         QStringLiteral("匹配:"),
-                                         true};
+    auto* colour = Named(new QGroupBox(taskoptions::Text("颜色匹配", "Colour Matching"), this), 1035);
+    const ColorMapLayout colourLayout = {
+        {1036, 1043}, {1072, 1073, 1074, 1075, 1076, 1077}, 1117, 1118, 1050, 1119,
+        1120,         taskoptions::Text("匹配:", "Match:"), true};
     p.colours = new CColorMapEditor(colourLayout, colour);
     p.colours->SetTask(&m_task);
     auto* colourBox = new QVBoxLayout(colour);
@@ -240,24 +265,28 @@ void CConvertTaskOptionsDlg::BuildControls() {
     colourBox->addWidget(p.colours);
 
     // The log.
-    auto* log = Named(new QGroupBox(QStringLiteral("日志设置"), this), 1055);
+    auto* log = Named(new QGroupBox(taskoptions::Text("日志设置", "Log Settings"), this), 1055);
     auto* logGrid = new QGridLayout(log);
-    const QString modes[3] = {QStringLiteral("不输出"), QStringLiteral("缓存模式"),
-                              QStringLiteral("实时模式")};
+    const QString modes[3] = {taskoptions::Text("不输出", "No output"),
+                              taskoptions::Text("缓存模式", "Buffered"),
+                              taskoptions::Text("实时模式", "Immediate")};
     p.logMode.Create(log, 1059, modes);
     p.logMode.Show(1);
-    logGrid->addWidget(Label("输出模式：", log, 1056), 0, 0);
+    logGrid->addWidget(Label(taskoptions::Text("输出模式：", "Output mode:"), log, 1056), 0, 0);
     for (int i = 0; i < 3; ++i) logGrid->addWidget(p.logMode.Button(i), 0, 1 + i);
-    p.logLevel = Combo(1062, log, {"0级日志", "1级以下", "2级以下"});
-    logGrid->addWidget(Label("输出等级：", log, 1057), 1, 0);
+    p.logLevel =
+        Combo(1062, log,
+              {taskoptions::Text("0级日志", "Level 0 log"), taskoptions::Text("1级以下", "Level 1 and below"),
+               taskoptions::Text("2级以下", "Level 2 and below")});
+    logGrid->addWidget(Label(taskoptions::Text("输出等级：", "Output level:"), log, 1057), 1, 0);
     logGrid->addWidget(p.logLevel, 1, 1, 1, 2);
 
     // The default task file and the buttons.
     p.defaultPath = Named(new QLineEdit(this), 1080);
-    auto* browse = Named(new QPushButton(QStringLiteral("浏览"), this), 1081);  // no action
-    p.update = Named(new QCheckBox(QStringLiteral("更新"), this), 1079);
-    auto* ok = Named(new QPushButton(QStringLiteral("确定"), this), 1);
-    auto* cancel = Named(new QPushButton(QStringLiteral("取消"), this), 2);
+    auto* browse = Named(new QPushButton(taskoptions::Text("浏览", "Browse..."), this), 1081);  // no action
+    p.update = Named(new QCheckBox(taskoptions::Text("更新", "Update"), this), 1079);
+    auto* ok = Named(new QPushButton(taskoptions::Text("确定", "OK"), this), 1);
+    auto* cancel = Named(new QPushButton(taskoptions::Text("取消", "Cancel"), this), 2);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CConvertTaskOptionsDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CConvertTaskOptionsDlg::reject);
@@ -275,7 +304,7 @@ void CConvertTaskOptionsDlg::BuildControls() {
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(Label("默认配置文件", this));
+    fileRow->addWidget(Label(taskoptions::Text("默认配置文件", "Default configuration file"), this));
     fileRow->addWidget(p.defaultPath, 1);
     fileRow->addWidget(browse);
     fileRow->addWidget(p.update);

@@ -19,8 +19,13 @@
 
 namespace {
 
-const char* kGeneralCategory = "常规";
-const char* kAdvancedCaption = "高级";
+// The general category and the advanced mode's caption, in the dialogs' language.
+QString GeneralCategory() {
+    return taskoptions::Text("常规", "General");
+}
+QString AdvancedCaption() {
+    return taskoptions::Text("高级", "Advanced");
+}
 constexpr int kPageRole = Qt::UserRole;
 
 bool FileExists(const std::wstring& path) {
@@ -34,7 +39,7 @@ bool FileExists(const std::wstring& path) {
 
 CMyPropertySheet::CMyPropertySheet(const std::wstring& taskFile, QWidget* parent)
     : QDialog(parent), m_strTaskFile(taskFile), m_chooser(&taskoptions::ChooseFilesWithDialog) {
-    setWindowTitle(QStringLiteral("参数设定"));
+    setWindowTitle(taskoptions::Text("参数设定", "Conversion Settings"));
     m_pages = {new CTabConvertPage,
                new CTabLogPage,
                new CTabColorPage,
@@ -60,7 +65,7 @@ CMyPropertySheet::CMyPropertySheet(const std::wstring& taskFile, QWidget* parent
     m_stack = new QStackedWidget(this);
     for (CTaskPropertyPage* page : m_pages) m_stack->addWidget(page);
 
-    m_modeButton = new QPushButton(QString::fromUtf8(kAdvancedCaption), this);
+    m_modeButton = new QPushButton(AdvancedCaption(), this);
     m_modeButton->setObjectName(QString::number(kModeButtonId));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(taskoptions::Text(taskoptions::kTextOk));
@@ -116,7 +121,7 @@ void CMyPropertySheet::ShowMode(bool advanced) {
     } else {
         for (int i = kConvertGeneral; i <= kOtherGeneral; ++i) m_pages[i]->Attach(this, &m_task);
         GetPageOf<CTabOtherGeneralPage>(kOtherGeneral)->SetTaskFile(m_strTaskFile);
-        AddCategory(QString::fromUtf8(kGeneralCategory), {kConvertGeneral, kPrecisionGeneral, kOtherGeneral});
+        AddCategory(GeneralCategory(), {kConvertGeneral, kPrecisionGeneral, kOtherGeneral});
     }
     m_syncingTree = false;
     m_active = -1;
@@ -128,7 +133,7 @@ bool CMyPropertySheet::ToggleMode() {
     const bool advanced = !m_advanced;
     for (int i = 0; i < kPageCount; ++i)
         if (InMode(i)) m_pages[i]->Deactivate();
-    m_modeButton->setText(QString::fromUtf8(advanced ? kGeneralCategory : kAdvancedCaption));
+    m_modeButton->setText(advanced ? GeneralCategory() : AdvancedCaption());
     ShowMode(advanced);
     return true;
 }

@@ -124,7 +124,7 @@ void CConvertSwitchPage::StoreControls() {
 }
 
 CTabConvertPage::CTabConvertPage()
-    : CConvertSwitchPage(1008, QStringLiteral("转换设置"), AdvancedSwitches()) {}
+    : CConvertSwitchPage(1008, taskoptions::Text("转换设置", "Conversion Settings"), AdvancedSwitches()) {}
 
 void CTabConvertPage::BuildControls() {
     using taskoptions::Text;
@@ -159,20 +159,25 @@ void CTabConvertPage::BuildControls() {
 }
 
 CTabConvertGeneralPage::CTabConvertGeneralPage()
-    : CConvertSwitchPage(1147, QStringLiteral("转换"), GeneralSwitches()) {}
+    : CConvertSwitchPage(1147, taskoptions::Text("转换", "Conversion"), GeneralSwitches()) {}
 
 void CTabConvertGeneralPage::BuildControls() {
-    auto* group = taskoptions::Named(new QGroupBox(QStringLiteral("转换内容"), this), 1292);
+    auto* group = taskoptions::Named(new QGroupBox(taskoptions::Text("转换内容", "Content"), this), 1292);
     auto* grid = new QGridLayout(group);
     struct Entry {
         int id;
-        const char* text;
+        QString text;
     };
-    const Entry boxes[] = {{1211, "PMI信息"},  {1220, "空间点"}, {1293, "缩略图"},    {1294, "模型属性"},
-                           {1295, "视图信息"}, {1296, "空间线"}, {1297, "隐藏的对象"}};
+    const Entry boxes[] = {{1211, taskoptions::Text("PMI信息", "PMI")},
+                           {1220, taskoptions::Text("空间点", "Spatial points")},
+                           {1293, taskoptions::Text("缩略图", "Thumbnail")},
+                           {1294, taskoptions::Text("模型属性", "Model properties")},
+                           {1295, taskoptions::Text("视图信息", "Views")},
+                           {1296, taskoptions::Text("空间线", "Spatial lines")},
+                           {1297, taskoptions::Text("隐藏的对象", "Hidden objects")}};
     int row = 0;
     for (const Entry& b : boxes) {
-        AddBox(b.id, QString::fromUtf8(b.text));
+        AddBox(b.id, b.text);
         grid->addWidget(Box(b.id), row / 2, row % 2);
         ++row;
     }

@@ -57,7 +57,7 @@ void LogModeChoice::Show(int logType) {
 
 // ---- Log page
 
-CTabLogPage::CTabLogPage() : CTaskPropertyPage(1009, QStringLiteral("日志")) {}
+CTabLogPage::CTabLogPage() : CTaskPropertyPage(1009, taskoptions::Text("日志", "Log")) {}
 
 void CTabLogPage::BuildControls() {
     setWindowTitle(Text(2043));
@@ -97,7 +97,7 @@ void CTabLogPage::StoreControls() {
 
 // ---- File page
 
-CTabFilePage::CTabFilePage() : CTaskPropertyPage(1285, QStringLiteral("KAF文件")) {}
+CTabFilePage::CTabFilePage() : CTaskPropertyPage(1285, taskoptions::Text("KAF文件", "KAF File")) {}
 
 void CTabFilePage::BuildControls() {
     setWindowTitle(Text(2093));
@@ -138,7 +138,8 @@ void CDefaultFilePage::ReadTask() {
     m_update->setEnabled(!m_taskFile.empty());
 }
 
-CTabConfigFilePage::CTabConfigFilePage() : CDefaultFilePage(1014, QStringLiteral("配置文件")) {}
+CTabConfigFilePage::CTabConfigFilePage()
+    : CDefaultFilePage(1014, taskoptions::Text("配置文件", "Configuration File")) {}
 
 void CTabConfigFilePage::BuildControls() {
     setWindowTitle(Text(2033));
@@ -162,15 +163,19 @@ void CTabConfigFilePage::OnBrowse() {
     if (!files.isEmpty()) m_path->setText(files.last());
 }
 
-CTabOtherGeneralPage::CTabOtherGeneralPage() : CDefaultFilePage(1149, QStringLiteral("其它")) {}
+CTabOtherGeneralPage::CTabOtherGeneralPage() : CDefaultFilePage(1149, taskoptions::Text("其它", "Other")) {}
 
 void CTabOtherGeneralPage::BuildControls() {
-    auto* group = Named(new QGroupBox(QStringLiteral("配置文件"), this), 1298);
+    auto* group = Named(new QGroupBox(taskoptions::Text("配置文件", "Configuration File"), this), 1298);
     auto* grid = new QGridLayout(group);
-    grid->addWidget(Label(QStringLiteral("默认配置文件："), 1299, group), 0, 0);
+    grid->addWidget(Label(taskoptions::Text("默认配置文件：", "Default configuration file:"), 1299, group), 0,
+                    0);
     auto* path = Named(new QLineEdit(group), 1300);
     grid->addWidget(path, 0, 1);
-    auto* update = Named(new QCheckBox(QStringLiteral("自动更新配置文件"), group), 1211);
+    auto* update = Named(
+        new QCheckBox(taskoptions::Text("自动更新配置文件", "Update the configuration file automatically"),
+                      group),
+        1211);
     grid->addWidget(update, 1, 0, 1, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);

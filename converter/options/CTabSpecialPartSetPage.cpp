@@ -29,9 +29,10 @@ const SpecialPartLayout kPageLayout = {
 const SpecialPartLayout kDialogLayout = {
     1108, 1126, 1127, 1129, 1128, 1124, 1119, 1081, 1125, {150, 105, 105, 104}, true};
 
-// A text of the string table, or for the dialog its fixed Chinese text.
-QString PartText(bool fixed, unsigned id) {
-    return fixed ? taskoptions::ChineseText(id) : taskoptions::Text(id);
+// A text of the string table; the dialog's fixed Chinese texts too, in English in the English
+// interface.
+QString PartText(bool, unsigned id) {
+    return taskoptions::Text(id);
 }
 
 // The file name after the last separator of a chosen path.
@@ -95,8 +96,9 @@ CSpecialPartEditor::CSpecialPartEditor(const SpecialPartLayout& layout, QWidget*
     grid->addLayout(buttons, 5, 0, 1, 5);
     grid->setColumnStretch(4, 1);
 
-    m_list->setHorizontalHeaderLabels({PartText(fixed, 2066), PartText(fixed, 2067), PartText(fixed, 2068),
-                                       fixed ? QStringLiteral("剔除零件") : taskoptions::Text(2069)});
+    m_list->setHorizontalHeaderLabels(
+        {PartText(fixed, 2066), PartText(fixed, 2067), PartText(fixed, 2068),
+         fixed ? taskoptions::Text("剔除零件", "Part elimination") : taskoptions::Text(2069)});
     for (int c = 0; c < 4; ++c) m_list->setColumnWidth(c, layout.columnWidths[c]);
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_list->verticalHeader()->hide();
@@ -224,7 +226,8 @@ void CSpecialPartEditor::ApplyToSelected() {
 
 // ---- The page
 
-CTabSpecialPartSetPage::CTabSpecialPartSetPage() : CTaskPropertyPage(1013, QStringLiteral("特殊件设置")) {}
+CTabSpecialPartSetPage::CTabSpecialPartSetPage()
+    : CTaskPropertyPage(1013, taskoptions::Text("特殊件设置", "Special Parts")) {}
 
 void CTabSpecialPartSetPage::BuildControls() {
     setWindowTitle(taskoptions::Text(2015));
@@ -255,12 +258,12 @@ void CTabSpecialPartSetPage::StoreControls() {
 CSpecialModelTolSet::CSpecialModelTolSet(const ConvertConfig& task, QWidget* parent)
     : QDialog(parent), m_task(task) {
     setObjectName(QStringLiteral("1006"));
-    setWindowTitle(QStringLiteral("特殊零件公差设置"));
+    setWindowTitle(taskoptions::Text("特殊零件公差设置", "Special Part Tolerances"));
     m_editor = new CSpecialPartEditor(kDialogLayout, this);
     m_editor->SetTask(&m_task);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("完成"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    buttons->addButton(taskoptions::Text("完成", "Done"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(taskoptions::Text("取消", "Cancel"), QDialogButtonBox::RejectRole);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_editor);
     layout->addWidget(buttons);

@@ -51,7 +51,7 @@ void FillCombo(QComboBox* combo, std::initializer_list<unsigned> texts) {
 
 // ---- Tolerance page
 
-CTabTolSetPage::CTabTolSetPage() : CTaskPropertyPage(1012, QStringLiteral("公差值设置")) {}
+CTabTolSetPage::CTabTolSetPage() : CTaskPropertyPage(1012, taskoptions::Text("公差值设置", "Tolerances")) {}
 
 void CTabTolSetPage::BuildControls() {
     setWindowTitle(Text(2051));
@@ -163,7 +163,7 @@ void CTabTolSetPage::StoreControls() {
 
 // ---- LOD page
 
-CTabLODPage::CTabLODPage() : CTaskPropertyPage(1011, QStringLiteral("LOD设置")) {}
+CTabLODPage::CTabLODPage() : CTaskPropertyPage(1011, taskoptions::Text("LOD设置", "LOD")) {}
 
 void CTabLODPage::BuildControls() {
     setWindowTitle(Text(2037));
@@ -237,7 +237,7 @@ void CTabLODPage::StoreControls() {
 
 // ---- Colour page
 
-CTabColorPage::CTabColorPage() : CTaskPropertyPage(1010, QStringLiteral("颜色匹配")) {}
+CTabColorPage::CTabColorPage() : CTaskPropertyPage(1010, taskoptions::Text("颜色匹配", "Colour Matching")) {}
 
 void CTabColorPage::BuildControls() {
     setWindowTitle(Text(2029));
@@ -265,27 +265,30 @@ void CTabColorPage::StoreControls() {
 
 // ---- Precision page
 
-CTabPrecisionGeneralPage::CTabPrecisionGeneralPage() : CTaskPropertyPage(1148, QStringLiteral("精度设置")) {}
+CTabPrecisionGeneralPage::CTabPrecisionGeneralPage()
+    : CTaskPropertyPage(1148, taskoptions::Text("精度设置", "Precision")) {}
 
 void CTabPrecisionGeneralPage::BuildControls() {
     auto* grid = new QGridLayout(this);
-    grid->addWidget(Label(QStringLiteral("精度调整"), 1301, this), 0, 0, 1, 4);
-    m_relative = Named(new QRadioButton(QStringLiteral("相对设置"), this), 1302);
+    grid->addWidget(Label(taskoptions::Text("精度调整", "Precision"), 1301, this), 0, 0, 1, 4);
+    m_relative = Named(new QRadioButton(taskoptions::Text("相对设置", "Relative"), this), 1302);
     m_slider = Named(new QSlider(Qt::Horizontal, this), 1310);
     m_hiddenList = Named(new QComboBox(this), 1315);
     m_hiddenList->hide();
-    const char* scale[3] = {"低质量", "中", "高质量"};
+    const QString scale[3] = {taskoptions::Text("低质量", "Low quality"), taskoptions::Text("中", "Medium"),
+                              taskoptions::Text("高质量", "High quality")};
     auto* scaleRow = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
-        m_scale[i] = Label(QString::fromUtf8(scale[i]), 1311 + i, this);
+        m_scale[i] = Label(scale[i], 1311 + i, this);
         if (i > 0) scaleRow->addStretch(1);
         scaleRow->addWidget(m_scale[i]);
     }
-    m_absolute = Named(new QRadioButton(QStringLiteral("绝对设置（高级选项）"), this), 1303);
-    m_useLinear = Named(new QCheckBox(QStringLiteral("折线公差"), this), 1211);
+    m_absolute =
+        Named(new QRadioButton(taskoptions::Text("绝对设置（高级选项）", "Absolute (advanced)"), this), 1303);
+    m_useLinear = Named(new QCheckBox(taskoptions::Text("折线公差", "Linear tolerance"), this), 1211);
     m_linearEdit = Edit(1305, this);
     m_linearUnit = Label(QStringLiteral("mm"), 1306, this);
-    m_useAngular = Named(new QCheckBox(QStringLiteral("角度公差"), this), 1220);
+    m_useAngular = Named(new QCheckBox(taskoptions::Text("角度公差", "Angular tolerance"), this), 1220);
     m_angularEdit = Edit(1308, this);
     m_angularUnit = Label(QStringLiteral("°"), 1309, this);
 
@@ -365,7 +368,8 @@ void CTabPrecisionGeneralPage::ReadTask() {
     {
         const QSignalBlocker quiet(m_hiddenList);
         m_hiddenList->clear();
-        m_hiddenList->addItems({QStringLiteral("弦高误差"), QStringLiteral("角度误差")});
+        m_hiddenList->addItems(
+            {taskoptions::Text("弦高误差", "Chord error"), taskoptions::Text("角度误差", "Angle error")});
         m_hiddenList->setCurrentIndex(0);
     }
     m_slider->setRange(0, 100);

@@ -154,6 +154,11 @@ QString Text(unsigned id) {
     return Lookup(id, kolta::config::GetTextLanguage() == kolta::config::TextLanguage::Chinese);
 }
 
+QString Text(const char* chinese, const char* english) {
+    return QString::fromUtf8(
+        kolta::config::GetTextLanguage() == kolta::config::TextLanguage::Chinese ? chinese : english);
+}
+
 QString ChineseText(unsigned id) {
     return Lookup(id, true);
 }

@@ -19,6 +19,8 @@ enum : unsigned {
 };
 
 TASKOPTIONSDLG_API QString Text(unsigned id);
+// A text of the dialogs' own (UTF-8) in the same language: the Chinese or the English one.
+TASKOPTIONSDLG_API QString Text(const char* chinese, const char* english);
 // The Chinese text whatever the language (the fixed texts of the dialogs).
 TASKOPTIONSDLG_API QString ChineseText(unsigned id);
 

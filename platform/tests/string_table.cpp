@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <string>
 
 #include "CStringTable.h"
+#include "KoltaTestText.h"
 #include "QtTestApp.h"
 
 namespace {
@@ -41,8 +44,11 @@ TEST_F(StringTableTest, LoadsTheTextOfTheChosenLanguage) {
         {62225, L"背景色", L"Background Color "},                // trailing blank kept
         {32956, L"显示/隐藏PMI\nPMI", L"Unhide/Hide PMI\nPMI"},  // prompt, line break, tool-tip
         {5203, L"在线转换：", L"Online Conversion:"},
-        {62995, L"全屏", L"全屏"},  // no English text: the Chinese one
+        {62995, L"全屏", L"Full Screen"},
+        {63134, L"隐藏", L"Hide"},
+        {65030, L"仅中文", L"仅中文"},  // no English text: the Chinese one
     };
+    ASSERT_TRUE(CStringTable::AddSection(UiLanguage::Chinese, "65030 \"仅中文\"\n"));
     for (const Case& c : cases) {
         CStringTable::SetLanguage(UiLanguage::Chinese);
         EXPECT_EQ(CStringTable::LoadString(c.id), c.chinese) << c.id;
@@ -50,8 +56,46 @@ TEST_F(StringTableTest, LoadsTheTextOfTheChosenLanguage) {
         EXPECT_EQ(CStringTable::LoadString(c.id), c.english) << c.id;
     }
     std::wstring text = L"left over";
-    EXPECT_FALSE(CStringTable::Find(UiLanguage::English, 62995, text));
+    EXPECT_FALSE(CStringTable::Find(UiLanguage::English, 65030, text));
     EXPECT_TRUE(text.empty());
+}
+
+// The English interface is English throughout: every id of the built-in Chinese sections has an
+// English text, and no built-in English section holds a CJK character.
+TEST_F(StringTableTest, EveryBuiltInTextHasAnEnglishTextWithoutCjk) {
+    const QDir chinese(QStringLiteral(":/kolta/strings/zh")), english(QStringLiteral(":/kolta/strings/en"));
+    ASSERT_FALSE(chinese.entryList(QDir::Files).isEmpty());
+    ASSERT_EQ(chinese.entryList(QDir::Files), english.entryList(QDir::Files));
+    for (const QString& name : chinese.entryList(QDir::Files)) {
+        QFile file(chinese.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QByteArray id = line.trimmed().split(' ').value(0);
+            if (id.isEmpty() || id.startsWith('#')) continue;
+            std::wstring text;
+            EXPECT_TRUE(CStringTable::Find(UiLanguage::English, id.toUInt(), text))
+                << name.toStdString() << ": " << line.toStdString();
+        }
+    }
+    for (const QString& name : english.entryList(QDir::Files)) {
+        QFile file(english.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        int lineNo = 0;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            ++lineNo;
+            EXPECT_EQ(koltatest::FindCjk(QString::fromUtf8(line).toStdWString()), std::wstring::npos)
+                << name.toStdString() << ":" << lineNo << ": " << line.toStdString();
+        }
+    }
+}
+
+TEST_F(StringTableTest, CodeTextsFollowTheLanguage) {
+    CStringTable::SetLanguage(UiLanguage::Chinese);
+    EXPECT_EQ(kolta::platform::Text("关闭", "Close"), QStringLiteral("关闭"));
+    EXPECT_EQ(std::wstring(kolta::platform::Text(L"关闭", L"Close")), L"关闭");
+    CStringTable::SetLanguage(UiLanguage::English);
+    EXPECT_EQ(kolta::platform::Text("关闭", "Close"), QStringLiteral("Close"));
+    EXPECT_EQ(std::wstring(kolta::platform::Text(L"关闭", L"Close")), L"Close");
 }
 
 TEST_F(StringTableTest, AMissingIdGivesAnEmptyText) {

@@ -3,7 +3,10 @@
 #include <QString>
 #include <cmath>
 
+#include "CStringTable.h"
 #include "IsNumberString.h"
+
+using kolta::platform::Text;
 
 namespace assemblyops {
 
@@ -25,7 +28,7 @@ void ReadOffsets(OffsetTexts& texts, SbVec3f& position, SbVec3f& angle, std::vec
     angle.setValue(0, 0, 0);
     for (const std::wstring& text : texts.position)
         if (!IsNumberString(text)) {
-            messages.emplace_back(L"平移量必须是实数！");
+            messages.emplace_back(Text(L"平移量必须是实数！", L"The position offsets must be numbers!"));
             return;
         }
     bool clamped = false;
@@ -39,12 +42,12 @@ void ReadOffsets(OffsetTexts& texts, SbVec3f& position, SbVec3f& angle, std::vec
         position[i] = static_cast<float>(value);
     }
     if (clamped)
-        messages.push_back(QString::asprintf("偏移量的范围必须为-%d到%d之间的数", int(kMaxPositionOffset),
-                                             int(kMaxPositionOffset))
+        messages.push_back(Text("偏移量的范围必须为-%1到%1之间的数", "Offsets must lie between -%1 and %1.")
+                               .arg(int(kMaxPositionOffset))
                                .toStdWString());
     for (const std::wstring& text : texts.angle)
         if (!IsNumberString(text)) {
-            messages.emplace_back(L"旋转量必须是实数！");
+            messages.emplace_back(Text(L"旋转量必须是实数！", L"The angle offsets must be numbers!"));
             return;
         }
     for (int i = 0; i < 3; ++i) {

@@ -16,6 +16,7 @@
 #include "CAnimationAPI.h"
 #include "CAssyDragDialog.h"
 #include "CGraphOperation.h"
+#include "CStringTable.h"
 #include "CTransformEdit.h"
 #include "Mox_Instance.h"
 #include "Mox_Platform.h"
@@ -28,6 +29,8 @@
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::CAnimEngineManager;
@@ -170,7 +173,10 @@ int CAssyDragCmd::Run() {
         d->filterSaved = true;
         state->setSelectionFilterType(kWholeParts);
     }
-    if (assemblyops::EndIfSinglePart(*this, d->doc, L"单个模型不允许拖拽")) return 0;
+    if (assemblyops::EndIfSinglePart(
+            *this, d->doc,
+            Text(L"单个模型不允许拖拽", L"A single part opened on its own cannot be dragged.")))
+        return 0;
     if (!d->editor) {
         d->manager = d->doc->getMoxDocManager();
         d->editor = new CTransformEdit(GetIVOViewer(), d->manager);
@@ -273,7 +279,7 @@ KAF_FULL_PATH_ACCESS void CAssyDragCmd::SelectionPathCB(const SoPath* constPath)
         return;
     }
     if (d->IsTop(path->getTail())) {
-        d->Post(L"不能拖拽顶级模型！");
+        d->Post(Text(L"不能拖拽顶级模型！", L"The top assembly cannot be dragged!"));
         d->doc->deselect(path);
         return;
     }
@@ -355,7 +361,7 @@ KAF_FULL_PATH_ACCESS long CAssyDragCmd::SelectioningCB(const SoPickedPoint* pick
     if (d->dialog->m_state == CAssyDragDialog::WaitingForReference) {
         SbVec3f direction = m_axisDirection, point = m_axisPoint;
         if (!editor->GetAxisFromPick(pick, direction, point)) {
-            d->Post(L"没有找到要素属性数据");
+            d->Post(Text(L"没有找到要素属性数据", L"The picked element has no geometry data."));
             d->doc->deselect(pickPath);
             return 1;
         }
@@ -368,10 +374,10 @@ KAF_FULL_PATH_ACCESS long CAssyDragCmd::SelectioningCB(const SoPickedPoint* pick
         SoNode* picked = kafFullTail(pickPath);
         QString label;
         if (picked && picked->isOfType(SoBrepFaceSet::getClassTypeId()))
-            label = QStringLiteral(":面");
+            label = Text(":面", ":Face");
         else if (picked && (picked->isOfType(SoIndexedLineSet::getClassTypeId()) ||
                             picked->isOfType(SoLineSet::getClassTypeId())))
-            label = QStringLiteral(":线");
+            label = Text(":线", ":Edge");
         const SoFullPath* full = kafAsFull(pickPath);
         for (int i = full->getLength() - 1; i >= 1; --i)
             if (IsInstanceKit(full->getNode(i))) {

@@ -15,6 +15,7 @@
 #include "AssemblyOpsCmd.h"
 #include "CAssyDragCmd.h"
 #include "CGraphOperation.h"
+#include "CStringTable.h"
 #include "CTransformEdit.h"
 #include "IsNumberString.h"
 #include "SoCenterballDragger2.h"
@@ -22,6 +23,8 @@
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
+
+using kolta::platform::Text;
 
 namespace {
 
@@ -47,42 +50,40 @@ QString Number(double value) {
 CAssyDragDialog::CAssyDragDialog(View3DInventorViewer* viewer, CTransformEdit* editor, CAssyDragCmd* command,
                                  QWidget* parent)
     : QDialog(parent), m_viewer(viewer), m_editor(editor), m_command(command) {
-    setWindowTitle(QStringLiteral("自由拖拽"));
+    setWindowTitle(Text("自由拖拽", "Free Drag"));
     setModal(false);
     auto* grid = new QGridLayout(this);
     int row = 0;
-    auto label = [&](const char* text) {
-        grid->addWidget(new QLabel(QString::fromUtf8(text), this), row, 0);
-    };
-    label("拖拽对象：");
+    auto label = [&](const QString& text) { grid->addWidget(new QLabel(text, this), row, 0); };
+    label(Text("拖拽对象：", "Objects:"));
     m_names = new QLineEdit(this);
     m_names->setReadOnly(true);
     grid->addWidget(m_names, row++, 1, 1, 2);
-    label("操作类型：");
-    m_translate = new QRadioButton(QStringLiteral("平移"), this);
-    m_rotate = new QRadioButton(QStringLiteral("旋转"), this);
+    label(Text("操作类型：", "Operation:"));
+    m_translate = new QRadioButton(Text("平移", "Translate"), this);
+    m_rotate = new QRadioButton(Text("旋转", "Rotate"), this);
     grid->addWidget(m_translate, row, 1);
     grid->addWidget(m_rotate, row++, 2);
-    label("拖拽方向：");
+    label(Text("拖拽方向：", "Direction:"));
     m_directionList = new QComboBox(this);
-    m_directionList->addItems(
-        {QStringLiteral("X 轴"), QStringLiteral("Y 轴"), QStringLiteral("Z 轴"), QStringLiteral("参照要素")});
+    m_directionList->addItems({Text("X 轴", "X axis"), Text("Y 轴", "Y axis"), Text("Z 轴", "Z axis"),
+                               Text("参照要素", "Reference element")});
     grid->addWidget(m_directionList, row, 1);
-    m_orientationOnly = new QCheckBox(QStringLiteral("仅调整方位"), this);
+    m_orientationOnly = new QCheckBox(Text("仅调整方位", "Orientation only"), this);
     grid->addWidget(m_orientationOnly, row++, 2);
-    label("参照对象：");
+    label(Text("参照对象：", "Reference:"));
     m_reference = new QComboBox(this);
     grid->addWidget(m_reference, row++, 1, 1, 2);
-    label("矢量方向：");
+    label(Text("矢量方向：", "Vector:"));
     m_directionText = new QLabel(QStringLiteral("1.00,0.00,0.00"), this);
     grid->addWidget(m_directionText, row++, 1, 1, 2);
-    label("偏移距离：");
+    label(Text("偏移距离：", "Distance:"));
     m_distance = new QLineEdit(this);
     grid->addWidget(m_distance, row++, 1, 1, 2);
-    label("旋转角度：");
+    label(Text("旋转角度：", "Angle:"));
     m_angle = new QLineEdit(this);
     grid->addWidget(m_angle, row++, 1, 1, 2);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    auto* close = new QPushButton(Text("关闭", "Close"), this);
     close->setAutoDefault(false);
     grid->addWidget(close, row, 2);
 
@@ -139,7 +140,7 @@ void CAssyDragDialog::showEvent(QShowEvent* event) {
         m_state = Ready;
         m_referenceMode = false;
     } else {
-        assemblyops::ShowMessage(L"请先打开模型");
+        assemblyops::ShowMessage(Text(L"请先打开模型", L"Open a model first."));
         showMinimized();
     }
     QDialog::showEvent(event);
@@ -169,9 +170,9 @@ void CAssyDragDialog::FillReferenceList() {
     const QSignalBlocker block(m_reference);
     m_reference->clear();
     if (m_referenceMode)
-        m_reference->addItem(QStringLiteral("请选择参照要素"));
+        m_reference->addItem(Text("请选择参照要素", "Pick a reference element"));
     else
-        m_reference->addItems({QStringLiteral("全局"), QStringLiteral("零件")});
+        m_reference->addItems({Text("全局", "Global"), Text("零件", "Part")});
     m_reference->setCurrentIndex(0);
 }
 
@@ -207,7 +208,7 @@ void CAssyDragDialog::ApplyDirectionChoice() {
         m_editor->RemoveCenterball();
         SetFilterType(376);
     } else {
-        assemblyops::ShowMessage(L"请先选择录制对象");
+        assemblyops::ShowMessage(Text(L"请先选择录制对象", L"Select the parts to record first."));
         m_state = Ready;
         m_referenceMode = false;
         FillReferenceList();
@@ -354,12 +355,12 @@ bool CAssyDragDialog::eventFilter(QObject* watched, QEvent* event) {
 void CAssyDragDialog::OnDistanceEnter() {
     const QString text = m_distance->text();
     if (!IsNumberString(text.toStdWString())) {
-        assemblyops::ShowMessage(L"平移量必须是实数！");
+        assemblyops::ShowMessage(Text(L"平移量必须是实数！", L"The distance must be a number!"));
         return;
     }
     const double value = text.toDouble();
     if (std::fabs(value) > 1.0e9) {
-        assemblyops::ShowMessage(L"平移量必须小于1.0e9");
+        assemblyops::ShowMessage(Text(L"平移量必须小于1.0e9", L"The distance must be less than 1.0e9."));
         return;
     }
     if (m_editor) m_editor->ApplyTranslationValue(m_direction * float(value));
@@ -370,12 +371,13 @@ void CAssyDragDialog::OnDistanceEnter() {
 void CAssyDragDialog::OnAngleEnter() {
     const QString text = m_angle->text();
     if (!IsNumberString(text.toStdWString())) {
-        assemblyops::ShowMessage(L"旋转量必须是实数！");
+        assemblyops::ShowMessage(Text(L"旋转量必须是实数！", L"The angle must be a number!"));
         return;
     }
     const float value = float(text.toDouble());
     if (std::fabs(value) > 10800.0f) {
-        assemblyops::ShowMessage(L"旋转角度不能大于10800度");
+        assemblyops::ShowMessage(
+            Text(L"旋转角度不能大于10800度", L"The angle cannot be greater than 10800 degrees."));
         return;
     }
     const bool axisChanged = (m_direction - m_lastAxis).length() > 0.001f;

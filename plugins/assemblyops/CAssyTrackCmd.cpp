@@ -12,6 +12,7 @@
 #include "CAnimationAPI.h"
 #include "CAssyTrackDialog.h"
 #include "CGraphOperation.h"
+#include "CStringTable.h"
 #include "CTransformEdit.h"
 #include "HBhvBehaviorManager.h"
 #include "Mox_CurveEntity.h"
@@ -28,6 +29,8 @@
 #include "geometry/SoKAF_CurveKit.h"
 #include "geometry/SoKAF_EdgeSetKit.h"
 #include "geometry/SoKAF_Marker.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::CAnimEngineManager;
@@ -165,7 +168,9 @@ int CAssyTrackCmd::Run() {
         d->filterSaved = true;
         state->setSelectionFilterType(kWholeParts);
     }
-    if (assemblyops::EndIfSinglePart(*this, d->doc, L"单个模型不允许移动")) return 0;
+    if (assemblyops::EndIfSinglePart(
+            *this, d->doc, Text(L"单个模型不允许移动", L"A single part opened on its own cannot be moved.")))
+        return 0;
     if (!d->editor) {
         SoKAF_MainDoc* active = CGraphOperation::m_pActiveMainDocKit;
         d->manager = active ? active->getMoxDocManager() : nullptr;
@@ -234,7 +239,7 @@ KAF_FULL_PATH_ACCESS void CAssyTrackCmd::TakeInstancePath(const SoPath* constPat
         ~Unref() { p->unref(); }
     } keep{path};
     if (d->IsTop(path->getTail())) {
-        PostText(L"不能录制顶级模型的动画！");
+        PostText(Text(L"不能录制顶级模型的动画！", L"The top assembly cannot be animated!"));
         d->doc->deselect(path);
         return;
     }
@@ -310,12 +315,13 @@ KAF_FULL_PATH_ACCESS bool CAssyTrackCmd::BuildTrack() {
         if (points.empty()) continue;
         std::vector<SbVec3f> values;
         if (!assemblyops::FitKnotValues(points, values)) {
-            PostText(L"轨迹线拟合失败，已跳过该曲线");
+            PostText(
+                Text(L"轨迹线拟合失败，已跳过该曲线", L"The curve could not be fitted and was skipped."));
             continue;
         }
         if (assemblyops::JoinTrackCurve(d->track, d->segmentEnds, values) ==
             assemblyops::TrackJoin::NotTouching) {
-            PostText(L"必须选择连续的参照线");
+            PostText(Text(L"必须选择连续的参照线", L"Pick curves that join the track."));
             if (d->doc) d->doc->deselect(path);
             break;
         }

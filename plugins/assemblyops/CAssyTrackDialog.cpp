@@ -13,12 +13,15 @@
 #include "CAnimationAPI.h"
 #include "CAssyTrackCmd.h"
 #include "CGraphOperation.h"
+#include "CStringTable.h"
 #include "CTransformEdit.h"
 #include "HBhvBehaviorManager.h"
 #include "core/KafPathAccess.h"
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::HBhvBehaviorManager;
@@ -37,7 +40,7 @@ void SetFilter(int type) {
 
 CAssyTrackDialog::CAssyTrackDialog(CTransformEdit* editor, CAssyTrackCmd* command, QWidget* parent)
     : QDialog(parent), m_editor(editor), m_command(command) {
-    setWindowTitle(QStringLiteral("沿轨迹移动"));
+    setWindowTitle(Text("沿轨迹移动", "Move Along Track"));
     setModal(false);
     m_recorder = CAnimationAPI::GetInstance(nullptr, nullptr);
     m_preview = new HBhvBehaviorManager(10);
@@ -46,20 +49,20 @@ CAssyTrackDialog::CAssyTrackDialog(CTransformEdit* editor, CAssyTrackCmd* comman
         m_preview->SetAnimationPlayFun(current->GetAnimationPlayFun());
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("录制对象："), this), 0, 0);
-    m_names = new QLineEdit(QStringLiteral("选择模型"), this);
+    grid->addWidget(new QLabel(Text("录制对象：", "Objects:"), this), 0, 0);
+    m_names = new QLineEdit(Text("选择模型", "Select the parts"), this);
     m_names->setReadOnly(true);
     grid->addWidget(m_names, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("轨迹线："), this), 1, 0);
-    m_track = new QLineEdit(QStringLiteral("选择轨迹线"), this);
+    grid->addWidget(new QLabel(Text("轨迹线：", "Track:"), this), 1, 0);
+    m_track = new QLineEdit(Text("选择轨迹线", "Pick the track curves"), this);
     m_track->setReadOnly(true);
     grid->addWidget(m_track, 1, 1, 1, 2);
-    m_reverse = new QCheckBox(QStringLiteral("反向"), this);
+    m_reverse = new QCheckBox(Text("反向", "Reverse"), this);
     grid->addWidget(m_reverse, 2, 0);
     auto* buttons = new QHBoxLayout;
-    m_previewButton = new QPushButton(QStringLiteral("预览"), this);
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_previewButton = new QPushButton(Text("预览", "Preview"), this);
+    m_ok = new QPushButton(Text("确定", "OK"), this);
+    auto* cancel = new QPushButton(Text("取消", "Cancel"), this);
     for (QPushButton* button : {m_previewButton, m_ok, cancel}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
@@ -123,7 +126,7 @@ void CAssyTrackDialog::ShowNames() {
         m_names->setText(names.join(QStringLiteral(",")));
         m_instancesChosen = true;
     } else {
-        m_names->setText(QStringLiteral("选择模型"));
+        m_names->setText(Text("选择模型", "Select the parts"));
         SetState(ChoosingInstances);
     }
     if (m_editor->m_count > 0 && !(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
@@ -132,7 +135,7 @@ void CAssyTrackDialog::ShowNames() {
 
 void CAssyTrackDialog::SetTrackChosen(bool chosen) {
     m_trackChosen = chosen;
-    if (chosen) m_track->setText(QStringLiteral("轨迹线"));
+    if (chosen) m_track->setText(Text("轨迹线", "Track"));
     if (m_instancesChosen)
         UpdateButtons();
     else
@@ -181,7 +184,7 @@ bool CAssyTrackDialog::eventFilter(QObject* watched, QEvent* event) {
 void CAssyTrackDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!CGraphOperation::m_pActiveMainDocKit) {
-        assemblyops::ShowMessage(L"请先打开模型");
+        assemblyops::ShowMessage(Text(L"请先打开模型", L"Open a model first."));
         showMinimized();
     }
 }

@@ -9,10 +9,13 @@
 
 #include "AssemblyOpsCmd.h"
 #include "CGraphOperation.h"
+#include "CStringTable.h"
 #include "Mox_Camera.h"
 #include "Mox_View.h"
 #include "View3DInventorViewer.h"
 #include "doc/SoKAF_ModelDisplay.h"
+
+using kolta::platform::Text;
 
 namespace {
 
@@ -29,17 +32,17 @@ QString FactorText(float scale) {
 CChangeViewScaleDialog::CChangeViewScaleDialog(QWidget* parent, CBaseCmdObj* command,
                                                View3DInventorViewer* viewer)
     : QDialog(parent), m_command(command), m_viewer(viewer) {
-    setWindowTitle(QStringLiteral("缩放比例"));
+    setWindowTitle(Text("缩放比例", "View Scale"));
     m_edit = new QLineEdit(QStringLiteral("1.0"), this);
     m_edit->setObjectName(QStringLiteral("1096"));
     // The control's range runs from 2 up to 1000, so its up arrow adds one.
     QWidget* arrows = assemblyops::UpDownArrows(this, "1095", [this](int delta) { OnDeltaPos(-delta); });
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* ok = new QPushButton(Text("确定", "OK"), this);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("缩放比例"), this));
+    row->addWidget(new QLabel(Text("缩放比例", "Scale:"), this));
     row->addWidget(m_edit);
     row->addWidget(arrows);
     auto* layout = new QVBoxLayout(this);
@@ -64,7 +67,7 @@ void CChangeViewScaleDialog::OnDeltaPos(int delta) {
     m_scale = float(position) / 10.0f;
     m_edit->setText(FactorText(m_scale));
     if (m_scale <= 0.0f) {
-        assemblyops::ShowMessage(L"缩放比例必须大于0");
+        assemblyops::ShowMessage(Text(L"缩放比例必须大于0", L"The scale must be greater than 0."));
         return;
     }
     Zoom();
@@ -81,8 +84,11 @@ void CChangeViewScaleDialog::accept() {
     const float scale = m_edit->text().trimmed().toFloat();
     m_scale = scale;
     if (!(scale > 0.0f) || scale > kMostTyped) {
-        assemblyops::ShowMessage(
-            QString::asprintf("缩放比例必须在%d-%d之间", 0, int(kMostTyped)).toStdWString().c_str());
+        assemblyops::ShowMessage(Text("缩放比例必须在%1-%2之间", "The scale must lie between %1 and %2.")
+                                     .arg(0)
+                                     .arg(int(kMostTyped))
+                                     .toStdWString()
+                                     .c_str());
         return;
     }
     if (m_view) {

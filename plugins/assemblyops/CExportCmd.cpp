@@ -12,11 +12,14 @@
 #include "CAnimationAPI.h"
 #include "CExportDialog.h"
 #include "COffscreenPicture.h"
+#include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "HIOManager.h"
 #include "Mox_DocumentManager.h"
 #include "View3DInventorViewer.h"
 #include "doc/SoKAF_MainDoc.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::HBhvBehaviorManager;
@@ -88,9 +91,13 @@ void CExportCmdP::OutputFinished(void* window, int code) {
         return;
     }
     if (code == -1)
-        assemblyops::ShowMessage(L"视频导出失败，无法写入视频，视频文件可能已被打开或只读！");
+        assemblyops::ShowMessage(Text(L"视频导出失败，无法写入视频，视频文件可能已被打开或只读！",
+                                      L"The video could not be exported: it cannot be written. The file may "
+                                      L"be open elsewhere or read-only!"));
     else if (code == -2)
-        assemblyops::ShowMessage(L"视频导出不可用：没有所选压缩程序的编码器。");
+        assemblyops::ShowMessage(
+            Text(L"视频导出不可用：没有所选压缩程序的编码器。",
+                 L"Video export is not available: there is no encoder for the chosen compressor."));
     else
         return;
     if (dialog) dialog->SetExporting(false);

@@ -23,10 +23,13 @@
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
 #include "CMessageTarget.h"
+#include "CStringTable.h"
 #include "HAviWriter.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaPrompt.h"
 #include "View3DInventorViewer.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::HAviWriter;
@@ -37,8 +40,14 @@ using NS_AnimEngine::HOutputRange;
 
 namespace {
 
-const QString kCinepakEntry = QStringLiteral("默认压缩");
-const QString kUncompressedEntry = QStringLiteral("全帧（未压缩）");
+// The compressor list's entries, in the interface language.
+QString CinepakEntry() {
+    return Text("默认压缩", "Default compression");
+}
+
+QString UncompressedEntry() {
+    return Text("全帧（未压缩）", "Full frames (uncompressed)");
+}
 constexpr int kProgressSteps = 1000;
 
 // The behaviour manager the dialog's handlers work on.
@@ -88,9 +97,9 @@ HBhvBehaviorManager* CExportDialog::CurrentManager() {
 }
 
 void CExportDialog::Build() {
-    setWindowTitle(QStringLiteral("导出"));
+    setWindowTitle(Text("导出", "Export Video"));
     m_path = Edit(this, "3031");
-    m_browse = new QPushButton(QStringLiteral("浏览"), this);
+    m_browse = new QPushButton(Text("浏览", "Browse..."), this);
     m_browse->setObjectName(QStringLiteral("3032"));
     connect(m_browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
     m_compressor = new QComboBox(this);
@@ -101,12 +110,12 @@ void CExportDialog::Build() {
     connect(m_quality, &QSlider::sliderReleased, this, [this] { OnQualityReleased(); });
     m_qualityLabel = new QLabel(this);
     m_qualityLabel->setObjectName(QStringLiteral("3042"));
-    auto* file = new QGroupBox(QStringLiteral("文件"), this);
+    auto* file = new QGroupBox(Text("文件", "File"), this);
     auto* fileGrid = new QGridLayout(file);
-    fileGrid->addWidget(new QLabel(QStringLiteral("保存至文件："), file), 0, 0);
+    fileGrid->addWidget(new QLabel(Text("保存至文件：", "Save to file:"), file), 0, 0);
     fileGrid->addWidget(m_path, 0, 1);
     fileGrid->addWidget(m_browse, 0, 2);
-    fileGrid->addWidget(new QLabel(QStringLiteral("压缩程序："), file), 1, 0);
+    fileGrid->addWidget(new QLabel(Text("压缩程序：", "Compressor:"), file), 1, 0);
     fileGrid->addWidget(m_compressor, 1, 1);
     fileGrid->addWidget(m_quality, 2, 1);
     fileGrid->addWidget(m_qualityLabel, 2, 2);
@@ -127,38 +136,39 @@ void CExportDialog::Build() {
     m_spins[0] = spin(kFirstSpin);
     m_spins[1] = spin(kLastSpin);
     m_spins[2] = spin(kRateSpin);
-    auto* settings = new QGroupBox(QStringLiteral("设置"), this);
+    auto* settings = new QGroupBox(Text("设置", "Settings"), this);
     auto* settingsGrid = new QGridLayout(settings);
-    const std::pair<const char*, QLineEdit*> rows[] = {
-        {"起始帧：", m_first}, {"结束帧：", m_last}, {"视频帧率：", m_rate}};
+    const std::pair<QString, QLineEdit*> rows[] = {{Text("起始帧：", "First frame:"), m_first},
+                                                   {Text("结束帧：", "Last frame:"), m_last},
+                                                   {Text("视频帧率：", "Frame rate:"), m_rate}};
     for (int i = 0; i < 3; ++i) {
-        settingsGrid->addWidget(new QLabel(QString::fromUtf8(rows[i].first), settings), i, 0);
+        settingsGrid->addWidget(new QLabel(rows[i].first, settings), i, 0);
         settingsGrid->addWidget(rows[i].second, i, 1);
         settingsGrid->addWidget(m_spins[i], i, 2);
     }
 
     m_width = Edit(this, "3035");
     m_height = Edit(this, "3036");
-    auto* size = new QGroupBox(QStringLiteral("窗口大小"), this);
+    auto* size = new QGroupBox(Text("窗口大小", "Frame size"), this);
     size->setObjectName(QStringLiteral("3046"));
     auto* sizeGrid = new QGridLayout(size);
-    sizeGrid->addWidget(new QLabel(QStringLiteral("宽度："), size), 0, 0);
+    sizeGrid->addWidget(new QLabel(Text("宽度：", "Width:"), size), 0, 0);
     sizeGrid->addWidget(m_width, 0, 1);
-    sizeGrid->addWidget(new QLabel(QStringLiteral("高度："), size), 1, 0);
+    sizeGrid->addWidget(new QLabel(Text("高度：", "Height:"), size), 1, 0);
     sizeGrid->addWidget(m_height, 1, 1);
 
-    m_sound = new QCheckBox(QStringLiteral("导出声音"), this);
+    m_sound = new QCheckBox(Text("导出声音", "Export sound"), this);
     m_sound->setObjectName(QStringLiteral("3049"));
     connect(m_sound, &QCheckBox::clicked, this, [this] { OnSound(); });
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setRange(0, kProgressSteps);
     m_progress->hide();
-    m_export = new QPushButton(QStringLiteral("导出"), this);
+    m_export = new QPushButton(Text("导出", "Export"), this);
     m_export->setObjectName(QStringLiteral("3051"));
     m_export->setDefault(true);
     connect(m_export, &QPushButton::clicked, this, [this] { OnExport(); });
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancel = new QPushButton(Text("取消", "Cancel"), this);
     cancel->setObjectName(QStringLiteral("2"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -181,9 +191,9 @@ void CExportDialog::Initialise(const std::wstring& modelFile) {
     HBhvBehaviorManager* manager = Refresh();
     if (manager) {
         manager->ScheduleAllAnimations(true);
-        if (HAviWriter::IsAvailable(HAviWriter::kCinepak)) m_compressor->addItem(kCinepakEntry);
-        m_compressor->addItem(kUncompressedEntry);
-        m_compressor->setCurrentText(kUncompressedEntry);
+        if (HAviWriter::IsAvailable(HAviWriter::kCinepak)) m_compressor->addItem(CinepakEntry());
+        m_compressor->addItem(UncompressedEntry());
+        m_compressor->setCurrentText(UncompressedEntry());
         m_options.m_Codec.fourcc = NS_AnimEngine::kFourCCUncompressed;
         m_quality->hide();
         m_quality->setRange(0, 100);
@@ -228,7 +238,7 @@ void CExportDialog::FitToView(double aspect, int& width, int& height) {
 }
 
 void CExportDialog::OnCompressorChanged() {
-    const bool cinepak = m_compressor->currentText().compare(kCinepakEntry, Qt::CaseInsensitive) == 0;
+    const bool cinepak = m_compressor->currentText().compare(CinepakEntry(), Qt::CaseInsensitive) == 0;
     m_quality->setVisible(cinepak);
     m_qualityLabel->setVisible(cinepak);
     if (cinepak) {
@@ -245,9 +255,10 @@ void CExportDialog::OnQualityReleased() {
 }
 
 void CExportDialog::OnBrowse() {
-    QString path = QFileDialog::getSaveFileName(this, QString(), m_path->text(),
-                                                QStringLiteral("avi(*.avi);;所有类型文件(*.*)"), nullptr,
-                                                QFileDialog::DontConfirmOverwrite);
+    QString path = QFileDialog::getSaveFileName(
+        this, QString(), m_path->text(),
+        Text("avi(*.avi);;所有类型文件(*.*)", "AVI files (*.avi);;All files (*.*)"), nullptr,
+        QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return;
     if (!path.endsWith(QLatin1String("avi"), Qt::CaseSensitive)) path += QStringLiteral(".avi");
     m_path->setText(path);
@@ -282,10 +293,14 @@ void CExportDialog::OnFirstFrameLeft() {
     int lower = 0, upper = 0;
     Bounds(*manager, lower, upper);
     if (Number(m_first) < lower) {
-        assemblyops::ShowMessage(L"起始帧不能小于最小播放帧，请重新输入");
+        assemblyops::ShowMessage(
+            Text(L"起始帧不能小于最小播放帧，请重新输入",
+                 L"The first frame cannot be before the start of the play range. Please enter it again."));
         SetNumber(m_first, lower);
     } else if (Number(m_last) < Number(m_first)) {
-        assemblyops::ShowMessage(L"起始帧不能大于结束帧，请重新输入。");
+        assemblyops::ShowMessage(
+            Text(L"起始帧不能大于结束帧，请重新输入。",
+                 L"The first frame cannot be after the last frame. Please enter it again."));
     }
 }
 
@@ -295,10 +310,14 @@ void CExportDialog::OnLastFrameLeft() {
     int lower = 0, upper = 0;
     Bounds(*manager, lower, upper);
     if (Number(m_last) > upper) {
-        assemblyops::ShowMessage(L"结束帧不能大于最大播放帧，请重新输入");
+        assemblyops::ShowMessage(
+            Text(L"结束帧不能大于最大播放帧，请重新输入",
+                 L"The last frame cannot be after the end of the play range. Please enter it again."));
         SetNumber(m_last, upper);
     } else if (Number(m_last) < Number(m_first)) {
-        assemblyops::ShowMessage(L"结束帧不能小于起始帧，请重新输入");
+        assemblyops::ShowMessage(
+            Text(L"结束帧不能小于起始帧，请重新输入",
+                 L"The last frame cannot be before the first frame. Please enter it again."));
     }
 }
 
@@ -320,18 +339,22 @@ void CExportDialog::OnExport() {
     if (first < lower || last > upper) {
         SetNumber(m_first, lower);
         SetNumber(m_last, upper);
-        assemblyops::ShowMessage(L"起始帧或结束帧不在播放范围内，请重新输入");
+        assemblyops::ShowMessage(
+            Text(L"起始帧或结束帧不在播放范围内，请重新输入",
+                 L"The first or last frame is outside the play range. Please enter them again."));
         return;
     }
     // Without an output handler nothing could be written: say so and stay ready.
     if (!m_writer) {
-        assemblyops::ShowMessage(L"视频导出不可用：没有视频输出程序。");
+        assemblyops::ShowMessage(Text(L"视频导出不可用：没有视频输出程序。",
+                                      L"Video export is not available: there is no video writer."));
         return;
     }
     const QString path = m_path->text();
     std::error_code ec;
     if (!path.isEmpty() && std::filesystem::exists(path.toStdString(), ec) &&
-        KoltaMessageBox(L"存在同名文件,是否继续？", MB_OKCANCEL) != IDOK) {
+        KoltaMessageBox(Text(L"存在同名文件,是否继续？", L"A file of that name exists. Replace it?"),
+                        MB_OKCANCEL) != IDOK) {
         m_path->setFocus();
         return;
     }
@@ -340,7 +363,8 @@ void CExportDialog::OnExport() {
     m_range->last = last;
     m_range->fps = float(Number(m_rate));
     if (m_range->fps > 100 || m_range->fps < 25) {
-        assemblyops::ShowMessage(L"视频帧率，请输入25~100之间的值。");
+        assemblyops::ShowMessage(
+            Text(L"视频帧率，请输入25~100之间的值。", L"Frame rate: please enter a value from 25 to 100."));
         m_rate->setFocus();
         return;
     }
@@ -348,13 +372,15 @@ void CExportDialog::OnExport() {
     const double height = m_height->text().trimmed().toDouble();
     m_options.m_pRange = m_range.get();
     if (width > 1920 || width < 320) {
-        assemblyops::ShowMessage(L"请重新设置。(宽度范围 320--1920)");
+        assemblyops::ShowMessage(
+            Text(L"请重新设置。(宽度范围 320--1920)", L"Please set it again. (Width from 320 to 1920)"));
         m_width->setFocus();
         m_width->setText(QStringLiteral("640"));
         return;
     }
     if (height > 1920 || height < 320) {
-        assemblyops::ShowMessage(L"请重新设置。(高度范围 320--1920)");
+        assemblyops::ShowMessage(
+            Text(L"请重新设置。(高度范围 320--1920)", L"Please set it again. (Height from 320 to 1920)"));
         m_height->setFocus();
         m_height->setText(QStringLiteral("480"));
         return;
@@ -378,7 +404,7 @@ void CExportDialog::SetExporting(bool exporting) {
     if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr) main->setEnabled(!exporting);
     setEnabled(true);
     EnableControls(!exporting);
-    m_export->setText(exporting ? QStringLiteral("正在导出...") : QStringLiteral("导出"));
+    m_export->setText(exporting ? Text("正在导出...", "Exporting...") : Text("导出", "Export"));
     m_progress->setValue(0);
     m_progress->setVisible(exporting);
 }

@@ -10,9 +10,12 @@
 
 #include "CGraphOperation.h"
 #include "CMessageTarget.h"
+#include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "MessageIds.h"
 #include "doc/SoKAF_MainDoc.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::HBhvBehaviorManager;
 
@@ -76,14 +79,14 @@ CBehaviorToolBar::CBehaviorToolBar(CMiniFrameWndBehavior* owner) : QToolBar(owne
     setMovable(true);
     const struct {
         UINT id;
-        const char* tip;
-    } buttons[] = {{playbackbar::kLoop, "循环播放"},
-                   {playbackbar::kReset, "播放重置"},
-                   {playbackbar::kPlayPause, "播放|暂停"}};
+        QString tip;
+    } buttons[] = {{playbackbar::kLoop, Text("循环播放", "Loop")},
+                   {playbackbar::kReset, Text("播放重置", "Reset")},
+                   {playbackbar::kPlayPause, Text("播放|暂停", "Play|Pause")}};
     int image = 0;
     for (const auto& b : buttons) {
         QAction* action = addAction(QIcon(BarImage(image++)), QString());
-        action->setToolTip(QString::fromUtf8(b.tip));
+        action->setToolTip(b.tip);
         action->setCheckable(b.id != playbackbar::kReset);
         const UINT id = b.id;
         connect(action, &QAction::triggered, this, [this, id] {

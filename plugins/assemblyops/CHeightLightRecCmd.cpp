@@ -7,9 +7,12 @@
 #include "AssemblyOpsCmd.h"
 #include "CAnimationAPI.h"
 #include "CHeightLightRecDialog.h"
+#include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "RecTargets.h"
 #include "doc/SoKAF_MainDoc.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::CAnimEngineManager;
@@ -58,7 +61,7 @@ int CHeightLightRecCmd::Run() {
     d->api->SetAEManager(d->manager);
     if (!d->doc || !d->Recordable()) return 0;
     if (d->doc->getNumSelected() <= 0) {
-        assemblyops::ShowMessage(L"请选择录制对象！");
+        assemblyops::ShowMessage(Text(L"请选择录制对象！", L"Select the parts to record!"));
         SendMessage(assemblyops::kFinishCmd);
         return 0;
     }
@@ -80,7 +83,10 @@ bool CHeightLightRecCmd::Rec(SbVec3f colour, int count, float duration) {
     const int length = ticks > 0 && ticks < 1e9 ? int(ticks) : 0;
     const int most = d->api->RecColorWinkMaxTimes(length);
     if (count > most) {
-        assemblyops::ShowMessage(QString::asprintf("闪烁次数不能大于%d", most).toStdWString().c_str());
+        assemblyops::ShowMessage(Text("闪烁次数不能大于%1", "The flash count cannot be greater than %1.")
+                                     .arg(most)
+                                     .toStdWString()
+                                     .c_str());
         return false;
     }
     RecTargetRules rules;
@@ -89,7 +95,8 @@ bool CHeightLightRecCmd::Rec(SbVec3f colour, int count, float duration) {
     RecTargetList list;
     CollectRecTargets(d->doc, rules, list);
     if (list.images > 0) {
-        assemblyops::ShowMessage(L"图片/图章不能录制闪烁动画效果！");
+        assemblyops::ShowMessage(
+            Text(L"图片/图章不能录制闪烁动画效果！", L"Pictures and seals cannot be recorded flashing!"));
         if (list.OnlyImages()) return false;
     }
     return d->api->RecColorWink(list.targets.ToVector(), list.names.ToVector(), list.starts.ToVector(),

@@ -10,10 +10,13 @@
 #include "AssemblyOpsCmd.h"
 #include "CColorButton.h"
 #include "CHeightLightRecCmd.h"
+#include "CStringTable.h"
+
+using kolta::platform::Text;
 
 CHeightLightRecDialog::CHeightLightRecDialog(QWidget* parent, CHeightLightRecCmd* owner)
     : QDialog(parent), m_owner(owner) {
-    setWindowTitle(QStringLiteral("闪烁效果"));
+    setWindowTitle(Text("闪烁效果", "Flash Effect"));
     auto* grid = new QGridLayout;
     m_color = new CColorButton(this);
     m_color->setObjectName(QStringLiteral("colour"));
@@ -22,23 +25,23 @@ CHeightLightRecDialog::CHeightLightRecDialog(QWidget* parent, CHeightLightRecCmd
     m_count->setObjectName(QStringLiteral("count"));
     m_duration = new QLineEdit(QStringLiteral("1.0"), this);
     m_duration->setObjectName(QStringLiteral("duration"));
-    grid->addWidget(new QLabel(QStringLiteral("高亮颜色"), this), 0, 0);
+    grid->addWidget(new QLabel(Text("高亮颜色", "Highlight colour"), this), 0, 0);
     grid->addWidget(m_color, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("闪烁次数"), this), 1, 0);
+    grid->addWidget(new QLabel(Text("闪烁次数", "Flash count"), this), 1, 0);
     grid->addWidget(m_count, 1, 1);
     grid->addWidget(
         assemblyops::UpDownArrows(this, "countArrows", [this](int delta) { OnCountArrows(delta); }), 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("持续时间"), this), 2, 0);
+    grid->addWidget(new QLabel(Text("持续时间", "Duration"), this), 2, 0);
     grid->addWidget(m_duration, 2, 1);
     grid->addWidget(
         assemblyops::UpDownArrows(this, "durationArrows", [this](int delta) { OnDurationArrows(delta); }), 2,
         2);
-    grid->addWidget(new QLabel(QStringLiteral("秒"), this), 2, 3);
+    grid->addWidget(new QLabel(Text("秒", "s"), this), 2, 3);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(Text("确定", "OK"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    buttons->addButton(Text("取消", "Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -72,7 +75,8 @@ void CHeightLightRecDialog::accept() {
     const int count = m_count->text().toInt();
     const float duration = m_duration->text().toFloat();
     if (count <= 0 || !(duration > 0)) {
-        assemblyops::ShowMessage(L"闪烁次数和持续时间必须大于0");
+        assemblyops::ShowMessage(Text(L"闪烁次数和持续时间必须大于0",
+                                      L"The flash count and the duration must be greater than 0."));
         return;
     }
     if (!m_owner->Rec(colour, count, duration)) return;

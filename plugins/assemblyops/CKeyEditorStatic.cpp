@@ -14,9 +14,12 @@
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
 #include "CMessageTarget.h"
+#include "CStringTable.h"
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
 #include "MessageIds.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::HBhvAnimation;
@@ -328,7 +331,9 @@ void CKeyEditorStatic::Move(int x, int y, bool leftDown, bool ctrl) {
 
 void CKeyEditorStatic::AfterClickSelect(bool selected, int code) {
     if (selected && m_hParent) SendMessage(m_hParent, kSelectionChanged, 0, 0);
-    if (!selected && code == kSelectParentChild) assemblyops::ShowMessage(L"父项和子项不可同时选择！");
+    if (!selected && code == kSelectParentChild)
+        assemblyops::ShowMessage(
+            Text(L"父项和子项不可同时选择！", L"A group and its members cannot be selected together!"));
 }
 
 void CKeyEditorStatic::Release(int x, int y) {

@@ -9,6 +9,7 @@
 #include "AssemblyOpsCmd.h"
 #include "CGraphOperation.h"
 #include "CLightAssyDialog.h"
+#include "CStringTable.h"
 #include "View3DInventorViewer.h"
 #include "core/KafPathAccess.h"
 #include "core/SoKAF_EntityDetail.h"
@@ -18,6 +19,8 @@
 #include "doc/SoKAF_MainDoc.h"
 #include "geometry/SoKAF_FaceSetKit.h"
 #include "geometry/SoKAF_Marker.h"
+
+using kolta::platform::Text;
 
 KOLTA_IMPLEMENT_DYNCREATE(CLightAssemblyOps, CBaseCmdObj)
 
@@ -103,7 +106,10 @@ int CLightAssemblyOps::Run() {
             d->doc->addMarkerNode(*marker);
         }
     }
-    if (assemblyops::EndIfSinglePart(*this, d->doc, L"单个模型不允许装配")) return 0;
+    if (assemblyops::EndIfSinglePart(
+            *this, d->doc,
+            Text(L"单个模型不允许装配", L"A single part opened on its own cannot be assembled.")))
+        return 0;
     if (!d->dialog) {
         d->dialog = new CLightAssyDialog(GetIVOViewer(), this, assemblyops::MainWindowOf(*this));
         d->dialog->show();

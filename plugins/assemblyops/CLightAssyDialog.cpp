@@ -23,6 +23,7 @@
 #include "AssemblyOpsCmd.h"
 #include "CGraphOperation.h"
 #include "CLightAssemblyOps.h"
+#include "CStringTable.h"
 #include "Mox_GeometryAttribute.h"
 #include "View3DInventorViewer.h"
 #include "core/KafPathAccess.h"
@@ -33,6 +34,8 @@
 #include "geometry/SoAxisCross.h"
 #include "geometry/SoKAF_EdgeSetKit.h"
 #include "geometry/SoKAF_FaceSetKit.h"
+
+using kolta::platform::Text;
 
 namespace {
 
@@ -77,46 +80,46 @@ CLightAssyDialog::CLightAssyDialog(View3DInventorViewer* viewer, CLightAssemblyO
       m_command(command),
       m_doc(CGraphOperation::m_pActiveMainDocKit),
       m_manager(m_doc ? m_doc->getMoxDocManager() : nullptr) {
-    setWindowTitle(QStringLiteral("装配"));
+    setWindowTitle(Text("装配", "Assemble"));
     setModal(false);
     auto* grid = new QGridLayout(this);
     int row = 0;
-    grid->addWidget(new QLabel(QStringLiteral("装配方式"), this), row, 0);
+    grid->addWidget(new QLabel(Text("装配方式", "Method"), this), row, 0);
     m_methodList = new QComboBox(this);
-    m_methodList->addItems(
-        {QStringLiteral("按坐标系装配"), QStringLiteral("按轴对齐装配"), QStringLiteral("按面对齐装配")});
+    m_methodList->addItems({Text("按坐标系装配", "By coordinate systems"), Text("按轴对齐装配", "Align axes"),
+                            Text("按面对齐装配", "Align faces")});
     grid->addWidget(m_methodList, row++, 1, 1, 3);
     auto* modes = new QHBoxLayout;
-    m_modes[CRestriction::ModeMate] = new QRadioButton(QStringLiteral("配对"), this);
-    m_modes[CRestriction::ModeOrient] = new QRadioButton(QStringLiteral("定向"), this);
-    m_modes[CRestriction::ModeLocate] = new QRadioButton(QStringLiteral("定位"), this);
+    m_modes[CRestriction::ModeMate] = new QRadioButton(Text("配对", "Mate"), this);
+    m_modes[CRestriction::ModeOrient] = new QRadioButton(Text("定向", "Orient"), this);
+    m_modes[CRestriction::ModeLocate] = new QRadioButton(Text("定位", "Locate"), this);
     for (int mode : {CRestriction::ModeMate, CRestriction::ModeOrient, CRestriction::ModeLocate}) {
         modes->addWidget(m_modes[mode]);
         connect(m_modes[mode], &QRadioButton::clicked, this, [this, mode] { OnModeChosen(mode); });
     }
-    m_previewBox = new QCheckBox(QStringLiteral("预览"), this);
-    m_reverseBox = new QCheckBox(QStringLiteral("反转"), this);
+    m_previewBox = new QCheckBox(Text("预览", "Preview"), this);
+    m_reverseBox = new QCheckBox(Text("反转", "Flip"), this);
     modes->addWidget(m_previewBox);
     modes->addWidget(m_reverseBox);
     grid->addLayout(modes, row++, 0, 1, 4);
-    auto pickRow = [&](const char* label, QWidget* field, QPushButton*& button) {
-        grid->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
+    auto pickRow = [&](const QString& label, QWidget* field, QPushButton*& button) {
+        grid->addWidget(new QLabel(label, this), row, 0);
         grid->addWidget(field, row, 1, 1, 2);
-        button = new QPushButton(QStringLiteral("选择"), this);
+        button = new QPushButton(Text("选择", "Select"), this);
         button->setCheckable(true);
         button->setAutoDefault(false);
         grid->addWidget(button, row++, 3);
     };
     m_instanceEdit = new QLineEdit(this);
     m_instanceEdit->setReadOnly(true);
-    pickRow("装配实例", m_instanceEdit, m_instanceButton);
+    pickRow(Text("装配实例", "Instance"), m_instanceEdit, m_instanceButton);
     m_sourceList = new QComboBox(this);
-    pickRow("原始对象", m_sourceList, m_sourceButton);
+    pickRow(Text("原始对象", "Source"), m_sourceList, m_sourceButton);
     m_targetList = new QComboBox(this);
-    pickRow("目标对象", m_targetList, m_targetButton);
-    const char* groups[] = {"位置偏移", "角度偏移"};
+    pickRow(Text("目标对象", "Target"), m_targetList, m_targetButton);
+    const QString groups[] = {Text("位置偏移", "Position offset"), Text("角度偏移", "Angle offset")};
     for (int g = 0; g < 2; ++g) {
-        auto* box = new QGroupBox(QString::fromUtf8(groups[g]), this);
+        auto* box = new QGroupBox(groups[g], this);
         auto* line = new QHBoxLayout(box);
         const char* axes[] = {"X", "Y", "Z"};
         for (int a = 0; a < 3; ++a) {
@@ -130,9 +133,9 @@ CLightAssyDialog::CLightAssyDialog(View3DInventorViewer* viewer, CLightAssemblyO
         grid->addWidget(box, row++, 0, 1, 4);
     }
     auto* buttons = new QHBoxLayout;
-    auto* apply = new QPushButton(QStringLiteral("应用"), this);
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* apply = new QPushButton(Text("应用", "Apply"), this);
+    auto* ok = new QPushButton(Text("确定", "OK"), this);
+    auto* cancel = new QPushButton(Text("取消", "Cancel"), this);
     for (QPushButton* button : {apply, ok, cancel}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
@@ -200,11 +203,11 @@ void CLightAssyDialog::Reset() {
     m_sourceFlag = m_targetFlag = 0;
     m_sourceList->clear();
     m_targetList->clear();
-    m_sourceList->addItem(QStringLiteral("请选择..."));
-    m_targetList->addItem(QStringLiteral("请选择..."));
+    m_sourceList->addItem(Text("请选择...", "Select..."));
+    m_targetList->addItem(Text("请选择...", "Select..."));
     if (m_method == CRestriction::KindFrame) {
-        m_sourceList->addItem(QStringLiteral("装配实例坐标系"));
-        m_targetList->addItem(QStringLiteral("全局坐标系"));
+        m_sourceList->addItem(Text("装配实例坐标系", "Instance coordinate system"));
+        m_targetList->addItem(Text("全局坐标系", "Global coordinate system"));
     }
     m_sourceCandidates.clear();
     m_targetCandidates.clear();
@@ -313,7 +316,7 @@ bool CLightAssyDialog::TakeReference(int role, const RefEnt& reference) {
     lookup.m_kind = m_method;
     // A reference whose geometry is gone would solve against the world origin: refused instead.
     if (!lookup.GetEntityFrame(reference.path, reference.type, reference.id, frame)) {
-        m_command->PostText(L"没有找到要素属性数据");
+        m_command->PostText(Text(L"没有找到要素属性数据", L"The picked element has no geometry data."));
         return false;
     }
     if (role == RoleSource) {
@@ -336,7 +339,7 @@ bool CLightAssyDialog::TakePick(const SoPickedPoint* pick) {
     if (!tail || !tail->isOfType(SoKAF_ComponentKit::getClassTypeId())) {
         const SoKAF_EntityDetail* detail = PickedEntity(pick);
         if (!detail || !detail->getGeoAttrib()) {
-            m_command->PostText(L"没有找到要素属性数据");
+            m_command->PostText(Text(L"没有找到要素属性数据", L"The picked element has no geometry data."));
             return false;
         }
         reference.type = static_cast<int>(detail->getEntityType());
@@ -346,7 +349,8 @@ bool CLightAssyDialog::TakePick(const SoPickedPoint* pick) {
         if (m_instancePath) ApplySaved();
         if (!m_instancePath) TakeAssemblyInstance(pick->getPath());
         if (!assemblyops::PathIsOnInstance(reference.path, WidePlcPath(m_instancePath))) {
-            m_command->PostText(L"装配失败，原始对象必须在装配实例上！");
+            m_command->PostText(Text(L"装配失败，原始对象必须在装配实例上！",
+                                     L"Assembly failed: the source must be on the instance!"));
             m_sourceFlag = 0;
             m_command->Request(CLightAssemblyOps::UpdateRemoveCross, RoleSource);
             m_sourceList->setCurrentIndex(0);
@@ -373,7 +377,8 @@ void CLightAssyDialog::TakePath(const SoPath* path) {
             if (m_instancePath) ApplySaved();
             if (!m_instancePath) TakeAssemblyInstance(path);
             if (!assemblyops::PathIsOnInstance(reference.path, WidePlcPath(m_instancePath))) {
-                m_command->PostText(L"装配失败，原始对象必须在装配实例上！");
+                m_command->PostText(Text(L"装配失败，原始对象必须在装配实例上！",
+                                         L"Assembly failed: the source must be on the instance!"));
                 m_sourceFlag = 0;
                 RemoveCross(RoleSource);
                 m_sourceList->setCurrentIndex(0);
@@ -406,8 +411,8 @@ void CLightAssyDialog::UpdateCandidates(int role) {
     const QString name = QString::fromStdWString(
         NameOf(CGraphOperation::GetNodeByPlcPath(m_doc, assemblyops::WideToAnsi(reference.path))));
     QString text = name;
-    if (m_method == CRestriction::KindAxis) text = QStringLiteral("%1:轴%2").arg(name).arg(reference.id);
-    if (m_method == CRestriction::KindFace) text = QStringLiteral("%1:面%2").arg(name).arg(reference.id);
+    if (m_method == CRestriction::KindAxis) text = Text("%1:轴%2", "%1:Axis%2").arg(name).arg(reference.id);
+    if (m_method == CRestriction::KindFace) text = Text("%1:面%2", "%1:Face%2").arg(name).arg(reference.id);
     list.push_back(reference);
     combo->addItem(text);
     combo->setCurrentIndex(combo->count() - 1);

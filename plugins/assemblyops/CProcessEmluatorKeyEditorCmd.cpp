@@ -7,7 +7,10 @@
 #include "CAnimEngineManager.h"
 #include "CGraphOperation.h"
 #include "CProcessEmluatorKeyEditorDialog.h"
+#include "CStringTable.h"
 #include "doc/SoKAF_MainDoc.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CAnimEngineManager;
 
@@ -61,11 +64,13 @@ int CProcessEmluatorKeyEditorCmd::Run() {
     CBaseCmdObj::Run();
     SoKAF_MainDoc* active = CGraphOperation::m_pActiveMainDocKit;
     if (active && active->getTopPrototype() != active->getActiveComp()) {
-        assemblyops::ShowMessage(L"打开子件时，不允许录制动画");
+        assemblyops::ShowMessage(
+            Text(L"打开子件时，不允许录制动画",
+                 L"Animations cannot be recorded while a sub-assembly or part is opened."));
         PostMessage(assemblyops::kFinishCmd);
         return 0;
     }
-    if (d->pane) d->pane->setWindowTitle(QStringLiteral("装配仿真编辑器"));
+    if (d->pane) d->pane->setWindowTitle(Text(365));
     if (!d->dialog) {
         d->dialog = new CProcessEmluatorKeyEditorDialog(GetIVOViewer(), d->manager, d->pane, GetSafeHwnd());
         if (d->pane) d->pane->setWidget(d->dialog);

@@ -32,6 +32,7 @@
 #include "CKeyEditorStatic.h"
 #include "CMessageTarget.h"
 #include "CProcessEmluatorKeyEditorDialogP.h"
+#include "CStringTable.h"
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
 #include "HIOManager.h"
@@ -44,6 +45,8 @@
 #include "doc/SoKAF_MainDoc.h"
 #include "doc/SoKAF_NodeKit.h"
 #include "pmi/SoKAF_FdtKit.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::CAnimEngineManager;
@@ -62,29 +65,30 @@ constexpr int kItemHeight = 16;  // one tree item beside one timeline row
 struct ButtonDef {
     UINT id;  // 0 for a separator
     const wchar_t* tip;
+    const wchar_t* englishTip;
     const char* glyph;
 };
 const ButtonDef kButtons[] = {
-    {kSave, L"保存", "S"},
-    {kDelete, L"删除", "×"},
-    {kClearAll, L"清空动画", "∅"},
-    {0, nullptr, nullptr},
-    {kCopyPrevious, L"复制前一帧", "◁"},
-    {kCopyNext, L"复制后一帧", "▷"},
-    {0, nullptr, nullptr},
-    {kCopy, L"复制", "C"},
-    {kPaste, L"粘贴", "P"},
-    {0, nullptr, nullptr},
-    {kClashCheck, L"干涉检查", "!"},
-    {kReverse, L"反转动画", "⇄"},
-    {kReverseAll, L"反转所有动画", "⇋"},
-    {kMirror, L"镜像动画", "M"},
-    {kMoveFrame, L"移动帧", "↔"},
-    {kLoop, L"循环", "↻"},
-    {0, nullptr, nullptr},
-    {kAutoKey, L"自动关键帧", "●"},
-    {kZoomIn, L"放大", "+"},
-    {kZoomOut, L"缩小", "−"},
+    {kSave, L"保存", L"Save", "S"},
+    {kDelete, L"删除", L"Delete", "×"},
+    {kClearAll, L"清空动画", L"Clear animations", "∅"},
+    {0, nullptr, nullptr, nullptr},
+    {kCopyPrevious, L"复制前一帧", L"Copy previous frame", "◁"},
+    {kCopyNext, L"复制后一帧", L"Copy next frame", "▷"},
+    {0, nullptr, nullptr, nullptr},
+    {kCopy, L"复制", L"Copy", "C"},
+    {kPaste, L"粘贴", L"Paste", "P"},
+    {0, nullptr, nullptr, nullptr},
+    {kClashCheck, L"干涉检查", L"Clash check", "!"},
+    {kReverse, L"反转动画", L"Reverse animation", "⇄"},
+    {kReverseAll, L"反转所有动画", L"Reverse all animations", "⇋"},
+    {kMirror, L"镜像动画", L"Mirror animation", "M"},
+    {kMoveFrame, L"移动帧", L"Move frames", "↔"},
+    {kLoop, L"循环", L"Loop", "↻"},
+    {0, nullptr, nullptr, nullptr},
+    {kAutoKey, L"自动关键帧", L"Auto key frame", "●"},
+    {kZoomIn, L"放大", L"Zoom in", "+"},
+    {kZoomOut, L"缩小", L"Zoom out", "−"},
 };
 
 // A 20 x 20 button image with a glyph.
@@ -115,8 +119,8 @@ std::wstring FileDialog(const std::wstring& initial) {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setWindowTitle(QStringLiteral("保存动画文件"));
-    dialog.setNameFilter(QStringLiteral("动画文件(*.xml)"));
+    dialog.setWindowTitle(Text("保存动画文件", "Save Animation File"));
+    dialog.setNameFilter(Text("动画文件(*.xml)", "Animation files (*.xml)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!initial.empty()) dialog.selectFile(QString::fromStdWString(initial));
@@ -204,8 +208,9 @@ void CProcessEmluatorKeyEditorDialogP::Build() {
             toolbar->addSeparator();
             continue;
         }
-        QAction* action = toolbar->addAction(Glyph(def.glyph), QString::fromWCharArray(def.tip));
-        action->setToolTip(QString::fromWCharArray(def.tip));
+        const QString tip = QString::fromWCharArray(Text(def.tip, def.englishTip));
+        QAction* action = toolbar->addAction(Glyph(def.glyph), tip);
+        action->setToolTip(tip);
         action->setProperty("commandId", def.id);
         const bool checkable = def.id == kAutoKey || def.id == kMoveFrame;
         action->setCheckable(checkable);
@@ -338,7 +343,9 @@ void CProcessEmluatorKeyEditorDialogP::SelectFromTree(QTreeWidgetItem* focused) 
     const bool ok =
         SelectWholeAnimation(timeline->m_selection.selected, AnimationOf(focused, root), code, true);
     focused->setSelected(ok);
-    if (code == kSelectParentChild) assemblyops::ShowMessage(L"父项和子项不可同时选择！");
+    if (code == kSelectParentChild)
+        assemblyops::ShowMessage(
+            Text(L"父项和子项不可同时选择！", L"A group and its members cannot be selected together!"));
 }
 
 void CProcessEmluatorKeyEditorDialogP::DeleteTargetAnimation(const std::string& text) {
@@ -447,7 +454,7 @@ CProcessEmluatorKeyEditorDialog::CProcessEmluatorKeyEditorDialog(View3DInventorV
     setProperty("messageTarget", QVariant::fromValue(reinterpret_cast<quintptr>(d->target.GetSafeHwnd())));
     // The pane's close button closes the editor.
     if (pane) pane->installEventFilter(this);
-    setWindowTitle(QStringLiteral("装配仿真帧编辑器"));
+    setWindowTitle(Text("装配仿真帧编辑器", "Keyframe Editor"));
     // The editor's own size before the pane sizes it; the pane keeps room for a few rows.
     resize(973, 174);
     setMinimumHeight(120);
@@ -500,7 +507,8 @@ void CProcessEmluatorKeyEditorDialog::RefreshEditor() {
         d->animationManager->GetNextListAnimEng(d->behaviorManager);
         if (!d->behaviorManager)
             d->behaviorManager = d->animationManager->AddAnimEng(0, 10, 0, nullptr, nullptr, nullptr);
-        if (!d->behaviorManager) assemblyops::ShowMessage(L"初始化动画错误。");
+        if (!d->behaviorManager)
+            assemblyops::ShowMessage(Text(L"初始化动画错误。", L"The animation could not be set up."));
     }
     d->playbackBar->SetBehaviorManager(d->behaviorManager);
     d->timeline->ResetForDocument(d->sceneDocument);
@@ -514,8 +522,8 @@ void CProcessEmluatorKeyEditorDialog::FillAnimationTree() {
     d->root = d->currentGroup = nullptr;
     d->items.clear();
     const QString text = d->behaviorManager
-                             ? QStringLiteral("动画( %1)").arg(Wide(d->behaviorManager->GetName()))
-                             : QStringLiteral("动画");
+                             ? Text("动画( %1)", "Animation( %1)").arg(Wide(d->behaviorManager->GetName()))
+                             : Text("动画", "Animation");
     d->root = new QTreeWidgetItem(d->tree, QStringList{text});
     d->root->setSizeHint(0, QSize(-1, kItemHeight));
     d->root->setData(0, kItemRole, quintptr(d->behaviorManager));
@@ -792,7 +800,9 @@ int CProcessEmluatorKeyEditorDialog::OnSave() {
         if (!path.empty()) {
             if (!fs::path(path).has_extension()) path += L".xml";
             if (!fs::exists(fs::path(path), ec) ||
-                KoltaMessageBox(L"该动画文件已经存在，是否替换！", MB_YESNO) == IDYES) {
+                KoltaMessageBox(Text(L"该动画文件已经存在，是否替换！",
+                                     L"The animation file exists already. Replace it?"),
+                                MB_YESNO) == IDYES) {
                 written = path;
                 result = d->api->SaveAsAEFile(path);
             }
@@ -802,13 +812,15 @@ int CProcessEmluatorKeyEditorDialog::OnSave() {
         result = d->api->SaveAEFile();
     }
     if (result == 0) {
-        assemblyops::ShowMessage(L"保存成功!");
+        assemblyops::ShowMessage(Text(L"保存成功!", L"Saved!"));
     } else if (result == -3) {
-        const QString text = QStringLiteral("文件写入失败\n请检查（%1）文件或所属目录是否有写入权限! ")
-                                 .arg(QString::fromStdWString(written));
+        const QString text =
+            Text("文件写入失败\n请检查（%1）文件或所属目录是否有写入权限! ",
+                 "The file could not be written.\nPlease check that (%1) or its folder is writable!")
+                .arg(QString::fromStdWString(written));
         assemblyops::ShowMessage(text.toStdWString().c_str());
     } else {
-        assemblyops::ShowMessage(L"保存失败!");
+        assemblyops::ShowMessage(Text(L"保存失败!", L"The animation could not be saved!"));
     }
     return result;
 }

@@ -8,7 +8,10 @@
 #include "AssemblyOpsCmd.h"
 #include "CAnimationAPI.h"
 #include "CGraphOperation.h"
+#include "CStringTable.h"
 #include "RecTargets.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::HPoint;
@@ -50,11 +53,12 @@ void CRecColorCmdP::Record() {
     RecTargetList list;
     CollectRecTargets(doc, rules, list);
     if (list.images > 0) {
-        assemblyops::ShowMessage(L"图片/图章不能录制颜色动画效果！");
+        assemblyops::ShowMessage(Text(L"图片/图章不能录制颜色动画效果！",
+                                      L"Pictures and seals cannot be recorded changing colour!"));
         if (list.OnlyImages()) return;
     }
     if (list.Count() == 0) {
-        assemblyops::ShowMessage(L"请选择录制对象！");
+        assemblyops::ShowMessage(Text(L"请选择录制对象！", L"Select the parts to record!"));
         return;
     }
     QColor colour(Qt::white);
@@ -63,7 +67,9 @@ void CRecColorCmdP::Record() {
                      float(colour.blue()) / 255.0f);
     if (!CAnimationAPI::GetInstance()->RecColor(list.targets.ToVector(), list.names.ToVector(),
                                                 list.starts.ToVector(), end)) {
-        assemblyops::ShowMessage(L"起止颜色一致或与现有关键帧冲突，录制失败！");
+        assemblyops::ShowMessage(Text(L"起止颜色一致或与现有关键帧冲突，录制失败！",
+                                      L"Recording failed: the start and end colours are the same, or the key "
+                                      L"frames clash with existing ones!"));
         return;
     }
     const SbVec3f rgb(end.x, end.y, end.z);

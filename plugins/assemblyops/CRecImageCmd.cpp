@@ -13,9 +13,12 @@
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
 #include "CGraphOperation.h"
+#include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "View3DInventorViewer.h"
 #include "doc/SoKAF_MainDoc.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CAnimationAPI;
 
@@ -42,8 +45,9 @@ void CRecImageCmdP::Choose() {
     SoKAF_MainDoc* doc = owner->GetMainDocKit();
     if (!doc) return;
     const QString file = QFileDialog::getOpenFileName(
-        assemblyops::MainWindowOf(*owner), QStringLiteral("打开图片文件"), QString(),
-        QStringLiteral("图片文件 (*.jpg);;PNG (*.png)"), nullptr, QFileDialog::DontResolveSymlinks);
+        assemblyops::MainWindowOf(*owner), Text("打开图片文件", "Open Picture File"), QString(),
+        Text("图片文件 (*.jpg);;PNG (*.png)", "JPEG pictures (*.jpg);;PNG (*.png)"), nullptr,
+        QFileDialog::DontResolveSymlinks);
     if (file.isEmpty() || !PlanAnimResource(doc, file.toStdWString(), resource)) {
         owner->SendMessage(assemblyops::kFinishCmd);
         return;
@@ -53,8 +57,9 @@ void CRecImageCmdP::Choose() {
     NS_AnimEngine::HBhvBehaviorManager* manager = api ? api->GetCurBehaviorManager() : nullptr;
     if (manager && manager->FindAnimation("IMAGE:" + resource.FolderAndName(), "Pos")) {
         const QString name = QString::fromStdString(resource.name);
-        const QString text =
-            QStringLiteral("图片 ") + name + QStringLiteral(" 的动画已存在，不能重复插入同一图片！");
+        const QString text = Text("图片 %1 的动画已存在，不能重复插入同一图片！",
+                                  "The picture %1 has an animation already: it cannot be inserted twice!")
+                                 .arg(name);
         assemblyops::ShowMessage(text.toStdWString().c_str());
         owner->SendMessage(assemblyops::kFinishCmd);
         return;
@@ -67,7 +72,7 @@ void CRecImageCmdP::Place() {
     View3DInventorViewer* viewer = owner->GetIVOViewer();
     if (!doc || !viewer) return;
     if (!PlaceAnimResource(resource)) {
-        assemblyops::ShowMessage(L"复制图片失败!");
+        assemblyops::ShowMessage(Text(L"复制图片失败!", L"The picture could not be copied!"));
         return;
     }
     const int left = std::min(x1, x2), right = std::max(x1, x2);

@@ -3,7 +3,10 @@
 #include "AssemblyOpsCmd.h"
 #include "CAnimationAPI.h"
 #include "CGraphOperation.h"
+#include "CStringTable.h"
 #include "RecTargets.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CAnimationAPI;
 
@@ -30,11 +33,12 @@ void CRecVisibleCmdP::Record() {
     RecTargetList list;
     CollectRecTargets(doc, rules, list);
     if (list.Count() == 0) {
-        assemblyops::ShowMessage(L"请选择录制对象！");
+        assemblyops::ShowMessage(Text(L"请选择录制对象！", L"Select the parts to record!"));
         return;
     }
     if (!api->RecVisibleFade(list.targets.ToVector(), list.names.ToVector(), fadeIn ? 1 : 0, true, nullptr))
-        assemblyops::ShowMessage(L"与现有关键帧冲突，录制失败！");
+        assemblyops::ShowMessage(Text(L"与现有关键帧冲突，录制失败！",
+                                      L"Recording failed: the key frames clash with existing ones!"));
 }
 
 CRecVisibleCmd::CRecVisibleCmd(bool fadeIn) : d(std::make_unique<CRecVisibleCmdP>(this, fadeIn)) {

@@ -14,6 +14,7 @@
 
 #include "AssemblyOpsCmd.h"
 #include "CGraphOperation.h"
+#include "CStringTable.h"
 #include "Mox_GeometryAttribute.h"
 #include "SoCenterballDragger2.h"
 #include "SoDraggerPackKit.h"
@@ -26,6 +27,8 @@
 #include "doc/SoKAF_MainDoc.h"
 #include "geometry/SoKAF_EdgeSetKit.h"
 #include "geometry/SoKAF_FaceSetKit.h"
+
+using kolta::platform::Text;
 
 namespace {
 
@@ -505,7 +508,7 @@ void CTransformEdit::GetDragValue(SbVec3f& translation, SbRotation& rotation) co
 
 void CTransformEdit::ApplyTranslationValue(SbVec3f translation) {
     if (m_count == 0) {
-        assemblyops::ShowMessage(L"请先选择平移对象！");
+        assemblyops::ShowMessage(Text(L"请先选择平移对象！", L"Select the parts to move first!"));
         return;
     }
     if (!m_pPackKit) return;
@@ -531,7 +534,7 @@ void CTransformEdit::ApplyTranslationValue(SbVec3f translation) {
 
 void CTransformEdit::ApplyRotationValue(SbRotation rotation) {
     if (m_count == 0) {
-        assemblyops::ShowMessage(L"请先选择旋转对象！");
+        assemblyops::ShowMessage(Text(L"请先选择旋转对象！", L"Select the parts to rotate first!"));
         return;
     }
     if (m_mode != ModeRotate) {

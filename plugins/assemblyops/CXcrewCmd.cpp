@@ -9,6 +9,7 @@
 #include "AssemblyCmdHelpers.h"
 #include "AssemblyOpsCmd.h"
 #include "CGraphOperation.h"
+#include "CStringTable.h"
 #include "CTransformEdit.h"
 #include "CXcrewDialog.h"
 #include "coinext/SoBrepFaceSet.h"
@@ -18,6 +19,8 @@
 #include "doc/SoKAF_MainDoc.h"
 #include "geometry/SoKAF_EdgeSetKit.h"
 #include "geometry/SoKAF_FaceSetKit.h"
+
+using kolta::platform::Text;
 
 KOLTA_IMPLEMENT_DYNCREATE(CXcrewCmd, CBaseCmdObj)
 
@@ -78,7 +81,9 @@ int CXcrewCmd::Run() {
     d->savedFilter = state->getSelectionFilterType();
     d->filterSaved = true;
     state->setSelectionFilterType(kWholeParts);
-    if (assemblyops::EndIfSinglePart(*this, doc, L"单个模型不允许旋开")) return 0;
+    if (assemblyops::EndIfSinglePart(
+            *this, doc, Text(L"单个模型不允许旋开", L"A single part opened on its own cannot be unscrewed.")))
+        return 0;
     if (!d->dialog) {
         d->dialog = new CXcrewDialog(GetIVOViewer(), this, assemblyops::MainWindowOf(*this));
         d->dialog->show();
@@ -111,7 +116,7 @@ KAF_FULL_PATH_ACCESS long CXcrewCmd::SelectioningCB(const SoPickedPoint* pick) {
     SbVec3f direction(0, 0, 0), origin(0, 0, 0);
     d->dialog->Editor()->GetAxisFromPick(pick, direction, origin);
     if (direction.length() == 0) {
-        PostText(L"没有找到要素属性数据");
+        PostText(Text(L"没有找到要素属性数据", L"The picked element has no geometry data."));
         doc->deselect(path);
         return 1;
     }
@@ -128,9 +133,9 @@ KAF_FULL_PATH_ACCESS long CXcrewCmd::SelectioningCB(const SoPickedPoint* pick) {
         }
     }
     if (face)
-        label += QStringLiteral(":面");
+        label += Text(":面", ":Face");
     else if (line)
-        label += QStringLiteral(":线");
+        label += Text(":线", ":Edge");
     d->dialog->ElementPicked(direction, label);
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "CAnimationAPI.h"
 #include "CGraphOperation.h"
 #include "CRestriction.h"
+#include "CStringTable.h"
 #include "CTransformEdit.h"
 #include "CXcrewCmd.h"
 #include "HBhvBehaviorManager.h"
@@ -35,6 +36,8 @@
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::HBhvBehaviorManager;
@@ -120,15 +123,18 @@ int CXcrewDialog::StepSpacing(int spacing, int steps) {
 
 const wchar_t* CXcrewDialog::ReadAmounts(const std::wstring& translation, const std::wstring& turns,
                                          double& distance, double& turnCount) {
-    if (!IsNumberString(translation) || !IsNumberString(turns)) return L"平移量和旋转量必须是实数！";
+    if (!IsNumberString(translation) || !IsNumberString(turns))
+        return Text(L"平移量和旋转量必须是实数！", L"The distance and the turns must be numbers!");
     auto read = [](const std::wstring& text) {
         // QString reads numbers in the C locale.
         return QString::fromStdWString(text).toDouble();
     };
     distance = read(translation);
     turnCount = read(turns);
-    if (std::fabs(distance) > kMaxTranslation) return L"平移量必须小于1.0e9";
-    if (std::fabs(turnCount) > kMaxTurns) return L"旋转量必须小于等于30";
+    if (std::fabs(distance) > kMaxTranslation)
+        return Text(L"平移量必须小于1.0e9", L"The distance must be less than 1.0e9.");
+    if (std::fabs(turnCount) > kMaxTurns)
+        return Text(L"旋转量必须小于等于30", L"The turns cannot be more than 30.");
     return nullptr;
 }
 
@@ -151,7 +157,7 @@ SbMatrix CXcrewDialog::StepPlacement(const SbMatrix& moved, const SbMatrix& star
 
 CXcrewDialog::CXcrewDialog(View3DInventorViewer* viewer, CXcrewCmd* command, QWidget* parent)
     : QDialog(parent), m_viewer(viewer), m_command(command), m_doc(CGraphOperation::m_pActiveMainDocKit) {
-    setWindowTitle(QStringLiteral("旋开"));
+    setWindowTitle(Text("旋开", "Unscrew"));
     setModal(false);
     m_editor = new CTransformEdit(viewer, m_doc ? m_doc->getMoxDocManager() : nullptr);
     m_recorder = CAnimationAPI::GetInstance(nullptr, nullptr);
@@ -164,16 +170,16 @@ CXcrewDialog::CXcrewDialog(View3DInventorViewer* viewer, CXcrewCmd* command, QWi
     auto* toolbar = new QToolBar(this);
     // Text buttons: the row is as wide as they need.
     toolbar->setFixedHeight(27);
-    m_add = toolbar->addAction(QStringLiteral("添加"));
-    m_coupledAdd = toolbar->addAction(QStringLiteral("耦合添加"));
-    m_remove = toolbar->addAction(QStringLiteral("删除选中"));
-    m_add->setToolTip(QStringLiteral("添加"));
-    m_coupledAdd->setToolTip(QStringLiteral("耦合添加"));
-    m_remove->setToolTip(QStringLiteral("删除选中"));
+    m_add = toolbar->addAction(Text("添加", "Add"));
+    m_coupledAdd = toolbar->addAction(Text("耦合添加", "Add coupled"));
+    m_remove = toolbar->addAction(Text("删除选中", "Remove selected"));
+    m_add->setToolTip(Text("添加", "Add"));
+    m_coupledAdd->setToolTip(Text("耦合添加", "Add coupled"));
+    m_remove->setToolTip(Text("删除选中", "Remove selected"));
     grid->addWidget(toolbar, 0, 0, 1, 3);
     m_list = new QTreeWidget(this);
     m_list->setColumnCount(2);
-    m_list->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("实例名称")});
+    m_list->setHeaderLabels({Text("序号", "No."), Text("实例名称", "Instance")});
     m_list->setColumnWidth(0, 40);
     m_list->setColumnWidth(1, 180);
     m_list->setRootIsDecorated(false);
@@ -181,35 +187,35 @@ CXcrewDialog::CXcrewDialog(View3DInventorViewer* viewer, CXcrewCmd* command, QWi
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->addWidget(m_list, 1, 0, 1, 3);
     int row = 2;
-    grid->addWidget(new QLabel(QStringLiteral("方向："), this), row, 0);
+    grid->addWidget(new QLabel(Text("方向：", "Direction:"), this), row, 0);
     m_axisList = new QComboBox(this);
-    m_axisList->addItems(
-        {QStringLiteral("X 轴"), QStringLiteral("Y 轴"), QStringLiteral("Z 轴"), QStringLiteral("参照要素")});
+    m_axisList->addItems({Text("X 轴", "X axis"), Text("Y 轴", "Y axis"), Text("Z 轴", "Z axis"),
+                          Text("参照要素", "Reference element")});
     grid->addWidget(m_axisList, row, 1);
-    m_reverse = new QCheckBox(QStringLiteral("反向"), this);
+    m_reverse = new QCheckBox(Text("反向", "Reverse"), this);
     grid->addWidget(m_reverse, row++, 2);
-    grid->addWidget(new QLabel(QStringLiteral("参照："), this), row, 0);
+    grid->addWidget(new QLabel(Text("参照：", "Reference:"), this), row, 0);
     m_referenceList = new QComboBox(this);
-    m_referenceList->addItems({QStringLiteral("全局"), QStringLiteral("零件")});
+    m_referenceList->addItems({Text("全局", "Global"), Text("零件", "Part")});
     grid->addWidget(m_referenceList, row++, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("平移量："), this), row, 0);
+    grid->addWidget(new QLabel(Text("平移量：", "Distance:"), this), row, 0);
     m_translation = new QLineEdit(QStringLiteral("0.0"), this);
     grid->addWidget(m_translation, row, 1);
     grid->addWidget(new QLabel(QStringLiteral("mm"), this), row++, 2);
-    grid->addWidget(new QLabel(QStringLiteral("旋转量："), this), row, 0);
+    grid->addWidget(new QLabel(Text("旋转量：", "Turns:"), this), row, 0);
     m_turns = new QLineEdit(QStringLiteral("1.0"), this);
     grid->addWidget(m_turns, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("圈"), this), row++, 2);
-    m_fade = new QCheckBox(QStringLiteral("旋开后淡出"), this);
+    grid->addWidget(new QLabel(Text("圈", "turns"), this), row++, 2);
+    m_fade = new QCheckBox(Text("旋开后淡出", "Fade out after unscrewing"), this);
     m_fade->setChecked(true);
     grid->addWidget(m_fade, row, 0, 1, 2);
-    m_autoPreview = new QCheckBox(QStringLiteral("自动预览"), this);
+    m_autoPreview = new QCheckBox(Text("自动预览", "Auto preview"), this);
     m_autoPreview->setChecked(true);
     grid->addWidget(m_autoPreview, row++, 2);
     auto* buttons = new QHBoxLayout;
-    m_previewButton = new QPushButton(QStringLiteral("预览"), this);
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_previewButton = new QPushButton(Text("预览", "Preview"), this);
+    m_ok = new QPushButton(Text("确定", "OK"), this);
+    auto* cancel = new QPushButton(Text("取消", "Cancel"), this);
     for (QPushButton* button : {m_previewButton, m_ok, cancel}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
@@ -285,7 +291,7 @@ void CXcrewDialog::UpdateToolbar(bool check) {
         m_add->setEnabled(false);
         m_coupledAdd->setEnabled(false);
         m_doc->deselectAll(1);
-        assemblyops::ShowMessage(L"所选模型无效!");
+        assemblyops::ShowMessage(Text(L"所选模型无效!", L"The selected parts are not valid!"));
     }
 }
 
@@ -370,13 +376,13 @@ void CXcrewDialog::OnAxisChanged(int index) {
     m_axisIndex = index;
     if (index == AxisElement) {
         m_referenceList->clear();
-        m_referenceList->addItem(QStringLiteral("请选择参照要素"));
+        m_referenceList->addItem(Text("请选择参照要素", "Pick a reference element"));
         m_referencePicked = 0;
         SetFilter(kElements);
     } else {
         if (m_previousAxis == AxisElement) {
             m_referenceList->clear();
-            m_referenceList->addItems({QStringLiteral("全局"), QStringLiteral("零件")});
+            m_referenceList->addItems({Text("全局", "Global"), Text("零件", "Part")});
             m_referenceFrame = 0;
             SetFilter(kWholeParts);
         }
@@ -424,7 +430,7 @@ SbVec3f CXcrewDialog::GroupAxis(const _xcrewInsInfo& group, std::size_t j) const
 bool CXcrewDialog::Record(HBhvBehaviorManager* manager) {
     if (!manager || !m_recorder) return false;
     if (m_axisIndex == AxisElement && !m_referencePicked) {
-        assemblyops::ShowMessage(L"请选择参照要素！");
+        assemblyops::ShowMessage(Text(L"请选择参照要素！", L"Pick a reference element!"));
         return false;
     }
     double distance = 0, turns = 0;

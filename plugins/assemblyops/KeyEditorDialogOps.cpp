@@ -11,11 +11,14 @@
 
 #include "AssemblyOpsCmd.h"
 #include "CProcessEmluatorKeyEditorDialogP.h"
+#include "CStringTable.h"
 #include "KoltaPrompt.h"
 #include "MessageIds.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "doc/SoKAF_NodeKit.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CTimeLineRange;
 using NS_AnimEngine::HBhvAnimation;
@@ -150,13 +153,16 @@ void CProcessEmluatorKeyEditorDialogP::DeleteSelected() {
 void CProcessEmluatorKeyEditorDialog::OnDelete() {
     HBhvBehaviorManager* manager = d->behaviorManager;
     if (!manager) return;
-    if (KoltaMessageBox(L"是否要删除选中的动画？", MB_YESNO) != IDYES) return;
+    if (KoltaMessageBox(Text(L"是否要删除选中的动画？", L"Delete the selected animations?"), MB_YESNO) !=
+        IDYES)
+        return;
     if (manager->m_bPlaying) manager->Stop(false);
     // Ending the commands may end the command this editor belongs to, and the editor with it.
     QPointer<CProcessEmluatorKeyEditorDialog> self(this);
     if (d->timeline->m_hMainWindow) SendMessage(d->timeline->m_hMainWindow, WM_FRAME_END_COMMANDS, 0, 0);
     if (!self) return;
-    if (KoltaMessageBox(L"是否要恢复动画初始位置？", MB_YESNO) == IDYES) {
+    if (KoltaMessageBox(Text(L"是否要恢复动画初始位置？", L"Put the parts back where the animation starts?"),
+                        MB_YESNO) == IDYES) {
         manager->SetCurrentTick(0);
         manager->ScheduleAllAnimations(false);
         manager->ExecuteAnimations(0, 0);
@@ -167,8 +173,11 @@ void CProcessEmluatorKeyEditorDialog::OnDelete() {
 
 void CProcessEmluatorKeyEditorDialog::OnClearAll() {
     HBhvBehaviorManager* manager = d->behaviorManager;
-    if (!manager || KoltaMessageBox(L"是否要删除所有动画", MB_YESNO) != IDYES) return;
-    if (KoltaMessageBox(L"是否要恢复动画初始位置", MB_YESNO) == IDYES) {
+    if (!manager ||
+        KoltaMessageBox(Text(L"是否要删除所有动画", L"Delete all animations?"), MB_YESNO) != IDYES)
+        return;
+    if (KoltaMessageBox(Text(L"是否要恢复动画初始位置", L"Put the parts back where the animations start?"),
+                        MB_YESNO) == IDYES) {
         manager->SetCurrentTick(0);
         manager->ScheduleAllAnimations(true);
         manager->ExecuteAnimations(0, 0);
@@ -240,7 +249,8 @@ void CProcessEmluatorKeyEditorDialog::OnNewGroup() {
     if (!item || !d->api || !d->behaviorManager) return;
     HBhvAnimation* parent = d->AnimationOf(item, d->root);
     if (parent && !parent->IsFolder()) return;
-    HBhvUtility::CreateAmimationFolder(d->behaviorManager, parent, "新建分组");
+    HBhvUtility::CreateAmimationFolder(d->behaviorManager, parent,
+                                       Text("新建分组", "New Group").toStdString());
     d->AfterTreeChange();
 }
 
@@ -267,7 +277,9 @@ void CProcessEmluatorKeyEditorDialog::EndRename(const QString& text, bool cancel
         // An empty or unchanged name keeps the old one.
         if (!name.empty() && same != animation) {
             if (same) {
-                assemblyops::ShowMessage(L"已经存在同名的动画或分组，修改失败！");
+                assemblyops::ShowMessage(
+                    Text(L"已经存在同名的动画或分组，修改失败！",
+                         L"An animation or group of that name exists already: the name was not changed!"));
             } else {
                 animation->SetName(name);
                 d->api->AutoSaveAEFile();
@@ -312,7 +324,7 @@ void CProcessEmluatorKeyEditorDialogP::AddMoveMenu(QMenu& menu, QAction* paste, 
     };
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(), refused), candidates.end());
     if (candidates.empty()) return;
-    auto* sub = new QMenu(QStringLiteral("移至分组"), &menu);
+    auto* sub = new QMenu(Text("移至分组", "Move to Group"), &menu);
     const auto add = [&](const std::string& name, HBhvAnimation* group) {
         if (groups.size() > kMenuMoveLast - kMenuMoveFirst) return;
         sub->addAction(QString::fromStdString(name))->setData(kMenuMoveFirst + UINT(groups.size()));
@@ -332,25 +344,25 @@ std::unique_ptr<QMenu> CProcessEmluatorKeyEditorDialog::BuildContextMenu(HBhvAni
     if (!manager || !manager->HasAnimations()) return nullptr;
     auto menu = std::make_unique<QMenu>(this);
     std::map<UINT, QAction*> items;
-    const auto add = [&](UINT id, const char* text) {
-        QAction* action = menu->addAction(QString::fromUtf8(text));
+    const auto add = [&](UINT id, const QString& text) {
+        QAction* action = menu->addAction(text);
         action->setData(id);
         items[id] = action;
     };
-    add(kMenuReverse, "反转");
-    add(kMenuMirror, "镜像");
-    add(kMenuSplit, "分隔");
-    add(kMenuJoin, "拼接");
+    add(kMenuReverse, Text("反转", "Reverse"));
+    add(kMenuMirror, Text("镜像", "Mirror"));
+    add(kMenuSplit, Text("分隔", "Split"));
+    add(kMenuJoin, Text("拼接", "Join"));
     menu->addSeparator();
-    add(kMenuLock, "锁定");
+    add(kMenuLock, Text("锁定", "Lock"));
     items[kMenuLock]->setCheckable(true);
     menu->addSeparator();
-    add(kMenuDelete, "删除");
-    add(kMenuCopy, "复制");
-    add(kMenuPaste, "粘贴");
+    add(kMenuDelete, Text("删除", "Delete"));
+    add(kMenuCopy, Text("复制", "Copy"));
+    add(kMenuPaste, Text("粘贴", "Paste"));
     menu->addSeparator();
-    add(kMenuNewGroup, "新建分组");
-    add(kMenuRename, "重命名");
+    add(kMenuNewGroup, Text("新建分组", "New Group"));
+    add(kMenuRename, Text("重命名", "Rename"));
     const auto disable = [&](std::initializer_list<UINT> ids) {
         for (UINT id : ids)
             if (items.count(id)) items[id]->setEnabled(false);

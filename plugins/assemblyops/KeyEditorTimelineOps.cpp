@@ -9,8 +9,11 @@
 #include "CAnimationAPI.h"
 #include "CKeyEditorStatic.h"
 #include "CProcessEmluatorKeyEditorDialog.h"
+#include "CStringTable.h"
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CTimeLineRange;
 using NS_AnimEngine::HBhvAnimation;
@@ -32,7 +35,8 @@ void ReverseInSpan(HBhvAnimation& leaf, int first, int last) {
 }
 
 void ShowMirrorRefused() {
-    assemblyops::ShowMessage(L"动画的关键帧数超过100，不能进行镜像");
+    assemblyops::ShowMessage(Text(L"动画的关键帧数超过100，不能进行镜像",
+                                  L"The animation has more than 100 key frames: it cannot be mirrored."));
 }
 
 }  // namespace

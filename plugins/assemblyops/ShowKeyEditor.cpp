@@ -4,8 +4,11 @@
 
 #include "CAnimationAPI.h"
 #include "CProcessEmluatorKeyEditorDialog.h"
+#include "CStringTable.h"
 #include "KoltaPrompt.h"
 #include "doc/SoKAF_MainDoc.h"
+
+using kolta::platform::Text;
 
 using NS_AnimEngine::CAnimationAPI;
 
@@ -40,11 +43,13 @@ int ShowKeyEditor(QDockWidget* pane, View3DInventorViewer* viewer, SoKAF_MainDoc
         return 0;
     }
     if (sceneDocument->getTopPrototype() != sceneDocument->getActiveComp()) {
-        KoltaMessageBox(L"打开单个件时，不允许录制动画", MB_OK);
+        KoltaMessageBox(Text(L"打开单个件时，不允许录制动画",
+                             L"Animations cannot be recorded for a single part opened on its own."),
+                        MB_OK);
         api->m_bEnableRec = false;
         return 0;
     }
-    pane->setWindowTitle(QStringLiteral("装配仿真编辑器"));
+    pane->setWindowTitle(Text(365));
     if (!editor) {
         editor = new CProcessEmluatorKeyEditorDialog(viewer, api->GetAEManager(), pane, nullptr);
         pane->setWidget(editor);

@@ -6,13 +6,17 @@
 #include <QVBoxLayout>
 
 #include "CCollisionManager.h"
+#include "CStringTable.h"
+
+using kolta::platform::Text;
 
 CCalculatingDialog::CCalculatingDialog(QWidget* parent, CCollisionManager* engine)
-    : QDialog(parent), m_engine(engine), m_cancel(new QPushButton(QStringLiteral("取消"), this)) {
-    setWindowTitle(QStringLiteral("提示"));
+    : QDialog(parent), m_engine(engine), m_cancel(new QPushButton(Text("取消", "Cancel"), this)) {
+    setWindowTitle(Text("提示", "Clash Check"));
     setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("正在进行干涉检测，请稍候..."), this));
+    layout->addWidget(
+        new QLabel(Text("正在进行干涉检测，请稍候...", "Checking for clashes, please wait..."), this));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_cancel);

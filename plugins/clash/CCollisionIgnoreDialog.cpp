@@ -6,20 +6,24 @@
 
 #include "CCollisionManager.h"
 #include "CGraphOperation.h"
+#include "CStringTable.h"
 #include "ClashWidgets.h"
 #include "doc/SoKAF_MainDoc.h"
+
+using kolta::platform::Text;
 
 CCollisionIgnoreDialog::CCollisionIgnoreDialog(SoKAF_MainDoc* selectionDoc, SoKAF_MainDoc*,
                                                CCollisionManager* engine)
     : m_selectionDoc(selectionDoc), m_engine(engine) {
     auto* swallower = new clashui::KeySwallower(this);
-    m_bar =
-        clashui::MakeToolBar(this, {{32013, L"添加选中零件"}, {32014, L"忽略相同实例"}, {32015, L"删除"}});
+    m_bar = clashui::MakeToolBar(this, {{32013, Text(L"添加选中零件", L"Add selected parts")},
+                                        {32014, Text(L"忽略相同实例", L"Ignore instances of the same part")},
+                                        {32015, Text(L"删除", L"Delete")}});
     connect(m_bar, &QToolBar::actionTriggered, this, [this](QAction* a) { OnCommand(a->data().toUInt()); });
     m_bar->setGeometry(0, 0, 150, 25);
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("3008"));
-    clashui::SetUpList(m_list, {QString(), QStringLiteral("名称"), QStringLiteral("路径")}, {24, 100, 150});
+    clashui::SetUpList(m_list, {QString(), Text("名称", "Name"), Text("路径", "Path")}, {24, 100, 150});
     m_list->setGeometry(0, 30, 326, 199);
     m_list->installEventFilter(swallower);
     installEventFilter(swallower);

@@ -10,10 +10,13 @@
 #include "CCollisionManager.h"
 #include "CCollisionOptionDialog.h"
 #include "CGraphOperation.h"
+#include "CStringTable.h"
 #include "ClashWidgets.h"
 #include "core/KafPathAccess.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
+
+using kolta::platform::Text;
 
 namespace {
 
@@ -37,24 +40,26 @@ CCollisionInputDialog::CCollisionInputDialog(SoKAF_MainDoc* selectionDoc, SoKAF_
                                              CCollisionManager* engine, CCollisionOptionDialog* owner)
     : m_selectionDoc(selectionDoc), m_doc(doc), m_engine(engine), m_owner(owner) {
     auto* swallower = new clashui::KeySwallower(this);
-    m_barA = clashui::MakeToolBar(this, {{32003, L"添加选中零件"},
-                                         {32004, L"添加装配"},
-                                         {32005, L"添加可见"},
-                                         {32006, L"删除"},
-                                         {32012, L"检查两组实例之间的干涉"}});
+    m_barA = clashui::MakeToolBar(
+        this, {{32003, Text(L"添加选中零件", L"Add selected parts")},
+               {32004, Text(L"添加装配", L"Add the assembly")},
+               {32005, Text(L"添加可见", L"Add visible parts")},
+               {32006, Text(L"删除", L"Delete")},
+               {32012, Text(L"检查两组实例之间的干涉", L"Check clashes between the two groups")}});
     clashui::ActionOf(m_barA, 32012)->setCheckable(true);
-    m_barB = clashui::MakeToolBar(
-        this, {{32007, L"添加选中零件"}, {32008, L"添加装配"}, {32009, L"添加可见"}, {32010, L"删除"}});
+    m_barB = clashui::MakeToolBar(this, {{32007, Text(L"添加选中零件", L"Add selected parts")},
+                                         {32008, Text(L"添加装配", L"Add the assembly")},
+                                         {32009, Text(L"添加可见", L"Add visible parts")},
+                                         {32010, Text(L"删除", L"Delete")}});
     for (QToolBar* bar : {m_barA, m_barB})
         connect(bar, &QToolBar::actionTriggered, this, [this](QAction* a) { OnCommand(a->data().toUInt()); });
     m_listA = new QTreeWidget(this);
     m_listA->setObjectName(QStringLiteral("3005"));
-    clashui::SetUpList(m_listA,
-                       {QString(), QStringLiteral("名称"), QStringLiteral("路径"), QStringLiteral("自交")},
+    clashui::SetUpList(m_listA, {QString(), Text("名称", "Name"), Text("路径", "Path"), Text("自交", "Self")},
                        {24, 100, 150, 40});
     m_listB = new QTreeWidget(this);
     m_listB->setObjectName(QStringLiteral("3004"));
-    clashui::SetUpList(m_listB, {QString(), QStringLiteral("名称"), QStringLiteral("路径")}, {24, 150, 140});
+    clashui::SetUpList(m_listB, {QString(), Text("名称", "Name"), Text("路径", "Path")}, {24, 150, 140});
     m_listB->hide();
     for (QTreeWidget* list : {m_listA, m_listB}) {
         list->installEventFilter(swallower);
@@ -92,10 +97,10 @@ void CCollisionInputDialog::ListGroup(int group) {
         auto* item = new QTreeWidgetItem(list);
         if (record.nSource == 1) {
             item->setIcon(1, clashui::InputIcon(1));
-            item->setText(1, QStringLiteral("装配结构"));
+            item->setText(1, Text("装配结构", "Assembly structure"));
         } else if (record.nSource == 2) {
             item->setIcon(1, clashui::InputIcon(2));
-            item->setText(1, QStringLiteral("可见零件"));
+            item->setText(1, Text("可见零件", "Visible parts"));
         } else {
             std::wstring name, pathName;
             CGraphOperation::GetInsName(record.pPath, name);

@@ -20,12 +20,15 @@
 #include "CCollisionResultDialog.h"
 #include "CGraphOperation.h"
 #include "CMessageTarget.h"
+#include "CStringTable.h"
 #include "CmdPluginHelpers.h"
 #include "KoltaPrompt.h"
 #include "View3DInventorViewer.h"
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
+
+using kolta::platform::Text;
 
 KOLTA_IMPLEMENT_DYNCREATE(CCollisionOptionCmd, CBaseCmdObj)
 
@@ -150,7 +153,8 @@ int CCollisionOptionCmd::Run() {
     }
     SoKAF_ComponentKit* active = d->document->getActiveComp();
     if (active && active->getNumEleChildren() <= 0) {
-        cmdplugin::ShowMessage(L"单个模型不允许干涉检查");
+        cmdplugin::ShowMessage(Text(L"单个模型不允许干涉检查",
+                                    L"A single part opened on its own cannot be checked for clashes."));
         PostMessage(WM_CLASH_FINISH_CMD);
         return 0;
     }
@@ -167,7 +171,7 @@ int CCollisionOptionCmd::Run() {
     if (!d->optionDialog) d->MakeOptionDialog(main);
     d->optionDialog->show();
     if (d->pane) {
-        d->pane->setWindowTitle(QStringLiteral("干涉结果"));
+        d->pane->setWindowTitle(Text(62923));
         if (!d->resultDialog) {
             d->resultDialog = new CCollisionResultDialog(d->pane);
             d->resultDialog->SetEngine(CCollisionManager::Find(d->document, kEngineName));
@@ -208,7 +212,7 @@ void CCollisionOptionCmd::Finish() {
     if (p.RunActive() && m_pIVOViewer) m_pIVOViewer->setAutoRedraw(p.savedAutoRedraw != 0);
     p.handledRuns = p.startedRuns;
     if (p.MainHandle()) {
-        p.Status(L"就绪");
+        p.Status(Text(L"就绪", L"Ready"));
         ::SendMessage(p.MainHandle(), WM_FRAME_REFRESH_CLIP_ITEMS, reinterpret_cast<WPARAM>(L"APPLYTO"), 0);
         p.CentreRotation();
         if (m_pIVOViewer) m_pIVOViewer->enableCustomRotCenter(0);
@@ -324,7 +328,8 @@ void CCollisionOptionCmdP::OnProgress() {
     progressPending = false;
     if (detached || !RunActive()) return;
     wchar_t text[64];
-    std::swprintf(text, 64, L"干涉检查进度：%lld/%lld", progressDone.load(), progressTotal.load());
+    std::swprintf(text, 64, Text(L"干涉检查进度：%lld/%lld", L"Clash check: %lld/%lld"), progressDone.load(),
+                  progressTotal.load());
     Status(text);
 }
 
@@ -344,8 +349,8 @@ void CCollisionOptionCmdP::HandleRunEnd(int serial, bool stopped) {
     // Posted: the message box runs from the event loop, not inside this handler.
     if (!stopped && engine->GetResultCount() <= 0)
         PostMessage(commandWnd->GetSafeHwnd(), WM_CLASH_MESSAGE_BOX, 0, 0,
-                    MakeTextPayload(L"没有检测到干涉！"), PayloadSlot::WParam);
-    Status(L"就绪");
+                    MakeTextPayload(Text(L"没有检测到干涉！", L"No clashes found!")), PayloadSlot::WParam);
+    Status(Text(L"就绪", L"Ready"));
 }
 
 // --- the engine's callbacks ---

@@ -18,8 +18,11 @@
 #include "CCollisionInputDialog.h"
 #include "CCollisionManager.h"
 #include "CMessageTarget.h"
+#include "CStringTable.h"
 #include "ClashWidgets.h"
 #include "CmdPluginHelpers.h"
+
+using kolta::platform::Text;
 
 namespace {
 
@@ -32,22 +35,22 @@ CCollisionOptionDialog::CCollisionOptionDialog(SoKAF_MainDoc* selectionDoc, SoKA
                                                HWND commandWnd, QWidget* parent)
     : QDialog(parent), m_commandWnd(commandWnd) {
     m_engine = doc ? CCollisionManager::Find(doc, kEngineName) : nullptr;
-    setWindowTitle(QStringLiteral("干涉检查设置"));
+    setWindowTitle(Text("干涉检查设置", "Clash Check Settings"));
     setModal(false);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setMinimumSize(330, 260);
     m_input = new CCollisionInputDialog(selectionDoc, doc, m_engine, this);
     m_ignore = new CCollisionIgnoreDialog(selectionDoc, doc, m_engine);
-    m_tabs->addTab(m_input, QStringLiteral("输入"));
-    m_tabs->addTab(m_ignore, QStringLiteral("排除"));
+    m_tabs->addTab(m_input, Text("输入", "Input"));
+    m_tabs->addTab(m_ignore, Text("排除", "Exclude"));
     m_tabs->setCurrentIndex(0);
 
-    auto* options = new QGroupBox(QStringLiteral("选项"), this);
+    auto* options = new QGroupBox(Text("选项", "Options"), this);
     auto* grid = new QGridLayout(options);
     m_mode = new QComboBox(options);
-    m_mode->insertItem(0, QStringLiteral("快速干涉"));
-    m_mode->insertItem(1, QStringLiteral("精确干涉"));
+    m_mode->insertItem(0, Text("快速干涉", "Fast"));
+    m_mode->insertItem(1, Text("精确干涉", "Exact"));
     m_mode->setCurrentIndex(0);
     m_tolerance = new QLineEdit(QStringLiteral("0.1"), options);
     m_tolerance->installEventFilter(this);
@@ -59,16 +62,16 @@ CCollisionOptionDialog::CCollisionOptionDialog(SoKAF_MainDoc* selectionDoc, SoKA
     arrows->setSpacing(0);
     arrows->addWidget(m_up);
     arrows->addWidget(m_down);
-    grid->addWidget(new QLabel(QStringLiteral("检测："), options), 0, 0);
+    grid->addWidget(new QLabel(Text("检测：", "Check:"), options), 0, 0);
     grid->addWidget(m_mode, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("公差："), options), 1, 0);
+    grid->addWidget(new QLabel(Text("公差：", "Tolerance:"), options), 1, 0);
     grid->addWidget(m_tolerance, 1, 1);
     grid->addLayout(arrows, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("[mm]"), options), 1, 3);
 
-    m_ok = new QPushButton(QStringLiteral("计算"), this);
+    m_ok = new QPushButton(Text("计算", "Calculate"), this);
     m_ok->setDefault(true);
-    m_close = new QPushButton(QStringLiteral("关闭"), this);
+    m_close = new QPushButton(Text("关闭", "Close"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ok);
@@ -92,13 +95,15 @@ void CCollisionOptionDialog::OnOK() {
         const double value = clashui::LeadingNumber(m_tolerance->text());
         const float tolerance = static_cast<float>(value);
         if (tolerance < 0.0f || tolerance > kToleranceMax) {
-            cmdplugin::ShowMessage(L"公差必须为0-9999999之间的值");
+            cmdplugin::ShowMessage(
+                Text(L"公差必须为0-9999999之间的值", L"The tolerance must lie between 0 and 9999999."));
             return;
         }
         m_engine->m_fTolerance = tolerance;
         m_engine->m_bExact = m_mode->currentIndex() == 0 ? 0 : 1;
         if (!m_engine->CheckInput()) {
-            cmdplugin::ShowMessage(L"输入的干涉实例数不能小于2");
+            cmdplugin::ShowMessage(
+                Text(L"输入的干涉实例数不能小于2", L"At least two instances must be given to check."));
             return;
         }
         // Returns once the worker runs; the progress dialog stays up until the run has ended.

@@ -8,8 +8,11 @@
 #include "CCollisionManager.h"
 #include "CGraphOperation.h"
 #include "CMessageTarget.h"
+#include "CStringTable.h"
 #include "ClashWidgets.h"
 #include "CmdPluginHelpers.h"
+
+using kolta::platform::Text;
 
 namespace {
 
@@ -20,8 +23,8 @@ QString InstanceName(const SoPath* path) {
 }
 
 QString TopText(int source, const SoPath* top) {
-    if (source == 1) return QStringLiteral("装配结构");
-    if (source == 2) return QStringLiteral("可见");
+    if (source == 1) return Text("装配结构", "Assembly structure");
+    if (source == 2) return Text("可见", "Visible");
     return InstanceName(top);
 }
 
@@ -31,9 +34,9 @@ CCollisionResultDialog::CCollisionResultDialog(QWidget* parent)
     : QWidget(parent), m_list(new QTreeWidget(this)) {
     m_list->setObjectName(QStringLiteral("3007"));
     clashui::SetUpList(m_list,
-                       {QStringLiteral("类型"), QStringLiteral("精确"), QStringLiteral("ID"),
-                        QStringLiteral("零件1"), QStringLiteral("顶级1"), QStringLiteral("零件2"),
-                        QStringLiteral("顶级2"), QStringLiteral("体积"), QStringLiteral("最小距离")},
+                       {Text("类型", "Type"), Text("精确", "Exact"), QStringLiteral("ID"),
+                        Text("零件1", "Part 1"), Text("顶级1", "Top 1"), Text("零件2", "Part 2"),
+                        Text("顶级2", "Top 2"), Text("体积", "Volume"), Text("最小距离", "Min. distance")},
                        {40, 40, 50, 200, 120, 200, 120, 80, 80});
     m_list->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemClicked, this,
@@ -65,7 +68,7 @@ void CCollisionResultDialog::Refill() {
         // A fast run computes no volume (the engine leaves it at 0).
         item->setText(7, m_engine->m_bExact && r.fVolume >= 0
                              ? QStringLiteral("≈") + QString::asprintf("%.2f", r.fVolume)
-                             : QStringLiteral("计算失败"));
+                             : Text("计算失败", "Not computed"));
         item->setText(8, QString::asprintf("%.2f", r.fMinDistance));
     }
     const int current = m_engine->m_nCurResult;

@@ -13,12 +13,15 @@
 
 #include "CGraphOperation.h"
 #include "CSealsManager.h"
+#include "CStringTable.h"
 #include "MarkupMessages.h"
 #include "MessageIds.h"
 #include "SealThumbnail.h"
 #include "View3DInventorViewer.h"
 #include "core/SoKAF_Value.h"
 #include "doc/SoKAF_NodeKit.h"
+
+using kolta::platform::Text;
 
 KOLTA_IMPLEMENT_DYNCREATE(CInsertSealCmd, CBaseCmdObj)
 
@@ -133,7 +136,7 @@ void CInsertSealCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value
 CSealListDlg::CSealListDlg(CSealsManager* seals, QWidget* parent, CBaseCmdObj* command)
     : QDialog(parent), m_pList(new QListWidget(this)), m_pCommand(command), m_pSeals(seals) {
     setObjectName(QStringLiteral("CSealListDlg"));
-    setWindowTitle(QStringLiteral("图章"));
+    setWindowTitle(Text("图章", "Seal"));
     setWindowFlags(Qt::Tool);
     m_pList->setObjectName(QStringLiteral("seals"));
     m_pList->setViewMode(QListView::IconMode);

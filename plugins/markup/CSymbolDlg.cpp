@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "CBaseCmdObj.h"
+#include "CStringTable.h"
 #include "MarkupMessages.h"
 #include "Mox_ComText.h"
 #include "Mox_Envelope.h"
@@ -55,9 +56,9 @@ CSymbolDlg::CSymbolDlg(QWidget* parent, CBaseCmdObj* owner, int edit)
     m_pStub = new QCheckBox(Text(24783), this);
     m_pStub->setObjectName(QStringLiteral("stub"));
     auto* floating = new QGroupBox(Text(24781), this);
-    m_pBack = new QPushButton(QStringLiteral("填充颜色"), floating);
+    m_pBack = new QPushButton(kolta::platform::Text("填充颜色", "Fill Colour"), floating);
     m_pBack->setObjectName(QStringLiteral("back"));
-    m_pLine = new QPushButton(QStringLiteral("线框颜色"), floating);
+    m_pLine = new QPushButton(kolta::platform::Text("线框颜色", "Frame Colour"), floating);
     m_pLine->setObjectName(QStringLiteral("line"));
     m_pOk = new QPushButton(Text(24761), this);
     m_pOk->setObjectName(QStringLiteral("ok"));
@@ -136,8 +137,8 @@ void CSymbolDlg::Prepare() {
 
 void CSymbolDlg::fillFromPMI() {
     if (!m_pPMI) return;
-    setWindowTitle(m_pPMI->GetType() == MoxPMIUserNote ? QStringLiteral("用户批注")
-                                                       : QStringLiteral("3D注释"));
+    setWindowTitle(m_pPMI->GetType() == MoxPMIUserNote ? kolta::platform::Text("用户批注", "Annotation")
+                                                       : kolta::platform::Text("3D注释", "3D Note"));
     const auto& leaders = m_pPMI->GetLeaders();
     const auto& comTexts = m_pPMI->GetComText();
     Mox_Envelope* envelope = comTexts.empty() ? nullptr : comTexts.front()->GetEnvelope();

@@ -16,7 +16,9 @@
 
 #include "BC_Utility.h"
 #include "CGraphOperation.h"
+#include "CStringTable.h"
 #include "CSymbolDlg.h"
+#include "KoltaScreenPlace.h"
 #include "MarkupMessages.h"
 #include "MarkupTools.h"
 #include "MeasureCmdCommon.h"
@@ -200,8 +202,9 @@ void NoteCmd::poppingDlg() {
     m_p->lines.clear();
     m_p->screenMode = 0;
     dialog->Prepare();
-    dialog->move(QCursor::pos() + QPoint(10, 10));
-    if (GetID() == kUserNoteId) dialog->setWindowTitle(QStringLiteral("用户批注"));
+    if (GetID() == kUserNoteId) dialog->setWindowTitle(kolta::platform::Text("用户批注", "Annotation"));
+    // Beside the cursor, and whole on the screen.
+    kolta::platform::PlaceOnScreen(dialog, QCursor::pos() + QPoint(10, 10));
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

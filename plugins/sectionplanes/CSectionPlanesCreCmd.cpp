@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "CGraphOperation.h"
+#include "CStringTable.h"
 #include "KoltaPrompt.h"
 #include "MessageIds.h"
 #include "Mox_GeometryAttribute.h"
@@ -28,6 +29,8 @@
 #include "doc/SoKAF_MainDoc.h"
 #include "doc/SoKAF_ModelDisplay.h"
 #include "doc/SoKAF_NodeKit.h"
+
+using kolta::platform::Text;
 
 KOLTA_IMPLEMENT_DYNCREATE(CSectionPlanesCreCmd, CBaseCmdObj)
 
@@ -170,12 +173,12 @@ int CSectionPlanesCreCmd::Run() {
         case ThreePoints:
             d->threePointMode = 1;
             if (state) state->setSelectionFilterType(kFilterPoints);
-            d->Status(L"请拾取第一个点");
+            d->Status(SectionPlanesText(16004).c_str());
             break;
         case OnFace:
             d->threePointMode = 0;
             if (state) state->setSelectionFilterType(kFilterFaces);
-            d->Status(L"请拾取面");
+            d->Status(SectionPlanesText(16007).c_str());
             break;
         default:
             break;
@@ -203,20 +206,22 @@ void CSectionPlanesCreCmd::PickPoint(const SbVec3f& p) {
         case 0:
             d->first = p;
             d->pickCount = 1;
-            d->Status(L"请拾取第二个点");
+            d->Status(SectionPlanesText(16005).c_str());
             break;
         case 1:
             if (p.equals(d->first, kSamePoint)) {
-                d->Status(L"拾取点与第一个点相同，请重新拾取第二个点");
+                d->Status(Text(L"拾取点与第一个点相同，请重新拾取第二个点",
+                               L"The point is the first one again: pick the second point again"));
                 break;
             }
-            d->Status(L"请拾取第三个点");
+            d->Status(SectionPlanesText(16006).c_str());
             d->second = p;
             d->pickCount = 2;
             break;
         default:
             if (p.equals(d->first, kSamePoint) || p.equals(d->second, kSamePoint)) {
-                d->Status(L"拾取点与之前点相同，请重新拾取第三个点");
+                d->Status(Text(L"拾取点与之前点相同，请重新拾取第三个点",
+                               L"The point is one picked before: pick the third point again"));
                 break;
             }
             d->Status(L"");

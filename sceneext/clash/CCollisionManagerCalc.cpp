@@ -15,6 +15,7 @@
 
 #include "CCollisionManager.h"
 #include "CMessageTarget.h"
+#include "CStringTable.h"
 #include "ClashBroadPhase.h"
 #include "KoltaPrompt.h"
 #include "core/KafPathAccess.h"
@@ -27,11 +28,11 @@
 #include "doc/SoKAF_ModelDisplay.h"
 #include "geometry/SoKAF_MeshKit.h"
 
+using kolta::platform::Text;
+
 namespace {
 
 const float kMargin = 0.001f;
-const wchar_t* const kLowMemoryText = L"剩余内存过少，继续计算系统可能崩溃，计算被中止！";
-const wchar_t* const kFailureText = L"计算异常，干涉计算被中止！";
 const UINT kProgressTimeoutMs = 200;
 
 SoFullPath* Full(SoPath* path) {
@@ -130,7 +131,7 @@ void CCollisionManager::Run() {
     }
     m_boxCache.clear();
     if (failed) {
-        Report(kFailureText);
+        Report(Text(L"计算异常，干涉计算被中止！", L"The clash check failed and was stopped!"));
         ClearTempData();
         try {
             m_pAction->clearInsShapeData();
@@ -171,7 +172,9 @@ void CCollisionManager::PostProcess() {
 
 bool CCollisionManager::MemoryGuardTrips() {
     if (!MemoryLow()) return false;
-    Report(kLowMemoryText);
+    Report(
+        Text(L"剩余内存过少，继续计算系统可能崩溃，计算被中止！",
+             L"Too little memory is left: going on could crash the system, so the clash check was stopped!"));
     m_bStop = 1;
     m_bAborted = 1;
     return true;
@@ -213,7 +216,8 @@ void CCollisionManager::PairStarted() {
         if (done != 1 && done != m_nTotalPair && now - m_lastProgress < std::chrono::milliseconds(50)) return;
         m_lastProgress = now;
         wchar_t text[64];
-        std::swprintf(text, 64, L"干涉检查进度：%lld/%lld", done, m_nTotalPair);
+        std::swprintf(text, 64, Text(L"干涉检查进度：%lld/%lld", L"Clash check: %lld/%lld"), done,
+                      m_nTotalPair);
         SendMessageWait(m_progressTarget, WM_FRAME_STATUS_TEXT, 0, 0, MakeTextPayload(text),
                         PayloadSlot::LParam, kProgressTimeoutMs);
     }

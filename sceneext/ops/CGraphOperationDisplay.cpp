@@ -20,6 +20,7 @@
 
 #include "CGraphOperation.h"
 #include "CGraphOperationP.h"
+#include "CStringTable.h"
 #include "Mox_PMI.h"
 #include "Mox_Picture.h"
 #include "Mox_Platform.h"
@@ -34,6 +35,8 @@
 #include "doc/SoKAF_NodeKit.h"
 #include "geometry/SoKAF_WeldKit.h"
 #include "pmi/SoKAF_FdtKit.h"
+
+using kolta::platform::Text;
 
 using namespace graphops;
 
@@ -361,7 +364,8 @@ bool CGraphOperation::DelInsByPlcPath(SoKAF_MainDoc* doc, const std::string& sho
 void CGraphOperation::DelSelectedIns(SoKAF_MainDoc* doc) {
     doc = Doc(doc);
     if (!doc || doc->getNumSelected() == 0) return;
-    if (!m_pYesNoPrompt || !m_pYesNoPrompt(L"是否要删除选中装配?")) return;
+    if (!m_pYesNoPrompt || !m_pYesNoPrompt(Text(L"是否要删除选中装配?", L"Delete the selected parts?")))
+        return;
     std::vector<std::string> paths;
     for (int i = 0; i < doc->getNumSelected(); ++i) {
         SoPath* selected = doc->getPath(i);

@@ -1,5 +1,6 @@
 #include "doc/SoKAF_ProFeatureKit.h"
 
+#include "CStringTable.h"
 #include "Mox_ComponentFeature.h"
 #include "Mox_GroupFeature.h"
 #include "Mox_PatternFeature.h"
@@ -66,11 +67,11 @@ int SoKAF_ProFeatureKit::serializeFromMOX_CompFeat(Mox_ComponentFeature* feature
     setID(feature->GetID());
     setIndex(feature->GetNumber());
     if (feature->GetType() == MoxComponentFeatGroup) {
-        setKAFName(featureName(feature->GetName(), L"(组)"));
+        setKAFName(featureName(feature->GetName(), kolta::platform::Text(L"(组)", L"(group)")));
         if (auto* group = dynamic_cast<Mox_GroupFeature*>(feature))
             addChildInstances(childPlacementIds(*group));
     } else if (feature->GetType() == MoxComponentFeatPattern) {
-        setKAFName(featureName(feature->GetName(), L"(阵列)"));
+        setKAFName(featureName(feature->GetName(), kolta::platform::Text(L"(阵列)", L"(pattern)")));
         if (auto* pattern = dynamic_cast<Mox_PatternFeature*>(feature))
             addChildInstances(childPlacementIds(*pattern));
     } else {

@@ -13,6 +13,7 @@
 
 #include <limits>
 
+#include "CStringTable.h"
 #include "Mox_CurveEntity.h"
 #include "Mox_LineSet.h"
 #include "core/KafPathAccess.h"
@@ -121,13 +122,13 @@ int SoKAF_WireSet::serializeFromMOX_SubLine(Mox_LineSet* lineSet, bool) {
     initData();
     if (!lineSet) return -1;
     setID(lineSet->GetID());
-    setKAFName(L"线");
+    setKAFName(kolta::platform::Text(L"线", L"Lines"));
     const int type = static_cast<int>(lineSet->GetType());
     if (type == 0 || type == 2) {
         wireType = type;
     } else if (type == 1) {
         wireType = WIRE_TYPE_PIPE;
-        getKAF_Info(true)->setKAFName(L"线缆");
+        getKAF_Info(true)->setKAFName(kolta::platform::Text(L"线缆", L"Cable"));
     }
     const std::vector<Mox_CurveEntity*>& curves = lineSet->GetAllLines();
     if (curves.empty()) return -2;
@@ -152,7 +153,7 @@ int SoKAF_WireSet::serializeFromMOX_SubLine(Mox_LineSet* lineSet, bool) {
 int SoKAF_WireSet::serializeFromMOX_SubLine(std::vector<Mox_LineSet*>& lineSets, bool) {
     initData();
     if (lineSets.empty()) return -1;
-    setKAFName(L"线集");
+    setKAFName(kolta::platform::Text(L"线集", L"Line set"));
     bool added = false;
     for (Mox_LineSet* set : lineSets) {
         if (!set) continue;

@@ -19,8 +19,10 @@
 #include <Inventor/system/gl.h>
 
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 
+#include "CStringTable.h"
 #include "Mox_ComText.h"
 #include "Mox_Envelope.h"
 #include "Mox_MetaData.h"
@@ -82,7 +84,13 @@ bool shortened(int type) {
     return type == 12 || type == 27 || type == 29 || type == 30 || type == 31 || type == 32;
 }
 
-std::wstring captionPrefix(const Mox_PMI* pmi) {
+// A caption's prefix by PMI type, Chinese and English.
+struct CaptionPrefix {
+    const wchar_t* chinese = L"";
+    const wchar_t* english = L"";
+};
+
+CaptionPrefix captionPrefix(const Mox_PMI* pmi) {
     const int type = int(pmi->GetType());
     switch (type) {
         case 0:
@@ -95,57 +103,57 @@ std::wstring captionPrefix(const Mox_PMI* pmi) {
         case 870:
         case 906:
         case 907:
-            return L"其他:";
+            return {L"其他:", L"Other:"};
         case 2:
-            return L"角度:";
+            return {L"角度:", L"Angle:"};
         case 4:
-            return L"直径:";
+            return {L"直径:", L"Diameter:"};
         case 6:
-            return L"半径:";
+            return {L"半径:", L"Radius:"};
         case 10:
-            return L"距离:";
+            return {L"距离:", L"Distance:"};
         case 11:
-            return L"长度:";
+            return {L"长度:", L"Length:"};
         case 12:
             for (std::size_t i = 0; i < pmi->GetMetaDataNum(); ++i) {
                 const Mox_MetaData* meta = pmi->GetMetaDataByIndex(i);
                 if (!meta) continue;
-                if (meta->GetTitle() == L"Torque") return L"扭矩:";
-                if (meta->GetTitle() == L"Gap") return L"间隙:";
+                if (meta->GetTitle() == L"Torque") return {L"扭矩:", L"Torque:"};
+                if (meta->GetTitle() == L"Gap") return {L"间隙:", L"Gap:"};
             }
-            return L"注释:";
+            return {L"注释:", L"Note:"};
         case 17:
-            return L"尺寸:";
+            return {L"尺寸:", L"Dimension:"};
         case 27:
-            return L"批注:";
+            return {L"批注:", L"Annotation:"};
         case 28:
-            return L"弧长:";
+            return {L"弧长:", L"Arc length:"};
         case 29:
-            return L"零组件:";
+            return {L"零组件:", L"Component:"};
         case 30:
-            return L"焊点:";
+            return {L"焊点:", L"Weld:"};
         case 31:
-            return L"零组件序号:";
+            return {L"零组件序号:", L"Component No.:"};
         case 32:
-            return L"焊点序号:";
+            return {L"焊点序号:", L"Weld No.:"};
         case 34:
-            return L"点点距离:";
+            return {L"点点距离:", L"Point to point:"};
         case 35:
-            return L"点线距离:";
+            return {L"点线距离:", L"Point to line:"};
         case 36:
-            return L"点面距离:";
+            return {L"点面距离:", L"Point to plane:"};
         case 37:
-            return L"线线距离:";
+            return {L"线线距离:", L"Line to line:"};
         case 38:
-            return L"线面距离:";
+            return {L"线面距离:", L"Line to plane:"};
         case 39:
-            return L"面面距离:";
+            return {L"面面距离:", L"Plane to plane:"};
         case 40:
-            return L"中心距离:";
+            return {L"中心距离:", L"Centre distance:"};
         case 41:
-            return L"轴距:";
+            return {L"轴距:", L"Axis distance:"};
         default:
-            return L"";
+            return {};
     }
 }
 
@@ -262,7 +270,10 @@ int SoKAF_FdtKit::initData() {
 
 std::wstring SoKAF_FdtKit::caption(const Mox_PMI* pmi) {
     if (!pmi) return std::wstring();
-    std::wstring text = captionPrefix(pmi);
+    // The prefix in the interface language; the text is cut where the Chinese caption would be.
+    const CaptionPrefix prefix = captionPrefix(pmi);
+    std::wstring text = kolta::platform::Text(prefix.chinese, prefix.english);
+    const std::size_t extra = text.size() - std::wcslen(prefix.chinese);
     const bool shorten = shortened(int(pmi->GetType()));
     bool complete = false;
     for (const Mox_ComText* comText : pmi->GetComText()) {
@@ -279,7 +290,7 @@ std::wstring SoKAF_FdtKit::caption(const Mox_PMI* pmi) {
             const std::wstring s = t->GetText();
             for (std::size_t i = 0; i < s.size() && !complete; ++i) {
                 if (captionChar(s[i])) text += s[i];
-                if (text.size() >= 10 && i + 1 < s.size() && shorten) {
+                if (text.size() - extra >= 10 && i + 1 < s.size() && shorten) {
                     text += L"...";
                     complete = true;
                 }

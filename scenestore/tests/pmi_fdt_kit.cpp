@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CStringTable.h"
 #include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Ellipse.h"
@@ -74,6 +75,7 @@ struct Host {
 
 TEST(FdtKit, CaptionOfAnUnnamedPmi) {
     InitSceneForTests();
+    CStringTable::SetLanguage(UiLanguage::Chinese);
     // A note is cut at ten characters, inside its first text; a distance is not.
     EXPECT_EQ(SoKAF_FdtKit::caption(Pmi(12, {Text(L"abcdefghij"), Text(L"kl")}).get()), L"注释:abcdefg...");
     EXPECT_EQ(SoKAF_FdtKit::caption(Pmi(10, {Text(L"abcdefghij"), Text(L"kl")}).get()), L"距离:abcdefghijkl");
@@ -99,6 +101,33 @@ TEST(FdtKit, CaptionOfAnUnnamedPmi) {
     // Characters outside the two ranges are dropped; an unlisted type has no prefix.
     EXPECT_EQ(SoKAF_FdtKit::caption(Pmi(8, {Text(L"a\u00ff\u4e00\u9fa5\u4e01b")}).get()), L"a\u4e01b");
     EXPECT_EQ(SoKAF_FdtKit::caption(nullptr), L"");
+}
+
+// In the English interface the prefix is English and the text is cut where the Chinese caption
+// is cut, so that both show as much of the PMI's text.
+TEST(FdtKit, CaptionInTheEnglishInterface) {
+    InitSceneForTests();
+    CStringTable::SetLanguage(UiLanguage::English);
+    const struct {
+        int type;
+        std::wstring first, second, caption;
+    } cases[] = {
+        {12, L"abcdefghij", L"kl", L"Note:abcdefg..."},
+        {10, L"abcdefghij", L"kl", L"Distance:abcdefghijkl"},
+        {34, L"12.5", L"", L"Point to point:12.5"},
+        {31, L"12", L"", L"Component No.:12"},
+        {31, L"abcdefgh", L"", L"Component No.:abcd..."},
+        {27, L"ab", L"", L"Annotation:ab"},
+        {8, L"ab", L"", L"ab"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SoKAF_FdtKit::caption((c.second.empty() ? Pmi(c.type, {Text(c.first)})
+                                                          : Pmi(c.type, {Text(c.first), Text(c.second)}))
+                                            .get()),
+                  c.caption)
+            << c.type;
+    }
+    CStringTable::SetLanguage(UiLanguage::Chinese);
 }
 
 TEST(FdtKit, ColourRules) {

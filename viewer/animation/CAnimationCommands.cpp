@@ -39,6 +39,8 @@
 #include "doc/SoKAF_MainDoc.h"
 #include "pmi/SoKAF_FdtKit.h"
 
+using kolta::platform::Text;
+
 using namespace kolta::viewer;
 using namespace NS_AnimEngine;
 namespace fs = std::filesystem;
@@ -47,13 +49,29 @@ namespace {
 
 constexpr UINT IDS_ANIMATION = 62300, IDS_CAPTURE = 63085, IDS_AE_WRITE_FAILED = 64901;
 
-const wchar_t kReplace[] = L"该动画文件已经存在，是否替换！";
-const wchar_t kAskSave[] = L"是否要保存当前动画？";
-const wchar_t kSaveFailed[] = L"保存失败!";
-const wchar_t kSaved[] = L"保存成功!";
-const wchar_t kMismatch[] = L"动画文件与模型不匹配，打开失败!";
-const wchar_t kSaveFilter[] = L"动画文件(*.xml)|*.xml||";
-const wchar_t kOpenFilter[] = L"KAF动画文件(*.xml)|*.xml;|";
+// The texts of the animation file commands, in the interface language.
+const wchar_t* AskReplace() {
+    return Text(L"该动画文件已经存在，是否替换！", L"The animation file exists already. Replace it?");
+}
+const wchar_t* AskSave() {
+    return Text(L"是否要保存当前动画？", L"Save the current animation?");
+}
+const wchar_t* SaveFailed() {
+    return Text(L"保存失败!", L"The animation could not be saved!");
+}
+const wchar_t* Saved() {
+    return Text(L"保存成功!", L"Saved!");
+}
+const wchar_t* Mismatch() {
+    return Text(L"动画文件与模型不匹配，打开失败!",
+                L"The animation file does not belong to this model: it was not opened!");
+}
+const wchar_t* SaveFilter() {
+    return Text(L"动画文件(*.xml)|*.xml||", L"Animation files(*.xml)|*.xml||");
+}
+const wchar_t* OpenFilter() {
+    return Text(L"KAF动画文件(*.xml)|*.xml;|", L"KAF animation files(*.xml)|*.xml;|");
+}
 const char kCollisionEngine[] = "CollisionManagerAE";
 
 std::wstring S(UINT id) {
@@ -198,10 +216,10 @@ void CAnimationCommands::OnNewFile() {
     if (!manager || !document) return;
     if (HBhvBehaviorManager* current = manager->GetCurrentAE(); current && current->HasAnimations())
         recorder->AutoSaveAEFile();
-    std::wstring path = m_dialog({true, L"新建动画文件", kSaveFilter, {}});
+    std::wstring path = m_dialog({true, Text(L"新建动画文件", L"New Animation File"), SaveFilter(), {}});
     if (path.empty()) return;
     path = WithExtension(path);
-    if (Exists(path) && KoltaMessageBox(kReplace, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (Exists(path) && KoltaMessageBox(AskReplace(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     manager->DeleteAllAniq();
     manager->AddAniq(0, 10, 0, nullptr, nullptr, nullptr);
     document->ApplyAnimationOptions();
@@ -220,14 +238,15 @@ void CAnimationCommands::OnOpenFile() {
     if (!manager) return;
     if (HBhvBehaviorManager* current = manager->GetCurrentAE();
         current && current->HasAnimations() &&
-        KoltaMessageBox(kAskSave, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        KoltaMessageBox(AskSave(), MB_YESNO | MB_ICONQUESTION) == IDYES) {
         const int result = recorder->SaveAEFile();
         if (result == -3)
             ShowWriteFailure(manager->GetAEFilePath());
         else if (result != 0)
-            KoltaMessageBox(kSaveFailed, MB_OK);
+            KoltaMessageBox(SaveFailed(), MB_OK);
     }
-    const std::wstring path = m_dialog({false, L"打开动画文件", kOpenFilter, {}});
+    const std::wstring path =
+        m_dialog({false, Text(L"打开动画文件", L"Open Animation File"), OpenFilter(), {}});
     if (path.empty()) return;
     const bool read = manager->ReadFromFile(path);
     if (!read) {
@@ -243,7 +262,7 @@ void CAnimationCommands::OnOpenFile() {
         HBhvBehaviorManager* current = manager->GetCurrentAE();
         const std::string name = current ? current->GetName() : std::string();
         if (read && !name.empty() && name != "DefaultName" && name != model) {
-            KoltaMessageBox(kMismatch, MB_OK | MB_ICONWARNING);
+            KoltaMessageBox(Mismatch(), MB_OK | MB_ICONWARNING);
             manager->DeleteAllAniq();
             manager->AddAniq(0, 10, 0, nullptr, nullptr, nullptr);
             manager->SetAEFilePath(L"");
@@ -262,23 +281,24 @@ void CAnimationCommands::OnSaveFile() {
     int result = -1;
     std::wstring tried = manager->GetAEFilePath();
     if (recorder->AEFilePathNameIsEmpty()) {
-        std::wstring path = m_dialog({true, L"保存动画文件", kSaveFilter, manager->GetAEFilePath()});
+        std::wstring path = m_dialog(
+            {true, Text(L"保存动画文件", L"Save Animation File"), SaveFilter(), manager->GetAEFilePath()});
         if (!path.empty()) {
             path = WithExtension(path);
             tried = path;
-            if (!Exists(path) || KoltaMessageBox(kReplace, MB_YESNO | MB_ICONQUESTION) == IDYES)
+            if (!Exists(path) || KoltaMessageBox(AskReplace(), MB_YESNO | MB_ICONQUESTION) == IDYES)
                 result = recorder->SaveAsAEFile(path);
         }
     } else {
         result = recorder->SaveAEFile();
     }
     if (result == 0)
-        KoltaMessageBox(kSaved, MB_OK);
+        KoltaMessageBox(Saved(), MB_OK);
     else if (result == -3)
         // The path that could not be written, also when it never became the manager's.
         ShowWriteFailure(manager->GetAEFilePath().empty() ? tried : manager->GetAEFilePath());
     else
-        KoltaMessageBox(kSaveFailed, MB_OK);
+        KoltaMessageBox(SaveFailed(), MB_OK);
 }
 
 // ---- record panel ----

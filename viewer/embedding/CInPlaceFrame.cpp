@@ -305,11 +305,11 @@ void CInPlaceFrame::BuildAnimationBar(CIpProcessEmluatorBar& bar) {
         widget(id, box);
         QObject::connect(box, &QLineEdit::editingFinished, this, [this, id] { OnCommand(id); });
     };
-    widget(ID_LABEL_BEGIN, new CToolbarLabel(QString::fromUtf8("开始："), ID_LABEL_BEGIN));
+    widget(ID_LABEL_BEGIN, new CToolbarLabel(kolta::platform::Text(63111), ID_LABEL_BEGIN));
     edit(ID_ANIM_RANGE_BEGIN);
-    widget(ID_LABEL_END, new CToolbarLabel(QString::fromUtf8("结束："), ID_LABEL_END));
+    widget(ID_LABEL_END, new CToolbarLabel(kolta::platform::Text(63112), ID_LABEL_END));
     edit(ID_ANIM_RANGE_END);
-    widget(ID_LABEL_SPEED, new CToolbarLabel(QString::fromUtf8("速度："), ID_LABEL_SPEED));
+    widget(ID_LABEL_SPEED, new CToolbarLabel(kolta::platform::Text(63113), ID_LABEL_SPEED));
     auto* speed = new QComboBox;
     speed->addItems(
         {QStringLiteral("0.5x"), QStringLiteral("1x"), QStringLiteral("2x"), QStringLiteral("4x")});

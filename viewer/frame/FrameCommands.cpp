@@ -260,10 +260,7 @@ void CMainFrame::OpenConfiguredPage(UINT id) {
         address);
     QUrl url;
     if (!ParseWebAddress(address, url)) {
-        if (id == ID_CONVERT_ONLINE)
-            KoltaMessageBox(L"没指定网址或指定的网址无效!", MB_OK);
-        else
-            KoltaMessageBox(IDS_NO_WEB_ADDRESS, MB_OK);
+        KoltaMessageBox(IDS_NO_WEB_ADDRESS, MB_OK);
         return;
     }
     OpenUrl(url);

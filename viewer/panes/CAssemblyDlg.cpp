@@ -237,8 +237,12 @@ void CAssemblyDlg::ShowContextMenu(QTreeWidgetItem* item) {
     if (commands.empty()) return;
     QMenu menu(this);
     for (UINT id : commands) {
-        const UINT textId = id == ID_ISOLATE ? 63135 : id == ID_INSERT ? 63009 : id == ID_DELETE ? 63010 : 0;
-        QAction* action = menu.addAction(textId ? Text(textId) : QStringLiteral("另存为..."));
+        // Save As has the save dialog's title, "另存为...".
+        const UINT textId = id == ID_ISOLATE  ? 63135
+                            : id == ID_INSERT ? 63009
+                            : id == ID_DELETE ? 63010
+                                              : 62103;
+        QAction* action = menu.addAction(Text(textId));
         QObject::connect(action, &QAction::triggered, [this, id] { OnCommand(id); });
     }
     menu.exec(QCursor::pos());

@@ -12,6 +12,7 @@
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMessageTarget.h"
+#include "CStringTable.h"
 #include "CTabbedView.h"
 #include "MessageIds.h"
 #include "View3DInventorViewer.h"
@@ -40,15 +41,19 @@ CChangeViewDlg::CChangeViewDlg(int targetTab, CTabbedView* owner, SoKAF_ModelDis
     setObjectName(QStringLiteral("ChangeViewDlg"));
     setWindowTitle(QStringLiteral("Kolta"));
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(
-        QStringLiteral("        当前视图中剖切状态已更改！请选择更新视图或者另存为新视图。"), this);
+    auto* text =
+        new QLabel(kolta::platform::Text(
+                       "        当前视图中剖切状态已更改！请选择更新视图或者另存为新视图。",
+                       "The section state of the current view has changed. Update the view, or save it "
+                       "as a new view?"),
+                   this);
     text->setObjectName(QStringLiteral("text%1").arg(IDC_TEXT));
     text->setWordWrap(true);
     layout->addWidget(text);
     auto* buttons = new QHBoxLayout;
-    m_pUpdate = new QPushButton(QStringLiteral("更新"), this);
-    m_pSaveAs = new QPushButton(QStringLiteral("另存"), this);
-    m_pCancel = new QPushButton(QStringLiteral("取消"), this);
+    m_pUpdate = new QPushButton(kolta::platform::Text("更新", "Update"), this);
+    m_pSaveAs = new QPushButton(kolta::platform::Text("另存", "Save as New"), this);
+    m_pCancel = new QPushButton(kolta::platform::Text("取消", "Cancel"), this);
     m_pUpdate->setDefault(true);
     for (QPushButton* button : {m_pUpdate, m_pSaveAs, m_pCancel}) buttons->addWidget(button);
     layout->addLayout(buttons);

@@ -417,7 +417,8 @@ void CTaggingDlg::FileUserNote(SoKAF_NodeKit* kit, bool expand) {
         return;
     }
     // 3. the first ungrouped item
-    const QString ungrouped = QString::fromUtf8(kUngroupedName);
+    // The group keeps its name; its item reads in the interface language.
+    const QString ungrouped = kolta::platform::Text(kUngroupedName, "Ungrouped");
     for (int i = 0; i < annotation->childCount(); ++i) {
         QTreeWidgetItem* item = annotation->child(i);
         if (item->text(0) != ungrouped) continue;

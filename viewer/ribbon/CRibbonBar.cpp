@@ -11,12 +11,15 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidgetAction>
+#include <algorithm>
 #include <type_traits>
 #include <vector>
 
@@ -80,6 +83,75 @@ void SetPrompt(QWidget* widget, QAction* action, UINT id) {
         action->setStatusTip(prompt);
     }
 }
+
+// A caption as a button shows it: a prompt's second line, nothing for a key tip alone.
+QString ButtonCaption(QString caption, bool isPrompt) {
+    if (isPrompt) {
+        const int newline = caption.indexOf(QLatin1Char('\n'));
+        if (newline >= 0) caption = caption.mid(newline + 1);
+    }
+    if (caption.startsWith(QLatin1Char('\n'))) caption.clear();
+    return caption;
+}
+
+// The button as wide as the widest of the captions it can show.
+void KeepWidestCaption(QToolButton* button, const QStringList& captions) {
+    const QString shown = button->text();
+    int widest = 0;
+    for (const QString& caption : captions) {
+        button->setText(caption);
+        widest = std::max(widest, button->sizeHint().width());
+    }
+    button->setText(shown);
+    button->setFixedWidth(widest);
+}
+
+// A category's row of panels: when it is wider than the window, its arrows and the mouse wheel
+// move it a panel at a time.
+class PanelRow : public QScrollArea {
+public:
+    explicit PanelRow(QWidget* parent) : QScrollArea(parent) {
+        connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
+            if (action == QAbstractSlider::SliderSingleStepAdd) Step(1);
+            if (action == QAbstractSlider::SliderSingleStepSub) Step(-1);
+        });
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        m_wheel += delta.y() != 0 ? delta.y() : delta.x();
+        // A notch is 120; finer wheels add up to one.
+        while (m_wheel >= 120 || m_wheel <= -120) {
+            const int direction = m_wheel > 0 ? -1 : 1;
+            m_wheel += direction * 120;
+            Step(direction);
+        }
+        event->accept();
+    }
+
+private:
+    // The next panel where the first one stands at the start (or the row's end), or the previous one.
+    void Step(int direction) {
+        QScrollBar* bar = horizontalScrollBar();
+        const int from = bar->value();
+        int target = direction > 0 ? bar->maximum() : bar->minimum();
+        std::vector<int> edges;
+        if (QWidget* row = widget())
+            for (QObject* child : row->children())
+                if (auto* panel = qobject_cast<QWidget*>(child); panel && !panel->isHidden())
+                    edges.push_back(panel->x());
+        const int first = edges.empty() ? 0 : *std::min_element(edges.begin(), edges.end());
+        for (int edge : edges) {
+            const int at = edge - first;
+            if (direction > 0 && at > from) target = std::min(target, at);
+            if (direction < 0 && at < from) target = std::max(target, at);
+        }
+        bar->setSliderPosition(std::clamp(target, bar->minimum(), bar->maximum()));
+    }
+
+    int m_wheel = 0;
+};
 
 }  // namespace
 
@@ -191,7 +263,7 @@ void CRibbonBar::Build(const RibbonLayout& layout) {
         QWidget* page = m_bar->AddCategory(Q(CategoryCaption(category, m_english)));
         auto* pageLayout = new QHBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
-        auto* scroll = new QScrollArea(page);
+        auto* scroll = new PanelRow(page);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidgetResizable(true);
@@ -332,13 +404,7 @@ QToolButton* CRibbonBar::MakeButton(QWidget* parent, const RibbonCategory& categ
                                     const RibbonElement& element, bool large, QToolButton* made) {
     QToolButton* button = made ? made : new QToolButton(parent);
     button->setObjectName(QStringLiteral("ribbonButton%1").arg(element.id));
-    QString caption = Q(ElementCaption(element, m_english));
-    if (element.captionIsPrompt) {
-        const int newline = caption.indexOf(QLatin1Char('\n'));
-        if (newline >= 0) caption = caption.mid(newline + 1);
-    }
-    if (caption.startsWith(QLatin1Char('\n'))) caption.clear();  // a key tip only
-    button->setText(caption);
+    button->setText(ButtonCaption(Q(ElementCaption(element, m_english)), element.captionIsPrompt));
     button->setIcon(Icon(element.icon));
     button->setAutoRaise(true);
     button->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
@@ -400,6 +466,14 @@ QWidget* CRibbonBar::BuildElement(QWidget* panel, const RibbonCategory& category
             QToolButton* button = MakeButton(panel, category, element, large);
             button->setMenu(MakeMenu(button, category, element.subItems));
             button->setPopupMode(QToolButton::MenuButtonPopup);
+            // One that shows its last choice is as wide as every choice, so that its neighbours stay.
+            if (element.showsChoice) {
+                QStringList captions{button->text()};
+                for (const RibbonElement& item : element.subItems)
+                    if (item.kind != ElementKind::Separator)
+                        captions << ButtonCaption(Q(ElementCaption(item, m_english)), item.captionIsPrompt);
+                KeepWidestCaption(button, captions);
+            }
             return button;
         }
         case ElementKind::Edit:

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "CSealsManager.h"
+#include "CStringTable.h"
 #include "SealThumbnail.h"
 
 namespace kolta {
@@ -20,7 +21,10 @@ namespace ribbon {
 
 namespace {
 
-const QString kGroupCaption = QStringLiteral("图章");
+// The gallery's caption, in the interface language.
+QString GroupCaption() {
+    return kolta::platform::Text("图章", "Seals");
+}
 
 // A thumbnail at the top of a transparent cell of the strip's size, so that every label starts
 // at the same height.
@@ -41,7 +45,7 @@ CSealListButton::CSealListButton(UINT id, QWidget* parent, std::function<void(UI
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(m_nMarginHorz, m_nMarginVert, m_nMarginHorz, m_nMarginVert);
     layout->setSpacing(2);
-    layout->addWidget(new QLabel(kGroupCaption, holder));
+    layout->addWidget(new QLabel(GroupCaption(), holder));
     m_pGallery = new QListWidget(holder);
     m_pGallery->setObjectName(QStringLiteral("sealGallery"));
     m_pGallery->setViewMode(QListView::IconMode);
@@ -129,7 +133,7 @@ void CSealListButton::measureLabels() {
         m_nTallestLabel = std::max(m_nTallestLabel, metrics.height());
     }
     m_nWidestLabel =
-        std::max(m_nWidestLabel, metrics.horizontalAdvance(kGroupCaption) - m_pictureSize.width());
+        std::max(m_nWidestLabel, metrics.horizontalAdvance(GroupCaption()) - m_pictureSize.width());
 }
 
 void CSealListButton::OnShowPopupMenu() {

@@ -32,6 +32,8 @@ RibbonElement Split(UINT id, UINT caption, int image, std::string icon, std::vec
     RibbonElement e = Button(id, caption, image, std::move(icon));
     e.kind = ElementKind::SplitButton;
     e.subItems = std::move(items);
+    // The render mode and the capture kind show the choice made last in place of the caption.
+    e.showsChoice = id == ID_RENDER_SHADED || id == ID_CAPTURE_CAMERA;
     return e;
 }
 

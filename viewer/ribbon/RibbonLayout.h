@@ -54,6 +54,7 @@ struct RibbonElement {
     bool editable = false;
     ColorRef color = kNoColor;     // colour buttons
     bool captionIsPrompt = false;  // the caption is the command's whole string
+    bool showsChoice = false;      // a split button whose caption is the choice made last
     std::vector<RibbonElement> subItems;
 };
 

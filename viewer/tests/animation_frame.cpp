@@ -32,11 +32,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::wstring kReplace = L"该动画文件已经存在，是否替换！";
-const std::wstring kAskSave = L"是否要保存当前动画？";
-const std::wstring kSaveFailed = L"保存失败!";
-const std::wstring kSaved = L"保存成功!";
-const std::wstring kMismatch = L"动画文件与模型不匹配，打开失败!";
+const std::wstring kReplace = L"The animation file exists already. Replace it?";
+const std::wstring kAskSave = L"Save the current animation?";
+const std::wstring kSaveFailed = L"The animation could not be saved!";
+const std::wstring kSaved = L"Saved!";
+const std::wstring kMismatch = L"The animation file does not belong to this model: it was not opened!";
 
 // The viewer on the sample, its animation in a folder of the test's own.
 struct AnimationFrame {
@@ -126,8 +126,8 @@ TEST(RunningAnimationFrame, NewAsksBeforeReplacingAndStartsAnEmptyAnimation) {
     }
     ASSERT_EQ(f.requests.size(), 1u);
     EXPECT_TRUE(f.requests[0].save);
-    EXPECT_EQ(f.requests[0].title, L"新建动画文件");
-    EXPECT_EQ(f.requests[0].filter, L"动画文件(*.xml)|*.xml||");
+    EXPECT_EQ(f.requests[0].title, L"New Animation File");
+    EXPECT_EQ(f.requests[0].filter, L"Animation files(*.xml)|*.xml||");
     EXPECT_TRUE(f.current()->HasAnimations());
     EXPECT_EQ(f.manager()->GetAEFilePath(), (f.folder / "sampleAE.xml").wstring());
     // Yes: one empty animation, the new path, the callbacks bound.
@@ -141,7 +141,7 @@ TEST(RunningAnimationFrame, NewAsksBeforeReplacingAndStartsAnEmptyAnimation) {
     // The split button's main part repeats the last action: a cancelled new asks nothing more.
     const std::size_t prompts = f.Texts().size();
     f.frame()->OnCommand(1186);
-    EXPECT_EQ(f.requests.back().title, L"新建动画文件");
+    EXPECT_EQ(f.requests.back().title, L"New Animation File");
     EXPECT_EQ(f.Texts().size(), prompts);
 }
 
@@ -150,13 +150,13 @@ TEST(RunningAnimationFrame, SavingReportsSuccessFailureAndACancelledDialog) {
     AnimationFrame f("animation_frame_save");
     ASSERT_EQ(f.running.status, 0);
     f.RecordKeys();
-    // No path yet and the dialog cancelled: "保存失败!".
+    // No path yet and the dialog cancelled: the save fails.
     f.manager()->SetAEFilePath(L"");
     f.frame()->OnCommand(1189);
     ASSERT_EQ(f.requests.size(), 1u);
-    EXPECT_EQ(f.requests[0].title, L"保存动画文件");
+    EXPECT_EQ(f.requests[0].title, L"Save Animation File");
     EXPECT_EQ(f.Texts().back(), kSaveFailed);
-    // A new name: written, "保存成功!".
+    // A new name: written, "Saved!".
     const fs::path target = f.folder / "saved.xml";
     f.answers = {(f.folder / "saved").wstring()};
     f.frame()->OnCommand(1189);
@@ -210,8 +210,8 @@ TEST(RunningAnimationFrame, OpeningRefusesAnotherModelsAnimationAndAcceptsADefau
         EXPECT_EQ(asked[1], kMismatch);
     }
     EXPECT_FALSE(f.requests.back().save);
-    EXPECT_EQ(f.requests.back().title, L"打开动画文件");
-    EXPECT_EQ(f.requests.back().filter, L"KAF动画文件(*.xml)|*.xml;|");
+    EXPECT_EQ(f.requests.back().title, L"Open Animation File");
+    EXPECT_EQ(f.requests.back().filter, L"KAF animation files(*.xml)|*.xml;|");
     EXPECT_EQ(f.manager()->GetAniqCount(), 1);
     EXPECT_FALSE(f.current()->HasAnimations());
     EXPECT_EQ(f.current()->GetName(), model);

@@ -711,7 +711,7 @@ TEST_F(Automation, AddModelInsertsAFileUnderAnInstanceAndDeleteModelByIdTakesItO
     ASSERT_EQ(automation->CallRef("AddModel", loop, &result), S_OK);
     EXPECT_EQ(result, B(false));
     ASSERT_EQ(viewer->process.prompts.size(), prompts + 1);
-    EXPECT_EQ(viewer->process.prompts.back().text, L"存在环路，无法完成装配操作！");
+    EXPECT_EQ(viewer->process.prompts.back().text, L"The model would contain itself: it cannot be added!");
 
     Call("DeleteModelbyId", {S(added)});
     EXPECT_EQ(CGraphOperation::GetNodeByPlcPath(scene, narrow(added)), nullptr);

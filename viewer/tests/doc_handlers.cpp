@@ -177,8 +177,8 @@ TEST(DocHandlers, StatisticsTextInBothLanguages) {
     CStringTable::SetLanguage(UiLanguage::English);
     EXPECT_EQ(
         StatisticsText(counts),
-        L"Example amount    :           3 \nFlat amount        :         18  \nTriangle flat1:         36 \n"
-        L"Triangle flat2:             0\nMI flat12345678901");
+        L"Instances:                   3 \nFaces:                      18 \nTriangles (LOD 0):          36 \n"
+        L"Triangles (LOD 1):           0\nPMI:               12345678901");
 
     // The command counts the open model into a modeless dialog.
     OpenModel m;
@@ -204,7 +204,7 @@ TEST(DocHandlers, RenderModesGoIntoTheConfigurationAndTheModeButton) {
         UINT command;
         int mode, stored;
         const char* text;
-    } cases[] = {{32942, 2, 2, "Wrieframe"},
+    } cases[] = {{32942, 2, 2, "Wireframe"},
                  {32941, 1, 1, "Shading With Edges"},
                  {32945, 5, 4, "Transparent"},
                  {32944, 5, 4, "Transparent"},  // no mode of its own: the current one is stored

@@ -41,7 +41,7 @@ TEST(FileOpen, ModelFixturesOpenThroughTheOpenDialog) {
         EXPECT_EQ(answer.answers, 1);
         // The open dialog with the conversion settings, not a bare file dialog.
         EXPECT_EQ(answer.title, QString::fromStdWString(CStringTable::LoadString(IDS_OPEN_TITLE)));
-        EXPECT_EQ(answer.filters.value(1), QStringLiteral("KAF文件(*.kaf)"));
+        EXPECT_EQ(answer.filters.value(1), QStringLiteral("KAF files(*.kaf)"));
         EXPECT_FALSE(answer.stuck);
         EXPECT_TRUE(answer.unexpected.isEmpty())
             << answer.unexpected.join(QStringLiteral("; ")).toStdString();

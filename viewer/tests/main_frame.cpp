@@ -119,7 +119,7 @@ TEST(MainFrame, ClashOptionAddsAHiddenClashPaneBesideTheKeyEditor) {
     auto frame = MakeFrame(config);
     QDockWidget* clash = frame->GetPane(IDW_CLASH_RESULT_PANE);
     ASSERT_NE(clash, nullptr);
-    EXPECT_EQ(clash->windowTitle(), QStringLiteral("Interfere result"));
+    EXPECT_EQ(clash->windowTitle(), QStringLiteral("Clash Results"));
     EXPECT_EQ(frame->dockWidgetArea(clash), Qt::BottomDockWidgetArea);
     EXPECT_TRUE(clash->isHidden());
     // Shown, it stands to the right of the key-frame editor.

@@ -8,9 +8,13 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
 #include <memory>
 
 #include "CCmdUI.h"
@@ -18,8 +22,10 @@
 #include "CRibbonBar.h"
 #include "CStringTable.h"
 #include "KoltaConfig.pb.h"
+#include "KoltaViewerIds.h"
 #include "support/ViewerTestSupport.h"
 
+using namespace kolta::viewer;
 using namespace kolta::viewer::ribbon;
 using Config = QUORIXSOFT::KOLTA::CONFIG::KoltaConfig;
 
@@ -167,6 +173,124 @@ TEST(RibbonBar, PictureOfEveryCategory) {
         QApplication::processEvents();
         main->grab().save(QStringLiteral("%1/ribbon-%2-main.png").arg(dir, english ? "en" : "zh"));
         main->close();
+    }
+    CStringTable::SetLanguage(UiLanguage::Chinese);
+}
+
+namespace {
+
+// The scroll values that bring each panel of a category's row to where the first one stands.
+std::vector<int> PanelEdges(QScrollArea* scroll) {
+    std::vector<int> edges;
+    for (QObject* child : scroll->widget()->children())
+        if (auto* panel = qobject_cast<QWidget*>(child); panel && !panel->isHidden())
+            edges.push_back(panel->x());
+    std::sort(edges.begin(), edges.end());
+    const int first = edges.empty() ? 0 : edges.front();
+    for (int& edge : edges) edge -= first;
+    return edges;
+}
+
+void Wheel(QScrollArea* scroll, int delta) {
+    QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(scroll->viewport(), &event);
+}
+
+}  // namespace
+
+// A category wider than the window moves a panel at a time: its arrows and the wheel bring the
+// next panel's left edge to the left of the row, and stop at both ends.
+TEST(RibbonBar, ARowWiderThanTheWindowScrollsAPanelAtATime) {
+    CStringTable::SetLanguage(UiLanguage::English);
+    auto f = MakeRibbon(true);
+    f->bar->resize(700, 120);
+    f->bar->show();
+    viewer_test::ProcessPendingEvents();
+    auto* scroll = f->bar->Panels()->widget(0)->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the View category fits into 700 pixels";
+    const std::vector<int> edges = PanelEdges(scroll);
+    ASSERT_GE(edges.size(), 3u);
+    const auto next = [&](int at) {
+        for (int edge : edges)
+            if (edge > at) return std::min(edge, bar->maximum());
+        return bar->maximum();
+    };
+    EXPECT_EQ(bar->value(), 0);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), next(0));
+    EXPECT_GT(bar->value(), 100) << "a step moves a whole panel";
+    const int second = bar->value();
+    Wheel(scroll, -120);  // down: on to the right
+    EXPECT_EQ(bar->value(), next(second));
+    Wheel(scroll, 120);
+    EXPECT_EQ(bar->value(), second);
+    // A fine wheel moves once its steps add up to a notch.
+    Wheel(scroll, 60);
+    EXPECT_EQ(bar->value(), second);
+    Wheel(scroll, 60);
+    EXPECT_EQ(bar->value(), 0);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(bar->value(), 0);
+    for (std::size_t i = 0; i <= edges.size(); ++i) bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    Wheel(scroll, -120);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    CStringTable::SetLanguage(UiLanguage::Chinese);
+}
+
+// A split button that shows its last choice keeps one width, whichever choice it shows, and its
+// neighbours stay where they are; one that keeps its caption keeps its own width.
+TEST(RibbonBar, SplitButtonsKeepOneWidthWhateverTheyShow) {
+    for (bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Chinese");
+        CStringTable::SetLanguage(english ? UiLanguage::English : UiLanguage::Chinese);
+        auto f = MakeRibbon(true);
+        f->bar->resize(2400, 120);
+        f->bar->show();
+        viewer_test::ProcessPendingEvents();
+        // The record panel's capture button shows the capture kind chosen last.
+        ASSERT_NE(f->ribbon->AddPanel(62300, AnimationRecordPanel()), nullptr);
+        struct Case {
+            UINT split, neighbour;
+            int category;
+            std::vector<UINT> choices;
+        } cases[] = {
+            {ID_RENDER_SHADED,
+             ID_STATISTICS,
+             0,
+             {ID_RENDER_SHADED, ID_RENDER_SHADED_EDGES, ID_RENDER_WIREFRAME, ID_RENDER_MESH,
+              ID_RENDER_TRANSPARENT}},
+            {ID_CAPTURE_CAMERA,
+             ID_EFFECT_FADE_IN,
+             1,
+             {ID_CAPTURE_CAMERA, ID_CAPTURE_SELECTED, ID_CAPTURE_SECTION, ID_CAPTURE_ALL,
+              ID_ZOOM_BOX_RECORD}},
+        };
+        for (const Case& c : cases) {
+            QToolButton* split = f->ribbon->FindButton(c.split);
+            QToolButton* neighbour = f->ribbon->FindButton(c.neighbour);
+            ASSERT_TRUE(split && neighbour) << c.split;
+            f->bar->TabBar()->setCurrentIndex(c.category);
+            viewer_test::ProcessPendingEvents();
+            const int width = split->width(), x = neighbour->mapTo(f->bar.get(), QPoint()).x();
+            for (UINT choice : c.choices) {
+                const QString caption = f->ribbon->FindMenuAction(choice)->text();
+                f->ribbon->SetRibbonElementInfo(-1, caption.toStdWString(), L"", split);
+                viewer_test::ProcessPendingEvents();
+                EXPECT_EQ(split->width(), width) << caption.toStdString();
+                EXPECT_GE(split->width(), split->sizeHint().width()) << caption.toStdString();
+                EXPECT_EQ(neighbour->mapTo(f->bar.get(), QPoint()).x(), x) << caption.toStdString();
+            }
+        }
+        // The measure split keeps its caption: it is no wider than that caption needs.
+        QToolButton* distance = f->ribbon->FindButton(ID_MEASURE_DISTANCE);
+        ASSERT_NE(distance, nullptr);
+        f->bar->TabBar()->setCurrentIndex(2);
+        viewer_test::ProcessPendingEvents();
+        EXPECT_EQ(distance->width(), distance->sizeHint().width());
     }
     CStringTable::SetLanguage(UiLanguage::Chinese);
 }

@@ -247,7 +247,7 @@ TEST(CollaborationPane, TenGroupsAndEveryObjectFiledByKind) {
     QTreeWidgetItem* annotation = run.group(G::GroupAnnotation);
     ASSERT_EQ(annotation->childCount(), 1);
     QTreeWidgetItem* ungrouped = annotation->child(0);
-    EXPECT_EQ(ungrouped->text(0), QString::fromUtf8("未分组"));
+    EXPECT_EQ(ungrouped->text(0), QStringLiteral("Ungrouped"));
     EXPECT_EQ(CTaggingDlg::ItemData(ungrouped), 1u);
     EXPECT_EQ(CollabRun::Labels(ungrouped), QStringList{"Review"});
     EXPECT_EQ(run.pane()->GetCurrentNoteGroup(), ungrouped);
@@ -697,8 +697,7 @@ TEST(CollaborationPane, ImportedNoteGroupsAreNumberedAndRemovedByFile) {
         header.code = static_cast<UINT>(-79);
         run.running.frame()->GetCommandHost()->OnCommandNotify(&header);
     }
-    EXPECT_EQ(CollabRun::Labels(annotation),
-              (QStringList{QString::fromUtf8("未分组"), "a.xml", "b.xml", "c.xml"}));
+    EXPECT_EQ(CollabRun::Labels(annotation), (QStringList{"Ungrouped", "a.xml", "b.xml", "c.xml"}));
     std::vector<unsigned int> numbers;
     for (int i = 0; i < annotation->childCount(); ++i)
         numbers.push_back(CTaggingDlg::ItemData(annotation->child(i)));
@@ -710,7 +709,7 @@ TEST(CollaborationPane, ImportedNoteGroupsAreNumberedAndRemovedByFile) {
     ASSERT_EQ(run.running.app.GetAutomation()->Call("DeleteNoteByFile", {CAutoValue::Bstr(L"/notes/b.xml")},
                                                     &result),
               S_OK);
-    EXPECT_EQ(CollabRun::Labels(annotation), (QStringList{QString::fromUtf8("未分组"), "a.xml", "c.xml"}));
+    EXPECT_EQ(CollabRun::Labels(annotation), (QStringList{"Ungrouped", "a.xml", "c.xml"}));
     EXPECT_EQ(run.pane()->UserNoteGroups().size(), 3u);
     EXPECT_EQ(CGraphOperation::GetPMIById(run.scene(), "", reviewId), nullptr);
     // A path that names no group changes nothing.

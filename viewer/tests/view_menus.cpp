@@ -192,7 +192,7 @@ TEST_F(ViewMenus, ARightClickOpensTheMenuAndItsFitCommandRuns) {
     EXPECT_TRUE(koltatest::WaitUntil([&] { return menu->isVisible(); }));
     QStringList texts;
     for (QAction* action : menu->actions()) texts << action->text();
-    EXPECT_EQ(texts, (QStringList{"Zoom Fit", QString::fromUtf8("全部取消隐藏")}));
+    EXPECT_EQ(texts, (QStringList{"Zoom Fit", "Unhide All"}));
     QPointer<QMenu> open = menu;
     menu->actions().front()->trigger();
     menu->close();

@@ -336,23 +336,29 @@ TEST(KoltaStartup, ModelInTheMiddleOnTheConfiguredBackground) {
     EXPECT_GT(model, total / 2) << model << " of " << total;
 }
 
-// A first start takes the desktop's language into the configuration (zh: Chinese, any other:
-// English); a stored "strLanguage" wins over the locale.
-TEST(KoltaStartup, FirstStartTakesTheDesktopLanguageAndAStoredOneWins) {
+// Every start takes the desktop's language (LC_ALL, else LC_MESSAGES, else LANG; zh: Chinese,
+// any other: English) into the configuration, over the one an earlier start stored.
+TEST(KoltaStartup, EveryStartTakesTheDesktopLanguage) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
     struct Case {
-        const char* lang;
+        std::map<std::string, std::string> locale;
         int stored;  // -1: no configuration yet
         int expected;
         const char* shot;
     } cases[] = {
-        {"en_US.UTF-8", -1, 1, "kolta-first-start-en.png"},
-        {"zh_CN.UTF-8", -1, 0, "kolta-first-start-zh.png"},
-        {"C", -1, 1, nullptr},
-        {"en_US.UTF-8", 0, 0, "kolta-stored-chinese.png"},
+        {{{"LANG", "en_US.UTF-8"}}, -1, 1, "kolta-first-start-en.png"},
+        {{{"LANG", "zh_CN.UTF-8"}}, -1, 0, "kolta-first-start-zh.png"},
+        {{{"LANG", "C"}}, -1, 1, nullptr},
+        {{{"LANG", "en_US.UTF-8"}}, 0, 1, "kolta-english-after-chinese.png"},
+        {{{"LANG", "zh_CN.UTF-8"}}, 1, 0, "kolta-chinese-after-english.png"},
+        {{{"LANG", "en_US.UTF-8"}}, 1, 1, nullptr},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_ALL", "zh_CN.UTF-8"}}, 1, 0, nullptr},
+        {{{"LANG", "zh_CN.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}}, 0, 1, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.stored));
+        std::string where;
+        for (const auto& [name, value] : c.locale) where += name + "=" + value + " ";
+        SCOPED_TRACE(where + std::to_string(c.stored));
         TempHome home;
         if (c.stored >= 0) {
             // A configuration of an earlier run with its language.
@@ -368,7 +374,7 @@ TEST(KoltaStartup, FirstStartTakesTheDesktopLanguageAndAStoredOneWins) {
         fs::create_directories(shot.parent_path());
         const RunResult run =
             RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), KOLTA_SAMPLES "/bracket-assembly.kaf"},
-                       With(home.Env(), {{"LANG", c.lang}}));
+                       With(home.Env(), c.locale));
         ASSERT_TRUE(run.exited) << run.err;
         ASSERT_EQ(run.status, 0) << run.err;
         ScopedEnv homeEnv("HOME", home.path().c_str());

@@ -12,11 +12,14 @@
 #include "CConfigPropertyGird.h"
 #include "CConvertTaskOptionsDlg.h"
 #include "CMyPropertySheet.h"
+#include "CTabSpecialPartSetPage.h"
 #include "CTaskPropertyPage.h"
 #include "KoltaConfigText.h"
+#include "KoltaTextWalk.h"
 #include "KoltaUserParams.h"
 #include "support/TaskTestSupport.h"
 
+namespace fs = std::filesystem;
 using namespace QUORIXSOFT::KA::TASK;
 
 namespace {
@@ -93,3 +96,58 @@ TEST(DialogPictures, SingleDialogAndGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+ConvertConfig EnglishTask() {
+    ConvertConfig task = SampleTask();
+    // Part names are the user's own: English ones here.
+    task.mutable_lodtolsetting(0)->mutable_specialparttolcfg(1)->set_straddinfo("housing.asm");
+    return task;
+}
+
+}  // namespace
+
+// In the English interface every editor speaks English: the sheet page by page in both modes, the
+// single settings dialog with its special-part tolerances and the property grid.
+TEST(EnglishInterface, EveryEditorShowsOnlyEnglish) {
+    TaskHome home;
+    kolta::config::SetTextLanguage(kolta::config::TextLanguage::English);
+    WriteTask(home.File("task.cfg"), EnglishTask());
+    const std::wstring task = home.File("task.cfg").wstring();
+    koltatest::TextWalk walk(fs::path(KOLTA_SHOT_DIR) / "english");
+
+    CMyPropertySheet sheet(task);
+    sheet.resize(760, 440);
+    sheet.show();
+    for (int page = 0; page < CMyPropertySheet::kPageCount; ++page) {
+        if ((page < CMyPropertySheet::kConvertGeneral) != sheet.IsAdvancedMode()) sheet.ToggleMode();
+        ASSERT_TRUE(sheet.SetActivePage(page));
+        QApplication::processEvents();
+        walk.Window("sheet " + PageName(sheet, page), &sheet);
+    }
+    sheet.reject();
+
+    CConvertTaskOptionsDlg single;
+    single.SetUserConfigInfo(task.c_str(), nullptr, nullptr);
+    single.show();
+    QApplication::processEvents();
+    walk.Window("single dialog", &single);
+    CSpecialModelTolSet special(EnglishTask(), &single);
+    special.show();
+    QApplication::processEvents();
+    walk.Window("special part tolerances", &special);
+    special.reject();
+    single.reject();
+
+    CConfigPropertyGird grid;
+    grid.SetTaskFile(task);
+    grid.show();
+    QApplication::processEvents();
+    walk.Window("property grid", &grid);
+    grid.reject();
+
+    EXPECT_GT(walk.Texts(), 200);
+    for (const std::string& finding : walk.Findings()) ADD_FAILURE() << finding;
+    kolta::config::SetTextLanguage(kolta::config::TextLanguage::Chinese);
+}

@@ -5,12 +5,14 @@
 #include <cwchar>
 
 #include "AssemblyOffsets.h"
+#include "CStringTable.h"
 
 namespace {
 
 using assemblyops::OffsetTexts;
 
 TEST(AssemblyOffsets, ReadingChecksClampsAndWraps) {
+    CStringTable::SetLanguage(UiLanguage::Chinese);  // the messages of the Chinese interface
     const std::wstring range = L"偏移量的范围必须为-1000000到1000000之间的数";
     struct Case {
         const char* what;

@@ -159,8 +159,8 @@ TEST_F(Dragging, RotationTurnsAboutTheLastInstancesBoxCentre) {
     editor.ApplyTranslationValue(SbVec3f(1, 0, 0));
     editor.ApplyRotationValue(SbRotation(SbVec3f(0, 0, 1), 1));
     ASSERT_EQ(Prompts().size(), 2u);
-    EXPECT_EQ(Prompts()[0].text, L"请先选择平移对象！");
-    EXPECT_EQ(Prompts()[1].text, L"请先选择旋转对象！");
+    EXPECT_EQ(Prompts()[0].text, L"Select the parts to move first!");
+    EXPECT_EQ(Prompts()[1].text, L"Select the parts to rotate first!");
     EXPECT_FALSE(editor.CreateAxisDragger(SbVec3f(1, 0, 0), SbVec3f(0, 0, 0)));
 }
 
@@ -210,7 +210,7 @@ TEST_F(Dragging, TypedAnglesTurnInStepsOfAtMostHalfATurnEachAKey) {
     CAssyDragDialog* dialog = cmd->GetDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->windowTitle(), "自由拖拽");
+    EXPECT_EQ(dialog->windowTitle(), "Free Drag");
     const QRect main = m_viewer->frame()->frameGeometry(), own = dialog->frameGeometry();
     EXPECT_EQ(main.right() - own.right(), 10);
     EXPECT_EQ(main.bottom() - own.bottom(), 35);
@@ -263,11 +263,11 @@ TEST_F(Dragging, DialogRefusesBadNumbersAndShowsTurnsWithinHalfATurn) {
         const wchar_t* message;  // null: accepted
     };
     const Case cases[] = {
-        {dialog->DistanceEdit(), "2.0e9", L"平移量必须是实数！"},
-        {dialog->DistanceEdit(), "2000000000", L"平移量必须小于1.0e9"},
-        {dialog->DistanceEdit(), "abc", L"平移量必须是实数！"},
-        {dialog->AngleEdit(), "1.2.3", L"旋转量必须是实数！"},
-        {dialog->AngleEdit(), "10801", L"旋转角度不能大于10800度"},
+        {dialog->DistanceEdit(), "2.0e9", L"The distance must be a number!"},
+        {dialog->DistanceEdit(), "2000000000", L"The distance must be less than 1.0e9."},
+        {dialog->DistanceEdit(), "abc", L"The distance must be a number!"},
+        {dialog->AngleEdit(), "1.2.3", L"The angle must be a number!"},
+        {dialog->AngleEdit(), "10801", L"The angle cannot be greater than 10800 degrees."},
         {dialog->DistanceEdit(), "-", nullptr},
         {dialog->DistanceEdit(), "", nullptr},
     };
@@ -310,7 +310,7 @@ TEST_F(Dragging, ReferenceElementNeedsASelectionAndThePartFrameTurnsTheAxes) {
     dialog->DirectionList()->setCurrentIndex(3);
     emit dialog->DirectionList()->activated(3);
     ASSERT_EQ(Prompts().size(), 1u);
-    EXPECT_EQ(Prompts()[0].text, L"请先选择录制对象");
+    EXPECT_EQ(Prompts()[0].text, L"Select the parts to record first.");
     EXPECT_EQ(dialog->DirectionList()->currentIndex(), 0);
     EXPECT_EQ(dialog->m_state, CAssyDragDialog::Ready);
     EXPECT_FALSE(dialog->m_referenceMode);

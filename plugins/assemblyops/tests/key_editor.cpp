@@ -16,6 +16,7 @@
 #include "CKeyEditorStatic.h"
 #include "CMessageTarget.h"
 #include "CProcessEmluatorKeyEditorDialog.h"
+#include "CStringTable.h"
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
 #include "HBhvTypes.h"
@@ -51,6 +52,7 @@ protected:
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "needs the X display";
         DisplayApp("assemblyops_tests");
+        CStringTable::SetLanguage(UiLanguage::Chinese);  // the texts of the Chinese interface
         api = CAnimationAPI::GetInstance(nullptr, nullptr);
         behaviour = manager.AddAnimEng(0, 10, 0, nullptr, nullptr, nullptr);
         behaviour->SetName("Demo");

@@ -149,8 +149,8 @@ TEST_F(RunningKeyEdit, DeletingAClipPlaneAnimationTakesOnlyItsPlane) {
     Prompts().clear();
     editor->OnCommand(keyeditor::kDelete);
     ASSERT_GE(Prompts().size(), 2u);
-    EXPECT_EQ(Prompts()[0].text, L"是否要删除选中的动画？");
-    EXPECT_EQ(Prompts()[1].text, L"是否要恢复动画初始位置？");
+    EXPECT_EQ(Prompts()[0].text, L"Delete the selected animations?");
+    EXPECT_EQ(Prompts()[1].text, L"Put the parts back where the animation starts?");
     EXPECT_EQ(Animation()->FindAnimation(target, ""), nullptr);
     EXPECT_FALSE(plane->getVisibleFlg());
     EXPECT_EQ(Scene()->getNumClipPlaneChildren(), 1);

@@ -21,6 +21,7 @@
 #include "CAnimationAPI.h"
 #include "CKeyEditorStatic.h"
 #include "CProcessEmluatorKeyEditorDialog.h"
+#include "CStringTable.h"
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
 #include "HBhvTypes.h"
@@ -76,6 +77,7 @@ public:
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "needs the X display";
         DisplayApp("assemblyops_tests");
+        CStringTable::SetLanguage(UiLanguage::Chinese);  // the texts of the Chinese interface
         api = CAnimationAPI::GetInstance(nullptr, nullptr);
         behaviour = manager.AddAnimEng(0, 10, 0, nullptr, nullptr, nullptr);
         behaviour->SetName("Demo");

@@ -100,7 +100,7 @@ TEST_F(RunningKeyEditor, DocksWithThreeAnimationsAndIsLookedAt) {
     CProcessEmluatorKeyEditorDialog* editor = Editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(Pane()->isVisible());
-    EXPECT_EQ(Pane()->windowTitle().toStdString(), "装配仿真编辑器");
+    EXPECT_EQ(Pane()->windowTitle().toStdString(), "Keyframe Editor");
     EXPECT_EQ(editor->BehaviorManager(), Animation());
     EXPECT_EQ(editor->SceneDocument(), Scene());
     EXPECT_EQ(TopItems(), 3);
@@ -129,7 +129,7 @@ TEST_F(RunningKeyEditor, DocksWithThreeAnimationsAndIsLookedAt) {
     EXPECT_FALSE(api->IsEnableRec());
     EXPECT_FALSE(Pane()->isVisible());
     EXPECT_EQ(editor->BehaviorManager(), nullptr);
-    EXPECT_EQ(editor->Tree()->topLevelItem(0)->text(0).toStdString(), "动画");
+    EXPECT_EQ(editor->Tree()->topLevelItem(0)->text(0).toStdString(), "Animation");
     EXPECT_EQ(TopItems(), 0);
     // Without recording the editor is filled again but the pane stays hidden.
     KeyEditorMessage(Scene());
@@ -198,7 +198,7 @@ TEST_F(RunningKeyEditor, ASinglePartIsNotRecorded) {
     api->m_bEnableRec = true;
     KeyEditorMessage(Scene());
     ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(prompts[0].text, L"打开单个件时，不允许录制动画");
+    EXPECT_EQ(prompts[0].text, L"Animations cannot be recorded for a single part opened on its own.");
     EXPECT_FALSE(api->IsEnableRec());
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_FALSE(Pane()->isVisible());
@@ -208,7 +208,7 @@ TEST_F(RunningKeyEditor, ASinglePartIsNotRecorded) {
     Frame()->GetCommandHost()->RunCommand(0x6103);
     ProcessPendingEvents();
     ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(prompts[0].text, L"打开子件时，不允许录制动画");
+    EXPECT_EQ(prompts[0].text, L"Animations cannot be recorded while a sub-assembly or part is opened.");
     EXPECT_EQ(manager->GetNumRunningCmd(), 0);
     EXPECT_EQ(Editor(), nullptr);
     Scene()->setActiveProto(top);

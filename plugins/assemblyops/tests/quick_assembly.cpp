@@ -116,8 +116,8 @@ TEST_F(QuickAssembly, RefusedReferencesLeaveTheInstanceAlone) {
     EXPECT_EQ(dialog->m_targetFlag, 0);
     viewer_test::WaitUntil([this] { return Prompts().size() >= 2u; });
     ASSERT_EQ(Prompts().size(), 2u);
-    EXPECT_EQ(Prompts()[0].text, L"装配失败，原始对象必须在装配实例上！");
-    EXPECT_EQ(Prompts()[1].text, L"没有找到要素属性数据");
+    EXPECT_EQ(Prompts()[0].text, L"Assembly failed: the source must be on the instance!");
+    EXPECT_EQ(Prompts()[1].text, L"The picked element has no geometry data.");
     EXPECT_AT(m_ids.redRight, 3, 0, 0);
 }
 

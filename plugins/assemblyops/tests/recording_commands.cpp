@@ -158,7 +158,7 @@ TEST_F(Recording, FadeOutHidesItsTargetsEvenWhenTheRecorderRefuses) {
     AnimationsOf("Visible")[0]->SetLockedStatus(true, true);
     Click(kFadeOut);
     ASSERT_EQ(Prompts().size(), 1u);
-    EXPECT_EQ(Prompts()[0].text, L"与现有关键帧冲突，录制失败！");
+    EXPECT_EQ(Prompts()[0].text, L"Recording failed: the key frames clash with existing ones!");
     EXPECT_EQ(Visibility(m_ids.green), 0);
     EXPECT_EQ(Visibility(m_ids.redLeft), -1);
     EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
@@ -171,7 +171,7 @@ TEST_F(Recording, NothingSelectedAsksForATarget) {
         Prompts().clear();
         Click(id);
         ASSERT_EQ(Prompts().size(), 1u) << id;
-        EXPECT_EQ(Prompts()[0].text, L"请选择录制对象！");
+        EXPECT_EQ(Prompts()[0].text, L"Select the parts to record!");
         EXPECT_EQ(Manager()->GetNumRunningCmd(), 0) << id;
     }
     EXPECT_FALSE(Animation()->HasAnimations());
@@ -220,7 +220,9 @@ TEST_F(Recording, ColourRunsWithTheChosenColourAndRecoloursTheScene) {
     // The same end colour again: the recorder refuses start equal to end.
     Click(kColour);
     ASSERT_EQ(Prompts().size(), 1u);
-    EXPECT_EQ(Prompts()[0].text, L"起止颜色一致或与现有关键帧冲突，录制失败！");
+    EXPECT_EQ(Prompts()[0].text,
+              L"Recording failed: the start and end colours are the same, or the key frames clash with "
+              L"existing ones!");
     CRecColorCmd::SetColorChooser(std::move(old));
 }
 
@@ -255,14 +257,14 @@ TEST_F(Recording, FlashCountIsLimitedByTheDuration) {
     dialog->DurationEdit()->setText("0");
     dialog->accept();
     ASSERT_EQ(Prompts().size(), 1u);
-    EXPECT_EQ(Prompts()[0].text, L"闪烁次数和持续时间必须大于0");
+    EXPECT_EQ(Prompts()[0].text, L"The flash count and the duration must be greater than 0.");
 
     // One second of ten ticks holds five flashes.
     dialog->DurationEdit()->setText("1.0");
     dialog->CountEdit()->setText("6");
     dialog->accept();
     ASSERT_EQ(Prompts().size(), 2u);
-    EXPECT_EQ(Prompts()[1].text, L"闪烁次数不能大于5");
+    EXPECT_EQ(Prompts()[1].text, L"The flash count cannot be greater than 5.");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(AnimationsOf("Color").empty());
 

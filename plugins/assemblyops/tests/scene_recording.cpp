@@ -202,7 +202,8 @@ TEST_F(SceneRecording, PictureIsPlacedOverTheDraggedRectangleOnce) {
     // The same picture again is refused.
     StartWithFile<CBaseCmdObj>(kPicture, picture);
     ASSERT_EQ(Prompts().size(), 1u);
-    EXPECT_EQ(Prompts()[0].text, L"图片 logo.png 的动画已存在，不能重复插入同一图片！");
+    EXPECT_EQ(Prompts()[0].text,
+              L"The picture logo.png has an animation already: it cannot be inserted twice!");
     EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
     // A cancelled choice ends the command.
     StartWithFile<CBaseCmdObj>(kPicture, fs::path());

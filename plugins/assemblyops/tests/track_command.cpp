@@ -51,7 +51,7 @@ TEST_F(Tracking, FieldsSwitchThePickKindAndButtonsWaitForATrack) {
         EXPECT_EQ(Scene()->getKAFState()->getSelectionFilterType(), 8);
     }
     dialog->SetTrackChosen(true);
-    EXPECT_EQ(dialog->TrackEdit()->text(), "轨迹线");
+    EXPECT_EQ(dialog->TrackEdit()->text(), "Track");
     EXPECT_TRUE(dialog->OkButton()->isEnabled());
     EXPECT_TRUE(dialog->PreviewButton()->isEnabled());
 
@@ -70,9 +70,9 @@ TEST_F(Tracking, TheTopModelIsRefusedAsInstance) {
     Scene()->select(static_cast<SoNode*>(Scene()->getActiveComp()));
     viewer_test::WaitUntil([this] { return !Prompts().empty(); });
     ASSERT_EQ(Prompts().size(), 1u);
-    EXPECT_EQ(Prompts()[0].text, L"不能录制顶级模型的动画！");
+    EXPECT_EQ(Prompts()[0].text, L"The top assembly cannot be animated!");
     EXPECT_EQ(Scene()->getNumSelected(), 0);
-    EXPECT_EQ(cmd->GetDialog()->NamesEdit()->text(), "选择模型");
+    EXPECT_EQ(cmd->GetDialog()->NamesEdit()->text(), "Select the parts");
 }
 
 // Mesh edges of the right red box (placed at x = +3) as the pick details carry them: a quarter arc

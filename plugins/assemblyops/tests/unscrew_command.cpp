@@ -17,6 +17,7 @@
 
 #include "AssemblyViewerFixture.h"
 #include "CAnimationAPI.h"
+#include "CStringTable.h"
 #include "CXcrewCmd.h"
 #include "CXcrewDialog.h"
 #include "HBhvAnimation.h"
@@ -49,7 +50,8 @@ TEST(UnscrewSteps, StepsAndSpacingFollowTheTurns) {
 }
 
 TEST(UnscrewSteps, AmountsAreNumbersWithinLimits) {
-    const wchar_t* const notNumbers = L"平移量和旋转量必须是实数！";
+    CStringTable::SetLanguage(UiLanguage::English);  // the refusals of the English interface
+    const wchar_t* const notNumbers = L"The distance and the turns must be numbers!";
     const struct {
         const wchar_t *translation, *turns, *refusal;
         double distance, count;
@@ -61,10 +63,10 @@ TEST(UnscrewSteps, AmountsAreNumbersWithinLimits) {
         {L"1", L"1e3", notNumbers, 0, 0},
         {L"+1", L"1", notNumbers, 0, 0},
         {L"1000000000", L"30", nullptr, 1e9, 30},
-        {L"1000000000.5", L"1", L"平移量必须小于1.0e9", 0, 0},
-        {L"-1000000001", L"1", L"平移量必须小于1.0e9", 0, 0},
-        {L"1", L"30.01", L"旋转量必须小于等于30", 0, 0},
-        {L"1", L"-31", L"旋转量必须小于等于30", 0, 0},
+        {L"1000000000.5", L"1", L"The distance must be less than 1.0e9.", 0, 0},
+        {L"-1000000001", L"1", L"The distance must be less than 1.0e9.", 0, 0},
+        {L"1", L"30.01", L"The turns cannot be more than 30.", 0, 0},
+        {L"1", L"-31", L"The turns cannot be more than 30.", 0, 0},
     };
     for (const auto& c : cases) {
         double distance = -7, count = -7;
@@ -172,11 +174,11 @@ TEST_F(Unscrewing, RefusedAmountsRecordNothing) {
     dialog->TurnsEdit()->setText("1");
     dialog->PreviewButton()->click();
     ASSERT_EQ(Prompts().size(), 3u);
-    EXPECT_EQ(Prompts()[0].text, L"旋转量必须小于等于30");
-    EXPECT_EQ(Prompts()[1].text, L"平移量和旋转量必须是实数！");
-    EXPECT_EQ(Prompts()[2].text, L"请选择参照要素！");
+    EXPECT_EQ(Prompts()[0].text, L"The turns cannot be more than 30.");
+    EXPECT_EQ(Prompts()[1].text, L"The distance and the turns must be numbers!");
+    EXPECT_EQ(Prompts()[2].text, L"Pick a reference element!");
     EXPECT_FALSE(dialog->PreviewManager()->HasAnimations());
-    EXPECT_EQ(dialog->ReferenceList()->itemText(0), "请选择参照要素");
+    EXPECT_EQ(dialog->ReferenceList()->itemText(0), "Pick a reference element");
 }
 
 TEST_F(Unscrewing, InstancesAlreadyInAGroupAreNoCandidates) {

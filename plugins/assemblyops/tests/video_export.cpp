@@ -163,14 +163,15 @@ TEST_F(VideoExport, DialogStartsWithTheDefaultsOfTheAnimation) {
     ASSERT_NE(cmd, nullptr);
     CExportDialog* dialog = cmd->GetDialog();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("导出"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Export Video"));
     QStringList entries;
     for (int i = 0; i < dialog->Compressor()->count(); ++i) entries << dialog->Compressor()->itemText(i);
     if (HAviWriter::IsAvailable(HAviWriter::kCinepak))
-        EXPECT_EQ(entries, (QStringList{QStringLiteral("默认压缩"), QStringLiteral("全帧（未压缩）")}));
+        EXPECT_EQ(entries, (QStringList{QStringLiteral("Default compression"),
+                                        QStringLiteral("Full frames (uncompressed)")}));
     else
-        EXPECT_EQ(entries, QStringList{QStringLiteral("全帧（未压缩）")});
-    EXPECT_EQ(dialog->Compressor()->currentText(), QStringLiteral("全帧（未压缩）"));
+        EXPECT_EQ(entries, QStringList{QStringLiteral("Full frames (uncompressed)")});
+    EXPECT_EQ(dialog->Compressor()->currentText(), QStringLiteral("Full frames (uncompressed)"));
     EXPECT_EQ(dialog->Options().m_Codec.fourcc, NS_AnimEngine::kFourCCUncompressed);
     EXPECT_FALSE(dialog->Quality()->isVisible());
     EXPECT_EQ(dialog->Quality()->value(), 75);
@@ -203,16 +204,24 @@ TEST_F(VideoExport, ExportRefusesRatesSizesAndFramesOutsideTheirLimits) {
         QLineEdit* other;   // a second edit that is reset too
         const char* otherAfter;
     } cases[] = {
-        {dialog->RateEdit(), "24", L"视频帧率，请输入25~100之间的值。", "24", nullptr, nullptr},
-        {dialog->RateEdit(), "101", L"视频帧率，请输入25~100之间的值。", "101", nullptr, nullptr},
-        {dialog->WidthEdit(), "1921", L"请重新设置。(宽度范围 320--1920)", "640", nullptr, nullptr},
-        {dialog->WidthEdit(), "319", L"请重新设置。(宽度范围 320--1920)", "640", nullptr, nullptr},
-        {dialog->HeightEdit(), "319", L"请重新设置。(高度范围 320--1920)", "480", nullptr, nullptr},
-        {dialog->HeightEdit(), "1921", L"请重新设置。(高度范围 320--1920)", "480", nullptr, nullptr},
-        {dialog->FirstEdit(), "-1", L"起始帧或结束帧不在播放范围内，请重新输入", "0", dialog->LastEdit(),
-         "20"},
-        {dialog->LastEdit(), "21", L"起始帧或结束帧不在播放范围内，请重新输入", "20", dialog->FirstEdit(),
-         "0"},
+        {dialog->RateEdit(), "24", L"Frame rate: please enter a value from 25 to 100.", "24", nullptr,
+         nullptr},
+        {dialog->RateEdit(), "101", L"Frame rate: please enter a value from 25 to 100.", "101", nullptr,
+         nullptr},
+        {dialog->WidthEdit(), "1921", L"Please set it again. (Width from 320 to 1920)", "640", nullptr,
+         nullptr},
+        {dialog->WidthEdit(), "319", L"Please set it again. (Width from 320 to 1920)", "640", nullptr,
+         nullptr},
+        {dialog->HeightEdit(), "319", L"Please set it again. (Height from 320 to 1920)", "480", nullptr,
+         nullptr},
+        {dialog->HeightEdit(), "1921", L"Please set it again. (Height from 320 to 1920)", "480", nullptr,
+         nullptr},
+        {dialog->FirstEdit(), "-1",
+         L"The first or last frame is outside the play range. Please enter them again.", "0",
+         dialog->LastEdit(), "20"},
+        {dialog->LastEdit(), "21",
+         L"The first or last frame is outside the play range. Please enter them again.", "20",
+         dialog->FirstEdit(), "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -292,8 +301,10 @@ TEST_F(VideoExport, ArrowsAndSoundKeepTheFramesAndRateInTheirRanges) {
     dialog->OnLastFrameLeft();
     EXPECT_EQ(PromptTexts(),
               (std::vector<std::wstring>{
-                  L"起始帧不能小于最小播放帧，请重新输入", L"结束帧不能大于最大播放帧，请重新输入",
-                  L"起始帧不能大于结束帧，请重新输入。", L"结束帧不能小于起始帧，请重新输入"}));
+                  L"The first frame cannot be before the start of the play range. Please enter it again.",
+                  L"The last frame cannot be after the end of the play range. Please enter it again.",
+                  L"The first frame cannot be after the last frame. Please enter it again.",
+                  L"The last frame cannot be before the first frame. Please enter it again."}));
 }
 
 TEST_F(VideoExport, BrowsedNameGetsTheExtensionUnlessItEndsInAvi) {
@@ -343,7 +354,7 @@ TEST_F(VideoExport, WritesTheAnimationAtTheViewsShapeWithAProgressBar) {
     watch.stop();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(mainDisabled);
-    EXPECT_EQ(buttonText, QStringLiteral("正在导出..."));
+    EXPECT_EQ(buttonText, QStringLiteral("Exporting..."));
     ASSERT_TRUE(koltatest::WaitUntil([&] { return Ended(); }));
     EXPECT_TRUE(m_viewer->frame()->isEnabled());
     EXPECT_TRUE(Prompts().empty());
@@ -400,7 +411,7 @@ TEST_F(VideoExport, ExistingFileStaysUntilTheNewVideoIsWritten) {
         return r.type == MB_OKCANCEL ? answer : IDOK;
     });
     dialog->OnExport();
-    EXPECT_EQ(asked, std::vector<std::wstring>{L"存在同名文件,是否继续？"});
+    EXPECT_EQ(asked, std::vector<std::wstring>{L"A file of that name exists. Replace it?"});
     EXPECT_TRUE(dialog->PathEdit()->hasFocus() || !dialog->isActiveWindow());
     EXPECT_FALSE(Ended());
 
@@ -430,10 +441,11 @@ TEST_F(VideoExport, ExistingFileStaysUntilTheNewVideoIsWritten) {
     dialog->PathEdit()->setText(QString::fromStdString(Video("none/clip.avi").string()));
     asked.clear();
     dialog->OnExport();
-    EXPECT_EQ(asked, std::vector<std::wstring>{L"视频导出失败，无法写入视频，视频文件可能已被打开或只读！"});
+    EXPECT_EQ(asked, std::vector<std::wstring>{L"The video could not be exported: it cannot be written. The "
+                                               L"file may be open elsewhere or read-only!"});
     EXPECT_FALSE(Ended());
     EXPECT_TRUE(dialog->ExportButton()->isEnabled());
-    EXPECT_EQ(dialog->ExportButton()->text(), QStringLiteral("导出"));
+    EXPECT_EQ(dialog->ExportButton()->text(), QStringLiteral("Export"));
     EXPECT_FALSE(dialog->Progress()->isVisible());
     EXPECT_TRUE(m_viewer->frame()->isEnabled());
 }
@@ -482,9 +494,10 @@ TEST_F(VideoExport, WithoutAnAviHandlerTheExportIsReportedUnavailable) {
         CExportDialog* dialog = cmd->GetDialog();
         EXPECT_EQ(dialog->Writer(), nullptr);
         dialog->OnExport();
-        EXPECT_EQ(PromptTexts(), std::vector<std::wstring>{L"视频导出不可用：没有视频输出程序。"});
+        EXPECT_EQ(PromptTexts(),
+                  std::vector<std::wstring>{L"Video export is not available: there is no video writer."});
         EXPECT_TRUE(dialog->ExportButton()->isEnabled());
-        EXPECT_EQ(dialog->ExportButton()->text(), QStringLiteral("导出"));
+        EXPECT_EQ(dialog->ExportButton()->text(), QStringLiteral("Export"));
         EXPECT_TRUE(m_viewer->frame()->isEnabled());
         EXPECT_FALSE(Ended());
     }

@@ -102,7 +102,7 @@ TEST_F(ViewScale, StartsOnTheCurrentViewWithItsStoredFactor) {
     CChangeViewScaleDialog* dialog = cmd->GetDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("缩放比例"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("View Scale"));
     EXPECT_EQ(dialog->ScaleEdit()->text(), QStringLiteral("1.0000"));
     EXPECT_EQ(dialog->Position(), 10);
 }
@@ -146,7 +146,7 @@ TEST_F(ViewScale, OkRefusesFactorsOutsideTheRangeAndStoresOthers) {
         dialog->ScaleEdit()->setText(QString::fromLatin1(refused));
         dialog->accept();
         ASSERT_EQ(Prompts().size(), 1u);
-        EXPECT_EQ(Prompts()[0].text, L"缩放比例必须在0-10000之间");
+        EXPECT_EQ(Prompts()[0].text, L"The scale must lie between 0 and 10000.");
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(Manager()->GetCurrentCmd(), cmd);
         EXPECT_FLOAT_EQ(m_view->getZoomFactor(), 1.0f);

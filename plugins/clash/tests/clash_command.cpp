@@ -55,10 +55,10 @@ TEST_F(ClashCheck, OverlappingBoxesGiveOneResultRow) {
     ASSERT_NE(options, nullptr);
     EXPECT_TRUE(options->isVisible());
     EXPECT_EQ(options->Tolerance()->text(), QStringLiteral("0.1"));
-    EXPECT_EQ(options->Mode()->currentText(), QStringLiteral("快速干涉"));
+    EXPECT_EQ(options->Mode()->currentText(), QStringLiteral("Fast"));
     EXPECT_EQ(options->InputPage()->ListA()->topLevelItemCount(), 0);
     EXPECT_FALSE(options->OKButton()->isEnabled());
-    EXPECT_EQ(m_pane->windowTitle(), QStringLiteral("干涉结果"));
+    EXPECT_EQ(m_pane->windowTitle(), QStringLiteral("Clash Results"));
     EXPECT_TRUE(m_pane->isHidden());
 
     const std::thread::id ui = std::this_thread::get_id();
@@ -74,23 +74,23 @@ TEST_F(ClashCheck, OverlappingBoxesGiveOneResultRow) {
     EXPECT_EQ(Text(rows, 0, 1), L"N");
     EXPECT_EQ(Text(rows, 0, 2), L"1");
     EXPECT_EQ(Text(rows, 0, 3), L"Red");
-    EXPECT_EQ(Text(rows, 0, 4), L"装配结构");
+    EXPECT_EQ(Text(rows, 0, 4), L"Assembly structure");
     EXPECT_EQ(Text(rows, 0, 5), L"Red");
-    EXPECT_EQ(Text(rows, 0, 6), L"装配结构");
-    EXPECT_EQ(Text(rows, 0, 7), L"计算失败");
+    EXPECT_EQ(Text(rows, 0, 6), L"Assembly structure");
+    EXPECT_EQ(Text(rows, 0, 7), L"Not computed");
     EXPECT_EQ(Text(rows, 0, 8), L"0.00");
     EXPECT_TRUE(rows->topLevelItem(0)->isSelected());
     EXPECT_TRUE(m_pane->isVisible());
     EXPECT_EQ(m_pane->widget(), cmd->GetResultDialog());
-    EXPECT_EQ(PromptsSaying(L"没有检测到干涉！"), 0);
+    EXPECT_EQ(PromptsSaying(L"No clashes found!"), 0);
 
-    // Every progress text came on the user-interface thread, the last pair's among them, then "就绪".
+    // Every progress text came on the user-interface thread, the last pair's among them, then "Ready".
     ASSERT_GE(m_status.size(), 2u);
     for (const StatusText& s : m_status) EXPECT_EQ(s.thread, ui);
-    EXPECT_EQ(m_status.back().text, L"就绪");
-    EXPECT_EQ(m_status[m_status.size() - 2].text, L"干涉检查进度：3/3");
+    EXPECT_EQ(m_status.back().text, L"Ready");
+    EXPECT_EQ(m_status[m_status.size() - 2].text, L"Clash check: 3/3");
     for (size_t i = 0; i + 1 < m_status.size(); ++i)
-        EXPECT_EQ(m_status[i].text.rfind(L"干涉检查进度：", 0), 0u);
+        EXPECT_EQ(m_status[i].text.rfind(L"Clash check: ", 0), 0u);
 
     // The row shown: the camera fits the pair. The picture and the pane are looked at.
     rows->topLevelItem(0)->setSelected(true);
@@ -131,7 +131,7 @@ TEST_F(ClashCheck, OverlappingBoxesGiveOneResultRow) {
     EXPECT_TRUE(m_pane->isHidden());
     EXPECT_EQ(m_pane->widget(), nullptr);
     EXPECT_FALSE(Viewer()->isCustomRotCenterEnabled());
-    EXPECT_EQ(m_viewer->frame()->GetPaneText(0), L"就绪");
+    EXPECT_EQ(m_viewer->frame()->GetPaneText(0), L"Ready");
 }
 
 TEST_F(ClashCheck, SeparatedBoxesSayNoClashOnce) {
@@ -140,11 +140,11 @@ TEST_F(ClashCheck, SeparatedBoxesSayNoClashOnce) {
     ASSERT_NE(cmd, nullptr);
     RunOnAssembly(cmd, 0);
     ProcessPendingEvents();
-    EXPECT_EQ(PromptsSaying(L"没有检测到干涉！"), 1);
+    EXPECT_EQ(PromptsSaying(L"No clashes found!"), 1);
     // The empty list is still shown.
     EXPECT_EQ(cmd->GetResultDialog()->List()->topLevelItemCount(), 0);
     EXPECT_TRUE(m_pane->isVisible());
-    EXPECT_EQ(m_viewer->frame()->GetPaneText(0), L"就绪");
+    EXPECT_EQ(m_viewer->frame()->GetPaneText(0), L"Ready");
 }
 
 // Runs that end on their own and runs cancelled at random times, one after the other: every run's
@@ -183,11 +183,11 @@ TEST_F(ClashCheck, StartAndCancelCyclesEndEveryRun) {
         } else {
             EXPECT_EQ(rows, 1);
         }
-        EXPECT_EQ(m_viewer->frame()->GetPaneText(0), L"就绪");
+        EXPECT_EQ(m_viewer->frame()->GetPaneText(0), L"Ready");
     }
     ProcessPendingEvents();
     // Every finished run found the clash; a stopped one says nothing about a clash-free model.
-    EXPECT_EQ(PromptsSaying(L"没有检测到干涉！"), 0);
+    EXPECT_EQ(PromptsSaying(L"No clashes found!"), 0);
     EXPECT_GT(cancelled, 0);
     EXPECT_EQ(cmd->GetStartedRuns(), 100);
     EXPECT_EQ(cmd->GetHandledRuns(), 100);
@@ -221,9 +221,9 @@ TEST_F(ClashCheck, EndingTheCommandDuringARunStopsTheWorkerFirst) {
     EXPECT_EQ(CCollisionManager::Find(Scene(), "CollisionManager"), nullptr);
     EXPECT_TRUE(progress.isNull());
     EXPECT_TRUE(Viewer()->isAutoRedraw());
-    EXPECT_EQ(m_viewer->frame()->GetPaneText(0), L"就绪");
+    EXPECT_EQ(m_viewer->frame()->GetPaneText(0), L"Ready");
     ProcessPendingEvents();
-    EXPECT_EQ(PromptsSaying(L"没有检测到干涉！"), 0);
+    EXPECT_EQ(PromptsSaying(L"No clashes found!"), 0);
     EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
 }
 
@@ -236,6 +236,9 @@ TEST_F(ClashCheck, MemoryGuardWarnsWithoutCallingTheModelClashFree) {
     cmd->GetEngine()->SetMemoryProbe([] { return std::uint64_t(0); });
     RunOnAssembly(cmd, 0);
     ProcessPendingEvents();
-    EXPECT_EQ(PromptsSaying(L"剩余内存过少，继续计算系统可能崩溃，计算被中止！"), 1);
-    EXPECT_EQ(PromptsSaying(L"没有检测到干涉！"), 0);
+    EXPECT_EQ(
+        PromptsSaying(
+            L"Too little memory is left: going on could crash the system, so the clash check was stopped!"),
+        1);
+    EXPECT_EQ(PromptsSaying(L"No clashes found!"), 0);
 }

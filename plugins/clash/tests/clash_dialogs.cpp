@@ -12,8 +12,8 @@ using namespace clashtest;
 
 namespace {
 
-const wchar_t kToleranceRange[] = L"公差必须为0-9999999之间的值";
-const wchar_t kTooFewInputs[] = L"输入的干涉实例数不能小于2";
+const wchar_t kToleranceRange[] = L"The tolerance must lie between 0 and 9999999.";
+const wchar_t kTooFewInputs[] = L"At least two instances must be given to check.";
 
 // The engine's group 1 as the tails of its paths.
 std::vector<SoNode*> GroupTails(CCollisionManager* engine) {
@@ -106,7 +106,7 @@ TEST_F(ClashCheck, InputGroupsListAndDeleteTheEnginesRecords) {
     EXPECT_EQ(Scene()->getNumSelected(), 0);
     EXPECT_FALSE(page->IsEnabled(32004));
     ASSERT_EQ(listA->topLevelItemCount(), 4);
-    const std::wstring names[] = {L"Red", L"Red", L"Green", L"装配结构"};
+    const std::wstring names[] = {L"Red", L"Red", L"Green", L"Assembly structure"};
     for (int row = 0; row < 4; ++row) {
         EXPECT_EQ(Text(listA, row, 1), names[row]);
         EXPECT_EQ(Text(listA, row, 2).empty(), row == 3) << row;
@@ -125,7 +125,7 @@ TEST_F(ClashCheck, InputGroupsListAndDeleteTheEnginesRecords) {
     EXPECT_TRUE(page->IsEnabled(32004));
     EXPECT_FALSE(page->IsEnabled(32006));
 
-    // The "自交" header sets every flag to the negation of the first record's.
+    // The "Self" header sets every flag to the negation of the first record's.
     page->OnCommand(32004);
     ASSERT_EQ(engine->GetIns().size(), 3u);
     ASSERT_TRUE(engine->GetIns1SelfFlg(0));
@@ -262,6 +262,6 @@ TEST_F(ClashCheck, SinglePartIsRefused) {
     ASSERT_LE(Scene()->getActiveComp()->getNumEleChildren(), 0);
     ASSERT_NE(Start(), nullptr);
     ASSERT_TRUE(WaitUntil([&] { return Manager()->GetNumRunningCmd() == 0; }));
-    EXPECT_EQ(PromptsSaying(L"单个模型不允许干涉检查"), 1);
+    EXPECT_EQ(PromptsSaying(L"A single part opened on its own cannot be checked for clashes."), 1);
     EXPECT_EQ(CCollisionManager::Find(Scene(), "CollisionManager"), nullptr);
 }

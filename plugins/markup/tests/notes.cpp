@@ -7,8 +7,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <clocale>
 #include <cstring>
@@ -103,6 +106,46 @@ TEST(NoteCommand, TwoClicksMakeANoteWithALeaderInTheModel) {
     EXPECT_EQ(scene.frame().notifies.back().code, CMDN_PMI_CREATED);
     EXPECT_EQ(scene.frame().notifies.back().idFrom, note->GetNode()->GetID());
     scene.SavePicture("note_3d.png");
+}
+
+// The dialog opens beside the cursor, and a cursor in the screen's corner leaves it whole on the
+// screen, its OK button in reach.
+TEST(NoteCommand, TheDialogBesideTheCursorStaysOnTheScreen) {
+    MeasureScene scene;
+    ASSERT_TRUE(scene.ok());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    struct Case {
+        const char* where;
+        QPoint cursor;
+        bool besideIt;  // room enough: just right of and below the cursor
+    } cases[] = {
+        {"middle", area.center() - QPoint(200, 200), true},
+        {"bottom right corner", area.bottomRight() - QPoint(3, 3), false},
+        {"bottom edge", QPoint(area.center().x() - 200, area.bottom() - 3), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        NoteCmd* cmd = StartNote(scene, 24711);
+        ASSERT_NE(cmd, nullptr);
+        QCursor::setPos(c.cursor);
+        koltatest::WaitUntil([&] { return QCursor::pos() == c.cursor; });
+        scene.Click(kAnchorAt);
+        koltatest::ProcessPendingEvents();
+        CSymbolDlg* dialog = cmd->Dialog();
+        ASSERT_TRUE(dialog->isVisible());
+        const QRect frame = dialog->frameGeometry();
+        EXPECT_TRUE(area.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("ok"));
+        EXPECT_TRUE(area.contains(QRect(ok->mapToGlobal(QPoint()), ok->size())));
+        if (c.besideIt) {
+            EXPECT_EQ(frame.topLeft(), QCursor::pos() + QPoint(10, 10));
+        }
+        dialog->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+        koltatest::ProcessPendingEvents();
+    }
 }
 
 TEST(NoteCommand, FixedNoteRecordsItsScreenPositionWhateverTheLocale) {

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "KoltaConfigPaths.h"
+#include "KoltaConfigText.h"
 #include "KoltaUserParams.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +28,9 @@ TaskHome::TaskHome()
           return IDOK;
       }) {
     TestApp();
+    // The dialogs' templates are Chinese: their texts are checked in the Chinese interface unless a
+    // test chooses another.
+    kolta::config::SetTextLanguage(kolta::config::TextLanguage::Chinese);
     if (const char* old = std::getenv("XDG_DOCUMENTS_DIR")) {
         m_hadDocuments = true;
         m_oldDocuments = old;

@@ -1,0 +1,26 @@
+#pragma once
+
+// Windows placed at a point of the user's choosing (beside the cursor, say) stay whole on the
+// screen: a window that would leave the screen's free area moves back into it.
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include "KoltaPlatformExport.h"
+
+class QWidget;
+
+namespace kolta::platform {
+
+// The top-left corner of a frame of that size at `wanted`, or as near to it as keeps the frame
+// inside `area`; a frame larger than the area keeps its top-left corner in the area.
+KOLTAPLATFORM_API QPoint FitInside(const QRect& area, const QSize& frame, const QPoint& wanted);
+
+// Moves a top-level window so that its frame's top-left corner is at `wanted` (global
+// coordinates), kept inside the free area (no panels) of the screen under that point. Before the
+// window is shown its size is the one it will show at and its frame is taken to be as wide as the
+// frame of the window it belongs to; once it shows with its real frame it is placed once more.
+KOLTAPLATFORM_API void PlaceOnScreen(QWidget* window, const QPoint& wanted);
+
+}  // namespace kolta::platform
