@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "HBhvBehaviorManager.h"
 #include "KoltaViewerIds.h"
@@ -80,8 +81,8 @@ void CProcessEmluatorBar::RewindAnimation(HBhvBehaviorManager* animation) {
 }
 
 int CProcessEmluatorBar::SpeedValueOfEntry(int entry) {
-    const double speed = entry == 0 ? 0.5 : entry == 2 ? 2.0 : 1.0;
-    return static_cast<int>(speed * 10);
+    static constexpr int kValues[] = {5, 10, 20, 40};
+    return entry >= 0 && entry < int(std::size(kValues)) ? kValues[entry] : 10;
 }
 
 void CProcessEmluatorBar::OnSpeedChange(HBhvBehaviorManager* animation, int entry) {

@@ -37,8 +37,8 @@ public:
     void TogglePlay(NS_AnimEngine::HBhvBehaviorManager* animation, void (*notifyRange)(void*), void* context);
     // Back to the start; the slider to 0.
     void RewindAnimation(NS_AnimEngine::HBhvBehaviorManager* animation);
-    // The speed list of the bar (control 1018): entry 0 half speed, entry 2 double speed, any
-    // other the normal speed; the value is ten times the speed.
+    // The speed list the frame fills (0.5x, 1x, 2x, 4x): the value is ten times the entry's speed,
+    // the normal speed for an entry outside the list.
     static int SpeedValueOfEntry(int entry);
     // A new entry chosen: the animation's speed value follows it (nothing without one).
     static void OnSpeedChange(NS_AnimEngine::HBhvBehaviorManager* animation, int entry);

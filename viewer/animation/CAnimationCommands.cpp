@@ -121,16 +121,7 @@ void CAnimationCommands::SetFileDialog(AnimationFileDialog dialog) {
 }
 
 float CAnimationCommands::SpeedFactor(int item) {
-    switch (item) {
-        case 0:
-            return 0.5f;
-        case 2:
-            return 2.0f;
-        case 3:
-            return 4.0f;
-        default:
-            return 1.0f;
-    }
+    return float(CProcessEmluatorBar::SpeedValueOfEntry(item)) / 10.0f;
 }
 
 HBhvBehaviorManager* CAnimationCommands::Current() const {
@@ -487,8 +478,9 @@ void CAnimationCommands::OnSpeed() {
     HBhvBehaviorManager* animation = Current();
     QComboBox* combo = FindCombo(ID_ANIM_SPEED);
     if (!animation) return;
-    const int tps = static_cast<int>(SpeedFactor(combo ? combo->currentIndex() : 1) * 10);
-    Restart(*animation, [animation, tps] { animation->m_iTicksPerSecond = tps; });
+    const int entry = combo ? combo->currentIndex() : 1;
+    Restart(*animation, [animation, entry] { CProcessEmluatorBar::OnSpeedChange(animation, entry); });
+    const int tps = animation->m_iTicksPerSecond;
     SetEditText(ID_ANIM_RANGE_BEGIN, animation->m_fRangeStart / float(tps), "%.2f");
     SetEditText(ID_ANIM_RANGE_END, animation->m_fRangeEnd / float(tps), "%.2f");
     if (QDockWidget* pane = m_frame.GetPane(IDW_KEY_EDITOR_PANE))

@@ -88,8 +88,8 @@ struct AnimationFrame {
 }  // namespace
 
 TEST(AnimationSpeed, TheBarAndTheSpeedComboMapTheirEntries) {
-    // The bar's list: 0.5, 1 and 2, anything else 1 (its fourth entry included).
-    const int bar[] = {5, 10, 20, 10, 10};
+    // The bar's list: 0.5, 1, 2 and 4 (the fourth entry plays four times as fast), anything else 1.
+    const int bar[] = {5, 10, 20, 40, 10};
     for (int entry = 0; entry < 5; ++entry)
         EXPECT_EQ(CProcessEmluatorBar::SpeedValueOfEntry(entry), bar[entry]);
     HBhvBehaviorManager animation;
