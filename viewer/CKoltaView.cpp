@@ -314,7 +314,12 @@ void CKoltaView::ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& confi
     m_pViewer->setBackgroundColor(SbColor(bg.ir() / 255.0f, bg.ig() / 255.0f, bg.ib() / 255.0f));
     m_pViewer->setFeedbackVisibility(config.bcoordinate() ? TRUE : FALSE);
     m_pViewer->setEnabledFPSCounter(config.bbrowseframe() ? TRUE : FALSE);
-    if (config.iantialiasing() > 1) m_pViewer->setAntialiasing(TRUE, 1 << config.iantialiasing());
+    // The display page's list: "Close", then 2, 4, 8 and 16 samples.
+    const int antialiasing = config.iantialiasing();
+    if (antialiasing >= 1 && antialiasing <= 4)
+        m_pViewer->setAntialiasing(TRUE, 1 << antialiasing);
+    else
+        m_pViewer->setAntialiasing(FALSE, 1);
     std::int32_t style = 0;
     config.getUserConfigParamValue("strMouseStyle", style);
     m_pViewer->setOperationStyle(style);

@@ -174,6 +174,35 @@ TEST(View, InsideTestOfTheBand) {
     EXPECT_FALSE(CViewContext::IsInside({SbVec2f(0.2f, 0.2f)}, SbVec2f(0.2f, 0.2f)));
 }
 
+// Each anti-aliasing choice of the display page: "Close" (0) draws without, "2" to "16" (1 to 4)
+// ask for that many samples, whatever was chosen before; values beyond the list draw without.
+TEST(View, AntialiasingFollowsEveryChoice) {
+    NEED_DISPLAY();
+    ShownView v;
+    View3DInventorViewer* viewer = v.view->GetViewer();
+    struct Step {
+        int choice;
+        bool on;
+        int passes;
+    };
+    const Step steps[] = {{1, true, 2},   {0, false, 1}, {4, true, 16}, {2, true, 4},
+                          {3, true, 8},   {1, true, 2},  {0, false, 1}, {2, true, 4},
+                          {-1, false, 1}, {2, true, 4},  {5, false, 1}, {31, false, 1}};
+    QUORIXSOFT::KOLTA::CONFIG::KoltaConfig config;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.choice);
+        config.set_iantialiasing(step.choice);
+        v.view->ApplyConfig(config, true);
+        SbBool on = !step.on;
+        int passes = 0;
+        viewer->getAntialiasing(on, passes);
+        EXPECT_EQ(bool(on), step.on);
+        EXPECT_EQ(passes, step.passes);
+        // Multisampled while on (as many samples as the GL offers), single-sampled while off.
+        EXPECT_EQ(viewer->getSampleBuffers() > 1, step.on) << viewer->getSampleBuffers();
+    }
+}
+
 TEST(View, ProjectionAndOperationModesToggle) {
     NEED_DISPLAY();
     ShownView v;
