@@ -198,8 +198,10 @@ TEST(View, AntialiasingFollowsEveryChoice) {
         viewer->getAntialiasing(on, passes);
         EXPECT_EQ(bool(on), step.on);
         EXPECT_EQ(passes, step.passes);
-        // Multisampled while on (as many samples as the GL offers), single-sampled while off.
+        // Multisampled while on (as many samples as the GL offers), single-sampled while off;
+        // the lines stay smoothed either way.
         EXPECT_EQ(viewer->getSampleBuffers() > 1, step.on) << viewer->getSampleBuffers();
+        EXPECT_TRUE(viewer->getGLRenderAction()->isSmoothing());
     }
 }
 
