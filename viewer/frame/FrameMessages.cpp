@@ -196,6 +196,12 @@ void CMainFrame::InstallFrameMessages() {
         if (m_pConfig) ApplyPaneVisibility(*m_pConfig);
         return 1;
     });
+    // Every other command sent or posted to the frame (the model tree's Save As, the view's and
+    // the automation's commands) takes the ribbon's road.
+    on(WM_COMMAND, [this](WPARAM w, LPARAM) -> LRESULT {
+        OnCommand(LoWord(w));
+        return 0;
+    });
 }
 
 void CMainFrame::SelectViewByName(const std::wstring& name) {

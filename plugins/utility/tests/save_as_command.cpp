@@ -13,6 +13,7 @@
 
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
+#include "CAssemblyDlg.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
 #include "CFileSaveAsCmd.h"
@@ -140,10 +141,17 @@ protected:
         }
     }
     // Runs the command with the save dialog answered by the path (typed as the name, or the
-    // folder browsed to when the name box takes no input); whether the box took input.
-    int SaveAsWith(const fs::path& answer, bool* nameEditable = nullptr, QString* nameShown = nullptr) {
+    // folder browsed to when the name box takes no input); whether the box took input. From the
+    // tree, the command goes the model tree pane's way: its Save As posts the command to the frame.
+    int SaveAsWith(const fs::path& answer, bool* nameEditable = nullptr, QString* nameShown = nullptr,
+                   bool fromTree = false) {
         FileDialogAnswer dialog(answer);
-        EXPECT_EQ(Host()->RunCommand(kSaveAs), 1);
+        if (fromTree) {
+            m_viewer->app.GetAssemblyDlg()->OnCommand(CAssemblyDlg::ID_SAVE_AS);
+            WaitUntil([&dialog] { return dialog.answers > 0; });
+        } else {
+            EXPECT_EQ(Host()->RunCommand(kSaveAs), 1);
+        }
         WaitUntil([this] { return Host()->GetCommandMgr()->GetNumRunningCmd() == 0; });
         EXPECT_FALSE(dialog.stuck);
         EXPECT_TRUE(dialog.unexpected.isEmpty()) << dialog.unexpected.join(' ').toStdString();
@@ -252,9 +260,9 @@ TEST_F(SaveAs, TheStlTypeExportsTheModelAsStl) {
     EXPECT_FALSE(fs::exists(m_home.path() / "mesh.stl.kaf"));
 }
 
-// Several parts: the dialog asks for a folder only (its name box shows "(default)" and takes no
-// input), and the folder browsed to is the one written. Hostile instance names stay one file name
-// in it; two parts whose names fold to one file get distinct files.
+// Several parts, started from the model tree: the dialog asks for a folder only (its name box shows
+// "(default)" and takes no input), and the folder browsed to is the one written. Hostile instance names stay
+// one file name in it; two parts whose names fold to one file get distinct files.
 TEST_F(SaveAs, SeveralPartsStayInsideTheChosenFolder) {
     NameInstances(L"../../Escape", L"Other", L"../../ESCAPE");
     Open();
@@ -263,7 +271,7 @@ TEST_F(SaveAs, SeveralPartsStayInsideTheChosenFolder) {
     fs::create_directories(folder);
     bool nameEditable = true;
     QString nameShown;
-    EXPECT_EQ(SaveAsWith(folder, &nameEditable, &nameShown), 1);
+    EXPECT_EQ(SaveAsWith(folder, &nameEditable, &nameShown, true), 1);
     EXPECT_FALSE(nameEditable);
     EXPECT_EQ(nameShown, "(default)");
     std::vector<std::string> written;
