@@ -202,6 +202,27 @@ TEST(View, AntialiasingFollowsEveryChoice) {
         // the lines stay smoothed either way.
         EXPECT_EQ(viewer->getSampleBuffers() > 1, step.on) << viewer->getSampleBuffers();
         EXPECT_TRUE(viewer->getGLRenderAction()->isSmoothing());
+        // A rebuilt GL widget draws the whole view by itself, not only the corner of its first
+        // size: the background in all four corners, the model in the middle, with no frame asked
+        // for.
+        const std::filesystem::path shot = std::filesystem::path(KOLTA_SHOT_DIR) /
+                                           ("antialiasing-" + std::to_string(&step - steps) + ".png");
+        QImage picture;
+        const auto whole = [&picture] {
+            const QRgb corner = picture.pixel(2, 2);
+            const int w = picture.width(), h = picture.height();
+            int model = 0;
+            for (int y = h / 3; y < 2 * h / 3; y += 2)
+                for (int x = w / 3; x < 2 * w / 3; x += 2) model += picture.pixel(x, y) != corner;
+            return picture.pixel(w - 3, 2) == corner && picture.pixel(2, h - 3) == corner &&
+                   picture.pixel(w - 3, h - 3) == corner && model > 100;
+        };
+        EXPECT_TRUE(koltatest::WaitUntil(
+            [&] {
+                picture = viewer_test::GrabViewerPicture(viewer, shot);
+                return !picture.isNull() && whole();
+            },
+            5000));
     }
 }
 
