@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMetaObject>
 #include <QScreen>
@@ -456,7 +457,10 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     if (!m_commandLine.screenshot.empty())
         m_pView->GetViewer()->setFrameDrawnCallback(
             [this](const SbVec2s& size) { m_lastFrameSize = QSize(size[0], size[1]); });
-    if (!m_commandLine.modelPath.empty()) OpenDocumentFile(m_commandLine.modelPath);
+    if (!m_commandLine.modelPath.empty()) {
+        OpenDocumentFile(m_commandLine.modelPath);
+        m_bModelOpenFailed = !m_pDocument->HasModel();
+    }
     ShowMainWindow();
 
     // A crash of the last run is reported now; this run's crashes go to the same folder.
@@ -553,6 +557,13 @@ int CKoltaApp::Run() {
 }
 
 int CKoltaApp::TakeScreenshot() {
+    // A model that did not open leaves no picture of an empty window: its reason went to
+    // standard error, and the status tells a script.
+    if (m_bModelOpenFailed) {
+        std::fprintf(stderr, "Kolta: no screenshot written, %s was not opened\n",
+                     m_commandLine.modelPath.string().c_str());
+        return kExitOpenFailed;
+    }
     // The picture is taken as soon as the viewer has drawn a frame at its current size (the
     // model was read before the window was shown); a viewer that never draws is given up on.
     View3DInventorViewer* viewer = m_pView->GetViewer();
@@ -568,10 +579,19 @@ int CKoltaApp::TakeScreenshot() {
         if (!drawn()) viewer->render();
     };
     waitForFrame();
-    // The panes and the ribbon lay out and paint what is still pending; a view that this
-    // resized is drawn again at its new size before the grab.
+    // What the document posted is handled, and the ribbon or the toolbars show its state now
+    // rather than at the idle timer's next tick; then the panes and the ribbon lay out and paint
+    // what is still pending, in rounds (a text resizes its button, then the panel, then the
+    // ribbon's scroll area) until a round finds nothing to do, and a view that this resized is
+    // drawn again at its new size.
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    if (m_pCompact)
+        m_pCompact->OnIdleUpdate();
+    else
+        m_pFrame->OnIdleUpdate();
+    QEventLoop settle;
+    for (int round = 0; round < 100 && settle.processEvents(); ++round) {
+    }
     waitForFrame();
     wake.stop();
     viewer->setFrameDrawnCallback({});

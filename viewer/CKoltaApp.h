@@ -54,6 +54,8 @@ public:
     // Exit status when start-up cannot read or create a configuration.
     static constexpr int kExitNoConfiguration = 2;
     static constexpr int kExitBadCommandLine = 3;
+    // Exit status of a screenshot run whose model did not open (no picture is written).
+    static constexpr int kExitOpenFailed = 4;
 
     CKoltaApp();
     ~CKoltaApp();
@@ -129,6 +131,7 @@ private:
     // Drops the animations of the instances the panes delete.
     std::unique_ptr<CKeyEditorLink> m_pKeyEditorLink;
     bool m_bSceneStarted = false;
+    bool m_bModelOpenFailed = false;  // the model of the command line did not open
     std::unique_ptr<kolta::automation::CKoltaAutomation> m_pAutomation;
     std::unique_ptr<kolta::automation::CKoltaDBusAdaptor> m_pDBus;
 };

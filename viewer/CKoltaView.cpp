@@ -335,7 +335,19 @@ void CKoltaView::ApplyConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& confi
     m_pViewer->setBackgroundColor(SbColor(bg.ir() / 255.0f, bg.ig() / 255.0f, bg.ib() / 255.0f));
     m_pViewer->setFeedbackVisibility(config.bcoordinate() ? TRUE : FALSE);
     m_pViewer->setEnabledFPSCounter(config.bbrowseframe() ? TRUE : FALSE);
-    if (config.iantialiasing() > 1) m_pViewer->setAntialiasing(TRUE, 1 << config.iantialiasing());
+    // The display page's list: "Close", then 2, 4, 8 and 16 samples. Only a change is passed on
+    // (the viewer rebuilds its GL widget for it), and the line smoothing the view was made with
+    // stays, whatever the choice.
+    const int choice = config.iantialiasing();
+    const bool antialiased = choice >= 1 && choice <= 4;
+    const int passes = antialiased ? 1 << choice : 1;
+    SbBool wasOn = FALSE;
+    int hadPasses = 1;
+    m_pViewer->getAntialiasing(wasOn, hadPasses);
+    if ((wasOn != FALSE) != antialiased || (antialiased && hadPasses != passes)) {
+        m_pViewer->setAntialiasing(antialiased ? TRUE : FALSE, passes);
+        action->setSmoothing(TRUE);
+    }
     std::int32_t style = 0;
     config.getUserConfigParamValue("strMouseStyle", style);
     m_pViewer->setOperationStyle(style);

@@ -36,7 +36,9 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -696,13 +698,47 @@ void View3DInventorViewer::sizeChanged(const SbVec2s& size) {
     SoQtExaminerViewer::sizeChanged(size);
 }
 
+namespace {
+
+// The GL drawable of a rebuilt drawing window keeps the window's first size, so that only a
+// corner of the view is drawn, until the window is resized after it was mapped: done once, when
+// the window is first exposed.
+class ResizeWhenExposed : public QObject {
+public:
+    explicit ResizeWhenExposed(QWidget* gl) : QObject(gl), m_gl(gl) {
+        if (QWindow* window = gl->windowHandle())
+            window->installEventFilter(this);
+        else
+            deleteLater();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Expose || !static_cast<QWindow*>(watched)->isExposed()) return false;
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, m_gl, [gl = m_gl] {
+            const QSize size = gl->size();
+            gl->resize(size.width(), std::max(1, size.height() - 1));
+            gl->resize(size);
+        });
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget* m_gl;
+};
+
+}  // namespace
+
 void View3DInventorViewer::setAntialiasing(SbBool on, int passes) {
     passes = std::max(1, passes);
     d->antialiasOn = on;
     d->antialiasPasses = passes;
     SoQtRenderArea::setAntialiasing(on, 1);
     const int samples = on && passes > 1 ? passes : 0;
-    if (getSampleBuffers() != samples) setSampleBuffers(samples);
+    if (getSampleBuffers() != samples) {
+        setSampleBuffers(samples);
+        if (QWidget* gl = getGLWidget()) new ResizeWhenExposed(gl);
+    }
     scheduleRedraw();
 }
 

@@ -254,6 +254,27 @@ TEST(ConfigStore, DefaultFileCarriesThePresentDefaults) {
     EXPECT_FALSE(store.WriteToConfigFile(env.home() / "gone" / "fresh.cfg"));
 }
 
+// The seed shipped beside the programs is the default file with the clash check switched on; a
+// first start takes it, while the schema and the default file leave the option off.
+TEST(ConfigStore, TheShippedTemplateSwitchesTheClashCheckOn) {
+    const fs::path shipped = kolta::config::GetProgramFolder() / "KoltaConfig.cfg";
+    ASSERT_TRUE(fs::exists(shipped)) << shipped;
+    TempHome env;
+    WriteFile(env.templates() / "KoltaConfig.cfg", ReadFile(shipped));
+    CKoltaConfigOption store;
+    cfg::KoltaConfig* seeded = store.ReadFromFile();
+    ASSERT_NE(seeded, nullptr);
+    EXPECT_TRUE(seeded->has_bcollision());
+    EXPECT_TRUE(seeded->bcollision());
+    // Apart from the switch, the seed is the default file.
+    cfg::KoltaConfig defaults;
+    kolta::config::FillDefaultConfig(defaults);
+    EXPECT_FALSE(defaults.has_bcollision());
+    defaults.set_bcollision(true);
+    EXPECT_EQ(seeded->SerializeAsString(), defaults.SerializeAsString());
+    EXPECT_FALSE(cfg::KoltaConfig().bcollision());
+}
+
 TEST(ConfigStore, ConversionTaskPathFromTheConverterSettings) {
     TempHome env;
     WriteFile(env.templates() / "KAFConvertConfig.cfg", "seed");

@@ -13,8 +13,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    CKoltaConfigOption store;
-    if (!store.WriteToConfigFile(folder / "KoltaConfig.cfg")) return 1;
+    // The default file, with the clash check on: its ribbon category is built. A user switches
+    // it off in the configuration like any other shipped option.
+    QUORIXSOFT::KOLTA::CONFIG::KoltaConfig config;
+    kolta::config::FillDefaultConfig(config);
+    config.set_bcollision(true);
+    if (!kolta::config::WriteMessageFile(folder / "KoltaConfig.cfg", config)) return 1;
 
     // A task that already carries every key its editors know, with their defaults.
     task::ConvertConfig convert;

@@ -118,17 +118,23 @@ CLightAssyDialog::CLightAssyDialog(View3DInventorViewer* viewer, CLightAssemblyO
     m_targetList = new QComboBox(this);
     pickRow(Text("目标对象", "Target"), m_targetList, m_targetButton);
     const QString groups[] = {Text("位置偏移", "Position offset"), Text("角度偏移", "Angle offset")};
+    // The spins beside the X, Y and Z edits of each group.
+    const char* spinNames[] = {"1115", "1118", "1116", "1120", "1124", "1122"};
     for (int g = 0; g < 2; ++g) {
         auto* box = new QGroupBox(groups[g], this);
         auto* line = new QHBoxLayout(box);
         const char* axes[] = {"X", "Y", "Z"};
         for (int a = 0; a < 3; ++a) {
+            const int i = g * 3 + a;
             line->addWidget(new QLabel(QString::fromLatin1(axes[a]), box));
-            QLineEdit*& edit = m_offsets[g * 3 + a];
+            QLineEdit*& edit = m_offsets[i];
             edit = new QLineEdit(QStringLiteral("0.0"), box);
             edit->setToolTip(QStringLiteral("↑/↓"));
             edit->installEventFilter(this);
             line->addWidget(edit);
+            m_spins[i] =
+                assemblyops::UpDownArrows(box, spinNames[i], [this, i](int delta) { Spin(i, delta); });
+            line->addWidget(m_spins[i]);
         }
         grid->addWidget(box, row++, 0, 1, 4);
     }
@@ -211,7 +217,8 @@ void CLightAssyDialog::Reset() {
     }
     m_sourceCandidates.clear();
     m_targetCandidates.clear();
-    OnModeChosen(CRestriction::ModeMate);
+    // No solve here: the placement applied last (by Apply, or the saved one) stays.
+    SetMode(CRestriction::ModeMate);
     if (m_instancePath) m_instancePath->unref();
     m_instancePath = nullptr;
     m_instanceEdit->clear();
@@ -224,8 +231,13 @@ void CLightAssyDialog::Reset() {
     ZeroOffsets();
     RemoveCross(RoleSource);
     RemoveCross(RoleTarget);
-    for (QLineEdit* edit : m_offsets) edit->setEnabled(true);
+    for (int i = 0; i < 6; ++i) EnableOffset(i, true);
     if (m_doc) m_doc->deselectAll(1);
+}
+
+void CLightAssyDialog::EnableOffset(int i, bool on) {
+    m_offsets[i]->setEnabled(on);
+    m_spins[i]->setEnabled(on);
 }
 
 void CLightAssyDialog::ChooseRole(int role) {
@@ -366,9 +378,15 @@ bool CLightAssyDialog::TakePick(const SoPickedPoint* pick) {
     return true;
 }
 
+void CLightAssyDialog::TakeInstanceFrameAsSource() {
+    m_sourceList->setCurrentIndex(1);
+    OnSourceChosen(1);
+}
+
 void CLightAssyDialog::TakePath(const SoPath* path) {
     if (m_role == RoleInstance) {
         TakeAssemblyInstance(path);
+        if (m_instancePath && m_method == CRestriction::KindFrame) TakeInstanceFrameAsSource();
     } else {
         RefEnt reference;
         reference.path = WidePlcPath(path);
@@ -383,9 +401,7 @@ void CLightAssyDialog::TakePath(const SoPath* path) {
                 RemoveCross(RoleSource);
                 m_sourceList->setCurrentIndex(0);
             } else if (!hadInstance && m_instancePath && m_method == CRestriction::KindFrame) {
-                // The instance's own coordinate system becomes the source.
-                m_sourceList->setCurrentIndex(1);
-                OnSourceChosen(1);
+                TakeInstanceFrameAsSource();
             } else if (TakeReference(RoleSource, reference)) {
                 ShowCross(RoleSource);
             }
@@ -530,14 +546,18 @@ void CLightAssyDialog::OnMethodChanged(int method) {
     Reset();
 }
 
-void CLightAssyDialog::OnModeChosen(int mode) {
+void CLightAssyDialog::SetMode(int mode) {
     m_mode = mode;
     for (int m = 0; m < 3; ++m) m_modes[m]->setChecked(m == mode);
     for (int i = 0; i < 6; ++i) {
         const bool position = i < 3;
-        m_offsets[i]->setEnabled(mode == CRestriction::ModeMate ||
-                                 (mode == CRestriction::ModeOrient ? !position : position));
+        EnableOffset(
+            i, mode == CRestriction::ModeMate || (mode == CRestriction::ModeOrient ? !position : position));
     }
+}
+
+void CLightAssyDialog::OnModeChosen(int mode) {
+    SetMode(mode);
     if (m_command) Recompute();
 }
 

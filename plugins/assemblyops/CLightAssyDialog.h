@@ -93,6 +93,8 @@ public:
     QComboBox* TargetList() const { return m_targetList; }
     QLineEdit* InstanceEdit() const { return m_instanceEdit; }
     QLineEdit* OffsetEdit(int i) const { return m_offsets[i]; }
+    // The up and down arrows beside an offset edit (children "up" and "down").
+    QWidget* OffsetSpin(int i) const { return m_spins[i]; }
     QCheckBox* PreviewBox() const { return m_previewBox; }
     QCheckBox* ReverseBox() const { return m_reverseBox; }
     QRadioButton* ModeButton(int mode) const { return m_modes[mode]; }
@@ -105,6 +107,11 @@ protected:
 
 private:
     void ChooseRole(int role);
+    // The mode's radio button and the offsets it enables, without a solve.
+    void SetMode(int mode);
+    void EnableOffset(int i, bool on);
+    // The assembly instance's own coordinate system (source item 1) as the source.
+    void TakeInstanceFrameAsSource();
     void ApplyWorld(const SbMatrix& world);
     void UpdateCandidates(int role);
     bool ReadOffsets();
@@ -130,4 +137,5 @@ private:
     QComboBox* m_targetList = nullptr;
     QPushButton* m_targetButton = nullptr;
     QLineEdit* m_offsets[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    QWidget* m_spins[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 };

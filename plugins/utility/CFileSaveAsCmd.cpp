@@ -4,10 +4,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QString>
 #include <algorithm>
 #include <filesystem>
@@ -86,10 +89,14 @@ bool IsInstanceKit(const SoNode* node) {
 }
 
 // The dialog of this command: the standard save dialog with the split and compression choices
-// for KAF files and the text or binary choice for STL files below it.
+// for KAF files and the text or binary choice for STL files below it. Folder only, the name box
+// keeps its text and takes no input: Save takes the folder shown (a folder selected in the list
+// is opened first, as the dialog does with any folder).
 class SaveAsDialog : public QFileDialog {
 public:
-    SaveAsDialog(const QString& name, UINT filter, bool kafOptions) : QFileDialog(nullptr) {
+    enum Use { File, FolderOnly };
+    SaveAsDialog(const QString& name, UINT filter, bool kafOptions, Use use = File)
+        : QFileDialog(nullptr), m_folderOnly(use == FolderOnly) {
         setOption(QFileDialog::DontUseNativeDialog);
         // Replacing files is asked once the final name is known.
         setOption(QFileDialog::DontConfirmOverwrite);
@@ -98,6 +105,15 @@ public:
         setWindowTitle(Q(IDS_SAVE_AS_TITLE));
         setNameFilters(FileFiltersFromText(Q(filter)));
         selectFile(name);
+        if (m_folderOnly) {
+            if (auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                box->setEnabled(false);
+                // A file picked in the list would take the box's text.
+                connect(box, &QLineEdit::textChanged, box, [box, name](const QString& text) {
+                    if (text != name) box->setText(name);
+                });
+            }
+        }
         if (!kafOptions) return;
         auto* panel = new QWidget(this);
         auto* row = new QHBoxLayout(panel);
@@ -134,16 +150,35 @@ public:
         m_stl->setVisible(!m_kafChosen);
     }
 
+    void accept() override {
+        if (!m_folderOnly) {
+            QFileDialog::accept();
+            return;
+        }
+        const QStringList files = selectedFiles();
+        const QFileInfo picked(files.size() == 1 ? files.first() : QString());
+        if (picked.isDir() && QDir(picked.absoluteFilePath()) != directory()) {
+            setDirectory(picked.absoluteFilePath());
+            return;
+        }
+        m_folder = directory().absolutePath().toStdWString();
+        QDialog::accept();
+    }
+
     std::wstring Path() const {
         const QStringList files = selectedFiles();
         return files.isEmpty() ? std::wstring() : files.first().toStdWString();
     }
+    // The folder a folder-only dialog was accepted in.
+    const std::wstring& Folder() const { return m_folder; }
     bool Split() const { return m_split && m_split->isChecked(); }
     int CompressionPosition() const { return m_compression ? m_compression->currentIndex() : 0; }
     bool StlAscii() const { return m_stl && m_stl->currentIndex() == 1; }
     bool KafChosen() const { return m_kafChosen; }
 
 private:
+    bool m_folderOnly;
+    std::wstring m_folder;
     QCheckBox* m_split = nullptr;
     QLabel* m_compressionLabel = nullptr;
     QComboBox* m_compression = nullptr;
@@ -288,9 +323,9 @@ void CFileSaveAsCmdP::SaveRoad(Mox_DocumentManager* manager) {
     SaveAsRequest request;
     request.manager = manager;
     if (several) {
-        SaveAsDialog dialog(QStringLiteral("(default)"), IDS_PART_FILTER, false);
-        if (dialog.exec() != QDialog::Accepted) return;
-        request.path = FsPath(dialog.Path()).parent_path().wstring();
+        SaveAsDialog dialog(QStringLiteral("(default)"), IDS_PART_FILTER, false, SaveAsDialog::FolderOnly);
+        if (dialog.exec() != QDialog::Accepted || dialog.Folder().empty()) return;
+        request.path = dialog.Folder();
         request.severalParts = true;
         Process(request);
     } else if (CGraphOperation::GetAssyNodeFromFullPath(first) == document->getTopPrototype()) {

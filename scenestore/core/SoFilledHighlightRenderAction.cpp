@@ -5,6 +5,7 @@
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/elements/SoDepthBufferElement.h>
 #include <Inventor/elements/SoDrawStyleElement.h>
 #include <Inventor/elements/SoLazyElement.h>
 #include <Inventor/elements/SoLightModelElement.h>
@@ -302,13 +303,19 @@ void SoFilledHighlightRenderActionP::highlightPass(SoPath* selectionPath, const 
 
     const int savedPasses = owner->getNumPasses();
     owner->setNumPasses(1);
-    glClear(GL_DEPTH_BUFFER_BIT);
     SoState* state = owner->getState();
     state->push();
+    // The depth buffer of the frame stays: a highlight covers only what its part shows, never
+    // the parts in front of it. The passes write no depth and pull their faces a little
+    // towards the eye, so that they win over the same faces drawn before.
+    SoDepthBufferElement::set(state, TRUE, FALSE, SoDepthBufferElement::LEQUAL, SbVec2f(0.0f, 1.0f));
 
     if (selectedMode) {
         stage = SoFilledHighlightRenderAction::STAGE_SELECTED;
         if (drawBoundingBoxes) {
+            // The dashed boxes show whole, over the model.
+            state->push();
+            SoDepthBufferElement::set(state, FALSE, FALSE, SoDepthBufferElement::LEQUAL, SbVec2f(0.0f, 1.0f));
             for (int i = 0; i < list.getLength(); ++i) {
                 const SoPath* q = list[i];
                 workPath->append(q->getHead());
@@ -316,17 +323,29 @@ void SoFilledHighlightRenderActionP::highlightPass(SoPath* selectionPath, const 
                 drawBox(prefix);
                 workPath->truncate(prefix);
             }
+            state->pop();
         }
         setSelectedOverrides(state);
         for (int i = 0; i < list.getLength(); ++i) drawPath(list[i], SoGLRenderAction::BLEND, prefix);
     } else {
+        // The mask holds the pixels where the part shows: drawn with the depth test and no
+        // colour, it marks the stencil only where a fragment passes.
         stage = SoFilledHighlightRenderAction::STAGE_MASK;
         glClearStencil(0);
         glEnable(GL_STENCIL_TEST);
         glClear(GL_STENCIL_BUFFER_BIT);
-        glStencilFunc(GL_NEVER, 1, ~0u);
-        glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
+        glStencilFunc(GL_ALWAYS, 1, ~0u);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        // Only for the mask: faces drawn as lines would take the offset of their slope, which
+        // for a face seen edge-on brings its lines in front of everything.
+        state->push();
+        SoNode* maskNode = outlineColorNode;
+        SoPolygonOffsetElement::set(state, maskNode, -1.0f, -1.0f, SoPolygonOffsetElement::FILLED, TRUE);
+        SoOverrideElement::setPolygonOffsetOverride(state, maskNode, TRUE);
         for (int i = 0; i < list.getLength(); ++i) drawPath(list[i], SoGLRenderAction::NONE, prefix);
+        state->pop();
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
         stage = SoFilledHighlightRenderAction::STAGE_OUTLINE;
         glStencilFunc(GL_NOTEQUAL, 1, ~0u);

@@ -24,10 +24,11 @@ public:
 };
 
 // The view's render action. One apply to a root draws the scene, then the paths that kits
-// registered to be drawn last, then, over a cleared depth buffer, the selected paths as a
-// translucent fill and the pre-highlighted paths with a green outline (through the stencil
-// buffer) and a screen-door fill. Kits ask isRenderingVariableEntPaths and isHeightlighting
-// to learn which pass runs.
+// registered to be drawn last, then the selected paths as a translucent fill and the
+// pre-highlighted paths with a green outline (through the stencil buffer) and a screen-door
+// fill. The highlights keep the frame's depth test: they cover only what their parts show, and
+// the outline runs where the part's visible pixels meet farther ones. Kits ask
+// isRenderingVariableEntPaths and isHeightlighting to learn which pass runs.
 class SCENESTORE_API SoFilledHighlightRenderAction : public SoGLRenderAction {
     typedef SoGLRenderAction inherited;
     KAF_ACTION_HEADER(SoFilledHighlightRenderAction);

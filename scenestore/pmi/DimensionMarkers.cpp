@@ -105,15 +105,19 @@ int SoKAF_DimensionKit::makeMarkerForAngle(const std::vector<SoKAF_EntityDetail*
         if (!worldLine(details[i], matrices[i], ends[i][0], ends[i][1])) return -1;
     SoKAF_FdtKit* host = markerHost();
     if (!host) return 0;
-    double first[2][3], second[2][3], lines[4][3];
+    double first[2][3], second[2][3];
+    // The computation fills only the lines of the flags it sets.
+    double lines[4][3] = {};
     toSegment(ends[0][0], ends[0][1], first);
     toSegment(ends[1][0], ends[1][1], second);
     int flags = 0;
     if (CMathGeolib::GetAngleDimSpecialLineData(first, second, flags, lines) != 0) flags = 0;
-    Mox_Line aux[2] = {auxiliaryLine(lines[0], lines[1]), auxiliaryLine(lines[2], lines[3])};
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
+        const bool aided = flags & (1 << i);
+        Mox_Line aux = aided ? auxiliaryLine(lines[2 * i], lines[2 * i + 1]) : Mox_Line();
         ScnStoreTools::AppendMarkForAngle(details[std::size_t(i)], matrices[std::size_t(i)], getKAFState(),
-                                          host, (flags & (1 << i)) ? &aux[i] : nullptr);
+                                          host, aided ? &aux : nullptr);
+    }
     return 0;
 }
 

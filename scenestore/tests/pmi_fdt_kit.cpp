@@ -407,6 +407,9 @@ TEST(FdtKit, DimensionKindsMarkWhatTheyMeasure) {
         // Lines that stop short of their vertex get the dashed lines to it.
         {"angle apart", 2, {x, y}, -1, {}, {}, 0, {4, 4, 2}},
         {"angle meeting", 2, {xFromOrigin, yFromOrigin}, -1, {}, {}, 0, {2, 2, 0}},
+        // Only the line that stops short gets its dashed line; the other one's is never made.
+        {"angle, first apart", 2, {x, yFromOrigin}, -1, {}, {}, 0, {3, 3, 1}},
+        {"angle, second apart", 2, {xFromOrigin, y}, -1, {}, {}, 0, {3, 3, 1}},
         {"angle of an arc", 2, {x, circle}, -1, {}, {}, -1, {0, 0, 0}},
         {"angle of one line", 2, {x}, -1, {}, {}, -1, {0, 0, 0}},
         {"diameter", 4, {circle}, -1, {}, {}, 0, {1, 4, 1}},

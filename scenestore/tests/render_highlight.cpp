@@ -1,5 +1,5 @@
-// The filled-highlight render action on a test scene: the selection tint over a cleared depth
-// buffer, the pre-highlight outline through the stencil buffer with its screen-door fill, the
+// The filled-highlight render action on a test scene: the selection tint behind the parts in
+// front of it, the pre-highlight outline through the stencil buffer with its screen-door fill, the
 // late-drawn kits of the second pass, and the element kits' render caches.
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGLRenderAction.h>
@@ -125,8 +125,8 @@ TEST_F(HighlightRenderTest, SelectionTintAndPreHighlightOutline) {
     // The selected cube: 60 % selection colour over the blue, also where the grey slab covers it.
     const SbColor tint(0.6f, 0.0f, 0.4f);
     EXPECT_TRUE(rendertest::IsColor(image, Left().x() + 15, Left().y() - 15, tint, 16));
-    // Where the grey slab lies in front, the tint covers the slab.
-    EXPECT_TRUE(rendertest::IsColor(image, Left().x(), Left().y() + 5, SbColor(0.8f, 0.2f, 0.2f), 16));
+    // Where the grey slab lies in front, the slab shows untouched.
+    EXPECT_TRUE(rendertest::IsColor(image, Left().x(), Left().y() + 5, kGrey, 0));
     EXPECT_EQ(rendertest::CountColor(image, kBlue, 16, QRect(Left() - QPoint(20, 20), QSize(41, 41))), 0);
 
     // The pre-highlighted cube: a green rim about three pixels wide just outside its silhouette
@@ -145,6 +145,38 @@ TEST_F(HighlightRenderTest, SelectionTintAndPreHighlightOutline) {
     EXPECT_GT(blue, 31 * 31 / 8);
     EXPECT_EQ(red + blue, 31 * 31);
     EXPECT_TRUE(rendertest::IsColor(image, 5, 5, kBlack, 0));  // background untouched
+}
+
+// A part in front of a highlighted one keeps its own look in every stage: no fill, no outline,
+// no edges of the part behind it.
+TEST_F(HighlightRenderTest, HighlightsStayBehindThePartsInFrontOfThem) {
+    struct Case {
+        const char* name;
+        bool selected;  // else pre-highlighted
+    };
+    for (const Case& c : {Case{"selected", true}, Case{"pre-highlighted", false}}) {
+        SCOPED_TRACE(c.name);
+        selection->highlighted.truncate(0);
+        selection->deselectAll();
+        if (c.selected)
+            selection->select(selection->getChild(0));
+        else
+            selection->highlightChild(0);
+        SoFilledHighlightRenderAction action;
+        const QImage image =
+            Draw(&action, c.selected ? "highlight_behind_selected" : "highlight_behind_hovered");
+        ASSERT_FALSE(image.isNull());
+        // The slab covers 20 x 20 pixels from the cube's middle down to its lower edge, where
+        // the outline's six pixels run across it.
+        const QRect slab(Left().x() - 9, Left().y() + 1, 18, 18);
+        EXPECT_EQ(rendertest::CountColor(image, kGrey, 0, slab), slab.width() * slab.height());
+        // Beside the slab the cube is highlighted.
+        EXPECT_FALSE(rendertest::IsColor(image, Left().x() + 15, Left().y() - 15, kBlue, 16));
+        if (c.selected) continue;
+        // The outline along the cube's top edge, outside it.
+        EXPECT_GT(rendertest::CountColor(image, kGreen, 40, QRect(Left().x() - 15, Left().y() - 24, 31, 3)),
+                  40);
+    }
 }
 
 TEST_F(HighlightRenderTest, VisibleAndPreviewSwitchThePassesOff) {

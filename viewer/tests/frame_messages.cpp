@@ -290,6 +290,21 @@ TEST(FrameMessages, LoadAnimationThenRecordCommand) {
     EXPECT_EQ(f.rec->calls, (std::vector<std::string>{"LoadAnimation /tmp/a.ani"}));
 }
 
+// A command sent or posted to the frame (as the model tree posts its Save As) runs as the ribbon
+// runs it; the commands with a handler of their own keep it.
+TEST(FrameMessages, CommandsSentToTheFrameRunAsTheRibbonRunsThem) {
+    Frame f;
+    std::vector<UINT> application;
+    f.frame->SetApplicationCommands([&application](UINT id) {
+        application.push_back(id);
+        return true;
+    });
+    EXPECT_EQ(f.Send(WM_COMMAND, ID_APP_ABOUT), 0);
+    EXPECT_EQ(application, std::vector<UINT>{ID_APP_ABOUT});
+    EXPECT_EQ(f.Send(WM_COMMAND, ID_VIEW_REAPPLY_OPTIONS), 1);
+    EXPECT_EQ(application, std::vector<UINT>{ID_APP_ABOUT});
+}
+
 TEST(FrameMessages, PickSetsTheMarkupControlsAndReleasesThePath) {
     Frame f;
     SoDB::init();

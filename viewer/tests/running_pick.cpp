@@ -1,11 +1,13 @@
 // The running viewer under Xvfb, driven with mouse events on its drawing widget: an STL file
 // opens from the command line and is drawn; a click on a part of the sample tints it in the
 // selection colour and shows it in the property pane, the mouse over another part outlines
-// it, and with the PMI-only selection filter a click on a body selects nothing.
+// it, and with the PMI-only selection filter a click on a body selects nothing; neither tint
+// covers a part in front of the one it marks.
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/SoSceneManager.h>
 #include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/lists/SoPickedPointList.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -71,6 +73,40 @@ std::wstring InstanceAt(View3DInventorViewer* viewer, QPoint pixel) {
         return name;
     }
     return {};
+}
+
+// True when the instance (by name) lies anywhere along the ray through a widget pixel, in
+// front of or behind others.
+bool InstanceAlong(View3DInventorViewer* viewer, QPoint pixel, const std::wstring& wanted) {
+    SoNode* scene = viewer->getSceneManager()->getSceneGraph();
+    const QWidget* gl = viewer->getGLWidget();
+    SoRayPickAction pick(viewer->getViewportRegion());
+    pick.setPickAll(TRUE);
+    pick.setPoint(SbVec2s(short(pixel.x()), short(gl->height() - 1 - pixel.y())));
+    pick.apply(scene);
+    const SoPickedPointList& points = pick.getPickedPointList();
+    for (int p = 0; p < points.getLength(); ++p) {
+        const SoPath* path = points[p]->getPath();
+        for (int i = kafFullLength(path) - 1; i >= 0; --i) {
+            auto* kit = dynamic_cast<SoKAF_ComponentKit*>(path->getNode(i));
+            if (!kit || kit->typeEnum.getValue() != SoKAF_ComponentKit::InstanceComponentType) continue;
+            std::wstring name;
+            kit->getKAFName(name);
+            if (name == wanted) return true;
+            break;
+        }
+    }
+    return false;
+}
+
+// The pixels of the 5 x 5 square around a pixel whose colour differs by more than 6 between two
+// pictures (a screen-door fill changes only some of them).
+int ChangedAround(const QImage& a, const QImage& b, QPoint at) {
+    int changed = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (Distance(a.pixel(at + QPoint(dx, dy)), b.pixel(at + QPoint(dx, dy))) > 6) ++changed;
+    return changed;
 }
 
 // A pixel inside each instance, well away from its edges (all four neighbours 6 pixels off
@@ -223,4 +259,63 @@ TEST(RunningPick, AClickTintsAPartAndTheMouseOverAnotherOutlinesIt) {
     Click(viewer, bracket);
     ASSERT_EQ(scene->getNumSelected(), 1);
     EXPECT_EQ(InstanceAt(viewer, bracket), L"Bracket left");
+}
+
+// The selection tint and the pre-highlight cover only what their part shows: a bracket standing
+// in front of the selected (or hovered) base plate keeps its own colour, in both shaded modes.
+TEST(RunningPick, TheTintStaysOnWhatThePartShows) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    RunningViewer running("running_pick_depth", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    ASSERT_EQ(running.status, 0);
+    CMainFrame* frame = running.app.GetMainFrame();
+    CKoltaView* view = frame->GetActiveView();
+    View3DInventorViewer* viewer = view->GetViewer();
+    SoKAF_MainDoc* scene = running.app.GetDocument()->GetSceneDocument();
+    WaitUntilDrawn(frame, viewer);
+    ASSERT_TRUE(view->OnCommand(32784));  // axonometric: the brackets stand on the plate
+    WaitForStandardView(viewer, 32784);
+    const std::map<std::wstring, QPoint> parts = InstancePixels(viewer);
+    ASSERT_TRUE(parts.count(L"Base plate"));
+    const QPoint plate = parts.at(L"Base plate");
+    // A pixel of the right bracket with the plate behind it, its neighbours the same.
+    QPoint bracket(-1, -1);
+    const QWidget* gl = viewer->getGLWidget();
+    for (int y = 10; y < gl->height() - 10 && bracket.x() < 0; y += 5)
+        for (int x = 10; x < gl->width() - 10 && bracket.x() < 0; x += 5) {
+            bool inside = true;
+            for (QPoint d : {QPoint(0, 0), QPoint(5, 0), QPoint(-5, 0), QPoint(0, 5), QPoint(0, -5)})
+                inside = inside && InstanceAt(viewer, QPoint(x, y) + d) == L"Bracket right" &&
+                         InstanceAlong(viewer, QPoint(x, y) + d, L"Base plate");
+            if (inside) bracket = QPoint(x, y);
+        }
+    ASSERT_GE(bracket.x(), 0) << "no pixel of the right bracket in front of the plate";
+
+    struct Case {
+        UINT command;
+        const char* shot;
+    };
+    for (const Case& c : {Case{kolta::viewer::ID_RENDER_SHADED, "running-pick-depth-shaded"},
+                          Case{kolta::viewer::ID_RENDER_SHADED_EDGES, "running-pick-depth-edges"}}) {
+        SCOPED_TRACE(c.shot);
+        ASSERT_TRUE(frame->OnCommand(c.command));
+        scene->deselectAll(1);
+        Mouse(viewer, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+        const QImage before = Picture(viewer, (std::string(c.shot) + "-before.png").c_str());
+        // Hovered: the plate gets its screen-door fill, the bracket in front stays as it was.
+        Mouse(viewer, QEvent::MouseMove, plate, Qt::NoButton);
+        ASSERT_EQ(scene->getNumHighlighted(), 1);
+        const QImage hovered = Picture(viewer, (std::string(c.shot) + "-hovered.png").c_str());
+        EXPECT_GT(ChangedAround(before, hovered, plate), 5);
+        EXPECT_EQ(ChangedAround(before, hovered, bracket), 0)
+            << std::hex << before.pixel(bracket) << " " << hovered.pixel(bracket);
+        // Selected: the plate tinted, the bracket as it was.
+        Click(viewer, plate);
+        ASSERT_EQ(scene->getNumSelected(), 1);
+        Mouse(viewer, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+        const QImage selected = Picture(viewer, (std::string(c.shot) + "-selected.png").c_str());
+        const QRgb was = before.pixel(plate), now = selected.pixel(plate);
+        EXPECT_GT(qRed(now) - qGreen(now), qRed(was) - qGreen(was) + 30) << std::hex << was << " " << now;
+        EXPECT_EQ(ChangedAround(before, selected, bracket), 0)
+            << std::hex << before.pixel(bracket) << " " << selected.pixel(bracket);
+    }
 }

@@ -174,6 +174,58 @@ TEST(View, InsideTestOfTheBand) {
     EXPECT_FALSE(CViewContext::IsInside({SbVec2f(0.2f, 0.2f)}, SbVec2f(0.2f, 0.2f)));
 }
 
+// Each anti-aliasing choice of the display page: "Close" (0) draws without, "2" to "16" (1 to 4)
+// ask for that many samples, whatever was chosen before; values beyond the list draw without.
+TEST(View, AntialiasingFollowsEveryChoice) {
+    NEED_DISPLAY();
+    ShownView v;
+    View3DInventorViewer* viewer = v.view->GetViewer();
+    struct Step {
+        int choice;
+        bool on;
+        int passes;
+    };
+    const Step steps[] = {{1, true, 2},   {0, false, 1}, {4, true, 16}, {2, true, 4},
+                          {3, true, 8},   {1, true, 2},  {0, false, 1}, {2, true, 4},
+                          {-1, false, 1}, {2, true, 4},  {5, false, 1}, {31, false, 1}};
+    QUORIXSOFT::KOLTA::CONFIG::KoltaConfig config;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.choice);
+        config.set_iantialiasing(step.choice);
+        v.view->ApplyConfig(config, true);
+        SbBool on = !step.on;
+        int passes = 0;
+        viewer->getAntialiasing(on, passes);
+        EXPECT_EQ(bool(on), step.on);
+        EXPECT_EQ(passes, step.passes);
+        // Multisampled while on (as many samples as the GL offers), single-sampled while off;
+        // the lines stay smoothed either way.
+        EXPECT_EQ(viewer->getSampleBuffers() > 1, step.on) << viewer->getSampleBuffers();
+        EXPECT_TRUE(viewer->getGLRenderAction()->isSmoothing());
+        // A rebuilt GL widget draws the whole view by itself, not only the corner of its first
+        // size: the background in all four corners, the model in the middle, with no frame asked
+        // for.
+        const std::filesystem::path shot = std::filesystem::path(KOLTA_SHOT_DIR) /
+                                           ("antialiasing-" + std::to_string(&step - steps) + ".png");
+        QImage picture;
+        const auto whole = [&picture] {
+            const QRgb corner = picture.pixel(2, 2);
+            const int w = picture.width(), h = picture.height();
+            int model = 0;
+            for (int y = h / 3; y < 2 * h / 3; y += 2)
+                for (int x = w / 3; x < 2 * w / 3; x += 2) model += picture.pixel(x, y) != corner;
+            return picture.pixel(w - 3, 2) == corner && picture.pixel(2, h - 3) == corner &&
+                   picture.pixel(w - 3, h - 3) == corner && model > 100;
+        };
+        EXPECT_TRUE(koltatest::WaitUntil(
+            [&] {
+                picture = viewer_test::GrabViewerPicture(viewer, shot);
+                return !picture.isNull() && whole();
+            },
+            5000));
+    }
+}
+
 TEST(View, ProjectionAndOperationModesToggle) {
     NEED_DISPLAY();
     ShownView v;

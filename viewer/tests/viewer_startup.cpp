@@ -1,18 +1,26 @@
 // Start-up of the program: its command line, a start without a configuration, a damaged
-// configuration, and a start on the sample model with a screenshot.
+// configuration, and a start on the sample model with a screenshot: taken once the ribbon shows
+// the document's state, and not taken when the model did not open.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
 #include <fstream>
 
 #include "CKoltaApp.h"
 #include "CKoltaConfigOption.h"
+#include "CMainFrame.h"
+#include "CProcessEmluatorBar.h"
 #include "CStringTable.h"
 #include "KoltaConfig.pb.h"
 #include "KoltaConfigPaths.h"
 #include "KoltaPrompt.h"
+#include "KoltaViewerIds.h"
 #include "ShellFolders.h"
+#include "support/LoopbackServer.h"
 #include "support/ViewerTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -386,4 +394,112 @@ TEST(KoltaStartup, EveryStartTakesTheDesktopLanguage) {
         EXPECT_TRUE(config->getUserConfigParamValue("strLanguage", language));
         EXPECT_EQ(language, c.expected);
     }
+}
+
+// A screenshot run whose model did not open writes no picture of the empty window: it ends with
+// its own status, the reason on standard error, so that a script can tell.
+TEST(KoltaStartup, AModelThatDidNotOpenGivesNoScreenshotAndItsStatus) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    TempHome home;
+    const fs::path damaged = home.path() / "damaged.kaf";
+    std::ofstream(damaged, std::ios::binary) << "KAF not a model";
+    fs::create_directories(home.path() / "folder.kaf");
+    fetchertest::LoopbackServer server([](const std::string&, int) {
+        return fetchertest::Reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};
+    });
+    struct Case {
+        const char* what;
+        std::string model;
+    };
+    const Case cases[] = {
+        {"missing", (home.path() / "none.kaf").string()},
+        {"a folder", (home.path() / "folder.kaf").string()},
+        {"damaged", damaged.string()},
+        {"download", server.Url("/models/missing.kaf")},
+    };
+    const fs::path shot = home.path() / "shot.png";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run =
+            RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), "--non-interactive", c.model},
+                       With(home.Env(), {}));
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
+        EXPECT_EQ(run.status, CKoltaApp::kExitOpenFailed) << run.err;
+        EXPECT_FALSE(fs::exists(shot));
+        EXPECT_EQ(run.out.find("screenshot written"), std::string::npos) << run.out;
+        // The open's own message, then the run's.
+        EXPECT_GE(Count(run.err, "Kolta: "), 2u) << run.err;
+        EXPECT_EQ(Count(run.err, "no screenshot written"), 1u) << run.err;
+    }
+    EXPECT_GE(server.RequestCount(), 1);  // the download was tried
+}
+
+// The picture shows the ribbon as the document's state has it at that moment, not as the idle
+// timer left it: with the timer stopped, a render mode chosen just before the run is on the
+// render-mode button in the picture, and updating the ribbon again changes none of its pixels.
+TEST(KoltaStartup, TheScreenshotShowsTheRibbonOfTheDocumentsState) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    const fs::path shot = fs::path(KOLTA_SHOT_DIR) / "kolta-settled-ribbon.png";
+    fs::create_directories(shot.parent_path());
+    fs::remove(shot);
+    RunningViewer running("settled_ribbon", {"Kolta", "--screenshot", QString::fromStdString(shot.string()),
+                                             KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    ASSERT_EQ(running.status, 0);
+    CMainFrame* frame = running.frame();
+    frame->GetIdleTimer()->stop();
+    QToolButton* renderMode = frame->GetRenderModeButton();
+    ASSERT_NE(renderMode, nullptr);
+    const std::string before = renderMode->text().toStdString();
+    ASSERT_TRUE(frame->OnCommand(kolta::viewer::ID_RENDER_WIREFRAME));
+    ASSERT_EQ(renderMode->text().toStdString(), before);  // nothing has updated the ribbon yet
+    ASSERT_EQ(running.app.Run(), 0);
+    const QImage picture(QString::fromStdString(shot.string()));
+    ASSERT_FALSE(picture.isNull());
+    const std::string shown = renderMode->text().toStdString();
+    EXPECT_NE(shown, before);
+
+    frame->OnIdleUpdate();
+    ProcessPendingEvents();
+    EXPECT_EQ(renderMode->text().toStdString(), shown);
+    const QRect window = frame->frameGeometry();
+    const QImage again =
+        frame->screen()->grabWindow(0, window.x(), window.y(), window.width(), window.height()).toImage();
+    ASSERT_EQ(again.size(), picture.size());
+    again.save(QString::fromStdString((shot.parent_path() / "kolta-settled-ribbon-again.png").string()));
+    QWidget* ribbon = frame->GetRibbonBar();
+    const QRect band(ribbon->mapTo(frame, QPoint(0, 0)) + (frame->geometry().topLeft() - window.topLeft()),
+                     ribbon->size());
+    ASSERT_GT(band.height(), 40);
+    int differ = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (picture.pixel(x, y) != again.pixel(x, y)) ++differ;
+    EXPECT_EQ(differ, 0);
+}
+
+// Two runs on one file give the same ribbon in their pictures.
+TEST(KoltaStartup, TwoScreenshotsOfOneFileShowTheSameRibbon) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    QImage pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        TempHome home;
+        const fs::path shot =
+            fs::path(KOLTA_SHOT_DIR) / ("kolta-ribbon-run" + std::to_string(i + 1) + ".png");
+        fs::create_directories(shot.parent_path());
+        fs::remove(shot);
+        const RunResult run =
+            RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), KOLTA_SAMPLES "/bracket-assembly.kaf"},
+                       With(home.Env(), {}));
+        ASSERT_TRUE(run.exited) << run.err;
+        ASSERT_EQ(run.status, 0) << run.err;
+        pictures[i] = QImage(QString::fromStdString(shot.string()));
+        ASSERT_FALSE(pictures[i].isNull());
+    }
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    // The ribbon's band across the top of the window.
+    int differ = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < pictures[0].width(); ++x)
+            if (pictures[0].pixel(x, y) != pictures[1].pixel(x, y)) ++differ;
+    EXPECT_EQ(differ, 0);
 }

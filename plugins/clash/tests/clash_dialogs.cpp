@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "CKoltaConfigOption.h"
+#include "KoltaConfigPaths.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "support/ClashViewerFixture.h"
 
@@ -233,9 +235,20 @@ TEST_F(ClashCheck, DialogsEndTheCommandOnlyWithoutResults) {
 }
 
 // Started by the frame without the clash option: no pane, the result list opens as a window of its
-// own when the run ends.
+// own when the run ends. The shipped seed has the option on: this start is seeded from the
+// default file instead, which leaves it off.
 TEST_F(ClashCheck, FrameStartWithoutPaneOpensTheResultWindow) {
+    const fs::path seeds = m_home.path() / "seeds";
+    fs::create_directories(seeds);
+    QUORIXSOFT::KOLTA::CONFIG::KoltaConfig defaults;
+    kolta::config::FillDefaultConfig(defaults);
+    ASSERT_TRUE(kolta::config::WriteMessageFile(seeds / "KoltaConfig.cfg", defaults));
+    struct Seeds {
+        explicit Seeds(const fs::path& folder) { kolta::config::SetTemplateFolder(folder); }
+        ~Seeds() { kolta::config::SetTemplateFolder({}); }
+    } seeded(seeds);
     Open(Overlapping());
+    ASSERT_FALSE(m_viewer->app.m_pConfig->bcollision());
     ASSERT_EQ(m_viewer->frame()->GetCommandHost()->RunCommand(kClashCmd), 1);
     ProcessPendingEvents();
     auto* cmd = dynamic_cast<CCollisionOptionCmd*>(Manager()->GetCurrentCmd());

@@ -13,6 +13,7 @@
 
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
+#include "CAssemblyDlg.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
 #include "CFileSaveAsCmd.h"
@@ -139,14 +140,24 @@ protected:
             path->unref();
         }
     }
-    // Runs the command with the save dialog answered by the path.
-    int SaveAsWith(const fs::path& answer) {
+    // Runs the command with the save dialog answered by the path (typed as the name, or the
+    // folder browsed to when the name box takes no input); whether the box took input. From the
+    // tree, the command goes the model tree pane's way: its Save As posts the command to the frame.
+    int SaveAsWith(const fs::path& answer, bool* nameEditable = nullptr, QString* nameShown = nullptr,
+                   bool fromTree = false) {
         FileDialogAnswer dialog(answer);
-        EXPECT_EQ(Host()->RunCommand(kSaveAs), 1);
+        if (fromTree) {
+            m_viewer->app.GetAssemblyDlg()->OnCommand(CAssemblyDlg::ID_SAVE_AS);
+            WaitUntil([&dialog] { return dialog.answers > 0; });
+        } else {
+            EXPECT_EQ(Host()->RunCommand(kSaveAs), 1);
+        }
         WaitUntil([this] { return Host()->GetCommandMgr()->GetNumRunningCmd() == 0; });
         EXPECT_FALSE(dialog.stuck);
         EXPECT_TRUE(dialog.unexpected.isEmpty()) << dialog.unexpected.join(' ').toStdString();
         EXPECT_EQ(Host()->GetCommandMgr()->GetNumRunningCmd(), 0);
+        if (nameEditable) *nameEditable = dialog.nameEditable;
+        if (nameShown) *nameShown = dialog.nameShown;
         return dialog.answers;
     }
 
@@ -249,15 +260,20 @@ TEST_F(SaveAs, TheStlTypeExportsTheModelAsStl) {
     EXPECT_FALSE(fs::exists(m_home.path() / "mesh.stl.kaf"));
 }
 
-// Hostile instance names stay one file name in the chosen folder; two parts whose names fold
-// to one file get distinct files.
+// Several parts, started from the model tree: the dialog asks for a folder only (its name box shows
+// "(default)" and takes no input), and the folder browsed to is the one written. Hostile instance names stay
+// one file name in it; two parts whose names fold to one file get distinct files.
 TEST_F(SaveAs, SeveralPartsStayInsideTheChosenFolder) {
     NameInstances(L"../../Escape", L"Other", L"../../ESCAPE");
     Open();
     Select({Hex(m_ids.redLeft), Hex(m_ids.green)});
     const fs::path folder = m_home.path() / "parts";
     fs::create_directories(folder);
-    EXPECT_EQ(SaveAsWith(folder / "(default)"), 1);
+    bool nameEditable = true;
+    QString nameShown;
+    EXPECT_EQ(SaveAsWith(folder, &nameEditable, &nameShown, true), 1);
+    EXPECT_FALSE(nameEditable);
+    EXPECT_EQ(nameShown, "(default)");
     std::vector<std::string> written;
     for (const auto& entry : fs::directory_iterator(folder))
         written.push_back(entry.path().filename().string());
@@ -270,6 +286,13 @@ TEST_F(SaveAs, SeveralPartsStayInsideTheChosenFolder) {
         Mox_DocumentManager part;
         EXPECT_EQ(part.LoadDocument((folder / name).wstring()), MOX_SUCCESS) << name;
     }
+
+    // Another folder browsed to is the one written; the box's name never becomes a file.
+    const fs::path inner = folder / "inner";
+    fs::create_directories(inner);
+    EXPECT_EQ(SaveAsWith(inner), 1);
+    EXPECT_TRUE(fs::exists(inner / ".._.._escape.kaf"));
+    EXPECT_FALSE(fs::exists(inner / "(default)"));
 }
 
 // A part of the main file saved on its own: the document's files are as before afterwards.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -311,16 +312,28 @@ void FileDialogAnswer::Poll() {
     filters = dialog->nameFilters();
     mode = dialog->fileMode();
     accept = dialog->acceptMode();
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    nameEditable = name && name->isEnabled();
+    nameShown = name ? name->text() : QString();
     const QString path = m_path;
+    const bool browse = !nameEditable;
     QMetaObject::invokeMethod(
         dialog,
-        [dialog, path] {
+        [this, dialog, name, path, browse] {
             if (path.isEmpty()) {
                 dialog->reject();
                 return;
             }
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            if (browse) {
+                dialog->setDirectory(path);
+                if (QDir(dialog->directory()) != QDir(path)) {
+                    stuck = true;
+                    dialog->reject();
+                    return;
+                }
+            } else if (name) {
                 name->setText(path);
+            }
             // What the dialog's Open or Save button does.
             static_cast<QDialog*>(dialog)->accept();
         },

@@ -138,9 +138,10 @@ struct RunningViewer {
 // Answers the file dialogs that run modally while it lives: once a file dialog is the active
 // modal widget (its own event loop runs), the whole path is typed into its name box, as a user
 // does (selectFile leaves a focused box alone), and accepted through that loop; an empty path
-// cancels. What the dialog showed is kept. A dialog still up 200 polls after its answer is
-// rejected and counts as stuck, and any other modal widget is noted and closed, so that a
-// refused answer fails the test instead of hanging it. Needs Qt's own dialogs.
+// cancels. A dialog whose name box takes no input is taken to the folder path instead, as a user
+// browses there (a folder it cannot show counts as stuck). What the dialog showed is kept. A dialog still up
+// 200 polls after its answer is rejected and counts as stuck, and any other modal widget is noted and closed,
+// so that a refused answer fails the test instead of hanging it. Needs Qt's own dialogs.
 class FileDialogAnswer {
 public:
     explicit FileDialogAnswer(const std::filesystem::path& path);
@@ -152,9 +153,11 @@ public:
     QStringList filters;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
     QFileDialog::AcceptMode accept = QFileDialog::AcceptSave;
-    int answers = 0;         // dialogs answered
-    bool stuck = false;      // a dialog ignored its answer
-    QStringList unexpected;  // other modal widgets that came up, closed
+    bool nameEditable = true;  // the name box took input
+    QString nameShown;         // the name box's text when the dialog came up
+    int answers = 0;           // dialogs answered
+    bool stuck = false;        // a dialog ignored its answer
+    QStringList unexpected;    // other modal widgets that came up, closed
 
 private:
     void Poll();
