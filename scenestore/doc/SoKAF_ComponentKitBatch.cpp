@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "core/KafInstanceBatch.h"
+#include "core/KafPathAccess.h"
 #include "core/SoFilledHighlightRenderAction.h"
 #include "core/SoKAF_InfoKit.h"
 #include "core/SoKAF_State.h"
@@ -218,8 +219,8 @@ void markOverridden(const SoNode* group, SoKAF_State* state, std::vector<char>& 
          {SoKAF_State::UD_ELEMENT_VISIBLE, SoKAF_State::UD_USER_MATRIX, SoKAF_State::UD_DELAYED_CLIP_PLANE})
         state->getUserPath(kind, paths);
     for (int p = 0; p < paths.getLength(); ++p) {
-        const auto* path = static_cast<const SoFullPath*>(paths[p]);
-        for (int i = 0; i + 1 < path->getLength(); ++i)
+        const SoPath* path = paths[p];
+        for (int i = 0; i + 1 < kafFullLength(path); ++i)
             if (path->getNode(i) == group) {
                 const int child = path->getIndex(i + 1);
                 if (child >= 0 && std::size_t(child) < roles.size()) roles[std::size_t(child)] = -1;
@@ -290,9 +291,9 @@ bool SoKAF_ComponentKit::batchablePrototype() {
 }
 
 bool SoKAF_ComponentKit::drawnInBatch(SoGLRenderAction* action, SoKAF_State* state) {
-    auto* path = static_cast<const SoFullPath*>(action->getCurPath());
-    const int length = path->getLength();
-    if (length < 2 || path->getTail() != this || !batchPass(action, state)) return false;
+    const SoPath* path = action->getCurPath();
+    const int length = kafFullLength(path);
+    if (length < 2 || kafFullTail(path) != this || !batchPass(action, state)) return false;
     SoNode* group = path->getNode(length - 2);
     const int index = path->getIndex(length - 1);
     if (!group->isOfType(SoGroup::getClassTypeId())) return false;
