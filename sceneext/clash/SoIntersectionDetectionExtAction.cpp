@@ -775,6 +775,16 @@ public:
             std::sort(trees.begin(), trees.end());
             trees.erase(std::unique(trees.begin(), trees.end()), trees.end());
             spread(trees.size(), used, [&](std::size_t i) { trees[i]->getOctTree(); });
+            if (used <= 1) {
+                // On one thread each pair is tested as it is reported: a callback that ends the
+                // shape pair or the pair ends the scan there. The callbacks see what the threads'
+                // collected hits would show them, in the same order.
+                const bool ended = scanAndReport(from, to, tasks, lists, e, begin, end, stop);
+                for (auto& entry : owned)
+                    for (int i = 0; i < entry.second.getLength(); ++i) delete entry.second[i];
+                if (ended) return;
+                continue;
+            }
             spread(tasks.size(), used, [&](std::size_t i) {
                 thread_local TriangleOctree::Marks marks;
                 thread_local std::vector<const SbTri3f*> found;
@@ -817,6 +827,39 @@ public:
                 for (int i = 0; i < entry.second.getLength(); ++i) delete entry.second[i];
             if (ended) return;
         }
+    }
+
+    // The pairs [from, to) scanned and reported on this thread; true when a begin callback or a
+    // stop ended the test.
+    bool scanAndReport(std::size_t from, std::size_t to, std::vector<ShapeTask>& tasks,
+                       const std::vector<ShapeList*>& lists, float e,
+                       const std::function<bool(std::size_t)>& begin,
+                       const std::function<void(std::size_t)>& end, const std::atomic<int>* stop) {
+        auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed) != 0; };
+        TriangleOctree::Marks marks;
+        std::vector<const SbTri3f*> found;
+        std::size_t next = 0;
+        for (std::size_t k = from; k < to; ++k) {
+            if (stopped() || !begin(k)) return true;
+            const std::size_t at = k - from;
+            set1 = lists[2 * at] ? *lists[2 * at] : ShapeList();
+            set2 = lists[2 * at + 1] ? *lists[2 * at + 1] : ShapeList();
+            bool aborted = false;
+            for (; next < tasks.size() && tasks[next].pair == at; ++next) {
+                ShapeTask& task = tasks[next];
+                if (aborted || stopped()) continue;
+                bool nextShape = false;
+                scanPrimitives(
+                    task.loop, task.tree, e, marks, found, [&](const SbTri3f* t, const SbTri3f* u, float d) {
+                        aborted = reportPair(task.loop, task.tree, t, u, d, nextShape) == Outcome::Abort;
+                        return !aborted && !nextShape && !stopped();
+                    });
+            }
+            end(k);
+            set1.truncate(0);
+            set2.truncate(0);
+        }
+        return false;
     }
 
     void appendTriangles(ShapeList& s, SbList<SbTri3f*>& out) {
