@@ -97,6 +97,16 @@ void Orbit(SoSeparator* root, SoGLRenderAction* action, int frames, const char* 
         ok = renderer.render(root) && ok;
         times.push_back(Now() - t0);
     }
+    if (ok && png && *png) {
+        // The last frame too: what the caches and the made face sets draw.
+        QImage image(kWidth, kHeight, QImage::Format_RGB888);
+        const unsigned char* buffer = renderer.getBuffer();
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(image.scanLine(kHeight - 1 - y), buffer + std::size_t(y) * kWidth * 3, kWidth * 3);
+        std::string last = png;
+        last.insert(last.size() - std::min<std::size_t>(last.size(), 4), "-last");
+        image.save(QString::fromStdString(last), "PNG");
+    }
     if (action) renderer.setGLRenderAction(nullptr);
     median = ok ? benchprocess::Median(times) : -1;
     if (!ok) first = -1;

@@ -2,14 +2,15 @@
 
 #include <GL/gl.h>
 #include <Inventor/elements/SoModelMatrixElement.h>
+#include <Inventor/misc/SoState.h>
 
 namespace {
 thread_local KafInstanceBatch* t_active = nullptr;
 }
 
-KafInstanceBatch::KafInstanceBatch(const SbMatrix& view, const SbMatrix& model,
+KafInstanceBatch::KafInstanceBatch(SoNode* node, const SbMatrix& view, const SbMatrix& model,
                                    const std::vector<SbMatrix>& others)
-    : m_view(view), m_model(model), m_others(others), m_outer(t_active) {
+    : m_node(node), m_view(view), m_model(model), m_others(others), m_outer(t_active) {
     t_active = this;
 }
 
@@ -29,12 +30,15 @@ bool KafInstanceBatch::placedAsPrototype(SoState* state) const {
     return true;
 }
 
-void KafInstanceBatch::load(const SbMatrix& matrix) const {
-    glPushMatrix();
-    glLoadMatrixf(m_view[0]);
+void KafInstanceBatch::place(SoState* state, SoNode* node, const SbMatrix& view, const SbMatrix& matrix) {
+    state->push();
+    // Nothing above the instances moved them: their model matrix is their transform's. Coin
+    // loads its own product into GL here, which the two calls after replace by GL's.
+    SoModelMatrixElement::set(state, node, matrix);
+    glLoadMatrixf(view[0]);
     glMultMatrixf(matrix[0]);
 }
 
-void KafInstanceBatch::unload() {
-    glPopMatrix();
+void KafInstanceBatch::unplace(SoState* state) {
+    state->pop();
 }

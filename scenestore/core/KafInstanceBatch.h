@@ -7,6 +7,7 @@
 
 #include "SceneStoreExport.h"
 
+class SoNode;
 class SoState;
 
 // The further instances of a batch, for the one shape kit below their shared prototype that
@@ -17,15 +18,24 @@ class SoState;
 // instance-by-instance traversal. Made by the component kits; set while it lives.
 class SCENESTORE_API KafInstanceBatch {
 public:
-    // view: the viewing matrix as the camera loaded it; model: Coin's model matrix at the
-    // prototype for the first instance; others: the further instances' transforms.
-    KafInstanceBatch(const SbMatrix& view, const SbMatrix& model, const std::vector<SbMatrix>& others);
+    // node: the prototype kit; view: the viewing matrix as the camera loaded it; model: Coin's
+    // model matrix at the prototype for the first instance; others: the further instances'
+    // transforms.
+    KafInstanceBatch(SoNode* node, const SbMatrix& view, const SbMatrix& model,
+                     const std::vector<SbMatrix>& others);
     ~KafInstanceBatch();
     KafInstanceBatch(const KafInstanceBatch&) = delete;
     KafInstanceBatch& operator=(const KafInstanceBatch&) = delete;
 
     // The batch on this thread, or null.
     static KafInstanceBatch* active();
+
+    // Places one further instance for a traversal of what it shares: pushes the state, gives
+    // Coin the instance's model matrix (which culling and boxes read) and GL the model-view the
+    // instance's separator and transform would have made (the viewing matrix, as the camera
+    // loaded it, multiplied by the transform); unplace pops it all.
+    static void place(SoState* state, SoNode* node, const SbMatrix& view, const SbMatrix& matrix);
+    static void unplace(SoState* state);
 
     // Draws the further instances through draw, once, when nothing inside the prototype moved the
     // kit at state; false (nothing drawn) otherwise or when drawn already.
@@ -34,9 +44,9 @@ public:
         if (m_drawn || !placedAsPrototype(state)) return false;
         m_drawn = true;
         for (const SbMatrix& matrix : m_others) {
-            load(matrix);
+            place(state, m_node, m_view, matrix);
             draw();
-            unload();
+            unplace(state);
         }
         return true;
     }
@@ -44,9 +54,8 @@ public:
 
 private:
     bool placedAsPrototype(SoState* state) const;
-    void load(const SbMatrix& matrix) const;
-    static void unload();
 
+    SoNode* m_node;
     SbMatrix m_view, m_model;
     const std::vector<SbMatrix>& m_others;
     bool m_drawn = false;

@@ -12,7 +12,6 @@
 // on where Coin believes it is (levels of detail, culling, screen-aligned shapes, see-through
 // parts drawn later, cameras) is drawn instance by instance.
 
-#include <GL/gl.h>
 #include <Inventor/SoFullPath.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/elements/SoCacheElement.h>
@@ -366,7 +365,7 @@ bool SoKAF_ComponentKit::drawsBatch(SoGLRenderAction* action) {
     t_batch = nullptr;
     if (m_p->meshBatch) {
         // Its one mesh draws all instances, each right after the one before.
-        const KafInstanceBatch meshes(batch->view, SoModelMatrixElement::get(action->getState()),
+        const KafInstanceBatch meshes(this, batch->view, SoModelMatrixElement::get(action->getState()),
                                       batch->others);
         inherited::GLRender(action);
         if (meshes.drawn()) {
@@ -377,13 +376,9 @@ bool SoKAF_ComponentKit::drawsBatch(SoGLRenderAction* action) {
         inherited::GLRender(action);
     }
     for (const SbMatrix& matrix : batch->others) {
-        // As the instance's separator and transform do it: a copy of the separator's matrix (the
-        // viewing matrix: nothing above moved the assembly), times the transform's.
-        glPushMatrix();
-        glLoadMatrixf(batch->view[0]);
-        glMultMatrixf(matrix[0]);
+        KafInstanceBatch::place(action->getState(), this, batch->view, matrix);
         inherited::GLRender(action);
-        glPopMatrix();
+        KafInstanceBatch::unplace(action->getState());
     }
     t_batch = batch;
     return true;

@@ -5,6 +5,7 @@
 // override, which leaves each one to draw alone. Images go to <build>/test-images.
 
 #include <Inventor/SoPath.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -22,6 +23,7 @@
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
+#include "geometry/SoKAF_MeshKit.h"
 #include "support/KafModelFixture.h"
 #include "support/OpenedScene.h"
 
@@ -61,10 +63,11 @@ public:  // the cases below reach into the fixture
     // y = 0, the green one at y = 3).
     bool Open() {
         Close();
+        shiftX = 0;
         scene = std::make_unique<kafscene::OpenedScene>(folder.WFile("boxes.kaf"));
         if (!scene->ok()) return false;
         scene->doc()->getKAFState()->setRenderMod(SoKAF_State::RM_FILLED_WITH_OUTLINE);
-        auto* camera = new SoOrthographicCamera;
+        camera = new SoOrthographicCamera;
         camera->position = SbVec3f(0, 1, 20);
         camera->height = 8.0f;
         camera->nearDistance = 1.0f;
@@ -101,6 +104,9 @@ public:  // the cases below reach into the fixture
         return text;
     }
     QImage Draw(const std::string& name) {
+        // As the viewer's fit does: shapes keep boxes, by which they cull themselves.
+        SoGetBoundingBoxAction box{SbViewportRegion(kWidth, kHeight)};
+        box.apply(root);
         SoFilledHighlightRenderAction action;
         QImage image = rendertest::RenderInsideFrame(&action, root, kWidth, kHeight);
         if (!image.isNull()) rendertest::SavePng(image, name);
@@ -111,6 +117,8 @@ public:  // the cases below reach into the fixture
     kafmodel::Assembly ids;
     std::unique_ptr<kafscene::OpenedScene> scene;
     SoSeparator* root = nullptr;
+    SoOrthographicCamera* camera = nullptr;
+    float shiftX = 0;  // the camera moved along x
     std::vector<SoPath*> paths;
 };
 
@@ -118,31 +126,38 @@ TEST_F(InstanceBatchTest, BatchDrawsThePictureOfInstanceByInstance) {
     struct Case {
         const char* name;
         std::function<void(InstanceBatchTest&)> apply;
-        QPoint probe;
+        SbVec2f probe;  // in the plane z = 0
         char expected;
     };
     const std::vector<Case> cases = {
-        {"plain", [](InstanceBatchTest&) {}, At(3, 0), 'r'},
+        {"plain", [](InstanceBatchTest&) {}, SbVec2f(3, 0), 'r'},
         {"right hidden by its path",
          [](InstanceBatchTest& t) {
              t.scene->doc()->getKAFState()->setDocEleVisible(t.PathTo(t.ids.redRight), 0, true);
          },
-         At(3, 0), 'k'},
+         SbVec2f(3, 0), 'k'},
         {"left coloured",
          [](InstanceBatchTest& t) {
              t.scene->Kit(Hex(t.ids.redLeft))->setInsColor(SbColor4f(0, 0, 1, -1), false);
          },
-         At(-3, 0), 'b'},
+         SbVec2f(-3, 0), 'b'},
         {"right moved by a user matrix",
          [](InstanceBatchTest& t) {
              SbMatrix up;
              up.setTranslate(SbVec3f(0, 2, 0));
              t.scene->doc()->getKAFState()->setUserMatrix(t.PathTo(t.ids.redRight), up, true);
          },
-         At(3, 2), 'r'},
+         SbVec2f(3, 2), 'r'},
+        // The batch's first instance outside the view, the other inside: each culls itself where it is.
+        {"first instance outside the view",
+         [](InstanceBatchTest& t) {
+             t.camera->position = SbVec3f(5, 1, 20);
+             t.shiftX = 5;
+         },
+         SbVec2f(3, 0), 'r'},
         {"left kit hidden",
-         [](InstanceBatchTest& t) { t.scene->Kit(Hex(t.ids.redLeft))->setVisible(false, true); }, At(-3, 0),
-         'k'},
+         [](InstanceBatchTest& t) { t.scene->Kit(Hex(t.ids.redLeft))->setVisible(false, true); },
+         SbVec2f(-3, 0), 'k'},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Open()) << c.name;
@@ -150,6 +165,10 @@ TEST_F(InstanceBatchTest, BatchDrawsThePictureOfInstanceByInstance) {
         const std::string tag = std::string("instance-batch-") + std::to_string(&c - cases.data());
         const QImage batched = Draw(tag);
         ASSERT_FALSE(batched.isNull()) << c.name;
+        // A later frame: the face sets made, the render caches of the elements in use.
+        SoKAF_MeshKit::makeFaceSetsBelow(root);
+        const QImage later = Draw(tag + "-later");
+        EXPECT_TRUE(later == batched) << c.name;
         // Every instance explicitly shown: each draws alone. A hidden one stays hidden (a shown
         // override would show a hidden kit again).
         SoKAF_State* state = scene->doc()->getKAFState();
@@ -161,9 +180,10 @@ TEST_F(InstanceBatchTest, BatchDrawsThePictureOfInstanceByInstance) {
         }
         const QImage alone = Draw(tag + "-alone");
         EXPECT_TRUE(batched == alone) << c.name;
-        EXPECT_EQ(Kind(batched, c.probe), c.expected) << c.name;
+        EXPECT_TRUE(Draw(tag + "-alone-later") == alone) << c.name;
+        EXPECT_EQ(Kind(batched, At(c.probe[0] - shiftX, c.probe[1])), c.expected) << c.name;
         // The green box draws alone in both pictures.
-        EXPECT_EQ(Kind(batched, At(0, 3)), 'g') << c.name;
+        EXPECT_EQ(Kind(batched, At(0 - shiftX, 3)), 'g') << c.name;
     }
 }
 
