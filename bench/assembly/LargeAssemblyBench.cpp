@@ -1,13 +1,17 @@
-// Large flat assemblies: generated models of 10,000, 30,000 and 100,000 instances of one box part
-// and of 1,000 box parts. For each: the placement of the instances through the model document
-// (`AddAssemble`), the scene build and the model tree in a process of their own with their peak
-// memory and a tree selection sent to the scene and a scene selection shown in the tree, and the
-// whole `Kolta --screenshot OUT FILE` (the maximised window to the model's first picture) with
-// its peak memory, beside the scene build plus the tree. Run under Xvfb.
+// Large flat assemblies: generated models of 10,000, 30,000 and 100,000 instances of one part
+// and of 1,000 parts (a bracket with its edges, or the box of the tree tests). For each: the
+// placement of the instances through the model document (`AddAssemble`), the scene build and the
+// model tree in a process of their own with their peak memory and a tree selection sent to the
+// scene and a scene selection shown in the tree, the whole `Kolta --screenshot OUT FILE` (the
+// maximised window to the model's first picture) with its peak memory, beside the scene build
+// plus the tree and beside the empty window's, and an orbit: the median frame of the scene drawn
+// offscreen as the viewer draws it, beside the same triangles as one bare mesh. Run under Xvfb.
 //
-//   kolta_bench_assembly [N ...] [--prototypes P,...] [--repeat R] [--dir DIR] [--keep]  (medians of R)
+//   kolta_bench_assembly [N ...] [--prototypes P,...] [--part bracket|box] [--repeat R] [--frames F]
+//                        [--no-orbit] [--dir DIR] [--keep]  (medians of R)
 //   kolta_bench_assembly --open FILE OUT   (the scene and tree alone, figures written to OUT)
-//   kolta_bench_assembly --write N P FILE OUT   (a model written, its placement time to OUT)
+//   kolta_bench_assembly --write N P PART FILE OUT   (a model written, its placement time to OUT)
+//   kolta_bench_assembly --orbit FILE OUT PNG F | --bare FILE OUT PNG F   (the orbits' frames)
 
 #include <Inventor/SoPath.h>
 #include <sys/wait.h>
@@ -22,10 +26,13 @@
 #include <string>
 #include <vector>
 
+#include "AssemblyOrbit.h"
 #include "BenchProcess.h"
+#include "BracketPart.h"
 #include "CAssemblyDlg.h"
 #include "CAssemblyTreeSync.h"
 #include "CDragTreeCtrl.h"
+#include "ModelDocFixtures.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
 #include "Mox_Platform.h"
@@ -111,16 +118,31 @@ int OpenAlone(const char* file, const char* out) {
 // One generated model: its file and the time the placement of its instances took.
 struct Model {
     int instances = 0, prototypes = 0;
+    std::string part;
     std::string file;
     double place = -1;
     double megabytes = 0;
 };
 
+// `count` bracket parts named and coloured as the tree fixture's boxes.
+std::vector<Mox_ProtoType*> AddBrackets(Mox_DocumentManager& doc, int count) {
+    std::vector<Mox_ProtoType*> parts;
+    for (int i = 0; i < count; ++i) {
+        const std::wstring name = i == 0 ? L"Red" : L"Part" + std::to_wstring(i + 1);
+        Mox_ProtoType* part = docfix::NewPrototype(doc, name, MoxProtoPart, false);
+        const float shade = float(i % 10) / 10.0f;
+        bracket::AddBracket(part, i == 0 ? MOX_RGBA32{1, 0, 0, -1} : MOX_RGBA32{shade, 0.5f, 1 - shade, -1});
+        parts.push_back(part);
+    }
+    return parts;
+}
+
 // Writes the model in this process; the placement time goes to OUT.
-int WriteAlone(int instances, int prototypes, const char* file, const char* out) {
+int WriteAlone(int instances, int prototypes, const std::string& part, const char* file, const char* out) {
     std::unique_ptr<Mox_DocumentManager> doc = treefix::FlatTop(L"Top");
     if (!doc) return 3;
-    const std::vector<Mox_ProtoType*> parts = treefix::AddParts(*doc, prototypes);
+    const std::vector<Mox_ProtoType*> parts =
+        part == "box" ? treefix::AddParts(*doc, prototypes) : AddBrackets(*doc, prototypes);
     const double t0 = Now();
     if (!treefix::PlaceGrid(*doc, parts, instances)) return 3;
     const double place = Now() - t0;
@@ -134,8 +156,8 @@ int WriteAlone(int instances, int prototypes, const char* file, const char* out)
 // the time it starts, so this one stays small.
 bool WriteModel(Model& m, const std::string& self, const std::string& figures) {
     std::filesystem::remove(figures);
-    if (Run({self, "--write", std::to_string(m.instances), std::to_string(m.prototypes), m.file, figures}) <
-        0.0)
+    if (Run({self, "--write", std::to_string(m.instances), std::to_string(m.prototypes), m.part, m.file,
+             figures}) < 0.0)
         return false;
     std::ifstream in(figures);
     if (!(in >> m.place)) return false;
@@ -171,11 +193,16 @@ std::vector<int> List(const std::string& text) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--open") == 0) return OpenAlone(argv[2], argv[3]);
-    if (argc == 6 && std::strcmp(argv[1], "--write") == 0)
-        return WriteAlone(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], argv[5]);
+    if (argc == 7 && std::strcmp(argv[1], "--write") == 0)
+        return WriteAlone(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], argv[5], argv[6]);
+    if (argc == 6 && std::strcmp(argv[1], "--orbit") == 0)
+        return orbit::SceneOrbit(argv[2], argv[3], argv[4], std::atoi(argv[5]));
+    if (argc == 6 && std::strcmp(argv[1], "--bare") == 0)
+        return orbit::BareOrbit(argv[2], argv[3], argv[4], std::atoi(argv[5]));
     std::vector<int> sizes, prototypes{1, 1000};
-    int repeat = 3;
-    bool keep = false;
+    int repeat = 3, frames = 24;
+    bool keep = false, orbits = true;
+    std::string part = "bracket";
     std::string dir = std::filesystem::temp_directory_path() / "kolta_bench_assembly";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -187,10 +214,20 @@ int main(int argc, char** argv) {
             dir = argv[++i];
         else if (a == "--keep")
             keep = true;
+        else if (a == "--part" && i + 1 < argc)
+            part = argv[++i];
+        else if (a == "--frames" && i + 1 < argc)
+            frames = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--no-orbit")
+            orbits = false;
         else
             sizes.push_back(std::atoi(a.c_str()));
     }
     if (sizes.empty()) sizes = {10000, 30000, 100000};
+    if (part != "bracket" && part != "box") {
+        std::printf("--part is bracket or box\n");
+        return 1;
+    }
     std::filesystem::create_directories(dir);
     std::printf("load average at the start: %s\n", Load().c_str());
 
@@ -198,6 +235,7 @@ int main(int argc, char** argv) {
     const std::string self = benchprocess::Self("kolta_bench_assembly");
     const std::string figures = dir + "/figures.txt";
     std::vector<Model> models;
+    std::printf("part: %s\n", part.c_str());
     std::printf("%-10s %-10s %12s %14s %10s\n", "instances", "prototypes", "AddAssemble", "per instance",
                 "file");
     for (int n : sizes)
@@ -205,7 +243,8 @@ int main(int argc, char** argv) {
             Model m;
             m.instances = n;
             m.prototypes = p;
-            m.file = dir + "/flat-" + std::to_string(n) + "-" + std::to_string(p) + ".kaf";
+            m.part = part;
+            m.file = dir + "/flat-" + part + "-" + std::to_string(n) + "-" + std::to_string(p) + ".kaf";
             if (!WriteModel(m, self, figures)) {
                 std::printf("the model of %d instances could not be written\n", n);
                 return 1;
@@ -229,13 +268,14 @@ int main(int argc, char** argv) {
     }
 
     std::printf(
-        "\nmedians of %d; memory is the peak resident size; selection in ms (tree to scene / scene to "
-        "tree)\n",
+        "\nmedians of %d; memory is the peak resident size in MB (10^6 bytes, as the file), \"above\" the "
+        "part above the empty window's peak; selection in ms (tree to scene / scene to tree)\n",
         repeat);
-    std::printf("%-10s %-6s %8s %8s %8s %9s %8s %10s %10s %7s %13s\n", "instances", "protos", "scene", "tree",
-                "sum", "open mem", "Kolta", "Kolta mem", "mem/file", "ratio", "select");
+    std::printf("%-10s %-6s %8s %8s %8s %9s %8s %10s %9s %8s %7s %13s\n", "instances", "protos", "scene",
+                "tree", "sum", "open mem", "Kolta", "Kolta mem", "mem/file", "above/f", "ratio", "select");
+    const auto megabytes = [](long kb) { return double(kb) * 1024.0 / 1e6; };
     for (const Model& m : models) {
-        std::vector<double> scene, tree, sum, toScene, toTree, program, openMem, programMem;
+        std::vector<double> scene, tree, sum, toScene, toTree, program, openMem, programMem, emptyMem;
         bool failed = false;
         std::string why;
         for (int i = 0; i < repeat && !failed; ++i) {
@@ -255,13 +295,14 @@ int main(int argc, char** argv) {
             sum.push_back(f.scene + f.tree);
             toScene.push_back(f.toScene * 1e3);
             toTree.push_back(f.toTree * 1e3);
-            openMem.push_back(double(kb) / 1024);
+            openMem.push_back(megabytes(kb));
             std::filesystem::remove(png);
             const double t = Run({kolta, "--screenshot", png, m.file}, &kb, &status);
             failed = t < 0.0 || !std::filesystem::exists(png);
             if (failed) why = "Kolta: " + (t < 0.0 ? Ended(status) : std::string("no picture"));
             program.push_back(t);
-            programMem.push_back(double(kb) / 1024);
+            programMem.push_back(megabytes(kb));
+            if (!failed && Run({kolta, "--screenshot", png}, &kb) >= 0.0) emptyMem.push_back(megabytes(kb));
         }
         if (failed) {
             std::printf("%-10d %-6d failed (%s)\n", m.instances, m.prototypes, why.c_str());
@@ -270,12 +311,56 @@ int main(int argc, char** argv) {
         const double memory = Median(programMem);
         char select[32];
         std::snprintf(select, sizeof select, "%.2f / %.2f", Median(toScene), Median(toTree));
-        std::printf("%-10d %-6d %8s %8s %8s %6.0f MB %8s %7.0f MB %9.2fx %6.2fx %13s\n", m.instances,
+        std::printf("%-10d %-6d %8s %8s %8s %6.0f MB %8s %7.0f MB %8.2fx %7.2fx %6.2fx %13s\n", m.instances,
                     m.prototypes, Figure(Median(scene), "%.2f s").c_str(),
                     Figure(Median(tree), "%.2f s").c_str(), Figure(Median(sum), "%.2f s").c_str(),
                     Median(openMem), Figure(Median(program), "%.2f s").c_str(), memory, memory / m.megabytes,
-                    Median(program) / Median(sum), select);
+                    (memory - Median(emptyMem)) / m.megabytes, Median(program) / Median(sum), select);
         std::fflush(stdout);
+    }
+    if (orbits) {
+        std::printf(
+            "\norbit: median frame of %d turning once round the model at %s, medians of %d; the bare mesh is "
+            "the same triangles in one buffer and one draw (and with the edges, one more)\n",
+            frames, "1024x768", repeat);
+        std::printf("%-10s %-6s %10s %10s %12s %12s %9s\n", "instances", "protos", "first", "frame",
+                    "bare tris", "bare+edges", "ratio");
+        for (const Model& m : models) {
+            std::vector<double> first, frame, bare, bareEdges;
+            std::string why;
+            const std::string tag = dir + "/orbit-" + m.part + "-" + std::to_string(m.instances) + "-" +
+                                    std::to_string(m.prototypes);
+            for (int i = 0; i < repeat && why.empty(); ++i) {
+                int status = 0;
+                orbit::Frames f;
+                std::filesystem::remove(figures);
+                if (Run({self, "--orbit", m.file, figures, tag + ".png", std::to_string(frames)}, nullptr,
+                        &status) < 0.0 ||
+                    !orbit::ReadScene(figures, f)) {
+                    why = "the scene's orbit: " + Ended(status);
+                    break;
+                }
+                std::filesystem::remove(figures);
+                if (Run({self, "--bare", m.file, figures, tag + "-bare.png", std::to_string(frames)}, nullptr,
+                        &status) < 0.0 ||
+                    !orbit::ReadBare(figures, f)) {
+                    why = "the bare mesh's orbit: " + Ended(status);
+                    break;
+                }
+                first.push_back(f.first * 1e3);
+                frame.push_back(f.median * 1e3);
+                bare.push_back(f.bareTriangles * 1e3);
+                bareEdges.push_back(f.bareWithEdges * 1e3);
+            }
+            if (!why.empty()) {
+                std::printf("%-10d %-6d failed (%s)\n", m.instances, m.prototypes, why.c_str());
+                continue;
+            }
+            std::printf("%-10d %-6d %7.0f ms %7.1f ms %9.1f ms %9.1f ms %8.2fx\n", m.instances, m.prototypes,
+                        Median(first), Median(frame), Median(bare), Median(bareEdges),
+                        Median(frame) / Median(bare));
+            std::fflush(stdout);
+        }
     }
     std::printf("load average at the end: %s\n", Load().c_str());
     if (!keep)

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -68,6 +69,51 @@ SbBox3f ScaledAboutCentre(const SbBox3f& box, float factor) {
     const SbVec3f c = box.getCenter();
     const SbVec3f half = (box.getMax() - box.getMin()) * (0.5f * factor);
     return SbBox3f(c - half, c + half);
+}
+
+// Whether every point of the triangle (p, q, r) lies farther than e from the plane of (a, b, c),
+// all on one side: then the triangles are farther apart than e, and their distance need not be
+// measured. Decided in double with a margin above the rounding of the distance itself, so that
+// no pair the distance would find within e is passed over.
+bool BeyondPlane(const SbVec3f& a, const SbVec3f& b, const SbVec3f& c, const SbVec3f& p, const SbVec3f& q,
+                 const SbVec3f& r, float e) {
+    const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const double v[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(length > 0.0)) return false;  // a degenerate triangle has no plane
+    double scale = std::fabs(double(e));
+    for (const SbVec3f* point : {&a, &b, &c, &p, &q, &r})
+        for (int k = 0; k < 3; ++k) scale = std::max(scale, std::fabs(double((*point)[k])));
+    const double limit = double(e) + 1e-5 * scale;
+    double side[3];
+    int i = 0;
+    for (const SbVec3f* point : {&p, &q, &r}) {
+        side[i++] = (n[0] * ((*point)[0] - double(a[0])) + n[1] * ((*point)[1] - double(a[1])) +
+                     n[2] * ((*point)[2] - double(a[2]))) /
+                    length;
+    }
+    return (side[0] > limit && side[1] > limit && side[2] > limit) ||
+           (side[0] < -limit && side[1] < -limit && side[2] < -limit);
+}
+
+// Triangles whose boxes, or a plane of one of them, keep them farther apart than e.
+bool FarApart(const SbTri3f& t, const SbTri3f& u, float e) {
+    SbVec3f a, b, c, p, q, r;
+    t.getVertices(a, b, c);
+    u.getVertices(p, q, r);
+    // The gap between the boxes, in double, against the same margin as the planes'.
+    double gap = 0.0, scale = std::fabs(double(e));
+    for (int k = 0; k < 3; ++k) {
+        const double tLow = std::min({a[k], b[k], c[k]}), tHigh = std::max({a[k], b[k], c[k]});
+        const double uLow = std::min({p[k], q[k], r[k]}), uHigh = std::max({p[k], q[k], r[k]});
+        const double apart = std::max(uLow - tHigh, tLow - uHigh);
+        if (apart > 0.0) gap += apart * apart;
+        scale = std::max({scale, std::fabs(tLow), std::fabs(tHigh), std::fabs(uLow), std::fabs(uHigh)});
+    }
+    const double limit = double(e) + 1e-5 * scale;
+    if (gap > limit * limit) return true;
+    return BeyondPlane(a, b, c, p, q, r, e) || BeyondPlane(p, q, r, a, b, c, e);
 }
 
 // The box of three points (SbBox3f::extendBy, called per point, costs more at a million triangles).
@@ -439,8 +485,11 @@ public:
                 float d = 0.0f;
                 bool close;
                 if (e != 0.0f) {
-                    d = t->distanceToTriangle(*u);
-                    close = d <= e;
+                    close = !FarApart(*t, *u, e);
+                    if (close) {
+                        d = t->distanceToTriangle(*u);
+                        close = d <= e;
+                    }
                 } else {
                     close = t->intersectsTriangle(*u);
                 }
@@ -726,6 +775,16 @@ public:
             std::sort(trees.begin(), trees.end());
             trees.erase(std::unique(trees.begin(), trees.end()), trees.end());
             spread(trees.size(), used, [&](std::size_t i) { trees[i]->getOctTree(); });
+            if (used <= 1) {
+                // On one thread each pair is tested as it is reported: a callback that ends the
+                // shape pair or the pair ends the scan there. The callbacks see what the threads'
+                // collected hits would show them, in the same order.
+                const bool ended = scanAndReport(from, to, tasks, lists, e, begin, end, stop);
+                for (auto& entry : owned)
+                    for (int i = 0; i < entry.second.getLength(); ++i) delete entry.second[i];
+                if (ended) return;
+                continue;
+            }
             spread(tasks.size(), used, [&](std::size_t i) {
                 thread_local TriangleOctree::Marks marks;
                 thread_local std::vector<const SbTri3f*> found;
@@ -768,6 +827,39 @@ public:
                 for (int i = 0; i < entry.second.getLength(); ++i) delete entry.second[i];
             if (ended) return;
         }
+    }
+
+    // The pairs [from, to) scanned and reported on this thread; true when a begin callback or a
+    // stop ended the test.
+    bool scanAndReport(std::size_t from, std::size_t to, std::vector<ShapeTask>& tasks,
+                       const std::vector<ShapeList*>& lists, float e,
+                       const std::function<bool(std::size_t)>& begin,
+                       const std::function<void(std::size_t)>& end, const std::atomic<int>* stop) {
+        auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed) != 0; };
+        TriangleOctree::Marks marks;
+        std::vector<const SbTri3f*> found;
+        std::size_t next = 0;
+        for (std::size_t k = from; k < to; ++k) {
+            if (stopped() || !begin(k)) return true;
+            const std::size_t at = k - from;
+            set1 = lists[2 * at] ? *lists[2 * at] : ShapeList();
+            set2 = lists[2 * at + 1] ? *lists[2 * at + 1] : ShapeList();
+            bool aborted = false;
+            for (; next < tasks.size() && tasks[next].pair == at; ++next) {
+                ShapeTask& task = tasks[next];
+                if (aborted || stopped()) continue;
+                bool nextShape = false;
+                scanPrimitives(
+                    task.loop, task.tree, e, marks, found, [&](const SbTri3f* t, const SbTri3f* u, float d) {
+                        aborted = reportPair(task.loop, task.tree, t, u, d, nextShape) == Outcome::Abort;
+                        return !aborted && !nextShape && !stopped();
+                    });
+            }
+            end(k);
+            set1.truncate(0);
+            set2.truncate(0);
+        }
+        return false;
     }
 
     void appendTriangles(ShapeList& s, SbList<SbTri3f*>& out) {

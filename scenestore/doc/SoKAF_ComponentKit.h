@@ -99,6 +99,10 @@ public:
     bool getInsColor(SbColor4f& colour);
     float getTransparency();
 
+    // A prototype whose shapes can draw every instance of a batch at once (cached until it
+    // changes); false for instances.
+    bool batchablePrototype();
+
     // --- temporary entities ---
     int addTmpChild(SoNode* node);
     SoNode* getTmpChildByIndex(int index);
@@ -128,6 +132,7 @@ public:
     // display state, followed by a notification.
     bool setVisible(bool visible, bool writeToModel) override;
     void startNotify() override;
+    void notify(SoNotList* list) override;
     void GLRender(SoGLRenderAction* action) override;
     void rayPick(SoRayPickAction* action) override;
     void getBoundingBox(SoGetBoundingBoxAction* action) override;
@@ -184,6 +189,13 @@ private:
     int buildInstancePrototype(Mox_Instance* instance, bool flag);
     SoMaterial* applyInsMaterial(SoMaterial* material);
     void refreshPrototypes();
+    // Instances of one prototype drawn together (SoKAF_ComponentKitBatch.cpp): true when this
+    // instance was drawn by the batch of an earlier sibling or now leads one.
+    bool drawnInBatch(SoGLRenderAction* action, SoKAF_State* state);
+    // False when the prototype kit was not reached: the others then draw alone.
+    bool drawBatch(SoGLRenderAction* action, const std::vector<SoKAF_ComponentKit*>& others);
+    // A prototype kit reached by the first instance of a batch draws every instance: true then.
+    bool drawsBatch(SoGLRenderAction* action);
 
-    SoKAF_ComponentKitP* m_p;  // SoKAF_ComponentKitP.h, shared by the files of the class
+    SoKAF_ComponentKitP* m_p = nullptr;  // SoKAF_ComponentKitP.h, shared by the files of the class
 };

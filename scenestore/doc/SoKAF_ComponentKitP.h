@@ -27,4 +27,8 @@ public:
     bool quietRefresh = false;
     // An instance placed by its build: its callback part after the transform is made on write.
     bool placed = false;
+    // A prototype: whether its instances can be drawn in batches; -1 not known since it last
+    // changed.
+    int batchable = -1;
+    bool meshBatch = false;  // with batchable: its one mesh kit draws all instances of a batch
 };

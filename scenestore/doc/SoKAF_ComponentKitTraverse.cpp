@@ -142,7 +142,7 @@ void SoKAF_ComponentKit::startNotify() {
 void SoKAF_ComponentKit::GLRender(SoGLRenderAction* action) {
     StatePush push(action);
     if (!isInstance(this)) {
-        inherited::GLRender(action);
+        if (!drawsBatch(action)) inherited::GLRender(action);
         return;
     }
     SoState* state = action->getState();
@@ -170,6 +170,7 @@ void SoKAF_ComponentKit::GLRender(SoGLRenderAction* action) {
             SoOverrideElement::setShapeHintsOverride(state, this, TRUE);
         }
         if (kafState->getDocEleVisible(path) == 0) return;
+        if (!delayedPass && drawnInBatch(action, kafState)) return;
     }
     // The shared prototype kit is shown or hidden as this instance is, for this render only.
     SoKAF_ComponentKit* proto = getPrototype();

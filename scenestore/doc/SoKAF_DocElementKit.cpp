@@ -399,6 +399,14 @@ void SoKAF_DocElementKit::GLRender(SoGLRenderAction* action) {
     if (recording) recording->close(action);
 }
 
+void SoKAF_DocElementKit::GLRenderUncached(SoGLRenderAction* action) {
+    SoState* state = action->getState();
+    state->push();
+    inherited::GLRender(action);
+    if (action->hasTerminated()) SoCacheElement::invalidate(state);
+    state->pop();
+}
+
 void SoKAF_DocElementKit::getBoundingBox(SoGetBoundingBoxAction* action) {
     if (!m_p->visible && !m_p->pickable) return;
 

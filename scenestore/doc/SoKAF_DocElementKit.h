@@ -59,6 +59,8 @@ public:
 
     // The info part; without create it is made only to hold a name or index set before.
     SoKAF_InfoKit* getKAF_Info(bool create);
+    // The info part if made, never making it.
+    SoKAF_InfoKit* madeInfo() const;
     SoTransform* getTrans(bool create);
 
     void addEleChild(SoKAF_DocElementKit* child, bool unused = false);
@@ -99,11 +101,13 @@ public:
 
 protected:
     ~SoKAF_DocElementKit() override;
+    // The render of a visible element below or off any path, without its render caches and
+    // culling: for a batch of instances, whose further instances no cache of this one knows.
+    void GLRenderUncached(SoGLRenderAction* action);
     virtual void setTrans(const SbMatrix& matrix);
     void copyContents(const SoFieldContainer* from, SbBool copyConnections) override;
 
 private:
-    SoKAF_InfoKit* madeInfo() const;  // the info part if made, never making it
     SoGroup* eleChildren(bool create);
     SoKAF_DocElementKitP* m_p;
 };

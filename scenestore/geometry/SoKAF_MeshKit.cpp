@@ -12,6 +12,7 @@
 #include <Inventor/elements/SoModelMatrixElement.h>
 #include <Inventor/elements/SoOverrideElement.h>
 #include <Inventor/elements/SoPickStyleElement.h>
+#include <Inventor/misc/SoChildList.h>
 #include <Inventor/misc/SoState.h>
 #include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoGroup.h>
@@ -19,6 +20,7 @@
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoPickStyle.h>
 #include <Inventor/nodes/SoPolygonOffset.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoShapeHints.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
@@ -30,6 +32,7 @@
 #include "Mox_Platform.h"
 #include "Mox_UserData.h"
 #include "coinext/SoBrepFaceSet.h"
+#include "core/KafInstanceBatch.h"
 #include "core/KafProgramLog.h"
 #include "core/SoComputeVolumeAction.h"
 #include "core/SoCountInfoAction.h"
@@ -356,10 +359,42 @@ void SoKAF_MeshKit::GLRender(SoGLRenderAction* action) {
     }
     if (meshIsAlwaysTop.getValue() && (code == SoAction::NO_PATH || code == SoAction::BELOW_PATH))
         SoDepthBufferElement::set(state, TRUE, TRUE, SoDepthBufferElement::ALWAYS, SbVec2f(0.0f, 0.0f));
-    if (getVisibleFlg()) inherited::GLRender(action);
+    if (getVisibleFlg()) {
+        KafInstanceBatch* batch = KafInstanceBatch::active();
+        if (!batch || !drawBatch(action, *batch)) inherited::GLRender(action);
+    }
     state->pop();
     if (action->getTransparencyType() != transparency) action->setTransparencyType(transparency);
     if (getVisibleFlg() && mode != SoKAF_State::RM_MESH) capCut(action);
+}
+
+bool SoKAF_MeshKit::drawBatch(SoGLRenderAction* action, KafInstanceBatch& batch) {
+    // As the kit's own traversal goes: its separator, the parts that set state, then the faces
+    // and edges; those again for each further instance, right after the one before, in the same
+    // state. Only a plain render below or off any path.
+    SoSeparator* top = topSeparatorPart();
+    const SoAction::PathCode code = action->getCurPathCode();
+    // The separator neither caches nor culls (it has no box to cull by).
+    if (!top || (code != SoAction::NO_PATH && code != SoAction::BELOW_PATH) ||
+        top->renderCaching.getValue() != SoSeparator::OFF ||
+        (top->renderCulling.getValue() != SoSeparator::OFF &&
+         top->boundingBoxCaching.getValue() != SoSeparator::OFF))
+        return false;
+    SoState* state = action->getState();
+    SoChildList* children = top->getChildren();
+    const int count = children->getLength();
+    int drawing = 0;
+    while (drawing < count && (*children)[drawing] != faceSet.getValue() &&
+           (*children)[drawing] != edgeSet.getValue())
+        ++drawing;
+    action->pushCurPath(0, top);
+    state->push();
+    if (drawing > 0) children->traverse(action, 0, drawing - 1);
+    if (drawing < count) children->traverse(action, drawing, count - 1);
+    if (drawing < count) batch.drawOthers(state, [&] { children->traverse(action, drawing, count - 1); });
+    state->pop();
+    action->popCurPath();
+    return true;
 }
 
 void SoKAF_MeshKit::getBoundingBox(SoGetBoundingBoxAction* action) {

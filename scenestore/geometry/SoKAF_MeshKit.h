@@ -11,6 +11,7 @@
 #include "core/SoKAF_EntityKit.h"
 #include "geometry/MeshTools.h"
 
+class KafInstanceBatch;
 class Mox_Mesh_Com;
 class SoSeparator;
 class SoVertexProperty;
@@ -115,6 +116,9 @@ protected:
     void addMeshFace(SoSeparator*) {}
 
 private:
+    // In a batch of instances: the kit drawn for every instance of the batch; false when it
+    // cannot (then nothing is drawn).
+    bool drawBatch(SoGLRenderAction* action, KafInstanceBatch& batch);
     // The polygon offset part that draws the faces behind their edges.
     void setPolygonOffset();
     // The level-0 triangle lists and attributes of the faces, in face-set and detail order.
