@@ -163,7 +163,7 @@ std::vector<std::uint64_t> SystemVideoMemory() {
 
 int CHelper::CheckMemory(const std::wstring& path) {
     if (path.empty()) return -1;
-    const fs::path target(Mox_Platform::WStringToString(path));
+    const fs::path target = Mox_Platform::WStringToPath(path);
     std::error_code ec;
     if (!fs::exists(target, ec)) return -2;
 

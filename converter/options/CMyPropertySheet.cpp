@@ -14,6 +14,7 @@
 #include "CTabSpecialPartSetPage.h"
 #include "CTabTolerancePages.h"
 #include "KoltaConfigPaths.h"
+#include "Mox_Platform.h"
 #include "TaskFile.h"
 #include "TaskOptionsText.h"
 
@@ -24,10 +25,8 @@ const char* kAdvancedCaption = "高级";
 constexpr int kPageRole = Qt::UserRole;
 
 bool FileExists(const std::wstring& path) {
-    std::string utf8;
-    kolta::config::WideToUtf8(path.c_str(), utf8);
     std::error_code ec;
-    return !utf8.empty() && std::filesystem::exists(utf8, ec);
+    return !path.empty() && std::filesystem::exists(Mox_Platform::WStringToPath(path), ec);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// A byte of a file name that is no UTF-8, carried in wide text (U+DC80 to U+DCFF).
+constexpr char32_t kEscapedByte = 0xDC00;
 
 bool IsScalar(char32_t c) {
     return c < 0x110000 && (c < 0xD800 || c > 0xDFFF);
@@ -102,7 +104,11 @@ std::string Mox_Platform::WStringToString(const std::wstring& text) {
     return out;
 }
 
-std::wstring Mox_Platform::StringToWString(const std::string& text) {
+namespace {
+
+// Decodes UTF-8; a byte that starts no valid sequence becomes U+FFFD, or with escapeBytes the
+// lone surrogate U+DC80 + byte (which no valid text holds).
+std::wstring DecodeUtf8(const std::string& text, bool escapeBytes) {
     static const char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
     std::wstring out;
     out.reserve(text.size());
@@ -125,7 +131,7 @@ std::wstring Mox_Platform::StringToWString(const std::string& text) {
             }
         }
         if (!ok || cp < kMin[extra] || !IsScalar(cp)) {
-            out.push_back(static_cast<wchar_t>(kReplacement));
+            out.push_back(static_cast<wchar_t>(escapeBytes ? kEscapedByte + c : kReplacement));
             ++i;
             continue;
         }
@@ -133,6 +139,29 @@ std::wstring Mox_Platform::StringToWString(const std::string& text) {
         i += extra + 1;
     }
     return out;
+}
+
+}  // namespace
+
+std::wstring Mox_Platform::StringToWString(const std::string& text) {
+    return DecodeUtf8(text, false);
+}
+
+std::filesystem::path Mox_Platform::WStringToPath(const std::wstring& text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (wchar_t w : text) {
+        const char32_t c = static_cast<char32_t>(w);
+        if (c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF)
+            bytes.push_back(static_cast<char>(c - kEscapedByte));
+        else
+            AppendUtf8(bytes, c);
+    }
+    return std::filesystem::path(std::move(bytes));
+}
+
+std::wstring Mox_Platform::PathToWString(const std::filesystem::path& path) {
+    return DecodeUtf8(path.native(), true);
 }
 
 std::u16string Mox_Platform::WStringToUtf16(const std::wstring& text) {

@@ -34,7 +34,7 @@ MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks
         keptSaveAs.push_back(block->GetKAFSaveAsPath());
         const std::wstring target = toSaveAsPath ? block->GetKAFSaveAsPath() : block->GetKAFPath();
         if (tempOf.count(target)) continue;
-        std::string path = Mox_Platform::WStringToString(target);
+        std::string path = Mox_Platform::WStringToPath(target).native();
         // A linked target is replaced where the link points, and the link stays.
         std::error_code ec;
         if (!path.empty() && fs::is_symlink(path, ec)) {
@@ -55,7 +55,7 @@ MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks
         const std::wstring target = toSaveAsPath ? block->GetKAFSaveAsPath() : block->GetKAFPath();
         const bool append = AddToKAFSaveList(target) == MOX_ALREADY_PRESENT;
         const Mox_SafeFile& temp = temps[tempOf[target]];
-        block->SetKAFSaveAsPath(Mox_Platform::StringToWString(temp.TempPath()));
+        block->SetKAFSaveAsPath(Mox_Platform::PathToWString(temp.TempPath()));
         status = block->WriteCADFile(saveType, append);
         block->SetKAFSaveAsPath(target);
         if (status != MOX_SUCCESS) break;
@@ -180,7 +180,7 @@ MOX_STATUS Mox_DocumentManager::DeleteGivenKAFFile(const std::vector<Mox_File*>&
     for (Mox_File* file : files) {
         if (!file || file->GetKAFSaveAsPath().empty()) continue;
         std::error_code ec;
-        std::filesystem::remove(Mox_Platform::WStringToString(file->GetKAFSaveAsPath()), ec);
+        std::filesystem::remove(Mox_Platform::WStringToPath(file->GetKAFSaveAsPath()), ec);
     }
     return MOX_SUCCESS;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 
+#include "Mox_Platform.h"
 #include "Mox_SafeFile.h"
 #include "ShellText.h"
 
@@ -107,9 +108,7 @@ fs::path OutputName(const CollectedPackage& package, const char* suffix) {
         base = kolta::shell::SafeBaseName(kolta::shell::AnsiToWide(fs::path(fileName).stem().string()));
     }
     if (base.empty()) base = L"package";
-    std::string utf8;
-    kolta::config::WideToUtf8(base.c_str(), utf8);
-    return fs::u8path(utf8 + suffix);
+    return Mox_Platform::WStringToPath(base + Mox_Platform::StringToWString(suffix));
 }
 
 }  // namespace
