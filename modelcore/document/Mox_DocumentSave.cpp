@@ -20,6 +20,11 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+// Temporary files of one save that keep their descriptors.
+constexpr std::size_t kHeldTempFiles = 256;
+}  // namespace
+
 MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks,
                                             MoxFileSaveTypeEnum saveType, bool toSaveAsPath) {
     m_saveList.clear();
@@ -41,10 +46,12 @@ MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks
             const fs::path real = fs::canonical(path, ec);
             if (!ec) path = real.string();
         }
-        // The blocks write the temporary files by name; their descriptors are not kept, so
-        // that a save of many blocks holds no descriptor per block.
+        // The blocks write the temporary files by name. A descriptor keeps an unnamed file
+        // alive, so a crash leaves nothing; beyond a number of targets the files get names and
+        // their descriptors go, so that a save of many files holds no descriptor per file.
         Mox_SafeFile temp;
-        if (target.empty() || !temp.Open(path) || !temp.Close()) return MOX_ERR_OUTPUT_OPEN;
+        if (target.empty() || !temp.Open(path) || (temps.size() >= kHeldTempFiles && !temp.Close()))
+            return MOX_ERR_OUTPUT_OPEN;
         tempOf[target] = temps.size();
         temps.push_back(std::move(temp));
     }
