@@ -2,13 +2,17 @@
 
 #include <iconv.h>
 #include <pwd.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <sstream>
 
 namespace {
 
@@ -324,4 +328,35 @@ bool Mox_Platform::Utf16Less(const std::wstring& a, const std::wstring& b) {
         if (wa != wb) return wa < wb;
     }
     return a.size() < b.size();
+}
+
+bool Mox_Platform::ParseMemAvailable(const std::string& meminfo, std::uint64_t& bytes) {
+    std::istringstream in(meminfo);
+    std::string line;
+    static const char kKey[] = "MemAvailable:";
+    while (std::getline(in, line)) {
+        if (line.compare(0, sizeof kKey - 1, kKey) != 0) continue;
+        const char* first = line.data() + sizeof kKey - 1;
+        const char* last = line.data() + line.size();
+        while (first < last && (*first == ' ' || *first == '\t')) ++first;
+        std::uint64_t kib = 0;
+        const auto result = std::from_chars(first, last, kib);
+        if (result.ec != std::errc() || result.ptr == first) return false;
+        if (kib > std::numeric_limits<std::uint64_t>::max() / 1024) return false;
+        bytes = kib * 1024;
+        return true;
+    }
+    return false;
+}
+
+bool Mox_Platform::AvailableMemory(std::uint64_t& bytes) {
+    std::ifstream in("/proc/meminfo", std::ios::binary);
+    if (in) {
+        const std::string meminfo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (ParseMemAvailable(meminfo, bytes)) return true;
+    }
+    struct sysinfo info;
+    if (sysinfo(&info) != 0) return false;
+    bytes = static_cast<std::uint64_t>(info.freeram) * info.mem_unit;
+    return true;
 }

@@ -63,6 +63,12 @@ public:
     // empty when there is no home or the folder cannot be made.
     static std::string DocumentsFolder();
 
+    // Memory the kernel can give this process without swapping (MemAvailable of /proc/meminfo,
+    // which counts the caches it gives back; else sysinfo's free memory). False when unknown.
+    static bool AvailableMemory(std::uint64_t& bytes);
+    // MemAvailable of a /proc/meminfo text, in bytes.
+    static bool ParseMemAvailable(const std::string& meminfo, std::uint64_t& bytes);
+
     // Local time for the model library (KAF time stamps, log lines). Tests may fix the clock;
     // a null clock restores the system's. False when the time cannot be obtained.
     using ClockFn = bool (*)(std::tm& out);
