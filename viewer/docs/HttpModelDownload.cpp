@@ -5,9 +5,11 @@
 #include <QString>
 #include <thread>
 
+#include "CStringTable.h"
 #include "Fetcher.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
+#include "Mox_Platform.h"
 #include "ShellFolders.h"
 
 namespace fs = std::filesystem;
@@ -48,12 +50,19 @@ fs::path DownloadHttpModel(const std::wstring& url) {
     const std::string name = Fetcher::localFileName(utf8.c_str());
     const fs::path folder = kolta::shell::GetTempWorkDir();
     bool downloaded = false, cancelled = false;
+    std::string reason;
     if (!name.empty() && !folder.empty()) {
         Fetcher fetcher;
         if (fetcher.addDownloadTask(utf8.c_str(), folder.c_str()))
             downloaded = DownloadWithProgress(fetcher, address, cancelled);
+        reason = fetcher.lastError();
     }
-    if (downloaded) return folder / fs::u8path(name);
-    if (!cancelled) KoltaMessageBox(kolta::viewer::IDS_FILE_NOT_FOUND, MB_OK | MB_ICONERROR);
+    if (downloaded) return folder / fs::path(name);
+    // The fetcher's reason below the message, when there is one.
+    if (!cancelled) {
+        std::wstring text = CStringTable::LoadString(kolta::viewer::IDS_DOWNLOAD_FAILED);
+        if (!reason.empty()) text += L"\n" + Mox_Platform::StringToWString(reason);
+        KoltaMessageBox(text, MB_OK | MB_ICONERROR);
+    }
     return fs::path();
 }
