@@ -9,7 +9,6 @@
 #include "Fetcher.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
-#include "Mox_Platform.h"
 #include "ShellFolders.h"
 
 namespace fs = std::filesystem;
@@ -58,10 +57,14 @@ fs::path DownloadHttpModel(const std::wstring& url) {
         reason = fetcher.lastError();
     }
     if (downloaded) return folder / fs::path(name);
-    // The fetcher's reason below the message, when there is one.
+    // The fetcher's reason below the message, when there is one, as a sentence of its own.
     if (!cancelled) {
         std::wstring text = CStringTable::LoadString(kolta::viewer::IDS_DOWNLOAD_FAILED);
-        if (!reason.empty()) text += L"\n" + Mox_Platform::StringToWString(reason);
+        QString why = QString::fromStdString(reason);
+        if (!why.isEmpty()) {
+            why[0] = why[0].toUpper();
+            text += L"\n" + why.toStdWString() + L".";
+        }
         KoltaMessageBox(text, MB_OK | MB_ICONERROR);
     }
     return fs::path();

@@ -72,7 +72,7 @@ TEST_F(HttpOpen, AModelThatCannotBeDownloadedSaysSoAndKeepsTheOpenModel) {
     const struct {
         std::string url;
         std::wstring prompt;
-    } refused[] = {{server.Url("/models/missing.kaf"), failed + L"\nthe server answered 404"},
+    } refused[] = {{server.Url("/models/missing.kaf"), failed + L"\nThe server answered 404."},
                    {"HTTP://127.0.0.1:1/models/..", failed}};
     for (const auto& c : refused) {
         SCOPED_TRACE(c.url);
