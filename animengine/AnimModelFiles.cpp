@@ -13,14 +13,6 @@
 
 namespace NS_AnimEngine {
 
-namespace {
-
-std::filesystem::path FsPath(const std::wstring& path) {
-    return std::filesystem::path(Mox_Platform::WStringToString(path));
-}
-
-}  // namespace
-
 std::wstring ReplaceModelExtension(const std::wstring& path, const std::wstring& suffix) {
     const std::size_t sep = Mox_Platform::LastPathSeparator(path);
     const std::size_t nameStart = sep == std::wstring::npos ? 0 : sep + 1;
@@ -34,15 +26,16 @@ std::wstring AnimationFilePath(const std::wstring& modelPath) {
 }
 
 std::wstring AnimationResourceFolder(const std::wstring& modelPath) {
-    return Mox_Platform::StringToWString(HBhvUtility::GetResourceFolder(FsPath(modelPath)).string());
+    return Mox_Platform::PathToWString(
+        HBhvUtility::GetResourceFolder(Mox_Platform::WStringToPath(modelPath)));
 }
 
 bool CopyAnimationResources(const std::wstring& loadPath, const std::wstring& savedPath,
                             std::wstring& error) {
     error.clear();
     if (loadPath.empty()) return true;
-    const std::filesystem::path source = FsPath(AnimationResourceFolder(loadPath));
-    const std::filesystem::path target = FsPath(AnimationResourceFolder(savedPath));
+    const std::filesystem::path source = Mox_Platform::WStringToPath(AnimationResourceFolder(loadPath));
+    const std::filesystem::path target = Mox_Platform::WStringToPath(AnimationResourceFolder(savedPath));
     std::error_code ec;
     if (!std::filesystem::is_directory(source, ec)) return true;
     if (std::filesystem::exists(target, ec) && std::filesystem::equivalent(source, target, ec)) return true;
@@ -52,7 +45,7 @@ bool CopyAnimationResources(const std::wstring& loadPath, const std::wstring& sa
             source, target,
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
     if (!ec) return true;
-    error = Mox_Platform::StringToWString(target.string() + ": " + ec.message());
+    error = Mox_Platform::PathToWString(target) + L": " + Mox_Platform::StringToWString(ec.message());
     return false;
 }
 

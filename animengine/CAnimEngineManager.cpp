@@ -86,7 +86,7 @@ bool CAnimEngineManager::ProcessXMLData(const char* bytes, std::size_t size) {
 }
 
 bool CAnimEngineManager::ReadFromFile(const std::wstring& path) {
-    const std::string narrow = Mox_Platform::WStringToString(path);
+    const std::string narrow = Mox_Platform::WStringToPath(path).native();
     std::ifstream in(narrow, std::ios::binary);
     if (!in) return Fail(kReadNoFile, "cannot open " + narrow);
     in.seekg(0, std::ios::end);
@@ -114,7 +114,7 @@ int CAnimEngineManager::WriteToFile(const std::wstring& path) const {
     if (path.empty()) return -2;
     HUtilityXMLGenerator generator;
     Serialize(&generator);
-    const std::string narrow = Mox_Platform::WStringToString(path);
+    const std::string narrow = Mox_Platform::WStringToPath(path).native();
     return Mox_SafeFile::WriteReplacing(narrow, generator.GetBuffer(), generator.GetBufferSize()) ? 0 : -2;
 }
 

@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 #include <GL/glx.h>
-#include <sys/sysinfo.h>
 
 #include <algorithm>
 #include <charconv>
@@ -11,7 +10,6 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
-#include <sstream>
 
 #include "MemoryFigures.h"
 #include "Mox_Platform.h"
@@ -88,28 +86,11 @@ void SetSources(FreeMemorySource freeMemory, VideoMemorySource videoMemory) {
 }
 
 bool ParseMemAvailable(const std::string& meminfo, std::uint64_t& bytes) {
-    std::istringstream in(meminfo);
-    std::string line;
-    while (std::getline(in, line)) {
-        static const char kKey[] = "MemAvailable:";
-        if (line.compare(0, sizeof kKey - 1, kKey) != 0) continue;
-        std::uint64_t kib = 0;
-        if (!ParseDecimal(line.substr(sizeof kKey - 1), kib)) return false;
-        if (kib > std::numeric_limits<std::uint64_t>::max() / 1024) return false;
-        bytes = kib * 1024;
-        return true;
-    }
-    return false;
+    return Mox_Platform::ParseMemAvailable(meminfo, bytes);
 }
 
 bool SystemFreeMemory(std::uint64_t& bytes) {
-    // MemAvailable counts the caches the kernel gives back; sysinfo's free figure does not.
-    std::string meminfo;
-    if (ReadSmallFile("/proc/meminfo", meminfo) && ParseMemAvailable(meminfo, bytes)) return true;
-    struct sysinfo info;
-    if (sysinfo(&info) != 0) return false;
-    bytes = static_cast<std::uint64_t>(info.freeram) * info.mem_unit;
-    return true;
+    return Mox_Platform::AvailableMemory(bytes);
 }
 
 std::vector<std::uint64_t> ReadDrmVideoMemory(const std::string& drmFolder) {
@@ -163,7 +144,7 @@ std::vector<std::uint64_t> SystemVideoMemory() {
 
 int CHelper::CheckMemory(const std::wstring& path) {
     if (path.empty()) return -1;
-    const fs::path target(Mox_Platform::WStringToString(path));
+    const fs::path target = Mox_Platform::WStringToPath(path);
     std::error_code ec;
     if (!fs::exists(target, ec)) return -2;
 

@@ -47,13 +47,6 @@ void ShowMessage(const std::wstring& text) {
         std::cerr << Mox_Platform::WStringToString(text) << std::endl;
 }
 
-fs::path ToPath(const std::wstring& text) {
-    return fs::path(Mox_Platform::WStringToString(text));
-}
-std::wstring FromPath(const fs::path& path) {
-    return Mox_Platform::StringToWString(path.string());
-}
-
 fs::path DocumentsFolder() {
     return fs::path(Mox_Platform::DocumentsFolder());
 }
@@ -192,8 +185,8 @@ bool CopyPicture(const fs::path& source, const fs::path& target) {
 bool PlacePicture(const CSeal& seal, const fs::path& folder, std::wstring& fileName) {
     const std::wstring name = Mox_Platform::PathName(seal.Path);
     if (name.empty()) return false;
-    const fs::path source = ToPath(seal.Path);
-    const fs::path place = folder / ToPath(name);
+    const fs::path source = Mox_Platform::WStringToPath(seal.Path);
+    const fs::path place = folder / Mox_Platform::WStringToPath(name);
     if (SameFile(source, place)) {
         fileName = name;
         return true;
@@ -204,13 +197,13 @@ bool PlacePicture(const CSeal& seal, const fs::path& folder, std::wstring& fileN
         std::error_code ec;
         if (fs::exists(fs::symlink_status(candidate, ec))) {
             if (SameContent(source, candidate)) {
-                fileName = FromPath(candidate.filename());
+                fileName = Mox_Platform::PathToWString(candidate.filename());
                 return true;
             }
             continue;
         }
         if (!CopyPicture(source, candidate)) return false;
-        fileName = FromPath(candidate.filename());
+        fileName = Mox_Platform::PathToWString(candidate.filename());
         return true;
     }
     return false;
@@ -243,8 +236,8 @@ bool FitsGb2312(const std::wstring& text) {
 }
 }  // namespace
 
-CSealsManager::CSealsManager() : m_programFolder(FromPath(ProgramFolder())) {
-    SetUpSealFolder(FromPath(DocumentsFolder()));
+CSealsManager::CSealsManager() : m_programFolder(Mox_Platform::PathToWString(ProgramFolder())) {
+    SetUpSealFolder(Mox_Platform::PathToWString(DocumentsFolder()));
 }
 
 CSealsManager::CSealsManager(const std::wstring& documentsFolder, const std::wstring& programFolder)
@@ -260,14 +253,14 @@ void CSealsManager::SetUpSealFolder(const std::wstring& documentsFolder) {
     m_nMaxSealID = 0;
     if (documentsFolder.empty()) return;
     std::error_code ec;
-    fs::path folder = ToPath(documentsFolder);
+    fs::path folder = Mox_Platform::WStringToPath(documentsFolder);
     for (const char* part : {"QuorixSoft", "Kolta", "32"}) {
         folder /= part;
         fs::create_directory(folder, ec);
     }
     folder /= "Seals";
     const bool seed = !fs::exists(folder, ec);
-    m_strSealFolder = FromPath(folder) + L"/";
+    m_strSealFolder = Mox_Platform::PathToWString(folder) + L"/";
     if (seed) {
         fs::create_directory(folder, ec);
         CopyDirectory();
@@ -322,8 +315,8 @@ void CSealsManager::ClearData() {
 
 void CSealsManager::CopyDirectory() {
     if (m_programFolder.empty() || m_strSealFolder.empty()) return;
-    const fs::path source = ToPath(m_programFolder) / "DefaultSeals";
-    const fs::path target = ToPath(m_strSealFolder);
+    const fs::path source = Mox_Platform::WStringToPath(m_programFolder) / "DefaultSeals";
+    const fs::path target = Mox_Platform::WStringToPath(m_strSealFolder);
     std::error_code ec;
     for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code copyError;
@@ -336,7 +329,7 @@ void CSealsManager::ReadFromXML() {
     m_nMaxSealID = kFirstUserSealID;
     if (m_strSealFolder.empty()) return;
     ClearData();
-    const fs::path file = ToPath(m_strSealFolder) / kSealsFile;
+    const fs::path file = Mox_Platform::WStringToPath(m_strSealFolder) / kSealsFile;
     std::string bytes;
     std::error_code ec;
     if (!fs::exists(file, ec) || !ReadWholeFile(file, bytes)) return;
@@ -367,7 +360,7 @@ void CSealsManager::ReadFromXML() {
 
 int CSealsManager::WriteToXML() {
     if (m_strSealFolder.empty()) return 0;
-    const fs::path folder = ToPath(m_strSealFolder);
+    const fs::path folder = Mox_Platform::WStringToPath(m_strSealFolder);
 
     std::vector<SealTexts> seals;
     for (const CSeal* seal : m_SealArray) {

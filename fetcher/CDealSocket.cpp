@@ -99,14 +99,19 @@ SocketResult CHttpSocket::Receive(char* buffer, std::size_t size, std::size_t& c
 }
 
 CHttpSocket CDealSocket::Connect(const std::string& host, int port, const CSocketWaits& waits,
-                                 std::string& error) const {
+                                 std::string& error, bool& final) const {
+    final = false;
     const std::string name = host.substr(0, host.rfind(':'));
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found) {
-        error = "the host " + name + " was not found";
+    const int resolved = getaddrinfo(name.c_str(), nullptr, &hints, &found);
+    if (resolved != 0 || !found) {
+        // A name server that did not answer may answer later; a name it does not know stays so.
+        final = resolved != EAI_AGAIN;
+        error = "the host " + name + (final ? " was not found" : " could not be looked up");
+        if (found) freeaddrinfo(found);
         return CHttpSocket();
     }
     std::unique_ptr<addrinfo, AddrInfoFree> info(found);
@@ -119,25 +124,31 @@ CHttpSocket CDealSocket::Connect(const std::string& host, int port, const CSocke
         return CHttpSocket();
     }
     const int fd = socket.Fd();
+    int failure = 0;
+    SocketResult wait = SocketResult::Ok;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        if (errno != EINPROGRESS) {
-            error = "the connection was refused";
-            return CHttpSocket();
-        }
-        const SocketResult wait = WaitForSocket(fd, POLLOUT, waits);
-        int failure = 0;
-        socklen_t length = sizeof failure;
-        if (wait == SocketResult::Ok && getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length) != 0)
-            failure = errno;
-        if (wait != SocketResult::Ok || failure != 0) {
-            if (wait == SocketResult::TimedOut)
-                error = "the connection timed out";
-            else if (wait == SocketResult::Cancelled)
-                error = "cancelled";
-            else
-                error = "the connection was refused";
-            return CHttpSocket();
+        failure = errno;
+        if (failure == EINPROGRESS) {
+            failure = 0;
+            wait = WaitForSocket(fd, POLLOUT, waits);
+            socklen_t length = sizeof failure;
+            if (wait == SocketResult::Ok && getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length) != 0)
+                failure = errno;
         }
     }
-    return socket;
+    if (wait == SocketResult::Ok && failure == 0) return socket;
+    if (wait == SocketResult::TimedOut) {
+        error = "the connection timed out";
+    } else if (wait == SocketResult::Cancelled) {
+        error = "cancelled";
+        final = true;
+    } else if (failure == ECONNREFUSED) {
+        // Nothing listens there: the address is wrong, and another try finds the same.
+        error = "the connection was refused";
+        final = true;
+    } else {
+        error = failure ? std::string("the connection failed (") + std::strerror(failure) + ")"
+                        : std::string("the connection failed");
+    }
+    return CHttpSocket();
 }

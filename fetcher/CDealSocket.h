@@ -47,9 +47,11 @@ class CDealSocket {
 public:
     virtual ~CDealSocket() = default;
     // Resolves host (an IPv4 name or address; a ":port" suffix is stripped) and connects on
-    // port within waits' time-out; a closed socket on failure, with the reason in error.
-    CHttpSocket Connect(const std::string& host, int port, const CSocketWaits& waits,
-                        std::string& error) const;
+    // port within waits' time-out; a closed socket on failure, with the reason in error and
+    // final set when trying again cannot help (a host that does not exist, a refused
+    // connection, a cancel), clear for what may pass (a time-out, an unreachable network).
+    CHttpSocket Connect(const std::string& host, int port, const CSocketWaits& waits, std::string& error,
+                        bool& final) const;
 };
 
 // Waits until the descriptor is ready for events: Ok, TimedOut, Cancelled or Failed.

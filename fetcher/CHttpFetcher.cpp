@@ -47,8 +47,8 @@ void CHttpFetcher::setLimits(const FetchLimits& limits) {
     using std::chrono::milliseconds;
     m_limits = limits;
     m_limits.attempts = std::max(1, limits.attempts);
-    for (milliseconds* wait :
-         {&m_limits.retryDelay, &m_limits.connectTimeout, &m_limits.receiveTimeout, &m_limits.taskTime})
+    for (milliseconds* wait : {&m_limits.retryDelay, &m_limits.connectTimeout, &m_limits.receiveTimeout,
+                               &m_limits.taskTime, &m_limits.stallTime})
         *wait = std::clamp(*wait, milliseconds(0), kLongestWait);
 }
 
@@ -63,6 +63,11 @@ void CHttpFetcher::cancel() {
 bool CHttpFetcher::allDownloaded() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_bEnded && !m_bFailed && m_taskUrls.empty();
+}
+
+std::string CHttpFetcher::lastError() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_lastError;
 }
 
 bool CHttpFetcher::Pause() {
@@ -81,6 +86,11 @@ bool CHttpFetcher::DownloadTask(const std::string& url, const std::string& folde
         if (get.HttpDownload(url.c_str(), folder.c_str(), &received, &length, 1) && isTaskFileReady(0))
             return true;
         std::fprintf(stderr, "Fetcher: %s: %s\n", url.c_str(), get.GetLastError().c_str());
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_lastError = get.GetLastError();
+        }
+        // Only what a later attempt can mend is waited for.
         if (get.IsLastErrorFinal() || m_cancel || attempt == m_limits.attempts ||
             std::chrono::steady_clock::now() + m_limits.retryDelay >= deadline)
             break;

@@ -27,6 +27,8 @@ public:
     void cancel();
     // True once the worker has ended with every queued task downloaded.
     bool allDownloaded() const;
+    // Why the last attempt that failed did (empty when none failed).
+    std::string lastError() const;
 
 protected:
     int run(int argument) override;
@@ -41,6 +43,7 @@ private:
     std::vector<std::string> m_taskFolders;
     bool m_bFailed = false;
     bool m_bEnded = false;
+    std::string m_lastError;
     void (*m_onFinish)() = nullptr;
     FetchLimits m_limits;
     std::atomic<bool> m_cancel{false};

@@ -1,9 +1,11 @@
 #include "CHttpGet.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int kMaxSegments = 16;
 constexpr std::size_t kChunk = 65536;
+constexpr std::int64_t kRoomCheckBytes = std::int64_t(4) << 20;
 
 // Bytes received by every download since the library was loaded.
 std::atomic<std::int64_t> s_receivedBytes{0};
@@ -66,8 +69,54 @@ void RemovePart(const std::string& partPath) {
     ::unlink(TagPath(partPath).c_str());
 }
 
+// Only a busy or failing server (5xx), a request time-out (408) and too many requests (429) may
+// answer otherwise the next time.
 bool IsFinalStatus(int status) {
-    return status >= 400 && status < 500 && status != 408 && status != 429;
+    return status < 500 && status != 408 && status != 429;
+}
+
+bool IsRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The written-out address a redirect's Location names, seen from the address it came from.
+bool RedirectTarget(const HttpUrl& from, const std::string& location, std::string& target,
+                    std::string& error) {
+    std::string lower = location;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t scheme = lower.find("://");
+    if (location.empty()) {
+        error = "the server redirects without saying where";
+        return false;
+    }
+    if (lower.compare(0, 7, "http://") == 0) {
+        target = location;
+    } else if (scheme != std::string::npos && lower.find_first_of("/?#") > scheme) {
+        error = "the server redirects to " + location + ", and only http:// addresses are fetched";
+        return false;
+    } else if (location.compare(0, 2, "//") == 0) {
+        target = "http:" + location;
+    } else if (location[0] == '/') {
+        target = "http://" + from.host + location;
+    } else {
+        target = from.directoryUrl + location;
+    }
+    return true;
+}
+
+// "4999 bytes", "12.3 MB", "1000000.0 GB".
+std::string SizeText(std::uint64_t bytes) {
+    if (bytes < 10000) return std::to_string(bytes) + " bytes";
+    static const char* const kUnits[] = {"kB", "MB", "GB"};
+    double value = double(bytes) / 1e3;
+    std::size_t unit = 0;
+    while (unit + 1 < 3 && value >= 1e4) {
+        value /= 1e3;
+        ++unit;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
+    return text;
 }
 
 // A new file beside path with an unpredictable name, made by open() so that it gets the mode of
@@ -96,6 +145,10 @@ public:
     std::string validator;
     std::atomic<int> finishedSegments{0};
 
+    std::string folder;  // the download folder
+    // Set when the download can never finish (too large, no room): its part files go.
+    std::atomic<bool> discardParts{false};
+
     mutable std::mutex errorLock;
     std::string error;
     bool final = false;
@@ -107,6 +160,17 @@ public:
             final = isFinal;
         }
         return false;
+    }
+    bool GiveUp(const std::string& why) {
+        discardParts = true;
+        return Fail(why, true);
+    }
+    // True when the download folder has room for bytes more and still keeps its reserve free.
+    bool RoomFor(std::uint64_t bytes) const;
+    bool NeedRoom(std::uint64_t bytes) {
+        return RoomFor(bytes) ||
+               GiveUp("the download folder has not enough free space (" + SizeText(bytes) +
+                      " more are needed for the file of " + SizeText(std::uint64_t(fileLength)) + ")");
     }
     CSocketWaits Waits(std::chrono::milliseconds timeout) const {
         CSocketWaits waits;
@@ -131,6 +195,8 @@ public:
     bool SendRequest(CHttpSocket& socket, std::int64_t firstByte, const std::string& ifRange,
                      ResponseStart& out);
     bool JudgeWhole(const HttpResponse& response, std::int64_t& total);
+    bool Probe(ResponseStart& probe);
+    std::int64_t UsablePartBytes(const DownloadSegment& segment) const;
     int FailSegment(const std::string& why, bool isFinal = false) {
         Fail(why, isFinal);
         return 1;
@@ -173,10 +239,12 @@ bool CHttpGetP::ReadHeader(CHttpSocket& socket, ResponseStart& out) {
             header.resize(end + 4);
             break;
         }
-        if (header.size() >= limits.headerLimit) return Fail("the server's response header is too long");
+        if (header.size() >= limits.headerLimit)
+            return Fail("the server's response header is too long", true);
     }
+    // A damaged header comes the same way the next time.
     std::string error;
-    if (!ParseResponseHeader(header, out.response, error)) return Fail(error);
+    if (!ParseResponseHeader(header, out.response, error)) return Fail(error, true);
     return true;
 }
 
@@ -195,27 +263,70 @@ bool CHttpGetP::SendRequest(CHttpSocket& socket, std::int64_t firstByte, const s
 bool CHttpGetP::JudgeWhole(const HttpResponse& response, std::int64_t& total) {
     if (response.status != 200 && response.status != 206)
         return Fail("the server answered " + std::to_string(response.status), IsFinalStatus(response.status));
-    if (response.hasTransferEncoding) return Fail("the server sent the file in chunks, without a length");
+    // What the server does not send the file as, it will not send it as the next time either.
+    if (response.hasTransferEncoding)
+        return Fail("the server sent the file in chunks, without a length", true);
     total = response.contentLength;
     if (response.status == 206) {
         if (!response.hasRange || response.rangeFirst != 0 || response.rangeTotal < 0)
-            return Fail("the server's range does not start the file");
+            return Fail("the server's range does not start the file", true);
         total = response.rangeTotal;
     }
-    if (total < 0) return Fail("the server gave no length");
+    if (total < 0) return Fail("the server gave no length", true);
     if (total == 0) return Fail("the file is empty", true);
+    if (total > limits.maxFileSize)
+        return GiveUp("the file of " + SizeText(std::uint64_t(total)) +
+                      " is larger than the download limit of " + SizeText(std::uint64_t(limits.maxFileSize)));
     return true;
 }
 
+bool CHttpGetP::RoomFor(std::uint64_t bytes) const {
+    std::uint64_t free = 0;
+    if (limits.freeSpace) {
+        if (!limits.freeSpace(folder.c_str(), free)) return false;
+    } else {
+        struct statvfs fs {};
+        if (::statvfs(folder.c_str(), &fs) != 0) return false;
+        free = std::uint64_t(fs.f_bavail) * fs.f_frsize;
+    }
+    return free >= limits.keepFree && free - limits.keepFree >= bytes;
+}
+
+// Asks for the file from its first byte; a redirect to another http:// address is followed
+// (the file keeps the name of the first address), up to the limit.
+bool CHttpGetP::Probe(ResponseStart& probe) {
+    for (int hop = 0;; ++hop) {
+        std::string error;
+        bool final = false;
+        CHttpSocket socket =
+            s_connector.Connect(url.host, url.port, Waits(limits.connectTimeout), error, final);
+        if (!socket.IsOpen()) return Fail(error, final);
+        // The probe reads the length and the version of the file; its body is left unread.
+        if (!SendRequest(socket, 0, std::string(), probe)) return false;
+        if (!IsRedirect(probe.response.status)) return true;
+        if (hop >= limits.redirects)
+            return Fail("the server redirected more than " + std::to_string(limits.redirects) + " times",
+                        true);
+        std::string next;
+        if (!RedirectTarget(url, probe.response.location, next, error)) return Fail(error, true);
+        HttpUrl target;
+        if (!ParseUrl(next, target, error))
+            return Fail("the server redirects to " + next + ", which cannot be fetched: " + error, true);
+        target.localName = url.localName;
+        url = target;
+    }
+}
+
+// Bytes of the segment's part file that a resume keeps: those of this version of the file.
+std::int64_t CHttpGetP::UsablePartBytes(const DownloadSegment& segment) const {
+    const std::int64_t have = s_fileTests.GetSize(segment.partPath);
+    if (have > segment.end - segment.start || ReadSmallFile(TagPath(segment.partPath)) != TagText()) return 0;
+    return have;
+}
+
 bool CHttpGetP::DownloadDirect(const std::string& localPath, int segments, std::int64_t* length) {
-    std::string error;
-    CHttpSocket socket = s_connector.Connect(url.host, url.port, Waits(limits.connectTimeout), error);
-    if (!socket.IsOpen()) return Fail(error, error == "cancelled");
-    // The probe reads the length and the version of the file; its body is left unread.
     ResponseStart probe;
-    if (!SendRequest(socket, 0, std::string(), probe) || !JudgeWhole(probe.response, fileLength))
-        return false;
-    socket.Close();
+    if (!Probe(probe) || !JudgeWhole(probe.response, fileLength)) return false;
     validator = probe.response.Validator();
     if (length) *length = fileLength;
     return DownloadSegments(localPath, segments);
@@ -231,6 +342,10 @@ bool CHttpGetP::DownloadSegments(const std::string& localPath, int segments) {
         part.start = i * segmentLength;
         part.end = i + 1 == segments ? fileLength : (i + 1) * segmentLength;
     }
+    // Room for what is still to come and for the merged file beside the parts.
+    std::int64_t toCome = fileLength;
+    for (const DownloadSegment& part : parts) toCome -= UsablePartBytes(part);
+    if (!NeedRoom(std::uint64_t(toCome) + std::uint64_t(fileLength))) return false;
     std::vector<std::thread> threads;
     for (const DownloadSegment& part : parts) threads.emplace_back([this, &part] { SegmentThread(part); });
     for (std::thread& thread : threads) thread.join();
@@ -252,8 +367,9 @@ int CHttpGetP::SegmentThread(const DownloadSegment& segment) {
         return 0;
     }
     std::string error;
-    CHttpSocket socket = s_connector.Connect(url.host, url.port, Waits(limits.connectTimeout), error);
-    if (!socket.IsOpen()) return FailSegment(error, error == "cancelled");
+    bool final = false;
+    CHttpSocket socket = s_connector.Connect(url.host, url.port, Waits(limits.connectTimeout), error, final);
+    if (!socket.IsOpen()) return FailSegment(error, final);
     if (have == 0 && !WriteSmallFile(TagPath(segment.partPath), TagText()))
         return FailSegment("the part file cannot be written", true);
     std::unique_ptr<std::FILE, FileCloser> part(s_fileTests.OpenForUpdate(segment.partPath));
@@ -296,10 +412,26 @@ int CHttpGetP::SegmentThread(const DownloadSegment& segment) {
 }
 
 bool CHttpGetP::ReceiveBody(CHttpSocket& socket, std::string& pending, std::FILE* part, std::int64_t count) {
+    using Clock = std::chrono::steady_clock;
     std::vector<char> buffer(kChunk);
     const CSocketWaits waits = Waits(limits.receiveTimeout);
     std::int64_t left = count;
+    // The body's pace over windows of stallTime, and the folder's room every few megabytes.
+    Clock::time_point windowStart = Clock::now();
+    std::int64_t windowBytes = 0, sinceRoomCheck = 0;
     while (left > 0) {
+        if (limits.stallTime.count() > 0 && Clock::now() - windowStart >= limits.stallTime) {
+            if (windowBytes < limits.stallBytes)
+                return Fail("the server sends the file too slowly (" + std::to_string(windowBytes) +
+                                " bytes in " + std::to_string(limits.stallTime.count() / 1000) + " s)",
+                            true);
+            windowStart = Clock::now();
+            windowBytes = 0;
+        }
+        if (sinceRoomCheck >= kRoomCheckBytes) {
+            if (!NeedRoom(std::uint64_t(left) + std::uint64_t(fileLength))) return false;
+            sinceRoomCheck = 0;
+        }
         std::size_t n = 0;
         const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunk));
         if (!pending.empty()) {
@@ -313,6 +445,8 @@ bool CHttpGetP::ReceiveBody(CHttpSocket& socket, std::string& pending, std::FILE
         if (std::fwrite(buffer.data(), 1, n, part) != n) return Fail("the part file cannot be written", true);
         s_receivedBytes += static_cast<std::int64_t>(n);
         left -= static_cast<std::int64_t>(n);
+        windowBytes += static_cast<std::int64_t>(n);
+        sinceRoomCheck += static_cast<std::int64_t>(n);
     }
     return true;
 }
@@ -333,6 +467,7 @@ bool CHttpGetP::MergePart(const DownloadSegment& segment, std::FILE* out) {
 }
 
 bool CHttpGetP::Merge(const std::string& localPath, const std::vector<DownloadSegment>& parts) {
+    if (!NeedRoom(std::uint64_t(fileLength))) return false;
     std::string temp;
     const int fd = CreateBeside(localPath, temp);
     if (fd < 0) return Fail("the local file cannot be written", true);
@@ -387,11 +522,18 @@ bool CHttpGet::HttpDownload(const char* url, const char* folder, std::atomic<std
     }
     m_p->fileLength = 0;
     m_p->validator.clear();
+    m_p->discardParts = false;
     if (received) *received = &s_receivedBytes;
     if (length) *length = 0;
     std::string error;
     if (!url || !folder || !*folder) return m_p->Fail("no address or no folder", true);
     if (!ParseUrl(url, m_p->url, error)) return m_p->Fail(error, true);
     if (segments < 1 || segments > kMaxSegments) return m_p->Fail("bad segment count", true);
-    return m_p->DownloadDirect(JoinFolder(folder, m_p->url.localName), segments, length);
+    m_p->folder = folder;
+    const std::string localPath = JoinFolder(folder, m_p->url.localName);
+    if (m_p->DownloadDirect(localPath, segments, length)) return true;
+    // What can never be finished leaves no part file to resume from.
+    if (m_p->discardParts)
+        for (int i = 0; i < segments; ++i) RemovePart(localPath + "_" + std::to_string(i));
+    return false;
 }

@@ -31,6 +31,10 @@ void Fetcher::cancel() {
     m_pWorker->cancel();
 }
 
+std::string Fetcher::lastError() const {
+    return m_pWorker->lastError();
+}
+
 std::string Fetcher::localFileName(const char* url) {
     return url ? LocalFileName(url) : std::string();
 }

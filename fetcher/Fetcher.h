@@ -29,6 +29,9 @@ public:
     void setLimits(const FetchLimits& limits);
     // Ends the download at the next wait (any thread); the tasks not done count as failed.
     void cancel();
+    // Why the last failed attempt of the batch failed ("the server answered 404", ...); empty
+    // when none failed.
+    std::string lastError() const;
     // The name a task's file gets in its folder: the address's last path segment, or empty
     // when the address is refused.
     static std::string localFileName(const char* url);

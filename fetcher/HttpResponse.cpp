@@ -91,6 +91,8 @@ bool ParseField(const std::string& line, HttpResponse& out) {
         out.etag = value;
     } else if (name == "last-modified") {
         out.lastModified = value;
+    } else if (name == "location") {
+        out.location = value;
     }
     return true;
 }

@@ -12,6 +12,7 @@ struct HttpResponse {
     std::int64_t rangeTotal = -1;  // -1 for "*"
     bool hasTransferEncoding = false;
     std::string etag, lastModified;
+    std::string location;  // where a redirect points, as the server wrote it
 
     // What names this version of the file for If-Range: a strong entity tag, else the date.
     std::string Validator() const;

@@ -225,7 +225,7 @@ bool CKafMetaDataPage::LoadDocument(const std::string& kafPath, KafText& problem
     auto doc = std::make_unique<Mox_DocumentManager>();
     // Only a clean load is edited: one that had to cut cycles out of the assembly would write
     // the mended assembly back.
-    const MOX_STATUS status = doc->LoadDocumentOfSingleCADFile(Mox_Platform::StringToWString(kafPath));
+    const MOX_STATUS status = doc->LoadDocumentOfSingleCADFile(Mox_Platform::PathToWString(kafPath));
     if (status != MOX_SUCCESS) {
         problem = LoadProblemOf(status);
         return false;

@@ -42,6 +42,7 @@
 #include "KoltaConfigText.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
+#include "Mox_Platform.h"
 #include "SceneExtInit.h"
 #include "ShellFolders.h"
 #include "UiLanguage.h"
@@ -338,7 +339,8 @@ bool CKoltaApp::ReadConfiguration() {
                                       : UiLanguage::Chinese);
         std::wstring text = CStringTable::LoadString(IDS_NO_CONFIG_NO_START);
         const std::wstring::size_type at = text.find(L"%1");
-        if (at != std::wstring::npos) text.replace(at, 2, ExpectedUserFolder(*m_pConfigOption).wstring());
+        if (at != std::wstring::npos)
+            text.replace(at, 2, Mox_Platform::PathToWString(ExpectedUserFolder(*m_pConfigOption)));
         for (const std::wstring& reason : held) text += L"\n" + reason;
         KoltaMessageBox(text, MB_OK | MB_ICONERROR);
         return false;

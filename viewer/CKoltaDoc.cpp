@@ -21,6 +21,7 @@
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
+#include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "Mox_SafeFile.h"
 #include "Mox_UserData.h"
@@ -181,13 +182,13 @@ CKoltaDoc::OpenKind CKoltaDoc::ClassifyPath(const std::wstring& path) {
 
 bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath, CArchive* storage) {
     // A model at an http:// address opens from its downloaded copy.
-    if (!storage && IsHttpAddress(fsPath.wstring())) {
-        const fs::path local = DownloadHttpModel(fsPath.wstring());
+    const std::wstring path = Mox_Platform::PathToWString(fsPath);
+    if (!storage && IsHttpAddress(path)) {
+        const fs::path local = DownloadHttpModel(path);
         if (!local.empty()) return OnOpenDocument(local);
         m_lastOpenResult = -1;
         return false;
     }
-    const std::wstring path = fsPath.wstring();
     m_nSelectedKind = 0;
     m_requested = fsPath;
     SendToFrame(WM_FRAME_STATUS_PANE_TEXT, 0, reinterpret_cast<LPARAM>(L""));
@@ -291,7 +292,7 @@ bool CKoltaDoc::AfterOpen(const std::wstring& path) {
         state->setRenderMod(
             static_cast<SoKAF_State::RenderModEnum>(RenderModeFromConfig(m_pConfig->irendermode())));
     }
-    UnpackUserNotes(fs::path(path));
+    UnpackUserNotes(Mox_Platform::WStringToPath(path));
     return true;
 }
 
@@ -310,15 +311,16 @@ std::vector<fs::path> CKoltaDoc::UnpackUserNotes(const fs::path& modelPath) {
         const std::wstring base =
             kolta::shell::SafeBaseName(data->GetText().empty() ? data->GetName() : data->GetText());
         if (base.empty()) continue;
-        fs::path target = folder / fs::path(base);
+        const fs::path name = Mox_Platform::WStringToPath(base);
+        fs::path target = folder / name;
         // A different file of that name stays: the note goes beside it under a free name.
         std::error_code ec;
         if (fs::exists(target, ec)) {
             if (SameBytes(target, data->GetBytes(), data->GetSize())) continue;
-            const fs::path stem = fs::path(base).stem(), ext = fs::path(base).extension();
+            const fs::path stem = name.stem(), ext = name.extension();
             for (int n = 1; fs::exists(target, ec); ++n) {
                 target = folder / stem;
-                target += L" (" + std::to_wstring(n) + L")";
+                target += " (" + std::to_string(n) + ")";
                 target += ext;
             }
         }

@@ -156,7 +156,7 @@ bool CKoltaDocData::CheckMemoryBeforeOpen(const std::wstring& path) {
     const auto& warn = m_probe.warnVideoMemory ? m_probe.warnVideoMemory : system.warnVideoMemory;
     const auto& checkMemory = m_probe.checkMemory ? m_probe.checkMemory : system.checkMemory;
     std::error_code ec;
-    const std::uintmax_t size = fs::file_size(fs::path(QString::fromStdWString(path).toStdString()), ec);
+    const std::uintmax_t size = fs::file_size(Mox_Platform::WStringToPath(path), ec);
     if (!ec && double(size) / 1024 / 1024 > kLargeModelMegabytes) {
         const unsigned megabytes = videoMemory();
         // The open goes on whatever the user answers there.
@@ -269,10 +269,10 @@ int CKoltaDocData::OpenPackage(const std::wstring& path) {
     int result = -3;
     fs::path first;
     if (!folder.empty() && (fs::create_directories(folder, ec) || fs::is_directory(folder, ec)))
-        result = kolta::package::ExtractPackage(fs::path(Mox_Platform::WStringToString(path)), folder, first);
+        result = kolta::package::ExtractPackage(Mox_Platform::WStringToPath(path), folder, first);
     switch (result) {
         case 0:
-            return OpenModel(Mox_Platform::StringToWString(first.string()));
+            return OpenModel(Mox_Platform::PathToWString(first));
         case -1:
             ShowOpenFailure(path, IDS_PACKAGE_MISSING);
             return -1;
@@ -309,7 +309,8 @@ void CKoltaDocData::LoadAnimation(const std::wstring& path) {
         m_pAEManager->SetAEFilePath(aePath);
     } else {
         std::error_code ec;
-        const bool read = active->getNumEleChildren() > 0 && fs::exists(fs::path(aePath), ec) &&
+        const bool read = active->getNumEleChildren() > 0 &&
+                          fs::exists(Mox_Platform::WStringToPath(aePath), ec) &&
                           m_pAEManager->ReadFromFile(aePath);
         if (!read) m_pAEManager->SetAEFilePath(aePath);
     }

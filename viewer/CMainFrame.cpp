@@ -39,6 +39,7 @@
 #include "HBhvBehaviorManager.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
+#include "Mox_Platform.h"
 #include "View3DInventorViewer.h"
 #include "core/KafPathAccess.h"
 #include "core/SoKAF_State.h"
@@ -234,7 +235,8 @@ void CMainFrame::SetActiveView(CKoltaView* view) {
 
 void CMainFrame::OnUpdateFrameTitle() {
     if (m_pDocument && m_pDocument->HasModel()) {
-        const QString name = QString::fromStdWString(m_pDocument->GetPathName().filename().wstring());
+        const QString name =
+            QString::fromStdWString(Mox_Platform::PathToWString(m_pDocument->GetPathName().filename()));
         setWindowTitle(name + QStringLiteral(" - Kolta"));
     } else {
         setWindowTitle(QStringLiteral("Kolta"));

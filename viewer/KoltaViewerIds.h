@@ -317,6 +317,8 @@ constexpr UINT IDS_PACKAGE_OUTPUT_FAILED = 62969;
 constexpr UINT IDS_CONVERT_FAILED = 63188;
 constexpr UINT IDS_CONVERTER_NOT_AVAILABLE = 63995;
 constexpr UINT IDS_FILE_NOT_FOUND = 63996;
+// A model at an http:// address that could not be downloaded.
+constexpr UINT IDS_DOWNLOAD_FAILED = 62956;
 constexpr UINT IDS_NEWER_KAF_VERSION = 63997;
 // A failed open: the file named (%1), then what is wrong with it (%2, one of the reasons below).
 constexpr UINT IDS_OPEN_FAILED_FILE = 63975;

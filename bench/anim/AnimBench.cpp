@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     const double serialize = Seconds(start);
 
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "kolta_bench_animAE.xml";
-    const std::wstring path = Mox_Platform::StringToWString(file.string());
+    const std::wstring path = Mox_Platform::PathToWString(file);
     start = std::chrono::steady_clock::now();
     const int written = manager.WriteToFile(path);
     const double write = Seconds(start);

@@ -71,7 +71,7 @@ int OpenAlone(const char* file, const char* out) {
     OpenFigures f;
     {
         double t0 = Now();
-        treefix::Scene scene(Mox_Platform::StringToWString(file));
+        treefix::Scene scene(Mox_Platform::PathToWString(file));
         if (!scene.ok()) return 3;
         f.scene = Now() - t0;
         CAssemblyDlg pane(nullptr);
@@ -146,7 +146,7 @@ int WriteAlone(int instances, int prototypes, const std::string& part, const cha
     const double t0 = Now();
     if (!treefix::PlaceGrid(*doc, parts, instances)) return 3;
     const double place = Now() - t0;
-    if (doc->SaveDocumentAs(Mox_Platform::StringToWString(file), MoxFileSaveOneFile) != MOX_SUCCESS) return 4;
+    if (doc->SaveDocumentAs(Mox_Platform::PathToWString(file), MoxFileSaveOneFile) != MOX_SUCCESS) return 4;
     std::ofstream o(out);
     o << place << '\n';
     return o ? 0 : 4;

@@ -50,7 +50,7 @@ int Picture(const char* kaf, const char* png) {
     SoKAF_MainDoc* doc = new SoKAF_MainDoc;
     doc->ref();
     const double t0 = Now();
-    if (doc->openDocument(Mox_Platform::StringToWString(kaf)) != 0) return 3;
+    if (doc->openDocument(Mox_Platform::PathToWString(kaf)) != 0) return 3;
     Mox_ProtoType* first = doc->getMoxProtoByIndex(0);
     if (!first) return 3;
     doc->setDefaultMoxProto(first->GetID());
@@ -88,7 +88,7 @@ std::uint64_t Triangles(Mox_ProtoType* proto, int depth) {
 
 std::uint64_t ModelTriangles(const std::string& kaf) {
     Mox_DocumentManager doc;
-    if (doc.LoadDocument(Mox_Platform::StringToWString(kaf)) != MOX_SUCCESS || doc.GetTopProtoTypeNum() == 0)
+    if (doc.LoadDocument(Mox_Platform::PathToWString(kaf)) != MOX_SUCCESS || doc.GetTopProtoTypeNum() == 0)
         return 0;
     return Triangles(doc.GetTopProtoTypeByIndex(0), 0);
 }

@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
             doc->SetAllFilesCompressType(r.type);
             const auto t = Clock::now();
             const MOX_STATUS st =
-                doc->SaveDocumentAs(Mox_Platform::StringToWString(r.path), MoxFileSaveOneFile);
+                doc->SaveDocumentAs(Mox_Platform::PathToWString(r.path), MoxFileSaveOneFile);
             r.save = Seconds(t);
             r.ok = st == MOX_SUCCESS;
             r.fileBytes = std::filesystem::exists(r.path) ? std::filesystem::file_size(r.path) : 0;
@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
             ResetPeakRss();
             auto doc = std::make_unique<Mox_DocumentManager>();
             const auto t = Clock::now();
-            const MOX_STATUS st = doc->LoadDocument(Mox_Platform::StringToWString(r.path));
+            const MOX_STATUS st = doc->LoadDocument(Mox_Platform::PathToWString(r.path));
             const double took = Seconds(t);
             if (st != MOX_SUCCESS) {
                 std::printf("load %s failed: %d\n", r.name, st);

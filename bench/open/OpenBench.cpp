@@ -42,7 +42,7 @@ namespace {
 // Writes the generated model as KAF and its level-0 triangles as binary STL.
 bool WriteKafModel(unsigned long long triangles, const std::string& kaf, const std::string& stl) {
     std::unique_ptr<Mox_DocumentManager> doc = kafbench::BuildDocument(triangles, 1);
-    if (doc->SaveDocumentAs(Mox_Platform::StringToWString(kaf), MoxFileSaveOneFile) != MOX_SUCCESS)
+    if (doc->SaveDocumentAs(Mox_Platform::PathToWString(kaf), MoxFileSaveOneFile) != MOX_SUCCESS)
         return false;
     return stlbench::WriteBinary(stl, kafbench::DocumentCorners(*doc));
 }

@@ -17,6 +17,7 @@
 #include "CAssemblyDlg.h"
 #include "CAssemblyTreeSync.h"
 #include "CDragTreeCtrl.h"
+#include "Mox_Platform.h"
 #include "core/KafPathAccess.h"
 #include "core/ScnStoreTools.h"
 #include "core/SoKAF_State.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kolta_bench_tree";
     std::filesystem::create_directories(folder);
-    const std::wstring file = (folder / "flat.kaf").wstring();
+    const std::wstring file = Mox_Platform::PathToWString(folder / "flat.kaf");
     treefix::Ids ids;
     auto t0 = std::chrono::steady_clock::now();
     if (!treefix::WriteAssembly(file, ids, L"Top", count)) {

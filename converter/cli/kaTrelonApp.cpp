@@ -16,6 +16,7 @@
 #include "ConsoleTask.h"
 #include "EngineModule.h"
 #include "KoltaConfigPaths.h"
+#include "Mox_Platform.h"
 #include "kaTrelonAPI.h"
 
 namespace {
@@ -67,8 +68,7 @@ Result Run(const std::vector<std::string>& args) {
         engine.close(0, 0);
         return {Outcome::EngineNotStarted};
     }
-    std::wstring taskPath;
-    kolta::config::Utf8ToWide(taskPath, working.Path().string());
+    const std::wstring taskPath = Mox_Platform::PathToWString(working.Path());
     int result = engine.execute(0, 0, taskPath.c_str(), ReportProgress);
     engine.close(0, 0);
     if (result == 0 && katrelon::IsViewerForm(args) && !model.Deliver(args[0], args[1]))

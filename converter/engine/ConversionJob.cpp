@@ -57,14 +57,14 @@ int Convert(const ConvertConfig& task, ConversionLog& log, Reporter& reporter) {
 
     Mox_DocumentManager document;
     auto* file = new Mox_File(&document);
-    file->SetCADFilePath(Mox_Platform::StringToWString(input.string()));
+    file->SetCADFilePath(Mox_Platform::PathToWString(input));
     file->SetTopFile(true);
     document.AddFile(file);
     KafModelBuilder builder(document, file, LevelTolerances(task));
     const auto meshed = [&reporter](std::size_t done, std::size_t total) {
         if (total > 0) reporter.Step(kReadDone + int((kMeshed - kReadDone) * done / total));
     };
-    if (!builder.Build(cad.Document(), Mox_Platform::StringToWString(input.stem().string()), meshed))
+    if (!builder.Build(cad.Document(), Mox_Platform::PathToWString(input.stem()), meshed))
         return kKaTrelonNoGeometry;
     log.Line(std::to_string(builder.Parts()) + " parts, " + std::to_string(builder.Triangles()) +
              " triangles at level 0");
@@ -76,8 +76,7 @@ int Convert(const ConvertConfig& task, ConversionLog& log, Reporter& reporter) {
     std::error_code ec;
     if (!output.parent_path().empty()) fs::create_directories(output.parent_path(), ec);
     ApplyCompression(task, document);
-    if (document.SaveDocumentAs(Mox_Platform::StringToWString(output.string()), MoxFileSaveOneFile) !=
-        MOX_SUCCESS)
+    if (document.SaveDocumentAs(Mox_Platform::PathToWString(output), MoxFileSaveOneFile) != MOX_SUCCESS)
         return kKaTrelonWriteFailed;
     log.Line("written " + output.string());
     reporter.Step(kWritten);

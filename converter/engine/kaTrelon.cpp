@@ -18,6 +18,7 @@
 #include "CKoltaConfigOption.h"
 #include "EngineTask.h"
 #include "KoltaConfigPaths.h"
+#include "Mox_Platform.h"
 #include "kaTrelonAPI.h"
 
 extern char** environ;
@@ -120,8 +121,7 @@ KATRELON_API std::uint64_t initDtkAPI() {
 
 KATRELON_API int executeEx(int, int, const wchar_t* taskFile, KaTrelonProgress progress) {
     if (!g_started) return kKaTrelonNotStarted;
-    std::string taskPath;
-    kolta::config::WideToUtf8(taskFile, taskPath);
+    const std::string taskPath = taskFile ? Mox_Platform::WStringToPath(taskFile).native() : std::string();
     ConvertConfig task;
     if (taskPath.empty() || !kolta::config::ReadMessageFile(taskPath, task) ||
         task.strinputfilename().empty())

@@ -14,6 +14,7 @@
 #include "CTabSpecialPartSetPage.h"
 #include "CTabTolerancePages.h"
 #include "KoltaConfigPaths.h"
+#include "Mox_Platform.h"
 #include "TaskFile.h"
 #include "TaskOptionsText.h"
 
@@ -29,10 +30,8 @@ QString AdvancedCaption() {
 constexpr int kPageRole = Qt::UserRole;
 
 bool FileExists(const std::wstring& path) {
-    std::string utf8;
-    kolta::config::WideToUtf8(path.c_str(), utf8);
     std::error_code ec;
-    return !utf8.empty() && std::filesystem::exists(utf8, ec);
+    return !path.empty() && std::filesystem::exists(Mox_Platform::WStringToPath(path), ec);
 }
 
 }  // namespace

@@ -5,16 +5,11 @@
 
 #include "CKoltaConfigOption.h"
 #include "KoltaConfigPaths.h"
+#include "Mox_Platform.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path PathOf(const std::wstring& path) {
-    std::string utf8;
-    kolta::config::WideToUtf8(path.c_str(), utf8);
-    return fs::path(utf8);
-}
 
 void MakeFolder(const fs::path& folder) {
     std::error_code ec;
@@ -25,12 +20,12 @@ void MakeFolder(const fs::path& folder) {
 
 bool ParseConfigFile(const std::wstring& path, QUORIXSOFT::KA::TASK::ConvertConfig& task) {
     if (path.empty()) return false;
-    return kolta::config::ReadMessageFile(PathOf(path), task);
+    return kolta::config::ReadMessageFile(Mox_Platform::WStringToPath(path), task);
 }
 
 bool SerializeConfigFile(const std::wstring& path, const QUORIXSOFT::KA::TASK::ConvertConfig& task) {
     if (path.empty()) return false;
-    return kolta::config::WriteMessageFile(PathOf(path), task);
+    return kolta::config::WriteMessageFile(Mox_Platform::WStringToPath(path), task);
 }
 
 std::wstring GetDefaultTaskFile() {
@@ -42,7 +37,5 @@ std::wstring GetDefaultTaskFile() {
     MakeFolder(folder);
     const fs::path file = folder / "KAFConvertConfig.cfg";
     kolta::config::SeedFile(kolta::config::GetTemplateFolder() / "KAFConvertConfig.cfg", file);
-    std::wstring wide;
-    kolta::config::Utf8ToWide(wide, file.string());
-    return wide;
+    return Mox_Platform::PathToWString(file);
 }

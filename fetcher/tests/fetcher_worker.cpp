@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "Fetcher.h"
@@ -209,4 +210,75 @@ TEST(FetcherWorker, LimitsOutOfRangeStillTryOnceAndEnd) {
     ASSERT_TRUE(fetcher.addDownloadTask(server.Url("/m/once.kaf").c_str(), folder.path().c_str()));
     EXPECT_TRUE(fetcher.startDownload());
     EXPECT_EQ(ReadText(folder.path() / "once.kaf"), file.content);
+}
+
+// What another attempt cannot mend ends the task at once, without the retry message and the
+// pause: a refused connection, a redirect that cannot be followed, a damaged header, a body that
+// stalls and a file too large. The reason stays for the caller to show.
+TEST(FetcherWorker, FinalErrorsEndTheTaskAtOnceWithoutTheRetryMessage) {
+    struct Case {
+        const char* name;
+        LoopbackServer::Handler handler;  // null: no server at all
+        const char* why;
+    };
+    const Case cases[] = {
+        {"refused connection", nullptr, "refused"},
+        {"redirect to https",
+         [](const std::string&, int) {
+             return Reply{"HTTP/1.1 301 Moved\r\nLocation: https://host/a.kaf\r\nContent-Length: 0\r\n\r\n"};
+         },
+         "only http://"},
+        {"damaged header",
+         [](const std::string&, int) { return Reply{"HTTP/1.1 200 OK\r\nContent-Length 3\r\n\r\nabc"}; },
+         "damaged"},
+        {"body that drips",
+         [](const std::string&, int index) {
+             Reply reply(index == 0 ? "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"
+                                    : "HTTP/1.1 206 Partial\r\nContent-Range: bytes 0-99/100\r\n\r\n");
+             if (index > 0) {
+                 reply.drip = std::string(100, 'd');
+                 reply.dripEvery = std::chrono::milliseconds(100);
+             } else {
+                 reply.stall = true;
+             }
+             return reply;
+         },
+         "too slowly"},
+        {"file too large",
+         [](const std::string&, int) {
+             return Reply{"HTTP/1.1 200 OK\r\nContent-Length: 1000000000000000\r\n\r\n", true};
+         },
+         "larger than the download limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<LoopbackServer> server;
+        std::string url;
+        if (c.handler) {
+            server = std::make_unique<LoopbackServer>(c.handler);
+            url = server->Url("/m/a.kaf");
+        } else {
+            const int port = LoopbackServer([](const std::string&, int) { return Reply{}; }).Port();
+            url = "http://127.0.0.1:" + std::to_string(port) + "/m/a.kaf";
+        }
+        koltatest::TempFolder folder;
+        FetchLimits limits = QuickLimits(5);
+        limits.retryDelay = std::chrono::seconds(20);
+        limits.taskTime = std::chrono::seconds(60);
+        limits.stallTime = std::chrono::milliseconds(300);
+        Fetcher fetcher;
+        fetcher.setLimits(limits);
+        ASSERT_TRUE(fetcher.addDownloadTask(url.c_str(), folder.path().c_str()));
+        testing::internal::CaptureStdout();
+        const auto start = Clock::now();
+        const bool downloaded = fetcher.startDownload();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(downloaded);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(out, url + "\n");
+        EXPECT_NE(fetcher.lastError().find(c.why), std::string::npos) << fetcher.lastError();
+        if (server) {
+            EXPECT_LE(server->RequestCount(), 2);  // the probe and one body, no second attempt
+        }
+    }
 }

@@ -44,29 +44,37 @@ TEST(HttpFaults, BadAnswersFailAndLeaveTheLocalFileAlone) {
         {"forbidden", "answered 403", probe("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"), true},
         {"server error", "answered 500",
          probe("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\noops"), false},
-        {"redirect", "answered 301",
-         probe("HTTP/1.1 301 Moved\r\nLocation: http://elsewhere/\r\nContent-Length: 0\r\n\r\n"), false},
-        {"not HTTP", "not an HTTP response", probe("SSH-2.0-OpenSSH_9.2\r\n\r\n"), false},
+        {"redirect to no file", "redirects to http://elsewhere/",
+         probe("HTTP/1.1 301 Moved\r\nLocation: http://elsewhere/\r\nContent-Length: 0\r\n\r\n"), true},
+        {"redirect to https", "only http://",
+         probe("HTTP/1.1 302 Found\r\nLocation: https://host/m/model.kaf\r\nContent-Length: 0\r\n\r\n"),
+         true},
+        {"redirect nowhere", "without saying where", probe("HTTP/1.1 307 Moved\r\nContent-Length: 0\r\n\r\n"),
+         true},
+        {"redirect in circles", "redirected more than 5 times",
+         probe("HTTP/1.1 302 Found\r\nLocation: /m/model.kaf\r\nContent-Length: 0\r\n\r\n"), true},
+        {"no content", "answered 204", probe("HTTP/1.1 204 No Content\r\n\r\n"), true},
+        {"not HTTP", "not an HTTP response", probe("SSH-2.0-OpenSSH_9.2\r\n\r\n"), true},
         {"four-digit status", "not an HTTP response",
-         probe("HTTP/1.1 2000 OK\r\nContent-Length: 3\r\n\r\nabc"), false},
+         probe("HTTP/1.1 2000 OK\r\nContent-Length: 3\r\n\r\nabc"), true},
         {"HTTP/2 status line", "not an HTTP response", probe("HTTP/2 200\r\nContent-Length: 3\r\n\r\nabc"),
-         false},
-        {"no length", "no length", probe(Head("") + "abc"), false},
+         true},
+        {"no length", "no length", probe(Head("") + "abc"), true},
         {"empty file", "empty", probe(Head("Content-Length: 0\r\n")), true},
-        {"negative length", "damaged", probe(Head("Content-Length: -5\r\n") + "abc"), false},
-        {"length with text", "damaged", probe(Head("Content-Length: 12abc\r\n") + "abc"), false},
-        {"two lengths", "damaged", probe(Head("Content-Length: 3\r\nContent-Length: 4\r\n") + "abcd"), false},
+        {"negative length", "damaged", probe(Head("Content-Length: -5\r\n") + "abc"), true},
+        {"length with text", "damaged", probe(Head("Content-Length: 12abc\r\n") + "abc"), true},
+        {"two lengths", "damaged", probe(Head("Content-Length: 3\r\nContent-Length: 4\r\n") + "abcd"), true},
         {"chunked", "chunks",
-         probe(Head("Transfer-Encoding: chunked\r\nContent-Length: 3\r\n") + "3\r\nabc\r\n0\r\n\r\n"), false},
-        {"folded field", "damaged", probe(Head("Content-Length: 3\r\n X: folded\r\n") + "abc"), false},
-        {"field without colon", "damaged", probe(Head("Content-Length 3\r\n") + "abc"), false},
+         probe(Head("Transfer-Encoding: chunked\r\nContent-Length: 3\r\n") + "3\r\nabc\r\n0\r\n\r\n"), true},
+        {"folded field", "damaged", probe(Head("Content-Length: 3\r\n X: folded\r\n") + "abc"), true},
+        {"field without colon", "damaged", probe(Head("Content-Length 3\r\n") + "abc"), true},
         {"range not from 0", "range",
-         probe("HTTP/1.1 206 Partial\r\nContent-Range: bytes 5-9/10\r\n\r\n56789"), false},
+         probe("HTTP/1.1 206 Partial\r\nContent-Range: bytes 5-9/10\r\n\r\n56789"), true},
         {"range of unknown size", "range",
-         probe("HTTP/1.1 206 Partial\r\nContent-Range: bytes 0-9/*\r\n\r\n0123456789"), false},
+         probe("HTTP/1.1 206 Partial\r\nContent-Range: bytes 0-9/*\r\n\r\n0123456789"), true},
         {"header too long", "too long",
-         probe(Head("X-Padding: " + std::string(20000, 'p') + "\r\nContent-Length: 3\r\n") + "abc"), false},
-        {"no header end", "too long", probe("HTTP/1.1 200 OK\r\n" + std::string(20000, 'h')), false},
+         probe(Head("X-Padding: " + std::string(20000, 'p') + "\r\nContent-Length: 3\r\n") + "abc"), true},
+        {"no header end", "too long", probe("HTTP/1.1 200 OK\r\n" + std::string(20000, 'h')), true},
         {"silent server", "in time", probe("", true), false},
         {"header stalls", "in time", probe("HTTP/1.1 200 OK\r\nContent-Le", true), false},
         {"closed at once", "closed", probe(""), false},
@@ -164,7 +172,7 @@ TEST(HttpFaults, LinksInTheFolderAreReplacedNotWrittenThrough) {
     EXPECT_EQ(ReadText(folder.path() / "linked.kaf"), file.content);
 }
 
-TEST(HttpFaults, NoServerFailsAtOnceAndMayBeTriedAgain) {
+TEST(HttpFaults, NoServerFailsAtOnceAndIsNotTriedAgain) {
     int port = 0;
     {
         LoopbackServer gone([](const std::string&, int) { return Reply{}; });
@@ -174,6 +182,8 @@ TEST(HttpFaults, NoServerFailsAtOnceAndMayBeTriedAgain) {
     CHttpGet get(QuickLimits());
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/m/a.kaf";
     EXPECT_FALSE(get.HttpDownload(url.c_str(), folder.path().c_str(), nullptr, nullptr, 1));
-    EXPECT_FALSE(get.IsLastErrorFinal());
+    // Nothing listens there: another attempt finds the same.
+    EXPECT_TRUE(get.IsLastErrorFinal());
+    EXPECT_NE(get.GetLastError().find("refused"), std::string::npos) << get.GetLastError();
     EXPECT_TRUE(FolderNames(folder.path()).empty());
 }

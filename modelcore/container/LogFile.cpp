@@ -54,7 +54,7 @@ void CLogFile::SetFileName(const std::wstring& name) {
 bool CLogFile::OpenFile() {
     if (IsOpen()) return true;
     if (m_fileName.empty()) return false;
-    const std::string path = Mox_Platform::WStringToString(m_fileName);
+    const std::string path = Mox_Platform::WStringToPath(m_fileName).native();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     static const unsigned char kBom[2] = {0xFF, 0xFE};

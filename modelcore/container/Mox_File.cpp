@@ -75,7 +75,7 @@ bool ValidBlockHead(const MoxSegmentHead& head) {
 }
 
 std::FILE* OpenNarrow(const std::wstring& path, const char* mode) {
-    const std::string narrow = Mox_Platform::WStringToString(path);
+    const std::string narrow = Mox_Platform::WStringToPath(path).native();
     if (narrow.empty()) return nullptr;
     return std::fopen(narrow.c_str(), mode);
 }

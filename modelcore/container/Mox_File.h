@@ -254,6 +254,10 @@ public:
     MOX_STATUS CompressData(MoxSegmentHead& head);
     MOX_STATUS ReadCompress(MoxSegmentHead& head);
     MOX_STATUS DeCompressData(const MoxControl* record);
+    // The unpacked bytes that the blocks read from one KAF file may still take, shared by those
+    // blocks (Mox_Utility::UnpackBudget at the start of the file); null gives each block the
+    // whole budget. A block that would pass it fails to unpack before anything is allocated.
+    void SetUnpackBudget(std::uint64_t* bytesLeft) { m_unpackBudget = bytesLeft; }
 
     // The document's log switches and model log (null when the document has none).
     const KAFLog* LogSwitches() const;
@@ -262,6 +266,10 @@ public:
 private:
     MOX_STATUS GrowSegBuffer(std::uint64_t needed, bool forHead);
     MOX_STATUS ReadCompressLZ4FromFile(MoxSegmentHead& head);
+    // The declared sizes of a compressed block checked before anything is allocated for it: a
+    // raw size its packed bytes cannot give, or one beyond the unpack budget (which it then
+    // takes), makes it damaged.
+    bool AcceptUnpackedSize(std::uint32_t packedSize, std::uint32_t rawSize);
     MOX_STATUS UnpackSegments(std::uint32_t segmentCount, std::uint32_t rawSize, const unsigned char* packed,
                               std::uint32_t packedSize);
     MOX_STATUS ReadBlockLoop(bool oldFormat, bool continuing, std::uint32_t& protoCounter,
@@ -317,6 +325,7 @@ private:
     std::uint32_t m_bufSegmentsRead = 0;
     std::uint32_t m_readOffset = 0;  // read position as an offset into the segment buffer
     bool m_bufferMode = false;
+    std::uint64_t* m_unpackBudget = nullptr;
     std::uint32_t m_bufCapacity = 0;
     std::uint32_t m_bufUsed = 0;
 

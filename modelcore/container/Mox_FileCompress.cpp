@@ -157,6 +157,7 @@ MOX_STATUS Mox_File::ReadCompressLZ4FromFile(MoxSegmentHead& head) {
             if (whole) {
                 unsigned char* to = nullptr;
                 inPlaceSize = Mox_Utility::LZ4_InPlaceBufferSize(packedSize, rawSize);
+                if (inPlaceSize && !AcceptUnpackedSize(packedSize, rawSize)) return MOX_FAILURE;
                 if (inPlaceSize) {
                     inPlace.reset(
                         static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(inPlaceSize))));
@@ -196,6 +197,14 @@ MOX_STATUS Mox_File::ReadCompressLZ4FromFile(MoxSegmentHead& head) {
     return MOX_SUCCESS;
 }
 
+bool Mox_File::AcceptUnpackedSize(std::uint32_t packedSize, std::uint32_t rawSize) {
+    if (!Mox_Utility::PlausibleRawSize(m_compressType, packedSize, rawSize)) return false;
+    if (!m_unpackBudget) return rawSize <= Mox_Utility::UnpackBudget();
+    if (rawSize > *m_unpackBudget) return false;
+    *m_unpackBudget -= rawSize;
+    return true;
+}
+
 MOX_STATUS Mox_File::DeCompressData(const MoxControl* record) {
     MoxPayloadReader r(record);
     std::uint32_t segmentCount = 0, rawSize = 0, packedSize = 0;
@@ -207,6 +216,7 @@ MOX_STATUS Mox_File::DeCompressData(const MoxControl* record) {
 
 MOX_STATUS Mox_File::UnpackSegments(std::uint32_t segmentCount, std::uint32_t rawSize,
                                     const unsigned char* packed, std::uint32_t packedSize) {
+    if (!AcceptUnpackedSize(packedSize, rawSize)) return MOX_FAILURE;
     unsigned char* raw = nullptr;
     int got = -1;
     if (m_compressType == MoxCompressLZ4) {

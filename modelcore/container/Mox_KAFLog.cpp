@@ -117,7 +117,7 @@ void Mox_KAFLog::InitKAFLog(int printType, int printLevel, const std::wstring& t
     // A log this document still holds open from an earlier save is appended to, not replaced.
     if (!(m_log.IsOpen() && m_log.GetFileName() == path)) {
         std::error_code ec;
-        std::filesystem::remove(Mox_Platform::WStringToString(path), ec);
+        std::filesystem::remove(Mox_Platform::WStringToPath(path), ec);
     }
     m_log.SetLogFileName(path.c_str());
     m_log.PrintLogType(printType);

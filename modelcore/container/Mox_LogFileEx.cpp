@@ -38,18 +38,18 @@ Mox_LogFileEx::~Mox_LogFileEx() = default;
 void Mox_LogFileEx::SetPath(const std::wstring& folderPath) {
     if (folderPath.empty()) return;
     namespace fs = std::filesystem;
-    const fs::path dir(Mox_Platform::WStringToString(folderPath));
+    const fs::path dir = Mox_Platform::WStringToPath(folderPath);
     std::error_code ec;
     if (fs::is_directory(dir, ec) || fs::create_directories(dir, ec)) {
         const fs::path full = fs::absolute(dir, ec);
-        m_folder = CutUnits(Mox_Platform::StringToWString((ec ? dir : full).string()), kFolderUnits - 1);
+        m_folder = CutUnits(Mox_Platform::PathToWString(ec ? dir : full), kFolderUnits - 1);
         m_hasFolder = true;
         return;
     }
     // A library shows no dialog: the failure goes to stderr and dated logging stays off.
     const int code = ec ? ec.value() : errno;
     std::fprintf(stderr, "Class LogFileEx: %s Create Fail. Exit Now! Error ID :%d\n",
-                 Mox_Platform::WStringToString(folderPath).c_str(), code);
+                 Mox_Platform::WStringToPath(folderPath).c_str(), code);
 }
 
 void Mox_LogFileEx::SetLogFileName(const wchar_t* name) {
@@ -79,9 +79,8 @@ void Mox_LogFileEx::Log(const std::wstring& text, int level) {
         if (!m_logFileName.empty()) {
             TakeFileName(m_logFileName);
         } else if (m_hasFolder) {
-            TakeFileName((std::filesystem::path(Mox_Platform::WStringToString(m_folder)) /
-                          (Mox_Platform::WStringToString(date) + ".log"))
-                             .wstring());
+            TakeFileName(Mox_Platform::PathToWString(Mox_Platform::WStringToPath(m_folder) /
+                                                     Mox_Platform::WStringToPath(date + L".log")));
         }
         m_currentDate = date;
         Close();

@@ -2,17 +2,23 @@
 
 #include <iconv.h>
 #include <pwd.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <sstream>
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// A byte of a file name that is no UTF-8, carried in wide text (U+DC80 to U+DCFF).
+constexpr char32_t kEscapedByte = 0xDC00;
 
 bool IsScalar(char32_t c) {
     return c < 0x110000 && (c < 0xD800 || c > 0xDFFF);
@@ -102,7 +108,11 @@ std::string Mox_Platform::WStringToString(const std::wstring& text) {
     return out;
 }
 
-std::wstring Mox_Platform::StringToWString(const std::string& text) {
+namespace {
+
+// Decodes UTF-8; a byte that starts no valid sequence becomes U+FFFD, or with escapeBytes the
+// lone surrogate U+DC80 + byte (which no valid text holds).
+std::wstring DecodeUtf8(const std::string& text, bool escapeBytes) {
     static const char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
     std::wstring out;
     out.reserve(text.size());
@@ -125,7 +135,7 @@ std::wstring Mox_Platform::StringToWString(const std::string& text) {
             }
         }
         if (!ok || cp < kMin[extra] || !IsScalar(cp)) {
-            out.push_back(static_cast<wchar_t>(kReplacement));
+            out.push_back(static_cast<wchar_t>(escapeBytes ? kEscapedByte + c : kReplacement));
             ++i;
             continue;
         }
@@ -133,6 +143,29 @@ std::wstring Mox_Platform::StringToWString(const std::string& text) {
         i += extra + 1;
     }
     return out;
+}
+
+}  // namespace
+
+std::wstring Mox_Platform::StringToWString(const std::string& text) {
+    return DecodeUtf8(text, false);
+}
+
+std::filesystem::path Mox_Platform::WStringToPath(const std::wstring& text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (wchar_t w : text) {
+        const char32_t c = static_cast<char32_t>(w);
+        if (c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF)
+            bytes.push_back(static_cast<char>(c - kEscapedByte));
+        else
+            AppendUtf8(bytes, c);
+    }
+    return std::filesystem::path(std::move(bytes));
+}
+
+std::wstring Mox_Platform::PathToWString(const std::filesystem::path& path) {
+    return DecodeUtf8(path.native(), true);
 }
 
 std::u16string Mox_Platform::WStringToUtf16(const std::wstring& text) {
@@ -295,4 +328,35 @@ bool Mox_Platform::Utf16Less(const std::wstring& a, const std::wstring& b) {
         if (wa != wb) return wa < wb;
     }
     return a.size() < b.size();
+}
+
+bool Mox_Platform::ParseMemAvailable(const std::string& meminfo, std::uint64_t& bytes) {
+    std::istringstream in(meminfo);
+    std::string line;
+    static const char kKey[] = "MemAvailable:";
+    while (std::getline(in, line)) {
+        if (line.compare(0, sizeof kKey - 1, kKey) != 0) continue;
+        const char* first = line.data() + sizeof kKey - 1;
+        const char* last = line.data() + line.size();
+        while (first < last && (*first == ' ' || *first == '\t')) ++first;
+        std::uint64_t kib = 0;
+        const auto result = std::from_chars(first, last, kib);
+        if (result.ec != std::errc() || result.ptr == first) return false;
+        if (kib > std::numeric_limits<std::uint64_t>::max() / 1024) return false;
+        bytes = kib * 1024;
+        return true;
+    }
+    return false;
+}
+
+bool Mox_Platform::AvailableMemory(std::uint64_t& bytes) {
+    std::ifstream in("/proc/meminfo", std::ios::binary);
+    if (in) {
+        const std::string meminfo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (ParseMemAvailable(meminfo, bytes)) return true;
+    }
+    struct sysinfo info;
+    if (sysinfo(&info) != 0) return false;
+    bytes = static_cast<std::uint64_t>(info.freeram) * info.mem_unit;
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "ModelCoreExport.h"
@@ -16,6 +17,14 @@ public:
     static std::string WStringToString(const std::wstring& text);
     // Invalid UTF-8 sequences become U+FFFD.
     static std::wstring StringToWString(const std::string& text);
+
+    // File-system paths and wide text: every conversion between them goes through these two.
+    // A path's bytes are its text's UTF-8, whatever the locale (the standard library's own
+    // conversions go through the C++ locale, "C" in this program, and throw on any non-ASCII
+    // character). A byte of a name that is no UTF-8 travels in the wide text as U+DC80 + byte
+    // and comes back as that byte, so that every name found on disk opens again.
+    static std::filesystem::path WStringToPath(const std::wstring& text);
+    static std::wstring PathToWString(const std::filesystem::path& path);
 
     // Encodes as UTF-16 units (characters outside the BMP become surrogate pairs).
     static std::u16string WStringToUtf16(const std::wstring& text);
@@ -53,6 +62,12 @@ public:
     // documents entry of the desktop's user-dirs.dirs, else "Documents" in the home folder;
     // empty when there is no home or the folder cannot be made.
     static std::string DocumentsFolder();
+
+    // Memory the kernel can give this process without swapping (MemAvailable of /proc/meminfo,
+    // which counts the caches it gives back; else sysinfo's free memory). False when unknown.
+    static bool AvailableMemory(std::uint64_t& bytes);
+    // MemAvailable of a /proc/meminfo text, in bytes.
+    static bool ParseMemAvailable(const std::string& meminfo, std::uint64_t& bytes);
 
     // Local time for the model library (KAF time stamps, log lines). Tests may fix the clock;
     // a null clock restores the system's. False when the time cannot be obtained.

@@ -8,24 +8,30 @@
 
 struct Mox_SafeFileP;
 
-// Writes that never leave a half-written target behind: the bytes go to a temporary file
-// beside the target (same folder, so the rename stays on one file system), which is flushed
-// to disk and renamed over the target only when it is whole.
+// Writes that never leave a half-written target behind: the bytes go to a temporary file in
+// the target's folder (so that the rename stays on one file system), which is flushed to disk
+// and renamed over the target only when it is whole.
 //
 // Contract:
-// - Open(target) makes the temporary file "<folder>/.<name>.XXXXXX" with an unpredictable
-//   name. It gets the mode of the target when that is a regular file (a link is followed),
-//   else 0666 & ~umask, as a file made by open() would. False when the folder cannot take
-//   it; nothing is left behind then.
+// - Open(target) first removes the stale temporary files of the target (below), then makes the
+//   temporary file: an unnamed one (O_TMPFILE) where the file system allows it, which a crash
+//   leaves nowhere, else "<folder>/.<name>.kolta-XXXXXX" with an unpredictable name. It gets
+//   the mode of the target when that is a regular file (a link is followed), else
+//   0666 & ~umask, as a file made by open() would. False when the folder cannot take it;
+//   nothing is left behind then.
 // - The bytes are written with Write, or by the caller through TempPath() (a library that
-//   opens files by name). A caller that writes through the path and keeps many of these
-//   open at once may Close() the descriptor first.
+//   opens files by name; for an unnamed file it is its /proc/self/fd name). A caller that writes
+//   through the path and keeps many of these open at once may Close() the descriptor first; an
+//   unnamed file is given its temporary name then, so TempPath() is to be read after Close().
 // - Sync() flushes the temporary file to disk. Commit() syncs when not yet done and renames
 //   the file over the target; CommitNew() links it to the target instead, so that a target
 //   that exists already is never replaced. Either way the temporary name is gone afterwards,
 //   and a failure leaves the old target as it was.
 // - Abandon(), and the destructor of a file not committed, remove the temporary file and
 //   leave the target untouched.
+// - A temporary file is locked (flock) while its descriptor is open. A named temporary file of
+//   the target that no descriptor locks is stale: its writer died (or closed it and writes by
+//   name while another save of the same target runs).
 class MODELCORE_API Mox_SafeFile {
 public:
     // The whole write in one call: Open, Write, Commit. False on any failure, with the old
@@ -38,6 +44,13 @@ public:
     Mox_SafeFile& operator=(Mox_SafeFile&&) noexcept;
     Mox_SafeFile(const Mox_SafeFile&) = delete;
     Mox_SafeFile& operator=(const Mox_SafeFile&) = delete;
+
+    // Removes the stale temporary files of target (plain files of this user that no open
+    // descriptor locks); the number removed.
+    static int RemoveStaleTemps(const std::string& target);
+    // False makes every later Open use a named temporary file, as on a file system without
+    // O_TMPFILE (for tests).
+    static void UseUnnamedFiles(bool use);
 
     // Abandons a file still open, then makes the temporary file for target.
     bool Open(const std::string& target);

@@ -2,8 +2,10 @@
 
 #include <lz4.h>
 #include <lz4hc.h>
+#include <sys/sysinfo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -34,10 +36,15 @@ constexpr std::uint32_t kLzmaDictSize = 1u << 24;
 // come from the packed data and is refused before anything is allocated.
 constexpr std::uint64_t kLz4MaxRatio = 255;
 
-// LZMA can shrink data far more than LZ4, so its raw size is no bound at all; one up to this
-// many times the packed bytes is taken at its word and unpacked into one allocation, a larger
-// one has to be proved by the stream as the output grows.
+// LZMA can shrink data far more than LZ4: a raw size up to this many times the packed bytes is
+// taken at its word and unpacked into one allocation, a larger one has to be proved by the
+// stream as the output grows.
 constexpr std::uint64_t kLzmaTrustedRatio = 128;
+// Any raw size up to this is plausible, however few bytes a block packs it into.
+constexpr std::uint64_t kAlwaysPlausible = 1u << 20;
+constexpr std::uint64_t kLeastBudget = std::uint64_t(1) << 30;
+
+std::atomic<std::uint64_t> g_unpackBudget{0};
 
 }  // namespace
 
@@ -64,9 +71,7 @@ int Mox_Utility::LZ4_CompressRecord(const unsigned char* input, std::uint32_t in
 int Mox_Utility::LZ4_DeCompressRecord(const unsigned char* packed, std::uint32_t packedSize,
                                       std::uint32_t rawSize, unsigned char*& output) {
     if (!packed || packedSize > static_cast<std::uint32_t>(INT_MAX)) return -1;
-    if (rawSize > static_cast<std::uint32_t>(LZ4_MAX_INPUT_SIZE) ||
-        std::uint64_t(rawSize) > std::uint64_t(packedSize) * kLz4MaxRatio + 64)
-        return -1;
+    if (!PlausibleRawSize(MoxCompressLZ4, packedSize, rawSize)) return -1;
     const int bound = LZ4_compressBound(static_cast<int>(rawSize));
     if (bound <= 0) return -1;
     // Not cleared up front: the unpacked bytes overwrite it, and only the rest is zeroed after.
@@ -84,9 +89,7 @@ int Mox_Utility::LZ4_DeCompressRecord(const unsigned char* packed, std::uint32_t
 }
 
 std::uint64_t Mox_Utility::LZ4_InPlaceBufferSize(std::uint32_t packedSize, std::uint32_t rawSize) {
-    if (packedSize == 0 || packedSize >= rawSize ||
-        rawSize > static_cast<std::uint32_t>(LZ4_MAX_INPUT_SIZE) ||
-        std::uint64_t(rawSize) > std::uint64_t(packedSize) * kLz4MaxRatio + 64)
+    if (packedSize == 0 || packedSize >= rawSize || !PlausibleRawSize(MoxCompressLZ4, packedSize, rawSize))
         return 0;
     // The margin LZ4 needs so that the output never overtakes the input still to be read.
     return std::uint64_t(rawSize) + (packedSize >> 8) + 32;
@@ -138,9 +141,34 @@ int Mox_Utility::Zip7_CompressRecord(const unsigned char* input, std::uint32_t i
     return static_cast<int>(packedSize);
 }
 
+bool Mox_Utility::PlausibleRawSize(MoxCompressTypeEnum type, std::uint32_t packedSize,
+                                   std::uint32_t rawSize) {
+    if (type == MoxCompressLZ4)
+        return rawSize <= static_cast<std::uint32_t>(LZ4_MAX_INPUT_SIZE) &&
+               std::uint64_t(rawSize) <= std::uint64_t(packedSize) * kLz4MaxRatio + 64;
+    if (type == MoxCompressLZMA)
+        return rawSize <= static_cast<std::uint32_t>(INT_MAX) &&
+               (rawSize <= kAlwaysPlausible ||
+                std::uint64_t(rawSize) <= std::uint64_t(packedSize) * kLzmaMaxRatio);
+    return false;
+}
+
+std::uint64_t Mox_Utility::UnpackBudget() {
+    if (const std::uint64_t set = g_unpackBudget.load()) return set;
+    std::uint64_t available = 0;
+    Mox_Platform::AvailableMemory(available);
+    struct sysinfo info;
+    if (sysinfo(&info) == 0) available += static_cast<std::uint64_t>(info.freeswap) * info.mem_unit;
+    return std::max(available, kLeastBudget);
+}
+
+void Mox_Utility::SetUnpackBudget(std::uint64_t bytes) {
+    g_unpackBudget = bytes;
+}
+
 int Mox_Utility::Zip7_DeCompressRecord(const unsigned char* packed, std::uint32_t packedSize,
                                        std::uint32_t rawSize, unsigned char*& output) {
-    if (!packed || rawSize > static_cast<std::uint32_t>(INT_MAX)) return -1;
+    if (!packed || !PlausibleRawSize(MoxCompressLZMA, packedSize, rawSize)) return -1;
     CLzmaDec dec;
     LzmaDec_Construct(&dec);
     if (LzmaDec_AllocateProbs(&dec, kLzmaProps, LZMA_PROPS_SIZE, &g_lzmaAlloc) != SZ_OK) return -1;

@@ -33,6 +33,16 @@ public:
     static int Zip7_DeCompressRecord(const unsigned char* packed, std::uint32_t packedSize,
                                      std::uint32_t rawSize, unsigned char*& output);
 
+    // True when rawSize is a size that packedSize bytes of the compression can unpack to: LZ4 at
+    // most 255-fold; LZMA at most kLzmaMaxRatio-fold, or up to 1 MiB whatever the packed size.
+    // A block that declares more is damaged: nothing is allocated for it.
+    static constexpr std::uint64_t kLzmaMaxRatio = 4096;
+    static bool PlausibleRawSize(MoxCompressTypeEnum type, std::uint32_t packedSize, std::uint32_t rawSize);
+    // The unpacked bytes that the compressed blocks of one KAF file may declare together: the
+    // memory available and the free swap, at least 1 GiB; or the figure set (0 restores that).
+    static std::uint64_t UnpackBudget();
+    static void SetUnpackBudget(std::uint64_t bytes);
+
     // U = row 1, V = negated row 2 (columns 0 to 2); always 0.
     static MOX_STATUS TransMatrixToUV(const double matrix[4][4], MOX_DIR32& u, MOX_DIR32& v);
     // Each of < > : * ? " / \ | becomes "_".

@@ -73,6 +73,8 @@ MOX_STATUS Mox_DocumentManager::ReadBlocksOf(const std::wstring& kafPath, bool o
     std::vector<std::wstring> childPaths;
     Mox_File* first = nullptr;
     std::uint32_t blocks = 0;
+    // The compressed blocks of the file share one budget of unpacked bytes.
+    std::uint64_t unpackBudget = Mox_Utility::UnpackBudget();
     do {
         Mox_File* file = new (std::nothrow) Mox_File(this);
         if (!file) {
@@ -80,6 +82,7 @@ MOX_STATUS Mox_DocumentManager::ReadBlocksOf(const std::wstring& kafPath, bool o
             return MOX_ERR_NO_MEMORY;
         }
         ++blocks;
+        file->SetUnpackBudget(&unpackBudget);
         MOX_STATUS r;
         if (oldFormat) {
             file->SetOldVersion(true);
@@ -91,6 +94,7 @@ MOX_STATUS Mox_DocumentManager::ReadBlocksOf(const std::wstring& kafPath, bool o
         } else {
             r = file->OpenCADFile(kafPath, handle, childPaths);
         }
+        file->SetUnpackBudget(nullptr);
         if (r != MOX_SUCCESS) {
             if (handle) std::fclose(handle);
             DiscardBlock(file);

@@ -20,6 +20,11 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+// Temporary files of one save that keep their descriptors.
+constexpr std::size_t kHeldTempFiles = 256;
+}  // namespace
+
 MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks,
                                             MoxFileSaveTypeEnum saveType, bool toSaveAsPath) {
     m_saveList.clear();
@@ -34,17 +39,19 @@ MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks
         keptSaveAs.push_back(block->GetKAFSaveAsPath());
         const std::wstring target = toSaveAsPath ? block->GetKAFSaveAsPath() : block->GetKAFPath();
         if (tempOf.count(target)) continue;
-        std::string path = Mox_Platform::WStringToString(target);
+        std::string path = Mox_Platform::WStringToPath(target).native();
         // A linked target is replaced where the link points, and the link stays.
         std::error_code ec;
         if (!path.empty() && fs::is_symlink(path, ec)) {
             const fs::path real = fs::canonical(path, ec);
             if (!ec) path = real.string();
         }
-        // The blocks write the temporary files by name; their descriptors are not kept, so
-        // that a save of many blocks holds no descriptor per block.
+        // The blocks write the temporary files by name. A descriptor keeps an unnamed file
+        // alive, so a crash leaves nothing; beyond a number of targets the files get names and
+        // their descriptors go, so that a save of many files holds no descriptor per file.
         Mox_SafeFile temp;
-        if (target.empty() || !temp.Open(path) || !temp.Close()) return MOX_ERR_OUTPUT_OPEN;
+        if (target.empty() || !temp.Open(path) || (temps.size() >= kHeldTempFiles && !temp.Close()))
+            return MOX_ERR_OUTPUT_OPEN;
         tempOf[target] = temps.size();
         temps.push_back(std::move(temp));
     }
@@ -55,7 +62,7 @@ MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks
         const std::wstring target = toSaveAsPath ? block->GetKAFSaveAsPath() : block->GetKAFPath();
         const bool append = AddToKAFSaveList(target) == MOX_ALREADY_PRESENT;
         const Mox_SafeFile& temp = temps[tempOf[target]];
-        block->SetKAFSaveAsPath(Mox_Platform::StringToWString(temp.TempPath()));
+        block->SetKAFSaveAsPath(Mox_Platform::PathToWString(temp.TempPath()));
         status = block->WriteCADFile(saveType, append);
         block->SetKAFSaveAsPath(target);
         if (status != MOX_SUCCESS) break;
@@ -180,7 +187,7 @@ MOX_STATUS Mox_DocumentManager::DeleteGivenKAFFile(const std::vector<Mox_File*>&
     for (Mox_File* file : files) {
         if (!file || file->GetKAFSaveAsPath().empty()) continue;
         std::error_code ec;
-        std::filesystem::remove(Mox_Platform::WStringToString(file->GetKAFSaveAsPath()), ec);
+        std::filesystem::remove(Mox_Platform::WStringToPath(file->GetKAFSaveAsPath()), ec);
     }
     return MOX_SUCCESS;
 }

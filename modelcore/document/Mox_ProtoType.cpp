@@ -36,7 +36,7 @@ MOX_MTX32 Identity() {
 bool PathExists(const std::wstring& path) {
     if (path.empty()) return false;
     std::error_code error;
-    return std::filesystem::exists(std::filesystem::path(Mox_Platform::WStringToString(path)), error);
+    return std::filesystem::exists(Mox_Platform::WStringToPath(path), error);
 }
 
 }  // namespace

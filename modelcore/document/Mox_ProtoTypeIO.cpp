@@ -109,7 +109,7 @@ const EntryLayout& EntryLayoutOf(char layout) {
 bool PathExists(const std::wstring& path) {
     if (path.empty()) return false;
     struct stat st;
-    return ::stat(Mox_Platform::WStringToString(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(Mox_Platform::WStringToPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Existence answers of one base record: a big assembly names the same few files for

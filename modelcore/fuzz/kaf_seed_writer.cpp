@@ -534,7 +534,7 @@ struct Variant {
 
 bool LoadsBack(const fs::path& path, bool password) {
     Mox_DocumentManager doc;
-    const std::wstring wpath = Mox_Platform::StringToWString(path.string());
+    const std::wstring wpath = Mox_Platform::PathToWString(path);
     if (password) doc.SetUserDePassword(wpath, kPassword);
     return doc.LoadDocument(wpath) == MOX_SUCCESS && doc.GetTopProtoTypeNum() > 0;
 }
@@ -546,8 +546,7 @@ bool WriteSeed(const fs::path& dir, const Model& model, const Variant& variant) 
         model.build(doc);
         doc.SetAllFilesCompressType(variant.compress);
         if (variant.password && doc.SetPassword(kPassword) != MOX_SUCCESS) return false;
-        const MOX_STATUS saved =
-            doc.SaveDocumentAs(Mox_Platform::StringToWString(path.string()), MoxFileSaveOneFile);
+        const MOX_STATUS saved = doc.SaveDocumentAs(Mox_Platform::PathToWString(path), MoxFileSaveOneFile);
         if (saved != MOX_SUCCESS) {
             std::fprintf(stderr, "kaf_seed_writer: saving %s gave %d\n", path.c_str(), saved);
             return false;

@@ -1,7 +1,9 @@
 // Truncated and corrupted KAF files: every reader answers with a status code and never
 // crashes, reads past what it has, or allocates more than the file can hold.
 #include <gtest/gtest.h>
+#include <lzma.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -187,5 +189,73 @@ TEST(ContainerBadInput, RandomByteFlips) {
         WriteFile(path, b);
         const MOX_STATUS s = ReadAllBlocks(doc, path);
         ASSERT_TRUE(kReaderCodes.count(s)) << "round " << round << " status " << s;
+    }
+}
+
+namespace {
+
+// A raw LZMA stream of n zero bytes (with end marker), made a megabyte at a time so that the
+// test itself stays under the allocation limit.
+Bytes LzmaOfZeros(std::size_t n) {
+    // A small dictionary keeps the encoder under the limit; a reader's larger one takes it.
+    lzma_options_lzma opt;
+    lzma_lzma_preset(&opt, 1);
+    opt.dict_size = 1u << 20;
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_raw_encoder(&stream, filters) != LZMA_OK) return {};
+    const Bytes zeros(1u << 20, 0);
+    Bytes out;
+    unsigned char buffer[65536];
+    std::size_t left = n;
+    lzma_ret ret = LZMA_OK;
+    while (ret == LZMA_OK) {
+        if (stream.avail_in == 0 && left > 0) {
+            stream.next_in = zeros.data();
+            stream.avail_in = std::min(left, zeros.size());
+            left -= stream.avail_in;
+        }
+        stream.next_out = buffer;
+        stream.avail_out = sizeof buffer;
+        ret = lzma_code(&stream, left == 0 && stream.avail_in == 0 ? LZMA_FINISH : LZMA_RUN);
+        out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
+    }
+    lzma_end(&stream);
+    return ret == LZMA_STREAM_END ? out : Bytes();
+}
+
+}  // namespace
+
+// A block of a few kilobytes whose whole stream unpacks about 7,000-fold: refused as damaged
+// before its 64 MiB are taken (beyond this program's allocation limit), while a block of the
+// same kind that declares a megabyte reads.
+TEST(ContainerBadInput, LzmaBlockOfImplausibleRatioIsRefusedBeforeItsMemory) {
+    struct Case {
+        std::size_t raw;
+        MOX_STATUS status;
+    };
+    const Case cases[] = {{64u << 20, MOX_FAILURE}, {1u << 20, MOX_SUCCESS}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        const Bytes packed = LzmaOfZeros(c.raw);
+        ASSERT_FALSE(packed.empty());
+        Title t;
+        t.compressName = L"7Z";
+        Bytes file = TitleSegment(t);
+        Bytes payload;
+        PutU32(payload, 0);  // no segments in it: only its size matters
+        PutU32(payload, static_cast<std::uint32_t>(c.raw));
+        PutU32(payload, static_cast<std::uint32_t>(packed.size()));
+        payload.insert(payload.end(), packed.begin(), packed.end());
+        PutZeros(payload, 3);
+        Append(file, Segment(0, 36, {Record(119, 1, payload)}));
+        Append(file, Head(0, 1005));
+        const std::string path = TempDir() + "/ratio.kaf";
+        WriteFile(path, file);
+        Mox_File f(nullptr);
+        std::FILE* handle = nullptr;
+        std::vector<std::wstring> children;
+        EXPECT_EQ(f.OpenCADFile(Mox_Platform::StringToWString(path), handle, children), c.status);
+        if (handle) std::fclose(handle);
     }
 }

@@ -309,3 +309,100 @@ TEST(ContainerCompress, UtilityHelpers) {
     EXPECT_EQ(v.x, -9.0f);
     EXPECT_EQ(v.z, -11.0f);
 }
+
+// A declared raw size is taken only when the packed bytes can give it: LZ4 at most 255-fold,
+// LZMA at most 4096-fold (the project's most repetitive models, 100,000 instances of one box,
+// give about 1,060-fold) or up to 1 MiB whatever the packed size.
+TEST(ContainerCompress, RawSizesBeyondWhatThePackedBytesCanGiveAreRefused) {
+    constexpr std::uint32_t kMiB = 1u << 20;
+    struct Case {
+        MoxCompressTypeEnum type;
+        std::uint32_t packed, raw;
+        bool plausible;
+    };
+    const Case cases[] = {
+        {MoxCompressLZ4, 100, 100 * 255 + 64, true},
+        {MoxCompressLZ4, 100, 100 * 255 + 65, false},
+        {MoxCompressLZ4, 0, 64, true},
+        {MoxCompressLZMA, 10, kMiB, true},
+        {MoxCompressLZMA, 10, kMiB + 1, false},
+        {MoxCompressLZMA, 1000, 4096 * 1000, true},
+        {MoxCompressLZMA, 1000, 4096 * 1000 + 1, false},
+        {MoxCompressLZMA, 307700, 2150000000u, false},  // the 7,000-fold block
+        {MoxCompressLZMA, 600000, 0x80000000u, false},  // beyond what one allocation may hold
+        {MoxCompressNone, 100, 100, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Mox_Utility::PlausibleRawSize(c.type, c.packed, c.raw), c.plausible)
+            << c.type << " " << c.packed << " " << c.raw;
+
+    // A real stream of that ratio is refused before it is unpacked, however whole it is.
+    const Bytes zeros(8 * kMiB, 0);
+    const Bytes packed = LzmaWithEndMarker(zeros);
+    ASSERT_FALSE(packed.empty());
+    ASSERT_GT(zeros.size(), packed.size() * Mox_Utility::kLzmaMaxRatio);
+    unsigned char* out = nullptr;
+    EXPECT_EQ(Mox_Utility::Zip7_DeCompressRecord(packed.data(), static_cast<std::uint32_t>(packed.size()),
+                                                 static_cast<std::uint32_t>(zeros.size()), out),
+              -1);
+    EXPECT_EQ(out, nullptr);
+    // The same stream's first megabyte is no such claim.
+    const Bytes small(kMiB, 0);
+    const Bytes smallPacked = LzmaWithEndMarker(small);
+    Packed back;
+    back.size = Mox_Utility::Zip7_DeCompressRecord(
+        smallPacked.data(), static_cast<std::uint32_t>(smallPacked.size()), kMiB, back.bytes);
+    EXPECT_EQ(back.size, static_cast<int>(kMiB));
+}
+
+// The blocks read from one handle share the budget they are given: each takes its raw size.
+TEST(ContainerCompress, BlocksOfOneFileShareTheirUnpackBudget) {
+    const Bytes raw = Segment(0, 9, {Record(35, 1, OptionPayload({L"A=1"}))});
+    Packed p;
+    p.size = Mox_Utility::Zip7_CompressRecord(raw.data(), static_cast<std::uint32_t>(raw.size()), 5, p.bytes);
+    ASSERT_GT(p.size, 0);
+    Bytes file;
+    for (int block = 0; block < 2; ++block) {
+        Title t;
+        t.compressName = L"7Z";
+        Append(file, TitleSegment(t));
+        Bytes payload;
+        PutU32(payload, 1);
+        PutU32(payload, static_cast<std::uint32_t>(raw.size()));
+        PutU32(payload, static_cast<std::uint32_t>(p.size));
+        payload.insert(payload.end(), p.bytes, p.bytes + p.size);
+        PutZeros(payload, 3);
+        Append(file, Segment(0, 36, {Record(119, 1, payload)}));
+        Append(file, Head(0, 1005));
+    }
+    const std::string path = TempDir() + "/two.kaf";
+    WriteFile(path, file);
+    struct Case {
+        std::uint64_t budget;
+        MOX_STATUS first, second;
+    };
+    const Case cases[] = {
+        {2 * raw.size(), MOX_SUCCESS, MOX_SUCCESS},
+        {2 * raw.size() - 1, MOX_SUCCESS, MOX_FAILURE},
+        {raw.size() - 1, MOX_FAILURE, MOX_FAILURE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.budget);
+        std::uint64_t left = c.budget;
+        std::FILE* handle = nullptr;
+        std::vector<std::wstring> children;
+        Mox_File first(nullptr);
+        first.SetUnpackBudget(&left);
+        EXPECT_EQ(first.OpenCADFile(Mox_Platform::StringToWString(path), handle, children), c.first);
+        if (c.first != MOX_SUCCESS) {
+            if (handle) std::fclose(handle);
+            continue;
+        }
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(first.GetOptions().size(), 1u);
+        Mox_File second(nullptr);
+        second.SetUnpackBudget(&left);
+        EXPECT_EQ(second.OpenCADFile(Mox_Platform::StringToWString(path), handle, children), c.second);
+        if (handle) std::fclose(handle);
+    }
+}

@@ -53,7 +53,12 @@ TEST(SafeFile, CommitKeepsTheTargetsModeAndANewFileGetsTheUmasks) {
         UmaskScope mask(077);
         Mox_SafeFile file;
         ASSERT_TRUE(file.Open(target));
-        EXPECT_EQ(fs::path(file.TempPath()).parent_path(), dir.path());
+        // On the target's file system (an unnamed file has its /proc name), so the rename stays there.
+        struct stat temp {
+        }, folder{};
+        ASSERT_EQ(::stat(file.TempPath().c_str(), &temp), 0);
+        ASSERT_EQ(::stat(dir.path().c_str(), &folder), 0);
+        EXPECT_EQ(temp.st_dev, folder.st_dev);
         EXPECT_TRUE(file.Write("new ", 4));
         EXPECT_TRUE(file.Write("bytes", 5));
         EXPECT_EQ(ReadText(target), "old");  // untouched until the commit
@@ -156,5 +161,54 @@ TEST(SafeFile, CommitNewRefusesAnExistingTarget) {
     EXPECT_TRUE(first.CommitNew());
     EXPECT_FALSE(second.CommitNew());
     EXPECT_EQ(ReadText(target), "first");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+// Where a file system takes no unnamed files, the named temporary file beside the target does
+// the same: replaced, refused and abandoned writes leave only the target.
+TEST(SafeFile, NamedTemporaryFilesKeepTheSameContract) {
+    Mox_SafeFile::UseUnnamedFiles(false);
+    koltatest::TempFolder dir;
+    const std::string target = dir.File("named.cfg");
+    WriteText(target, "old");
+    {
+        Mox_SafeFile file;
+        ASSERT_TRUE(file.Open(target));
+        EXPECT_EQ(fs::path(file.TempPath()).parent_path(), dir.path());
+        EXPECT_EQ(fs::path(file.TempPath()).filename().string().rfind(".named.cfg.kolta-", 0), 0u);
+        EXPECT_TRUE(file.Write("new", 3));
+        EXPECT_EQ(EntriesIn(dir.path()), 2u);
+        EXPECT_TRUE(file.Commit());
+    }
+    EXPECT_EQ(ReadText(target), "new");
+    {
+        Mox_SafeFile file;
+        ASSERT_TRUE(file.Open(target));
+        ASSERT_TRUE(file.Close());
+        WriteText(file.TempPath(), "by name");
+        EXPECT_FALSE(file.CommitNew());  // the target exists
+        ASSERT_TRUE(file.Open(target));
+        file.Write("dropped", 7);
+    }
+    EXPECT_EQ(ReadText(target), "new");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    Mox_SafeFile::UseUnnamedFiles(true);
+}
+
+// An unnamed file that is closed to be written by name gets its temporary name, and the name
+// goes again with the commit.
+TEST(SafeFile, ClosingAnUnnamedFileNamesIt) {
+    koltatest::TempFolder dir;
+    const std::string target = dir.File("video.avi");
+    Mox_SafeFile file;
+    ASSERT_TRUE(file.Open(target));
+    EXPECT_EQ(EntriesIn(dir.path()), 0u);
+    ASSERT_TRUE(file.Write("head ", 5));
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(fs::path(file.TempPath()).parent_path(), dir.path());
+    EXPECT_EQ(ReadText(file.TempPath()), "head ");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    EXPECT_TRUE(file.Commit());
+    EXPECT_EQ(ReadText(target), "head ");
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }

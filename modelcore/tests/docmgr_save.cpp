@@ -15,6 +15,7 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
+#include "Mox_Utility.h"
 #include "support/docmgr_kaf_builder.h"
 
 using namespace docmgr;
@@ -435,4 +436,52 @@ TEST(DocumentSave, SingleFileWithItsAssembly) {
         EXPECT_EQ(top->GetChildIns(1)->GetProtoType()->GetProtoName(), L"D");
     }
     EXPECT_EQ(doc.SaveSingleFileAs(L"/tmp/x.kaf", nullptr, MoxFileSaveOneFile), MOX_FAILURE);
+}
+
+namespace {
+
+// The raw sizes the compress records of a KAF file declare, block by block.
+std::vector<std::uint64_t> DeclaredRawSizes(const Bytes& file) {
+    std::vector<std::uint64_t> sizes;
+    for (std::size_t at = 0; at + 28 <= file.size();) {
+        const std::uint32_t kind = GetU32(file, at + 16), bytes = GetU32(file, at + 24);
+        if (kind == 36 && at + 28 + 24 <= file.size()) sizes.push_back(GetU32(file, at + 28 + 16));
+        at += 28 + std::size_t(bytes);
+    }
+    return sizes;
+}
+
+}  // namespace
+
+// The compressed blocks of one file share the budget of unpacked bytes: a file whose blocks
+// declare more than it together fails as damaged, one that fits loads.
+TEST(DocumentSave, CompressedBlocksOfAFileLoadWithinOneUnpackBudget) {
+    ClockGuard clock;
+    TempDir src, out;
+    WriteAssembly(src);
+    const std::wstring target = out.WFile("a.kaf");
+    ASSERT_EQ(LoadAndSave(src.WFile("a.kaf"), target, MoxFileSaveOneFile, MoxCompressLZMA), MOX_SUCCESS);
+    const std::vector<std::uint64_t> sizes = DeclaredRawSizes(ReadAll(out.File("a.kaf")));
+    ASSERT_EQ(sizes.size(), 4u);  // one block each of A, B, C and D
+    std::uint64_t all = 0;
+    for (std::uint64_t s : sizes) all += s;
+    struct Case {
+        std::uint64_t budget;
+        MOX_STATUS status;
+    };
+    const Case cases[] = {
+        {all, MOX_SUCCESS},
+        {all - 1, MOX_FAILURE},       // the last block passes it
+        {sizes[0] - 1, MOX_FAILURE},  // the first block alone does
+        {0, MOX_SUCCESS},             // the memory available
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.budget);
+        Mox_Utility::SetUnpackBudget(c.budget);
+        Mox_DocumentManager doc;
+        EXPECT_EQ(doc.LoadDocument(target), c.status);
+        EXPECT_EQ(doc.GetTopProtoTypeNum() > 0, c.status == MOX_SUCCESS);
+    }
+    Mox_Utility::SetUnpackBudget(0);
+    EXPECT_GE(Mox_Utility::UnpackBudget(), std::uint64_t(1) << 30);
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <locale>
+#include <stdexcept>
+
 #include "Mox_Object.h"
 #include "Mox_Platform.h"
 
@@ -101,4 +105,40 @@ TEST(PlatformText, CutUtf16KeepsWholeCharacters) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Mox_Platform::CutUtf16(c.text, c.maxUnits), c.expected) << c.maxUnits;
+}
+
+// Paths are the UTF-8 bytes of their wide text under any locale; bytes that are no UTF-8 come
+// back as they were, so a name found on disk opens again.
+TEST(PlatformText, PathsAreUtf8BytesWhateverTheLocale) {
+    struct Case {
+        std::wstring wide;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {L"", ""},
+        {L"/tmp/模型/é.kaf", "/tmp/\xE6\xA8\xA1\xE5\x9E\x8B/\xC3\xA9.kaf"},
+        {L"Kolta 模型/xé.kaf", "Kolta \xE6\xA8\xA1\xE5\x9E\x8B/x\xC3\xA9.kaf"},
+        {L"a\U0001F600", "a\xF0\x9F\x98\x80"},
+        // GBK bytes of "大" and a lone continuation byte, as a Windows-made archive leaves them.
+        {L"a\xDCB4\xDCF3.kaf", "a\xB4\xF3.kaf"},
+        {L"x\xDC80y", "x\x80y"},
+    };
+    const std::locale kept = std::locale();
+    for (const char* name : {"C", "C.UTF-8"}) {
+        try {
+            std::locale::global(std::locale(name));
+        } catch (const std::runtime_error&) {
+            continue;  // a locale the machine does not have
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.bytes);
+            EXPECT_EQ(Mox_Platform::WStringToPath(c.wide).native(), c.bytes);
+            EXPECT_EQ(Mox_Platform::PathToWString(std::filesystem::path(c.bytes)), c.wide);
+        }
+    }
+    std::locale::global(kept);
+    // A lone surrogate outside the escaped bytes is no character: it becomes U+FFFD.
+    EXPECT_EQ(Mox_Platform::WStringToPath(L"a\xD800").native(), "a\xEF\xBF\xBD");
+    // Escaped bytes are no text: the text conversion shows them as U+FFFD.
+    EXPECT_EQ(Mox_Platform::WStringToString(L"a\xDCB4"), "a\xEF\xBF\xBD");
 }

@@ -12,8 +12,8 @@ bool PlanAnimResource(SoKAF_MainDoc* doc, const std::wstring& chosen, AnimResour
     if (!manager || chosen.empty()) return false;
     const std::wstring model = manager->GetFileLoadPath();
     if (model.empty()) return false;
-    out.source = Mox_Platform::WStringToString(chosen);
-    out.folder = NS_AnimEngine::HBhvUtility::GetResourceFolder(Mox_Platform::WStringToString(model));
+    out.source = Mox_Platform::WStringToPath(chosen);
+    out.folder = NS_AnimEngine::HBhvUtility::GetResourceFolder(Mox_Platform::WStringToPath(model));
     out.name = NS_AnimEngine::HBhvUtility::ResourceNameFor(out.source, out.folder);
     out.destination = out.folder / out.name;
     return !out.name.empty();

@@ -27,6 +27,7 @@
 #include "HAviWriter.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaPrompt.h"
+#include "Mox_Platform.h"
 #include "View3DInventorViewer.h"
 
 using kolta::platform::Text;
@@ -221,11 +222,12 @@ void CExportDialog::Initialise(const std::wstring& modelFile) {
 std::wstring CExportDialog::DefaultVideoPath(const std::wstring& animationFile,
                                              const std::wstring& modelFile) {
     // Extensions are taken from the file name only, never from a folder name.
-    const std::filesystem::path source(animationFile.empty() ? modelFile : animationFile);
+    const std::filesystem::path source =
+        Mox_Platform::WStringToPath(animationFile.empty() ? modelFile : animationFile);
     if (source.empty() || !source.has_filename()) return {};
     std::filesystem::path name = source.filename().stem();
     if (name.has_extension()) name = name.stem();
-    return (source.parent_path() / name).wstring() + L".avi";
+    return Mox_Platform::PathToWString(source.parent_path() / name) + L".avi";
 }
 
 void CExportDialog::FitToView(double aspect, int& width, int& height) {

@@ -38,6 +38,7 @@
 #include "HIOManager.h"
 #include "KoltaPrompt.h"
 #include "MessageIds.h"
+#include "Mox_Platform.h"
 #include "View3DInventorViewer.h"
 #include "core/KafPathAccess.h"
 #include "core/ScnStoreTools.h"
@@ -798,8 +799,8 @@ int CProcessEmluatorKeyEditorDialog::OnSave() {
         const SaveDialog& dialog = SaveDialogSlot();
         std::wstring path = dialog ? dialog(manager->m_AEFilePath) : FileDialog(manager->m_AEFilePath);
         if (!path.empty()) {
-            if (!fs::path(path).has_extension()) path += L".xml";
-            if (!fs::exists(fs::path(path), ec) ||
+            if (!Mox_Platform::WStringToPath(path).has_extension()) path += L".xml";
+            if (!fs::exists(Mox_Platform::WStringToPath(path), ec) ||
                 KoltaMessageBox(Text(L"该动画文件已经存在，是否替换！",
                                      L"The animation file exists already. Replace it?"),
                                 MB_YESNO) == IDYES) {

@@ -64,14 +64,10 @@ void TellStatus(MOX_STATUS status) {
         Tell(IDS_SAVE_FAILED, QString::number(status));
 }
 
-std::filesystem::path FsPath(const std::wstring& path) {
-    return std::filesystem::path(Mox_Platform::WStringToString(path));
-}
-
 // True when the file may be written: it does not exist, or the user agrees to replace it.
 bool MayWrite(const std::wstring& path) {
     std::error_code ec;
-    if (!std::filesystem::exists(FsPath(path), ec)) return true;
+    if (!std::filesystem::exists(Mox_Platform::WStringToPath(path), ec)) return true;
     return KoltaMessageBox(Q(IDS_REPLACE_FILE).arg(QString::fromStdWString(path)).toStdWString(),
                            MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
@@ -335,7 +331,7 @@ void CFileSaveAsCmdP::SaveRoad(Mox_DocumentManager* manager) {
         if (dialog.exec() != QDialog::Accepted) return;
         std::wstring path = dialog.Path();
         if (path.empty()) return;
-        const std::wstring ext = FsPath(path).extension().wstring();
+        const std::wstring ext = Mox_Platform::PathToWString(Mox_Platform::WStringToPath(path).extension());
         if (ext == L".stl" || ext == L".STL" || !dialog.KafChosen()) {
             if (ext != L".stl" && ext != L".STL") path += L".stl";
             ExportStl(path, dialog.StlAscii());
@@ -377,7 +373,8 @@ void CFileSaveAsCmdP::Process(const SaveAsRequest& request) {
             std::wstring file = CFileSaveAsCmd::PartFileName(name);
             for (int n = 2; !names.insert(file).second; ++n)
                 file = CFileSaveAsCmd::PartFileName(name + L"_" + std::to_wstring(n));
-            const std::wstring target = (FsPath(request.path) / FsPath(file)).wstring();
+            const std::wstring target = Mox_Platform::PathToWString(
+                Mox_Platform::WStringToPath(request.path) / Mox_Platform::WStringToPath(file));
             std::string hex;
             if (ScnStoreTools::SoPathToStrPath(path, hex) != 0) continue;
             if (MayWrite(target)) SaveSingle(request.manager, hex, target);
@@ -463,7 +460,7 @@ void CFileSaveAsCmdP::ExportStl(const std::wstring& path, bool ascii) {
     SoNode* scene = document->getTopPrototype() ? static_cast<SoNode*>(document->getTopPrototype())
                                                 : static_cast<SoNode*>(document);
     if (!MayWrite(path)) return;
-    const std::string file = Mox_Platform::WStringToString(path);
+    const std::string file = Mox_Platform::WStringToPath(path).string();
     if (MeshTools::WriteSTL(file.c_str(), MeshTools::CollectWorldTriangles(scene), ascii) !=
         MeshTools::STL_OK)
         Tell(IDS_WRITE_FAILED);

@@ -597,7 +597,7 @@ bool IsPngFile(const std::wstring& file) {
 void ReadPixels(const std::wstring& file, Mox_Picture& picture) {
     SbImage image;
     const SbStringList& directories = SoInput::getDirectories();
-    if (!image.readFile(SbString(Mox_Platform::WStringToString(file).c_str()), directories.getArrayPtr(),
+    if (!image.readFile(SbString(Mox_Platform::WStringToPath(file).c_str()), directories.getArrayPtr(),
                         directories.getLength()))
         return;
     SbVec2s size;

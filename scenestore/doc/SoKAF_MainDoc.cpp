@@ -59,7 +59,7 @@ void makeProgramLog() {
     if (!kafProgramLog()) {
         const std::filesystem::path folder = programLogFolder();
         if (folder.empty()) return;
-        auto* log = new Mox_LogFileEx(Mox_Platform::StringToWString(folder.string()), Mox_LogFileEx::LOG_DAY);
+        auto* log = new Mox_LogFileEx(Mox_Platform::PathToWString(folder), Mox_LogFileEx::LOG_DAY);
         // A folder that cannot be made leaves the log without a place to write: none is kept.
         if (!log->GetPath()) {
             delete log;
@@ -190,7 +190,7 @@ int SoKAF_MainDoc::openStl(const std::wstring& path) {
     if (path.empty()) return -1;
     _stlMesh mesh;
     const int read =
-        MeshTools::ReadSTL(Mox_Platform::WStringToString(path).c_str(), mesh.vertices, mesh.indices);
+        MeshTools::ReadSTL(Mox_Platform::WStringToPath(path).c_str(), mesh.vertices, mesh.indices);
     if (read != 0) {
         kafLogErr(L"读取STL文件失败(%d)", read);
         return read;

@@ -60,7 +60,7 @@ public:
         const bool whole = std::fwrite(data, 1, size, file) == size;
         return std::fclose(file) == 0 && whole;
     }
-    std::wstring Path() const { return Mox_Platform::StringToWString(m_path); }
+    std::wstring Path() const { return Mox_Platform::PathToWString(m_path); }
 
 private:
     std::string m_folder, m_path;

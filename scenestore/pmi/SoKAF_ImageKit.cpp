@@ -101,7 +101,7 @@ int SoKAF_ImageKit::initData(Mox_PMI* pmi) {
     if (picture->GetScaleY() > 0.000001f) m_p->scale = picture->GetScaleY();
     m_p->pmi = m_p->saveStyle == MoxPicSavePixels ? pmi : nullptr;
     attachMoxObj(m_p->pmi);
-    const std::string path = Mox_Platform::WStringToString(picture->GetPictureSavePath());
+    const std::string path = Mox_Platform::WStringToPath(picture->GetPictureSavePath()).native();
     const float w = picture->GetDisplayWidth();
     const float h = picture->GetDisplayHeight();
     m_p->aspect = ratio(w, h);
@@ -196,7 +196,7 @@ bool SoKAF_ImageKit::setImage(const SbString& filename) {
         return true;
     }
     if (filename.getLength() > 0) {
-        const std::wstring name = Mox_Platform::StringToWString(filename.getString());
+        const std::wstring name = Mox_Platform::PathToWString(filename.getString());
         kafLogErr(L"Err:图片文件无法读取:%ls", name.c_str());
     }
     const std::vector<unsigned char> px = placeholderPixels();

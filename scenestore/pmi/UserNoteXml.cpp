@@ -825,7 +825,7 @@ bool kafExportUserNoteGroups(SoKAF_MainDoc* doc, const std::vector<UserNoteGroup
     std::strftime(created, sizeof created, "%Y-%m-%d %H:%M:%S", &now);
     Mox_ProtoType* proto = doc ? doc->getDefaultMoxProto() : nullptr;
     const std::string modelPath = proto && proto->GetFile()
-                                      ? Mox_Platform::WStringToString(proto->GetFile()->GetKAFPath())
+                                      ? Mox_Platform::WStringToPath(proto->GetFile()->GetKAFPath()).native()
                                       : std::string();
     for (UserNoteGroup* group : groups) {
         if (!group) continue;

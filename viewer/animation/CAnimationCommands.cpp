@@ -32,6 +32,7 @@
 #include "HBhvBehaviorManager.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
+#include "Mox_Platform.h"
 #include "View3DInventorViewer.h"
 #include "core/KafPathAccess.h"
 #include "core/SoKAF_State.h"
@@ -99,12 +100,12 @@ std::wstring QtFileDialog(const AnimationFileRequest& request) {
 
 // ".xml" when the name has no extension.
 std::wstring WithExtension(const std::wstring& path) {
-    return fs::path(path).has_extension() ? path : path + L".xml";
+    return Mox_Platform::WStringToPath(path).has_extension() ? path : path + L".xml";
 }
 
 bool Exists(const std::wstring& path) {
     std::error_code ec;
-    return fs::exists(fs::path(path), ec);
+    return fs::exists(Mox_Platform::WStringToPath(path), ec);
 }
 
 void ShowWriteFailure(const std::wstring& path) {

@@ -276,7 +276,7 @@ void CKoltaAutomationP::BindProperties() {
 bool CKoltaAutomationP::Open(const std::wstring& path) {
     // An http:// address goes through the fetcher's download into the private work folder;
     // a failed download opens nothing (the document's open says why).
-    return m_app.OpenDocumentFile(std::filesystem::path(path));
+    return m_app.OpenDocumentFile(Mox_Platform::WStringToPath(path));
 }
 
 void CKoltaAutomationP::WriteSrc(const std::wstring& path) {
@@ -507,7 +507,8 @@ void CKoltaAutomationP::BindDisplay() {
     m_table.BindMethod("GetBox", [this](std::vector<CAutoValue>&) { return Text(GetBox()); });
     m_table.BindMethod("CreateSnap", [this](std::vector<CAutoValue>& a) {
         if (CKoltaView* view = View())
-            view->GetViewer()->savePicture(Narrow(a[0].AsBstr()).c_str(), Narrow(a[1].AsBstr()).c_str());
+            view->GetViewer()->savePicture(Mox_Platform::WStringToPath(a[0].AsBstr()).c_str(),
+                                           Narrow(a[1].AsBstr()).c_str());
         return Bool(true);
     });
     m_table.BindMethod("Play", [this](std::vector<CAutoValue>& a) {
@@ -575,7 +576,7 @@ void CKoltaAutomationP::BindViews() {
 void CKoltaAutomationP::BindExports() {
     m_table.BindMethod("ExportBOM", [this](std::vector<CAutoValue>& a) {
         if (!Scene()) return Bool(false);
-        return Bool(CBomExporter(Scene()).Write(std::filesystem::u8path(Narrow(a[0].AsBstr()))) == 1);
+        return Bool(CBomExporter(Scene()).Write(Mox_Platform::WStringToPath(a[0].AsBstr())) == 1);
     });
     m_table.BindMethod("ExportModes", [this](std::vector<CAutoValue>& a) {
         const std::string text = CBomExporter(Scene()).ModelList(a[0].AsBool(), a[1].AsBool());
@@ -1010,7 +1011,7 @@ bool CKoltaAutomation::InstanceOfPath(SoPath* path, std::wstring& placement, std
 
 bool CKoltaAutomation::ExportPreview(const std::wstring& file) {
     CKoltaDoc* doc = m_p->Doc();
-    return doc && !file.empty() && CKoltaSrvrItem(*doc).ExportPreview(std::filesystem::path(file));
+    return doc && !file.empty() && CKoltaSrvrItem(*doc).ExportPreview(Mox_Platform::WStringToPath(file));
 }
 
 void CKoltaAutomation::OnScenePick(SoPath* path) {

@@ -84,20 +84,21 @@ fs::path CKoltaDocData::ConverterProgram() const {
     std::wstring configured;
     if (m_pConfig)
         QUORIXSOFT::KOLTA::CONFIG::getUserConfigParamText(*m_pConfig, "ConverterProgram", configured);
-    if (!configured.empty()) return fs::path(Mox_Platform::WStringToString(configured));
+    if (!configured.empty()) return Mox_Platform::WStringToPath(configured);
     return kolta::config::GetProgramFolder() / "kaTrelonApp";
 }
 
 std::vector<std::string> CKoltaDocData::ConverterArguments(const std::wstring& input, const fs::path& folder,
                                                            const fs::path& task, unsigned long long window) {
-    return {Mox_Platform::WStringToString(input), folder.string(), task.string(), std::to_string(window)};
+    return {Mox_Platform::WStringToPath(input).native(), folder.string(), task.string(),
+            std::to_string(window)};
 }
 
 fs::path CKoltaDocData::ConvertedModelPath(const std::wstring& input, const fs::path& folder) {
     // gear.CATPart becomes gear.CATPart.kaf.
     const std::size_t slash = input.find_last_of(L"/\\");
     const std::wstring name = slash == std::wstring::npos ? input : input.substr(slash + 1);
-    return folder / fs::path(Mox_Platform::WStringToString(name + L".kaf"));
+    return folder / Mox_Platform::WStringToPath(name + L".kaf");
 }
 
 int CKoltaDocData::ConvertWorker() {
@@ -107,7 +108,7 @@ int CKoltaDocData::ConvertWorker() {
     const fs::path folder = kolta::shell::GetTempWorkDir();
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec)) return -2;
-    m_strConvertOutputFolder = Mox_Platform::StringToWString(folder.string());
+    m_strConvertOutputFolder = Mox_Platform::PathToWString(folder);
     // A model of an earlier conversion of that name is never taken for this one's.
     const fs::path expected = ConvertedModelPath(m_strConvertInput, folder);
     fs::remove(expected, ec);
@@ -126,7 +127,7 @@ int CKoltaDocData::ConvertWorker() {
             break;
     }
     if (exitCode != 0 || !fs::is_regular_file(expected, ec)) return -4;
-    m_strConvertOutputFile = Mox_Platform::StringToWString(expected.string());
+    m_strConvertOutputFile = Mox_Platform::PathToWString(expected);
     return 0;
 }
 

@@ -42,10 +42,6 @@ constexpr MOX_STATUS kWriteFailedStatus = -2013;
 constexpr UINT IDS_AE_WRITE_FAILED = 64901;  // the animation file cannot be written (%s)
 constexpr UINT IDS_AE_COPY_FAILED = 64902;   // the animation resources cannot be copied (%s)
 
-std::filesystem::path FsPath(const std::wstring& path) {
-    return std::filesystem::path(Mox_Platform::WStringToString(path));
-}
-
 // The string with its %s filled, through the string table.
 void ShowFormatted(UINT id, const std::wstring& value) {
     const QString text = QString::fromStdWString(CStringTable::LoadString(id));
@@ -85,7 +81,8 @@ bool CModelSaver::IsInTemporaryFolder(const std::wstring& path) {
     const std::filesystem::path work = kolta::shell::GetTempWorkDir();
     if (work.empty()) return false;
     std::error_code ec;
-    const std::filesystem::path file = std::filesystem::weakly_canonical(FsPath(path), ec);
+    const std::filesystem::path file =
+        std::filesystem::weakly_canonical(Mox_Platform::WStringToPath(path), ec);
     if (ec) return false;
     const std::filesystem::path root = std::filesystem::weakly_canonical(work, ec);
     if (ec) return false;
@@ -105,7 +102,7 @@ std::vector<_triVtx> CModelSaver::CollectWorldTriangles(SoNode* scene) {
 }
 
 bool CModelSaver::ExportStl(const std::wstring& path, SoNode* scene, bool ascii) {
-    const std::string file = Mox_Platform::WStringToString(path);
+    const std::string file = Mox_Platform::WStringToPath(path).native();
     if (MeshTools::WriteSTL(file.c_str(), CollectWorldTriangles(scene), ascii) == MeshTools::STL_OK)
         return true;
     KoltaMessageBox(IDS_WRITE_FAILED, MB_OK | MB_ICONWARNING);

@@ -29,6 +29,7 @@
 #include "HBhvBehaviorManager.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
+#include "Mox_Platform.h"
 #include "View3DInventorViewer.h"
 #include "core/KafPathAccess.h"
 #include "core/SoKAF_State.h"
@@ -239,7 +240,7 @@ void CKoltaDoc::LoadModel(const std::wstring& path) {
     m_path.clear();
     m_modelPath.clear();
     m_pDocData->m_strModelPath = path.empty() ? L"NULL" : path;
-    m_requested = std::filesystem::path(path);
+    m_requested = Mox_Platform::WStringToPath(path);
     if (const UINT problem = FileProblem(m_requested)) {
         CKoltaDocData::ShowOpenFailure(path, problem);
         m_lastOpenResult = -1;
@@ -298,7 +299,7 @@ void WireSaveHost(CDocSaveHost& host, CKoltaDoc& doc) {
 }  // namespace
 
 void CKoltaDoc::OnSavedAs(const std::wstring& path) {
-    m_path = std::filesystem::path(path);
+    m_path = Mox_Platform::WStringToPath(path);
     m_modelPath = path;
     m_pDocData->m_strModelPath = path;
     m_bModified = false;
@@ -330,7 +331,7 @@ bool CKoltaDoc::SaveModelTo(const std::wstring& path, bool distributed) {
 
 bool CKoltaDoc::SaveModified() {
     bool converted = m_pDocData->m_nConvertFlag != 0;
-    const std::wstring title = m_path.filename().wstring();
+    const std::wstring title = Mox_Platform::PathToWString(m_path.filename());
     const bool result =
         SaveModifiedAnswer(m_bModified, converted, title, [this] { return SaveConvertedModel(); });
     if (!converted) m_pDocData->m_nConvertFlag = 0;

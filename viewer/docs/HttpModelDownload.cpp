@@ -5,6 +5,7 @@
 #include <QString>
 #include <thread>
 
+#include "CStringTable.h"
 #include "Fetcher.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
@@ -48,12 +49,23 @@ fs::path DownloadHttpModel(const std::wstring& url) {
     const std::string name = Fetcher::localFileName(utf8.c_str());
     const fs::path folder = kolta::shell::GetTempWorkDir();
     bool downloaded = false, cancelled = false;
+    std::string reason;
     if (!name.empty() && !folder.empty()) {
         Fetcher fetcher;
         if (fetcher.addDownloadTask(utf8.c_str(), folder.c_str()))
             downloaded = DownloadWithProgress(fetcher, address, cancelled);
+        reason = fetcher.lastError();
     }
-    if (downloaded) return folder / fs::u8path(name);
-    if (!cancelled) KoltaMessageBox(kolta::viewer::IDS_FILE_NOT_FOUND, MB_OK | MB_ICONERROR);
+    if (downloaded) return folder / fs::path(name);
+    // The fetcher's reason below the message, when there is one, as a sentence of its own.
+    if (!cancelled) {
+        std::wstring text = CStringTable::LoadString(kolta::viewer::IDS_DOWNLOAD_FAILED);
+        QString why = QString::fromStdString(reason);
+        if (!why.isEmpty()) {
+            why[0] = why[0].toUpper();
+            text += L"\n" + why.toStdWString() + L".";
+        }
+        KoltaMessageBox(text, MB_OK | MB_ICONERROR);
+    }
     return fs::path();
 }

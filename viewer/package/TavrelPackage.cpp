@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 
+#include "Mox_Platform.h"
 #include "Mox_SafeFile.h"
 #include "ShellText.h"
 
@@ -77,6 +78,24 @@ bool Listed(const std::vector<CollectedPackage>& list, const std::string& path) 
     return std::any_of(list.begin(), list.end(), [&](const CollectedPackage& p) { return p.path == path; });
 }
 
+// True when path, its links followed, lies inside folder (its links followed too): a location
+// that climbs out with "..", names another place or leads out through a link stays unread.
+bool InsideFolder(const std::string& folder, const std::string& path) {
+    std::error_code ec;
+    const fs::path root = fs::canonical(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+    if (ec) return false;
+    const fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
+    if (ec) return false;
+    const fs::path inside = resolved.lexically_relative(root);
+    return !inside.empty() && *inside.begin() != ".." && *inside.begin() != ".";
+}
+
+// The location's folder, a relative one taken from the package's folder.
+std::string LocationFolder(const std::string& packageFolder, const std::string& locationFolder) {
+    if (!locationFolder.empty() && locationFolder.front() == '/') return locationFolder;
+    return JoinPath(packageFolder.empty() ? std::string(".") : packageFolder, locationFolder);
+}
+
 int Collect(const std::string& folder, const std::string& fileName, std::vector<CollectedPackage>& list,
             int depth) {
     const std::string full = JoinPath(folder, fileName);
@@ -91,9 +110,13 @@ int Collect(const std::string& folder, const std::string& fileName, std::vector<
         if (location.compare(0, sizeof(kFile) - 1, kFile) == 0) location.erase(0, sizeof(kFile) - 1);
         std::string locationFolder, name;
         SplitPath(location, locationFolder, name);
-        if (name.empty() || Listed(list, name)) continue;
-        // A component that is in neither folder is skipped.
-        if (Collect(folder, name, list, depth + 1) != 0) Collect(locationFolder, name, list, depth + 1);
+        if (name.empty() || name == "." || name == ".." || Listed(list, name)) continue;
+        // Beside the package, else where the location says within the package's folder; a
+        // component in neither place, or outside that folder, is missing and skipped.
+        const std::string there = LocationFolder(folder, locationFolder);
+        if ((!InsideFolder(folder, JoinPath(folder, name)) || Collect(folder, name, list, depth + 1) != 0) &&
+            InsideFolder(folder, JoinPath(there, name)))
+            Collect(there, name, list, depth + 1);
     }
     return 0;
 }
@@ -107,9 +130,7 @@ fs::path OutputName(const CollectedPackage& package, const char* suffix) {
         base = kolta::shell::SafeBaseName(kolta::shell::AnsiToWide(fs::path(fileName).stem().string()));
     }
     if (base.empty()) base = L"package";
-    std::string utf8;
-    kolta::config::WideToUtf8(base.c_str(), utf8);
-    return fs::u8path(utf8 + suffix);
+    return Mox_Platform::WStringToPath(base + Mox_Platform::StringToWString(suffix));
 }
 
 }  // namespace

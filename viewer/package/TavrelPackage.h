@@ -81,7 +81,8 @@ struct CollectedPackage {
 };
 
 // Walks the package and every component package that can be found (in the package's own folder,
-// else at the location's folder), depth first, each path once.
+// else at the location's folder, a relative one taken from the package's), depth first, each
+// path once. A location that leads out of the package's folder names a missing component.
 int CollectPackages(const std::string& folder, const std::string& fileName,
                     std::vector<CollectedPackage>& list);
 

@@ -27,6 +27,7 @@
 #include "CProcessEmluatorBar.h"
 #include "CSealListButton.h"
 #include "CStringTable.h"
+#include "Mox_Platform.h"
 
 // The compiled-in icons live in the static library; their resource is registered by hand.
 static void InitRibbonResource() {
@@ -709,9 +710,9 @@ void CRibbonBar::SetRecentFiles(const std::vector<std::filesystem::path>& files,
     m_recentMenu->clear();
     int n = 0;
     for (const std::filesystem::path& file : files) {
-        QAction* action =
-            m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(Q(file.filename().wstring())));
-        action->setToolTip(Q(file.wstring()));
+        QAction* action = m_recentMenu->addAction(
+            QStringLiteral("&%1 %2").arg(++n).arg(Q(Mox_Platform::PathToWString(file.filename()))));
+        action->setToolTip(Q(Mox_Platform::PathToWString(file)));
         connect(action, &QAction::triggered, this, [open, file] {
             if (open) open(file);
         });

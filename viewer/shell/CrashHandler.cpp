@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "KoltaConfigPaths.h"
+#include "Mox_Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -230,8 +231,7 @@ std::optional<fs::path> TakeCrashReport(const fs::path& folder) {
 }
 
 std::wstring CrashNoticeText(const fs::path& report, kolta::config::TextLanguage language) {
-    std::wstring path;
-    kolta::config::Utf8ToWide(path, report.string());
+    const std::wstring path = Mox_Platform::PathToWString(report);
     if (language == kolta::config::TextLanguage::Chinese)
         return L"Kolta上次运行时崩溃。崩溃报告已写入：\n" + path;
     return L"Kolta crashed the last time it ran. A crash report was written to:\n" + path;

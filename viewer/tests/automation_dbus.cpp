@@ -13,6 +13,7 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QMouseEvent>
 #include <QObject>
 #include <QTreeWidgetItem>
@@ -609,4 +610,32 @@ TEST_F(AutomationBus, SelectionTextsFollowTheHostBridge) {
     EXPECT_EQ(Call(QStringLiteral("GetSelectPMI")).arguments(), QVariantList{pmi});
     Call(QStringLiteral("SelectUserNotes"), {note});
     EXPECT_EQ(scene()->getNumSelected(), 0);
+}
+
+// Paths named in Chinese with accents reach the members as the caller wrote them, whatever the
+// locale: the model opens, Src gives its path back, and Save, ExportBOM and CreateSnap write there.
+TEST_F(AutomationBus, MembersTakePathsNamedInChinese) {
+    const fs::path folder = viewer->process.home.path() / "模型 é";
+    fs::create_directory(folder);
+    const fs::path model = folder / "xé 装配.kaf";
+    fs::copy_file(KOLTA_SAMPLES "/bracket-assembly.kaf", model);
+    const auto text = [](const fs::path& path) { return QString::fromStdString(path.string()); };
+    QDBusMessage reply = Call(QStringLiteral("Open"), {text(model)});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments(), QVariantList{true});
+    EXPECT_TRUE(viewer->doc()->HasModel());
+    EXPECT_EQ(Property(QStringLiteral("Src")).toString(), text(model));
+
+    const fs::path saved = folder / "另存 è.kaf", bom = folder / "清单 ü.xml", snap = folder / "截图 ö.png";
+    EXPECT_EQ(Call(QStringLiteral("Save"), {text(saved), false}).arguments(), QVariantList{true});
+    EXPECT_EQ(Call(QStringLiteral("ExportBOM"), {text(bom)}).arguments(), QVariantList{true});
+    EXPECT_EQ(
+        Call(QStringLiteral("CreateSnap"), {text(snap), QStringLiteral("png"), false, 0, 0}).arguments(),
+        QVariantList{true});
+    for (const fs::path& file : {saved, bom, snap}) EXPECT_GT(fs::file_size(file), 0u) << file;
+    EXPECT_FALSE(QImage(text(snap)).isNull());
+    // The saved copy opens again through the same member.
+    EXPECT_EQ(Call(QStringLiteral("Open"), {text(saved)}).arguments(), QVariantList{true});
+    EXPECT_EQ(Property(QStringLiteral("Src")).toString(), text(saved));
+    EXPECT_TRUE(viewer->process.prompts.empty());
 }

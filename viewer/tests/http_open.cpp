@@ -66,14 +66,20 @@ TEST_F(HttpOpen, AModelThatCannotBeDownloadedSaysSoAndKeepsTheOpenModel) {
     });
     CKoltaDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(fs::path(server.Url("/models/bracket-assembly.kaf"))));
-    const std::string refused[] = {server.Url("/models/missing.kaf"), "HTTP://127.0.0.1:1/models/.."};
-    for (const std::string& url : refused) {
-        SCOPED_TRACE(url);
+    // The download message, and below it the fetcher's reason when it has one.
+    const std::wstring failed = CStringTable::LoadString(kolta::viewer::IDS_DOWNLOAD_FAILED);
+    ASSERT_EQ(failed, L"Download failed. Please check that the address is correct!");
+    const struct {
+        std::string url;
+        std::wstring prompt;
+    } refused[] = {{server.Url("/models/missing.kaf"), failed + L"\nThe server answered 404."},
+                   {"HTTP://127.0.0.1:1/models/..", failed}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.url);
         prompts.clear();
-        EXPECT_FALSE(doc.OnOpenDocument(fs::path(url)));
+        EXPECT_FALSE(doc.OnOpenDocument(fs::path(c.url)));
         EXPECT_EQ(doc.GetLastOpenResult(), -1);
-        EXPECT_EQ(prompts,
-                  std::vector<std::wstring>{CStringTable::LoadString(kolta::viewer::IDS_FILE_NOT_FOUND)});
+        EXPECT_EQ(prompts, std::vector<std::wstring>{c.prompt});
         EXPECT_TRUE(doc.HasModel());
     }
     EXPECT_FALSE(fs::exists(kolta::shell::GetTempWorkDir() / "missing.kaf"));

@@ -240,6 +240,41 @@ TEST(KoltaStartup, SampleModelStartsAndScreenshotShowsTheFrame) {
     EXPECT_LT(qRed(status), 250);
 }
 
+// `Kolta "Kolta 模型/é.kaf"` under the C locale and UTF-8 ones: the model opens and is drawn, and
+// the picture goes to a folder of such a name too.
+TEST(KoltaStartup, AModelInAFolderNamedInChineseOpensUnderEveryLocale) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    for (const char* lang : {"C", "C.UTF-8", "en_US.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        TempHome home;
+        const fs::path folder = home.path() / "Kolta 模型";
+        fs::create_directories(folder / "截图 ö");
+        const fs::path model = folder / "é.kaf", shot = folder / "截图 ö" / "视图 ü.png";
+        fs::copy_file(KOLTA_SAMPLES "/bracket-assembly.kaf", model);
+        const RunResult run = RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), model.string()},
+                                         With(home.Env(), {{"LANG", lang}, {"LC_ALL", ""}}));
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("Cannot convert"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("could not be opened"), std::string::npos) << run.err;
+        QImage image(QString::fromStdString(shot.string()));
+        ASSERT_FALSE(image.isNull());
+        // The model is drawn in the middle of the 3-D view, on the white background.
+        const QRect view(image.width() / 4, image.height() / 6, image.width() * 3 / 4 - 10,
+                         image.height() * 2 / 3);
+        int drawn = 0, total = 0;
+        for (int y = view.top(); y < view.bottom(); y += 4)
+            for (int x = view.left(); x < view.right(); x += 4, ++total)
+                if (image.pixel(x, y) != qRgb(255, 255, 255)) ++drawn;
+        EXPECT_GT(drawn, total / 20) << drawn << " of " << total;
+        if (std::string(lang) == "C") {
+            fs::create_directories(KOLTA_SHOT_DIR);
+            fs::copy_file(shot, fs::path(KOLTA_SHOT_DIR) / "kolta-chinese-folder.png",
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+}
+
 // A real STL file on the command line: the picture, taken as soon as the first frame is on
 // screen, shows the whole part drawn in the view and its row in the tree.
 TEST(KoltaStartup, StlScreenshotShowsTheDrawnPartAndItsTreeRow) {

@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     AddView(assembly, L"Section at the pin", {0, 30, 160}, {0, 0, -1}, {0, 1, 0}, true, false);
     doc.SetDefaultTopProto(assembly);
 
-    const MOX_STATUS status = doc.SaveDocumentAs(Mox_Platform::StringToWString(argv[1]), MoxFileSaveOneFile);
+    const MOX_STATUS status = doc.SaveDocumentAs(Mox_Platform::PathToWString(argv[1]), MoxFileSaveOneFile);
     if (status != MOX_SUCCESS) {
         std::fprintf(stderr, "kolta_make_sample: saving %s failed (%d)\n", argv[1], int(status));
         return 1;

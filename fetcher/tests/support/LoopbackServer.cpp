@@ -92,6 +92,15 @@ void LoopbackServer::Serve(int fd) {
     }
     const Reply reply = m_handler(request, index);
     WriteAll(fd, reply.bytes);
+    for (std::size_t i = 0; i < reply.drip.size() && !m_stop; ++i) {
+        // Waits out the pause unless the client has gone.
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(reply.dripEvery.count())) > 0) {
+            char buffer[256];
+            if (recv(fd, buffer, sizeof buffer, 0) <= 0) break;
+        }
+        if (send(fd, &reply.drip[i], 1, MSG_NOSIGNAL) <= 0) break;
+    }
     // A stalled reply holds the connection until the client gives up (bounded by the stop).
     while (reply.stall && !m_stop) {
         pollfd p{fd, POLLIN, 0};

@@ -3,6 +3,7 @@
 // A scripted HTTP server on 127.0.0.1 with an ephemeral port, in the test's process: every
 // connection's request is recorded and answered by the handler's bytes.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -13,8 +14,14 @@
 namespace fetchertest {
 
 struct Reply {
+    Reply(std::string written = std::string(), bool stalls = false)
+        : bytes(std::move(written)), stall(stalls) {}
+
     std::string bytes;   // written as they stand
     bool stall = false;  // then silent until the client leaves or the server stops
+    // Then these, one byte every dripEvery, until the client leaves or the server stops.
+    std::string drip;
+    std::chrono::milliseconds dripEvery{0};
 };
 
 class LoopbackServer {

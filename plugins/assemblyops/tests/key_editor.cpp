@@ -22,6 +22,7 @@
 #include "HBhvTypes.h"
 #include "KoltaPrompt.h"
 #include "MessageIds.h"
+#include "Mox_Platform.h"
 #include "PromptReplies.h"
 #include "ShowKeyEditor.h"
 #include "support/ViewerTestSupport.h"
@@ -236,6 +237,12 @@ TEST_F(KeyEditor, SaveFlows) {
         {"cancelled", L"", {}, -1, L"保存失败!", {}},
         {"replace accepted", taken.wstring(), {IDYES}, 0, L"保存成功!", taken},
         {"not writable", (home.path() / "missing" / "x.xml").wstring(), {}, -3, nullptr, {}},
+        {"named in Chinese",
+         Mox_Platform::PathToWString(folder / "动画 é"),
+         {},
+         0,
+         L"保存成功!",
+         folder / "动画 é.xml"},
     };
     CProcessEmluatorKeyEditorDialog& e = Open(&manager);
     for (const Case& c : cases) {
@@ -260,7 +267,7 @@ TEST_F(KeyEditor, SaveFlows) {
             std::ifstream in(c.written);
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             EXPECT_NE(text.find("G1"), std::string::npos) << c.name;
-            EXPECT_EQ(manager.GetAEFilePath(), c.written.wstring()) << c.name;
+            EXPECT_EQ(manager.GetAEFilePath(), Mox_Platform::PathToWString(c.written)) << c.name;
         }
     }
     // With a file path the file is saved there without asking for one.

@@ -136,6 +136,9 @@ TEST(VideoExportRules, DefaultFileComesFromTheAnimationOrTheModelFile) {
         // Without an animation file, the model's name beside the model; without either nothing.
         {L"", L"/m/Pump.kaf", L"/m/Pump.avi"},
         {L"", L"", L""},
+        // Folders and files named in Chinese with accents.
+        {L"/m/模型 é/泵AE.xml", L"", L"/m/模型 é/泵AE.avi"},
+        {L"", L"/m/模型 é/泵 é.kaf", L"/m/模型 é/泵 é.avi"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CExportDialog::DefaultVideoPath(c.animation, c.model), c.video)
@@ -448,6 +451,26 @@ TEST_F(VideoExport, ExistingFileStaysUntilTheNewVideoIsWritten) {
     EXPECT_EQ(dialog->ExportButton()->text(), QStringLiteral("Export"));
     EXPECT_FALSE(dialog->Progress()->isVisible());
     EXPECT_TRUE(m_viewer->frame()->isEnabled());
+}
+
+// A video named in Chinese in a folder of such a name is written there, and nothing else is.
+TEST_F(VideoExport, WritesIntoAFolderNamedInChinese) {
+    const fs::path folder = Video("视频 é");
+    fs::create_directory(folder);
+    const fs::path video = folder / "动画 ü.avi";
+    CExportCmd* cmd = StartExport();
+    ASSERT_NE(cmd, nullptr);
+    CExportDialog* dialog = cmd->GetDialog();
+    dialog->PathEdit()->setText(QString::fromStdString(video.string()));
+    dialog->LastEdit()->setText(QStringLiteral("2"));
+    dialog->OnExport();
+    ASSERT_TRUE(koltatest::WaitUntil([&] { return Ended(); }));
+    EXPECT_TRUE(Prompts().empty());
+    EXPECT_EQ(Probe(video), "rawvideo,640,400,9");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"动画 ü.avi"});
 }
 
 // Cancel while the frames are written stops the output after its frame and ends the command;

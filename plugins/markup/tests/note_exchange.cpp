@@ -370,3 +370,29 @@ TEST(NoteExchange, AFailedExportNamesEveryFileNotWrittenAndWritesTheOthers) {
     EXPECT_TRUE(fs::exists(fine));
     EXPECT_TRUE(s.Saw(CMDN_NOTES_EXPORTED));
 }
+
+// A note file named in Chinese with accents in a folder of such a name is read, and its group
+// is written back to it.
+TEST(NoteExchange, NoteFilesInFoldersNamedInChineseAreReadAndWritten) {
+    ExchangeScene s;
+    ASSERT_TRUE(s.scene.ok());
+    const fs::path folder = s.scene.Folder() / "批注 é";
+    fs::create_directory(folder);
+    const fs::path source = folder / "笔记 ü.xml";
+    WriteText(source, kNoteFile);
+    s.chosen = source.string();
+    s.Run(24735);
+    ASSERT_EQ(s.groups.size(), 1u);
+    EXPECT_EQ(s.messages, std::vector<std::wstring>{L"批注导入成功"});
+    EXPECT_EQ(s.groups[0]->GetFilePath(), source.string());
+    ASSERT_EQ(s.groups[0]->GetPMIList().size(), 2u);
+    fs::remove(source);
+    s.messages.clear();
+    s.Run(24736);
+    EXPECT_EQ(s.messages, std::vector<std::wstring>{L"批注导出成功"});
+    EXPECT_NE(ReadText(source).find("<AnchorPoint>0.250000;0.750000</AnchorPoint>"), std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"笔记 ü.xml"});
+}

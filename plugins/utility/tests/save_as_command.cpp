@@ -25,6 +25,7 @@
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
 #include "Mox_Instance.h"
+#include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
 #include "UtilityStrings.h"
@@ -335,3 +336,28 @@ TEST_F(SaveAs, SinglePartIsSavedAndTheDocumentKeepsItsFiles) {
 }
 
 }  // namespace
+
+// In a folder named in Chinese with accents: the whole model as KAF, as STL, and parts named so
+// into the chosen folder, with Chinese instance names as their files' names.
+TEST_F(SaveAs, FoldersAndNamesInChineseAreWrittenAsNamed) {
+    NameInstances(L"左 é", L"右 è", L"绿 ü");
+    Open();
+    const fs::path folder = m_home.path() / "另存 模型 é";
+    fs::create_directories(folder);
+    Select({""});
+    EXPECT_EQ(SaveAsWith(folder / "装配 ö"), 1);
+    EXPECT_EQ(SaveAsWith(folder / "网格 ü.stl"), 1);
+    Select({Hex(m_ids.redLeft), Hex(m_ids.green)});
+    const fs::path parts = folder / "零件";
+    fs::create_directories(parts);
+    EXPECT_EQ(SaveAsWith(parts / "(default)"), 1);
+    EXPECT_TRUE(Prompts().empty());
+    Mox_DocumentManager whole;
+    EXPECT_EQ(whole.LoadDocument(Mox_Platform::PathToWString(folder / "装配 ö.kaf")), MOX_SUCCESS);
+    EXPECT_GE(fs::file_size(folder / "网格 ü.stl"), 84u + 50u * 36u);
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(parts))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"左 é.kaf", "绿 ü.kaf"}));
+}

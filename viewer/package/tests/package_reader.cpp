@@ -104,10 +104,10 @@ TEST(PackageReader, NamesAreCutAtTheirVersionMark) {
 TEST(PackageReader, AssemblyWalksItsComponentsOnceEach) {
     koltatest::TempFolder folder;
     const fs::path here = folder.path() / "asm";
-    const fs::path other = folder.path() / "other";
+    const fs::path other = here / "other";
     fs::create_directories(here);
     fs::create_directories(other);
-    // The component by its vault name in the assembly's folder, one in another folder found at
+    // The component by its vault name in the assembly's folder, one in a folder below it found at
     // its own location, one referenced twice, one that is nowhere, a sub-assembly with its own
     // part.
     ASSERT_TRUE(WritePackage(here / "lib_bolts_m6.tprt", Part("M6_$3"), "bolt"));
@@ -327,4 +327,50 @@ TEST(PackageReader, KeptPackagesReadAsWritten) {
     const fs::path out = folder.path() / "part.kaf";
     ASSERT_EQ(ExtractPreview(fixtures + "/part.tprt", out.string()), 0);
     EXPECT_EQ(ReadAll(out), "KAF model of the part");
+}
+
+// Component locations resolve against the package's own folder and never leave it: a relative
+// location that climbs out, an absolute one elsewhere and a link inside that leads out are
+// missing components, read by nobody, while locations that stay inside are followed.
+TEST(PackageReader, ComponentLocationsStayInsideThePackageFolder) {
+    koltatest::TempFolder folder;
+    const fs::path here = folder.path() / "asm";
+    const fs::path outside = folder.path() / "outside";
+    fs::create_directories(here / "sub");
+    fs::create_directories(outside);
+    for (const char* name : {"evil.tprt", "absolute.tprt", "target.tprt", "escape.tprt"})
+        ASSERT_TRUE(WritePackage(outside / name, Part("EVIL"), "outside"));
+    fs::create_symlink(outside / "target.tprt", here / "linked.tprt");
+    ASSERT_TRUE(WritePackage(here / "sub" / "inner.tprt", Part("INNER"), "inner"));
+    ASSERT_TRUE(WritePackage(here / "back.tprt", Part("BACK"), "back"));
+    const fs::path package = here / "top.tasm";
+    ASSERT_TRUE(WritePackage(package,
+                             Assembly("TOP", {{2, "file://../outside/evil.tprt"},
+                                              {2, "file://" + (outside / "absolute.tprt").string()},
+                                              {2, "file://linked.tprt"},
+                                              {2, "file:///etc/shadow"},
+                                              {2, "file:///proc/self/environ"},
+                                              {2, "file://sub/../../outside/escape.tprt"},
+                                              {2, "file://sub/inner.tprt"},
+                                              {2, "file://../asm/back.tprt"},
+                                              {2, "file://sub/.."}}),
+                             "top"));
+    // The walk does not depend on the folder the viewer runs in.
+    const fs::path kept = fs::current_path();
+    fs::current_path(here / "sub");
+    std::vector<CollectedPackage> list;
+    const int collected = CollectPackages(here.string(), "top.tasm", list);
+    fs::current_path(kept);
+    ASSERT_EQ(collected, 0);
+    std::vector<std::string> paths;
+    for (const CollectedPackage& p : list) paths.push_back(p.path);
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{(here / "top.tasm").string(), (here / "sub/inner.tprt").string(),
+                                        (here / "back.tprt").string()}));
+
+    const fs::path target = folder.path() / "out";
+    fs::create_directory(target);
+    fs::path first;
+    ASSERT_EQ(ExtractPackage(package, target, first), 0);
+    EXPECT_EQ(Names(target), (std::vector<std::string>{"BACK.prt.kaf", "INNER.prt.kaf", "TOP.asm.kaf"}));
 }
