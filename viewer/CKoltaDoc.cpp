@@ -220,7 +220,7 @@ bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath, CArchive* storage) {
         m_lastOpenResult = m_pDocData->OpenModel(stored);
         m_pDocData->m_strModelPath = stored;
         if (HasModel()) {
-            m_path = fs::path(stored);
+            m_path = Mox_Platform::WStringToPath(stored);
             m_modelPath = stored;
         }
         return AfterOpen(stored);

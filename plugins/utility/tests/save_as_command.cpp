@@ -350,7 +350,7 @@ TEST_F(SaveAs, FoldersAndNamesInChineseAreWrittenAsNamed) {
     Select({Hex(m_ids.redLeft), Hex(m_ids.green)});
     const fs::path parts = folder / "零件";
     fs::create_directories(parts);
-    EXPECT_EQ(SaveAsWith(parts / "(default)"), 1);
+    EXPECT_EQ(SaveAsWith(parts), 1);
     EXPECT_TRUE(Prompts().empty());
     Mox_DocumentManager whole;
     EXPECT_EQ(whole.LoadDocument(Mox_Platform::PathToWString(folder / "装配 ö.kaf")), MOX_SUCCESS);
