@@ -51,7 +51,8 @@ public:
 };
 
 // The main frame's link to the command framework: owns the command manager (the plug-ins load
-// when the host is made), starts a command with its parameters when its button is clicked,
+// once the first frame is drawn, LoadPluginsInTurns, or when a command needs them), starts a
+// command with its parameters when its button is clicked,
 // ends it on a second click, answers the commands' notifications, gives each command button
 // its state and puts the 3-D view into a tabbed view while the model has saved views.
 class CCommandHost {
@@ -71,8 +72,14 @@ public:
     // Creates the command manager's window under the frame (window id 311).
     virtual bool CreateManagerWindow(UINT windowId);
 
-    // True when a plug-in registers the command id.
+    // True when a plug-in registers the command id; an id no plug-in loaded so far has loads
+    // those still to come first.
     virtual bool LookupCmd(UINT id) const;
+    // True when a plug-in loaded so far registers the command id (the buttons' states).
+    bool IsCmdLoaded(UINT id) const;
+    // Loads the plug-ins still to come one per pass of the event loop, the frame's buttons
+    // updated as each arrives.
+    void LoadPluginsInTurns();
     // 1 when a command was started or a running one was ended, else 0.
     virtual int RunCommand(UINT id);
     // Sets the button state of a plug-in command; always 1.

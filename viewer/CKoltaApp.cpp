@@ -414,6 +414,12 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     QObject::connect(open, &QShortcut::activated, m_pFrame.get(),
                      [this] { m_pFrame->OnCommand(ID_FILE_OPEN); });
 
+    // The command plug-ins load after the first frame, one per pass of the event loop; a screenshot
+    // run ends with its picture and loads those its commands ask for.
+    if (m_commandLine.screenshot.empty())
+        m_pView->GetViewer()->callAfterNextFrame([this] {
+            if (m_pFrame) m_pFrame->GetCommandHost()->LoadPluginsInTurns();
+        });
     if (!m_commandLine.screenshot.empty())
         m_pView->GetViewer()->setFrameDrawnCallback(
             [this](const SbVec2s& size) { m_lastFrameSize = QSize(size[0], size[1]); });

@@ -76,6 +76,19 @@ void CFrameReceivers::ShowKeyEditor(SoKAF_MainDoc* sceneDocument) {
     using ShowKeyEditorFn = int (*)(QDockWidget*, View3DInventorViewer*, void*, void*);
     CCommandHost* host = m_frame.GetCommandHost();
     CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
+    // While the plug-ins are still to come and recording is off (the editor's pane hidden), the
+    // message is sent again once they are there, rather than loading them now.
+    if (manager && manager->HasPendingModules() && !recorder->m_bEnableRec) {
+        CMainFrame* frame = &m_frame;
+        manager->CallWhenModulesLoaded([frame, sceneDocument] {
+            CKoltaDoc* document = frame->GetActiveDocument();
+            // The scene only while it is still the document's.
+            SoKAF_MainDoc* scene =
+                document && document->GetSceneDocument() == sceneDocument ? sceneDocument : nullptr;
+            frame->GetTarget().SendMessage(WM_FRAME_KEY_EDITOR, reinterpret_cast<WPARAM>(scene), 0);
+        });
+        return;
+    }
     auto show =
         manager ? reinterpret_cast<ShowKeyEditorFn>(manager->GetModuleExport("AssemblyOps", "ShowKeyEditor"))
                 : nullptr;
