@@ -40,6 +40,7 @@
 #include "KoltaConfigText.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
+#include "QuickPng.h"
 #include "SceneExtInit.h"
 #include "ShellFolders.h"
 #include "UiLanguage.h"
@@ -149,8 +150,6 @@ std::atomic<CKoltaApp*> g_app{nullptr};
 
 // How long a screenshot run waits for the viewer's first frame.
 constexpr qint64 kScreenshotWaitMs = 60000;
-// Qt's PNG quality: 80 is zlib's fastest compression level.
-constexpr int kScreenshotPngQuality = 80;
 
 // Messages of the configuration store, held back while it reads so that a start that
 // cannot go on shows one message that says why.
@@ -543,10 +542,11 @@ int CKoltaApp::TakeScreenshot() {
     const QRect frame = ShownWindow()->frameGeometry();
     const QImage image = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
     const QString file = QString::fromStdString(m_commandLine.screenshot.string());
-    // Quick compression: the default level costs a tenth of a start-up.
-    if (image.isNull() || !image.save(file, "PNG", kScreenshotPngQuality)) {
-        std::fprintf(stderr, "Kolta: the screenshot could not be written to %s\n",
-                     file.toLocal8Bit().constData());
+    // Written for speed: Qt's writer at its fastest level costs a tenth of a start-up.
+    std::string error;
+    if (!kolta::shell::WriteQuickPng(image, m_commandLine.screenshot, error)) {
+        std::fprintf(stderr, "Kolta: the screenshot could not be written to %s: %s\n",
+                     file.toLocal8Bit().constData(), error.c_str());
         return 1;
     }
     std::printf("Kolta: screenshot written to %s\n", fs::absolute(m_commandLine.screenshot).string().c_str());
