@@ -496,17 +496,16 @@ void CKoltaApp::ShowMainWindow() {
     if (screen) window->setGeometry(screen->availableGeometry());
     window->showMaximized();
     QCoreApplication::processEvents();
-    // The viewer takes its viewport from the first resize after the window is mapped; a
-    // resize ends the maximised state, so it is asked for again.
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        window->resize(area.width(), area.height() - 1);
-        QCoreApplication::processEvents();
-        window->resize(area.size());
-        QCoreApplication::processEvents();
-        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    // The viewer takes its viewport from the first resize after the window is mapped: its own
+    // widget is resized once more, which neither lays out nor paints the rest of the window
+    // again (a window manager's maximising resize may come later, and is taken as well).
+    if (viewer) {
+        QWidget* area = viewer->getWidget();
+        const QSize size = area->size();
+        area->resize(size.width(), size.height() - 1);
+        area->resize(size);
+        viewer->setRedrawHeld(false);
     }
-    if (viewer) viewer->setRedrawHeld(false);
 }
 
 int CKoltaApp::Run() {
