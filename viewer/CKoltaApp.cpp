@@ -529,6 +529,12 @@ int CKoltaApp::TakeScreenshot() {
         if (!drawn()) viewer->render();
     };
     waitForFrame();
+    // The buttons show the window's and the model's state, as the idle update gives them in
+    // the running program (a start this quick may come before its first pass).
+    if (m_pCompact)
+        m_pCompact->OnIdleUpdate();
+    else
+        m_pFrame->OnIdleUpdate();
     // The panes and the ribbon lay out and paint what is still pending; a view that this
     // resized is drawn again at its new size before the grab.
     QCoreApplication::sendPostedEvents();
