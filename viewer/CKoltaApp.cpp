@@ -13,7 +13,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "CAssyPropertyDlg.h"
 #include "CFileDialogs.h"
 #include "CFrameReceivers.h"
+#include "CHelper.h"
 #include "CInPlaceFrame.h"
 #include "CKeyEditorLink.h"
 #include "CKoltaAutomation.h"
@@ -49,6 +52,7 @@
 #include "doc/SceneStoreInit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "doc/SoKAF_ModelDisplay.h"
+#include "geometry/MeshTools.h"
 
 namespace fs = std::filesystem;
 using namespace kolta::viewer;
@@ -336,6 +340,7 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
 
     // No configuration, no viewer.
     if (!ReadConfiguration()) return kExitNoConfiguration;
+    ReadModelAhead(m_commandLine.modelPath);
     kolta::shell::SetUILanguage(*m_pConfig);
 
     static int soArgc = 1;
@@ -606,10 +611,22 @@ int CKoltaApp::ExitInstance(int status) {
     return status;
 }
 
+void CKoltaApp::ReadModelAhead(const fs::path& path) {
+    // An STL file is read and welded on a worker thread while the window is built, and its open
+    // takes the mesh; not when the open is to ask first whether memory allows it.
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension == ".stl" && CHelper::CheckMemory(path.wstring()) != 1)
+        MeshTools::ReadSTLAhead(path.string().c_str());
+}
+
 bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     if (!m_pDocument) return false;
     DetachPanes();
     const bool opened = m_pDocument->OnOpenDocument(path);
+    // A mesh read ahead that the open did not take goes.
+    MeshTools::DropReadAhead();
     RebuildModelTree();
     if (m_pView) m_pView->OnUpdate();
     // The collaboration pane first: the views pane then lists the old clip views it converted as
