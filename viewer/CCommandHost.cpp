@@ -114,6 +114,20 @@ bool CCommandHost::IsCmdLoaded(UINT id) const {
     return m_pCmdMgr->IsCmdLoaded(id);
 }
 
+void CCommandHost::WhenPluginsLoaded(std::function<void()> action) {
+    DropWhenPluginsLoaded();
+    auto live = std::make_shared<bool>(true);
+    m_pluginsAction = live;
+    m_pCmdMgr->CallWhenModulesLoaded([live, action = std::move(action)] {
+        if (*live) action();
+    });
+}
+
+void CCommandHost::DropWhenPluginsLoaded() {
+    if (m_pluginsAction) *m_pluginsAction = false;
+    m_pluginsAction.reset();
+}
+
 void CCommandHost::LoadPluginsInTurns() {
     m_pCmdMgr->LoadModulesInTurns([this] {
         if (m_pFrame) m_pFrame->OnIdleUpdate();

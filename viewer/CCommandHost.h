@@ -80,6 +80,10 @@ public:
     // Loads the plug-ins still to come one per pass of the event loop, the frame's buttons
     // updated as each arrives.
     void LoadPluginsInTurns();
+    // Calls action once the plug-ins have all come (at once when they have); a later call, or
+    // DropWhenPluginsLoaded, drops one still waiting.
+    void WhenPluginsLoaded(std::function<void()> action);
+    void DropWhenPluginsLoaded();
     // 1 when a command was started or a running one was ended, else 0.
     virtual int RunCommand(UINT id);
     // Sets the button state of a plug-in command; always 1.
@@ -146,4 +150,6 @@ private:
     std::int32_t m_compareColours[2] = {-1, -1};
     // The text behind "OpenFilePath": lives until the next command starts.
     std::wstring m_openFilePath;
+    // Cleared to drop the action waiting for the plug-ins.
+    std::shared_ptr<bool> m_pluginsAction;
 };

@@ -203,6 +203,8 @@ private:
     bool OpenUrl(const QUrl& url);
     void OpenProgramPage(UINT id);
     void OpenConfiguredPage(UINT id);
+    // Loads the command plug-ins still to come (their classes register as they load).
+    void LoadPendingPlugins();
     bool StartByClassName(const char* className,
                           const std::vector<std::pair<std::wstring, std::wstring>>& params);
     bool IsSubPartOpen() const { return false; }

@@ -14,6 +14,7 @@
 
 #include "CCmdUI.h"
 #include "CCommandHost.h"
+#include "CCommandMgr.h"
 #include "CMainFrame.h"
 #include "CPdmClient.h"
 #include "CRibbonBar.h"
@@ -266,10 +267,15 @@ void CMainFrame::OpenConfiguredPage(UINT id) {
 
 // ---- starters by class name ----
 
+void CMainFrame::LoadPendingPlugins() {
+    if (CCommandMgr* manager = m_pCommandHost->GetCommandMgr()) manager->LoadPendingModules();
+}
+
 bool CMainFrame::StartByClassName(const char* className,
                                   const std::vector<std::pair<std::wstring, std::wstring>>& params) {
     if (!m_pReceivers->HasActiveScene()) return false;
-    // Only classes a loaded command module registered.
+    // Only classes a loaded command module registered; the modules still to come load first.
+    LoadPendingPlugins();
     if (!CRuntimeClass::FromName(className)) return false;
     return m_pReceivers->StartCommand(className, params);
 }
@@ -297,7 +303,9 @@ std::wstring UserFlag(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, cons
 }  // namespace
 
 bool CMainFrame::RunNoteCommand() {
-    if (!m_pReceivers->HasActiveScene() || !CRuntimeClass::FromName("NoteCmd")) return false;
+    if (!m_pReceivers->HasActiveScene()) return false;
+    LoadPendingPlugins();
+    if (!CRuntimeClass::FromName("NoteCmd")) return false;
     return m_pReceivers->StartCommand("NoteCmd", {});
 }
 

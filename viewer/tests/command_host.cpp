@@ -287,8 +287,9 @@ TEST(CommandHost, ButtonStatesWithAModel) {
 // Before the plug-ins come, their buttons are disabled and no module is loaded for them; loaded
 // in turns, each module's buttons come on as it arrives (the idle update stopped), and no command
 // asked for before then waits: a click and a start by class name load the plug-ins at once and
-// run. The key-frame editor's message waits for them while recording is off and reaches the
-// assembly plug-in's export once they come; with recording on it loads them at once.
+// run. The key-frame editor's message waits for them while recording is off (the recorder takes
+// the document's animations at once) and the latest reaches the assembly plug-in's export once
+// they come; with recording on it loads them at once.
 TEST(CommandHost, PluginButtonsComeOnAsTheirModulesArriveAndRequestsNeverWait) {
     NEED_DISPLAY();
     {
@@ -339,12 +340,19 @@ TEST(CommandHost, PluginButtonsComeOnAsTheirModulesArriveAndRequestsNeverWait) {
         f.frame->GetTarget().SendMessage(WM_FRAME_KEY_EDITOR,
                                          reinterpret_cast<WPARAM>(f.doc.GetSceneDocument()), 0);
         EXPECT_EQ(manager->HasPendingModules(), !recording);
-        if (!recording) {
+        // The recorder has the document's animations at once either way.
+        EXPECT_EQ(recorder->GetAEManager(), f.doc.GetDocData()->GetAnimationManager());
+        if (recording) {
+            EXPECT_EQ(f.Steps(),
+                      (std::vector<std::string>{"ShowKeyEditor:1:1:0:same", "ShowKeyEditor:1:1:1:same"}));
+        } else {
+            // The later message took the place of the first.
             EXPECT_TRUE(f.Steps().empty());
             manager->LoadPendingModules();
+            EXPECT_EQ(f.Steps(), std::vector<std::string>{"ShowKeyEditor:1:1:1:same"});
+            manager->LoadPendingModules();
+            EXPECT_EQ(f.Steps().size(), 1u);
         }
-        EXPECT_EQ(f.Steps(),
-                  (std::vector<std::string>{"ShowKeyEditor:1:1:0:same", "ShowKeyEditor:1:1:1:same"}));
         EXPECT_EQ(recorder->GetAEManager(), f.doc.GetDocData()->GetAnimationManager());
         recorder->m_bEnableRec = false;
         recorder->SetAEManager(nullptr);
