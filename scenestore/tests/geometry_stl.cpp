@@ -1,13 +1,12 @@
 // STL reading (kind detection, both readers, bad files) and vertex welding.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -250,8 +249,9 @@ TEST(GeometryStl, MissingFileLeavesTheListsAlone) {
 }
 
 // A read ahead is taken by the next read of the same file while that file is unchanged; a file
-// replaced (another size, or the same size at another time), another path and a damaged file
-// read as they would without it, and a missing file keeps the lists.
+// replaced (by one of another size, or of the same size), another path and a damaged file read as
+// they would without it, and a missing file keeps the lists. Files are replaced by a rename, as
+// writers that keep readers safe do: a file cut short under a reader's mapping stops the reader.
 TEST(GeometryStl, ReadAheadGivesWhatAPlainReadGives) {
     const std::vector<_vtx> box = fixtures::Box({0, 0, 0}, {1, 2, 3}).Corners();
     const std::vector<_vtx> moved = fixtures::Box({5, 0, 0}, {6, 2, 3}).Corners();
@@ -262,13 +262,12 @@ TEST(GeometryStl, ReadAheadGivesWhatAPlainReadGives) {
         const char* what;
         std::vector<unsigned char> ahead, now;
         bool otherPath;
-        bool laterTime;  // the file rewritten a second later
     } cases[] = {
-        {"unchanged", BinaryStl(box), BinaryStl(box), false, false},
-        {"another size", BinaryStl(box), BinaryStl(sphere), false, false},
-        {"same size, later", BinaryStl(box), BinaryStl(moved), false, true},
-        {"another path", BinaryStl(box), BinaryStl(sphere), true, false},
-        {"damaged", damaged, damaged, false, false},
+        {"unchanged", BinaryStl(box), BinaryStl(box), false},
+        {"another size", BinaryStl(box), BinaryStl(sphere), false},
+        {"the same size", BinaryStl(box), BinaryStl(moved), false},
+        {"another path", BinaryStl(box), BinaryStl(sphere), true},
+        {"damaged", damaged, damaged, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -278,14 +277,7 @@ TEST(GeometryStl, ReadAheadGivesWhatAPlainReadGives) {
         if (c.otherPath) {
             read = WriteTemp("other.stl", c.now);
         } else if (c.now != c.ahead) {
-            struct stat before {};
-            ASSERT_EQ(stat(path.c_str(), &before), 0);
-            WriteTemp("ahead.stl", c.now);
-            if (c.laterTime) {
-                const timespec times[2] = {before.st_atim,
-                                           {before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec}};
-                ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-            }
+            std::filesystem::rename(WriteTemp("ahead-new.stl", c.now), path);
         }
         std::vector<_vtx> v, plainV;
         std::vector<int> idx, plainIdx;
