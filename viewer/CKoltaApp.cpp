@@ -503,12 +503,14 @@ void CKoltaApp::ShowMainWindow() {
     QCoreApplication::processEvents();
     // The viewer takes its viewport from the first resize after the window is mapped: its own
     // widget is resized once more, which neither lays out nor paints the rest of the window
-    // again (a window manager's maximising resize may come later, and is taken as well).
+    // again (a window manager's maximising resize may come later, and is taken as well). The
+    // paint that asks for goes while the viewer is held: one frame follows, not two.
     if (viewer) {
         QWidget* area = viewer->getWidget();
         const QSize size = area->size();
         area->resize(size.width(), size.height() - 1);
         area->resize(size);
+        QCoreApplication::processEvents();
         viewer->setRedrawHeld(false);
     }
 }
