@@ -8,8 +8,9 @@
 namespace NS_AnimEngine {
 
 // Writes RGB frames into an AVI file through FFmpeg, uncompressed (24-bit 'DIB ' frames) or
-// Cinepak ('cvid') where FFmpeg has that encoder. Without FFmpeg in the build every Open
-// answers kNotAvailable.
+// Cinepak ('cvid') where FFmpeg has that encoder. FFmpeg is reached through the encoder module
+// beside the library, loaded by the first video asked for; without it (a build without FFmpeg)
+// every Open answers kNotAvailable.
 //
 // The file is written under a temporary name beside the target and renamed over it by a
 // successful Close, so a failed or abandoned video leaves an older file of that name whole.

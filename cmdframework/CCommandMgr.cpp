@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QObject>
+#include <QTimer>
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 
 #include "CBaseCmdObj.h"
@@ -27,8 +29,21 @@ public:
         static_cast<CCommandMgrP*>(data)->owner->TerminateCommandByID(0);
     }
 
+    // Loads the pending modules; a look-up made while a module loads (from its own
+    // initialisation) answers from those loaded so far.
+    void LoadPending() {
+        if (loading) return;
+        while (owner->LoadNextModule()) {
+        }
+    }
+
     std::vector<CBaseCmdObj*> running;  // oldest first, owned
     std::vector<std::unique_ptr<__CmdModInfo>> modules;
+    std::size_t nextModule = std::size(kCmdModuleNames);  // index into kCmdModuleNames
+    bool loading = false;
+    std::vector<std::function<void()>> whenLoaded;
+    // The context of the queued loads: they end with it.
+    QObject turns;
     CCommandMgr* owner;
     CBaseCmdObj* current = nullptr;  // not owned; null after any command ends
     View3DInventorViewer* viewer = nullptr;
@@ -81,12 +96,13 @@ int FirstInModules(const std::vector<std::unique_ptr<__CmdModInfo>>& modules, Ma
 
 CCommandMgr::CCommandMgr() : CCommandMgr(DefaultPluginFolder()) {}
 
-CCommandMgr::CCommandMgr(const std::filesystem::path& pluginFolder) {
+CCommandMgr::CCommandMgr(const std::filesystem::path& pluginFolder, ModuleLoading loading) {
     if (!SoDB::isInitialized()) SoDB::init();
     d = std::make_unique<CCommandMgrP>(this);
     g_currentManager = this;
     g_escTarget = d.get();
     LoadCommandRuntimeClass(pluginFolder);
+    if (loading == ModuleLoading::AtOnce) LoadPendingModules();
 }
 
 CCommandMgr::~CCommandMgr() {
@@ -111,24 +127,74 @@ int CCommandMgr::LoadCommandRuntimeClass(const std::filesystem::path& folder) {
     // on the library path or in the current folder.
     if (folder.empty() || !folder.is_absolute()) return 1;
     d->folder = folder;
-    for (const char* name : kCmdModuleNames) {
-        const std::filesystem::path file = folder / (std::string("lib") + name + ".so");
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
-        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) continue;
-        // Never closed: the module's class records and images stay in use.
-        auto fill = reinterpret_cast<GetCmdModInfoFn>(dlsym(handle, kGetCmdModInfoExport));
-        if (!fill) continue;
-        auto info = std::make_unique<__CmdModInfo>();
-        fill(info.get());
-        d->modules.push_back(std::move(info));
-    }
+    d->nextModule = 0;
     return 1;
+}
+
+void CCommandMgr::LoadModule(const char* name) {
+    const std::filesystem::path file = d->folder / (std::string("lib") + name + ".so");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return;
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return;
+    // Never closed: the module's class records and images stay in use.
+    auto fill = reinterpret_cast<GetCmdModInfoFn>(dlsym(handle, kGetCmdModInfoExport));
+    if (!fill) return;
+    auto info = std::make_unique<__CmdModInfo>();
+    fill(info.get());
+    d->modules.push_back(std::move(info));
+}
+
+bool CCommandMgr::HasPendingModules() const {
+    return d->nextModule < std::size(kCmdModuleNames);
+}
+
+bool CCommandMgr::LoadNextModule() {
+    if (!HasPendingModules() || d->loading) return false;
+    d->loading = true;
+    LoadModule(kCmdModuleNames[d->nextModule++]);
+    d->loading = false;
+    if (!HasPendingModules()) {
+        // Taken first: an action may ask for another.
+        std::vector<std::function<void()>> actions;
+        actions.swap(d->whenLoaded);
+        for (const std::function<void()>& action : actions) action();
+    }
+    return true;
+}
+
+void CCommandMgr::CallWhenModulesLoaded(std::function<void()> action) {
+    if (!action) return;
+    if (HasPendingModules())
+        d->whenLoaded.push_back(std::move(action));
+    else
+        action();
+}
+
+void CCommandMgr::LoadPendingModules() {
+    d->LoadPending();
+}
+
+void CCommandMgr::LoadModulesInTurns(std::function<void()> arrived) {
+    if (!HasPendingModules()) return;
+    QTimer::singleShot(0, &d->turns, [this, arrived = std::move(arrived)]() mutable {
+        // A module loaded meanwhile by a look-up counts as arrived as well.
+        if (LoadNextModule() || !HasPendingModules()) {
+            if (arrived) arrived();
+        }
+        LoadModulesInTurns(std::move(arrived));
+    });
+}
+
+bool CCommandMgr::IsCmdLoaded(UINT id) const {
+    const CRuntimeClass* record = nullptr;
+    return FirstInModules(d->modules, &__CmdModInfo::commands, id, record) != 0;
 }
 
 void* CCommandMgr::GetModuleExport(const char* moduleName, const char* exportName) const {
     if (!moduleName || !exportName || d->folder.empty()) return nullptr;
+    // The modules keep their order: those before it load first.
+    d->LoadPending();
     const std::filesystem::path file = d->folder / (std::string("lib") + moduleName + ".so");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
@@ -251,10 +317,12 @@ int CCommandMgr::GetNumRunningCmd() const {
 }
 
 int CCommandMgr::LookupCmd(UINT id, const CRuntimeClass*& out) const {
+    d->LoadPending();
     return FirstInModules(d->modules, &__CmdModInfo::commands, id, out);
 }
 
 int CCommandMgr::LookupCmdID(const std::wstring& className, UINT& id) const {
+    d->LoadPending();
     for (const auto& module : d->modules) {
         for (const auto& entry : module->commands) {
             if (entry.second && Wide(entry.second->ClassName()) == className) {
@@ -267,10 +335,12 @@ int CCommandMgr::LookupCmdID(const std::wstring& className, UINT& id) const {
 }
 
 int CCommandMgr::LookupCmdName(UINT id, std::wstring& name) const {
+    d->LoadPending();
     return FirstInModules(d->modules, &__CmdModInfo::names, id, name);
 }
 
 int CCommandMgr::GetMessageFromID(UINT id, std::wstring& text) const {
+    d->LoadPending();
     return FirstInModules(d->modules, &__CmdModInfo::messages, id, text);
 }
 
@@ -281,6 +351,7 @@ void CCommandMgr::SetMessage(const std::wstring& text) {
 
 int CCommandMgr::GetModCmdImage(UINT moduleId, std::vector<UINT>& ids, std::vector<QImage>& large,
                                 std::vector<QImage>& small) const {
+    d->LoadPending();
     for (const auto& module : d->modules) {
         if (module->moduleId != moduleId) continue;
         ids = module->imageCmdIds;
@@ -292,6 +363,7 @@ int CCommandMgr::GetModCmdImage(UINT moduleId, std::vector<UINT>& ids, std::vect
 }
 
 void CCommandMgr::StartBackgroundCmd(View3DInventorViewer* viewer) {
+    d->LoadPending();
     std::vector<UINT> ids;
     for (const auto& module : d->modules)
         for (const auto& entry : module->priorities)
@@ -300,6 +372,7 @@ void CCommandMgr::StartBackgroundCmd(View3DInventorViewer* viewer) {
 }
 
 std::vector<const __CmdModInfo*> CCommandMgr::GetModules() const {
+    d->LoadPending();
     std::vector<const __CmdModInfo*> out;
     for (const auto& module : d->modules) out.push_back(module.get());
     return out;

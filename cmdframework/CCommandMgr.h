@@ -7,8 +7,15 @@
 // the main frame.
 //
 // Priority 0 marks a background command: it survives the creation of other commands and Esc.
+//
+// A manager made with ModuleLoading::WhenAsked loads no module in its constructor: the modules
+// come in their fixed order one at a time (LoadNextModule, LoadModulesInTurns), and every look-up,
+// command creation and export asked for loads those still pending at once, so that nothing asked
+// of the manager misses a module that is installed. Only IsCmdLoaded answers from the modules
+// loaded so far.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +35,10 @@ class CMDFRAMEWORK_API CCommandMgr : public CMessageTarget {
 public:
     // Loads the plug-in modules from the program's plug-in folder (the program's own folder).
     CCommandMgr();
-    // The same from another folder (tests, an installed layout).
-    explicit CCommandMgr(const std::filesystem::path& pluginFolder);
+    enum class ModuleLoading { AtOnce, WhenAsked };
+    // The same from another folder (tests, an installed layout); WhenAsked defers the loading.
+    explicit CCommandMgr(const std::filesystem::path& pluginFolder,
+                         ModuleLoading loading = ModuleLoading::AtOnce);
     // Ends every command; the modules stay loaded.
     ~CCommandMgr() override;
 
@@ -76,8 +85,25 @@ public:
     // Creates (without running) every command a module gives priority 0.
     void StartBackgroundCmd(View3DInventorViewer* viewer);
 
-    // The loaded module records, in load order.
+    // The module records, in load order.
     std::vector<const __CmdModInfo*> GetModules() const;
+
+    // True while modules of the plug-in folder have still to be loaded.
+    bool HasPendingModules() const;
+    // Loads the next pending module (a missing or broken one is skipped); false when none was
+    // pending.
+    bool LoadNextModule();
+    // Loads every pending module, in order.
+    void LoadPendingModules();
+    // Loads the pending modules one per pass of the Qt event loop, calling arrived after each
+    // (a skipped one included) until none is left; the manager's end stops it.
+    void LoadModulesInTurns(std::function<void()> arrived);
+    // True when a module loaded so far registers the id; loads nothing.
+    bool IsCmdLoaded(UINT id) const;
+    // Calls action once no module is pending: at once, or right after the last one loaded (by
+    // turns or by a request), the actions in the order asked.
+    void CallWhenModulesLoaded(std::function<void()> action);
+
     // An export of a plug-in module by its module name ("AssemblyOps": lib<name>.so in the
     // plug-in folder), loaded for the call and never freed; null when either is missing.
     void* GetModuleExport(const char* moduleName, const char* exportName) const;
@@ -90,6 +116,7 @@ protected:
 
 private:
     int LoadCommandRuntimeClass(const std::filesystem::path& folder);
+    void LoadModule(const char* name);
     void EndCommand(CBaseCmdObj* cmd);
 
     std::unique_ptr<CCommandMgrP> d;

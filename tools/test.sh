@@ -31,10 +31,10 @@ cmake -S "$here" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_TSAN=ON -D
   -DKOLTA_WERROR=ON >/dev/null
 tsan_programs=(SceneExt_tests SceneStore_tests Fetcher_tests ClashCmds_tests)
 # The suites of each program that run worker threads (a gtest filter): the clash engine and its
-# pair tests on several threads, the STL weld on several threads, the fetcher, and the clash
-# command's start and cancel cycles in the running viewer (one viewer test a process).
+# pair tests on several threads, the STL weld on several threads and its read ahead, the fetcher,
+# and the clash command's start and cancel cycles in the running viewer (one viewer test a process).
 declare -A tsan_suites=([SceneExt_tests]='ClashEngineTest.*:ClashAction.PairsOnThreads*'
-  [SceneStore_tests]='GeometryWeld.*' [Fetcher_tests]='*' [ClashCmds_tests]='ClashCheck.StartAndCancelCycles*')
+  [SceneStore_tests]='GeometryWeld.*:GeometryStl.ReadAhead*' [Fetcher_tests]='*' [ClashCmds_tests]='ClashCheck.StartAndCancelCycles*')
 
 cmake --build "$debug" --parallel "$jobs"
 cmake --build "$tsan" --parallel "$jobs" --target "${tsan_programs[@]}"

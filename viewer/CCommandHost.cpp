@@ -91,10 +91,11 @@ std::wstring Utf8(const std::string& text) {
 
 }  // namespace
 
-CCommandHost::CCommandHost() : m_pCmdMgr(std::make_unique<CCommandMgr>()) {}
+CCommandHost::CCommandHost() : CCommandHost(CCommandMgr::DefaultPluginFolder()) {}
 
+// The window comes first: the plug-ins load after its first frame.
 CCommandHost::CCommandHost(const std::filesystem::path& pluginFolder)
-    : m_pCmdMgr(std::make_unique<CCommandMgr>(pluginFolder)) {}
+    : m_pCmdMgr(std::make_unique<CCommandMgr>(pluginFolder, CCommandMgr::ModuleLoading::WhenAsked)) {}
 
 // A tabbed view still standing goes with the frame's widgets.
 CCommandHost::~CCommandHost() = default;
@@ -105,8 +106,33 @@ bool CCommandHost::CreateManagerWindow(UINT windowId) {
 }
 
 bool CCommandHost::LookupCmd(UINT id) const {
+    if (m_pCmdMgr->IsCmdLoaded(id)) return true;
     const CRuntimeClass* cls = nullptr;
     return m_pCmdMgr->LookupCmd(id, cls) != 0;
+}
+
+bool CCommandHost::IsCmdLoaded(UINT id) const {
+    return m_pCmdMgr->IsCmdLoaded(id);
+}
+
+void CCommandHost::WhenPluginsLoaded(std::function<void()> action) {
+    DropWhenPluginsLoaded();
+    auto live = std::make_shared<bool>(true);
+    m_pluginsAction = live;
+    m_pCmdMgr->CallWhenModulesLoaded([live, action = std::move(action)] {
+        if (*live) action();
+    });
+}
+
+void CCommandHost::DropWhenPluginsLoaded() {
+    if (m_pluginsAction) *m_pluginsAction = false;
+    m_pluginsAction.reset();
+}
+
+void CCommandHost::LoadPluginsInTurns() {
+    m_pCmdMgr->LoadModulesInTurns([this] {
+        if (m_pFrame) m_pFrame->OnIdleUpdate();
+    });
 }
 
 void CCommandHost::TerminateAllCommand() {

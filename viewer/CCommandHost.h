@@ -56,7 +56,8 @@ public:
 };
 
 // The main frame's link to the command framework: owns the command manager (the plug-ins load
-// when the host is made), starts a command with its parameters when its button is clicked,
+// once the first frame is drawn, LoadPluginsInTurns, or when a command needs them), starts a
+// command with its parameters when its button is clicked,
 // ends it on a second click, answers the commands' notifications, gives each command button
 // its state and puts the 3-D view into a tabbed view while the model has saved views.
 class CCommandHost {
@@ -76,8 +77,18 @@ public:
     // Creates the command manager's window under the frame (window id 311).
     virtual bool CreateManagerWindow(UINT windowId);
 
-    // True when a plug-in registers the command id.
+    // True when a plug-in registers the command id; an id no plug-in loaded so far has loads
+    // those still to come first.
     virtual bool LookupCmd(UINT id) const;
+    // True when a plug-in loaded so far registers the command id (the buttons' states).
+    bool IsCmdLoaded(UINT id) const;
+    // Loads the plug-ins still to come one per pass of the event loop, the frame's buttons
+    // updated as each arrives.
+    void LoadPluginsInTurns();
+    // Calls action once the plug-ins have all come (at once when they have); a later call, or
+    // DropWhenPluginsLoaded, drops one still waiting.
+    void WhenPluginsLoaded(std::function<void()> action);
+    void DropWhenPluginsLoaded();
     // 1 when a command was started or a running one was ended, else 0.
     virtual int RunCommand(UINT id);
     // Sets the button state of a plug-in command; always 1.
@@ -156,4 +167,6 @@ private:
     std::int32_t m_compareColours[2] = {-1, -1};
     // The text behind "OpenFilePath": lives until the next command starts.
     std::wstring m_openFilePath;
+    // Cleared to drop the action waiting for the plug-ins.
+    std::shared_ptr<bool> m_pluginsAction;
 };

@@ -14,7 +14,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "CAssyPropertyDlg.h"
 #include "CFileDialogs.h"
 #include "CFrameReceivers.h"
+#include "CHelper.h"
 #include "CInPlaceFrame.h"
 #include "CKeyEditorLink.h"
 #include "CKoltaAutomation.h"
@@ -43,6 +46,7 @@
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "Mox_Platform.h"
+#include "QuickPng.h"
 #include "SceneExtInit.h"
 #include "ShellFolders.h"
 #include "UiLanguage.h"
@@ -52,6 +56,7 @@
 #include "doc/SceneStoreInit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "doc/SoKAF_ModelDisplay.h"
+#include "geometry/MeshTools.h"
 #include "pmi/UserNoteXml.h"
 
 namespace fs = std::filesystem;
@@ -167,8 +172,6 @@ std::atomic<CKoltaApp*> g_app{nullptr};
 
 // How long a screenshot run waits for the viewer's first frame.
 constexpr qint64 kScreenshotWaitMs = 60000;
-// Qt's PNG quality: 80 is zlib's fastest compression level.
-constexpr int kScreenshotPngQuality = 80;
 
 // Messages of the configuration store, held back while it reads so that a start that
 // cannot go on shows one message that says why.
@@ -374,6 +377,7 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
 
     // No configuration, no viewer.
     if (!ReadConfiguration()) return kExitNoConfiguration;
+    ReadModelAhead(m_commandLine.modelPath);
     kolta::shell::SetUILanguage(*m_pConfig);
 
     static int soArgc = 1;
@@ -456,6 +460,12 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     QObject::connect(open, &QShortcut::activated, m_pFrame.get(),
                      [this] { m_pFrame->OnCommand(ID_FILE_OPEN); });
 
+    // The command plug-ins load after the first frame, one per pass of the event loop; a screenshot
+    // run ends with its picture and loads those its commands ask for.
+    if (m_commandLine.screenshot.empty())
+        m_pView->GetViewer()->callAfterNextFrame([this] {
+            if (m_pFrame) m_pFrame->GetCommandHost()->LoadPluginsInTurns();
+        });
     if (!m_commandLine.screenshot.empty())
         m_pView->GetViewer()->setFrameDrawnCallback(
             [this](const SbVec2s& size) { m_lastFrameSize = QSize(size[0], size[1]); });
@@ -540,17 +550,18 @@ void CKoltaApp::ShowMainWindow() {
     if (screen) window->setGeometry(screen->availableGeometry());
     window->showMaximized();
     QCoreApplication::processEvents();
-    // The viewer takes its viewport from the first resize after the window is mapped; a
-    // resize ends the maximised state, so it is asked for again.
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        window->resize(area.width(), area.height() - 1);
+    // The viewer takes its viewport from the first resize after the window is mapped: its own
+    // widget is resized once more, which neither lays out nor paints the rest of the window
+    // again (a window manager's maximising resize may come later, and is taken as well). The
+    // paint that asks for goes while the viewer is held: one frame follows, not two.
+    if (viewer) {
+        QWidget* area = viewer->getWidget();
+        const QSize size = area->size();
+        area->resize(size.width(), size.height() - 1);
+        area->resize(size);
         QCoreApplication::processEvents();
-        window->resize(area.size());
-        QCoreApplication::processEvents();
-        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+        viewer->setRedrawHeld(false);
     }
-    if (viewer) viewer->setRedrawHeld(false);
 }
 
 int CKoltaApp::Run() {
@@ -602,10 +613,11 @@ int CKoltaApp::TakeScreenshot() {
     const QRect frame = ShownWindow()->frameGeometry();
     const QImage image = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
     const QString file = QString::fromStdString(m_commandLine.screenshot.string());
-    // Quick compression: the default level costs a tenth of a start-up.
-    if (image.isNull() || !image.save(file, "PNG", kScreenshotPngQuality)) {
-        std::fprintf(stderr, "Kolta: the screenshot could not be written to %s\n",
-                     file.toLocal8Bit().constData());
+    // Written for speed: Qt's writer at its fastest level costs a tenth of a start-up.
+    std::string error;
+    if (!kolta::shell::WriteQuickPng(image, m_commandLine.screenshot, error)) {
+        std::fprintf(stderr, "Kolta: the screenshot could not be written to %s: %s\n",
+                     file.toLocal8Bit().constData(), error.c_str());
         return 1;
     }
     std::printf("Kolta: screenshot written to %s\n", fs::absolute(m_commandLine.screenshot).string().c_str());
@@ -660,10 +672,22 @@ int CKoltaApp::ExitInstance(int status) {
     return status;
 }
 
+void CKoltaApp::ReadModelAhead(const fs::path& path) {
+    // An STL file is read and welded on a worker thread while the window is built, and its open
+    // takes the mesh; not when the open is to ask first whether memory allows it.
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension == ".stl" && CHelper::CheckMemory(path.wstring()) != 1)
+        MeshTools::ReadSTLAhead(path.string().c_str());
+}
+
 bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     if (!m_pDocument) return false;
     DetachPanes();
     const bool opened = m_pDocument->OnOpenDocument(path);
+    // A mesh read ahead that the open did not take goes.
+    MeshTools::DropReadAhead();
     RebuildModelTree();
     if (m_pView) m_pView->OnUpdate();
     // The collaboration pane first: the views pane then lists the old clip views it converted as

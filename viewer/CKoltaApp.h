@@ -109,6 +109,8 @@ public:
 private:
     class PaneReceivers;
     bool ReadConfiguration();
+    // Starts reading the command line's model on a worker thread, where that is done.
+    void ReadModelAhead(const std::filesystem::path& path);
     void StartAutomation();
     void ConnectCollaborationEvents();
     void ShowMainWindow();

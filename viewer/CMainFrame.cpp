@@ -325,7 +325,8 @@ bool CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
         if (code == 0 && !cmdUI && m_pCommandHost->IsAnimationStoppingCommand(id) && viewer &&
             viewer->isAnimating())
             viewer->stopAnimating();
-        if (m_pCommandHost->LookupCmd(id)) {
+        // A button's state comes from the plug-ins loaded so far; a command asked for loads them.
+        if (code == -1 ? m_pCommandHost->IsCmdLoaded(id) : m_pCommandHost->LookupCmd(id)) {
             if (code == -1) return cmdUI && m_pCommandHost->UpdateCommandUI(cmdUI, id) != 0;
             if (code == 0 && viewer && m_pDocument->GetSceneDocument()) {
                 RestyleSplitButton(id);

@@ -205,6 +205,8 @@ private:
     bool OpenUrl(const QUrl& url);
     void OpenProgramPage(UINT id);
     void OpenConfiguredPage(UINT id);
+    // Loads the command plug-ins still to come (their classes register as they load).
+    void LoadPendingPlugins();
     bool StartByClassName(const char* className, const IFrameReceivers::CommandParams& params,
                           UINT preferredId = 0);
     bool IsSubPartOpen() const { return false; }

@@ -9,8 +9,14 @@
 int main(int argc, char** argv) {
     // Mesa runs the driver's work on a thread of its own, beside the scene's traversal: a large
     // assembly's first frame makes tens of thousands of small draw calls. A setting of the
-    // user's own stays.
-    setenv("mesa_glthread", "true", 0);
+    // user's own stays. Mesa says on standard error that the environment changed an option,
+    // unless its messages are silent: the program's own choice is no news to the user (a release
+    // Mesa prints nothing else that this silences).
+    const char* thread = std::getenv("mesa_glthread");
+    if (!thread || !*thread) {
+        setenv("mesa_glthread", "true", 1);
+        if (!std::getenv("MESA_DEBUG")) setenv("MESA_DEBUG", "silent", 1);
+    }
     // Before Qt starts its threads, which read the environment.
     setSceneStoreEnvironment();
     QApplication application(argc, argv);

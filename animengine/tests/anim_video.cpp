@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -6,10 +7,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "HAviWriter.h"
 #include "HIOManager.h"
+#include "KoltaTestLibraries.h"
 #include "anim_fixture.h"
+#include "video/AviEncoder.h"
 
 using namespace NS_AnimEngine;
 
@@ -260,4 +265,26 @@ TEST(AnimVideo, FailedOutputKeepsTheOldFile) {
     EXPECT_EQ(files, 1u);
     avi->SetGetViewImageCB(nullptr, nullptr);
     avi->SetOutPutFinishCB(nullptr, nullptr);
+}
+
+// The animation library names no FFmpeg library: the encoder module beside it brings them with
+// the first video asked for.
+TEST(AnimVideo, TheLibraryLoadsFFmpegOnlyWithItsEncoderModule) {
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<const void*>(&HAviWriter::IsAvailable), &info), 0);
+    void* library = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    const std::vector<std::string> needed = koltatest::NeededLibraries(library);
+    dlclose(library);
+    EXPECT_NE(std::find(needed.begin(), needed.end(), "libModelCore.so"), needed.end());
+    for (const std::string& name : needed)
+        for (const char* ffmpeg : {"libav", "libsw"}) EXPECT_NE(name.rfind(ffmpeg, 0), 0u) << name;
+
+    ASSERT_TRUE(HAviWriter::IsAvailable(HAviWriter::kRawVideo));
+    const std::filesystem::path module =
+        std::filesystem::path(info.dli_fname).parent_path() / kAviEncoderModule;
+    void* encoder = dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(encoder, nullptr) << module;
+    if (encoder) dlclose(encoder);
+    EXPECT_TRUE(koltatest::IsLibraryLoaded("libavcodec"));
 }

@@ -1,8 +1,9 @@
 // Open to first picture: the whole `Kolta --screenshot OUT FILE` (the maximised window, its
 // ribbon and tree, and the model's first frame) timed beside `f3d --output` drawing the same
-// triangles at the same window size. Files: generated binary spheres of the given triangle
-// counts, the first also as ASCII, the real head.stl and bearing.stl, and a generated KAF of one
-// part (F3D gets its triangles as a binary STL). A run of Kolta without a model times the window,
+// triangles at the same window size. Files: a cube of 12 triangles (the fixed start-up of both),
+// generated binary spheres of the given triangle counts, the first also as ASCII, the real
+// head.stl and bearing.stl, and a generated KAF of one part (F3D gets its triangles as a binary
+// STL). A run of Kolta without a model times the window,
 // ribbon and tree alone. The last column is the mesh kit alone drawing an STL file offscreen at
 // 800 x 600 (no window), for a look at what the window adds. Run under Xvfb.
 //
@@ -45,6 +46,19 @@ bool WriteKafModel(unsigned long long triangles, const std::string& kaf, const s
     if (doc->SaveDocumentAs(Mox_Platform::PathToWString(kaf), MoxFileSaveOneFile) != MOX_SUCCESS)
         return false;
     return stlbench::WriteBinary(stl, kafbench::DocumentCorners(*doc));
+}
+
+// The twelve triangles of a cube of side 1, as an exporter writes them.
+std::vector<float> CubeCorners() {
+    const float p[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                           {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                             {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    std::vector<float> corners;
+    for (const auto& f : faces)
+        for (int corner : {f[0], f[1], f[2], f[0], f[2], f[3]})
+            corners.insert(corners.end(), p[corner], p[corner] + 3);
+    return corners;
 }
 
 // The kit alone, for a look beside the whole program: opens an STL file as a mesh kit and
@@ -127,6 +141,9 @@ int main(int argc, char** argv) {
         std::string name, kolta, f3d;
     };
     std::vector<File> files{{"no model (window only)", "", ""}};
+    const std::string cube = dir + "/cube-12.stl";
+    if (!stlbench::WriteBinary(cube, CubeCorners())) return 1;
+    files.push_back({"cube 12 binary", cube, cube});
     for (std::size_t i = 0; i < counts.size(); ++i) {
         const stlbench::Sphere s = stlbench::MakeSphere(counts[i]);
         const std::string stem = dir + "/sphere-" + std::to_string(s.indices.size() / 3);

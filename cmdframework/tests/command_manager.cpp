@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "CBaseCmdObj.h"
 #include "CCommandMgr.h"
 #include "KoltaTestBytes.h"
+#include "KoltaTestWait.h"
 #include "TestCommand.h"
 #include "View3DInventorViewer.h"
 #include "support/ViewerHarness.h"
@@ -189,6 +191,165 @@ TEST(CommandModules, DefaultFolderIsTheProgramsFolder) {
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
     EXPECT_EQ(CCommandMgr::DefaultPluginFolder(), program);
     EXPECT_TRUE(CCommandMgr::DefaultPluginFolder().is_absolute());
+}
+
+const std::vector<std::string> kAllLoads{"MarkupCmds", "AssemblyOps", "SectionPlanes", "ClashCmds",
+                                         "UtilityCmds"};
+
+// A manager that loads when asked loads nothing at first, and its modules come one at a time in
+// their order; the buttons' look-up answers from those loaded so far and loads nothing.
+TEST(CommandModules, WhenAskedModulesComeOneAtATimeInTheirOrder) {
+    Viewer();
+    CmdTestLog().clear();
+    CCommandMgr mgr(kPlugins, CCommandMgr::ModuleLoading::WhenAsked);
+    EXPECT_TRUE(Loads().empty());
+    EXPECT_TRUE(mgr.HasPendingModules());
+    EXPECT_FALSE(mgr.IsCmdLoaded(24705));
+    ASSERT_TRUE(mgr.LoadNextModule());
+    EXPECT_EQ(Loads(), std::vector<std::string>{"MarkupCmds"});
+    EXPECT_TRUE(mgr.IsCmdLoaded(24705));
+    EXPECT_FALSE(mgr.IsCmdLoaded(24961));
+    EXPECT_EQ(Loads(), std::vector<std::string>{"MarkupCmds"});
+    // RemarkCmds (no export) and ShapeDiff (missing) take a step each and leave nothing.
+    int steps = 1;
+    while (mgr.LoadNextModule()) ++steps;
+    EXPECT_EQ(steps, 7);
+    EXPECT_FALSE(mgr.HasPendingModules());
+    EXPECT_EQ(Loads(), kAllLoads);
+    EXPECT_TRUE(mgr.IsCmdLoaded(25474));
+    EXPECT_EQ(mgr.GetModules().size(), 5u);
+
+    // A folder that is not usable has nothing pending.
+    CCommandMgr none(fs::path("relative"), CCommandMgr::ModuleLoading::WhenAsked);
+    EXPECT_FALSE(none.HasPendingModules());
+    EXPECT_FALSE(none.LoadNextModule());
+}
+
+// Whatever is asked of the manager before its modules came loads those still pending, in their
+// order, and answers as a manager that loaded them at once: nothing asked for is missed.
+TEST(CommandModules, WhenAskedEveryRequestLoadsThePendingModulesFirst) {
+    using Request = std::function<bool(CCommandMgr&)>;
+    const std::vector<std::pair<const char*, Request>> requests = {
+        {"LookupCmd",
+         [](CCommandMgr& m) {
+             const CRuntimeClass* record = nullptr;
+             return m.LookupCmd(25474, record) == 1 &&
+                    std::string(record->ClassName()) == "CUtilitySaveAsCmd";
+         }},
+        {"LookupCmdID",
+         [](CCommandMgr& m) {
+             UINT id = 0;
+             return m.LookupCmdID(L"CClashTestCmd", id) == 1 && id == 25217u;
+         }},
+        {"LookupCmdName",
+         [](CCommandMgr& m) {
+             std::wstring name;
+             return m.LookupCmdName(25473, name) == 1 && name == L"Screenshot";
+         }},
+        {"GetMessageFromID",
+         [](CCommandMgr& m) {
+             std::wstring text;
+             return m.GetMessageFromID(100, text) == 1 && text == L"选择第一个点";
+         }},
+        {"GetModCmdImage",
+         [](CCommandMgr& m) {
+             std::vector<UINT> ids;
+             std::vector<QImage> large, small;
+             return m.GetModCmdImage(25472, ids, large, small) == 1 && ids.size() == 2;
+         }},
+        {"GetModules", [](CCommandMgr& m) { return m.GetModules().size() == 5; }},
+        {"GetModuleExport",
+         [](CCommandMgr& m) { return m.GetModuleExport("SectionPlanes", kGetCmdModInfoExport); }},
+        {"CreateCommand by id", [](CCommandMgr& m) { return m.CreateCommand(24961, Viewer()) != nullptr; }},
+        {"CreateCommand by name",
+         [](CCommandMgr& m) { return m.CreateCommand(L"CUtilityTestCmd", Viewer()) != nullptr; }},
+        {"StartBackgroundCmd",
+         [](CCommandMgr& m) {
+             m.StartBackgroundCmd(Viewer());
+             return m.GetNumRunningCmd() == 2;
+         }},
+    };
+    Viewer();
+    for (const auto& [name, request] : requests) {
+        CmdTestLog().clear();
+        CCommandMgr mgr(kPlugins, CCommandMgr::ModuleLoading::WhenAsked);
+        ASSERT_TRUE(mgr.LoadNextModule()) << name;
+        EXPECT_TRUE(request(mgr)) << name;
+        EXPECT_EQ(Loads(), kAllLoads) << name;
+        EXPECT_FALSE(mgr.HasPendingModules()) << name;
+        mgr.TerminateAllCommand();
+    }
+}
+
+// Actions asked for until the modules are all loaded run once, in their order, right after the
+// last one, whether the turns or a request load it; with none pending an action runs at once.
+TEST(CommandModules, ActionsWaitingForTheModulesRunOnceAfterTheLast) {
+    Viewer();
+    for (bool byRequest : {false, true}) {
+        SCOPED_TRACE(byRequest);
+        CmdTestLog().clear();
+        CCommandMgr mgr(kPlugins, CCommandMgr::ModuleLoading::WhenAsked);
+        std::vector<std::string> ran;
+        mgr.CallWhenModulesLoaded([&] { ran.push_back("first:" + std::to_string(Loads().size())); });
+        ASSERT_TRUE(mgr.LoadNextModule());
+        mgr.CallWhenModulesLoaded([&] { ran.push_back("second:" + std::to_string(Loads().size())); });
+        EXPECT_TRUE(ran.empty());
+        if (byRequest) {
+            UINT id = 0;
+            EXPECT_EQ(mgr.LookupCmdID(L"CUtilityTestCmd", id), 1);
+        } else {
+            while (mgr.LoadNextModule()) {
+            }
+        }
+        EXPECT_EQ(ran, (std::vector<std::string>{"first:5", "second:5"}));
+        mgr.CallWhenModulesLoaded([&] { ran.push_back("now"); });
+        EXPECT_EQ(ran.back(), "now");
+        mgr.LoadPendingModules();
+        EXPECT_EQ(ran.size(), 3u);
+    }
+}
+
+// Loading in turns takes one module a pass of the event loop and tells after each (a skipped one
+// too), in their order; modules a request loaded meanwhile are not loaded twice, and the turns
+// stop once none is left; they end with the manager too.
+TEST(CommandModules, LoadingInTurnsTakesOneModuleAPassAndStopsWithTheManager) {
+    Viewer();
+    enum Ask { Never, BeforeTheTurns, AtTheFirstCall };
+    // The number of modules loaded at each call.
+    auto run = [](Ask ask) {
+        CmdTestLog().clear();
+        std::vector<std::size_t> seen;
+        CCommandMgr mgr(kPlugins, CCommandMgr::ModuleLoading::WhenAsked);
+        mgr.LoadModulesInTurns([&] {
+            seen.push_back(Loads().size());
+            if (ask == AtTheFirstCall && seen.size() == 1) {
+                EXPECT_EQ(mgr.GetModules().size(), 5u);
+            }
+        });
+        EXPECT_TRUE(Loads().empty());  // not before the event loop runs
+        if (ask == BeforeTheTurns) {
+            EXPECT_EQ(mgr.GetModules().size(), 5u);
+        }
+        EXPECT_TRUE(koltatest::WaitUntil([&] { return !mgr.HasPendingModules() && !seen.empty(); }));
+        koltatest::ProcessPendingEvents();
+        EXPECT_EQ(Loads(), kAllLoads);
+        return seen;
+    };
+    // RemarkCmds and ShapeDiff load nothing but take their turns.
+    EXPECT_EQ(run(Never), (std::vector<std::size_t>{1, 2, 3, 4, 4, 4, 5}));
+    EXPECT_EQ(run(BeforeTheTurns), std::vector<std::size_t>{5});
+    EXPECT_EQ(run(AtTheFirstCall), std::vector<std::size_t>{1});
+
+    // A manager ended before its turns came loads nothing.
+    CmdTestLog().clear();
+    int calls = 0;
+    {
+        CCommandMgr mgr(kPlugins, CCommandMgr::ModuleLoading::WhenAsked);
+        mgr.LoadModulesInTurns([&calls] { ++calls; });
+    }
+    koltatest::ProcessPendingEvents();
+    EXPECT_TRUE(Loads().empty());
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(CommandManager, CreatingACommandEndsOrdinaryOnesAndKeepsBackgroundOnes) {

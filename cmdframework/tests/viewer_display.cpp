@@ -241,3 +241,30 @@ TEST(ViewerDisplay, FrameDrawnCallbackReportsScreenFramesWithTheirSize) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(frames.size(), 2u);
 }
+
+// An action asked for after the next frame runs once, after the frame-drawn callback and beside
+// it, in the order asked; pictures and a held viewer do not count; one asked for from an action
+// waits for the frame after.
+TEST(ViewerDisplay, ActionsAfterTheNextFrameRunOnceInTheirOrder) {
+    ViewerWindow w;
+    View3DInventorViewer* v = w.viewer();
+    std::vector<std::string> log;
+    v->setFrameDrawnCallback([&log](const SbVec2s&) { log.push_back("frame"); });
+    v->callAfterNextFrame([&log] { log.push_back("first"); });
+    v->callAfterNextFrame([&log, v] {
+        log.push_back("second");
+        v->callAfterNextFrame([&log] { log.push_back("later"); });
+    });
+    const std::string picture = testing::TempDir() + "after_frame.png";
+    EXPECT_TRUE(v->savePicture(picture.c_str(), "png"));
+    v->setRedrawHeld(true);
+    v->render();
+    EXPECT_TRUE(log.empty());
+    v->setRedrawHeld(false);
+    v->render();
+    EXPECT_EQ(log, (std::vector<std::string>{"frame", "first", "second"}));
+    v->setFrameDrawnCallback({});
+    v->render();
+    v->render();
+    EXPECT_EQ(log, (std::vector<std::string>{"frame", "first", "second", "later"}));
+}

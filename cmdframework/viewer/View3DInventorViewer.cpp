@@ -184,6 +184,7 @@ public:
 
     std::vector<Rect> rects;
     std::function<void(const SbVec2s&)> frameDrawn;
+    std::vector<std::function<void()>> afterNextFrame;
     bool redrawHeld = false;
 };
 
@@ -912,10 +913,16 @@ void View3DInventorViewer::actualRedraw() {
     }
     d->drawOverlay();
     if (!d->pictureFrame) d->drawRects(d->rects);
-    if (d->pictureFrame || !d->frameDrawn) return;
-    // A copy: the callback may replace or remove itself.
-    const std::function<void(const SbVec2s&)> frameDrawn = d->frameDrawn;
-    frameDrawn(getViewportRegion().getWindowSize());
+    if (d->pictureFrame) return;
+    if (d->frameDrawn) {
+        // A copy: the callback may replace or remove itself.
+        const std::function<void(const SbVec2s&)> frameDrawn = d->frameDrawn;
+        frameDrawn(getViewportRegion().getWindowSize());
+    }
+    // Taken first: an action may ask for the frame after.
+    std::vector<std::function<void()>> actions;
+    actions.swap(d->afterNextFrame);
+    for (const std::function<void()>& action : actions) action();
 }
 
 void View3DInventorViewer::setRedrawHeld(bool held) {
@@ -926,4 +933,8 @@ void View3DInventorViewer::setRedrawHeld(bool held) {
 
 void View3DInventorViewer::setFrameDrawnCallback(std::function<void(const SbVec2s& size)> callback) {
     d->frameDrawn = std::move(callback);
+}
+
+void View3DInventorViewer::callAfterNextFrame(std::function<void()> action) {
+    if (action) d->afterNextFrame.push_back(std::move(action));
 }

@@ -83,6 +83,9 @@ public:
     // Called after each frame the viewer draws on screen (not for savePicture), with the
     // window size it was drawn at; an empty function removes it.
     void setFrameDrawnCallback(std::function<void(const SbVec2s& size)> callback);
+    // Calls action once, after the next frame the viewer draws on screen (after the frame-drawn
+    // callback, which it leaves alone); actions asked for meanwhile come in the order asked.
+    void callAfterNextFrame(std::function<void()> action);
     // While held the viewer draws nothing (a window still settling its size); releasing it
     // schedules one frame.
     void setRedrawHeld(bool held);

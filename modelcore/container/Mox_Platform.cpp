@@ -1,5 +1,6 @@
 #include "Mox_Platform.h"
 
+#include <dlfcn.h>
 #include <iconv.h>
 #include <pwd.h>
 #include <sys/sysinfo.h>
@@ -245,6 +246,26 @@ std::string Mox_Platform::ProgramFolder() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.parent_path().string();
+}
+
+void* Mox_Platform::LoadModuleBeside(const void* anchor, const char* fileName, std::string& error) {
+    Dl_info info{};
+    if (!anchor || !fileName || !*fileName || !dladdr(anchor, &info) || !info.dli_fname) {
+        error = "the library's folder is not known";
+        return nullptr;
+    }
+    const std::filesystem::path file = std::filesystem::path(info.dli_fname).parent_path() / fileName;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = file.string() + " is missing";
+        return nullptr;
+    }
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        error = why ? why : file.string() + " does not load";
+    }
+    return handle;
 }
 
 namespace {

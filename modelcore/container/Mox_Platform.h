@@ -56,6 +56,11 @@ public:
     // The folder of the running program, where its libraries, plug-ins and data files lie (UTF-8,
     // no trailing separator); empty when it cannot be found.
     static std::string ProgramFolder();
+    // A module (shared object) named fileName in the folder of the loaded library or program
+    // that holds the address anchor, loaded with its symbols local and never unloaded; null,
+    // with error saying why, when it is missing or does not load. Parts of a library that cost
+    // start-up time and are seldom used live in such modules.
+    static void* LoadModuleBeside(const void* anchor, const char* fileName, std::string& error);
     // The user's home folder: $HOME, else the account's; empty when there is none.
     static std::string HomeFolder();
     // The user's documents folder, made when missing: an absolute $XDG_DOCUMENTS_DIR, else the

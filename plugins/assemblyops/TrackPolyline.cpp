@@ -1,11 +1,14 @@
 #include "TrackPolyline.h"
 
-#include <GeomAPI_PointsToBSpline.hxx>
-#include <Geom_BSplineCurve.hxx>
-#include <Standard_Failure.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt.hxx>
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "Mox_Platform.h"
+#include "trackfit/TrackFit.h"
 
 using NS_AnimEngine::HPoint;
 
@@ -19,6 +22,22 @@ HPoint ToPoint(const SbVec3f& v) {
     return HPoint(v[0], v[1], v[2]);
 }
 
+// The fit module, loaded by the first fit; null (said once on stderr) when it does not load.
+AssemblyOpsFitKnotValuesFn TrackFit() {
+    static AssemblyOpsFitKnotValuesFn fit = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::string error;
+        void* module = Mox_Platform::LoadModuleBeside(reinterpret_cast<const void*>(&FitKnotValues),
+                                                      kTrackFitModule, error);
+        if (module) fit = reinterpret_cast<AssemblyOpsFitKnotValuesFn>(dlsym(module, kTrackFitExport));
+        if (!fit)
+            std::fprintf(stderr, "Kolta: the track fit is not available: %s\n",
+                         module ? "the module has no fit" : error.c_str());
+    });
+    return fit;
+}
+
 }  // namespace
 
 bool FitKnotValues(const std::vector<SbVec3f>& points, std::vector<SbVec3f>& values) {
@@ -26,27 +45,15 @@ bool FitKnotValues(const std::vector<SbVec3f>& points, std::vector<SbVec3f>& val
     // Coincident points fit a curve of no length, which is no track.
     const auto distinct = [&points](const SbVec3f& p) { return (p - points.front()).length() > 1e-6f; };
     if (points.size() < 2 || std::none_of(points.begin(), points.end(), distinct)) return false;
-    TColgp_Array1OfPnt poles(1, static_cast<Standard_Integer>(points.size()));
-    for (std::size_t i = 0; i < points.size(); ++i)
-        poles.SetValue(static_cast<Standard_Integer>(i + 1),
-                       gp_Pnt(points[i][0], points[i][1], points[i][2]));
-    // A fit that fails throws from Curve(), or reports it: both skip the curve.
-    try {
-        GeomAPI_PointsToBSpline fit(poles, 3, 8, GeomAbs_C2, 0.001);
-        if (!fit.IsDone()) return false;
-        const Handle(Geom_BSplineCurve) curve = fit.Curve();
-        if (curve.IsNull()) return false;
-        TColStd_Array1OfReal knots(1, curve->NbKnots());
-        curve->Knots(knots);
-        for (Standard_Integer i = knots.Lower(); i <= knots.Upper(); ++i) {
-            const gp_Pnt p = curve->Value(knots(i));
-            values.emplace_back(static_cast<float>(p.X()), static_cast<float>(p.Y()),
-                                static_cast<float>(p.Z()));
-        }
-    } catch (const Standard_Failure&) {
-        values.clear();
-        return false;
-    }
+    const AssemblyOpsFitKnotValuesFn fit = TrackFit();
+    if (!fit) return false;
+    std::vector<double> xyz, knotValues;
+    xyz.reserve(points.size() * 3);
+    for (const SbVec3f& p : points) xyz.insert(xyz.end(), {p[0], p[1], p[2]});
+    if (!fit(xyz, knotValues)) return false;
+    for (std::size_t i = 0; i + 2 < knotValues.size(); i += 3)
+        values.emplace_back(static_cast<float>(knotValues[i]), static_cast<float>(knotValues[i + 1]),
+                            static_cast<float>(knotValues[i + 2]));
     return !values.empty();
 }
 

@@ -104,6 +104,13 @@ public:
     // Reads an ASCII or binary STL file (UTF-8 path) into a welded mesh. Both lists are emptied
     // first, except when the file cannot be opened.
     static int ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices);
+    // Starts ReadSTL of the file on a thread of its own, for the next ReadSTL of the same path:
+    // that call waits for it and takes its mesh and result while the file is still the one read
+    // (device, inode, size and modification time), else reads the file anew. One file is read
+    // ahead at a time; a second call, or DropReadAhead, lets the earlier one go.
+    static void ReadSTLAhead(const char* path);
+    // Waits for a read ahead that no ReadSTL took and frees its mesh.
+    static void DropReadAhead();
     // Welds a facet-corner list (three corners per facet) into vertices and indices; corners
     // closer than 1e-5 share the vertex of the first of them. Appends to the outputs. `threads`
     // spreads the weld (0: the process's CPUs for large lists); the result is the same.

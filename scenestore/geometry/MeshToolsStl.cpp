@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -811,8 +813,86 @@ void MeshTools::ParallelFor(std::size_t n, std::size_t grain,
                   [&f](std::size_t b, std::size_t e, unsigned) { f(b, e); });
 }
 
+namespace {
+
+// A read of an STL file started ahead of the ReadSTL that takes it.
+struct ReadAhead {
+    struct Mesh {
+        int result = MeshTools::STL_ERR_OPEN;
+        std::vector<_vtx> vertices;
+        std::vector<int> indices;
+    };
+    std::mutex mutex;
+    std::string path;
+    struct stat identity {};
+    std::future<Mesh> mesh;
+};
+
+ReadAhead& Ahead() {
+    static ReadAhead ahead;
+    return ahead;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Set on the thread that reads ahead: its ReadSTL reads the file.
+thread_local bool t_readingAhead = false;
+
+}  // namespace
+
+void MeshTools::ReadSTLAhead(const char* path) {
+    DropReadAhead();
+    struct stat identity {};
+    if (!path || ::stat(path, &identity) != 0 || !S_ISREG(identity.st_mode)) return;
+    ReadAhead& ahead = Ahead();
+    std::lock_guard<std::mutex> lock(ahead.mutex);
+    ahead.path = path;
+    ahead.identity = identity;
+    ahead.mesh = std::async(std::launch::async, [file = std::string(path)] {
+        t_readingAhead = true;
+        ReadAhead::Mesh mesh;
+        mesh.result = ReadSTL(file.c_str(), mesh.vertices, mesh.indices);
+        return mesh;
+    });
+}
+
+void MeshTools::DropReadAhead() {
+    std::future<ReadAhead::Mesh> dropped;
+    {
+        ReadAhead& ahead = Ahead();
+        std::lock_guard<std::mutex> lock(ahead.mutex);
+        dropped = std::move(ahead.mesh);
+        ahead.path.clear();
+    }
+    if (dropped.valid()) dropped.wait();
+}
+
 int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices) {
     if (!path) return STL_ERR_OPEN;
+    std::future<ReadAhead::Mesh> taken;
+    struct stat identity {};
+    if (!t_readingAhead) {
+        ReadAhead& ahead = Ahead();
+        std::lock_guard<std::mutex> lock(ahead.mutex);
+        if (ahead.mesh.valid() && ahead.path == path) {
+            taken = std::move(ahead.mesh);
+            identity = ahead.identity;
+            ahead.path.clear();
+        }
+    }
+    if (taken.valid()) {
+        ReadAhead::Mesh mesh = taken.get();
+        struct stat now {};
+        // A file that did not open is tried again, as the lists are kept then.
+        if (mesh.result != STL_ERR_OPEN && ::stat(path, &now) == 0 && SameFile(identity, now)) {
+            vertices.swap(mesh.vertices);
+            indices.swap(mesh.indices);
+            return mesh.result;
+        }
+    }
     FileBytes file;
     if (!file.Open(path)) return STL_ERR_OPEN;
     vertices.clear();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -245,6 +246,61 @@ TEST(GeometryStl, MissingFileLeavesTheListsAlone) {
     EXPECT_EQ(1u, v.size());
     EXPECT_EQ(1u, idx.size());
     EXPECT_EQ(-1, MeshTools::ReadSTL(nullptr, v, idx));
+}
+
+// A read ahead is taken by the next read of the same file while that file is unchanged; a file
+// replaced (by one of another size, or of the same size), another path and a damaged file read as
+// they would without it, and a missing file keeps the lists. Files are replaced by a rename, as
+// writers that keep readers safe do: a file cut short under a reader's mapping stops the reader.
+TEST(GeometryStl, ReadAheadGivesWhatAPlainReadGives) {
+    const std::vector<_vtx> box = fixtures::Box({0, 0, 0}, {1, 2, 3}).Corners();
+    const std::vector<_vtx> moved = fixtures::Box({5, 0, 0}, {6, 2, 3}).Corners();
+    const std::vector<_vtx> sphere = fixtures::Sphere(10.0, 8, 12).Corners();
+    const std::vector<unsigned char> damaged = BinaryStl(box, 13);  // 12 facets stored
+    // Each case: what is read ahead, what is at the path when it is read, and the path read.
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> ahead, now;
+        bool otherPath;
+    } cases[] = {
+        {"unchanged", BinaryStl(box), BinaryStl(box), false},
+        {"another size", BinaryStl(box), BinaryStl(sphere), false},
+        {"the same size", BinaryStl(box), BinaryStl(moved), false},
+        {"another path", BinaryStl(box), BinaryStl(sphere), true},
+        {"damaged", damaged, damaged, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteTemp("ahead.stl", c.ahead);
+        MeshTools::ReadSTLAhead(path.c_str());
+        std::string read = path;
+        if (c.otherPath) {
+            read = WriteTemp("other.stl", c.now);
+        } else if (c.now != c.ahead) {
+            std::filesystem::rename(WriteTemp("ahead-new.stl", c.now), path);
+        }
+        std::vector<_vtx> v, plainV;
+        std::vector<int> idx, plainIdx;
+        const int result = Read(read, v, idx);
+        if (c.otherPath) {
+            // The read ahead still waits for its own path.
+            std::vector<_vtx> own;
+            std::vector<int> ownIdx;
+            EXPECT_EQ(Read(path, own, ownIdx), 0);
+            EXPECT_EQ(own.size(), 8u);
+        }
+        MeshTools::DropReadAhead();
+        EXPECT_EQ(result, Read(read, plainV, plainIdx));
+        EXPECT_EQ(idx, plainIdx);
+        ASSERT_EQ(v.size(), plainV.size());
+        for (std::size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i].x, plainV[i].x) << i;
+    }
+    std::vector<_vtx> v{{1, 2, 3}};
+    std::vector<int> idx{5};
+    MeshTools::ReadSTLAhead("/nonexistent/kolta/none.stl");
+    EXPECT_EQ(-1, MeshTools::ReadSTL("/nonexistent/kolta/none.stl", v, idx));
+    EXPECT_EQ(1u, v.size());
+    EXPECT_EQ(1u, idx.size());
 }
 
 TEST(GeometryWeld, CornerCountsAndBadValues) {

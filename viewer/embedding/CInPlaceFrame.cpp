@@ -552,7 +552,8 @@ void CInPlaceFrame::InstallCommands() {
 bool CInPlaceFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
     CKoltaView* view = m_main.GetActiveView();
     CCommandHost* host = m_main.GetCommandHost();
-    if (view && host && host->LookupCmd(id)) {
+    // A button's state comes from the plug-ins loaded so far; a command asked for loads them.
+    if (view && host && (code == -1 ? host->IsCmdLoaded(id) : host->LookupCmd(id))) {
         if (code == -1) {
             if (!cmdUI) return false;
             UpdateCommandState(*cmdUI, id, 1, false);

@@ -65,6 +65,29 @@ void CFrameReceivers::TogglePlay() {
         m_frame.GetRibbonBar()->TogglePlay(document->GetCurrentAnimation(), nullptr, nullptr);
 }
 
+namespace {
+
+// The key-frame editor belongs to the assembly plug-in: its export is called with the frame's
+// pane and viewer, after the recorder took the document's animations when asked to; nothing
+// without the export, a view or a document.
+void CallKeyEditorExport(CMainFrame& frame, SoKAF_MainDoc* sceneDocument, bool takeAnimations) {
+    using ShowKeyEditorFn = int (*)(QDockWidget*, View3DInventorViewer*, void*, void*);
+    CCommandHost* host = frame.GetCommandHost();
+    CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
+    auto show =
+        manager ? reinterpret_cast<ShowKeyEditorFn>(manager->GetModuleExport("AssemblyOps", "ShowKeyEditor"))
+                : nullptr;
+    CKoltaView* view = frame.GetActiveView();
+    CKoltaDoc* document = frame.GetActiveDocument();
+    if (!show || !view || !document) return;
+    if (takeAnimations)
+        NS_AnimEngine::CAnimationAPI::GetInstance()->SetAEManager(
+            document->GetDocData()->GetAnimationManager());
+    show(frame.GetPane(IDW_KEY_EDITOR_PANE), view->GetViewer(), sceneDocument, sceneDocument);
+}
+
+}  // namespace
+
 void CFrameReceivers::ShowKeyEditor(SoKAF_MainDoc* sceneDocument) {
     NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
     QDockWidget* pane = m_frame.GetPane(IDW_KEY_EDITOR_PANE);
@@ -74,18 +97,27 @@ void CFrameReceivers::ShowKeyEditor(SoKAF_MainDoc* sceneDocument) {
         if (m_frame.GetKeyEditorHandle()) recorder->m_bEnableRec = false;
         if (pane) pane->hide();
     }
-    // The key-frame editor belongs to the assembly plug-in, asked on every message.
-    using ShowKeyEditorFn = int (*)(QDockWidget*, View3DInventorViewer*, void*, void*);
     CCommandHost* host = m_frame.GetCommandHost();
     CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
-    auto show =
-        manager ? reinterpret_cast<ShowKeyEditorFn>(manager->GetModuleExport("AssemblyOps", "ShowKeyEditor"))
-                : nullptr;
-    CKoltaView* view = m_frame.GetActiveView();
     CKoltaDoc* document = m_frame.GetActiveDocument();
-    if (!show || !view || !document) return;
-    recorder->SetAEManager(document->GetDocData()->GetAnimationManager());
-    show(pane, view->GetViewer(), sceneDocument, sceneDocument);
+    // While the plug-ins are still to come and recording is off (the editor's pane hidden), the
+    // recorder takes the document's animations now and the editor is brought up to date once
+    // they are there, rather than loading them now; a later message takes the place of this one.
+    if (host && manager && manager->HasPendingModules() && !recorder->m_bEnableRec) {
+        if (m_frame.GetActiveView() && document)
+            recorder->SetAEManager(document->GetDocData()->GetAnimationManager());
+        CMainFrame* frame = &m_frame;
+        host->WhenPluginsLoaded([frame, sceneDocument] {
+            CKoltaDoc* current = frame->GetActiveDocument();
+            // The scene only while it is still the document's.
+            CallKeyEditorExport(
+                *frame, current && current->GetSceneDocument() == sceneDocument ? sceneDocument : nullptr,
+                false);
+        });
+        return;
+    }
+    if (host) host->DropWhenPluginsLoaded();
+    CallKeyEditorExport(m_frame, sceneDocument, true);
 }
 
 LRESULT CFrameReceivers::WrapViewInTabs(CKoltaDoc* document, CKoltaView* view) {

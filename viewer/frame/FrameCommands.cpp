@@ -14,6 +14,7 @@
 
 #include "CCmdUI.h"
 #include "CCommandHost.h"
+#include "CCommandMgr.h"
 #include "CMainFrame.h"
 #include "CPdmClient.h"
 #include "CRibbonBar.h"
@@ -268,14 +269,22 @@ void CMainFrame::OpenConfiguredPage(UINT id) {
 
 // ---- starters by class name ----
 
+void CMainFrame::LoadPendingPlugins() {
+    if (CCommandMgr* manager = m_pCommandHost->GetCommandMgr()) manager->LoadPendingModules();
+}
+
 bool CMainFrame::StartByClassName(const char* className, const IFrameReceivers::CommandParams& params,
                                   UINT preferredId) {
     if (!m_pReceivers->HasActiveScene()) return false;
+    // Only classes a loaded command module registered; the modules still to come load first.
+    LoadPendingPlugins();
+    if (!CRuntimeClass::FromName(className)) return false;
     return m_pReceivers->StartCommand(className, params, preferredId);
 }
 
 bool CMainFrame::RunNoteCommand() {
     if (!m_pReceivers->HasActiveScene()) return false;
+    LoadPendingPlugins();
     // The note class serves several commands: the component note is meant here.
     const UINT id = m_pReceivers->CommandIdOfClass("NoteCmd", ID_COMPONENT_NOTE);
     if (!id) return false;

@@ -1,11 +1,12 @@
 // The whole application in this process under Xvfb: start-up order, the maximised frame
-// with its panes, the About box and shut-down.
+// with its panes, the About box, shut-down, and the model's first picture drawn once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDockWidget>
 #include <QStatusBar>
 #include <fstream>
+#include <vector>
 
 #include "AnimationPlayApi.h"
 #include "CAboutDlg.h"
@@ -19,6 +20,7 @@
 #include "CTabbedView.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaPrompt.h"
+#include "KoltaTestWait.h"
 #include "KoltaViewerIds.h"
 #include "View3DInventorViewer.h"
 #include "doc/SoKAF_MainDoc.h"
@@ -103,4 +105,22 @@ TEST(Application, StartsMaximisedWithItsPanesAndStopsAgain) {
     EXPECT_EQ(app.ExitInstance(0), 0);
     EXPECT_EQ(app.GetMainFrame(), nullptr);
     EXPECT_EQ(app.m_pTDriver, nullptr);
+}
+
+// A model named on the command line is drawn once as the window comes up, at the window's final
+// size: the sizes the window passes through draw nothing, and the viewer's own resize after
+// the window is mapped asks for no second frame.
+TEST(Application, TheFirstPictureOfTheModelIsDrawnOnceAtTheFinalSize) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    RunningViewer running("first_picture", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    ASSERT_EQ(running.status, 0);
+    View3DInventorViewer* viewer = running.frame()->GetActiveView()->GetViewer();
+    std::vector<SbVec2s> frames;
+    viewer->setFrameDrawnCallback([&frames](const SbVec2s& size) { frames.push_back(size); });
+    EXPECT_TRUE(koltatest::WaitUntil([&] { return !frames.empty(); }));
+    koltatest::ProcessPendingEvents();
+    viewer->setFrameDrawnCallback({});
+    ASSERT_EQ(frames.size(), 1u);
+    const QWidget* gl = viewer->getGLWidget();
+    EXPECT_EQ(frames[0], SbVec2s(short(gl->width()), short(gl->height())));
 }

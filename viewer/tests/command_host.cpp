@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@
 #include "CTabbedView.h"
 #include "CViewContext.h"
 #include "KoltaPrompt.h"
+#include "KoltaTestWait.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
@@ -64,7 +67,10 @@ struct HostFrame {
     CKoltaDoc doc;
     CKoltaView* view = nullptr;
 
-    explicit HostFrame(bool model = true, std::unique_ptr<CCommandHost> custom = nullptr) {
+    // With arrived the plug-ins are loaded, as the application has them once its first frame is
+    // drawn; without, none has come yet.
+    explicit HostFrame(bool model = true, std::unique_ptr<CCommandHost> custom = nullptr,
+                       bool arrived = true) {
         Init();
         CmdTestLog().clear();
         frame = std::make_unique<CMainFrame>(
@@ -81,6 +87,7 @@ struct HostFrame {
         frame->resize(900, 700);
         frame->show();
         QCoreApplication::processEvents();
+        if (arrived) host().GetCommandMgr()->LoadPendingModules();
     }
     ~HostFrame() {
         host().TerminateAllCommand();
@@ -275,6 +282,81 @@ TEST(CommandHost, ButtonStatesWithAModel) {
     CCmdUI routed(24716);
     EXPECT_TRUE(f.frame->OnUpdateCommand(routed));
     EXPECT_TRUE(routed.m_enabled);
+}
+
+// Before the plug-ins come, their buttons are disabled and no module is loaded for them; loaded
+// in turns, each module's buttons come on as it arrives (the idle update stopped), and no command
+// asked for before then waits: a click and a start by class name load the plug-ins at once and
+// run. The key-frame editor's message waits for them while recording is off (the recorder takes
+// the document's animations at once) and the latest reaches the assembly plug-in's export once
+// they come; with recording on it loads them at once.
+TEST(CommandHost, PluginButtonsComeOnAsTheirModulesArriveAndRequestsNeverWait) {
+    NEED_DISPLAY();
+    {
+        HostFrame f(true, nullptr, false);
+        auto* idle = f.frame->findChild<QTimer*>(QStringLiteral("idleUpdate"));
+        ASSERT_NE(idle, nullptr);
+        idle->stop();
+        CCommandMgr* manager = f.host().GetCommandMgr();
+        QToolButton* distance = f.frame->GetRibbon()->FindButton(24705);
+        ASSERT_NE(distance, nullptr);
+        f.frame->OnIdleUpdate();
+        EXPECT_FALSE(distance->isEnabled());
+        CCmdUI routed(24705);
+        EXPECT_TRUE(f.frame->OnUpdateCommand(routed));
+        EXPECT_FALSE(routed.m_enabled);
+        EXPECT_TRUE(manager->HasPendingModules());
+        EXPECT_TRUE(CmdTestLog().empty());
+
+        f.host().LoadPluginsInTurns();
+        EXPECT_TRUE(koltatest::WaitUntil([&] { return distance->isEnabled(); }));
+        EXPECT_TRUE(koltatest::WaitUntil([&] { return !manager->HasPendingModules(); }));
+        EXPECT_FALSE(f.host().HasRunningCommand());
+    }
+    using Request = std::function<void(HostFrame&)>;
+    const std::vector<std::pair<const char*, Request>> requests = {
+        {"click", [](HostFrame& f) { EXPECT_TRUE(f.frame->OnCommand(24705)); }},
+        {"class name",
+         [](HostFrame& f) { EXPECT_TRUE(f.frame->Receivers().StartCommand("CParamRecordingCmd", {})); }},
+    };
+    for (const auto& [name, request] : requests) {
+        SCOPED_TRACE(name);
+        HostFrame f(true, nullptr, false);
+        ASSERT_TRUE(f.host().GetCommandMgr()->HasPendingModules());
+        request(f);
+        EXPECT_FALSE(f.host().GetCommandMgr()->HasPendingModules());
+        EXPECT_TRUE(f.host().HasRunningCommand());
+        ASSERT_FALSE(f.Steps().empty());
+        EXPECT_EQ(f.Steps().front().rfind("init:", 0), 0u) << f.Steps().front();
+    }
+    NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
+    for (bool recording : {false, true}) {
+        SCOPED_TRACE(recording);
+        HostFrame f(true, nullptr, false);
+        CCommandMgr* manager = f.host().GetCommandMgr();
+        recorder->m_bEnableRec = recording;
+        CmdTestLog().clear();
+        f.frame->GetTarget().SendMessage(WM_FRAME_KEY_EDITOR, 0, 0);
+        f.frame->GetTarget().SendMessage(WM_FRAME_KEY_EDITOR,
+                                         reinterpret_cast<WPARAM>(f.doc.GetSceneDocument()), 0);
+        EXPECT_EQ(manager->HasPendingModules(), !recording);
+        // The recorder has the document's animations at once either way.
+        EXPECT_EQ(recorder->GetAEManager(), f.doc.GetDocData()->GetAnimationManager());
+        if (recording) {
+            EXPECT_EQ(f.Steps(),
+                      (std::vector<std::string>{"ShowKeyEditor:1:1:0:same", "ShowKeyEditor:1:1:1:same"}));
+        } else {
+            // The later message took the place of the first.
+            EXPECT_TRUE(f.Steps().empty());
+            manager->LoadPendingModules();
+            EXPECT_EQ(f.Steps(), std::vector<std::string>{"ShowKeyEditor:1:1:1:same"});
+            manager->LoadPendingModules();
+            EXPECT_EQ(f.Steps().size(), 1u);
+        }
+        EXPECT_EQ(recorder->GetAEManager(), f.doc.GetDocData()->GetAnimationManager());
+        recorder->m_bEnableRec = false;
+        recorder->SetAEManager(nullptr);
+    }
 }
 
 // What the panes were asked to do.

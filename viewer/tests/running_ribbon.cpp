@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "CCommandHost.h"
+#include "CCommandMgr.h"
 #include "CDocCommands.h"
 #include "CKoltaApp.h"
 #include "CKoltaDoc.h"
@@ -27,6 +29,7 @@
 #include "CRibbonBar.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaPrompt.h"
+#include "KoltaTestWait.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
 #include "Mox_DocumentManager.h"
@@ -234,6 +237,30 @@ TEST(RunningRibbon, StatisticsIsOneWindowAndCommandsOfMissingModulesAreDisabled)
     }
     EXPECT_TRUE(ribbon->FindButton(32785)->isEnabled());
     EXPECT_TRUE(ribbon->FindButton(32949)->isEnabled());
+}
+
+// The running viewer starts without its command plug-ins: they come by themselves, one by one,
+// once its first frame is drawn, and their buttons come on.
+TEST(RunningRibbon, PluginsArriveByThemselvesAfterTheFirstFrame) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    RunningViewer running("running_ribbon_plugins", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    ASSERT_EQ(running.status, 0);
+    CMainFrame* frame = running.frame();
+    CCommandMgr* manager = frame->GetCommandHost()->GetCommandMgr();
+    View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
+    EXPECT_TRUE(manager->HasPendingModules());
+    EXPECT_FALSE(manager->IsCmdLoaded(ID_MEASURE_DISTANCE));
+    bool drawn = false, pendingWhenDrawn = false;
+    viewer->callAfterNextFrame([&] {
+        drawn = true;
+        pendingWhenDrawn = manager->HasPendingModules();
+    });
+    EXPECT_TRUE(koltatest::WaitUntil([&] { return drawn && !manager->HasPendingModules(); }));
+    EXPECT_TRUE(pendingWhenDrawn);
+    if (!fs::exists(fs::path(Mox_Platform::ProgramFolder()) / "libMarkupCmds.so")) return;
+    EXPECT_TRUE(manager->IsCmdLoaded(ID_MEASURE_DISTANCE));
+    EXPECT_TRUE(koltatest::WaitUntil(
+        [&] { return frame->GetRibbon()->FindButton(ID_MEASURE_DISTANCE)->isEnabled(); }));
 }
 
 // The markup settings of the running viewer reach the scene state (and the suffix the stored

@@ -1,6 +1,7 @@
 // Start-up of the program: its command line, a start without a configuration, a damaged
-// configuration, and a start on the sample model with a screenshot: taken once the ribbon shows
-// the document's state, and not taken when the model did not open.
+// configuration, a start on the sample model with a screenshot: taken once the ribbon shows
+// the document's state, and not taken when the model did not open; what a screenshot run loads,
+// and Mesa's driver thread.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -273,6 +274,52 @@ TEST(KoltaStartup, AModelInAFolderNamedInChineseOpensUnderEveryLocale) {
                           fs::copy_options::overwrite_existing);
         }
     }
+}
+
+// The program asks Mesa for its driver thread without Mesa's line about it on standard error; a
+// setting of the user's own reaches Mesa, which says so as it always does.
+TEST(KoltaStartup, MesasDriverThreadIsAskedForWithoutALineOnStandardError) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    TempHome home;
+    const fs::path shot = home.path() / "shot.png";
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> env;
+        bool mesaSays;
+    } cases[] = {
+        {"the program's own", {{"mesa_glthread", ""}, {"MESA_DEBUG", ""}}, false},
+        {"the user's", {{"mesa_glthread", "false"}, {"MESA_DEBUG", ""}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run =
+            RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string()}, With(home.Env(), c.env));
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("option mesa_glthread overridden by environment") != std::string::npos,
+                  c.mesaSays)
+            << run.err;
+    }
+}
+
+// A screenshot run loads what its picture needs: no command plug-in, no FFmpeg library (the
+// video module) and no Open CASCADE library (the track fit module), before main or after it.
+TEST(KoltaStartup, AScreenshotRunLoadsNoPluginNorVideoNorGeometryLibrary) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    TempHome home;
+    const fs::path shot = home.path() / "shot.png";
+    const RunResult run =
+        RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), KOLTA_SAMPLES "/bracket-assembly.kaf"},
+                   With(home.Env(), {{"LD_DEBUG", "files"}}));
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal;
+    ASSERT_EQ(run.status, 0);
+    // The loader's lines name each object as it comes: "file=libCoin.so.80c [0];  needed by ...".
+    EXPECT_NE(run.err.find("file=libCoin.so"), std::string::npos);
+    for (const char* name :
+         {"libMarkupCmds.so", "libAssemblyOps.so", "libSectionPlanes.so", "libClashCmds.so",
+          "libUtilityCmds.so", "libAnimEngineVideo.so", "libavcodec", "libavformat", "libswscale",
+          "libAssemblyOpsTrackFit.so", "libTKernel", "libTKGeomAlgo"})
+        EXPECT_EQ(run.err.find(name), std::string::npos) << name;
 }
 
 // A real STL file on the command line: the picture, taken as soon as the first frame is on

@@ -1,10 +1,17 @@
-// The track command's polyline: B-spline fits sampled at their knots, the arc's fit points, and
-// curves joined head to tail in either pick order, reversed, or refused when they do not touch.
+// The track command's polyline: B-spline fits sampled at their knots (through the fit module the
+// plug-in loads with the first fit), the arc's fit points, and curves joined head to tail in
+// either pick order, reversed, or refused when they do not touch.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
+#include "KoltaTestLibraries.h"
 #include "TrackPolyline.h"
+#include "trackfit/TrackFit.h"
 
 namespace {
 
@@ -146,3 +153,25 @@ TEST(TrackPolyline, ReversedTrackRunsBackwardsWithMirroredEnds) {
 }
 
 }  // namespace
+
+// The plug-in names no Open CASCADE library: the fit module beside it brings them with the first
+// fit.
+TEST(TrackPolyline, ThePluginLoadsOpenCascadeOnlyWithItsFitModule) {
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<const void*>(&assemblyops::FitKnotValues), &info), 0);
+    void* plugin = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(plugin, nullptr);
+    const std::vector<std::string> needed = koltatest::NeededLibraries(plugin);
+    dlclose(plugin);
+    EXPECT_NE(std::find(needed.begin(), needed.end(), "libCmdFramework.so"), needed.end());
+    for (const std::string& name : needed) EXPECT_NE(name.rfind("libTK", 0), 0u) << name;
+
+    std::vector<SbVec3f> values;
+    ASSERT_TRUE(assemblyops::FitKnotValues({SbVec3f(0, 0, 0), SbVec3f(1, 2, 3)}, values));
+    const std::filesystem::path module =
+        std::filesystem::path(info.dli_fname).parent_path() / kTrackFitModule;
+    void* fit = dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(fit, nullptr) << module;
+    if (fit) dlclose(fit);
+    EXPECT_TRUE(koltatest::IsLibraryLoaded("libTKGeomAlgo"));
+}

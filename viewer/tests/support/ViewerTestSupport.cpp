@@ -3,6 +3,7 @@
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/nodes/SoCamera.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -147,7 +148,21 @@ QApplication& OffscreenApp() {
     return *app;
 }
 
+namespace {
+
+// Mesa's GLX library keeps process-wide state it never frees, which the leak check's suppressions
+// name; when the last display connection closes, the GL dispatch library may unload it, and the
+// check then finds that state in code no longer mapped, which no suppression can name. Loaded
+// here and never unloaded, it keeps its name.
+void KeepMesaGlxLoaded() {
+    static void* const handle = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_NODELETE);
+    (void)handle;
+}
+
+}  // namespace
+
 void DisplayApp(const char* name) {
+    KeepMesaGlxLoaded();
     static bool done = [name] {
         static int argc = 1;
         static std::string program = name;
@@ -266,6 +281,7 @@ ViewerProcess::ViewerProcess(const char* name)
     static int argc = 1;
     static std::string program;
     static char* argv[] = {nullptr, nullptr};
+    KeepMesaGlxLoaded();
     if (!QApplication::instance()) {
         program = name;
         argv[0] = program.data();
