@@ -141,6 +141,9 @@ void CKoltaDocData::ConfigureState() {
     state->setHighPerformanceFlg(c.busevbo(), c.busedisplaylist(), c.busevolumecull(), c.busehide(),
                                  c.busetsl(), c.buseautonorm());
     state->setUseLOD(c.buselod());
+    // The configured render mode before the scene is built: set once the scene is there (as the
+    // document does after the open), the change would notify every instance of every prototype.
+    state->setRenderMod(static_cast<SoKAF_State::RenderModEnum>(RenderModeFromConfig(c.irendermode())));
     // The fixed area stays in force whatever the configuration holds.
     state->setScreenArea(450000.0f);
     std::int32_t mode = 0, level = 1;

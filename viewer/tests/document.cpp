@@ -15,6 +15,7 @@
 #include "CKoltaDocData.h"
 #include "CMessageTarget.h"
 #include "CStringTable.h"
+#include "KoltaConfig.pb.h"
 #include "KoltaPrompt.h"
 #include "KoltaTestBytes.h"
 #include "KoltaViewerIds.h"
@@ -303,4 +304,30 @@ TEST(Document, UserNoteFilesAreUnpackedSafely) {
     EXPECT_EQ(ReadAll(folder / "keep.txt"), "the user's own file");
     EXPECT_EQ(ReadAll(folder / "keep (1).txt"), "replacement");
     EXPECT_EQ(ReadAll(folder / "same.txt"), "same");
+}
+
+// The configured render mode is in force once the model's scene is built, before the document's
+// steps after the open: set only then, the change would go through every instance of the model.
+TEST(Document, ConfiguredRenderModeIsSetBeforeTheSceneIsBuilt) {
+    Models models;
+    const struct {
+        int stored;
+        SoKAF_State::RenderModEnum mode;
+    } cases[] = {
+        {1, SoKAF_State::RM_FILLED_WITH_OUTLINE}, {0, SoKAF_State::RM_FILLED}, {2, SoKAF_State::RM_WIREFRAME},
+        {4, SoKAF_State::RM_TRANSPARENCY},  // stored as 4, the state's 5
+        {1, SoKAF_State::RM_FILLED_WITH_OUTLINE},
+    };
+    QUORIXSOFT::KOLTA::CONFIG::KoltaConfig config;
+    CKoltaDocData data(nullptr);
+    data.SetConfig(&config);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        config.set_irendermode(c.stored);
+        ASSERT_EQ(data.OpenModel(models.Path("plain.kaf").wstring()), 0);
+        SoKAF_MainDoc* scene = data.GetSceneDocument();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(scene->getTopPrototype(), nullptr);
+        EXPECT_EQ(scene->getKAFState()->getRenderMod(), c.mode);
+    }
 }
