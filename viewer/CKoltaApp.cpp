@@ -678,7 +678,7 @@ void CKoltaApp::ReadModelAhead(const fs::path& path) {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    if (extension == ".stl" && CHelper::CheckMemory(path.wstring()) != 1)
+    if (extension == ".stl" && CHelper::CheckMemory(Mox_Platform::PathToWString(path)) != 1)
         MeshTools::ReadSTLAhead(path.string().c_str());
 }
 
