@@ -16,6 +16,14 @@ function(kolta_shared_library name export_define)
   kolta_library_target(${name} SHARED ${export_define} ${ARGN})
 endfunction()
 
+# kolta_install_beside_program(TARGET)
+# A command plug-in, or a module a plug-in loads: the program loads it from its own folder, so it
+# is installed into bin/ beside the program and finds the libraries in lib/.
+function(kolta_install_beside_program target)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib;$ORIGIN")
+  install(TARGETS ${target} LIBRARY DESTINATION bin)
+endfunction()
+
 # kolta_object_library(NAME EXPORT_DEFINE SOURCES...)
 # One layer of a shared library, compiled as the library is (hidden visibility, its export
 # define); the shared library links the layers it is made of.

@@ -1,4 +1,5 @@
-// `cmake --install` into a temporary data folder: the viewer's KAF type is known to xdg-mime,
+// `cmake --install` into a temporary data folder: the viewer's plug-ins sit beside it and find
+// their libraries, the viewer's KAF type is known to xdg-mime,
 // the properties entry is offered for it without taking the viewer's place as the opener, the
 // tool's own component goes alone and leaves the viewer's type, and the uninstall removes exactly
 // the installed files, leaving other programs' files alone.
@@ -176,6 +177,18 @@ TEST(KafPropertiesInstall, TheKafTypeAndThePropertiesEntryComeAndGoWithTheProjec
     const QString model = QString::fromStdString((files / "model.kaf").string());
     const Result two = RunProgram(installed, {model, model}, env);
     EXPECT_EQ(two.code, 2) << two.err;
+
+    // The viewer's command plug-ins and the modules loaded on demand are installed where the
+    // program looks for them, and each finds the libraries it links.
+    for (const char* module : {"bin/libMarkupCmds.so", "bin/libAssemblyOps.so",
+                               "bin/libAssemblyOpsTrackFit.so", "bin/libSectionPlanes.so",
+                               "bin/libClashCmds.so", "bin/libUtilityCmds.so", "lib/libAnimEngineVideo.so"}) {
+        const fs::path file = prefix / module;
+        ASSERT_TRUE(fs::is_regular_file(file)) << module;
+        const Result linked = RunProgram("ldd", {QString::fromStdString(file.string())}, env);
+        EXPECT_EQ(linked.code, 0) << module << linked.err;
+        EXPECT_EQ(linked.out.find("not found"), std::string::npos) << module << "\n" << linked.out;
+    }
 
     // Taking the tool away alone leaves the viewer's type and entry as they were.
     const Result toolGone = RunProgram(CMAKE_PROGRAM, Uninstall(toolManifest), env);
