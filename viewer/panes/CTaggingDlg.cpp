@@ -13,7 +13,7 @@
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
-#include "CMainFrame.h"
+#include "IViewFrame.h"
 #include "CStringTable.h"
 #include "CViewContext.h"
 #include "CViewDialog.h"

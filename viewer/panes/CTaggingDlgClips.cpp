@@ -11,7 +11,7 @@
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
-#include "CMainFrame.h"
+#include "IViewFrame.h"
 #include "CStringTable.h"
 #include "CTaggingDlg.h"
 #include "CViewDialog.h"

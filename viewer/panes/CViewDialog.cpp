@@ -12,7 +12,7 @@
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
-#include "CMainFrame.h"
+#include "IViewFrame.h"
 #include "CMessageTarget.h"
 #include "CStringTable.h"
 #include "CTabbedView.h"
@@ -158,8 +158,7 @@ CKoltaView* CViewDialog::ActiveView() const {
 }
 
 CTabbedView* CViewDialog::TabbedView() const {
-    CCommandHost* host = m_pFrame ? m_pFrame->GetCommandHost() : nullptr;
-    return host ? host->GetTabbedView() : nullptr;
+    return m_pFrame ? m_pFrame->GetTabbedView() : nullptr;
 }
 
 bool CViewDialog::IsEmbedded() const {

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 #include "CChangeViewDlg.h"
-#include "CCommandHost.h"
+#include "CViewsPaneLink.h"
 #include "CKoltaView.h"
 #include "CMessageTarget.h"
 #include "CStringTable.h"

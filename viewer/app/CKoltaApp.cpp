@@ -632,6 +632,15 @@ void CKoltaApp::StartAutomation() {
     m_pDocument->m_fireModelViewChanged = [this](const std::wstring& name) {
         m_pAutomation->Events().FireOnModelViewExtChanged(name);
     };
+    m_pDocument->m_fireTagDelEvent = [this](const std::wstring& ids, const std::wstring& names) {
+        m_pAutomation->Events().FireOnTagDelEvent(ids, names);
+    };
+    m_pDocument->m_fireMagneticLineVisible = [this](const std::wstring& ids, bool visible) {
+        m_pAutomation->Events().FireOnSetMegneticLineVisible(ids, visible);
+    };
+    m_pDocument->m_fireDelMagneticLine = [this](const std::wstring& ids) {
+        m_pAutomation->Events().FireOnDelMegneticLine(ids);
+    };
     // Containers reach the viewer over the session bus when there is one; no bus is started
     // for it (libdbus would launch one through X11).
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
@@ -650,6 +659,9 @@ int CKoltaApp::ExitInstance(int status) {
         m_pDocument->m_fireCustomScreenShot = nullptr;
         m_pDocument->m_fireClickEvent = nullptr;
         m_pDocument->m_fireModelViewChanged = nullptr;
+        m_pDocument->m_fireTagDelEvent = nullptr;
+        m_pDocument->m_fireMagneticLineVisible = nullptr;
+        m_pDocument->m_fireDelMagneticLine = nullptr;
     }
     m_pCompact.reset();
     m_pAutomation.reset();
