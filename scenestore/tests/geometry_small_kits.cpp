@@ -21,6 +21,8 @@
 #include <Inventor/nodes/SoTranslation.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "RenderTest.h"
 #include "SceneTestEnv.h"
 #include "core/SoKAF_InfoKit.h"
@@ -41,7 +43,11 @@ TEST(SmallKitTypes, RegisteredByTheLibraryExceptTheReadOut) {
     Init();
     ExpectKitType("KAF_WeldKit", SoKAF_EntityKit::getClassTypeId());
     ExpectKitType("AxisCross", SoShape::getClassTypeId());
-    EXPECT_TRUE(SoType::fromName("asureDistanceKit").isBad());
+    // Other tests of the program register the read-out themselves: a process of its own shows what
+    // the library's registration alone does.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(SoType::fromName("asureDistanceKit").isBad() ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
     MeasureDistanceKit::initClass();
     const SoType readOut = SoType::fromName("asureDistanceKit");
     ASSERT_FALSE(readOut.isBad());
