@@ -11,6 +11,7 @@
 #include <set>
 
 #include "Mox_SafeFile.h"
+#include "Mox_Utility.h"
 #include "ShellText.h"
 
 namespace fs = std::filesystem;
@@ -100,11 +101,11 @@ int Collect(const std::string& folder, const std::string& fileName, std::vector<
 
 // The extracted file's name: the package's name as a safe base name, else its file's stem.
 fs::path OutputName(const CollectedPackage& package, const char* suffix) {
-    std::wstring base = kolta::shell::SafeBaseName(kolta::shell::AnsiToWide(package.name));
+    std::wstring base = Mox_Utility::SafeBaseName(kolta::shell::AnsiToWide(package.name), L"");
     if (base.empty()) {
         std::string folder, fileName;
         SplitPath(package.path, folder, fileName);
-        base = kolta::shell::SafeBaseName(kolta::shell::AnsiToWide(fs::path(fileName).stem().string()));
+        base = Mox_Utility::SafeBaseName(kolta::shell::AnsiToWide(fs::path(fileName).stem().string()), L"");
     }
     if (base.empty()) base = L"package";
     std::string utf8;
