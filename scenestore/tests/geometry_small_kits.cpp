@@ -21,8 +21,7 @@
 #include <Inventor/nodes/SoTranslation.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "KoltaTestAlone.h"
 #include "RenderTest.h"
 #include "SceneTestEnv.h"
 #include "core/SoKAF_InfoKit.h"
@@ -43,11 +42,13 @@ TEST(SmallKitTypes, RegisteredByTheLibraryExceptTheReadOut) {
     Init();
     ExpectKitType("KAF_WeldKit", SoKAF_EntityKit::getClassTypeId());
     ExpectKitType("AxisCross", SoShape::getClassTypeId());
-    // Other tests of the program register the read-out themselves: a process of its own shows what
-    // the library's registration alone does.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(SoType::fromName("asureDistanceKit").isBad() ? 0 : 1),
-                ::testing::ExitedWithCode(0), "");
+    if (!SoType::fromName("asureDistanceKit").isBad()) {
+        // Other tests of the program register the read-out themselves: alone, in a process of its
+        // own, the test shows what the library's registration makes.
+        ASSERT_FALSE(koltatest::RunningAlone()) << "the library's registration made the read-out";
+        EXPECT_EQ(koltatest::RunThisTestAlone(), 0);
+        return;
+    }
     MeasureDistanceKit::initClass();
     const SoType readOut = SoType::fromName("asureDistanceKit");
     ASSERT_FALSE(readOut.isBad());
