@@ -153,7 +153,7 @@ TEST(RunningPick, AnStlFileOpensFromTheCommandLineAndIsDrawn) {
 
 TEST(RunningPick, AClickTintsAPartAndTheMouseOverAnotherOutlinesIt) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    RunningViewer running("running_pick_sample", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("running_pick_sample", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CKoltaApp& app = running.app;
     CMainFrame* frame = app.GetMainFrame();

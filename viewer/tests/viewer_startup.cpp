@@ -204,7 +204,7 @@ TEST(KoltaStartup, SampleModelStartsAndScreenshotShowsTheFrame) {
     fs::create_directories(shot.parent_path());
     fs::remove(shot);
     const RunResult run =
-        RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), KOLTA_SAMPLES "/bracket-assembly.kaf"},
+        RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), viewer_test::SampleModel().string()},
                    With(home.Env(), {}));
     ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
@@ -306,7 +306,7 @@ TEST(KoltaStartup, ModelInTheMiddleOnTheConfiguredBackground) {
     fs::create_directories(shot.parent_path());
     fs::remove(shot);
     const RunResult run =
-        RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), KOLTA_SAMPLES "/bracket-assembly.kaf"},
+        RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), viewer_test::SampleModel().string()},
                    With(home.Env(), {}));
     ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
@@ -367,7 +367,7 @@ TEST(KoltaStartup, FirstStartTakesTheDesktopLanguageAndAStoredOneWins) {
         const fs::path shot = c.shot ? fs::path(KOLTA_SHOT_DIR) / c.shot : home.path() / "shot.png";
         fs::create_directories(shot.parent_path());
         const RunResult run =
-            RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), KOLTA_SAMPLES "/bracket-assembly.kaf"},
+            RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), viewer_test::SampleModel().string()},
                        With(home.Env(), {{"LANG", c.lang}}));
         ASSERT_TRUE(run.exited) << run.err;
         ASSERT_EQ(run.status, 0) << run.err;

@@ -26,6 +26,7 @@
 #include "CGraphOperation.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
+#include "KoltaTestBytes.h"
 #include "KoltaTestWait.h"
 #include "View3DInventorViewer.h"
 #include "doc/SceneStoreInit.h"
@@ -168,10 +169,15 @@ bool HaveDisplay() {
 std::filesystem::path OcctSample(std::initializer_list<const char*> names) {
     for (const char* name : names) {
         const std::filesystem::path path = std::filesystem::path("/usr/share/opencascade/data") / name;
-        if (std::filesystem::exists(path)) return path;
+        if (std::filesystem::exists(path)) return koltatest::CopyIntoFreshFolder(path);
     }
     return {};
 }
+
+std::filesystem::path SampleModel() {
+    return koltatest::CopyIntoFreshFolder(std::filesystem::path(KOLTA_SAMPLES) / "bracket-assembly.kaf");
+}
+
 
 QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::path& file) {
     koltatest::ProcessPendingEvents();

@@ -92,9 +92,14 @@ bool WaitUntilDrawn(CMainFrame* frame);
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
 
-// The first of Debian's Open CASCADE samples (package occt-misc) below data/ that is installed,
-// e.g. {"stl/head.stl"}; empty when none is.
+// A copy of the first of Debian's Open CASCADE samples (package occt-misc) below data/ that is
+// installed, e.g. {"stl/head.stl"}, in a fresh folder of its own (koltatest::CopyIntoFreshFolder);
+// empty when none is.
 std::filesystem::path OcctSample(std::initializer_list<const char*> names);
+// A copy of the bundled sample model samples/bracket-assembly.kaf in a fresh folder of its own
+// that lives until the test program ends: each call makes a new one, so that what a viewer writes
+// beside its model stays with the test and never reaches the source tree.
+std::filesystem::path SampleModel();
 
 // The viewer's drawing as the screen shows it, drawn by the program itself (a render here would
 // hide a change the viewer never redraws), once the events already waiting are handled; saved as
