@@ -65,11 +65,13 @@ private:
     std::string m_old;
 };
 
-// One widget application for the test program on Qt's offscreen platform (no GL).
+// The one widget application of the test program, for tests of widgets without GL. A program
+// holds one application whichever test makes it first, so it is on the X display when there is
+// one (the program's 3-D tests need it there) and on Qt's offscreen platform otherwise.
 QApplication& OffscreenApp();
 
-// One widget application on the X display with SoQt and the scene classes, for tests that
-// make 3-D views.
+// The program's widget application (see OffscreenApp) with SoQt and the scene classes, for tests
+// that make 3-D views.
 void DisplayApp(const char* name);
 
 // Handles the events already waiting: posted messages, zero timers (see KoltaTestWait.h).
