@@ -1,10 +1,11 @@
 #include "KoltaTestAlone.h"
 
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -33,8 +34,16 @@ int RunAlone(const std::string& filter) {
     envp.push_back(nullptr);
     std::string program = "/proc/self/exe", filterArgument = "--gtest_filter=" + filter;
     char* argv[] = {program.data(), filterArgument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        // The run ends with the test that started it, should the test die first.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        execve(program.c_str(), argv, envp.data());
+        _exit(127);
+    }
     int status = 0;
     while (waitpid(child, &status, 0) < 0)
         if (errno != EINTR) return -1;
