@@ -380,13 +380,16 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     ReadModelAhead(m_commandLine.modelPath);
     kolta::shell::SetUILanguage(*m_pConfig);
 
-    static int soArgc = 1;
-    static char soName[] = "Kolta";
-    static char* soArgv[] = {soName, nullptr};
-    SoQt::init(soArgc, soArgv, "KoltaWin", "SoWin");
+    // The scene libraries start once in a process and end with it (EndSceneLibraries): a second
+    // application in the process, as a test program makes, finds them running.
+    if (!SoQt::getTopLevelWidget()) {
+        static int soArgc = 1;
+        static char soName[] = "Kolta";
+        static char* soArgv[] = {soName, nullptr};
+        SoQt::init(soArgc, soArgv, "KoltaWin", "SoWin");
+    }
     initSceneStoreClass();
     initSceneExtClass();
-    m_bSceneStarted = true;
 
     m_pTDriver = new NS_AnimEngine::CTDriver(10);
     m_pTDriver->Init();
@@ -662,11 +665,6 @@ int CKoltaApp::ExitInstance(int status) {
     m_pTDriver = nullptr;
     m_pConfig = nullptr;
     kolta::config::SetMessageHandler(nullptr);
-    // The scene libraries go down last, once nothing holds a node any more.
-    if (m_bSceneStarted) {
-        SoQt::done();
-        m_bSceneStarted = false;
-    }
     // Converted, downloaded and unpacked models go with the process.
     kolta::shell::RemoveTempWorkDir();
     return status;
@@ -680,6 +678,10 @@ void CKoltaApp::ReadModelAhead(const fs::path& path) {
                    [](unsigned char c) { return char(std::tolower(c)); });
     if (extension == ".stl" && CHelper::CheckMemory(Mox_Platform::PathToWString(path)) != 1)
         MeshTools::ReadSTLAhead(path.string().c_str());
+}
+
+void CKoltaApp::EndSceneLibraries() {
+    if (SoQt::getTopLevelWidget()) SoQt::done();
 }
 
 bool CKoltaApp::OpenDocumentFile(const fs::path& path) {

@@ -25,6 +25,7 @@
 #include "Mox_ProtoType.h"
 #include "Mox_SafeFile.h"
 #include "Mox_UserData.h"
+#include "Mox_Utility.h"
 #include "ShellText.h"
 #include "View3DInventorViewer.h"
 #include "core/SoKAF_State.h"
@@ -309,7 +310,7 @@ std::vector<fs::path> CKoltaDoc::UnpackUserNotes(const fs::path& modelPath) {
         if (!data || !data->GetBytes() || data->GetSize() == 0) continue;
         // The note's file name travels as the entry's text, else as its name.
         const std::wstring base =
-            kolta::shell::SafeBaseName(data->GetText().empty() ? data->GetName() : data->GetText());
+            Mox_Utility::SafeBaseName(data->GetText().empty() ? data->GetName() : data->GetText(), L"");
         if (base.empty()) continue;
         const fs::path name = Mox_Platform::WStringToPath(base);
         fs::path target = folder / name;

@@ -349,7 +349,7 @@ TEST_F(Automation, VisibilityListsShowAndHideTheNamedInstances) {
 
 TEST_F(Automation, TheViewListHoldsTheStandardAndTheModelViews) {
     EXPECT_EQ(Call("GetModelViewList"), S(L""));
-    ASSERT_TRUE(Call("Open", {S(KOLTA_SAMPLES L"/bracket-assembly.kaf")}).AsBool());
+    ASSERT_TRUE(Call("Open", {S(viewer_test::SampleModel().wstring())}).AsBool());
     const QStringList entries = QString::fromStdWString(Call("GetModelViewList").AsBstr()).split(';');
     // The sample's two views and the clip-plane view its old clip view was converted into.
     ASSERT_EQ(entries.size(), 11);
@@ -557,8 +557,7 @@ TEST_F(Automation, SelectionTextsNameTheSelectedInstancesAndPmi) {
     EXPECT_EQ(doc().GetSceneDocument()->getNumSelected(), 0);
 
     // The sample's note: its node id, ":" and its texts.
-    ASSERT_TRUE(
-        Call("Open", {S(Mox_Platform::StringToWString(KOLTA_SAMPLES "/bracket-assembly.kaf"))}).AsBool());
+    ASSERT_TRUE(Call("Open", {S(viewer_test::SampleModel().wstring())}).AsBool());
     SoKAF_MainDoc* scene = doc().GetSceneDocument();
     const std::vector<SoKAF_NodeKit*> kits = PmiKits(scene);
     ASSERT_FALSE(kits.empty());

@@ -15,6 +15,7 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
+#include "support/ViewerTestSupport.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ const char* const kExpected =
 }  // namespace
 
 TEST(SampleModel, BundledSampleLoadsAsTheBracketAssembly) {
-    EXPECT_EQ(Describe(Mox_Platform::StringToWString(KOLTA_SAMPLES "/bracket-assembly.kaf")), kExpected);
+    EXPECT_EQ(Describe(viewer_test::SampleModel().wstring()), kExpected);
 }
 
 TEST(SampleModel, GeneratorWritesTheSameModel) {

@@ -85,7 +85,7 @@ QImage Picture(View3DInventorViewer* viewer, const char* shot) {
 
 TEST(RunningMeasure, TheDistanceButtonMeasuresBetweenTwoParts) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    RunningViewer running("running_measure", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("running_measure", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CMainFrame* frame = running.frame();
     CKoltaDoc* doc = running.doc();
@@ -160,7 +160,7 @@ TEST(RunningMeasure, TheDistanceButtonMeasuresBetweenTwoParts) {
 // the model makes a balloon with the next number, linked to the part.
 TEST(RunningMeasure, TheSerialNumberButtonNumbersThePartsInTurn) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    RunningViewer running("running_balloons", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("running_balloons", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CMainFrame* frame = running.frame();
     CKoltaDoc* doc = running.doc();
