@@ -969,7 +969,13 @@ HRESULT CKoltaAutomationP::Run(const std::string& name, int kind, std::vector<CA
                                CAutoValue* result) {
     DISPID id = DISPID_UNKNOWN;
     if (const HRESULT found = m_table.GetIDsOfNames(name, id); found != S_OK) return found;
+    const CKoltaDoc::AutomationCall call(Doc());
     return m_table.Invoke(id, kind, args, result);
+}
+
+HRESULT CKoltaAutomation::Invoke(DISPID id, int kind, std::vector<CAutoValue>& args, CAutoValue* result) {
+    const CKoltaDoc::AutomationCall call(m_p->Doc());
+    return m_p->m_table.Invoke(id, kind, args, result);
 }
 
 HRESULT CKoltaAutomation::CallRef(const std::string& name, std::vector<CAutoValue>& args,
