@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <cstring>
@@ -528,6 +529,19 @@ TEST_F(Automation, DisplayMembersActOnTheSceneAndTheView) {
         Call("CreateSnap", {S(snap.wstring()), S(L"png"), B(false), CAutoValue::Long(0), CAutoValue::Long(0)})
             .AsBool());
     EXPECT_TRUE(fs::exists(snap));
+    // The size asked for, in the type asked for; a size that makes no picture writes nothing.
+    const fs::path sized = fs::path(KOLTA_SHOT_DIR) / "automation-createsnap-320x200.jpg";
+    fs::remove(sized);
+    EXPECT_TRUE(Call("CreateSnap",
+                     {S(sized.wstring()), S(L"jpg"), B(false), CAutoValue::Long(320), CAutoValue::Long(200)})
+                    .AsBool());
+    EXPECT_EQ(QImage(QString::fromStdString(sized.string())).size(), QSize(320, 200));
+    const fs::path refused = fs::path(KOLTA_SHOT_DIR) / "automation-createsnap-refused.png";
+    fs::remove(refused);
+    EXPECT_FALSE(Call("CreateSnap", {S(refused.wstring()), S(L"png"), B(false), CAutoValue::Long(100000),
+                                     CAutoValue::Long(100000)})
+                     .AsBool());
+    EXPECT_FALSE(fs::exists(refused));
 }
 
 namespace {
