@@ -502,6 +502,15 @@ TEST_F(Automation, TheAboutBoxAndTheScreenshotEventGoThroughTheFrameAndTheDocume
     EXPECT_EQ(sink->events[0].first, 154);
 }
 
+// The sample's four closed boxes: the plate 80 x 8 x 60, two brackets 8 x 36 x 40 and the pin
+// 56 x 6 x 6.
+TEST_F(Automation, GetVolumeOfTheSampleIsTheVolumeOfItsBoxes) {
+    const fs::path sample = viewer->process.home.path() / "bracket-assembly.kaf";
+    fs::copy_file(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf", sample);
+    ASSERT_TRUE(Call("Open", {S(sample.wstring())}).AsBool());
+    EXPECT_NEAR(Call("GetVolume").AsDouble(), 80 * 8 * 60 + 2 * 8 * 36 * 40 + 56 * 6 * 6, 0.5);
+}
+
 TEST_F(Automation, DisplayMembersActOnTheSceneAndTheView) {
     EXPECT_EQ(Call("GetVolume"), CAutoValue::Double(0));
     OpenAssembly();
