@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "CKoltaConfigOption.h"
+#include "KoltaConfigPaths.h"
 #include "KoltaUserParams.h"
 
 namespace task = QUORIXSOFT::KA::TASK;
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     QUORIXSOFT::KOLTA::CONFIG::KoltaConfig config;
     kolta::config::FillDefaultConfig(config);
     config.set_bcollision(true);
+    // Help opens the user guide installed with the program (the path is the program folder's).
+    config.setUserConfigParam("strHelpAddress", std::string(kolta::config::kDefaultHelpAddress));
     if (!kolta::config::WriteMessageFile(folder / "KoltaConfig.cfg", config)) return 1;
 
     // A task that already carries every key its editors know, with their defaults.
