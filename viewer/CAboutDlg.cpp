@@ -4,9 +4,11 @@
 #include <Inventor/SoDB.h>
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "CStringTable.h"
@@ -29,6 +31,8 @@ QLabel* AddLine(QVBoxLayout* layout, QWidget* parent, const QString& text, const
 
 // The model-format version the viewer writes.
 constexpr const char* kKafVersion = "2.354";
+// Debian's longest copyright files (Qt's) stay below this.
+constexpr qint64 kMostLicenceBytes = 4 << 20;
 
 }  // namespace
 
@@ -109,18 +113,32 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
             "kafVersion1037");
     AddLine(layout, this, Text(IDS_ABOUT_NOTICE), "notice1234");
     AddLine(layout, this,
-            Text("基于 Qt %1、Coin %2 与 SoQt %3。", "Built on Qt %1, Coin %2 and SoQt %3.")
+            Text("基于 Qt %1、%2 与 SoQt %3。", "Built on Qt %1, %2 and SoQt %3.")
                 .arg(QLatin1String(qVersion()), QLatin1String(SoDB::getVersion()),
                      QLatin1String(SoQt::getVersionString())),
             "libraries");
     auto* notices = new QTextBrowser(this);
     notices->setObjectName(QStringLiteral("notices"));
-    notices->setOpenExternalLinks(true);
+    notices->setOpenLinks(false);
     notices->setHtml(NoticesHtml());
     notices->setMinimumSize(620, 320);
     layout->addWidget(notices, 1);
 
     auto* buttons = new QDialogButtonBox(this);
+    // A licence's whole text shows in place of the list, as written (line breaks kept).
+    QPushButton* back = buttons->addButton(Text("全部许可证", "All licences"), QDialogButtonBox::ResetRole);
+    back->setObjectName(QStringLiteral("allLicences"));
+    back->hide();
+    connect(notices, &QTextBrowser::anchorClicked, this, [notices, back](const QUrl& url) {
+        QFile file(url.toLocalFile());
+        if (!url.isLocalFile() || !file.open(QIODevice::ReadOnly)) return;
+        notices->setPlainText(QString::fromUtf8(file.read(kMostLicenceBytes)));
+        back->show();
+    });
+    connect(back, &QPushButton::clicked, this, [notices, back] {
+        notices->setHtml(NoticesHtml());
+        back->hide();
+    });
     QPushButton* update = buttons->addButton(Text(IDS_ABOUT_UPDATE), QDialogButtonBox::ActionRole);
     update->setObjectName(QStringLiteral("update1028"));
     QPushButton* ok = buttons->addButton(Text(IDS_ABOUT_OK), QDialogButtonBox::AcceptRole);

@@ -227,9 +227,26 @@ void CMainFrame::OnPdmAssemble() {
 
 bool CMainFrame::OpenUrl(const QUrl& url) {
     if (m_openUrl) return m_openUrl(url);
-    // The desktop's own program for the address, given as one argument.
+    // The desktop's own program for the address, given as one argument. xdg-open says with
+    // status 1 to 3 that it could not start one (no program for the type, a missing file); 4
+    // also comes from a program it waited for that ended badly, which the user saw.
     const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString();
-    if (QProcess::startDetached(QStringLiteral("xdg-open"), {target})) return true;
+    auto* opener = new QProcess(this);
+    connect(opener, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), opener,
+            [opener, target](int status, QProcess::ExitStatus how) {
+                opener->deleteLater();
+                if (how != QProcess::NormalExit || status < 1 || status > 3) return;
+                KoltaMessageBox(
+                    Text("无法打开 %1：桌面上没有程序能打开它（xdg-open 状态 %2）。",
+                         "%1 cannot be opened: no program of the desktop opens it (xdg-open status %2).")
+                        .arg(target)
+                        .arg(status)
+                        .toStdWString(),
+                    MB_OK | MB_ICONWARNING);
+            });
+    opener->start(QStringLiteral("xdg-open"), {target});
+    if (opener->waitForStarted(5000)) return true;
+    delete opener;
     return QDesktopServices::openUrl(url);
 }
 
@@ -248,8 +265,8 @@ void CMainFrame::OpenHelp() {
         return;
     }
     if (!OpenUrl(url))
-        KoltaMessageBox(Text("无法打开用户指南 %1：没有程序（xdg-open）能打开它。",
-                             "The user guide %1 cannot be opened: no program (xdg-open) opens it.")
+        KoltaMessageBox(Text("无法打开用户指南 %1：没有程序能打开它。",
+                             "The user guide %1 cannot be opened: no program opens it.")
                             .arg(url.isLocalFile() ? url.toLocalFile() : url.toString())
                             .toStdWString(),
                         MB_OK | MB_ICONWARNING);

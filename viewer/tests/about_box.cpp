@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <filesystem>
@@ -60,4 +61,25 @@ TEST(AboutBox, EveryNoticeNamesAnInstalledCopyrightFile) {
         EXPECT_TRUE(
             CAboutDlg::NoticesHtml().contains(QString::fromStdString("file://" + copyright.string())));
     }
+}
+
+// A licence clicked shows its whole text in the box, line breaks kept; the button brings the list
+// back.
+TEST(AboutBox, ALicenceClickedShowsItsWholeText) {
+    const fs::path copyright = "/usr/share/doc/libcoin80c/copyright";
+    if (!fs::exists(copyright)) GTEST_SKIP() << "not a Debian system with Coin";
+    viewer_test::OffscreenApp();
+    CStringTable::SetLanguage(UiLanguage::English);
+    CAboutDlg about;
+    auto* notices = about.findChild<QTextBrowser*>(QStringLiteral("notices"));
+    auto* back = about.findChild<QPushButton*>(QStringLiteral("allLicences"));
+    ASSERT_TRUE(notices && back);
+    const QString list = notices->toPlainText();
+    emit notices->anchorClicked(QUrl::fromLocalFile(QString::fromStdString(copyright.string())));
+    EXPECT_TRUE(notices->toPlainText().contains(QStringLiteral("Kongsberg Oil & Gas Technologies")));
+    EXPECT_TRUE(notices->toPlainText().contains(QStringLiteral("\nLicense: BSD-3-clause\n")));
+    EXPECT_FALSE(back->isHidden());
+    back->click();
+    EXPECT_EQ(notices->toPlainText(), list);
+    EXPECT_TRUE(back->isHidden());
 }
