@@ -227,8 +227,9 @@ void CKoltaDoc::OnLoadModel() {
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().front().toStdWString();
     }
-    // The model in hand is offered for saving before another takes its place.
-    if (path.empty() || !SaveModified()) return;
+    // The model in hand is offered for saving before another takes its place (as a script or a
+    // container drives it, Load model replaces it as it always did).
+    if (path.empty() || (AsksAboutEveryChange() && !SaveModified())) return;
     LoadModel(path);
 }
 
