@@ -25,8 +25,8 @@ class CKoltaDBusAdaptor;
 // What the command line asks for.
 struct KoltaCommandLine {
     std::filesystem::path modelPath;  // a model to open, or empty
-    bool embedding = false;           // the OLE switches: accepted, nothing follows from them
-    bool automation = false;
+    bool embedding = false;           // the OLE switches: accepted; a document started with
+    bool automation = false;          // either asks to save only a converted model
     bool registerServer = false;
     bool unregisterServer = false;
     bool nonInteractive = false;       // prompts go to standard error with their safe answer

@@ -11,6 +11,7 @@
 #include "CAnimationAPI.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
+#include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
 #include "CKoltaView.h"
@@ -235,6 +236,7 @@ void CImageNoteEditor::OnFinish() {
     for (auto& [kit, record] : m_table) {
         if (kit->getSaveStyle() == 1) {
             kit->writeToMoxPicture();
+            CGraphOperation::ModelChanged(nullptr);
             return;
         }
         std::string name;

@@ -29,6 +29,7 @@
 
 #include "CAnimationAPI.h"
 #include "CGraphOperation.h"
+#include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
@@ -341,6 +342,8 @@ RunningViewer::RunningViewer(const char* name, const QStringList& arguments) : p
 }
 
 RunningViewer::~RunningViewer() {
+    // The test's changes are left unsaved: the close asks only whether to exit.
+    if (app.GetDocument()) app.GetDocument()->SetModifiedFlag(false);
     if (status == 0 && app.GetMainFrame()) app.GetMainFrame()->close();
     app.ExitInstance(0);
 }
