@@ -63,6 +63,15 @@ void CAnimationAPI::SetUpdateKeyEditorPlayCB(EditorCallback callback, void* data
     m_pUpdateKeyEditorPlayData = data;
 }
 
+void CAnimationAPI::SetAnimationChangedCB(EditorCallback callback, void* data) {
+    m_pAnimationChangedCB = callback;
+    m_pAnimationChangedData = data;
+}
+
+void CAnimationAPI::AnimationChanged() {
+    if (m_pAnimationChangedCB) m_pAnimationChangedCB(m_pAnimationChangedData);
+}
+
 void CAnimationAPI::UpdateKeyEditor() {
     if (m_pUpdateKeyEditorCB) m_pUpdateKeyEditorCB(m_pUpdateKeyEditorData);
 }
@@ -141,6 +150,7 @@ int CAnimationAPI::SaveAsAEFile(const std::wstring& path) {
 }
 
 int CAnimationAPI::AutoSaveAEFile() {
+    AnimationChanged();
     if (!m_bAutoSave || AEFilePathNameIsEmpty()) return 1;
     return SaveAEFile();
 }
@@ -179,6 +189,7 @@ bool CAnimationAPI::Record(HBhvBehaviorManager& manager, HBhvAnimation* animatio
 
 void CAnimationAPI::Finish(HBhvBehaviorManager& manager, int tick) {
     manager.m_fCurrentTick = float(tick);
+    AnimationChanged();
     UpdateKeyEditor();
 }
 

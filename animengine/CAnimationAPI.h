@@ -49,6 +49,10 @@ public:
     bool m_bMultiLevelRec = false;
     bool m_bAutoSceneRec = false;
     bool m_bAutoSave = true;
+    // Told after each change of the animations: every recording, and every edit, since edits
+    // end with AutoSaveAEFile. The viewer's document marks itself modified.
+    EditorCallback m_pAnimationChangedCB = nullptr;
+    void* m_pAnimationChangedData = nullptr;
 
     void SetAEManager(CAnimEngineManager* manager);
     CAnimEngineManager* GetAEManager() const { return m_pAEManager; }
@@ -58,6 +62,8 @@ public:
 
     void SetUpdateKeyEditorCB(EditorCallback callback, void* data);
     void SetUpdateKeyEditorPlayCB(EditorCallback callback, void* data);
+    void SetAnimationChangedCB(EditorCallback callback, void* data);
+    void AnimationChanged();
     void UpdateKeyEditor();
     void UpdateKeyEditorPlay();
 
@@ -79,7 +85,7 @@ public:
     int SaveAEFile();
     int SaveAsAEFile(const std::wstring& path);
     // Saves to the file path when auto-save is on and there is a path: as SaveAEFile, and 1
-    // when nothing was to be saved.
+    // when nothing was to be saved. Reports a change first (AnimationChanged) in either case.
     int AutoSaveAEFile();
 
     // ---- recording ----

@@ -24,6 +24,10 @@ KOLTACONFIG_API std::string LegacyCodePage();
 KOLTACONFIG_API std::wstring WindowsTextToWide(const std::string& bytes);
 KOLTACONFIG_API bool IsValidUtf8(const std::string& bytes);
 
+// The user guide Help opens, relative to the program's folder: installed, share/doc/kolta beside
+// bin/, as in the build tree. The shipped configuration names it as "strHelpAddress".
+constexpr const char* kDefaultHelpAddress = "../share/doc/kolta/guide.html";
+
 // The folder of the running program's executable; empty when it cannot be read.
 KOLTACONFIG_API std::filesystem::path GetProgramFolder();
 // Where the seed files "KoltaConfig.cfg" and "KAFConvertConfig.cfg" are taken from:

@@ -70,6 +70,13 @@ std::string FolderForProgram() {
     return folders.back()->path().string();
 }
 
+std::filesystem::path CopyIntoFreshFolder(const std::filesystem::path& file) {
+    const std::filesystem::path folder = FolderForProgram();
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::copy_file(file, folder / file.filename(), ec)) return {};
+    return folder / file.filename();
+}
+
 bool WriteFile(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -43,6 +43,11 @@ private:
 
 // A fresh folder that lives until the test program ends.
 std::string FolderForProgram();
+// A copy of the file, under its own name, in a fresh folder of FolderForProgram: what a test
+// opens in place of a file of the source tree or the system, so that whatever the program writes
+// beside it (an animation file, note files) stays with that test. Empty when it could not be
+// copied.
+std::filesystem::path CopyIntoFreshFolder(const std::filesystem::path& file);
 
 bool WriteFile(const std::string& path, const Bytes& bytes);
 Bytes ReadFile(const std::string& path);

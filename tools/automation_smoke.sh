@@ -6,7 +6,7 @@
 #   dbus-run-session -- bash tools/automation_smoke.sh KOLTA MODEL.kaf OUTPUT-FOLDER
 set -uo pipefail
 
-kolta=$1 model=$2 out=$3
+kolta=$1 source=$2 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 auto="$here/kolta-automation.sh"
 mkdir -p "$out"
@@ -17,6 +17,9 @@ cleanup() {
   rm -rf "$home"
 }
 trap cleanup EXIT
+# The viewer opens a copy: what it writes beside its model stays in the temporary home.
+model="$home/$(basename "$source")"
+cp "$source" "$model" || exit 1
 failures=0
 check() {  # check WHAT EXPECTED ACTUAL: EXPECTED is a fixed text that ACTUAL must contain
   if [[ "$3" == *"$2"* ]]; then echo "ok: $1"; else echo "FAILED: $1: expected '$2' in '$3'"; failures=$((failures + 1)); fi

@@ -4,11 +4,20 @@
 # AddressSanitizer and UBSan, float-to-integer casts included) and the optimized build users
 # run (Release, with the benchmarks). Fuzzes the KAF loader, the STL reader, the user
 # notes and the scene build of KAF models for up to half a minute each while the optimized tree
-# builds, then runs every test headless in both trees.
+# builds, then runs every test headless in both trees, each once, and fails when the tests left
+# anything new or changed in the source tree.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/setup.sh"
 jobs=${KOLTA_JOBS:-$(nproc)}  # KOLTA_JOBS caps the parallel jobs on a shared machine
+
+# What the working tree holds beside its commit: the tests must leave it as they found it.
+tree_state() {
+  git -C "$here" status --porcelain=v1 --untracked-files=all
+  git -C "$here" diff HEAD --binary | sha1sum
+  (cd "$here" && git ls-files -z --others --exclude-standard | xargs -0 -r sha1sum)
+}
+tree_before=$(tree_state)
 
 # Format gate: a tracked .cpp or .h file that clang-format would change fails the run.
 git -C "$here" ls-files -z -- '*.cpp' '*.h' | (cd "$here" && xargs -0 clang-format --dry-run --Werror)
@@ -76,10 +85,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 for tree in "$debug" "$release"; do
   echo "tests in $tree"
-  # A test whose process ends by a signal after it passed (seen now and then on a loaded
-  # machine, cause not found yet) gets one more run; the log keeps the first.
   (cd "$tree" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-    ctest --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:2) || status=1
+    ctest --output-on-failure --parallel "$jobs" --timeout 600) || status=1
 done
 # Qt's event queue is not instrumented, so the hand-over of a message through it looks like a race;
 # the tests of the message layer's cross-thread path stay with the other two trees.
@@ -94,4 +101,11 @@ for program in "${tsan_programs[@]}"; do
   TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tools/tsan.supp" "${display[@]}" "$tsan/bin/$program" \
     --gtest_brief=1 --gtest_filter="${tsan_suites[$program]}-*MessageLayer*" || status=1
 done
+# Tests work on copies in temporary folders: nothing new or changed in the source tree.
+tree_after=$(tree_state)
+if [ "$tree_after" != "$tree_before" ]; then
+  echo "the tests changed the source tree:"
+  diff <(echo "$tree_before") <(echo "$tree_after") || true
+  status=1
+fi
 exit $status

@@ -102,6 +102,39 @@ TEST(ViewerPicture, RefusalsWriteNothing) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// A picture of another size is drawn off screen through the view's camera at that size; 0 by 0
+// and the window's own size take the window's drawing; sizes that make no picture or would
+// take gigabytes write nothing.
+TEST(ViewerPicture, PicturesOfAnAskedSize) {
+    QTemporaryDir dir;
+    ViewerWindow w(600, 400);
+    View3DInventorViewer* v = w.viewer();
+    const struct {
+        int width, height;
+        bool saved;
+        QSize size;
+    } cases[] = {
+        {300, 200, true, {300, 200}}, {1200, 800, true, {1200, 800}}, {400, 400, true, {400, 400}},
+        {0, 0, true, {600, 400}},     {600, 400, true, {600, 400}},   {0, 200, false, {}},
+        {-1, 200, false, {}},         {300, -5, false, {}},           {8193, 100, false, {}},
+        {100, 100000, false, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string path = PathIn(dir, ("sized" + std::to_string(n++) + ".png").c_str());
+        EXPECT_EQ(v->savePicture(path.c_str(), "png", c.width, c.height), c.saved);
+        EXPECT_EQ(QFile::exists(QString::fromStdString(path)), c.saved);
+        if (!c.saved) continue;
+        const QImage image(QString::fromStdString(path));
+        ASSERT_EQ(image.size(), c.size);
+        // The cube in the middle, the background in the corners.
+        EXPECT_TRUE(Near(image.pixel(c.size.width() / 2, c.size.height() / 2), kFaceColors[0], 2));
+        EXPECT_TRUE(Near(image.pixel(3, 3), kBackground, 2));
+        EXPECT_TRUE(Near(image.pixel(c.size.width() - 4, c.size.height() - 4), kBackground, 2));
+    }
+}
+
 // A file name in UTF-8 with Chinese characters is written under that name.
 TEST(ViewerPicture, Utf8FileName) {
     QTemporaryDir dir;

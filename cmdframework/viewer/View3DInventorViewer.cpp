@@ -46,6 +46,8 @@
 #include <deque>
 #include <utility>
 
+#include "COffscreenPicture.h"
+
 namespace {
 
 enum class NavOp { None, Rotate, Zoom, Pan };
@@ -884,9 +886,24 @@ std::vector<SbVec2f> View3DInventorViewer::getGLPolygon(const std::vector<SbVec2
 }
 
 bool View3DInventorViewer::savePicture(const char* path, const char* format) {
+    return savePicture(path, format, 0, 0);
+}
+
+bool View3DInventorViewer::savePicture(const char* path, const char* format, int width, int height) {
     const QByteArray fmt = pictureFormat(format);
     if (!path || !*path || fmt.isEmpty()) return false;
-    const QImage image = d->renderImage();
+    if (width < 0 || height < 0 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
+    const SbVec2s window = getGLSize();
+    const bool windowSize = (width == 0 && height == 0) || (width == window[0] && height == window[1]);
+    if (!windowSize && (width == 0 || height == 0)) return false;
+    QImage image;
+    if (windowSize) {
+        image = d->renderImage();
+    } else if (SoNode* root = getSceneManager() ? getSceneManager()->getSceneGraph() : nullptr) {
+        // The viewer's own root, camera and lights included.
+        COffscreenPicture renderer;
+        image = renderer.Render(root, width, height, getBackgroundColor());
+    }
     if (image.isNull()) return false;
     QSaveFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::WriteOnly)) return false;

@@ -134,6 +134,11 @@ public:
     // only when the whole image was written. False on an unknown format, an empty view or
     // a failed write.
     bool savePicture(const char* path, const char* format);
+    // The same at width by height pixels, drawn off screen through the view's camera (its
+    // aspect follows the picture's); 0 for both takes the window's size. False as above, and
+    // for a side below 0 or above kMaxPictureSide.
+    bool savePicture(const char* path, const char* format, int width, int height);
+    static constexpr int kMaxPictureSide = 8192;
 
 protected:
     SbBool processSoEvent(const SoEvent* const event) override;

@@ -266,11 +266,16 @@ TEST(ConfigStore, TheShippedTemplateSwitchesTheClashCheckOn) {
     ASSERT_NE(seeded, nullptr);
     EXPECT_TRUE(seeded->has_bcollision());
     EXPECT_TRUE(seeded->bcollision());
-    // Apart from the switch, the seed is the default file.
+    // Help opens the guide installed with the program.
+    std::wstring help;
+    EXPECT_TRUE(cfg::getUserConfigParamText(*seeded, "strHelpAddress", help));
+    EXPECT_EQ(help, L"../share/doc/kolta/guide.html");
+    // Apart from the switch and the guide's address, the seed is the default file.
     cfg::KoltaConfig defaults;
     kolta::config::FillDefaultConfig(defaults);
     EXPECT_FALSE(defaults.has_bcollision());
     defaults.set_bcollision(true);
+    defaults.setUserConfigParam("strHelpAddress", std::string(kolta::config::kDefaultHelpAddress));
     EXPECT_EQ(seeded->SerializeAsString(), defaults.SerializeAsString());
     EXPECT_FALSE(cfg::KoltaConfig().bcollision());
 }

@@ -34,12 +34,34 @@ std::string TaskStem(const std::string& inputPath) {
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: kaTrelonApp INPUT OUTPUT_FOLDER LOG LINEAR ANGULAR TASK_FILE\n"
+    "       kaTrelonApp INPUT OUTPUT_FOLDER LOG\n"
+    "       kaTrelonApp INPUT OUTPUT_FOLDER TASK_FILE WINDOW\n"
+    "Converts one STEP (.stp, .step) or IGES (.igs, .iges) file into a KAF model.\n"
+    "  INPUT           the file to convert\n"
+    "  OUTPUT_FOLDER   the folder the model is written to, as <input name>.kaf\n"
+    "  LOG             the conversion log, appended to\n"
+    "  LINEAR ANGULAR  numbers, read and not applied: the task file's tolerances hold\n"
+    "  TASK_FILE       the conversion task (KAFConvertConfig.cfg); the three-argument form\n"
+    "                  reads the default one: DefaultConfig in ~/.config/QuorixSoft/Trelonix.conf,\n"
+    "                  else ~/Documents/QuorixSoft/Kolta/KAFConvertConfig.cfg\n"
+    "  WINDOW          the viewer's window number: the model is written as\n"
+    "                  <input file name>.kaf (gear.step.kaf) and the task's own log is kept\n"
+    "Prints per:N while it converts and ret:N with the result. Exit status: 0 converted,\n"
+    "3 the conversion failed (its code on the ret: line), 254 the engine could not start,\n"
+    "255 bad arguments or an unreadable task file.\n";
+
 bool IsViewerForm(const std::vector<std::string>& args) {
     return args.size() == 4;
 }
 
+bool IsKnownForm(const std::vector<std::string>& args) {
+    return args.size() == 3 || args.size() == 4 || args.size() == 6;
+}
+
 bool PrepareTask(const std::vector<std::string>& args, ConvertConfig& task) {
-    if (args.size() != 3 && args.size() != 4 && args.size() != 6) return false;
+    if (!IsKnownForm(args)) return false;
     fs::path taskFile;
     if (IsViewerForm(args)) {
         unsigned long long window = 0;

@@ -19,6 +19,11 @@ namespace katrelon {
 bool PrepareTask(const std::vector<std::string>& args, QUORIXSOFT::KA::TASK::ConvertConfig& task);
 // True for the viewer's form of the arguments.
 bool IsViewerForm(const std::vector<std::string>& args);
+// True when the count is one of the three forms (three, four or six arguments).
+bool IsKnownForm(const std::vector<std::string>& args);
+// The command line's forms and exit statuses, for standard error after a wrong count and for
+// standard output after -h or --help.
+extern const char* const kUsage;
 
 // The viewer's form names its model after the input's whole file name ("gear.step.kaf"): the
 // engine writes into a folder of its own under the temporary folder, and the model is moved

@@ -79,5 +79,11 @@ Result Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return Finish(Run(std::vector<std::string>(argv + 1, argv + argc)));
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
+        std::fputs(katrelon::kUsage, stdout);
+        return 0;
+    }
+    if (!katrelon::IsKnownForm(args)) std::fputs(katrelon::kUsage, stderr);
+    return Finish(Run(args));
 }

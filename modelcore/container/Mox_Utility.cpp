@@ -265,14 +265,14 @@ bool Mox_Utility::IsOldVersion(const std::wstring& version) {
     return static_cast<float>(VersionValue(version)) < 2.2f;
 }
 
-std::wstring Mox_Utility::SafeBaseName(const std::wstring& name) {
+std::wstring Mox_Utility::SafeBaseName(const std::wstring& name, const std::wstring& whenNothing) {
     std::wstring out;
     out.reserve(name.size());
     for (wchar_t c : name) {
         const bool control = c < 0x20 || c == 0x7F;
         out.push_back(control || c == L'/' || c == L'\\' ? L'_' : c);
     }
-    if (out.empty() || out == L"." || out == L"..") return L"_";
+    if (out.empty() || out == L"." || out == L"..") return whenNothing;
     return out;
 }
 

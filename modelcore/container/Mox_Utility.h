@@ -56,7 +56,9 @@ public:
     // then the rest when it is not empty; "a||b|" gives a, "" and b. An empty separator gives
     // the whole text when it is not empty.
     static std::vector<std::wstring> SplitText(const std::wstring& text, const std::wstring& separator);
-    // A name from model data reduced to a safe file base name: no separator, no control
-    // character, not "." or "..", never empty ("_" then).
-    static std::wstring SafeBaseName(const std::wstring& name);
+    // A name from model data or another file (an instance or CAD file name, a note file, a
+    // package) made the base name of a file in a folder the user chose: every slash, backslash
+    // and control character becomes "_", so that the name stays whole and inside the folder; a
+    // name that is then empty, "." or ".." gives whenNothing.
+    static std::wstring SafeBaseName(const std::wstring& name, const std::wstring& whenNothing = L"_");
 };

@@ -406,3 +406,34 @@ TEST(ContainerCompress, BlocksOfOneFileShareTheirUnpackBudget) {
         if (handle) std::fclose(handle);
     }
 }
+
+// A name from model data or another file becomes one whole file name inside the chosen folder:
+// note files, package names, instance and CAD file names all go through this one rule.
+TEST(ContainerCompress, SafeBaseNameKeepsTheWholeNameInsideTheFolder) {
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* base;
+    } cases[] = {
+        {L"note.xml", L"note.xml"},
+        {L"../../escape.txt", L".._.._escape.txt"},
+        {L"C:\\m\\win.txt", L"C:_m_win.txt"},
+        {L"/etc/passwd", L"_etc_passwd"},
+        {L"Bolt M8/DIN 933", L"Bolt M8_DIN 933"},
+        {L"a\nb\x7f.kaf", L"a_b_.kaf"},
+        {L"c:name", L"c:name"},
+        {L"..", L"_"},
+        {L".", L"_"},
+        {L"...", L"..."},
+        {L"dir/", L"dir_"},
+        {L"", L"_"},
+        {L"零件_$2.prt.kaf", L"零件_$2.prt.kaf"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring base = Mox_Utility::SafeBaseName(c.name);
+        EXPECT_EQ(base, c.base) << Mox_Platform::WStringToString(c.name);
+        EXPECT_EQ(base.find_first_of(L"/\\"), std::wstring::npos);
+    }
+    // A caller with a fallback of its own gets what it gave for a name with nothing usable.
+    for (const wchar_t* none : {L"", L".", L".."}) EXPECT_EQ(Mox_Utility::SafeBaseName(none, L""), L"");
+    EXPECT_EQ(Mox_Utility::SafeBaseName(L"a/b", L""), L"a_b");
+}

@@ -114,6 +114,8 @@ TEST_F(StringTableTest, TheLanguageSettingChoosesTheTable) {
         EXPECT_EQ(CStringTable::LanguageFromSetting(setting), UiLanguage::English);
 }
 
+// Into the Chinese table, the complete one: the sections stay for the rest of the program, and
+// every English text keeps its Chinese one.
 TEST_F(StringTableTest, SectionsAreAddedWholeOrNotAtAll) {
     struct Case {
         const char* what;
@@ -131,24 +133,24 @@ TEST_F(StringTableTest, SectionsAreAddedWholeOrNotAtAll) {
         {"id above 65535", "65015 \"x\"\n70000 \"y\"\n", false},
         {"more after the text", "65016 \"x\" y\n", false},
         {"not UTF-8", "65017 \"\xC3\x28\"\n", false},
-        {"another text for an id the table holds", "65018 \"x\"\n62202 \"Front view\"\n", false},
+        {"another text for an id the table holds", "65018 \"x\"\n62202 \"前\"\n", false},
         {"one id twice with two texts", "65019 \"x\"\n65019 \"y\"\n", false},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_EQ(CStringTable::AddSection(UiLanguage::English, c.section, &error), c.ok) << c.what;
+        EXPECT_EQ(CStringTable::AddSection(UiLanguage::Chinese, c.section, &error), c.ok) << c.what;
         EXPECT_EQ(error.empty(), c.ok) << c.what << ": " << error;
     }
     std::wstring text;
-    ASSERT_TRUE(CStringTable::Find(UiLanguage::English, 65001, text));
+    ASSERT_TRUE(CStringTable::Find(UiLanguage::Chinese, 65001, text));
     EXPECT_EQ(text, L"a\tb\\c \"q\"\n");
-    ASSERT_TRUE(CStringTable::Find(UiLanguage::English, 65002, text));
+    ASSERT_TRUE(CStringTable::Find(UiLanguage::Chinese, 65002, text));
     EXPECT_EQ(text, L"末");
     for (UINT id : {65010u, 65015u, 65018u, 65019u}) {
-        EXPECT_FALSE(CStringTable::Find(UiLanguage::English, id, text)) << id << " of a rejected section";
+        EXPECT_FALSE(CStringTable::Find(UiLanguage::Chinese, id, text)) << id << " of a rejected section";
     }
-    EXPECT_TRUE(CStringTable::Find(UiLanguage::English, 62202, text));
-    EXPECT_EQ(text, L"Front");
+    EXPECT_TRUE(CStringTable::Find(UiLanguage::Chinese, 62202, text));
+    EXPECT_EQ(text, L"前视图");
 }
 
 }  // namespace

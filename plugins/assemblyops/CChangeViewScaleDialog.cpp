@@ -94,7 +94,10 @@ void CChangeViewScaleDialog::accept() {
     if (m_view) {
         m_view->setZoomFactor(scale);
         if (Mox_View* view = m_view->getMoxView())
-            if (Mox_Camera* camera = view->GetCamera()) camera->SetZoomFactor(scale);
+            if (Mox_Camera* camera = view->GetCamera()) {
+                camera->SetZoomFactor(scale);
+                CGraphOperation::ModelChanged(nullptr);
+            }
     }
     Zoom();
     QDialog::accept();

@@ -11,6 +11,7 @@
 
 #include "BC_Utility.h"
 #include "CDimSymUitity.h"
+#include "CGraphOperation.h"
 #include "MessageIds.h"
 #include "Mox_PMI.h"
 #include "core/KafPathAccess.h"
@@ -122,6 +123,7 @@ void CAddLeaderCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value&
             const std::vector<MOX_PNT32> line{ToPoint(ends[0]), ToPoint(ends[1])};
             CDimSymUitity::FillLeaderData(line, ToPoint(ends[0]), leaders, true, false);
             m_pPMI->SetLeaders(leaders);
+            CGraphOperation::ModelChanged(m_pMainDocKit);
         }
     }
     PostNotify(static_cast<UINT>(CMDN_FINISHED), GetID());

@@ -2,6 +2,7 @@
 
 #include <Inventor/SbPlane.h>
 
+#include "CGraphOperation.h"
 #include "Mox_PlaneSurface.h"
 #include "Mox_View.h"
 #include "SectionPlanesParams.h"
@@ -64,6 +65,7 @@ bool CClipPlaneReverseCmd::ReversePlane(SoKAF_ModelDisplay* display) {
     display->reverseFaceIndex();
     surface->SetNormal(MOX_DIR32{-n.x, -n.y, -n.z});
     surface->SetDistance(-d);
+    CGraphOperation::ModelChanged(nullptr);
     return true;
 }
 

@@ -55,6 +55,26 @@ public:
     static float m_InitCamHeight;
     static YesNoPrompt m_pYesNoPrompt;
 
+    // ---- changes a save writes ----
+    // Told of each change of what a save writes into the model: the operations below that
+    // change an instance's visibility, colour, transparency or placement, delete instances,
+    // PMI, clip planes or magnetic lines, renumber serial numbers or edit a view's links
+    // report it, and editors of the model outside this class call ModelChanged themselves.
+    // The viewer's document marks itself modified; null tells nobody.
+    typedef void (*ModelChangeObserver)(SoKAF_MainDoc* doc);
+    static ModelChangeObserver m_pModelChanged;
+    // Reports a change of doc (null: the active document) unless a QuietChanges lives.
+    static void ModelChanged(SoKAF_MainDoc* doc);
+    // While one lives, changes are not reported: playback and the application of a saved view
+    // move and show parts without changing the user's work.
+    class SCENEEXT_API QuietChanges {
+    public:
+        QuietChanges();
+        ~QuietChanges();
+        QuietChanges(const QuietChanges&) = delete;
+        QuietChanges& operator=(const QuietChanges&) = delete;
+    };
+
     // ---- active document ----
     static SoKAF_MainDoc* GetActiveMainDocKit();
     static void SetActiveMainDocKit(SoKAF_MainDoc* doc);

@@ -140,6 +140,7 @@ bool ApplyTransparency(SoKAF_MainDoc* doc, const std::string& shortPath, SoKAF_C
     }
     if (!component) return false;
     component->setInsTransparency(transparency);
+    CGraphOperation::ModelChanged(doc);
     return true;
 }
 
@@ -160,6 +161,7 @@ bool ApplyColour(SoKAF_MainDoc* doc, const std::string& shortPath, SoKAF_Compone
         component->setInsColor(SbColor(colour), true);
     else
         component->removeColor();
+    CGraphOperation::ModelChanged(doc);
     return true;
 }
 
@@ -201,6 +203,7 @@ bool CGraphOperation::SetVisibilityByPlcPath(SoKAF_MainDoc* doc, const std::stri
     if (!path) return false;
     StorePathVisibility(StateOf(doc), path, visibility != 0);
     path->unref();
+    ModelChanged(doc);
     return true;
 }
 
@@ -216,6 +219,7 @@ bool CGraphOperation::SetVisibilityBySoPath(SoKAF_MainDoc* doc, SoPath* path, co
         return SetPMIVisibility(doc, plcPath, id, visibility);
     }
     StorePathVisibility(StateOf(doc), path, visibility != 0);
+    ModelChanged(doc);
     return true;
 }
 
@@ -223,6 +227,7 @@ void CGraphOperation::SetVisibilityBySoPath(SoKAF_MainDoc* doc, SoPath* path, in
     doc = Doc(doc);
     if (!doc || !path || kafFullLength(path) == 0) return;
     ApplyVisibilityStep(StateOf(doc), path, visibility);
+    ModelChanged(doc);
     SoKAF_ComponentKit* component = PrototypeOf(AsComponent(kafFullTail(path)));
     if (!component) return;
     for (int i = 0; i < component->getNumEleChildren(); ++i) {
@@ -247,6 +252,7 @@ void CGraphOperation::SetParentVisibility(SoKAF_MainDoc* doc, SoPath* path, int)
             state->setDocEleVisible(kafAsFull(parent), -1, true);
         parent->unref();
     }
+    ModelChanged(doc);
 }
 
 void CGraphOperation::SetInsVisibility(SoKAF_MainDoc* doc, int visibility) {
@@ -257,6 +263,7 @@ void CGraphOperation::SetInsVisibility(SoKAF_MainDoc* doc, int visibility) {
         if (IsInstance(kafFullTail(path))) ApplyVisibilityStep(state, path, visibility);
         path->unref();
     }
+    ModelChanged(doc);
     if (visibility != 0 || doc->getNumSelected() == 0) return;
     for (int i = 0; i < doc->getNumSelected(); ++i) {
         SoPath* selected = doc->getPath(i);
@@ -299,7 +306,7 @@ bool CGraphOperation::SetTransparencyBySoPath(SoKAF_MainDoc* doc, SoPath* path, 
            ApplyTransparency(doc, ShortPathOf(path), GetAssyNodeFromFullPath(path), target, transparency);
 }
 
-bool CGraphOperation::SetTransBySoPath(SoKAF_MainDoc*, SoPath* path, float transparency) {
+bool CGraphOperation::SetTransBySoPath(SoKAF_MainDoc* doc, SoPath* path, float transparency) {
     SoNode* tail = path && kafFullLength(path) > 0 ? kafFullTail(path) : nullptr;
     if (SoKAF_EntityKit* pmiKit = AsPmiKit(tail)) {
         PmiKitMaterial(pmiKit)->transparency = transparency;
@@ -308,6 +315,7 @@ bool CGraphOperation::SetTransBySoPath(SoKAF_MainDoc*, SoPath* path, float trans
     SoKAF_ComponentKit* component = AsComponent(tail);
     if (!component) return false;
     component->setInsTransparency(transparency);
+    ModelChanged(doc);
     return true;
 }
 
@@ -332,8 +340,11 @@ bool CGraphOperation::SetColorBySoPath(SoKAF_MainDoc* doc, SoPath* path, const s
     return doc && ApplyColour(doc, ShortPathOf(path), GetAssyNodeFromFullPath(path), target, colour);
 }
 
-void CGraphOperation::SetColorBySoPath(SoKAF_MainDoc*, SoPath* path, const SbColor& colour) {
-    if (SoKAF_ComponentKit* component = GetAssyNodeFromFullPath(path)) component->setInsColor(colour, true);
+void CGraphOperation::SetColorBySoPath(SoKAF_MainDoc* doc, SoPath* path, const SbColor& colour) {
+    SoKAF_ComponentKit* component = GetAssyNodeFromFullPath(path);
+    if (!component) return;
+    component->setInsColor(colour, true);
+    ModelChanged(doc);
 }
 
 void CGraphOperation::SetSelectedInsColor(SoKAF_MainDoc* doc, const std::uint32_t* value) {
@@ -357,8 +368,9 @@ bool CGraphOperation::DelInsByPlcPath(SoKAF_MainDoc* doc, const std::string& sho
     SoKAF_ComponentKit* parent = PrototypeOf(GetChildByPath(doc, parentPath));
     if (!parent) return false;
     const auto plcId = static_cast<unsigned int>(std::stoul(idText, nullptr, 16));
-    if (!parent->getChildByPLCID(plcId)) return false;
-    return parent->removeInsChildViaPLCID(plcId) == 0;
+    if (!parent->getChildByPLCID(plcId) || parent->removeInsChildViaPLCID(plcId) != 0) return false;
+    ModelChanged(doc);
+    return true;
 }
 
 void CGraphOperation::DelSelectedIns(SoKAF_MainDoc* doc) {
@@ -433,8 +445,12 @@ void CGraphOperation::SetInsMatrixBySoPath(SoKAF_MainDoc* doc, SoPath* path, con
         state->setUserMatrix(kafAsFull(path), wanted * own.inverse(), true);
         return;
     }
+    // A displacement is the scene's; the placement itself is the model's.
     state->removeUserMat(kafAsFull(path), true);
-    if (SoKAF_ComponentKit* component = AsComponent(kafFullTail(path))) component->setMatrix(matrix, false);
+    if (SoKAF_ComponentKit* component = AsComponent(kafFullTail(path))) {
+        component->setMatrix(matrix, false);
+        ModelChanged(doc);
+    }
 }
 
 void CGraphOperation::PointLocalToWorld(SoKAF_MainDoc* doc, SoPath* path, SbVec3f& point) {

@@ -22,6 +22,24 @@ SoKAF_MainDoc* CGraphOperation::m_pActiveMainDocKit = nullptr;
 SoNode* CGraphOperation::m_pActiveSceneGraph = nullptr;
 float CGraphOperation::m_InitCamHeight = 0.0f;
 CGraphOperation::YesNoPrompt CGraphOperation::m_pYesNoPrompt = nullptr;
+CGraphOperation::ModelChangeObserver CGraphOperation::m_pModelChanged = nullptr;
+
+namespace {
+// Scene operations run on the user-interface thread only.
+int g_quietChanges = 0;
+}  // namespace
+
+void CGraphOperation::ModelChanged(SoKAF_MainDoc* doc) {
+    if (m_pModelChanged && g_quietChanges == 0) m_pModelChanged(graphops::Doc(doc));
+}
+
+CGraphOperation::QuietChanges::QuietChanges() {
+    ++g_quietChanges;
+}
+
+CGraphOperation::QuietChanges::~QuietChanges() {
+    --g_quietChanges;
+}
 
 namespace graphops {
 

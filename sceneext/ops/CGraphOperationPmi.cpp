@@ -219,6 +219,7 @@ bool CGraphOperation::DelPMI(SoKAF_MainDoc* doc, const std::string& plcPath, std
     DelViewRelation(doc, plcPath, id, SoKAF_NodeConnector::kitTypeOfEntityType(MoxEntityTypePMI));
     if (SoKAF_EntityKit* pmiKit = kit->getNodeEnt()) DelRelationInMagLine(doc, pmiKit, MoxEntityTypePMI);
     root->removeChildNodeKitByID(id, true);
+    ModelChanged(doc);
     return true;
 }
 
@@ -226,6 +227,7 @@ bool CGraphOperation::DelNodeKitById(SoKAF_MainDoc* doc, const std::string& plcP
     SoKAF_NodeKit* root = GetRootNodeKit(doc, plcPath);
     if (!root || !id || !root->getChildNodeKitByID(id)) return false;
     root->removeChildNodeKitByID(id, true);
+    ModelChanged(doc);
     return true;
 }
 
@@ -325,6 +327,7 @@ int CGraphOperation::AddSuffix(Mox_PMI* pmi, const std::wstring& suffix, SoKAF_M
         texts.push_back(added);
         comText->SetTexts(texts);
     }
+    ModelChanged(doc);
     return SuffixAdded;
 }
 
@@ -347,6 +350,7 @@ void CGraphOperation::DelViewRelation(SoKAF_MainDoc* doc, const std::string& plc
     std::vector<SoKAF_NodeKit*> views;
     GetAllViewNodeKit(GetRootNodeKit(doc, plcPath), views);
     for (SoKAF_NodeKit* view : views) DelLinksOfView(view, linkedID, pointedType);
+    if (!views.empty()) ModelChanged(doc);
 }
 
 void CGraphOperation::DelViewRelationFromViewIDEntId(SoKAF_MainDoc* doc, const std::string& plcPath,
@@ -355,7 +359,10 @@ void CGraphOperation::DelViewRelationFromViewIDEntId(SoKAF_MainDoc* doc, const s
     std::vector<SoKAF_NodeKit*> views;
     GetAllViewNodeKit(GetRootNodeKit(doc, plcPath), views);
     for (SoKAF_NodeKit* view : views)
-        if (view->getID() == viewID) DelLinksOfView(view, linkedID, pointedType);
+        if (view->getID() == viewID) {
+            DelLinksOfView(view, linkedID, pointedType);
+            ModelChanged(doc);
+        }
 }
 
 // ---- clip planes ----
@@ -420,10 +427,12 @@ SoKAF_BodyKit* CGraphOperation::GetClipLineKit(const SoPath* path) {
 void CGraphOperation::AddClipPlaneRelation(SoKAF_ModelDisplay* view,
                                            const std::vector<SoKAF_NodeKit*>& list) {
     AddViewLinks(view, list, MoxEntityTypeView);
+    ModelChanged(nullptr);
 }
 
 void CGraphOperation::AddClipLineRelation(SoKAF_ModelDisplay* view, const std::vector<SoKAF_NodeKit*>& list) {
     AddViewLinks(view, list, MoxEntityTypeBody);
+    ModelChanged(nullptr);
 }
 
 void CGraphOperation::DelClipPlaneRelation(SoKAF_ModelDisplay* view) {
@@ -444,6 +453,7 @@ void CGraphOperation::DelClipPlaneRelation(SoKAF_ModelDisplay* view) {
         target = MoxEntityTypeBody;
         return true;
     });
+    ModelChanged(nullptr);
 }
 
 void CGraphOperation::GetVisClipPlanesRelation(std::vector<std::string>& list) {
@@ -501,6 +511,7 @@ bool CGraphOperation::DelClipPlane(SoKAF_MainDoc* doc, std::uint32_t id) {
     SoKAF_NodeKit* root = TopRootNodeKit(Doc(doc));
     if (!root || !id || !root->getChildNodeKitByID(id)) return false;
     root->removeChildNodeKitByID(id, true);
+    ModelChanged(doc);
     return true;
 }
 
@@ -525,6 +536,7 @@ bool CGraphOperation::DelMagneticLine(SoKAF_MainDoc* doc, std::uint32_t id) {
     SoKAF_NodeKit* root = active ? active->getRootNode() : nullptr;
     if (!root || !id || !root->getChildNodeKitByID(id)) return false;
     root->removeChildNodeKitByID(id, true);
+    ModelChanged(doc);
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ClashMemory.h"
+#include "KoltaTestAlone.h"
 #include "SbTri3f.h"
 #include "SceneExtInit.h"
 #include "SoIntersectionDetectionExtAction.h"
@@ -102,8 +103,13 @@ SoPath* PathTo(SoNode* root, SoNode* node) {
     return path;
 }
 
-// Coin's debug messages go to messages until called without one.
+// Coin's debug messages go to messages until called without one, which puts back the handler
+// that was there before (Coin calls its handler without looking: none would crash the next post).
+SoErrorCB* g_keptHandler = nullptr;
+void* g_keptHandlerData = nullptr;
 void CaptureMessages(std::vector<std::string>& messages) {
+    g_keptHandler = SoDebugError::getHandlerCallback();
+    g_keptHandlerData = SoDebugError::getHandlerData();
     SoDebugError::setHandlerCallback(
         [](const SoError* error, void* data) {
             static_cast<std::vector<std::string>*>(data)->push_back(error->getDebugString().getString());
@@ -111,7 +117,7 @@ void CaptureMessages(std::vector<std::string>& messages) {
         &messages);
 }
 void CaptureMessages() {
-    SoDebugError::setHandlerCallback(nullptr, nullptr);
+    SoDebugError::setHandlerCallback(g_keptHandler, g_keptHandlerData);
 }
 
 struct Hit {
@@ -578,6 +584,12 @@ TEST_F(ClashAction, CacheHoldsItsKeyPath) {
 }
 
 TEST_F(ClashAction, TrianglesOfEmptyAndDegenerateSets) {
+    // The action warns of the first invalid triangle once a process: the test runs in a process
+    // of its own.
+    if (!koltatest::OnlyTestOfProcess()) {
+        EXPECT_EQ(koltatest::RunThisTestAlone(), 0);
+        return;
+    }
     Action action;
     SbList<SbTri3f*> tris;
     tris.append(nullptr);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CuttingPlaneManip.h"
+#include "KoltaTestAlone.h"
 #include "SceneExtInit.h"
 #include "SoCenterballDragger2.h"
 #include "SoCuttingPlaneDragger.h"
@@ -67,9 +68,14 @@ void RegisterAll() {
     CuttingPlaneManip::initClass();
 }
 
-// Runs first in its program (or alone under ctest), before anything registers the types.
+// Starts before anything registers the types: after other tests of the program it runs again
+// alone, in a process of its own.
 TEST(DraggerRegistration, InitFindsEveryTypeAndLeavesTheCuttingPlanePairToItsOwnInit) {
-    if (SoDB::isInitialized()) GTEST_SKIP() << "the types were registered by an earlier test";
+    if (SoDB::isInitialized()) {
+        ASSERT_FALSE(koltatest::RunningAlone()) << "the types were registered before the test started";
+        EXPECT_EQ(koltatest::RunThisTestAlone(), 0);
+        return;
+    }
     SoDB::init();
     initSceneStoreClass();
     EXPECT_EQ(SoType::fromName("SoCenterballDragger2"), SoType::badType());

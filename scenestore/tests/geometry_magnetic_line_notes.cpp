@@ -29,6 +29,7 @@
 #include "pmi/MagneticNoteHostSeam.h"
 #include "pmi/SoKAF_MagneticLineKit.h"
 #include "support/AssemblyFixture.h"
+#include "support/KitHooksScope.h"
 #include "support/MagneticLineFixtures.h"
 #include "support/ModelDocFixtures.h"
 #include "support/MouseFixtures.h"
@@ -125,8 +126,6 @@ protected:
     }
     void TearDown() override {
         if (root) root->unref();
-        kafNoteHostHooks() = KafNoteHostHooks();
-        kafSetPmiKitHooks(KafPmiKitHooks());
     }
     Mox_Node* Child(MoxNodeTypeEnum type, const std::wstring& name) {
         return asmfx::AddNode(proto, proto->GetTopNode(), type, name);
@@ -156,6 +155,7 @@ protected:
     SoKAF_TestNoteHost* Host(int i) { return SoKAF_TestNoteHost::of(hosts[i]); }
     unsigned int NoteID(int i) const { return noteNodes[i]->GetID(); }
 
+    KitHooksScope keptHooks;  // the real kits' hooks come back after the test
     std::unique_ptr<Mox_DocumentManager> model;
     Mox_ProtoType* proto = nullptr;
     Mox_Node* lineNode = nullptr;

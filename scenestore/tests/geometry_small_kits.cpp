@@ -21,6 +21,7 @@
 #include <Inventor/nodes/SoTranslation.h>
 #include <gtest/gtest.h>
 
+#include "KoltaTestAlone.h"
 #include "RenderTest.h"
 #include "SceneTestEnv.h"
 #include "core/SoKAF_InfoKit.h"
@@ -41,7 +42,13 @@ TEST(SmallKitTypes, RegisteredByTheLibraryExceptTheReadOut) {
     Init();
     ExpectKitType("KAF_WeldKit", SoKAF_EntityKit::getClassTypeId());
     ExpectKitType("AxisCross", SoShape::getClassTypeId());
-    EXPECT_TRUE(SoType::fromName("asureDistanceKit").isBad());
+    if (!SoType::fromName("asureDistanceKit").isBad()) {
+        // Other tests of the program register the read-out themselves: alone, in a process of its
+        // own, the test shows what the library's registration makes.
+        ASSERT_FALSE(koltatest::RunningAlone()) << "the library's registration made the read-out";
+        EXPECT_EQ(koltatest::RunThisTestAlone(), 0);
+        return;
+    }
     MeasureDistanceKit::initClass();
     const SoType readOut = SoType::fromName("asureDistanceKit");
     ASSERT_FALSE(readOut.isBad());

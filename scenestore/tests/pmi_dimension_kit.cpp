@@ -27,6 +27,7 @@
 #include "pmi/SoKAF_DimensionKit.h"
 #include "pmi/SoKAF_LeaderKit.h"
 #include "pmi/SoKAF_TextKit.h"
+#include "support/KitHooksScope.h"
 #include "support/LeaderFixtures.h"
 
 namespace {
@@ -434,6 +435,7 @@ TEST_F(DimensionKitTest, ViewerRadiusTextFollowsItsLeaderOnScreen) {
     auto* host = new SoKAF_2dEntityKit;
     host->ref();
     gViewerHost = host;
+    KitHooksScope keptHooks;  // the real host's hooks come back after the test
     kafPmiHostHooks().isViewerMade = [](SoKAF_EntityKit* h) { return h == gViewerHost; };
     for (bool viewerMade : {true, false}) {
         SCOPED_TRACE(viewerMade);
@@ -474,7 +476,6 @@ TEST_F(DimensionKitTest, ViewerRadiusTextFollowsItsLeaderOnScreen) {
         root->unref();
         radius->unref();
     }
-    kafPmiHostHooks() = KafPmiHostHooks();
     gViewerHost = nullptr;
     host->unref();
 }

@@ -33,6 +33,7 @@
 #include "pmi/SoKAF_LeaderKit.h"
 #include "pmi/SoKAF_SymbolKit.h"
 #include "pmi/SoKAF_TextKit.h"
+#include "support/KitHooksScope.h"
 #include "support/LeaderFixtures.h"
 
 namespace {
@@ -418,6 +419,7 @@ TEST_F(SymbolKitTest, ViewerNoteStubFollowsItsLeaderOnScreen) {
     auto* host = new SoKAF_2dEntityKit;
     host->ref();
     gViewerHost = host;
+    KitHooksScope keptHooks;  // the real host's hooks come back after the test
     kafPmiHostHooks().isViewerMade = [](SoKAF_EntityKit* h) { return h == gViewerHost; };
     for (bool viewerMade : {true, false}) {
         SCOPED_TRACE(viewerMade);
@@ -446,7 +448,6 @@ TEST_F(SymbolKitTest, ViewerNoteStubFollowsItsLeaderOnScreen) {
         root->unref();
         note->unref();
     }
-    kafPmiHostHooks() = KafPmiHostHooks();
     gViewerHost = nullptr;
     host->unref();
 }

@@ -41,6 +41,7 @@
 #include "geometry/SoKAF_MeshKit.h"
 #include "support/AssemblyFixture.h"
 #include "support/CapturedLog.h"
+#include "support/KitHooksScope.h"
 
 // Stands in for the PMI and model-view kits, which register their builders the same way.
 class SoKAF_TestPayloadKit : public SoKAF_EntityKit {
@@ -99,7 +100,6 @@ protected:
     void TearDown() override {
         if (topKit) topKit->unref();
         state->unref();
-        ClearPayloadBuilders();
     }
     SoKAF_ComponentKit* Build(Mox_ProtoType* proto) {
         topKit = new SoKAF_ComponentKit(state);
@@ -113,6 +113,7 @@ protected:
 
     SoKAF_State* state = nullptr;
     SoKAF_ComponentKit* topKit = nullptr;
+    KitHooksScope keptHooks;  // the real kits' hooks come back after the test
 };
 
 TEST_F(ComponentKitTest, InstancesOfOnePartShareOneKitAndTakeTransposedPlacements) {

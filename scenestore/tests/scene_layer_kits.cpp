@@ -15,6 +15,7 @@
 #include "doc/SoKAF_Layer.h"
 #include "doc/SoKAF_LayerInfosSet.h"
 #include "doc/SoKAF_NodeKit.h"
+#include "support/KitHooksScope.h"
 #include "support/TestPmiKit.h"
 #include "support/document_fixture.h"
 
@@ -67,7 +68,6 @@ protected:
         if (component) component->unref();
         state->unref();
         delete table;
-        kafSetPmiKitHooks(KafPmiKitHooks());
     }
     void OnLayer(Mox_Node* node, int layer) {
         if (layer < 0) return;
@@ -101,6 +101,7 @@ protected:
     SoKAF_State* state = nullptr;
     SoKAF_ComponentKit* component = nullptr;
     SoKAF_LayerInfosSet* set = nullptr;
+    KitHooksScope keptHooks;  // the real kits' hooks come back after the test
 };
 
 TEST_F(LayerKitsTest, SetTakesTheModelTableInOrderAndWritesTheDefaultBack) {

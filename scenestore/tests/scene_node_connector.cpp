@@ -25,6 +25,7 @@
 #include "doc/SoKAF_NodeKit.h"
 #include "geometry/SoKAF_BodyKit.h"
 #include "support/AssemblyFixture.h"
+#include "support/KitHooksScope.h"
 #include "support/TestPmiKit.h"
 
 namespace {
@@ -73,7 +74,6 @@ protected:
     void TearDown() override {
         if (top) top->unref();
         state->unref();
-        kafSetPmiKitHooks(KafPmiKitHooks());
     }
 
     // A connector on the top prototype's PMI node.
@@ -109,6 +109,7 @@ protected:
     SoKAF_State* state = nullptr;
     SoKAF_ComponentKit* top = nullptr;
     SoKAF_NodeKit* pmiKit = nullptr;
+    KitHooksScope keptHooks;  // the real kits' hooks come back after the test
 };
 
 TEST_F(NodeConnectorTest, LocalLinkResolvesToTheHoldersOwnComponent) {

@@ -28,6 +28,7 @@
 #include "geometry/SoKAF_CurveKit.h"
 #include "geometry/SoKAF_MeshKit.h"
 #include "support/AssemblyFixture.h"
+#include "support/KitHooksScope.h"
 #include "support/ModelMeshFixtures.h"
 
 // A feature kit whose builders the test sets: its kind in "typeEnum", as the node kit reads it.
@@ -115,7 +116,6 @@ protected:
     void TearDown() override {
         for (SoNode* kit : kits) kit->unref();
         state->unref();
-        kafSetFeatureKitHooks(KafFeatureKitHooks());
     }
     // A root node kit built from the node; -99 until built.
     SoKAF_NodeKit* Build(Mox_Node* node, int expected = 0) {
@@ -129,6 +129,7 @@ protected:
     docfx::ProtoWithRoot model;
     SoKAF_State* state = nullptr;
     std::vector<SoNode*> kits;
+    KitHooksScope keptHooks;  // the real kits' hooks come back after the test
 };
 
 TEST_F(NodeKitTest, GroupOfBodiesAndAMeshGivesOneKitPerChild) {

@@ -18,6 +18,7 @@
 #include "core/SoKAF_GetMatrixAction.h"
 #include "core/SoKAF_InfoKit.h"
 #include "core/SoSerializeAction.h"
+#include "doc/SceneStoreInit.h"
 #include "doc/SoComputeInterfereAction.h"
 #include "doc/SoHighlight.h"
 #include "doc/SoKAF_ClipDepthKit.h"
@@ -66,11 +67,6 @@ namespace {
 class RegistrationTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // Values the start-up overwrites.
-        setenv("COIN_SMART_CACHING", "0", 1);
-        setenv("COIN_SEPARATE_DIFFUSE_TRANSPARENCY_OVERRIDE", "0", 1);
-        setenv("COIN_AUTOCACHE_VBO_LIMIT", "7", 1);
-        setenv("COIN_GLERROR_DEBUGGING", "", 1);
         InitSceneForTests();
         initSceneStoreClass();  // a second call does nothing
     }
@@ -239,7 +235,15 @@ TEST_F(RegistrationTest, TypesMakeTheirObjects) {
     }
 }
 
+// The settings are put by the call that the program's start-up and the class registration make
+// first; the scene may have started before this test in its program, so the call is made here.
 TEST_F(RegistrationTest, CoinSettingsOfTheStartUp) {
+    // Values the start-up overwrites.
+    setenv("COIN_SMART_CACHING", "0", 1);
+    setenv("COIN_SEPARATE_DIFFUSE_TRANSPARENCY_OVERRIDE", "0", 1);
+    setenv("COIN_AUTOCACHE_VBO_LIMIT", "7", 1);
+    setenv("COIN_GLERROR_DEBUGGING", "", 1);
+    setSceneStoreEnvironment();
     EXPECT_STREQ(std::getenv("COIN_SMART_CACHING"), "1");
     EXPECT_STREQ(std::getenv("COIN_SEPARATE_DIFFUSE_TRANSPARENCY_OVERRIDE"), "1");
     EXPECT_STREQ(std::getenv("COIN_AUTOCACHE_VBO_LIMIT"), "1000000");

@@ -15,6 +15,7 @@
 #include "core/ScnStoreTools.h"
 #include "core/SoKAF_EntityDetail.h"
 #include "doc/SoKAF_NodeKit.h"
+#include "support/KitHooksScope.h"
 #include "support/TestPmiKit.h"
 
 namespace {
@@ -148,7 +149,6 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(g_live, 0);  // every marker made was handed over or freed
-        kafSetMarkerHooks(KafMarkerHooks());
         state->unref();
     }
     // A detail of the curve; the curve stays with the test.
@@ -161,6 +161,7 @@ protected:
     SoKAF_State* state = nullptr;
     FakePmi pmi;
     std::vector<std::unique_ptr<SoKAF_EntityDetail>> details;
+    KitHooksScope keptHooks;  // the real kits' hooks come back after the test
 };
 
 TEST_F(MarksTest, ArcGetsCrossLinesAndItsDashedRest) {

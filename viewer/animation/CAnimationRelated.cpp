@@ -197,6 +197,8 @@ void CAnimationRelated::GetPlacementMatrix(const std::string& path, float matrix
 
 void CAnimationRelated::SetPlacementMatrix(const std::string& path, const float matrix[4][4]) {
     if (!ActiveScene()) return;
+    // Playback moves parts without changing the user's model.
+    CGraphOperation::QuietChanges playing;
     if (SoPath* resolved = LookUp(path))
         CGraphOperation::SetInsMatrixBySoPath(m_pMainDoc, resolved,
                                               SbMatrix(reinterpret_cast<const SbMat&>(matrix[0][0])),
@@ -359,11 +361,13 @@ void CAnimationRelated::PlayVisible(const std::string& path, const std::string& 
     }
     SoPath* resolved = LookUp(path);
     if (!resolved) return;
+    CGraphOperation::QuietChanges playing;
     CGraphOperation::SetVisibilityBySoPath(m_pMainDoc, resolved, data, visible ? 1 : 0);
     CGraphOperation::SetTransparencyBySoPath(m_pMainDoc, resolved, data, visible ? transparency : 0.0f);
 }
 
 void CAnimationRelated::PlayColor(const std::string& path, const std::string& data, const float colour[3]) {
+    CGraphOperation::QuietChanges playing;
     if (SoPath* resolved = LookUp(path))
         CGraphOperation::SetColorBySoPath(m_pMainDoc, resolved, data,
                                           SbVec3f(colour[0], colour[1], colour[2]));

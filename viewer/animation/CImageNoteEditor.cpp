@@ -10,6 +10,7 @@
 
 #include "CAnimationAPI.h"
 #include "CCommandMgr.h"
+#include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
 #include "CKoltaView.h"
@@ -198,6 +199,7 @@ void CImageNoteEditor::OnFinish() {
     for (auto& [kit, record] : m_table) {
         if (kit->getSaveStyle() == 1) {
             kit->writeToMoxPicture();
+            CGraphOperation::ModelChanged(nullptr);
             return;
         }
         std::string name;

@@ -33,6 +33,7 @@
 #include "CKoltaAutomation.h"
 #include "CKoltaDBusAdaptor.h"
 #include "CKoltaDoc.h"
+#include "CKoltaDocData.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
@@ -264,8 +265,12 @@ KoltaCommandLine ParseKoltaCommandLine(const QStringList& arguments) {
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("model"),
                                  QStringLiteral("A model file to open (.kaf, .stl)."));
-    const QCommandLineOption embedding(QStringLiteral("embedding"), QStringLiteral("Accepted; no effect."));
-    const QCommandLineOption automation(QStringLiteral("automation"), QStringLiteral("Accepted; no effect."));
+    const QCommandLineOption embedding(
+        QStringLiteral("embedding"),
+        QStringLiteral("Driven by another program: asks to save only a converted model."));
+    const QCommandLineOption automation(
+        QStringLiteral("automation"),
+        QStringLiteral("Driven by another program: asks to save only a converted model."));
     const QCommandLineOption regserver(QStringLiteral("regserver"), QStringLiteral("Accepted; no effect."));
     const QCommandLineOption unregserver(
         QStringList{QStringLiteral("unregserver"), QStringLiteral("unregister")},
@@ -380,13 +385,16 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     ReadModelAhead(m_commandLine.modelPath);
     kolta::shell::SetUILanguage(*m_pConfig);
 
-    static int soArgc = 1;
-    static char soName[] = "Kolta";
-    static char* soArgv[] = {soName, nullptr};
-    SoQt::init(soArgc, soArgv, "KoltaWin", "SoWin");
+    // The scene libraries start once in a process and end with it (EndSceneLibraries): a second
+    // application in the process, as a test program makes, finds them running.
+    if (!SoQt::getTopLevelWidget()) {
+        static int soArgc = 1;
+        static char soName[] = "Kolta";
+        static char* soArgv[] = {soName, nullptr};
+        SoQt::init(soArgc, soArgv, "KoltaWin", "SoWin");
+    }
     initSceneStoreClass();
     initSceneExtClass();
-    m_bSceneStarted = true;
 
     m_pTDriver = new NS_AnimEngine::CTDriver(10);
     m_pTDriver->Init();
@@ -395,6 +403,9 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     // Document, frame and view.
     m_pDocument = std::make_unique<CKoltaDoc>();
     m_pDocument->SetConfig(m_pConfig);
+    // Nobody answers a script's or a container's questions: only a converted model is asked about.
+    m_pDocument->SetAskToSaveChanges(!m_commandLine.nonInteractive && !m_commandLine.automation &&
+                                     !m_commandLine.embedding);
     m_pFrame = std::make_unique<CMainFrame>(m_pConfig);
     if (m_pFrame->OnCreate() != 0) return 1;
     m_pView = new CKoltaView;
@@ -674,11 +685,6 @@ int CKoltaApp::ExitInstance(int status) {
     m_pTDriver = nullptr;
     m_pConfig = nullptr;
     kolta::config::SetMessageHandler(nullptr);
-    // The scene libraries go down last, once nothing holds a node any more.
-    if (m_bSceneStarted) {
-        SoQt::done();
-        m_bSceneStarted = false;
-    }
     // Converted, downloaded and unpacked models go with the process.
     kolta::shell::RemoveTempWorkDir();
     return status;
@@ -694,12 +700,27 @@ void CKoltaApp::ReadModelAhead(const fs::path& path) {
         MeshTools::ReadSTLAhead(path.string().c_str());
 }
 
+void CKoltaApp::EndSceneLibraries() {
+    if (SoQt::getTopLevelWidget()) SoQt::done();
+}
+
 bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     if (!m_pDocument) return false;
+    // The model in hand is offered for saving while its panes still show it; Cancel keeps it.
+    // While a conversion runs the open refuses on its own.
+    CKoltaDocData* data = m_pDocument->GetDocData();
+    const bool converting = data->m_nConvertFlag && !data->m_nConvertDone;
+    if (!converting && !m_pDocument->SaveModified()) {
+        MeshTools::DropReadAhead();
+        return false;
+    }
     DetachPanes();
     const bool opened = m_pDocument->OnOpenDocument(path);
     // A mesh read ahead that the open did not take goes.
     MeshTools::DropReadAhead();
+    // What the panes change while they fill is not the user's: a new model starts unmodified
+    // (a converted one modified).
+    const bool modified = m_pDocument->IsModified();
     RebuildModelTree();
     if (m_pView) m_pView->OnUpdate();
     // The collaboration pane first: the views pane then lists the old clip views it converted as
@@ -707,6 +728,7 @@ bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     if (m_pTaggingDlg)
         m_pTaggingDlg->Reset(m_pDocument->HasModel() ? m_pDocument->GetSceneDocument() : nullptr);
     RebuildViewsPane();
+    m_pDocument->SetModifiedFlag(modified);
     if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
     return opened;
 }
@@ -778,8 +800,10 @@ bool CKoltaApp::OnCommand(unsigned id) {
             OnFileOpen();
             return true;
         case ID_FILE_NEW:
+            // Asked while the panes still show the model; Cancel keeps it.
+            if (!m_pDocument || !m_pDocument->SaveModified()) return true;
             DetachPanes();
-            if (m_pDocument) m_pDocument->OnNewDocument();
+            m_pDocument->OnNewDocument();
             if (m_pView) m_pView->OnUpdate();
             if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
             return true;

@@ -25,8 +25,8 @@ class CKoltaDBusAdaptor;
 // What the command line asks for.
 struct KoltaCommandLine {
     std::filesystem::path modelPath;  // a model to open, or empty
-    bool embedding = false;           // the OLE switches: accepted, nothing follows from them
-    bool automation = false;
+    bool embedding = false;           // the OLE switches: accepted; a document started with
+    bool automation = false;          // either asks to save only a converted model
     bool registerServer = false;
     bool unregisterServer = false;
     bool nonInteractive = false;       // prompts go to standard error with their safe answer
@@ -68,8 +68,12 @@ public:
     int InitInstance(const QStringList& arguments);
     // Runs the event loop (or takes the screenshot) and returns its status.
     int Run();
-    // Shut-down; returns the status to exit with.
+    // Shut-down; returns the status to exit with. The scene libraries stay up for the process.
     int ExitInstance(int status);
+    // Ends the scene libraries that InitInstance started, once, as the process ends and after
+    // ExitInstance: SoQt::done finishes Coin, which cannot start again in that process. Nothing
+    // when they were not started.
+    static void EndSceneLibraries();
 
     bool OpenDocumentFile(const std::filesystem::path& path);
     // Fills the model tree pane from the document's scene, or empties it.
@@ -132,7 +136,6 @@ private:
     CTaggingDlg* m_pTaggingDlg = nullptr;
     // Drops the animations of the instances the panes delete.
     std::unique_ptr<CKeyEditorLink> m_pKeyEditorLink;
-    bool m_bSceneStarted = false;
     bool m_bModelOpenFailed = false;  // the model of the command line did not open
     std::unique_ptr<kolta::automation::CKoltaAutomation> m_pAutomation;
     std::unique_ptr<kolta::automation::CKoltaDBusAdaptor> m_pDBus;

@@ -29,5 +29,8 @@ int main(int argc, char** argv) {
         kolta::shell::RemoveTempWorkDir();
         std::_Exit(status);
     }
-    return app.ExitInstance(status);
+    status = app.ExitInstance(status);
+    // The scene libraries go down last, once nothing holds a node any more.
+    CKoltaApp::EndSceneLibraries();
+    return status;
 }

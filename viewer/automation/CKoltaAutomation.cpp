@@ -505,11 +505,12 @@ void CKoltaAutomationP::BindDisplay() {
         return CAutoValue::Double(action.getTotalVolume());
     });
     m_table.BindMethod("GetBox", [this](std::vector<CAutoValue>&) { return Text(GetBox()); });
+    // The picture at the size asked (0 by 0: the view's own), and whether it was written.
     m_table.BindMethod("CreateSnap", [this](std::vector<CAutoValue>& a) {
-        if (CKoltaView* view = View())
-            view->GetViewer()->savePicture(Mox_Platform::WStringToPath(a[0].AsBstr()).c_str(),
-                                           Narrow(a[1].AsBstr()).c_str());
-        return Bool(true);
+        CKoltaView* view = View();
+        return Bool(view && view->GetViewer()->savePicture(Mox_Platform::WStringToPath(a[0].AsBstr()).c_str(),
+                                                           Narrow(a[1].AsBstr()).c_str(), int(a[3].AsLong()),
+                                                           int(a[4].AsLong())));
     });
     m_table.BindMethod("Play", [this](std::vector<CAutoValue>& a) {
         NS_AnimEngine::HBhvBehaviorManager* animation =
@@ -969,7 +970,13 @@ HRESULT CKoltaAutomationP::Run(const std::string& name, int kind, std::vector<CA
                                CAutoValue* result) {
     DISPID id = DISPID_UNKNOWN;
     if (const HRESULT found = m_table.GetIDsOfNames(name, id); found != S_OK) return found;
+    const CKoltaDoc::AutomationCall call(Doc());
     return m_table.Invoke(id, kind, args, result);
+}
+
+HRESULT CKoltaAutomation::Invoke(DISPID id, int kind, std::vector<CAutoValue>& args, CAutoValue* result) {
+    const CKoltaDoc::AutomationCall call(m_p->Doc());
+    return m_p->m_table.Invoke(id, kind, args, result);
 }
 
 HRESULT CKoltaAutomation::CallRef(const std::string& name, std::vector<CAutoValue>& args,

@@ -28,6 +28,9 @@ public:
     const CDispatchTable& Table() const;
     CKoltaEvents& Events();
 
+    // A member called by its dispatch id, as a container calls it: while it runs the document
+    // asks to save only a converted model. Call, CallRef, Get and Put go through it.
+    HRESULT Invoke(DISPID id, int kind, std::vector<CAutoValue>& args, CAutoValue* result);
     // Look-up by name, then the call.
     HRESULT Call(const std::string& name, std::vector<CAutoValue> args, CAutoValue* result = nullptr);
     // The same with the arguments kept: a BSTR* argument holds the member's output afterwards.

@@ -298,7 +298,7 @@ bool CKoltaDBusAdaptor::HandleGeneric(const QDBusMessage& message, const QDBusCo
                                    : args[2].toList();
     CAutoValue result;
     const HRESULT status = FromVariants(items, values)
-                               ? table.Invoke(args[0].toInt(), args[1].toInt(), values, &result)
+                               ? m_automation.Invoke(args[0].toInt(), args[1].toInt(), values, &result)
                                : DISP_E_TYPEMISMATCH;
     if (status != S_OK) {
         connection.send(StatusError(message, status));
@@ -326,7 +326,7 @@ bool CKoltaDBusAdaptor::HandleMember(const QDBusMessage& message, const QDBusCon
     std::vector<CAutoValue> values;
     CAutoValue result;
     const HRESULT status = FromVariants(message.arguments(), values)
-                               ? m_automation.Table().Invoke(entry->info.id, DISPATCH_METHOD, values, &result)
+                               ? m_automation.Invoke(entry->info.id, DISPATCH_METHOD, values, &result)
                                : DISP_E_TYPEMISMATCH;
     if (status != S_OK) {
         connection.send(StatusError(message, status));

@@ -204,16 +204,17 @@ ClashItemState ClashPanelItemState(unsigned command, const ClashPanelInput& in) 
     return s;
 }
 
-bool SaveModifiedAnswer(bool modified, bool& converted, const std::wstring& title,
-                        const std::function<bool()>& saveConverted) {
-    if (!modified || !converted) return true;
+bool SaveModifiedAnswer(bool& modified, bool& converted, bool everyChange, const std::wstring& title,
+                        const std::function<bool()>& save) {
+    if (!modified || (!converted && !everyChange)) return true;
     const QString text =
         QString::fromStdWString(CStringTable::LoadString(64911)).arg(QString::fromStdWString(title));
     switch (KoltaMessageBox(text.toStdWString(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
-            return saveConverted ? saveConverted() : false;
+            return save ? save() : false;
         case IDNO:
             converted = false;
+            modified = false;
             return true;
         default:
             return false;

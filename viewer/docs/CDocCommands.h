@@ -77,10 +77,12 @@ struct ClashItemState {
 };
 ClashItemState ClashPanelItemState(unsigned command, const ClashPanelInput& in);
 
-// The prompt before a converted, modified model is closed: Cancel false, Yes the save's
-// result, No clears the conversion flag and gives true. Anything else true without asking.
-bool SaveModifiedAnswer(bool modified, bool& converted, const std::wstring& title,
-                        const std::function<bool()>& saveConverted);
+// The prompt before a modified model is let go of, asked for a converted model and, with
+// everyChange, for any other: Yes/No/Cancel with the title. Cancel false, Yes the save's
+// result, No clears the conversion and modified flags and gives true. Anything else true
+// without asking.
+bool SaveModifiedAnswer(bool& modified, bool& converted, bool everyChange, const std::wstring& title,
+                        const std::function<bool()>& save);
 
 // The playback speed of the configuration: the animation's speed value (speed x 10) and the
 // speed list's item (-1 for a speed the list does not hold).

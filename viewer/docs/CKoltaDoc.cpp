@@ -9,8 +9,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "CAnimEngineManager.h"
+#include "CAnimationAPI.h"
 #include "CArchive.h"
 #include "CEmbeddingState.h"
+#include "CGraphOperation.h"
 #include "CKoltaDocData.h"
 #include "CMessageTarget.h"
 #include "CSealsManager.h"
@@ -24,6 +27,7 @@
 #include "Mox_ProtoType.h"
 #include "Mox_SafeFile.h"
 #include "Mox_UserData.h"
+#include "Mox_Utility.h"
 #include "ShellText.h"
 #include "View3DInventorViewer.h"
 #include "core/SoKAF_State.h"
@@ -49,6 +53,22 @@ std::wstring Extension(const std::wstring& path) {
     return path.substr(dot);
 }
 
+// The document the scene operations and the recorder report their changes to.
+CKoltaDoc* g_changeListener = nullptr;
+
+void SceneChanged(SoKAF_MainDoc* scene) {
+    if (g_changeListener) g_changeListener->NoteModelChange(scene);
+}
+
+void AnimationChanged(void* data) {
+    auto* doc = static_cast<CKoltaDoc*>(data);
+    NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
+    // Only the animations of this document's model.
+    if (doc && recorder->GetAEManager() &&
+        recorder->GetAEManager() == doc->GetDocData()->GetAnimationManager())
+        doc->NoteModelChange();
+}
+
 bool SameBytes(const fs::path& file, const unsigned char* bytes, std::uint64_t size) {
     std::error_code ec;
     if (fs::file_size(file, ec) != size || ec) return false;
@@ -61,9 +81,23 @@ bool SameBytes(const fs::path& file, const unsigned char* bytes, std::uint64_t s
 
 CKoltaDoc::CKoltaDoc() : m_pDocData(std::make_unique<CKoltaDocData>(this)) {
     InstallCommands();
+    g_changeListener = this;
+    CGraphOperation::m_pModelChanged = &SceneChanged;
+    NS_AnimEngine::CAnimationAPI::GetInstance()->SetAnimationChangedCB(&AnimationChanged, this);
 }
 
-CKoltaDoc::~CKoltaDoc() = default;
+CKoltaDoc::~CKoltaDoc() {
+    if (g_changeListener != this) return;
+    g_changeListener = nullptr;
+    CGraphOperation::m_pModelChanged = nullptr;
+    NS_AnimEngine::CAnimationAPI::GetInstance()->SetAnimationChangedCB(nullptr, nullptr);
+}
+
+void CKoltaDoc::NoteModelChange(SoKAF_MainDoc* scene) {
+    SoKAF_MainDoc* own = GetSceneDocument();
+    if (!own || (scene && scene != own) || !own->getMoxDocManager()) return;
+    m_bModified = true;
+}
 
 CSealsManager* CKoltaDoc::GetSeals() {
     if (!m_pSeals) {
@@ -308,7 +342,7 @@ std::vector<fs::path> CKoltaDoc::UnpackUserNotes(const fs::path& modelPath) {
         if (!data || !data->GetBytes() || data->GetSize() == 0) continue;
         // The note's file name travels as the entry's text, else as its name.
         const std::wstring base =
-            kolta::shell::SafeBaseName(data->GetText().empty() ? data->GetName() : data->GetText());
+            Mox_Utility::SafeBaseName(data->GetText().empty() ? data->GetName() : data->GetText(), L"");
         if (base.empty()) continue;
         const fs::path name = Mox_Platform::WStringToPath(base);
         fs::path target = folder / name;

@@ -151,8 +151,34 @@ public:
     // The user's seal list, read at its first use; ReloadSeals reads its file again.
     CSealsManager* GetSeals();
     void ReloadSeals();
-    // Asked before the document is emptied: false keeps it.
+    // Asked before the document is emptied (close, another open, New, exit): a modified document
+    // is offered for saving with Yes/No/Cancel and its title. Yes saves (a converted model
+    // through Save As), No drops the changes, Cancel and a failed save give false and keep it.
+    // Without every change asked about (below), only a converted model is offered.
     bool SaveModified();
+    // True when SaveModified would ask now.
+    bool WillAskToSave() const;
+    // Whether every change is asked about before it is lost; off, only a converted model is
+    // offered for saving. The application turns it off for --non-interactive and automation
+    // starts; an embedded document and one inside an automation call never ask about more.
+    void SetAskToSaveChanges(bool ask) { m_bAskToSaveChanges = ask; }
+    bool AsksAboutEveryChange() const;
+    // Held while an automation member runs: its opens and closes ask no more than a
+    // container expects.
+    class AutomationCall {
+    public:
+        explicit AutomationCall(CKoltaDoc* doc) : m_doc(doc) {
+            if (m_doc) ++m_doc->m_nAutomationCalls;
+        }
+        ~AutomationCall() {
+            if (m_doc) --m_doc->m_nAutomationCalls;
+        }
+        AutomationCall(const AutomationCall&) = delete;
+        AutomationCall& operator=(const AutomationCall&) = delete;
+
+    private:
+        CKoltaDoc* m_doc;
+    };
     // The preview of the current view for a save (the caller owns it), or null without a view.
     Mox_Preview* MakePreview() const;
     // Redraws (hint 2), refits (1), shows a new scene (0) or lets go of the scene (3).
@@ -160,6 +186,10 @@ public:
 
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    // A change of what Save writes, told by the scene operations (scene: the document changed,
+    // null for the active one), the recorder and the commands' notifications. Marks the
+    // document modified when Save can write its model (an STL mesh has none).
+    void NoteModelChange(SoKAF_MainDoc* scene = nullptr);
     // The automation's event mode and the screenshot event raised while embedded.
     short m_IsActivateEvent = 0;
     std::function<void()> m_fireCustomScreenShot;
@@ -218,6 +248,8 @@ private:
     QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig = nullptr;
     CToolBarItemStates m_toolBarItems;
     bool m_bModified = false;
+    bool m_bAskToSaveChanges = true;
+    int m_nAutomationCalls = 0;
     IDocFrame* m_pFrame = nullptr;
     HWND m_hFrameWindow = nullptr;
     int m_lastOpenResult = 0;

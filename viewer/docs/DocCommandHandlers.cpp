@@ -215,7 +215,9 @@ void CKoltaDoc::OnLoadModel() {
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().front().toStdWString();
     }
-    if (path.empty()) return;
+    // The model in hand is offered for saving before another takes its place (as a script or a
+    // container drives it, Load model replaces it as it always did).
+    if (path.empty() || (AsksAboutEveryChange() && !SaveModified())) return;
     LoadModel(path);
 }
 
@@ -257,13 +259,15 @@ void CKoltaDoc::LoadModel(const std::wstring& path) {
     m_nModelShown = 1;
     static const wchar_t kApplyTo[] = L"APPLYTO";
     SendToFrame(WM_FRAME_REFRESH_CLIP_ITEMS, reinterpret_cast<WPARAM>(kApplyTo), 0);
+    // What the panes did while they filled is not a change.
+    m_bModified = false;
     if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
 }
 
 bool CKoltaDoc::OnFileClose() {
-    UpdateAllViews(3);
     // Asked before anything is let go of; the answer leaves nothing to ask again.
     if (!SaveModified()) return false;
+    UpdateAllViews(3);
     // The panes let go of the scene before it is emptied.
     SendToFrame(WM_FRAME_REBUILD_MODEL_TREE);
     if (!OnNewDocument()) return false;
@@ -297,7 +301,10 @@ void CKoltaDoc::OnSavedAs(const std::wstring& path) {
 bool CKoltaDoc::OnFileSave() {
     CDocSaveHost host(*this, FrameWidget());
     WireSaveHost(host, *this);
-    return CModelSaver(host).SaveModel();
+    // What was saved asks nothing more when it is closed.
+    if (!CModelSaver(host).SaveModel()) return false;
+    m_bModified = false;
+    return true;
 }
 
 bool CKoltaDoc::OnFileSaveAs() {
@@ -317,11 +324,21 @@ bool CKoltaDoc::SaveModelTo(const std::wstring& path, bool distributed) {
     return CModelSaver(host).SaveModelTo(path, distributed);
 }
 
+bool CKoltaDoc::AsksAboutEveryChange() const {
+    return m_bAskToSaveChanges && !m_bEmbedded && m_nAutomationCalls == 0;
+}
+
+bool CKoltaDoc::WillAskToSave() const {
+    return m_bModified && (m_pDocData->m_nConvertFlag != 0 || AsksAboutEveryChange());
+}
+
 bool CKoltaDoc::SaveModified() {
     bool converted = m_pDocData->m_nConvertFlag != 0;
+    const bool wasConverted = converted;
     const std::wstring title = Mox_Platform::PathToWString(m_path.filename());
-    const bool result =
-        SaveModifiedAnswer(m_bModified, converted, title, [this] { return SaveConvertedModel(); });
+    const bool result = SaveModifiedAnswer(m_bModified, converted, AsksAboutEveryChange(), title, [&] {
+        return wasConverted ? SaveConvertedModel() : OnFileSave();
+    });
     if (!converted) m_pDocData->m_nConvertFlag = 0;
     return result;
 }

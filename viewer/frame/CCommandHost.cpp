@@ -305,12 +305,34 @@ void CCommandHost::SetCommandParams(UINT id, CKoltaDoc* document) {
 
 // ---- notifications ----
 
+bool CCommandHost::ChangesTheModel(int code) const {
+    switch (code) {
+        case CMDN_PMI_CREATED:
+        case CMDN_PMI_LINK_VIEW:
+        case CMDN_ENTITY_CHANGED:
+        case CMDN_MAGNETICLINE_CREATED:
+        case CMDN_CLIPPLANE_CREATED:
+        case CMDN_CLIPLINE_CREATED:
+            return true;
+        case CMDN_USERNOTE_CREATED: {
+            // A user note goes into the model only when the options say so; else it lives in
+            // its note group, which Export Notes writes.
+            const Config* config = m_pFrame ? m_pFrame->GetConfig() : nullptr;
+            return config && config->bsaveusernotetokaf();
+        }
+        default:
+            return false;
+    }
+}
+
 std::intptr_t CCommandHost::OnCommandNotify(const void* header) {
     const auto* hdr = static_cast<const NMHDR*>(header);
     if (!hdr || !m_pFrame) return 0;
     const std::uintptr_t id = hdr->idFrom;
     CViewsPaneLink* views = m_pViewsPane;
     CCollaborationPaneLink* collaboration = m_pCollaborationPane;
+    if (ChangesTheModel(static_cast<int>(hdr->code)))
+        if (CKoltaDoc* document = m_pFrame->GetActiveDocument()) document->NoteModelChange();
     switch (hdr->code) {
         case -70:
             if (CKoltaDoc* document = m_pFrame->GetActiveDocument())

@@ -66,8 +66,11 @@ public:
     virtual int UpdateCommandUI(CCmdUI* cmdUI, UINT id);
     // The clip-plane buttons 24966 to 24972; always 1.
     int UpdateClipPlaneCommandUI(CCmdUI* cmdUI, UINT id);
-    // Reacts to a command notification (an NMHDR); always 0.
+    // Reacts to a command notification (an NMHDR); always 0. Those that tell of a change Save
+    // writes (PMI, links, magnetic lines, clip planes and lines, notes kept in the model) mark
+    // the document modified.
     virtual std::intptr_t OnCommandNotify(const void* header);
+    bool ChangesTheModel(int code) const;
 
     // Ends every running command, background commands included.
     virtual void TerminateAllCommand();

@@ -208,6 +208,7 @@ void CFrameReceivers::ApplyTextHeight(double height, double width) {
         if (!pmi || pmi->GetPMISource() == 1 || !FirstText(pmi)) continue;
         const int type = int(pmi->GetType());
         if (type == 16 || type == 19 || type == 24 || type == 26) continue;
+        CGraphOperation::ModelChanged(scene);
         MOX_PNT32 at = FirstText(pmi)->GetInnerLoc();
         // A dimension's tolerance texts go at half the height beside the value text.
         SoNode* sub = kit->getSub2DEntity();
@@ -266,6 +267,7 @@ void CFrameReceivers::ApplyTextColor(float r, float g, float b) {
         if (!pmi) continue;
         pmi->SetColor({r, g, b, 0});
         kit->setBaseColor(SbColor(r, g, b));
+        CGraphOperation::ModelChanged(scene);
     }
 }
 

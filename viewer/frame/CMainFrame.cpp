@@ -532,12 +532,15 @@ void CMainFrame::RegisterFrameCommands() {
 // ---- window events ----
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (m_pDocument && !m_pDocument->IsEmbedded() &&
+    // A document with changes asks to save them instead of asking whether to exit.
+    const bool asksToSave =
+        m_pDocument && m_pDocument->AsksAboutEveryChange() && m_pDocument->WillAskToSave();
+    if (m_pDocument && !m_pDocument->IsEmbedded() && !asksToSave &&
         KoltaMessageBox(IDS_CONFIRM_EXIT, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         event->ignore();
         return;
     }
-    // A converted model is offered for saving; Cancel keeps the window.
+    // Changes are offered for saving; Cancel keeps the window.
     if (m_pDocument && !m_pDocument->SaveModified()) {
         event->ignore();
         return;
@@ -609,6 +612,7 @@ void CMainFrame::OnRestoreInitialPosition() {
             if (state) state->removeUserMat(kafAsFull(path), true);
         }
     }
+    CGraphOperation::ModelChanged(scene);
     if (View3DInventorViewer* viewer = m_pView ? m_pView->GetViewer() : nullptr) viewer->scheduleRedraw();
 }
 

@@ -202,7 +202,10 @@ private:
     void OnPdmLogOut();
     void OnPdmOpen();
     void OnPdmAssemble();
+    // The address with the opener tests set, else with the desktop's program (xdg-open).
     bool OpenUrl(const QUrl& url);
+    // The user guide the configuration names (Help).
+    void OpenHelp();
     void OpenProgramPage(UINT id);
     void OpenConfiguredPage(UINT id);
     // Loads the command plug-ins still to come (their classes register as they load).

@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QUrl>
 #include <algorithm>
 #include <cwchar>
@@ -32,6 +33,7 @@
 #include "pmi/SoKAF_FdtKit.h"
 
 using namespace kolta::viewer;
+using kolta::platform::Text;
 
 namespace {
 
@@ -224,17 +226,61 @@ void CMainFrame::OnPdmAssemble() {
 // ---- pages ----
 
 bool CMainFrame::OpenUrl(const QUrl& url) {
-    return m_openUrl ? m_openUrl(url) : QDesktopServices::openUrl(url);
+    if (m_openUrl) return m_openUrl(url);
+    // The desktop's own program for the address, given as one argument. xdg-open says with
+    // status 1 to 3 that it could not start one (no program for the type, a missing file); 4
+    // also comes from a program it waited for that ended badly, which the user saw.
+    const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    auto* opener = new QProcess(this);
+    connect(opener, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), opener,
+            [opener, target](int status, QProcess::ExitStatus how) {
+                opener->deleteLater();
+                if (how != QProcess::NormalExit || status < 1 || status > 3) return;
+                KoltaMessageBox(
+                    Text("无法打开 %1：桌面上没有程序能打开它（xdg-open 状态 %2）。",
+                         "%1 cannot be opened: no program of the desktop opens it (xdg-open status %2).")
+                        .arg(target)
+                        .arg(status)
+                        .toStdWString(),
+                    MB_OK | MB_ICONWARNING);
+            });
+    opener->start(QStringLiteral("xdg-open"), {target});
+    if (opener->waitForStarted(5000)) return true;
+    delete opener;
+    return QDesktopServices::openUrl(url);
+}
+
+void CMainFrame::OpenHelp() {
+    std::wstring configured;
+    if (m_pConfig)
+        QUORIXSOFT::KOLTA::CONFIG::getUserConfigParamText(*m_pConfig, "strHelpAddress", configured);
+    QString file;
+    const QUrl url = HelpAddress(configured, QCoreApplication::applicationDirPath(), file);
+    if (!url.isValid()) {
+        KoltaMessageBox(
+            Text("找不到用户指南：%1 不存在。", "The user guide cannot be found: %1 is not there.")
+                .arg(file)
+                .toStdWString(),
+            MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!OpenUrl(url))
+        KoltaMessageBox(Text("无法打开用户指南 %1：没有程序能打开它。",
+                             "The user guide %1 cannot be opened: no program opens it.")
+                            .arg(url.isLocalFile() ? url.toLocalFile() : url.toString())
+                            .toStdWString(),
+                        MB_OK | MB_ICONWARNING);
 }
 
 void CMainFrame::OpenProgramPage(UINT id) {
-    // HTML help and samples in the program's folder; the office samples have no viewer here.
+    if (id == ID_HELP_PAGE) {
+        OpenHelp();
+        return;
+    }
+    // Samples in the program's folder; the office samples have no viewer here.
     const QString folder = QCoreApplication::applicationDirPath();
     QString file;
     switch (id) {
-        case ID_HELP_PAGE:
-            file = QStringLiteral("/help/index.html");
-            break;
         case ID_SAMPLE_PPT:
             file = QStringLiteral("/samplefiles/Kolta浏览器格式文件嵌入PPT实例.ppt");
             break;

@@ -1,9 +1,13 @@
 #include "FrameText.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QString>
 #include <QUrl>
 #include <cwctype>
+
+#include "KoltaConfigPaths.h"
 
 namespace kolta {
 namespace viewer {
@@ -57,6 +61,18 @@ bool ParseWebAddress(const std::wstring& text, QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
            !url.host().isEmpty();
+}
+
+QUrl HelpAddress(const std::wstring& configured, const QString& programFolder, QString& file) {
+    const std::wstring text = TrimWhite(configured);
+    QUrl web;
+    if (ParseWebAddress(text, web)) return web;
+    QString path = text.empty() ? QString::fromLatin1(kolta::config::kDefaultHelpAddress)
+                                : QString::fromStdWString(text);
+    if (path.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) path = QUrl(path).toLocalFile();
+    if (QDir::isRelativePath(path)) path = QDir(programFolder).filePath(path);
+    file = QDir::cleanPath(path);
+    return QFileInfo(file).isFile() ? QUrl::fromLocalFile(file) : QUrl();
 }
 
 }  // namespace viewer

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QString>
+#include <QUrl>
 #include <string>
 #include <vector>
-
-class QUrl;
 
 // Checks of the texts that the frame's markup controls and pages take from the user or the
 // configuration.
@@ -28,6 +28,12 @@ std::wstring CommonHeightText(const std::vector<std::wstring>& heights);
 
 // A web address opened only when it is an http or https URL with a host.
 bool ParseWebAddress(const std::wstring& text, QUrl& url);
+
+// The guide's address from the configuration's "strHelpAddress": an http:// or https:// address
+// as it is, else a file (a file:// address, an absolute path or one relative to programFolder;
+// empty: kolta::config::kDefaultHelpAddress) that must exist. Invalid when it names nothing there; file then
+// holds the path looked for.
+QUrl HelpAddress(const std::wstring& configured, const QString& programFolder, QString& file);
 
 }  // namespace viewer
 }  // namespace kolta

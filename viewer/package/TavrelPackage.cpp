@@ -12,6 +12,7 @@
 
 #include "Mox_Platform.h"
 #include "Mox_SafeFile.h"
+#include "Mox_Utility.h"
 #include "ShellText.h"
 
 namespace fs = std::filesystem;
@@ -123,11 +124,11 @@ int Collect(const std::string& folder, const std::string& fileName, std::vector<
 
 // The extracted file's name: the package's name as a safe base name, else its file's stem.
 fs::path OutputName(const CollectedPackage& package, const char* suffix) {
-    std::wstring base = kolta::shell::SafeBaseName(kolta::shell::AnsiToWide(package.name));
+    std::wstring base = Mox_Utility::SafeBaseName(kolta::shell::AnsiToWide(package.name), L"");
     if (base.empty()) {
         std::string folder, fileName;
         SplitPath(package.path, folder, fileName);
-        base = kolta::shell::SafeBaseName(kolta::shell::AnsiToWide(fs::path(fileName).stem().string()));
+        base = Mox_Utility::SafeBaseName(kolta::shell::AnsiToWide(fs::path(fileName).stem().string()), L"");
     }
     if (base.empty()) base = L"package";
     return Mox_Platform::WStringToPath(base + Mox_Platform::StringToWString(suffix));

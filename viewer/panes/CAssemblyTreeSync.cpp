@@ -642,6 +642,7 @@ void CAssemblyTreeSync::CheckChange(QTreeWidgetItem* item, bool visible) {
                 SetItemVisible(p, true);
     }
     m_bBusy = false;
+    CGraphOperation::ModelChanged(m_pDoc);
 }
 
 void CAssemblyTreeSync::OnCheckBoxClick(QTreeWidgetItem* item) {
@@ -653,6 +654,7 @@ void CAssemblyTreeSync::OnCheckBoxClick(QTreeWidgetItem* item) {
         CDragTreeCtrl::SetCheck(item, visible);
         SetDescendantsVisible(item, visible, false);
         m_bBusy = false;
+        CGraphOperation::ModelChanged(m_pDoc);
         return;
     }
     CheckChange(item, visible);
@@ -805,6 +807,7 @@ void CAssemblyTreeSync::DeleteInstanceItem(QTreeWidgetItem* selected) {
     holder->removeInsChildViaPLCID(plcId);
     instance->unref();
     m_pathCache.clear();
+    CGraphOperation::ModelChanged(m_pDoc);
 }
 
 void CAssemblyTreeSync::ForgetInstance(SoNode* kit) {
@@ -992,4 +995,5 @@ void CAssemblyTreeSync::InsertModelFile(const std::wstring& file, bool atRoot) {
     kit->serializeFromMOX_Instance(instance, false);
     holder->addInsChild(kit);
     kit->unref();
+    CGraphOperation::ModelChanged(m_pDoc);
 }

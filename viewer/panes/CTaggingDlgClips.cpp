@@ -228,6 +228,8 @@ void CTaggingDlg::ConvertOldClipViews() {
     CKoltaView* active = ActiveView();
     View3DInventorViewer* viewer = active ? active->GetViewer() : nullptr;
     if (!proto || !root || !viewer) return;
+    // Done as the model opens: not a change of the user's.
+    CGraphOperation::QuietChanges opening;
     // The model's box is a traversal of every instance: taken only once an old view is found.
     SbBox3f box;
     bool boxTaken = false;

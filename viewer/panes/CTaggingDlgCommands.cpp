@@ -498,6 +498,7 @@ bool CTaggingDlg::OnEndLabelEdit(QTreeWidgetItem* item, const QString& text) {
         } else {
             kit->setKAFName(name.toStdWString());
             if (Mox_Node* node = kit->getAttchMoxNode()) node->SetNodeName(name.toStdWString());
+            CGraphOperation::ModelChanged(m_pDoc);
             kept = true;
         }
     }

@@ -401,6 +401,8 @@ void CViewDialog::ShowLinked(SoKAF_ModelDisplay* view) {
 
 void CViewDialog::ApplyView(SoKAF_ModelDisplay* view) {
     if (!view) return;
+    // Showing a saved view changes what is shown, not the model.
+    CGraphOperation::QuietChanges applying;
     SetAllPmiVisible(false);
     std::wstring name;
     view->getKAFName(name);
@@ -617,6 +619,7 @@ void CViewDialog::OnAddView() {
     SoKAF_NodeKit* kit = viewspane::CreateViewNodeKit(component->getRootNode(), view);
     SoKAF_ModelDisplay* entity = viewspane::ViewOf(kit);
     if (!entity) return;
+    CGraphOperation::ModelChanged(m_pDoc);
     m_idMap[kit->getID()] = kit;
     if (!IsEmbedded()) {
         AddViewItem(entity);
@@ -651,6 +654,7 @@ void CViewDialog::OnUpdateView() {
     delete old;
     // The kit takes the new camera and zoom factor from its model view.
     view->serializeFromMOX_View(model, false);
+    CGraphOperation::ModelChanged(m_pDoc);
 }
 
 void CViewDialog::OnDeleteItems() {
@@ -686,7 +690,10 @@ void CViewDialog::OnSetDefaultView() {
     auto* data = new Mox_UserData(m_pProto);
     data->SetUserData(kDefaultViewData, 0, bytes, sizeof bytes, std::to_wstring(id));
     // One default view: a later choice replaces the earlier one.
-    if (m_pProto->AddUserData(data) != MOX_SUCCESS) delete data;
+    if (m_pProto->AddUserData(data) != MOX_SUCCESS)
+        delete data;
+    else
+        CGraphOperation::ModelChanged(m_pDoc);
 }
 
 void CViewDialog::OnEndLabelEdit(QTreeWidgetItem* item, const QString& text) {
@@ -701,6 +708,7 @@ void CViewDialog::OnEndLabelEdit(QTreeWidgetItem* item, const QString& text) {
     kit->setKAFName(name);
     view->setKAFName(name);
     if (Mox_View* model = view->getMoxView()) model->SetName(name);
+    CGraphOperation::ModelChanged(m_pDoc);
     if (CTabbedView* tabs = IsEmbedded() ? nullptr : TabbedView()) tabs->SetViewTabText(ItemId(item), name);
 }
 

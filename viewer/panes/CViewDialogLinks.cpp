@@ -95,6 +95,7 @@ bool CViewDialog::LinkEntityToView(unsigned int id, const SoType& kitType) {
     link->AddSubEntity(entity);
     model->AddNodeConnector(link);
     viewNode->createNodeConnector(link);
+    CGraphOperation::ModelChanged(m_pDoc);
     if (kitType == PmiKitType())
         if (SoKAF_NodeKit* pmi = CGraphOperation::GetNodeKitById(m_pDoc, "", id)) {
             AddItem(target, viewspane::NameOf(pmi), id);
@@ -148,6 +149,7 @@ void CViewDialog::UnlinkPmiItem(QTreeWidgetItem* item) {
     pmi->setVisible(false, true);
     std::uint32_t target = MoxEntityTypePMI;
     if (Mox_View* model = view ? view->getMoxView() : nullptr) model->DelNodeConnector(id, target);
+    CGraphOperation::ModelChanged(m_pDoc);
 }
 
 void CViewDialog::DropItems(const std::vector<QTreeWidgetItem*>& dragged, QTreeWidgetItem* target) {

@@ -1,7 +1,5 @@
 #include "ShellText.h"
 
-#include <algorithm>
-
 #include "Mox_PlacementPath.h"
 #include "Mox_Platform.h"
 #include "Mox_Utility.h"
@@ -19,16 +17,6 @@ std::string WideToAnsi(const std::wstring& text) {
 
 std::wstring AnsiToWide(const std::string& text) {
     return kolta::config::WindowsTextToWide(text);
-}
-
-std::wstring SafeBaseName(const std::wstring& name) {
-    const std::size_t slash = name.find_last_of(L"/\\");
-    std::wstring base = slash == std::wstring::npos ? name : name.substr(slash + 1);
-    base.erase(std::remove_if(base.begin(), base.end(),
-                              [](wchar_t c) { return c < 0x20 || c == 0x7F || c == L':'; }),
-               base.end());
-    if (base == L"." || base == L"..") base.clear();
-    return base;
 }
 
 void SplitString(std::vector<std::wstring>* out, std::wstring text, std::wstring separator) {

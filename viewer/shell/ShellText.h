@@ -20,11 +20,6 @@ std::string WideToAnsi(const std::wstring& text);
 // UTF-8 as it stands; other bytes decoded from the legacy code page.
 std::wstring AnsiToWide(const std::string& text);
 
-// A file name from model data or a package reduced to a plain base name: the part after its
-// last "/" or "\", without control characters and ":"; empty when nothing usable is left (also
-// for "." and "..").
-std::wstring SafeBaseName(const std::wstring& name);
-
 // Appends to out the pieces of text between separators: every piece before a separator
 // (an empty one too), then the rest when it is not empty. An empty separator appends the
 // whole text when it is not empty.

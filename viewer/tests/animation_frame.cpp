@@ -40,7 +40,7 @@ const std::wstring kMismatch = L"The animation file does not belong to this mode
 
 // The viewer on the sample, its animation in a folder of the test's own.
 struct AnimationFrame {
-    AnimationFrame(const char* name) : running(name, {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"}) {
+    AnimationFrame(const char* name) : running(name, {"Kolta", viewer_test::SampleModel().c_str()}) {
         folder = running.process.home.path() / "animations";
         fs::create_directories(folder);
         manager()->SetAEFilePath((folder / "sampleAE.xml").wstring());

@@ -183,7 +183,7 @@ TEST(AnimationCallbacks, CameraFactorsAndZoomNames) {
 
 TEST(RunningAnimation, ATwoKeyPositionAnimationMovesTheInstance) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    RunningViewer running("animation_play", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("animation_play", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CKoltaDoc* doc = running.doc();
     CKoltaView* view = running.frame()->GetActiveView();
@@ -264,7 +264,7 @@ TEST(RunningAnimation, ATwoKeyPositionAnimationMovesTheInstance) {
 
 TEST(RunningAnimation, ZoomBoxesOpenFromTheBandAndFromAnimationTargets) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    RunningViewer running("animation_zoom", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("animation_zoom", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CKoltaView* view = running.frame()->GetActiveView();
     CViewContext* context = view->GetContext();
@@ -338,7 +338,7 @@ TEST(RunningAnimation, ZoomBoxesOpenFromTheBandAndFromAnimationTargets) {
 
 TEST(RunningAnimation, PictureNotesGetADraggerAndKeepTheirPlacement) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    RunningViewer running("animation_pictures", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("animation_pictures", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CKoltaView* view = running.frame()->GetActiveView();
     SoKAF_MainDoc* scene = running.doc()->GetSceneDocument();

@@ -36,7 +36,7 @@ TEST(Application, StartsMaximisedWithItsPanesAndStopsAgain) {
     const TempHome& home = process.home;
 
     CKoltaApp app;
-    ASSERT_EQ(app.InitInstance({"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"}), 0);
+    ASSERT_EQ(app.InitInstance({"Kolta", viewer_test::SampleModel().c_str()}), 0);
     ASSERT_NE(app.m_pConfig, nullptr);
     // The store seeded the user's configuration.
     EXPECT_TRUE(std::filesystem::exists(home.UserFolder() / "KoltaConfig.cfg"));
@@ -82,7 +82,7 @@ TEST(Application, StartsMaximisedWithItsPanesAndStopsAgain) {
     EXPECT_FALSE(app.OpenDocumentFile(junk));
     EXPECT_NE(app.GetDocument()->GetLastOpenResult(), 0);
     EXPECT_FALSE(app.GetDocument()->HasModel());
-    ASSERT_TRUE(app.OpenDocumentFile(KOLTA_SAMPLES "/bracket-assembly.kaf"));
+    ASSERT_TRUE(app.OpenDocumentFile(viewer_test::SampleModel()));
     // Each failed open said why; the good one said nothing.
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(prompts[0].text,
@@ -112,7 +112,7 @@ TEST(Application, StartsMaximisedWithItsPanesAndStopsAgain) {
 // the window is mapped asks for no second frame.
 TEST(Application, TheFirstPictureOfTheModelIsDrawnOnceAtTheFinalSize) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    RunningViewer running("first_picture", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("first_picture", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     View3DInventorViewer* viewer = running.frame()->GetActiveView()->GetViewer();
     std::vector<SbVec2s> frames;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <cstring>
@@ -349,7 +350,7 @@ TEST_F(Automation, VisibilityListsShowAndHideTheNamedInstances) {
 
 TEST_F(Automation, TheViewListHoldsTheStandardAndTheModelViews) {
     EXPECT_EQ(Call("GetModelViewList"), S(L""));
-    ASSERT_TRUE(Call("Open", {S(KOLTA_SAMPLES L"/bracket-assembly.kaf")}).AsBool());
+    ASSERT_TRUE(Call("Open", {S(viewer_test::SampleModel().wstring())}).AsBool());
     const QStringList entries = QString::fromStdWString(Call("GetModelViewList").AsBstr()).split(';');
     // The sample's two views and the clip-plane view its old clip view was converted into.
     ASSERT_EQ(entries.size(), 11);
@@ -501,6 +502,15 @@ TEST_F(Automation, TheAboutBoxAndTheScreenshotEventGoThroughTheFrameAndTheDocume
     EXPECT_EQ(sink->events[0].first, 154);
 }
 
+// The sample's four closed boxes: the plate 80 x 8 x 60, two brackets 8 x 36 x 40 and the pin
+// 56 x 6 x 6.
+TEST_F(Automation, GetVolumeOfTheSampleIsTheVolumeOfItsBoxes) {
+    const fs::path sample = viewer->process.home.path() / "bracket-assembly.kaf";
+    fs::copy_file(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf", sample);
+    ASSERT_TRUE(Call("Open", {S(sample.wstring())}).AsBool());
+    EXPECT_NEAR(Call("GetVolume").AsDouble(), 80 * 8 * 60 + 2 * 8 * 36 * 40 + 56 * 6 * 6, 0.5);
+}
+
 TEST_F(Automation, DisplayMembersActOnTheSceneAndTheView) {
     EXPECT_EQ(Call("GetVolume"), CAutoValue::Double(0));
     OpenAssembly();
@@ -528,6 +538,19 @@ TEST_F(Automation, DisplayMembersActOnTheSceneAndTheView) {
         Call("CreateSnap", {S(snap.wstring()), S(L"png"), B(false), CAutoValue::Long(0), CAutoValue::Long(0)})
             .AsBool());
     EXPECT_TRUE(fs::exists(snap));
+    // The size asked for, in the type asked for; a size that makes no picture writes nothing.
+    const fs::path sized = fs::path(KOLTA_SHOT_DIR) / "automation-createsnap-320x200.jpg";
+    fs::remove(sized);
+    EXPECT_TRUE(Call("CreateSnap",
+                     {S(sized.wstring()), S(L"jpg"), B(false), CAutoValue::Long(320), CAutoValue::Long(200)})
+                    .AsBool());
+    EXPECT_EQ(QImage(QString::fromStdString(sized.string())).size(), QSize(320, 200));
+    const fs::path refused = fs::path(KOLTA_SHOT_DIR) / "automation-createsnap-refused.png";
+    fs::remove(refused);
+    EXPECT_FALSE(Call("CreateSnap", {S(refused.wstring()), S(L"png"), B(false), CAutoValue::Long(100000),
+                                     CAutoValue::Long(100000)})
+                     .AsBool());
+    EXPECT_FALSE(fs::exists(refused));
 }
 
 namespace {
@@ -557,8 +580,7 @@ TEST_F(Automation, SelectionTextsNameTheSelectedInstancesAndPmi) {
     EXPECT_EQ(doc().GetSceneDocument()->getNumSelected(), 0);
 
     // The sample's note: its node id, ":" and its texts.
-    ASSERT_TRUE(
-        Call("Open", {S(Mox_Platform::StringToWString(KOLTA_SAMPLES "/bracket-assembly.kaf"))}).AsBool());
+    ASSERT_TRUE(Call("Open", {S(viewer_test::SampleModel().wstring())}).AsBool());
     SoKAF_MainDoc* scene = doc().GetSceneDocument();
     const std::vector<SoKAF_NodeKit*> kits = PmiKits(scene);
     ASSERT_FALSE(kits.empty());

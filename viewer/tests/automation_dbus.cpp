@@ -154,7 +154,7 @@ TEST_F(AutomationBus, IntrospectionDescribesTheTablesAndIsWellFormed) {
 }
 
 TEST_F(AutomationBus, TypedMembersOpenSaveAndCloseModels) {
-    const QString sample = QStringLiteral(KOLTA_SAMPLES "/bracket-assembly.kaf");
+    const QString sample = QString::fromStdString(viewer_test::SampleModel().string());
     QDBusMessage reply = Call(QStringLiteral("Open"), {sample});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     EXPECT_EQ(reply.arguments(), QVariantList{true});
@@ -240,9 +240,9 @@ TEST_F(AutomationBus, EventsArriveAsSignalsBesideAFailingSink) {
     SignalRecorder views, clicks;
     Listen(views, "OnModelViewExtChanged");
     Listen(clicks, "OnLButtonClick");
-    ASSERT_EQ(
-        Call(QStringLiteral("Open"), {QStringLiteral(KOLTA_SAMPLES "/bracket-assembly.kaf")}).arguments(),
-        QVariantList{true});
+    ASSERT_EQ(Call(QStringLiteral("Open"), {QString::fromStdString(viewer_test::SampleModel().string())})
+                  .arguments(),
+              QVariantList{true});
     Call(QStringLiteral("SetModelViewByID"), {0x1000003});
     events.FireOnClickEvent(1);
     WaitForSignals(views, 1);
@@ -257,9 +257,9 @@ TEST_F(AutomationBus, EventsArriveAsSignalsBesideAFailingSink) {
 #include "automation_dbus.moc"
 
 TEST_F(AutomationBus, SelectionUserInfoAndPropertiesCarryChineseText) {
-    ASSERT_EQ(
-        Call(QStringLiteral("Open"), {QStringLiteral(KOLTA_SAMPLES "/bracket-assembly.kaf")}).arguments(),
-        QVariantList{true});
+    ASSERT_EQ(Call(QStringLiteral("Open"), {QString::fromStdString(viewer_test::SampleModel().string())})
+                  .arguments(),
+              QVariantList{true});
     const QString user = QString::fromUtf8("李四"), department = QString::fromUtf8("工艺部"),
                   role = QString::fromUtf8("审核");
     Call(QStringLiteral("SetUserInfo"), {user, department, role});

@@ -58,10 +58,9 @@ void Init() {
     viewer_test::DisplayApp("command-host-test");
 }
 
-const std::filesystem::path kSample = std::filesystem::path(KOLTA_SAMPLES) / "bracket-assembly.kaf";
-
 // A frame on the real host with the recording plug-in, a document and a 3-D view.
 struct HostFrame {
+    std::filesystem::path sample = viewer_test::SampleModel();
     Config config;
     std::unique_ptr<CMainFrame> frame;
     CKoltaDoc doc;
@@ -78,7 +77,7 @@ struct HostFrame {
             custom ? std::move(custom) : std::make_unique<CCommandHost>(VIEWER_TEST_PLUGINS));
         EXPECT_EQ(frame->OnCreate(), 0);
         if (model) {
-            EXPECT_TRUE(doc.OnOpenDocument(kSample));
+            EXPECT_TRUE(doc.OnOpenDocument(sample));
         }
         view = new CKoltaView;
         view->SetDocument(&doc);
@@ -180,7 +179,7 @@ TEST(CommandHost, ShapeDiffParametersOnlyWhenSwitchedOn) {
     void* address = nullptr;
     std::sscanf(path.c_str() + 2, "%p", &address);
     ASSERT_NE(address, nullptr);
-    EXPECT_EQ(*static_cast<std::wstring*>(address), kSample.wstring());
+    EXPECT_EQ(*static_cast<std::wstring*>(address), f.sample.wstring());
 }
 
 TEST(CommandHost, ParticularCommandsGetTheirOwnParameters) {

@@ -163,7 +163,7 @@ TEST(CompactFrame, ToolbarItemsFollowTheDocumentsItemStates) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
     CompactRun run("compact_states");
     ASSERT_EQ(run.running.status, 0);
-    ASSERT_TRUE(run.running.app.OpenDocumentFile(KOLTA_SAMPLES "/bracket-assembly.kaf"));
+    ASSERT_TRUE(run.running.app.OpenDocumentFile(viewer_test::SampleModel()));
     CKoltaDoc* doc = run.running.doc();
     // The document's known items start enabled.
     EXPECT_TRUE(run.Enabled(32785));
@@ -276,7 +276,7 @@ TEST(CompactFrame, TheAnimationBarsRangeSliderAndLabelWorkOnTheAnimation) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
     CompactRun run("compact_animation");
     ASSERT_EQ(run.running.status, 0);
-    ASSERT_TRUE(run.running.app.OpenDocumentFile(KOLTA_SAMPLES "/bracket-assembly.kaf"));
+    ASSERT_TRUE(run.running.app.OpenDocumentFile(viewer_test::SampleModel()));
     CInPlaceFrame* compact = run.compact();
     CIpProcessEmluatorBar* bar = compact->GetAnimationBar();
     // Without animations the play controls are off and the label reads zero.

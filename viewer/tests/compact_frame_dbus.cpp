@@ -123,7 +123,7 @@ protected:
 }  // namespace
 
 TEST_F(CompactBus, AContainerOpensSelectsTogglesBarsAndDisablesItems) {
-    const QString sample = QStringLiteral(KOLTA_SAMPLES "/bracket-assembly.kaf");
+    const QString sample = QString::fromStdString(viewer_test::SampleModel().string());
     ASSERT_EQ(Call(QStringLiteral("Open"), {sample}).arguments(), QVariantList{true});
     ASSERT_TRUE(viewer->doc()->HasModel());
     EXPECT_TRUE(viewer->doc()->IsEmbedded());
@@ -182,9 +182,9 @@ TEST_F(CompactBus, ThePreviewIsWrittenOverTheEmbeddingInterface) {
     // Without a model there is no picture.
     EXPECT_EQ(Send(interface, QStringLiteral("ExportPreview"), {path}).arguments(), QVariantList{false});
     EXPECT_FALSE(fs::exists(file));
-    ASSERT_EQ(
-        Call(QStringLiteral("Open"), {QStringLiteral(KOLTA_SAMPLES "/bracket-assembly.kaf")}).arguments(),
-        QVariantList{true});
+    ASSERT_EQ(Call(QStringLiteral("Open"), {QString::fromStdString(viewer_test::SampleModel().string())})
+                  .arguments(),
+              QVariantList{true});
     EXPECT_EQ(Send(interface, QStringLiteral("ExportPreview"), {path}).arguments(), QVariantList{true});
     const QImage image(path);
     ASSERT_EQ(image.size(), QSize(1280, 1280));

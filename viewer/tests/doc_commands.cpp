@@ -113,19 +113,29 @@ TEST(DocCommands, ClashPanelStates) {
     EXPECT_FALSE(ClashPanelItemState(33019, optionOff).enabled);
 }
 
-TEST(DocCommands, SaveModifiedAsksOnlyForConvertedModels) {
+// Without every change asked about only a converted model is offered for saving; with it any
+// modified model is. No drops both flags, so that nothing asks again.
+TEST(DocCommands, SaveModifiedAsksForConvertedModelsOrEveryChange) {
     struct {
-        bool modified, converted;
+        bool modified, converted, everyChange;
         int answer;
         bool saveResult;
-        bool result, convertedAfter;
+        bool result, convertedAfter, modifiedAfter;
         int asked, saved;
     } cases[] = {
-        {true, false, IDYES, true, true, false, 0, 0},  // modified, not converted: no question
-        {false, true, IDYES, true, true, true, 0, 0},   // converted, not modified
-        {true, true, IDCANCEL, true, false, true, 1, 0}, {true, true, IDNO, true, true, false, 1, 0},
-        {true, true, IDYES, true, true, true, 1, 1},    // the save clears the flag itself
-        {true, true, IDYES, false, false, true, 1, 1},  // a failed save keeps the document open
+        {true, false, false, IDYES, true, true, false, true, 0, 0},  // modified, not converted: no question
+        {false, true, false, IDYES, true, true, true, false, 0, 0},  // converted, not modified
+        {true, true, false, IDCANCEL, true, false, true, true, 1, 0},
+        {true, true, false, IDNO, true, true, false, false, 1, 0},
+        {true, true, false, IDYES, true, true, true, true, 1, 1},    // the save clears the flags itself
+        {true, true, false, IDYES, false, false, true, true, 1, 1},  // a failed save keeps the document open
+        // Every change asked about.
+        {false, false, true, IDYES, true, true, false, false, 0, 0},  // nothing to save
+        {true, false, true, IDCANCEL, true, false, false, true, 1, 0},
+        {true, false, true, IDNO, true, true, false, false, 1, 0},
+        {true, false, true, IDYES, true, true, false, true, 1, 1},
+        {true, false, true, IDYES, false, false, false, true, 1, 1},
+        {true, true, true, IDNO, true, true, false, false, 1, 0},
     };
     for (const auto& c : cases) {
         int asked = 0, saved = 0;
@@ -135,14 +145,15 @@ TEST(DocCommands, SaveModifiedAsksOnlyForConvertedModels) {
             EXPECT_EQ(r.type & MB_TYPEMASK, MB_YESNOCANCEL);
             return c.answer;
         });
-        bool converted = c.converted;
-        EXPECT_EQ(SaveModifiedAnswer(c.modified, converted, L"model.kaf",
+        bool modified = c.modified, converted = c.converted;
+        EXPECT_EQ(SaveModifiedAnswer(modified, converted, c.everyChange, L"model.kaf",
                                      [&] {
                                          ++saved;
                                          return c.saveResult;
                                      }),
                   c.result);
         EXPECT_EQ(converted, c.convertedAfter);
+        EXPECT_EQ(modified, c.modifiedAfter);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(saved, c.saved);
     }

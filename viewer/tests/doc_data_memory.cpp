@@ -13,6 +13,7 @@
 #include "KoltaTestBytes.h"
 #include "KoltaViewerIds.h"
 #include "doc/SoKAF_MainDoc.h"
+#include "support/ViewerTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -118,7 +119,7 @@ TEST_F(MemoryOpen, DoNotRemindHoldsForLaterOpens) {
 // Little free memory asks first: No opens nothing (-2), Yes opens the model.
 TEST_F(MemoryOpen, LittleFreeMemoryAsksBeforeTheOpen) {
     CStringTable::SetLanguage(UiLanguage::Chinese);
-    const fs::path model = fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf";
+    const fs::path model = viewer_test::SampleModel();
     probe.freeMemoryCheck = 1;
     answer = IDNO;
     EXPECT_EQ(Open(model), -2);

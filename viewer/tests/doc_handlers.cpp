@@ -368,8 +368,10 @@ TEST(DocHandlers, IsolationRefreshScreenshotAndClose) {
     EXPECT_TRUE(m.log.empty());
 }
 
+// As a script or a container drives the document.
 TEST(DocHandlers, SaveModifiedAsksOnlyForAConvertedModel) {
     OpenModel m;
+    m.doc.SetAskToSaveChanges(false);
     int asked = 0;
     ScopedPromptHandler answer([&](const PromptRequest& r) {
         ++asked;
@@ -398,6 +400,65 @@ TEST(DocHandlers, SaveModifiedAsksOnlyForAConvertedModel) {
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(m.doc.GetDocData()->m_nConvertFlag, 0);
     EXPECT_FALSE(m.doc.HasModel());
+    EXPECT_FALSE(m.doc.IsModified());
+}
+
+// As the user runs the viewer: any change is offered for saving before the model goes; Yes
+// saves it in place, No drops it, Cancel keeps it. A saved, an embedded document and one inside
+// an automation call ask nothing.
+TEST(DocHandlers, SaveModifiedAsksAboutEveryChange) {
+    OpenModel m;
+    std::vector<PromptRequest> asked;
+    int answer = IDCANCEL;
+    ScopedPromptHandler handler([&](const PromptRequest& r) {
+        asked.push_back(r);
+        return answer;
+    });
+    EXPECT_FALSE(m.doc.IsModified());
+    EXPECT_TRUE(m.doc.SaveModified());
+    EXPECT_TRUE(asked.empty());
+    m.doc.NoteModelChange();
+    ASSERT_TRUE(m.doc.IsModified());
+    EXPECT_TRUE(m.doc.WillAskToSave());
+    EXPECT_FALSE(m.doc.SaveModified());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
+    EXPECT_NE(asked[0].text.find(L"boxes.kaf"), std::wstring::npos);
+    // Cancel on File > Close keeps the model and its title.
+    ASSERT_TRUE(m.frame->OnCommand(57602));
+    EXPECT_TRUE(m.doc.HasModel());
+    EXPECT_EQ(m.frame->windowTitle(), QStringLiteral("boxes.kaf - Kolta"));
+    // Yes saves in place and leaves nothing to ask.
+    const auto size = fs::file_size(m.model);
+    fs::resize_file(m.model, size + 1);
+    asked.clear();
+    answer = IDYES;
+    EXPECT_TRUE(m.doc.SaveModified());
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(m.doc.IsModified());
+    EXPECT_NE(fs::file_size(m.model), size + 1);
+    asked.clear();
+    EXPECT_TRUE(m.doc.SaveModified());
+    EXPECT_TRUE(asked.empty());
+    // Embedded or inside an automation call only a converted model would be asked about.
+    m.doc.NoteModelChange();
+    m.doc.SetEmbedded(true);
+    EXPECT_FALSE(m.doc.WillAskToSave());
+    m.doc.SetEmbedded(false);
+    {
+        const CKoltaDoc::AutomationCall call(&m.doc);
+        EXPECT_FALSE(m.doc.WillAskToSave());
+        EXPECT_TRUE(m.doc.SaveModified());
+    }
+    EXPECT_TRUE(asked.empty());
+    // No drops the changes: the close goes on and asks nothing more.
+    answer = IDNO;
+    ASSERT_TRUE(m.frame->OnCommand(57602));
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(m.doc.HasModel());
+    EXPECT_FALSE(m.doc.IsModified());
+    // With no model there is nothing a change could mark.
+    m.doc.NoteModelChange();
     EXPECT_FALSE(m.doc.IsModified());
 }
 

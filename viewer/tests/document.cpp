@@ -296,11 +296,12 @@ TEST(Document, UserNoteFilesAreUnpackedSafely) {
         ASSERT_EQ(proto->AddUserData(data), 0);
     }
     const std::vector<fs::path> written = doc.UnpackUserNotes(folder / "plain.kaf");
-    EXPECT_EQ(written, (std::vector<fs::path>{folder / "note.txt", folder / "escape.txt", folder / "win.txt",
-                                              folder / "keep (1).txt"}));
+    EXPECT_EQ(written, (std::vector<fs::path>{folder / "note.txt", folder / ".._.._escape.txt",
+                                              folder / "C:_Users_x_win.txt", folder / "keep (1).txt"}));
     EXPECT_EQ(ReadAll(folder / "note.txt"), notes[0].bytes);
     EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.txt"));
-    EXPECT_EQ(ReadAll(folder / "escape.txt"), "up");
+    EXPECT_FALSE(fs::exists(folder.parent_path().parent_path() / "escape.txt"));
+    EXPECT_EQ(ReadAll(folder / ".._.._escape.txt"), "up");
     EXPECT_EQ(ReadAll(folder / "keep.txt"), "the user's own file");
     EXPECT_EQ(ReadAll(folder / "keep (1).txt"), "replacement");
     EXPECT_EQ(ReadAll(folder / "same.txt"), "same");

@@ -278,7 +278,7 @@ TEST(RunningEmbedding, TheDocumentStoresTheViewsCameraAndReadsAStateBack) {
     EXPECT_TRUE(doc->Serialize(empty));
     EXPECT_EQ(empty.Bytes(), (std::vector<std::uint8_t>{0, 0}));
 
-    const std::string model = KOLTA_SAMPLES "/bracket-assembly.kaf";
+    const std::string model = viewer_test::SampleModel().string();
     ASSERT_TRUE(running.app.OpenDocumentFile(model));
     ASSERT_NE(doc->GetDocData()->GetEmbeddingState(), nullptr);
     EXPECT_TRUE(doc->GetDocData()->GetEmbeddingState()->m_bFromFile);
@@ -337,7 +337,7 @@ TEST(RunningEmbedding, ThePreviewDrawsTheModelLitOnTheViewsBackground) {
     EXPECT_TRUE(item.RenderPicture().isNull());
     EXPECT_FALSE(item.ExportPreview(file));
 
-    ASSERT_TRUE(running.app.OpenDocumentFile(KOLTA_SAMPLES "/bracket-assembly.kaf"));
+    ASSERT_TRUE(running.app.OpenDocumentFile(viewer_test::SampleModel()));
     View3DInventorViewer* viewer = running.doc()->GetActiveView()->GetViewer();
     viewer->setBackgroundColor(SbColor(0.2f, 0.4f, 0.6f));
     ASSERT_TRUE(item.ExportPreview(file));

@@ -30,7 +30,7 @@ TEST(FileOpen, ModelFixturesOpenThroughTheOpenDialog) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(MODELCORE_FIXTURES))
         if (entry.path().extension() == ".kaf") files.push_back(entry.path());
-    files.push_back(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf");
+    files.push_back(viewer_test::SampleModel());
     ASSERT_GT(files.size(), 1u);
     int opened = 0;
     for (const fs::path& file : files) {

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QUrl>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -17,6 +21,7 @@
 #include "IFrameReceivers.h"
 #include "KoltaConfig.pb.h"
 #include "KoltaPrompt.h"
+#include "KoltaTestBytes.h"
 #include "KoltaViewerIds.h"
 #include "core/SoKAF_Value.h"
 #include "support/ViewerTestSupport.h"
@@ -327,6 +332,74 @@ TEST(FrameCommands, WebPagesNeedAValidAddress) {
     f.frame->OnCommand(ID_SAMPLE_PPT);
     EXPECT_EQ(f.opened.size(), 1u);
     EXPECT_EQ(f.boxes.size(), 1u);
+}
+
+// The guide's address: a web address as it is, a file relative to the program's folder or absolute
+// (or a file:// address), the installed guide when none is configured; a file that is not there
+// is no address, and says which file was looked for.
+TEST(FrameText, HelpAddressNamesAWebPageOrAFileThatIsThere) {
+    koltatest::TempFolder folder;
+    const QString program = QString::fromStdString((folder.path() / "bin").string());
+    std::filesystem::create_directories(folder.path() / "bin");
+    std::filesystem::create_directories(folder.path() / "share/doc/kolta");
+    for (const char* file : {"share/doc/kolta/guide.html", "bin/own.html"})
+        std::ofstream(folder.path() / file) << "<html></html>";
+    const QString installed = QString::fromStdString((folder.path() / "share/doc/kolta/guide.html").string());
+    const QString own = QString::fromStdString((folder.path() / "bin/own.html").string());
+    const struct {
+        std::wstring configured;
+        QString url, file;  // an empty url: invalid
+    } cases[] = {
+        {L"", QUrl::fromLocalFile(installed).toString(), installed},
+        {L"  ", QUrl::fromLocalFile(installed).toString(), installed},
+        {L"own.html", QUrl::fromLocalFile(own).toString(), own},
+        {own.toStdWString(), QUrl::fromLocalFile(own).toString(), own},
+        {QUrl::fromLocalFile(own).toString().toStdWString(), QUrl::fromLocalFile(own).toString(), own},
+        {L"https://kolta.example.org/guide", QStringLiteral("https://kolta.example.org/guide"), {}},
+        {L"missing.html", {}, program + QStringLiteral("/missing.html")},
+        {L"../share/doc", {}, QString::fromStdString((folder.path() / "share/doc").string())},
+    };
+    for (const auto& c : cases) {
+        QString file;
+        const QUrl url = HelpAddress(c.configured, program, file);
+        EXPECT_EQ(url.isValid() ? url.toString() : QString(), c.url) << c.configured;
+        if (!c.file.isEmpty()) {
+            EXPECT_EQ(file, c.file) << c.configured;
+        }
+    }
+}
+
+// Help opens the guide the configuration names with the desktop's program; a guide that is not
+// there is reported and nothing opens.
+TEST(FrameCommands, HelpOpensTheConfiguredGuide) {
+    Frame f;
+    koltatest::TempFolder folder;
+    const std::filesystem::path guide = folder.path() / "guide.html";
+    std::ofstream(guide) << "<html></html>";
+    f.config.setUserConfigParam("strHelpAddress", guide.string());
+    ASSERT_TRUE(f.frame->OnCommand(ID_HELP_PAGE));
+    ASSERT_EQ(f.opened.size(), 1u);
+    EXPECT_EQ(f.opened[0], QUrl::fromLocalFile(QString::fromStdString(guide.string())));
+    EXPECT_TRUE(f.boxes.empty());
+    f.config.setUserConfigParam("strHelpAddress", (folder.path() / "gone.html").string());
+    ASSERT_TRUE(f.frame->OnCommand(ID_HELP_PAGE));
+    EXPECT_EQ(f.opened.size(), 1u);
+    ASSERT_EQ(f.boxes.size(), 1u);
+    EXPECT_NE(f.boxes[0].find(L"gone.html"), std::wstring::npos);
+}
+
+// The guide Help opens by default is written into the build tree, where the shipped
+// configuration's address finds it from the program's folder.
+TEST(FrameCommands, TheBuildTreeHoldsTheGuideTheShippedConfigurationNames) {
+    viewer_test::OffscreenApp();
+    QString file;
+    const QUrl url = HelpAddress(L"", QCoreApplication::applicationDirPath(), file);
+    ASSERT_TRUE(url.isValid()) << file.toStdString();
+    QFile page(url.toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE html>"));
+    EXPECT_TRUE(html.contains("<title>Kolta user guide</title>"));
 }
 
 TEST(FrameCommands, StartersByClassName) {

@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(HttpOpen, TheDocumentOpensAModelFromAnHttpAddress) {
-    const FileServing sample{ReadText(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf")};
+    const FileServing sample{ReadText(viewer_test::SampleModel())};
     ASSERT_GT(sample.content.size(), 1000u);
     LoopbackServer server([&](const std::string& request, int) { return ServeFile(request, sample); });
     CKoltaDoc doc;
@@ -58,7 +58,7 @@ TEST_F(HttpOpen, TheDocumentOpensAModelFromAnHttpAddress) {
 }
 
 TEST_F(HttpOpen, AModelThatCannotBeDownloadedSaysSoAndKeepsTheOpenModel) {
-    const FileServing sample{ReadText(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf")};
+    const FileServing sample{ReadText(viewer_test::SampleModel())};
     LoopbackServer server([&](const std::string& request, int) {
         if (request.find("/missing.kaf") != std::string::npos)
             return Reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};

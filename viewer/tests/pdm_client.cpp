@@ -2,6 +2,7 @@
 // that nothing is available; a service's answers come back as text.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +28,12 @@ public:
     PrivateBus() {
         int out[2];
         if (pipe(out) != 0) return;
+        const pid_t parent = getpid();
         m_pid = fork();
         if (m_pid == 0) {
+            // The bus ends with the test program, should it end without its destructors.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(127);
             dup2(out[1], 1);
             close(out[0]);
             execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr);

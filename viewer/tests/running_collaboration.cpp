@@ -114,8 +114,7 @@ Mox_View* AddClipView(Mox_ProtoType* proto, const std::wstring& name, MoxViewUsa
 // "Two cuts" links.
 bool WriteModel(const fs::path& file) {
     Mox_DocumentManager doc;
-    if (doc.LoadDocument((fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf").wstring()) != MOX_SUCCESS)
-        return false;
+    if (doc.LoadDocument(viewer_test::SampleModel().wstring()) != MOX_SUCCESS) return false;
     Mox_ProtoType* top = doc.GetTopProtoTypeByIndex(0);
     AddPmi(top, L"Bolt:Tag", MoxPMIComponentLabel, {{L"tag", MoxTextValue}}, -20);
     for (int n = 1; n <= 4; ++n) AddSerial(top, n, L"A", float(-30 - 6 * n));

@@ -60,7 +60,7 @@ TEST(RunningOptions, TheDialogsChangesTakeEffectInTheRunningViewer) {
     // A first start under a Chinese desktop: the interface and the sheet speak Chinese.
     ScopedEnv chinese("LANG", "zh_CN.UTF-8");
     CKoltaApp app;
-    ASSERT_EQ(app.InitInstance({"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"}), 0);
+    ASSERT_EQ(app.InitInstance({"Kolta", viewer_test::SampleModel().c_str()}), 0);
     CMainFrame* frame = app.GetMainFrame();
     View3DInventorViewer* viewer = frame->GetActiveView()->GetViewer();
     WaitUntilDrawn(frame, viewer);

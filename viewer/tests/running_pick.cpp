@@ -189,7 +189,7 @@ TEST(RunningPick, AnStlFileOpensFromTheCommandLineAndIsDrawn) {
 
 TEST(RunningPick, AClickTintsAPartAndTheMouseOverAnotherOutlinesIt) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    RunningViewer running("running_pick_sample", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("running_pick_sample", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CKoltaApp& app = running.app;
     CMainFrame* frame = app.GetMainFrame();
@@ -265,7 +265,7 @@ TEST(RunningPick, AClickTintsAPartAndTheMouseOverAnotherOutlinesIt) {
 // in front of the selected (or hovered) base plate keeps its own colour, in both shaded modes.
 TEST(RunningPick, TheTintStaysOnWhatThePartShows) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    RunningViewer running("running_pick_depth", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("running_pick_depth", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CMainFrame* frame = running.app.GetMainFrame();
     CKoltaView* view = frame->GetActiveView();

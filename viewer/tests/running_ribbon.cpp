@@ -77,7 +77,7 @@ TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
     EXPECT_FALSE(doc->HasModel());
 
     // "Open" of the main panel.
-    const fs::path model = fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf";
+    const fs::path model = viewer_test::SampleModel();
     {
         FileDialogAnswer answer(model);
         ASSERT_NE(ribbon->FindMenuAction(ID_FILE_OPEN), nullptr);
@@ -198,7 +198,7 @@ TEST(RunningRibbon, OpenStandardViewsAndRenderModesDoWhatTheCommandsDo) {
 // plug-in commands whose module is not loaded show disabled beside the enabled view buttons.
 TEST(RunningRibbon, StatisticsIsOneWindowAndCommandsOfMissingModulesAreDisabled) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    RunningViewer running("running_ribbon_statistics", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("running_ribbon_statistics", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CKoltaApp& app = running.app;
     CMainFrame* frame = app.GetMainFrame();
@@ -243,7 +243,7 @@ TEST(RunningRibbon, StatisticsIsOneWindowAndCommandsOfMissingModulesAreDisabled)
 // once its first frame is drawn, and their buttons come on.
 TEST(RunningRibbon, PluginsArriveByThemselvesAfterTheFirstFrame) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    RunningViewer running("running_ribbon_plugins", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("running_ribbon_plugins", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CMainFrame* frame = running.frame();
     CCommandMgr* manager = frame->GetCommandHost()->GetCommandMgr();
@@ -267,7 +267,7 @@ TEST(RunningRibbon, PluginsArriveByThemselvesAfterTheFirstFrame) {
 // configuration), and a view chosen by name through the frame message turns the camera.
 TEST(RunningRibbon, MarkupSettingsReachTheSceneAndViewsAreChosenByName) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    RunningViewer running("running_ribbon_markup", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("running_ribbon_markup", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CKoltaApp& app = running.app;
     ViewerProcess& process = running.process;

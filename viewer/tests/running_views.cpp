@@ -61,8 +61,7 @@ struct ViewsRun {
     explicit ViewsRun(const char* name, const viewsfix::Options& options = {}) : running(name, {"Kolta"}) {
         model = running.process.home.path() / "views.kaf";
         ok = running.status == 0 &&
-             viewsfix::WriteThreeViews(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf", model, options,
-                                       &ids) &&
+             viewsfix::WriteThreeViews(viewer_test::SampleModel(), model, options, &ids) &&
              running.app.OpenDocumentFile(model);
         if (ok) WaitUntilDrawn(frame(), viewer());
     }
@@ -626,7 +625,7 @@ TEST(RunningViews, TheFrameSelectsViewsByNameAndTheSceneSelectionMarksItems) {
 TEST(RunningViews, RemovingTheLastButOneViewTabUnwrapsTheView) {
     NEED_DISPLAY();
     // The sample: two custom views, so three tabs.
-    RunningViewer running("running_views_unwrap", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("running_views_unwrap", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CCommandHost* host = running.frame()->GetCommandHost();
     ASSERT_NE(host->GetTabbedView(), nullptr);

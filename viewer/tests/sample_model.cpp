@@ -15,6 +15,7 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
+#include "support/ViewerTestSupport.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ std::string Describe(const std::wstring& path) {
                 for (std::uint32_t c = 0; c < part->GetBody(b)->GetMeshComNum(); ++c)
                     if (const MeshLODInfo* lod = part->GetBody(b)->GetMeshCom(c)->GetMeshLODInfo(0))
                         out << " triangles " << lod->triangleNum << " edges "
-                            << part->GetBody(b)->GetMeshCom(c)->GetMeshEdgeIDs().size();
+                            << part->GetBody(b)->GetMeshCom(c)->GetMeshEdgeIDs().size()
+                            << (part->GetBody(b)->GetMeshCom(c)->IsClosed() ? " closed" : " open");
         }
         out << "\n";
     }
@@ -59,10 +61,10 @@ std::string Describe(const std::wstring& path) {
 const char* const kExpected =
     "status 0\n"
     "Bracket assembly type 1\n"
-    " #1 Base plate at 0,0,0 Base plate bodies 1 triangles 12 edges 12\n"
-    " #2 Bracket left at -20,22,0 Bracket bodies 1 triangles 12 edges 12\n"
-    " #3 Bracket right at 20,22,0 Bracket bodies 1 triangles 12 edges 12\n"
-    " #4 Pin at 0,30,0 Pin bodies 1 triangles 12 edges 12\n"
+    " #1 Base plate at 0,0,0 Base plate bodies 1 triangles 12 edges 12 closed\n"
+    " #2 Bracket left at -20,22,0 Bracket bodies 1 triangles 12 edges 12 closed\n"
+    " #3 Bracket right at 20,22,0 Bracket bodies 1 triangles 12 edges 12 closed\n"
+    " #4 Pin at 0,30,0 Pin bodies 1 triangles 12 edges 12 closed\n"
     " pmi Pin note\n"
     " view Isometric camera 1 planes 0 links 1\n"
     " view Section at the pin camera 1 planes 1 links 1\n";
@@ -70,7 +72,7 @@ const char* const kExpected =
 }  // namespace
 
 TEST(SampleModel, BundledSampleLoadsAsTheBracketAssembly) {
-    EXPECT_EQ(Describe(Mox_Platform::StringToWString(KOLTA_SAMPLES "/bracket-assembly.kaf")), kExpected);
+    EXPECT_EQ(Describe(viewer_test::SampleModel().wstring()), kExpected);
 }
 
 TEST(SampleModel, GeneratorWritesTheSameModel) {

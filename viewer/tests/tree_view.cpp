@@ -63,7 +63,7 @@ TEST(TreeView, DoubleClickOnAnItemFramesItsPart) {
     if (!viewer_test::HaveDisplay()) GTEST_SKIP() << "no X display";
     viewer_test::DisplayApp("tree-view-test");
     CKoltaDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(std::filesystem::path(KOLTA_SAMPLES) / "bracket-assembly.kaf"));
+    ASSERT_TRUE(doc.OnOpenDocument(viewer_test::SampleModel()));
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -23,7 +23,7 @@
 namespace {
 
 struct ShownView : viewer_test::SampleView {
-    ShownView() : SampleView("view-test", std::filesystem::path(KOLTA_SAMPLES) / "bracket-assembly.kaf") {}
+    ShownView() : SampleView("view-test", viewer_test::SampleModel()) {}
     SbVec3f Direction() const {
         SbVec3f d;
         camera()->orientation.getValue().multVec(SbVec3f(0, 0, -1), d);

@@ -156,8 +156,7 @@ struct EventView : viewer_test::SampleView {
     std::map<UINT, int> posted;
     std::vector<LPARAM> menuPositions;
 
-    EventView()
-        : SampleView("view-context-events", std::filesystem::path(KOLTA_SAMPLES) / "bracket-assembly.kaf") {
+    EventView() : SampleView("view-context-events", viewer_test::SampleModel()) {
         CViewContext::SetTickClock([this] { return ticks; });
         CViewContext::ResetLastPressTime();
         // Messages whose handlers belong to the context menus are only counted here.

@@ -63,7 +63,7 @@ protected:
         ASSERT_EQ(viewer->app.GetAutomation()->Call("Open", {CAutoValue::Bstr(file)}, &result), S_OK);
         ASSERT_TRUE(result.AsBool());
     }
-    void OpenSample() { Open(Mox_Platform::StringToWString(KOLTA_SAMPLES "/bracket-assembly.kaf")); }
+    void OpenSample() { Open(viewer_test::SampleModel().wstring()); }
     std::vector<int> Menu(bool* component = nullptr) {
         bool isComponent = false;
         const std::vector<int> ids =

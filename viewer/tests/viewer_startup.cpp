@@ -213,7 +213,7 @@ TEST(KoltaStartup, SampleModelStartsAndScreenshotShowsTheFrame) {
     fs::create_directories(shot.parent_path());
     fs::remove(shot);
     const RunResult run =
-        RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), KOLTA_SAMPLES "/bracket-assembly.kaf"},
+        RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), viewer_test::SampleModel().string()},
                    With(home.Env(), {}));
     ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
@@ -309,7 +309,7 @@ TEST(KoltaStartup, AScreenshotRunLoadsNoPluginNorVideoNorGeometryLibrary) {
     TempHome home;
     const fs::path shot = home.path() / "shot.png";
     const RunResult run =
-        RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), KOLTA_SAMPLES "/bracket-assembly.kaf"},
+        RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), viewer_test::SampleModel().string()},
                    With(home.Env(), {{"LD_DEBUG", "files"}}));
     ASSERT_TRUE(run.exited) << "ended by signal " << run.signal;
     ASSERT_EQ(run.status, 0);
@@ -396,7 +396,7 @@ TEST(KoltaStartup, ModelInTheMiddleOnTheConfiguredBackground) {
     fs::create_directories(shot.parent_path());
     fs::remove(shot);
     const RunResult run =
-        RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), KOLTA_SAMPLES "/bracket-assembly.kaf"},
+        RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), viewer_test::SampleModel().string()},
                    With(home.Env(), {}));
     ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
@@ -463,7 +463,7 @@ TEST(KoltaStartup, EveryStartTakesTheDesktopLanguage) {
         const fs::path shot = c.shot ? fs::path(KOLTA_SHOT_DIR) / c.shot : home.path() / "shot.png";
         fs::create_directories(shot.parent_path());
         const RunResult run =
-            RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), KOLTA_SAMPLES "/bracket-assembly.kaf"},
+            RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), viewer_test::SampleModel().string()},
                        With(home.Env(), c.locale));
         ASSERT_TRUE(run.exited) << run.err;
         ASSERT_EQ(run.status, 0) << run.err;
@@ -525,7 +525,7 @@ TEST(KoltaStartup, TheScreenshotShowsTheRibbonOfTheDocumentsState) {
     fs::create_directories(shot.parent_path());
     fs::remove(shot);
     RunningViewer running("settled_ribbon", {"Kolta", "--screenshot", QString::fromStdString(shot.string()),
-                                             KOLTA_SAMPLES "/bracket-assembly.kaf"});
+                                             viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CMainFrame* frame = running.frame();
     frame->GetIdleTimer()->stop();
@@ -570,7 +570,7 @@ TEST(KoltaStartup, TwoScreenshotsOfOneFileShowTheSameRibbon) {
         fs::create_directories(shot.parent_path());
         fs::remove(shot);
         const RunResult run =
-            RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), KOLTA_SAMPLES "/bracket-assembly.kaf"},
+            RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string(), viewer_test::SampleModel().string()},
                        With(home.Env(), {}));
         ASSERT_TRUE(run.exited) << run.err;
         ASSERT_EQ(run.status, 0) << run.err;

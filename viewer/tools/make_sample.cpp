@@ -36,13 +36,15 @@ struct Box {
 };
 
 // A box mesh centred on the origin: one mesh face per side, flat normals, and its twelve edges
-// (drawn with the faces and alone in wireframe).
+// (drawn with the faces and alone in wireframe). The box is closed, its sides wound outwards:
+// volumes and capped sections take it as a solid.
 void AddBoxBody(Mox_ProtoType* proto, const std::wstring& name, const Box& box) {
     auto* body = new Mox_Body(proto);
     body->RegisterID(0);
     body->ChangeName(name);
     auto* mesh = new Mox_Mesh_Com(proto);
     mesh->RegisterID(0);
+    mesh->SetClosed(true);
     auto* info = new MeshLODInfo;
     const float x = box.sx / 2, y = box.sy / 2, z = box.sz / 2;
     struct Side {

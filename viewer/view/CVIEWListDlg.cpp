@@ -172,5 +172,6 @@ int CVIEWListDlg::LinkPmiToView(SoKAF_MainDoc* doc, SoPath* path, SoKAF_NodeKit*
     connector->AddSubEntity(entity);
     model->AddNodeConnector(connector);
     view->createNodeConnector(connector);
+    CGraphOperation::ModelChanged(doc);
     return 1;
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ namespace {
 
 struct ConsoleRun {
     int status = -1;
-    std::string output;
+    std::string output, errors;  // standard output and standard error
 };
 
 // Runs the console with the arguments and, on top of this process's environment, the
@@ -53,12 +54,15 @@ ConsoleRun RunConsole(const std::vector<std::string>& args, std::vector<std::str
     envp.push_back(nullptr);
 
     ConsoleRun run;
+    // Standard error goes to a file, so that neither pipe can fill while the other is read.
+    const fs::path errors = fs::temp_directory_path() / ("console-errors-" + std::to_string(getpid()));
     int out[2];
     if (pipe(out) != 0) return run;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -71,6 +75,10 @@ ConsoleRun RunConsole(const std::vector<std::string>& args, std::vector<std::str
     int status = 0;
     waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream err(errors, std::ios::binary);
+    run.errors.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    fs::remove(errors, ec);
     return run;
 }
 
@@ -129,6 +137,35 @@ TEST(ConsoleProgram, WrongArgumentCountsExitBeforeAnythingIsRead) {
         EXPECT_EQ(run.output, "ret:-1\n") << args.size() << " arguments";
     }
     EXPECT_FALSE(fs::exists(s.record / "calls"));
+}
+
+// A wrong count says how the program is called on standard error, and -h or --help on
+// standard output with status 0; a known form prints no usage.
+TEST(ConsoleProgram, UsageAfterAWrongCountAndOnHelp) {
+    Workspace s;
+    struct {
+        std::vector<std::string> args;
+        int status;
+        bool usageOut, usageErr;
+    } cases[] = {
+        {{}, 255, false, true},       {{"a", "b"}, 255, false, true},  {{"-h"}, 0, true, false},
+        {{"--help"}, 0, true, false}, {{"-h", "b"}, 255, false, true}, {s.Args(), 0, false, false},
+    };
+    for (const auto& c : cases) {
+        const ConsoleRun run = RunConsole(c.args, s.Env());
+        const std::string what = c.args.empty() ? "no arguments" : c.args[0];
+        EXPECT_EQ(run.status, c.status) << what;
+        EXPECT_EQ(run.output.rfind("usage: kaTrelonApp INPUT OUTPUT_FOLDER", 0) == 0, c.usageOut) << what;
+        EXPECT_EQ(run.errors.rfind("usage: kaTrelonApp INPUT OUTPUT_FOLDER", 0) == 0, c.usageErr) << what;
+        if (c.usageErr) {
+            EXPECT_NE(run.errors.find("255 bad arguments"), std::string::npos) << what;
+        }
+        // Nothing but the usage: no conversion was tried.
+        if (c.usageOut) {
+            EXPECT_EQ(run.output.find("\nret:-"), std::string::npos) << what;
+            EXPECT_EQ(run.output.back(), '\n') << what;
+        }
+    }
 }
 
 TEST(ConsoleProgram, UnreadableTaskFilesExitWithMinusOne) {

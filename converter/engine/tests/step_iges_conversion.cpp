@@ -13,6 +13,7 @@
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -436,6 +437,119 @@ TEST_F(EngineConversion, FacesAndEdgesCarryTheirAnalyticShapes) {
     EXPECT_EQ(circleHeights, (std::multiset<float>{0.0f, 30.0f}));
     EXPECT_EQ(lines, 1);
 }
+
+#ifdef SEED_TASK
+namespace {
+
+// The widest step, in degrees, between points seen along an axis through origin, leaving out the
+// widest one (a face or an arc may cover part of the circle only); 0 for fewer than two points.
+double WidestTurn(const std::vector<MOX_PNT32>& points, const MOX_PNT32& o, const MOX_DIR32& a) {
+    // Two directions square to the axis.
+    const double ax = a.x, ay = a.y, az = a.z;
+    const bool alongX = std::fabs(ax) >= 0.9;
+    double ux = alongX ? -ay : 0, uy = alongX ? ax : -az, uz = alongX ? 0 : ay;
+    const double ul = std::sqrt(ux * ux + uy * uy + uz * uz);
+    ux /= ul, uy /= ul, uz /= ul;
+    const double vx = ay * uz - az * uy, vy = az * ux - ax * uz, vz = ax * uy - ay * ux;
+    std::set<double> angles;
+    for (const MOX_PNT32& p : points) {
+        const double dx = p.x - o.x, dy = p.y - o.y, dz = p.z - o.z;
+        const double degrees =
+            std::atan2(dx * vx + dy * vy + dz * vz, dx * ux + dy * uy + dz * uz) * 180 / M_PI;
+        angles.insert(std::round(degrees * 100) / 100);
+    }
+    if (angles.size() < 2) return 0;
+    std::vector<double> steps;
+    for (auto it = std::next(angles.begin()); it != angles.end(); ++it) steps.push_back(*it - *std::prev(it));
+    steps.push_back(*angles.begin() + 360 - *angles.rbegin());
+    std::sort(steps.begin(), steps.end());
+    return steps[steps.size() - 2];
+}
+
+}  // namespace
+
+// The shipped task converts Open CASCADE's samples with round holes: every face of revolution and
+// every circle of the finer level turns in steps of at most 12 degrees about its axis (at the
+// schema's 0.5 mm and 30 degrees the link rods' circles take 30 degree steps and the bearing's
+// holes are squares), and the models stay small.
+TEST_F(EngineConversion, TheShippedTaskDrawsRoundHolesAtASaneSize) {
+    // The bearing's faces are all free-form (no axis to measure about): finer than the 547
+    // triangles of its squares is what can be counted.
+    const struct {
+        const char* file;
+        std::uint32_t fewest, most;
+        bool analytic;
+    } cases[] = {
+        {"/usr/share/opencascade/data/iges/bearing.iges", 2000, 20000, false},
+        {"/usr/share/opencascade/data/step/screw.step", 1000, 20000, true},
+        {"/usr/share/opencascade/data/step/linkrods.step", 5000, 60000, true},
+    };
+    int checked = 0;
+    for (const auto& c : cases) {
+        if (!fs::exists(c.file)) continue;
+        SCOPED_TRACE(c.file);
+        ConvertConfig task;
+        ASSERT_TRUE(kolta::config::ReadMessageFile(SEED_TASK, task));
+        task.set_strinputfilename(c.file);
+        task.set_stroutputfilename(folder.File("out"));
+        task.set_strlogfullpath(folder.File("run.log"));
+        ASSERT_EQ(Execute(folder, task).result, kKaTrelonOk);
+        Mox_DocumentManager doc;
+        Mox_ProtoType* top = LoadTop(doc, folder.File("out/" + fs::path(c.file).stem().string() + ".kaf"));
+        ASSERT_NE(top, nullptr);
+        std::uint32_t triangles = 0;
+        int round = 0;
+        for (std::uint64_t i = 0; i < top->GetChildInsNum(); ++i) {
+            Mox_Mesh_Com* mesh = MeshOf(top->GetChildIns(i)->GetProtoType());
+            const MeshLODInfo* level = mesh ? mesh->GetMeshLODInfo(0) : nullptr;
+            if (!level) continue;
+            triangles += level->triangleNum;
+            auto pointsOf = [&](const std::vector<std::uint32_t>& indices) {
+                std::vector<MOX_PNT32> points;
+                for (std::uint32_t index : indices)
+                    if (index < level->vertices.size()) points.push_back(level->vertices[index]);
+                return points;
+            };
+            // Faces of revolution about their axes.
+            for (std::size_t f = 0; f < mesh->GetMeshFaceNum(); ++f) {
+                const Mox_Mesh_Face* face = mesh->GetMeshFace(f);
+                const Mox_GeometryAttribute* attr = face->GetGeoAttr();
+                const MoxGeoAttrTypeEnum type = attr ? attr->GetGeoAttrType() : MoxGeoAttrNone;
+                if ((type != MoxGeoAttrCylinder && type != MoxGeoAttrCone && type != MoxGeoAttrRevolution) ||
+                    !face->GetFaceLODInfo(0))
+                    continue;
+                const auto* axis = static_cast<const Mox_RevolutionFaceAttribute*>(attr);
+                ++round;
+                EXPECT_LE(WidestTurn(pointsOf(face->GetFaceLODInfo(0)->indices), axis->GetAxisOrigin(),
+                                     axis->GetRevoAxis()),
+                          12.5)
+                    << "face of radius " << axis->GetRadius();
+            }
+            // Circles and arcs about their centres.
+            for (std::uint32_t id : mesh->GetMeshEdgeIDs()) {
+                const Mox_Mesh_Edge* edge = mesh->GetMeshEdgeByID(id);
+                const Mox_GeometryAttribute* attr = edge ? edge->GetGeoAttr() : nullptr;
+                if (!attr || attr->GetGeoAttrType() != MoxGeoAttrEllipse) continue;
+                const auto* circle = static_cast<const Mox_EllipseAttribute*>(attr);
+                const auto levels = edge->GetAllEdgeLODInfo();
+                if (std::fabs(circle->GetMajorRadius() - circle->GetMinorRadius()) > 1e-4f ||
+                    !levels.count(0) || !levels.at(0))
+                    continue;
+                MOX_DIR32 x, y, z;
+                circle->GetXYZDir(x, y, z);
+                ++round;
+                EXPECT_LE(WidestTurn(pointsOf(*levels.at(0)), circle->GetCenterPoint(), z), 12.5)
+                    << "circle of radius " << circle->GetMajorRadius();
+            }
+        }
+        EXPECT_EQ(round > 0, c.analytic);
+        EXPECT_GE(triangles, c.fewest);
+        EXPECT_LE(triangles, c.most);
+        ++checked;
+    }
+    if (checked == 0) GTEST_SKIP() << "occt-misc is not installed";
+}
+#endif
 
 TEST_F(EngineConversion, UnwritableOutputFolderIsAWriteFailure) {
     const std::string step = folder.File("bench.step");

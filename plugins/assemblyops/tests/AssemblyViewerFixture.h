@@ -1,7 +1,7 @@
 #pragma once
 
 // The viewer running in this process on a freshly written assembly (two red boxes at x = -3
-// and +3, a green one at y = +3), with the helpers the command tests share.
+// and +3, a green one at y = +3, see RunningViewerTest), with the helpers the command tests share.
 
 #include <Inventor/SoPath.h>
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "CMainFrame.h"
 #include "HBhvBehaviorManager.h"
 #include "KafModelFixture.h"
+#include "RunningViewerTest.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
 
@@ -32,31 +33,23 @@ inline std::string Hex(std::uint32_t id) {
     return text;
 }
 
-class AssemblyViewer : public ::testing::Test {
+class AssemblyViewer : public koltatest::RunningViewerTest {
 protected:
+    AssemblyViewer() : RunningViewerTest("assemblyops_commands") {}
     void SetUp() override {
-        if (!viewer_test::HaveDisplay()) GTEST_SKIP() << "needs the X display";
-        ASSERT_TRUE(kafmodel::WriteAssembly(ModelFile().wstring(), m_ids));
-        m_viewer = std::make_unique<viewer_test::RunningViewer>(
-            "assemblyops_commands", QStringList{"Kolta", QString::fromStdString(ModelFile().string())});
-        ASSERT_EQ(m_viewer->status, 0);
-        viewer_test::WaitUntilDrawn(m_viewer->frame(), Viewer());
+        StartViewer();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_NE(Animation(), nullptr);
     }
     void TearDown() override {
         NS_AnimEngine::CAnimationAPI::GetInstance()->m_bEnableRec = false;
-        m_viewer.reset();
+        RunningViewerTest::TearDown();
     }
 
-    std::filesystem::path ModelFile() const { return m_home.path() / "assembly.kaf"; }
-    SoKAF_MainDoc* Scene() const { return m_viewer->doc()->GetSceneDocument(); }
-    View3DInventorViewer* Viewer() const { return m_viewer->frame()->GetActiveView()->GetViewer(); }
+    std::filesystem::path ModelFile() const { return m_model; }
     NS_AnimEngine::HBhvBehaviorManager* Animation() const {
         return NS_AnimEngine::CAnimationAPI::GetInstance()->GetCurBehaviorManager();
     }
-    CCommandMgr* Manager() const { return m_viewer->frame()->GetCommandHost()->GetCommandMgr(); }
-    std::vector<PromptRequest>& Prompts() const { return m_viewer->process.prompts; }
-
     // Recording on, as the Record button sets it: the ribbon adds its record panel (ending all
     // commands) at once, not under a command started later.
     void StartRecording() {
@@ -84,10 +77,6 @@ protected:
         NS_AnimEngine::CAnimationAPI::ConvertPlcPathToAEPlcPath("PATH|0|" + Hex(plcId), target, 16);
         return target;
     }
-
-    viewer_test::TempHome m_home;
-    kafmodel::Assembly m_ids;
-    std::unique_ptr<viewer_test::RunningViewer> m_viewer;
 };
 
 }  // namespace assemblytest

@@ -250,6 +250,39 @@ TEST_F(Dragging, TypedAnglesTurnInStepsOfAtMostHalfATurnEachAKey) {
     EXPECT_TRUE(World(m_ids.redRight).equals(expected, 1e-3f));
 }
 
+// With recording off a typed move changes the part's own placement, which Save writes: the
+// document is modified and closing it asks to save.
+TEST_F(Dragging, WithRecordingOffATypedMoveChangesTheModel) {
+    NS_AnimEngine::CAnimationAPI::GetInstance()->m_bEnableRec = false;
+    m_viewer->frame()->UpdateRibbon();
+    ASSERT_FALSE(m_viewer->doc()->IsModified());
+    Select({m_ids.redRight});
+    CAssyDragCmd* cmd = StartDrag();
+    ASSERT_NE(cmd, nullptr);
+    CAssyDragDialog* dialog = cmd->GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->TranslateButton()->click();
+    dialog->DistanceEdit()->setText("2");
+    Enter(dialog->DistanceEdit());
+    SbMatrix own;
+    ASSERT_TRUE(CGraphOperation::GetInsMatrixByPlcPath(Scene(), Hex(m_ids.redRight), own, false, false));
+    EXPECT_GT((SbVec3f(own[3][0], own[3][1], own[3][2]) - SbVec3f(3, 0, 0)).length(), 1.9f);
+    EXPECT_EQ(Keys(m_ids.redRight), 0);
+    EXPECT_TRUE(m_viewer->doc()->IsModified());
+    Prompts().clear();
+    {
+        const ScopedPromptHandler cancel([this](const PromptRequest& r) {
+            Prompts().push_back(r);
+            return IDCANCEL;
+        });
+        EXPECT_FALSE(m_viewer->doc()->OnFileClose());
+    }
+    ASSERT_EQ(Prompts().size(), 1u);
+    EXPECT_EQ(Prompts()[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
+    EXPECT_NE(Prompts()[0].text.find(L"assembly.kaf"), std::wstring::npos);
+    EXPECT_TRUE(m_viewer->doc()->HasModel());
+}
+
 TEST_F(Dragging, DialogRefusesBadNumbersAndShowsTurnsWithinHalfATurn) {
     Select({m_ids.redLeft});
     CAssyDragCmd* cmd = StartDrag();

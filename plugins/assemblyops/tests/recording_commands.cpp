@@ -301,7 +301,7 @@ TEST_F(Recording, FlashWaitsWhileTheAnimationPlays) {
 // "PMI:0\" and the note's decimal node id. A fade-out hides the note itself.
 TEST(RecordingPmi, NoteOfTheTopPrototypeFadesOutUnderItsNodeId) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs the X display";
-    RunningViewer running("assemblyops_recording_pmi", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("assemblyops_recording_pmi", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     WaitUntilDrawn(running.frame());
     SoKAF_MainDoc* scene = running.doc()->GetSceneDocument();

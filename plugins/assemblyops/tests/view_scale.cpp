@@ -45,7 +45,7 @@ protected:
             std::make_unique<viewer_test::RunningViewer>("assemblyops_view_scale", QStringList{"Kolta"});
         ASSERT_EQ(m_viewer->status, 0);
         const fs::path model = m_viewer->process.home.path() / "views.kaf";
-        ASSERT_TRUE(viewsfix::WriteThreeViews(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf", model));
+        ASSERT_TRUE(viewsfix::WriteThreeViews(viewer_test::SampleModel(), model));
         ASSERT_TRUE(m_viewer->app.OpenDocumentFile(model));
         viewer_test::WaitUntilDrawn(m_viewer->frame());
         m_view = FindView(L"Front base");

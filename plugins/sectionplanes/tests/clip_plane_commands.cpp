@@ -31,6 +31,7 @@
 #include "Mox_PlaneSurface.h"
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
+#include "RunningViewerTest.h"
 #include "SectionPlanesStrings.h"
 #include "View3DInventorViewer.h"
 #include "core/KafPathAccess.h"
@@ -54,26 +55,13 @@ const __CmdModInfo* SectionModule(const CCommandMgr& manager) {
     return nullptr;
 }
 
-class ClipPlanes : public ::testing::Test {
+class ClipPlanes : public koltatest::RunningViewerTest {
 protected:
-    void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "needs the X display";
-        kafmodel::Assembly ids;
-        ASSERT_TRUE(kafmodel::WriteAssembly((m_home.path() / "assembly.kaf").wstring(), ids));
-        m_viewer = std::make_unique<RunningViewer>(
-            "sectionplanes_commands",
-            QStringList{"Kolta", QString::fromStdString((m_home.path() / "assembly.kaf").string())});
-        ASSERT_EQ(m_viewer->status, 0);
-        WaitUntilDrawn(m_viewer->frame());
-    }
-    void TearDown() override { m_viewer.reset(); }
+    ClipPlanes() : RunningViewerTest("sectionplanes_commands") {}
+    void SetUp() override { StartViewer(); }
 
-    SoKAF_MainDoc* Scene() const { return m_viewer->doc()->GetSceneDocument(); }
     Mox_ProtoType* Proto() const { return Scene()->getActiveComp()->getMoxProto(); }
     SoKAF_NodeKit* Root() const { return Scene()->getTopPrototype()->getRootNode(); }
-    CCommandMgr* Manager() const { return m_viewer->frame()->GetCommandHost()->GetCommandMgr(); }
-    View3DInventorViewer* Viewer() const { return m_viewer->frame()->GetActiveView()->GetViewer(); }
-    std::vector<PromptRequest>& Prompts() const { return m_viewer->process.prompts; }
 
     std::vector<Mox_View*> ClipViews() const {
         std::vector<Mox_View*> out;
@@ -98,9 +86,6 @@ protected:
         Manager()->RunCurrentCmd();
         return cmd;
     }
-
-    TempHome m_home;
-    std::unique_ptr<RunningViewer> m_viewer;
 };
 
 TEST_F(ClipPlanes, ManagerLoadsTheSectionRecord) {

@@ -27,6 +27,7 @@
 #include "Mox_PlaneSurface.h"
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
+#include "RunningViewerTest.h"
 #include "SectionPlanesStrings.h"
 #include "View3DInventorViewer.h"
 #include "core/ScnStoreTools.h"
@@ -51,26 +52,14 @@ std::string Hex(std::uint32_t id) {
     return text;
 }
 
-class ClipPlaneSwitches : public ::testing::Test {
+class ClipPlaneSwitches : public koltatest::RunningViewerTest {
 protected:
-    void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "needs the X display";
-        ASSERT_TRUE(kafmodel::WriteAssembly((m_home.path() / "assembly.kaf").wstring(), m_ids));
-        m_viewer = std::make_unique<RunningViewer>(
-            "sectionplanes_switches",
-            QStringList{"Kolta", QString::fromStdString((m_home.path() / "assembly.kaf").string())});
-        ASSERT_EQ(m_viewer->status, 0);
-        WaitUntilDrawn(m_viewer->frame());
-    }
-    void TearDown() override { m_viewer.reset(); }
+    ClipPlaneSwitches() : RunningViewerTest("sectionplanes_switches") {}
+    void SetUp() override { StartViewer(); }
 
-    SoKAF_MainDoc* Scene() const { return m_viewer->doc()->GetSceneDocument(); }
     SoKAF_State* State() const { return Scene()->getKAFState(); }
     Mox_ProtoType* Proto() const { return Scene()->getActiveComp()->getMoxProto(); }
     SoKAF_NodeKit* Root() const { return Scene()->getTopPrototype()->getRootNode(); }
-    CCommandHost* Host() const { return m_viewer->frame()->GetCommandHost(); }
-    CCommandMgr* Manager() const { return Host()->GetCommandMgr(); }
-    View3DInventorViewer* Viewer() const { return m_viewer->frame()->GetActiveView()->GetViewer(); }
 
     // A clip plane through the point, made as the three-point command makes it; it is then the
     // selection.
@@ -128,10 +117,6 @@ protected:
         CGraphOperation::GetAllClipLineKit(Root(), out);
         return out;
     }
-
-    TempHome m_home;
-    kafmodel::Assembly m_ids;
-    std::unique_ptr<RunningViewer> m_viewer;
 };
 
 TEST_F(ClipPlaneSwitches, ManagerHasEveryCommandOfTheSectionRecord) {

@@ -28,6 +28,7 @@
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
+#include "RunningViewerTest.h"
 #include "UtilityStrings.h"
 #include "View3DInventorViewer.h"
 #include "core/ScnStoreTools.h"
@@ -92,17 +93,16 @@ TEST(SaveAsNames, DocumentNamesCompressionAndPartFiles) {
     }
 }
 
-class SaveAs : public ::testing::Test {
+class SaveAs : public koltatest::RunningViewerTest {
 protected:
+    SaveAs() : RunningViewerTest("utility_save_as", fs::path("models") / "car.kaf") {}
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "needs the X display";
-        m_model = m_home.path() / "models" / "car.kaf";
-        fs::create_directories(m_model.parent_path());
-        ASSERT_TRUE(kafmodel::WriteAssembly(m_model.wstring(), m_ids));
+        ASSERT_TRUE(WriteModel());
     }
     void TearDown() override {
         NS_AnimEngine::CAnimationAPI::GetInstance()->SetAEManager(nullptr);
-        m_viewer.reset();
+        RunningViewerTest::TearDown();
     }
 
     // Renames the instances in the model file before the viewer opens it.
@@ -119,16 +119,11 @@ protected:
         ASSERT_EQ(doc.SaveDocumentAs(m_model.wstring(), MoxFileSaveOneFile), MOX_SUCCESS);
     }
     void Open() {
-        m_viewer = std::make_unique<RunningViewer>(
-            "utility_save_as", QStringList{"Kolta", QString::fromStdString(m_model.string())});
-        ASSERT_EQ(m_viewer->status, 0);
-        WaitUntilDrawn(m_viewer->frame());
+        OpenModel();
+        if (!HasFatalFailure()) WaitUntilViewDrawn();
     }
 
-    SoKAF_MainDoc* Scene() const { return m_viewer->doc()->GetSceneDocument(); }
     Mox_DocumentManager* Manager() const { return Scene()->getMoxDocManager(); }
-    CCommandHost* Host() const { return m_viewer->frame()->GetCommandHost(); }
-    std::vector<PromptRequest>& Prompts() const { return m_viewer->process.prompts; }
 
     // Selects the top assembly (empty) or the instances, as the model tree does.
     void Select(const std::vector<std::string>& paths) {
@@ -161,11 +156,6 @@ protected:
         if (nameShown) *nameShown = dialog.nameShown;
         return dialog.answers;
     }
-
-    TempHome m_home;
-    fs::path m_model;
-    kafmodel::Assembly m_ids;
-    std::unique_ptr<RunningViewer> m_viewer;
 };
 
 TEST_F(SaveAs, ManagerLoadsTheUtilityRecord) {

@@ -20,6 +20,7 @@
 #include "CMainFrame.h"
 #include "KafModelFixture.h"
 #include "KoltaTestWait.h"
+#include "RunningViewerTest.h"
 #include "UtilityStrings.h"
 #include "support/ViewerTestSupport.h"
 
@@ -61,22 +62,10 @@ QImage Picture() {
     return image;
 }
 
-class ScreenShot : public ::testing::Test {
+class ScreenShot : public koltatest::RunningViewerTest {
 protected:
-    void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "needs the X display";
-        kafmodel::Assembly ids;
-        ASSERT_TRUE(kafmodel::WriteAssembly((m_home.path() / "assembly.kaf").wstring(), ids));
-        m_viewer = std::make_unique<RunningViewer>(
-            "utility_screenshot",
-            QStringList{"Kolta", QString::fromStdString((m_home.path() / "assembly.kaf").string())});
-        ASSERT_EQ(m_viewer->status, 0);
-        WaitUntilDrawn(m_viewer->frame());
-    }
-    void TearDown() override { m_viewer.reset(); }
-
-    CCommandHost* Host() const { return m_viewer->frame()->GetCommandHost(); }
-    std::vector<PromptRequest>& Prompts() const { return m_viewer->process.prompts; }
+    ScreenShot() : RunningViewerTest("utility_screenshot") {}
+    void SetUp() override { StartViewer(); }
 
     // Runs the screenshot command; the driver acts on its dialog once it is up, inside the
     // dialog's own loop.
@@ -97,9 +86,6 @@ protected:
         EXPECT_TRUE(driven);
         EXPECT_EQ(Host()->GetCommandMgr()->GetNumRunningCmd(), 0);
     }
-
-    TempHome m_home;
-    std::unique_ptr<RunningViewer> m_viewer;
 };
 
 TEST_F(ScreenShot, DimmingKeepsSeventyPercentOfEachChannel) {

@@ -168,8 +168,12 @@ TEST(PackageReader, HostileNamesStayInTheTargetFolder) {
         std::string name;
         const char* file;
     } cases[] = {
-        {"../../escape", "escape.prt.kaf"}, {"/etc/cron.d/job", "job.prt.kaf"}, {"a\\b\nc", "bc.prt.kaf"},
-        {"..", "fallback.prt.kaf"},         {"", "fallback.prt.kaf"},           {"dir/", "fallback.prt.kaf"},
+        {"../../escape", ".._.._escape.prt.kaf"},
+        {"/etc/cron.d/job", "_etc_cron.d_job.prt.kaf"},
+        {"a\\b\nc", "a_b_c.prt.kaf"},
+        {"dir/", "dir_.prt.kaf"},
+        {"..", "fallback.prt.kaf"},
+        {"", "fallback.prt.kaf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

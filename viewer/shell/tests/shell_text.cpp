@@ -97,23 +97,3 @@ TEST(ShellText, Conversions) {
     Utf8ToWide(wide, "");
     EXPECT_EQ(wide, L"kept");
 }
-
-TEST(ShellText, SafeBaseNameKeepsOnlyAPlainName) {
-    struct Case {
-        const wchar_t* name;
-        const wchar_t* base;
-    } cases[] = {
-        {L"note.xml", L"note.xml"},
-        {L"../../escape.txt", L"escape.txt"},
-        {L"C:\\m\\win.txt", L"win.txt"},
-        {L"/etc/passwd", L"passwd"},
-        {L"a\nb\x7f.kaf", L"ab.kaf"},
-        {L"c:name", L"cname"},
-        {L"..", L""},
-        {L".", L""},
-        {L"dir/", L""},
-        {L"", L""},
-        {L"零件_$2.prt.kaf", L"零件_$2.prt.kaf"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(SafeBaseName(c.name), c.base) << '"' << c.name << '"';
-}

@@ -5,7 +5,9 @@
 #include <Inventor/nodes/SoCamera.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,9 +27,13 @@
 #include <string>
 #include <thread>
 
+#include "CAnimationAPI.h"
 #include "CGraphOperation.h"
+#include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMainFrame.h"
+#include "CStringTable.h"
+#include "KoltaTestBytes.h"
 #include "KoltaTestWait.h"
 #include "View3DInventorViewer.h"
 #include "doc/SceneStoreInit.h"
@@ -35,9 +41,52 @@
 
 namespace fs = std::filesystem;
 
+extern char** environ;
+
 namespace viewer_test {
 
 namespace {
+
+// The interface language and the recorder's switches belong to the process: each test finds the
+// ones the test before it found, so that a test that sets them, or starts a viewer whose
+// configuration does, leaves the tests after it as it found them (as gtest does with its own
+// flags). The recorder's animation manager and callbacks stay with the tests that set them.
+class KeepProcessSettings : public ::testing::EmptyTestEventListener {
+    struct Recorder {
+        bool enableRec, recMode, keyFlag, insertKey, topLevel, recCamera, drag;
+        bool stepRec, curveRec, multiLevelRec, autoSceneRec, autoSave;
+        int autoKeyFrameLength;
+    };
+    void OnTestStart(const ::testing::TestInfo&) override {
+        m_language = CStringTable::GetLanguage();
+        const NS_AnimEngine::CAnimationAPI& r = *NS_AnimEngine::CAnimationAPI::GetInstance();
+        m_recorder = {r.m_bEnableRec,         r.m_bRecMode,       r.m_bKeyFlag,      r.m_bInsertKey,
+                      r.m_bTopLevel,          r.m_bRecCamera,     r.m_bDrag,         r.m_bStepRec,
+                      r.m_bCurveRec,          r.m_bMultiLevelRec, r.m_bAutoSceneRec, r.m_bAutoSave,
+                      r.m_iAutoKeyFrameLength};
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        CStringTable::SetLanguage(m_language);
+        NS_AnimEngine::CAnimationAPI& r = *NS_AnimEngine::CAnimationAPI::GetInstance();
+        r.m_bEnableRec = m_recorder.enableRec;
+        r.m_bRecMode = m_recorder.recMode;
+        r.m_bKeyFlag = m_recorder.keyFlag;
+        r.m_bInsertKey = m_recorder.insertKey;
+        r.m_bTopLevel = m_recorder.topLevel;
+        r.m_bRecCamera = m_recorder.recCamera;
+        r.m_bDrag = m_recorder.drag;
+        r.m_bStepRec = m_recorder.stepRec;
+        r.m_bCurveRec = m_recorder.curveRec;
+        r.m_bMultiLevelRec = m_recorder.multiLevelRec;
+        r.m_bAutoSceneRec = m_recorder.autoSceneRec;
+        r.m_bAutoSave = m_recorder.autoSave;
+        r.m_iAutoKeyFrameLength = m_recorder.autoKeyFrameLength;
+    }
+    UiLanguage m_language = UiLanguage::Chinese;
+    Recorder m_recorder{};
+};
+const bool kSettingsKept =
+    (::testing::UnitTest::GetInstance()->listeners().Append(new KeepProcessSettings), true);
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -58,20 +107,30 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     std::vector<char*> argv;
     for (std::string& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The child's environment is made here: between fork and exec in a process with threads only
+    // calls that take no lock are safe (setenv could wait for ever on the one another thread held).
+    std::vector<std::string> envText;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (!env.count(text.substr(0, text.find('=')))) envText.push_back(text);
+    }
+    for (const auto& [name, value] : env)
+        if (!value.empty()) envText.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
-        for (const auto& [name, value] : env) {
-            if (value.empty())
-                unsetenv(name.c_str());
-            else
-                setenv(name.c_str(), value.c_str(), 1);
-        }
+        // The program ends with the test that started it, should the test die first.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(err, 2);
-        execv(program.c_str(), argv.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     int status = 0;
@@ -136,16 +195,28 @@ ScopedEnv::~ScopedEnv() {
         unsetenv(m_name.c_str());
 }
 
-QApplication& OffscreenApp() {
+namespace {
+
+// The program's application, made by the first test that asks (its name the program's) and kept
+// for the life of the program, as the display connection's GL state is; Qt's own dialogs, so that
+// tests can drive them.
+QApplication& ProgramApp(const char* name) {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
     static int argc = 1;
-    static char name[] = "kolta-viewer-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setSceneStoreEnvironment();  // before Qt's threads, which read the environment
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    static std::string program;
+    static char* argv[] = {nullptr, nullptr};
+    program = name;
+    argv[0] = program.data();
+    if (!HaveDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    setSceneStoreEnvironment();  // before Qt's threads, which read the environment
+    return *new QApplication(argc, argv);
+}
+
+}  // namespace
+
+QApplication& OffscreenApp() {
+    return ProgramApp("kolta-viewer-test");
 }
 
 namespace {
@@ -163,17 +234,15 @@ void KeepMesaGlxLoaded() {
 
 void DisplayApp(const char* name) {
     KeepMesaGlxLoaded();
-    static bool done = [name] {
+    ProgramApp(name);
+    // A viewer started earlier in the program may have started SoQt already.
+    if (!SoQt::getTopLevelWidget()) {
         static int argc = 1;
-        static std::string program = name;
-        static char* argv[] = {program.data(), nullptr};
-        setSceneStoreEnvironment();  // before Qt's threads, which read the environment
-        new QApplication(argc, argv);
+        static char program[] = "kolta-viewer-test";
+        static char* argv[] = {program, nullptr};
         SoQt::init(argc, argv, "KoltaWin", "SoWin");
-        initSceneStoreClass();
-        return true;
-    }();
-    (void)done;
+    }
+    initSceneStoreClass();
 }
 
 bool HaveDisplay() {
@@ -184,9 +253,13 @@ bool HaveDisplay() {
 std::filesystem::path OcctSample(std::initializer_list<const char*> names) {
     for (const char* name : names) {
         const std::filesystem::path path = std::filesystem::path("/usr/share/opencascade/data") / name;
-        if (std::filesystem::exists(path)) return path;
+        if (std::filesystem::exists(path)) return koltatest::CopyIntoFreshFolder(path);
     }
     return {};
+}
+
+std::filesystem::path SampleModel() {
+    return koltatest::CopyIntoFreshFolder(std::filesystem::path(KOLTA_SAMPLES) / "bracket-assembly.kaf");
 }
 
 QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::path& file) {
@@ -269,6 +342,8 @@ RunningViewer::RunningViewer(const char* name, const QStringList& arguments) : p
 }
 
 RunningViewer::~RunningViewer() {
+    // The test's changes are left unsaved: the close asks only whether to exit.
+    if (app.GetDocument()) app.GetDocument()->SetModifiedFlag(false);
     if (status == 0 && app.GetMainFrame()) app.GetMainFrame()->close();
     app.ExitInstance(0);
 }
@@ -278,18 +353,8 @@ ViewerProcess::ViewerProcess(const char* name)
           prompts.push_back(r);
           return IDYES;
       }) {
-    static int argc = 1;
-    static std::string program;
-    static char* argv[] = {nullptr, nullptr};
     KeepMesaGlxLoaded();
-    if (!QApplication::instance()) {
-        program = name;
-        argv[0] = program.data();
-        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-        setSceneStoreEnvironment();  // before Qt's threads, which read the environment
-        // Kept for the life of the program, as the display connection's GL state is.
-        new QApplication(argc, argv);
-    }
+    ProgramApp(name);
 }
 
 FileDialogAnswer::FileDialogAnswer(const fs::path& path)

@@ -65,11 +65,13 @@ private:
     std::string m_old;
 };
 
-// One widget application for the test program on Qt's offscreen platform (no GL).
+// The one widget application of the test program, for tests of widgets without GL. A program
+// holds one application whichever test makes it first, so it is on the X display when there is
+// one (the program's 3-D tests need it there) and on Qt's offscreen platform otherwise.
 QApplication& OffscreenApp();
 
-// One widget application on the X display with SoQt and the scene classes, for tests that
-// make 3-D views.
+// The program's widget application (see OffscreenApp) with SoQt and the scene classes, for tests
+// that make 3-D views.
 void DisplayApp(const char* name);
 
 // Handles the events already waiting: posted messages, zero timers (see KoltaTestWait.h).
@@ -92,9 +94,14 @@ bool WaitUntilDrawn(CMainFrame* frame);
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
 
-// The first of Debian's Open CASCADE samples (package occt-misc) below data/ that is installed,
-// e.g. {"stl/head.stl"}; empty when none is.
+// A copy of the first of Debian's Open CASCADE samples (package occt-misc) below data/ that is
+// installed, e.g. {"stl/head.stl"}, in a fresh folder of its own (koltatest::CopyIntoFreshFolder);
+// empty when none is.
 std::filesystem::path OcctSample(std::initializer_list<const char*> names);
+// A copy of the bundled sample model samples/bracket-assembly.kaf in a fresh folder of its own
+// that lives until the test program ends: each call makes a new one, so that what a viewer writes
+// beside its model stays with the test and never reaches the source tree.
+std::filesystem::path SampleModel();
 
 // The viewer's drawing as the screen shows it, drawn by the program itself (a render here would
 // hide a change the viewer never redraws), once the events already waiting are handled; saved as

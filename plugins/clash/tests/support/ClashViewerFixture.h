@@ -46,6 +46,7 @@
 #include "CMessageTarget.h"
 #include "KafModelFixture.h"
 #include "KoltaTestWait.h"
+#include "RunningViewerTest.h"
 #include "View3DInventorViewer.h"
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_MainDoc.h"
@@ -87,15 +88,14 @@ struct StatusText {
     std::thread::id thread;
 };
 
-class ClashCheck : public ::testing::Test {
+class ClashCheck : public koltatest::RunningViewerTest {
 protected:
+    ClashCheck() : RunningViewerTest("clash_command", "boxes.kaf") {}
     void Open(const kafmodel::Layout& layout) {
         if (!HaveDisplay()) GTEST_SKIP() << "needs the X display";
-        ASSERT_TRUE(kafmodel::WriteAssembly((m_home.path() / "boxes.kaf").wstring(), m_ids, L"", layout));
-        m_viewer = std::make_unique<RunningViewer>(
-            "clash_command",
-            QStringList{"Kolta", QString::fromStdString((m_home.path() / "boxes.kaf").string())});
-        ASSERT_EQ(m_viewer->status, 0);
+        ASSERT_TRUE(WriteModel(layout));
+        OpenModel();
+        if (HasFatalFailure()) return;
         // The pane the frame makes with the clash option, hidden at the bottom.
         m_pane = new QDockWidget(QStringLiteral("Interfere result"), m_viewer->frame());
         m_viewer->frame()->addDockWidget(Qt::BottomDockWidgetArea, m_pane);
@@ -110,14 +110,9 @@ protected:
             main->SetPaneText(0, text);
             return 0;
         });
-        WaitUntilDrawn(m_viewer->frame(), Viewer());
+        WaitUntilViewDrawn();
     }
-    void TearDown() override { m_viewer.reset(); }
 
-    SoKAF_MainDoc* Scene() const { return m_viewer->doc()->GetSceneDocument(); }
-    CCommandMgr* Manager() const { return m_viewer->frame()->GetCommandHost()->GetCommandMgr(); }
-    View3DInventorViewer* Viewer() const { return m_viewer->frame()->GetActiveView()->GetViewer(); }
-    std::vector<PromptRequest>& Prompts() const { return m_viewer->process.prompts; }
     int PromptsSaying(const std::wstring& text) const {
         int n = 0;
         for (const PromptRequest& r : Prompts()) n += r.text == text;
@@ -147,9 +142,6 @@ protected:
         ProcessPendingEvents();
     }
 
-    TempHome m_home;
-    kafmodel::Assembly m_ids;
-    std::unique_ptr<RunningViewer> m_viewer;
     QDockWidget* m_pane = nullptr;
     std::vector<StatusText> m_status;
 };

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <filesystem>
+#include <vector>
 
 #include "CBaseCmdObj.h"
 #include "CCommandHost.h"
@@ -20,6 +21,7 @@
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CRibbonBar.h"
+#include "KoltaPrompt.h"
 #include "Mox_ComText.h"
 #include "Mox_Node.h"
 #include "Mox_NodeConnector.h"
@@ -85,7 +87,7 @@ QImage Picture(View3DInventorViewer* viewer, const char* shot) {
 
 TEST(RunningMeasure, TheDistanceButtonMeasuresBetweenTwoParts) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    RunningViewer running("running_measure", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("running_measure", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CMainFrame* frame = running.frame();
     CKoltaDoc* doc = running.doc();
@@ -154,13 +156,29 @@ TEST(RunningMeasure, TheDistanceButtonMeasuresBetweenTwoParts) {
     EXPECT_EQ(frame->GetCommandHost()->GetCommandMgr()->GetCurrentCmd(), nullptr);
     EXPECT_NE(scene->getKAFState()->getSelectionFilterType(), 28);
     EXPECT_EQ(top->GetPMI().size(), before + 1);
+
+    // The measurement is a change Save writes: closing the model asks about it first, and
+    // Cancel keeps it.
+    EXPECT_TRUE(doc->IsModified());
+    std::vector<PromptRequest> asked;
+    {
+        const ScopedPromptHandler cancel([&](const PromptRequest& r) {
+            asked.push_back(r);
+            return IDCANCEL;
+        });
+        EXPECT_FALSE(doc->OnFileClose());
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
+    EXPECT_NE(asked[0].text.find(L"bracket-assembly.kaf"), std::wstring::npos);
+    EXPECT_EQ(top->GetPMI().size(), before + 1);
 }
 
 // The serial-number button numbers the parts clicked in turn: each click on a part and then beside
 // the model makes a balloon with the next number, linked to the part.
 TEST(RunningMeasure, TheSerialNumberButtonNumbersThePartsInTurn) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
-    RunningViewer running("running_balloons", {"Kolta", KOLTA_SAMPLES "/bracket-assembly.kaf"});
+    RunningViewer running("running_balloons", {"Kolta", viewer_test::SampleModel().c_str()});
     ASSERT_EQ(running.status, 0);
     CMainFrame* frame = running.frame();
     CKoltaDoc* doc = running.doc();
@@ -195,6 +213,7 @@ TEST(RunningMeasure, TheSerialNumberButtonNumbersThePartsInTurn) {
         ASSERT_EQ(balloon->GetNode()->GetNodeConnectorNum(), 1u) << "linked to the part";
     }
     EXPECT_EQ(numbers, (std::vector<std::wstring>{L"1", L"2"}));
+    EXPECT_TRUE(doc->IsModified()) << "the balloons are changes Save writes";
     Picture(viewer, "running-balloons.png");
     button->click();
     ProcessPendingEvents();
