@@ -35,6 +35,7 @@
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
 #include "CKoltaView.h"
+#include "CKoltaViewAnimation.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CTDriver.h"
@@ -431,8 +432,7 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     m_pAssemblyDlg->isEmbedded = [this] { return m_pDocument && m_pDocument->IsEmbedded(); };
     // A deleted instance's cached scene path is dropped by the animation playback as well.
     m_pAssemblyDlg->clearAnimationNodeCache = [this] {
-        if (CAnimationRelated* playback = m_pView ? m_pView->GetAnimationRelated() : nullptr)
-            playback->ClearNodeCache();
+        if (CAnimationRelated* playback = AnimationRelatedOf(m_pView)) playback->ClearNodeCache();
     };
     m_pFrame->SetPaneWidget(IDW_MODEL_TREE_PANE, m_pAssemblyDlg);
     m_pPropertyDlg = new CAssyPropertyDlg(m_pDocument->GetSceneDocument());

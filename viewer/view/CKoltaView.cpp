@@ -34,6 +34,7 @@
 #include "CViewMenus.h"
 #include "CViewsPaneLink.h"
 #include "CrashHandler.h"
+#include "IDocFrame.h"
 #include "IViewFrame.h"
 #include "IViewParts.h"
 #include "KoltaPrompt.h"
@@ -249,8 +250,15 @@ bool CKoltaView::OnSelectionCommand(UINT id) {
 }
 
 UINT CKoltaView::GetCurrentCommandId() const {
-    CCommandMgr* manager = m_pFrame ? m_pFrame->GetCommandMgr() : nullptr;
+    CCommandMgr* manager = GetFrame() ? GetFrame()->GetCommandMgr() : nullptr;
     return manager ? manager->GetCurrentCmdID() : 0;
+}
+
+IViewFrame* CKoltaView::GetFrame() const {
+    if (m_pFrame) return m_pFrame;
+    // The frame implements both; the document knows it only as its IDocFrame.
+    IDocFrame* frame = m_pDocument ? m_pDocument->GetFrame() : nullptr;
+    return frame ? dynamic_cast<IViewFrame*>(frame) : nullptr;
 }
 
 void CKoltaView::SetParts(std::unique_ptr<IViewParts> parts) {
@@ -401,7 +409,7 @@ bool CKoltaView::OnCommand(UINT id) {
             m_pDocument->ApplyAnimationOptions();
             m_pDocument->ReloadSeals();
         }
-        if (m_pFrame && m_pConfig) m_pFrame->ApplyPaneVisibility(*m_pConfig);
+        if (GetFrame() && m_pConfig) GetFrame()->ApplyPaneVisibility(*m_pConfig);
         m_pViewer->render();
         return true;
     }
@@ -532,7 +540,7 @@ bool CKoltaView::ApplyModelViewById(int viewId) {
     SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
     if (!entity || !entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())) return false;
     // The views pane applies the view it lists: its camera, zoom and linked PMI.
-    CViewsPaneLink* pane = m_pFrame ? m_pFrame->GetViewsPane() : nullptr;
+    CViewsPaneLink* pane = GetFrame() ? GetFrame()->GetViewsPane() : nullptr;
     if (pane && pane->FindViewEntity(kit->getID(), false)) pane->FindViewEntity(kit->getID(), true);
     kit->getKAFName(m_pDocument->m_strCurViewName);
     m_pDocument->m_nCurViewId = listed ? viewId : int(kit->getID() | kModelViewFlag);

@@ -43,9 +43,10 @@ public:
 
     void SetDocument(CKoltaDoc* document);
     CKoltaDoc* GetDocument() const { return m_pDocument; }
-    // The frame that shows the view (null for none); the frame sets itself.
+    // The frame that shows the view: the one that set itself, else the frame of the document
+    // (null for none).
     void SetFrame(IViewFrame* frame) { m_pFrame = frame; }
-    IViewFrame* GetFrame() const { return m_pFrame; }
+    IViewFrame* GetFrame() const;
     // The parts made for the view above it (playback callbacks, zoom boxes, picture-note editor),
     // owned by the view from then on; null for a view made without them.
     void SetParts(std::unique_ptr<IViewParts> parts);

@@ -81,7 +81,7 @@ void CKoltaView::DeleteSelectedPmi() {
     }
     // The paths go with the selection: delete once the ids are known.
     if (!doomed.empty()) scene->deselectAll(1);
-    const HWND keyEditor = m_pFrame ? m_pFrame->GetKeyEditorHandle() : nullptr;
+    const HWND keyEditor = GetFrame() ? GetFrame()->GetKeyEditorHandle() : nullptr;
     // Pictures that only the scene holds: the animation records them hidden.
     std::vector<std::string> pictureNames, pictureFiles;
     std::vector<NS_AnimEngine::HPoint> positions, scales;
