@@ -132,7 +132,8 @@ void CKoltaDoc::OnUpdateRenderMode(CCmdUI& cmdUI) {
         cmdUI.Enable(false);
         return;
     }
-    if (const RenderModeCommand* entry = RenderModeEntry(state->getRenderMod())) m_pFrame->ShowRenderMode(*entry);
+    if (const RenderModeCommand* entry = RenderModeEntry(state->getRenderMod()))
+        m_pFrame->ShowRenderMode(*entry);
     cmdUI.Enable(true);
 }
 
@@ -207,7 +208,8 @@ void CKoltaDoc::OnLoadModel() {
     if (m_chooseModelFile) {
         path = m_chooseModelFile();
     } else {
-        QFileDialog dialog(FrameWidget(), QString::fromStdWString(CStringTable::LoadString(IDS_LOAD_MODEL_TITLE)));
+        QFileDialog dialog(FrameWidget(),
+                           QString::fromStdWString(CStringTable::LoadString(IDS_LOAD_MODEL_TITLE)));
         dialog.setNameFilters(
             FileFiltersFromText(QString::fromStdWString(CStringTable::LoadString(IDS_MODEL_FILTER))));
         dialog.setFileMode(QFileDialog::ExistingFile);

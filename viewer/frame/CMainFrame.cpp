@@ -253,7 +253,8 @@ void CMainFrame::StoreInitialCameraHeight() {
 }
 
 void CMainFrame::ShowRenderMode(const RenderModeCommand& mode) {
-    if (!m_pRibbon || !m_pRenderModeButton || m_pRibbon->ElementId(m_pRenderModeButton) == mode.command) return;
+    if (!m_pRibbon || !m_pRenderModeButton || m_pRibbon->ElementId(m_pRenderModeButton) == mode.command)
+        return;
     m_pRibbon->SetElementId(m_pRenderModeButton, mode.command);
     const std::wstring text = CStringTable::LoadString(mode.textId);
     m_pRibbon->SetRibbonElementInfo(mode.image, text, text, m_pRenderModeButton);
