@@ -409,8 +409,9 @@ void CKoltaDoc::OnUpdateClashCommand(CCmdUI& cmdUI) {
     in.hasModel = HasModel() && GetState();
     if (CCollisionManager* engine = in.hasScene ? GetCollisionManager() : nullptr) {
         in.hasEngine = true;
-        in.resultCount = engine->GetResultCount();
+        // The worker appends results while it runs: the count is read only once it has stopped.
         in.running = engine->IsRunning();
+        in.resultCount = in.running ? 0 : engine->GetResultCount();
         in.clipPlane = engine->m_bShowClipPlane != 0;
         in.edge = engine->m_bShowEdge != 0;
         in.cutLine = engine->m_bShowCutLine != 0;
