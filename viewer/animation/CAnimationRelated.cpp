@@ -26,12 +26,12 @@
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
 #include "CKoltaView.h"
-#include "CMainFrame.h"
-#include "CProcessEmluatorBar.h"
+#include "CKoltaViewAnimation.h"
 #include "CViewContext.h"
 #include "CZoomDialog.h"
 #include "HBhvBehaviorManager.h"
 #include "HIOManager.h"
+#include "IViewFrame.h"
 #include "KoltaViewerIds.h"
 #include "View3DInventorViewer.h"
 #include "core/ScnStoreTools.h"
@@ -55,9 +55,8 @@ const char kZoomPrefix[] = "ZOOM";
 // The name the recorder gives position animations.
 const char kPositionAnimation[] = "位置";
 
-CMainFrame* FrameOf(CKoltaView* view) {
-    CKoltaDoc* document = view ? view->GetDocument() : nullptr;
-    return document ? document->GetFrame() : nullptr;
+IViewFrame* FrameOf(CKoltaView* view) {
+    return view ? view->GetFrame() : nullptr;
 }
 
 HBhvBehaviorManager* CurrentAnimation(CKoltaView* view) {
@@ -66,7 +65,7 @@ HBhvBehaviorManager* CurrentAnimation(CKoltaView* view) {
 }
 
 bool KeyEditorVisible(CKoltaView* view) {
-    CMainFrame* frame = FrameOf(view);
+    IViewFrame* frame = FrameOf(view);
     QDockWidget* pane = frame ? frame->GetPane(IDW_KEY_EDITOR_PANE) : nullptr;
     return pane && pane->isVisible();
 }
@@ -131,9 +130,8 @@ void CAnimationRelated::AttachCurrentAnimation() {
             animation->m_iTicksPerSecond = static_cast<int>(config->fplayspeed() * 10);
         animation->m_bPlayScene = config->bplayscene();
     }
-    if (CMainFrame* frame = document->GetFrame())
-        if (QSlider* slider = frame->GetRibbonBar() ? frame->GetRibbonBar()->TimeSlider() : nullptr)
-            slider->setValue(0);
+    if (IViewFrame* frame = FrameOf(m_pView))
+        if (QSlider* slider = frame->GetTimeSlider()) slider->setValue(0);
     if (!ActiveScene()) return;
     ClearNodeCache();
     for (HBhvAnimation* leaf : animation->GetLeafAnimations()) {
@@ -296,7 +294,8 @@ SoCamera* CAnimationRelated::CameraOf(const std::string& name, float& aspect) {
     View3DInventorViewer* viewer = nullptr;
     const int key = ZoomBoxKey(name);
     if (key >= 0) {
-        CZoomDialog* box = m_pView ? m_pView->FindZoomBox(key) : nullptr;
+        CKoltaViewAnimation* parts = CKoltaViewAnimation::Of(m_pView);
+        CZoomDialog* box = parts ? parts->FindZoomBox(key) : nullptr;
         viewer = box ? box->GetZoomViewer() : nullptr;
     } else {
         viewer = m_pView ? m_pView->GetViewer() : nullptr;
@@ -332,8 +331,8 @@ void CAnimationRelated::SetCamera(const std::string& name, const float scale[3],
     const float s[3] = {now[0], now[1], now[2]};
     CGraphOperation::SetCameraScaleFactor(ActiveScene(), camera, CameraFactor(scale, s));
     const int key = ZoomBoxKey(name);
-    if (key >= 0)
-        if (CZoomDialog* box = m_pView->FindZoomBox(key)) box->GetZoomViewer()->render();
+    if (CKoltaViewAnimation* parts = key >= 0 ? CKoltaViewAnimation::Of(m_pView) : nullptr)
+        if (CZoomDialog* box = parts->FindZoomBox(key)) box->GetZoomViewer()->render();
 }
 
 void CAnimationRelated::GetCameraTarget(const std::string& name, float point[3]) {
@@ -353,9 +352,11 @@ void CAnimationRelated::PlayVisible(const std::string& path, const std::string& 
     if (key >= 0) {
         if (!m_pView) return;
         m_pView->GetContext()->SetZoomBoxMode(false);
-        const bool open = m_pView->FindZoomBox(key) != nullptr;
-        if (visible && !open) m_pView->UpdateZoomBox(key, true, false);
-        if (!visible && open) m_pView->UpdateZoomBox(key, false, false);
+        CKoltaViewAnimation* parts = CKoltaViewAnimation::Of(m_pView);
+        if (!parts) return;
+        const bool open = parts->FindZoomBox(key) != nullptr;
+        if (visible && !open) parts->UpdateZoomBox(key, true, false);
+        if (!visible && open) parts->UpdateZoomBox(key, false, false);
         return;
     }
     SoPath* resolved = LookUp(path);
@@ -374,8 +375,7 @@ void CAnimationRelated::PlayColor(const std::string& path, const std::string& da
 
 void CAnimationRelated::PlayImage(const std::string& /*path*/, const std::string& image,
                                   const float position[2], const float size[3], bool show) {
-    if (m_pView)
-        if (CImageNoteEditor* editor = m_pView->GetImageNoteEditor()) editor->DetachImageKit(nullptr);
+    if (CImageNoteEditor* editor = ImageNoteEditorOf(m_pView)) editor->DetachImageKit(nullptr);
     SoKAF_MainDoc* scene = ActiveScene();
     SoKAF_NodeKit* root = scene ? CGraphOperation::GetRootNodeKit(scene, "") : nullptr;
     if (!root) return;
@@ -427,8 +427,8 @@ void CAnimationRelated::UpdateView(void* behaviorManager) {
     auto* manager = static_cast<HBhvBehaviorManager*>(behaviorManager);
     if (manager && manager == CurrentAnimation(m_pView) && manager->HasAnimations()) {
         const int percent = static_cast<int>(manager->GetCurrentTickByPercentage());
-        CMainFrame* frame = FrameOf(m_pView);
-        QSlider* slider = frame && frame->GetRibbonBar() ? frame->GetRibbonBar()->TimeSlider() : nullptr;
+        IViewFrame* frame = FrameOf(m_pView);
+        QSlider* slider = frame ? frame->GetTimeSlider() : nullptr;
         if (slider && (manager->m_bPlaying || slider->value() != percent)) slider->setValue(percent);
         if (KeyEditorVisible(m_pView)) CAnimationAPI::GetInstance()->UpdateKeyEditorPlay();
     }
@@ -476,6 +476,6 @@ void CAnimationRelated::PlayClipPlane(const std::string& id, const std::string& 
     static_cast<SoKAF_ModelDisplay*>(entity)->updateClipPlane(SbVec3f(point[0], point[1], point[2]),
                                                               SbVec3f(normal[0], normal[1], normal[2]));
     kit->setVisible(visible, true);
-    if (CMainFrame* frame = document->GetFrame())
-        frame->Receivers().CheckCollaborationItem(static_cast<int>(number), visible ? 1 : 0);
+    if (IViewFrame* frame = FrameOf(m_pView))
+        frame->CheckCollaborationItem(static_cast<int>(number), visible ? 1 : 0);
 }

@@ -9,15 +9,15 @@
 #include <filesystem>
 
 #include "CAnimationAPI.h"
-#include "CCommandHost.h"
 #include "CCommandMgr.h"
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
 #include "CKoltaView.h"
-#include "CMainFrame.h"
+#include "CKoltaViewAnimation.h"
 #include "CViewContext.h"
 #include "HPoint.h"
+#include "IViewFrame.h"
 #include "SoPinDraggerPackKit.h"
 #include "SoTabPlaneDraggerExt.h"
 #include "View3DInventorViewer.h"
@@ -97,10 +97,8 @@ SoKAF_ImageKit* CImageNoteEditor::PictureOnPath(SoPath* path) {
 }
 
 bool CImageNoteEditor::CommandRunning() const {
-    CKoltaDoc* document = m_pView ? m_pView->GetDocument() : nullptr;
-    CMainFrame* frame = document ? document->GetFrame() : nullptr;
-    CCommandMgr* manager =
-        frame && frame->GetCommandHost() ? frame->GetCommandHost()->GetCommandMgr() : nullptr;
+    IViewFrame* frame = m_pView ? m_pView->GetFrame() : nullptr;
+    CCommandMgr* manager = frame ? frame->GetCommandMgr() : nullptr;
     return manager && manager->GetCurrentCmd();
 }
 
@@ -115,7 +113,8 @@ void CImageNoteEditor::deselectionCB(void* data, SoPath* path) {
 }
 
 bool CImageNoteEditor::AttachImageKit(SoKAF_ImageKit* kit) {
-    if (!m_pView || !m_pScene || !kit || m_pView->FindZoomBox(1)) return false;
+    CKoltaViewAnimation* parts = CKoltaViewAnimation::Of(m_pView);
+    if (!m_pView || !m_pScene || !kit || (parts && parts->FindZoomBox(1))) return false;
     m_pViewer = m_pView->GetViewer();
     CKoltaDoc* document = m_pView->GetDocument();
     if (!m_pViewer || !document || m_table.count(kit)) return false;
@@ -159,24 +158,6 @@ void CImageNoteEditor::DetachImageKit(SoKAF_ImageKit* kit) {
     kit->setBaseKit(nullptr);
 }
 
-SbVec2s CImageNoteEditor::WindowPosition(View3DInventorViewer* viewer, const SbVec3f& point) {
-    SoCamera* camera = viewer ? viewer->getCamera() : nullptr;
-    if (!camera) return SbVec2s(0, 0);
-    const SbViewportRegion& region = viewer->getViewportRegion();
-    const float a = region.getViewportAspectRatio();
-    SbVec3f screen;
-    camera->getViewVolume(a).projectToScreen(point, screen);
-    const SbVec2s size = region.getViewportSizePixels();
-    const SbVec2f normalised = region.getViewportSize();
-    const float vw = size[0], vh = size[1];
-    int x = int(vw * screen[0]), y = int(vh * screen[1]);
-    if (a > 1)
-        x = int((screen[0] + (a - 1) * normalised[0] / 2) * vw / a);
-    else
-        y = int((screen[1] + (1 / a - 1) * normalised[1] / 2) * vh * a);
-    return SbVec2s(short(x), short(y));
-}
-
 void CImageNoteEditor::OnMotion(SoDragger* moving) {
     SoKAF_ImageKit* picked = m_pView ? m_pView->GetContext()->GetPickedImageKit() : nullptr;
     if (!picked || !m_pViewer || !moving || !moving->isOfType(SoTabPlaneDragger::getClassTypeId())) return;
@@ -205,30 +186,12 @@ void CImageNoteEditor::OnMotion(SoDragger* moving) {
         }
         SbVec3f q;
         M.multVecMatrix(SbVec3f(P[0] / ratio[0], P[1] / ratio[1], P[2] / ratio[2]), q);
-        const SbVec2s at = WindowPosition(m_pViewer, q);
+        const SbVec2s at = PictureWindowPosition(m_pViewer, q);
         const SbVec2f local(float(at[0] - origin[0]) / float(std::max<short>(size[0], 1)),
                             float(at[1] - origin[1]) / float(std::max<short>(size[1], 1)));
         kit->setLocal(local);
         if (dragger) dragger->setLocal(local);
     }
-}
-
-bool CImageNoteEditor::RecordedPlacement(View3DInventorViewer* viewer, SoKAF_ImageKit* kit, std::string& name,
-                                         NS_AnimEngine::HPoint& position, NS_AnimEngine::HPoint& scale) {
-    if (!viewer || !kit) return false;
-    const SbVec2s window = viewer->getViewportRegion().getWindowSize();
-    const int W = window[0], H = window[1];
-    const float iw = float(kit->getImageWidth()), ih = float(kit->getImageHeight());
-    if (ih <= 0 || H <= 0) return false;
-    const std::filesystem::path file(kit->getImageFilename().getString());
-    const std::string folder = file.parent_path().filename().string();
-    name = "IMAGE:" + folder + "\\" + file.filename().string();
-    SoTransform* transform = kit->GetTransform();
-    const SbVec3f t = transform ? transform->translation.getValue() : SbVec3f(0, 0, 0);
-    const SbVec2s p = WindowPosition(viewer, t);
-    position = NS_AnimEngine::HPoint(float(W / 2 - p[0]), float(H / 2 - (H - p[1])), 0);
-    scale = NS_AnimEngine::HPoint(float(H) / ih, float(W) / float(H), iw / ih);
-    return true;
 }
 
 void CImageNoteEditor::OnFinish() {
@@ -241,7 +204,7 @@ void CImageNoteEditor::OnFinish() {
         }
         std::string name;
         NS_AnimEngine::HPoint position, scale;
-        if (RecordedPlacement(m_pViewer, kit, name, position, scale))
+        if (RecordedPicturePlacement(m_pViewer, kit, name, position, scale))
             CAnimationAPI::GetInstance()->RecImagePosScale(name, position, scale);
     }
 }

@@ -44,14 +44,6 @@ public:
     void OnMotion(SoDragger* dragger);
     void OnFinish();
 
-    // The window pixel of a world point as the picture notes count it.
-    static SbVec2s WindowPosition(View3DInventorViewer* viewer, const SbVec3f& point);
-    // How the animation records a picture: the target "IMAGE:" + the name of the picture file's
-    // folder + "\" + the file name, the window position (from the window's centre) and the scale.
-    // False without viewer or picture height.
-    static bool RecordedPlacement(View3DInventorViewer* viewer, SoKAF_ImageKit* kit, std::string& name,
-                                  NS_AnimEngine::HPoint& position, NS_AnimEngine::HPoint& scale);
-
 private:
     struct Record;
     static void selectionCB(void* data, SoPath* path);

@@ -1,5 +1,5 @@
-// The view's animation parts: the playback callbacks, the zoom boxes and the picture-note
-// editor, made with the view and kept in step with its document.
+#include "CKoltaViewAnimation.h"
+
 #include <Inventor/SbBox2s.h>
 
 #include "CAnimationAPI.h"
@@ -22,20 +22,46 @@ const char kZoomBoxName[] = "框选放大";
 
 }  // namespace
 
-void CKoltaView::CreateAnimationParts() {
-    m_pAnimation = std::make_unique<CAnimationRelated>(this);
+CKoltaViewAnimation::CKoltaViewAnimation(CKoltaView& view) : m_view(view) {
+    m_pAnimation = std::make_unique<CAnimationRelated>(&view);
     m_pAnimation->SetUpCallbacks();
-    m_pImageEditor = std::make_unique<CImageNoteEditor>(this);
+    m_pImageEditor = std::make_unique<CImageNoteEditor>(&view);
 }
 
-void CKoltaView::DestroyAnimationParts() {
+CKoltaViewAnimation::~CKoltaViewAnimation() {
     CloseAllZoomBoxes();
     m_pImageEditor.reset();
     m_pAnimation.reset();
 }
 
-void CKoltaView::UpdateAnimationParts(int hint) {
-    SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
+CKoltaViewAnimation& CKoltaViewAnimation::Attach(CKoltaView& view) {
+    auto parts = std::make_unique<CKoltaViewAnimation>(view);
+    CKoltaViewAnimation& made = *parts;
+    view.SetParts(std::move(parts));
+    return made;
+}
+
+CKoltaViewAnimation* CKoltaViewAnimation::Of(const CKoltaView* view) {
+    return view ? dynamic_cast<CKoltaViewAnimation*>(view->GetParts()) : nullptr;
+}
+
+CAnimationRelated* AnimationRelatedOf(const CKoltaView* view) {
+    CKoltaViewAnimation* parts = CKoltaViewAnimation::Of(view);
+    return parts ? parts->GetAnimationRelated() : nullptr;
+}
+
+CImageNoteEditor* ImageNoteEditorOf(const CKoltaView* view) {
+    CKoltaViewAnimation* parts = CKoltaViewAnimation::Of(view);
+    return parts ? parts->GetImageNoteEditor() : nullptr;
+}
+
+void CKoltaViewAnimation::DetachPictures() {
+    if (m_pImageEditor) m_pImageEditor->DetachImageKit(nullptr);
+}
+
+void CKoltaViewAnimation::OnViewUpdate(int hint) {
+    CKoltaDoc* document = m_view.GetDocument();
+    SoKAF_MainDoc* scene = document ? document->GetSceneDocument() : nullptr;
     if (hint == 3) {
         if (m_pAnimation) m_pAnimation->ClearNodeCache();
         if (m_pImageEditor) m_pImageEditor->Release();
@@ -48,14 +74,15 @@ void CKoltaView::UpdateAnimationParts(int hint) {
     CloseAllZoomBoxes();
 }
 
-CZoomDialog* CKoltaView::FindZoomBox(int key) const {
+CZoomDialog* CKoltaViewAnimation::FindZoomBox(int key) const {
     const auto found = m_zoomBoxes.find(key);
     return found == m_zoomBoxes.end() ? nullptr : found->second;
 }
 
-void CKoltaView::UpdateZoomBox(int key, bool show, bool record) {
+void CKoltaViewAnimation::UpdateZoomBox(int key, bool show, bool record) {
+    CViewContext* context = m_view.GetContext();
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    m_pContext->GetRubberBand(x0, y0, x1, y1);
+    context->GetRubberBand(x0, y0, x1, y1);
     const SbBox2s band(static_cast<short>(x0), static_cast<short>(y0), static_cast<short>(x1),
                        static_cast<short>(y1));
     CZoomDialog* box = FindZoomBox(key);
@@ -69,9 +96,9 @@ void CKoltaView::UpdateZoomBox(int key, bool show, bool record) {
         box->Release();
         // A box may be closing from inside its own handlers.
         box->deleteLater();
-        m_pContext->SetZoomBoxMode(false);
+        context->SetZoomBoxMode(false);
     } else if (show) {
-        box = new CZoomDialog(this);
+        box = new CZoomDialog(&m_view);
         box->SetArea(band);
         box->SetName(kZoomBoxName);
         box->SetRecord(record);
@@ -80,7 +107,7 @@ void CKoltaView::UpdateZoomBox(int key, bool show, bool record) {
     }
 }
 
-void CKoltaView::CloseAllZoomBoxes() {
+void CKoltaViewAnimation::CloseAllZoomBoxes() {
     std::map<int, CZoomDialog*> boxes;
     boxes.swap(m_zoomBoxes);
     for (auto& [key, box] : boxes) {
@@ -90,10 +117,10 @@ void CKoltaView::CloseAllZoomBoxes() {
     }
 }
 
-bool CKoltaView::OnZoomBoxCommand(UINT id) {
+bool CKoltaViewAnimation::OnZoomBoxCommand(UINT id) {
     if (id == ID_ZOOM_BOX_MODE) {
-        const bool on = !m_pContext->GetZoomBoxMode();
-        m_pContext->SetZoomBoxMode(on);
+        const bool on = !m_view.GetContext()->GetZoomBoxMode();
+        m_view.GetContext()->SetZoomBoxMode(on);
         if (!on) UpdateZoomBox(1, false, true);
         return true;
     }
@@ -112,14 +139,14 @@ bool CKoltaView::OnZoomBoxCommand(UINT id) {
     return true;
 }
 
-bool CKoltaView::OnUpdateZoomBoxCommand(UINT id, bool& enabled, int& check) const {
+bool CKoltaViewAnimation::OnUpdateZoomBoxCommand(UINT id, bool& enabled, int& check) const {
     if (id == ID_ZOOM_BOX_MODE) {
         enabled = true;
-        check = m_pContext->GetZoomBoxMode() ? 1 : 0;
+        check = m_view.GetContext()->GetZoomBoxMode() ? 1 : 0;
         return true;
     }
     if (id == ID_ZOOM_BOX_RECORD) {
-        enabled = m_pContext->GetZoomBoxMode();
+        enabled = m_view.GetContext()->GetZoomBoxMode();
         return true;
     }
     return false;

@@ -16,6 +16,7 @@
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
+#include "CKoltaViewAnimation.h"
 #include "HBhvBehaviorManager.h"
 #include "View3DInventorViewer.h"
 #include "core/SoFilledHighlightRenderAction.h"
@@ -125,7 +126,7 @@ void CZoomDialog::OnModeChanged(int mode) {
 void CZoomDialog::reject() {
     QDialog::reject();
     // The view closes the box; it is deleted once this call has returned.
-    m_pView->UpdateZoomBox(1, false, true);
+    if (CKoltaViewAnimation* parts = CKoltaViewAnimation::Of(m_pView)) parts->UpdateZoomBox(1, false, true);
 }
 
 bool CZoomDialog::ZoomToArea(const SoCamera& main, const SbViewportRegion& mainRegion, const SbBox2s& area,

@@ -18,7 +18,6 @@
 #include "CBomExporter.h"
 #include "CGraphOperation.h"
 #include "CInPlaceFrame.h"
-#include "CKoltaApp.h"
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
 #include "CKoltaSrvrItem.h"
@@ -33,6 +32,7 @@
 #include "CViewContext.h"
 #include "CViewDialog.h"
 #include "HBhvBehaviorManager.h"
+#include "IAutomationApp.h"
 #include "KoltaMembers.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
@@ -128,9 +128,9 @@ CAutoValue Text(const std::wstring& text) {
 
 class CKoltaAutomationP {
 public:
-    CKoltaAutomationP(CKoltaApp& app) : m_app(app) {}
+    CKoltaAutomationP(IAutomationApp& app) : m_app(app) {}
 
-    CKoltaApp& m_app;
+    IAutomationApp& m_app;
     CDispatchTable m_table;
     CKoltaEvents m_events;
 
@@ -234,7 +234,7 @@ void CKoltaAutomationP::BindProperties() {
     BindStored("IsEnableNoteToolBar", Bool(false), nullptr);
     BindStored("DisplayInforDescription", Bool(false), nullptr);
     BindStored("LoadMode", CAutoValue::Short(0), [this](const CAutoValue& v) {
-        auto* config = m_app.m_pConfig;
+        auto* config = m_app.GetOptions();
         const int mode = v.AsLong();
         if (!config || (mode != 0 && mode != 1)) return;
         config->set_bnormalmodel(mode == 0);
@@ -297,11 +297,11 @@ void CKoltaAutomationP::WriteSrc(const std::wstring& path) {
         doc->SendToFrame(WM_FRAME_REBUILD_MODEL_TREE);
         doc->SendToFrame(WM_FRAME_END_COMMANDS);
         // Outside a container the tabs of the old model's views go; the new model makes its own.
-        if (m_app.m_bNotEmbedded) doc->SendToFrame(WM_FRAME_UNWRAP_VIEW);
+        if (m_app.IsNotEmbedded()) doc->SendToFrame(WM_FRAME_UNWRAP_VIEW);
         doc->SendToFrame(WM_FRAME_KEY_EDITOR);
         data->m_strModelPath = path.empty() ? L"NULL" : path;
         // Embedded only when a container really embeds the viewer.
-        doc->SetEmbedded(m_app.m_bNotEmbedded == 0);
+        doc->SetEmbedded(!m_app.IsNotEmbedded());
     };
     const CKoltaDoc::OpenKind kind = CKoltaDoc::ClassifyPath(path);
     switch (kind) {
@@ -325,9 +325,9 @@ void CKoltaAutomationP::WriteSrc(const std::wstring& path) {
             break;
     }
     SoKAF_State* state = State();
-    if (Scene() && m_app.m_pConfig && state)
+    if (Scene() && m_app.GetOptions() && state)
         state->setRenderMod(
-            static_cast<SoKAF_State::RenderModEnum>(RenderModeFromConfig(m_app.m_pConfig->irendermode())));
+            static_cast<SoKAF_State::RenderModEnum>(RenderModeFromConfig(m_app.GetOptions()->irendermode())));
     m_app.RebuildModelTree();
     doc->UpdateAllViews(0);
     doc->SetModifiedFlag(true);
@@ -774,7 +774,7 @@ void CKoltaAutomationP::BindNotes() {
         return CAutoValue::Short(Loaded() && Frame() ? Frame()->m_nNoteEditModel : 0);
     });
     m_table.BindMethod("SetUserInfo", [this](std::vector<CAutoValue>& a) {
-        auto* config = m_app.m_pConfig;
+        auto* config = m_app.GetOptions();
         if (!config) return CAutoValue();
         auto* pmi = config->mutable_pmi();
         pmi->set_susername(Narrow(a[0].AsBstr()));
@@ -783,7 +783,7 @@ void CKoltaAutomationP::BindNotes() {
         return CAutoValue();
     });
     m_table.BindMethod("GetUserInfo", [this](std::vector<CAutoValue>&) {
-        auto* config = m_app.m_pConfig;
+        auto* config = m_app.GetOptions();
         if (!config) return Text(L";;");
         const auto& pmi = config->pmi();
         return Text(Mox_Platform::StringToWString(pmi.susername()) + L";" +
@@ -952,7 +952,7 @@ void CKoltaAutomationP::Bind() {
     BindNotAvailable();
 }
 
-CKoltaAutomation::CKoltaAutomation(CKoltaApp& app) : m_p(std::make_unique<CKoltaAutomationP>(app)) {
+CKoltaAutomation::CKoltaAutomation(IAutomationApp& app) : m_p(std::make_unique<CKoltaAutomationP>(app)) {
     m_p->Bind();
 }
 

@@ -7,7 +7,7 @@
 #include "CDispatchTable.h"
 #include "CKoltaEvents.h"
 
-class CKoltaApp;
+class IAutomationApp;
 class CKoltaDoc;
 class SoPath;
 
@@ -20,7 +20,7 @@ class CKoltaAutomationP;
 // and those arriving over D-Bus.
 class CKoltaAutomation {
 public:
-    explicit CKoltaAutomation(CKoltaApp& app);
+    explicit CKoltaAutomation(IAutomationApp& app);
     ~CKoltaAutomation();
     CKoltaAutomation(const CKoltaAutomation&) = delete;
     CKoltaAutomation& operator=(const CKoltaAutomation&) = delete;

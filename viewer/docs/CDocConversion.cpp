@@ -9,10 +9,11 @@
 #include <QProgressDialog>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
-#include "CMainFrame.h"
+#include "IDocFrame.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
 #include "Mox_Platform.h"
@@ -113,7 +114,7 @@ int CKoltaDocData::ConvertWorker() {
     const fs::path expected = ConvertedModelPath(m_strConvertInput, folder);
     fs::remove(expected, ec);
 
-    CMainFrame* frame = m_pOwner ? m_pOwner->GetFrame() : nullptr;
+    QWidget* frame = m_pOwner && m_pOwner->GetFrame() ? m_pOwner->GetFrame()->GetFrameWidget() : nullptr;
     const unsigned long long window = frame ? static_cast<unsigned long long>(frame->winId()) : 0;
     int exitCode = -1;
     switch (RunConverter(ConverterProgram(), ConverterArguments(m_strConvertInput, folder, task, window),
@@ -135,7 +136,7 @@ int CKoltaDocData::ConvertAndOpen(const std::wstring& path, const std::function<
     m_strConvertInput = path;
     m_nConvertDone = 0;
     m_nConvertFlag = 1;
-    CMainFrame* frame = m_pOwner ? m_pOwner->GetFrame() : nullptr;
+    QWidget* frame = m_pOwner && m_pOwner->GetFrame() ? m_pOwner->GetFrame()->GetFrameWidget() : nullptr;
     if (frame) frame->setEnabled(false);
     const int worker = ConvertWorker();
     m_nConvertDone = 1;

@@ -5,28 +5,23 @@
 
 #include <QColor>
 #include <QColorDialog>
-#include <QComboBox>
 #include <QFileDialog>
-#include <QToolButton>
 
 #include "CAnimationAPI.h"
 #include "CCmdUI.h"
 #include "CCollisionManager.h"
-#include "CCommandHost.h"
 #include "CDocDialogs.h"
 #include "CDocSaveHost.h"
 #include "CFileDialogs.h"
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
-#include "CKoltaView.h"
-#include "CMainFrame.h"
 #include "CMessageTarget.h"
 #include "CModelSaver.h"
-#include "CRibbonBar.h"
 #include "CSetTransDialog.h"
 #include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
+#include "IDocFrame.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
 #include "Mox_Platform.h"
@@ -50,17 +45,17 @@ bool g_customColorsSet = false;
 
 std::uint32_t CKoltaDoc::s_colorDialogStart = 0;
 
+QWidget* CKoltaDoc::FrameWidget() const {
+    return m_pFrame ? m_pFrame->GetFrameWidget() : nullptr;
+}
+
 SoKAF_State* CKoltaDoc::GetState() const {
     SoKAF_MainDoc* scene = GetSceneDocument();
     return scene ? scene->getKAFState() : nullptr;
 }
 
-CKoltaView* CKoltaDoc::GetActiveView() const {
-    return m_pFrame ? m_pFrame->GetActiveView() : nullptr;
-}
-
 void CKoltaDoc::UpdateAllViews(int hint) {
-    if (CKoltaView* view = GetActiveView()) view->OnUpdate(hint);
+    if (m_pFrame) m_pFrame->UpdateView(hint);
 }
 
 void CKoltaDoc::InstallCommands() {
@@ -137,14 +132,8 @@ void CKoltaDoc::OnUpdateRenderMode(CCmdUI& cmdUI) {
         cmdUI.Enable(false);
         return;
     }
-    ribbon::CRibbonBar* ribbon = m_pFrame->GetRibbon();
-    QToolButton* button = m_pFrame->GetRenderModeButton();
-    const RenderModeCommand* entry = RenderModeEntry(state->getRenderMod());
-    if (ribbon && button && entry && ribbon->ElementId(button) != entry->command) {
-        ribbon->SetElementId(button, entry->command);
-        const std::wstring text = CStringTable::LoadString(entry->textId);
-        ribbon->SetRibbonElementInfo(entry->image, text, text, button);
-    }
+    if (const RenderModeCommand* entry = RenderModeEntry(state->getRenderMod()))
+        m_pFrame->ShowRenderMode(*entry);
     cmdUI.Enable(true);
 }
 
@@ -155,7 +144,7 @@ QWidget* CKoltaDoc::OnStatistics() {
     // One window: a second click counts again into it and brings it forward.
     CDispCountDlg* dialog = m_pStatisticsDlg;
     if (!dialog) {
-        dialog = new CDispCountDlg(m_pFrame);
+        dialog = new CDispCountDlg(FrameWidget());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setModal(false);
         m_pStatisticsDlg = dialog;
@@ -201,7 +190,7 @@ void CKoltaDoc::OnIsolationRefresh() {
     SendToFrame(WM_FRAME_REBUILD_VIEWS_PANE, scene, 0);
     SendToFrame(WM_FRAME_REBUILD_COLLABORATION, scene, 0);
     UpdateAllViews(1);
-    if (CKoltaView* view = GetActiveView()) view->StoreInitialCameraHeight();
+    if (m_pFrame) m_pFrame->StoreInitialCameraHeight();
 }
 
 void CKoltaDoc::OnScreenshot() {
@@ -209,7 +198,7 @@ void CKoltaDoc::OnScreenshot() {
         if (m_fireCustomScreenShot) m_fireCustomScreenShot();
         return;
     }
-    if (CCommandHost* host = m_pFrame ? m_pFrame->GetCommandHost() : nullptr) host->RunCommand(ID_SCREENSHOT);
+    if (m_pFrame) m_pFrame->RunPluginCommand(ID_SCREENSHOT);
 }
 
 // ---- load model, close, save ----
@@ -219,7 +208,8 @@ void CKoltaDoc::OnLoadModel() {
     if (m_chooseModelFile) {
         path = m_chooseModelFile();
     } else {
-        QFileDialog dialog(m_pFrame, QString::fromStdWString(CStringTable::LoadString(IDS_LOAD_MODEL_TITLE)));
+        QFileDialog dialog(FrameWidget(),
+                           QString::fromStdWString(CStringTable::LoadString(IDS_LOAD_MODEL_TITLE)));
         dialog.setNameFilters(
             FileFiltersFromText(QString::fromStdWString(CStringTable::LoadString(IDS_MODEL_FILTER))));
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -284,7 +274,7 @@ bool CKoltaDoc::OnFileClose() {
     SendToFrame(WM_FRAME_REBUILD_MODEL_TREE);
     if (!OnNewDocument()) return false;
     UpdateAllViews(0);
-    if (m_pFrame) m_pFrame->setWindowTitle(QStringLiteral("Kolta"));
+    if (QWidget* frame = FrameWidget()) frame->setWindowTitle(QStringLiteral("Kolta"));
     return true;
 }
 
@@ -311,7 +301,7 @@ void CKoltaDoc::OnSavedAs(const std::wstring& path) {
 }
 
 bool CKoltaDoc::OnFileSave() {
-    CDocSaveHost host(*this, m_pFrame);
+    CDocSaveHost host(*this, FrameWidget());
     WireSaveHost(host, *this);
     // What was saved asks nothing more when it is closed.
     if (!CModelSaver(host).SaveModel()) return false;
@@ -325,13 +315,13 @@ bool CKoltaDoc::OnFileSaveAs() {
 }
 
 bool CKoltaDoc::SaveConvertedModel() {
-    CDocSaveHost host(*this, m_pFrame);
+    CDocSaveHost host(*this, FrameWidget());
     WireSaveHost(host, *this);
     return CModelSaver(host).SaveConvertedModel();
 }
 
 bool CKoltaDoc::SaveModelTo(const std::wstring& path, bool distributed) {
-    CDocSaveHost host(*this, m_pFrame);
+    CDocSaveHost host(*this, FrameWidget());
     WireSaveHost(host, *this);
     return CModelSaver(host).SaveModelTo(path, distributed);
 }
@@ -356,8 +346,7 @@ bool CKoltaDoc::SaveModified() {
 }
 
 Mox_Preview* CKoltaDoc::MakePreview() const {
-    CKoltaView* view = GetActiveView();
-    View3DInventorViewer* viewer = view ? view->GetViewer() : nullptr;
+    View3DInventorViewer* viewer = m_pFrame ? m_pFrame->GetActiveViewer() : nullptr;
     if (!viewer) return nullptr;
     return ::MakePreview(GetSceneDocument(), viewer->getCamera(), viewer->getBackgroundColor());
 }
@@ -441,8 +430,8 @@ void CKoltaDoc::OnUpdateClashCommand(CCmdUI& cmdUI) {
 namespace {
 
 void RenderAndRedraw(CKoltaDoc& doc) {
-    if (CKoltaView* view = doc.GetActiveView())
-        if (View3DInventorViewer* viewer = view->GetViewer()) viewer->render();
+    if (View3DInventorViewer* viewer = doc.GetFrame() ? doc.GetFrame()->GetActiveViewer() : nullptr)
+        viewer->render();
     doc.UpdateAllViews(2);
 }
 
@@ -484,7 +473,7 @@ void CKoltaDoc::OnSetTransparency() {
         UpdateAllViews(2);
         return 0;
     });
-    CSetTransDialog dialog(receiver.GetSafeHwnd(), transparency, m_pFrame);
+    CSetTransDialog dialog(receiver.GetSafeHwnd(), transparency, FrameWidget());
     dialog.exec();
 }
 
@@ -497,7 +486,7 @@ void CKoltaDoc::OnSetColor() {
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, g_customColors[i]);
     const std::uint32_t start = s_colorDialogStart;
     const QColor initial(int(start & 0xFF), int((start >> 8) & 0xFF), int((start >> 16) & 0xFF));
-    const QColor chosen = QColorDialog::getColor(initial, m_pFrame);
+    const QColor chosen = QColorDialog::getColor(initial, FrameWidget());
     for (int i = 0; i < 16; ++i) g_customColors[i] = QColorDialog::customColor(i);
     if (!chosen.isValid()) return;
     const std::uint32_t colour = std::uint32_t(chosen.red()) | (std::uint32_t(chosen.green()) << 8) |
@@ -512,6 +501,5 @@ void CKoltaDoc::ApplyAnimationOptions() {
     if (!m_pConfig) return;
     const int item = ::ApplyAnimationOptions(*m_pConfig, NS_AnimEngine::CAnimationAPI::GetInstance(),
                                              m_pDocData->GetCurrentAnimation());
-    if (item < 0 || !m_pFrame || !m_pFrame->GetRibbon()) return;
-    if (QComboBox* speed = m_pFrame->GetRibbon()->FindCombo(ID_ANIM_SPEED)) speed->setCurrentIndex(item);
+    if (item >= 0 && m_pFrame) m_pFrame->ShowSpeedEntry(item);
 }

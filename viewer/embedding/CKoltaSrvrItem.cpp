@@ -9,7 +9,7 @@
 
 #include "CDocCommands.h"
 #include "CKoltaDoc.h"
-#include "CKoltaView.h"
+#include "IDocFrame.h"
 #include "View3DInventorViewer.h"
 #include "doc/SoKAF_MainDoc.h"
 
@@ -32,8 +32,7 @@ bool CKoltaSrvrItem::OnGetExtent(int aspect, QSize& size) const {
 }
 
 QImage CKoltaSrvrItem::RenderPicture() const {
-    CKoltaView* view = m_document.GetActiveView();
-    View3DInventorViewer* viewer = view ? view->GetViewer() : nullptr;
+    View3DInventorViewer* viewer = m_document.GetFrame() ? m_document.GetFrame()->GetActiveViewer() : nullptr;
     SoKAF_MainDoc* scene = m_document.GetSceneDocument();
     if (!viewer || !scene || !m_document.HasModel()) return {};
     SoSeparator* root = new SoSeparator;

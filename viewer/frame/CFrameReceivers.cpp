@@ -15,6 +15,7 @@
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
 #include "CKoltaView.h"
+#include "CKoltaViewAnimation.h"
 #include "CMainFrame.h"
 #include "CProcessEmluatorBar.h"
 #include "CRuntimeClass.h"
@@ -145,7 +146,7 @@ bool CFrameReceivers::LoadAnimation(const std::wstring& path) {
     if (!document || path.empty()) return false;
     document->GetDocData()->LoadAnimation(path);
     if (CKoltaView* view = m_frame.GetActiveView())
-        if (CAnimationRelated* playback = view->GetAnimationRelated()) playback->AttachCurrentAnimation();
+        if (CAnimationRelated* playback = AnimationRelatedOf(view)) playback->AttachCurrentAnimation();
     return document->GetCurrentAnimation() != nullptr;
 }
 

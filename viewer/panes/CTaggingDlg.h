@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "CCommandHost.h"
+#include "CCollaborationPaneLink.h"
 #include "PlatformTypes.h"
 
 class CDragTreeCtrl;
 class CKoltaDoc;
 class CKoltaView;
-class CMainFrame;
+class IViewFrame;
 class CViewDialog;
 class Mox_PMI;
 class QTreeWidgetItem;
@@ -69,7 +69,7 @@ public:
     explicit CTaggingDlg(QWidget* parent = nullptr);
     ~CTaggingDlg() override;
 
-    void SetMainFrame(CMainFrame* frame) { m_pFrame = frame; }
+    void SetMainFrame(IViewFrame* frame) { m_pFrame = frame; }
     void SetViewsPane(CViewDialog* pane) { m_pViewsPane = pane; }
     // The key-frame editor's window, told about notes deleted through an ID list.
     void SetKeyEditorTarget(HWND editor) { m_hKeyEditor = editor; }
@@ -219,7 +219,7 @@ private:
     static void RecordFinishCB(void* data, SoKAF_ModelDisplay* display);
 
     CDragTreeCtrl* m_pTree = nullptr;
-    CMainFrame* m_pFrame = nullptr;
+    IViewFrame* m_pFrame = nullptr;
     CViewDialog* m_pViewsPane = nullptr;
     HWND m_hKeyEditor = nullptr;
     SoKAF_MainDoc* m_pDoc = nullptr;

@@ -8,17 +8,16 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "CCommandHost.h"
 #include "CCommandMgr.h"
 #include "CDragTreeCtrl.h"
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
-#include "CMainFrame.h"
 #include "CMessageTarget.h"
 #include "CStringTable.h"
 #include "CTaggingDlg.h"
 #include "CViewDialog.h"
+#include "IViewFrame.h"
 #include "KoltaPrompt.h"
 #include "MessageIds.h"
 #include "Mox_Node.h"
@@ -457,8 +456,7 @@ void CTaggingDlg::OnProperties() {
         KoltaMessageBox(CStringTable::LoadString(IDS_HIDDEN_LINE), MB_OK);
         return;
     }
-    CCommandHost* host = m_pFrame ? m_pFrame->GetCommandHost() : nullptr;
-    CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
+    CCommandMgr* manager = m_pFrame ? m_pFrame->GetCommandMgr() : nullptr;
     if (manager && manager->GetCurrentCmdID() != 0) {
         manager->TerminateCommandByID(manager->GetCurrentCmdID());
         SelectItemObject(item, true);

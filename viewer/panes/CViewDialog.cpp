@@ -12,10 +12,10 @@
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
-#include "CMainFrame.h"
 #include "CMessageTarget.h"
 #include "CStringTable.h"
 #include "CTabbedView.h"
+#include "IViewFrame.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
 #include "Mox_Camera.h"
@@ -158,8 +158,7 @@ CKoltaView* CViewDialog::ActiveView() const {
 }
 
 CTabbedView* CViewDialog::TabbedView() const {
-    CCommandHost* host = m_pFrame ? m_pFrame->GetCommandHost() : nullptr;
-    return host ? host->GetTabbedView() : nullptr;
+    return m_pFrame ? m_pFrame->GetTabbedView() : nullptr;
 }
 
 bool CViewDialog::IsEmbedded() const {

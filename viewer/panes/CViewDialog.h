@@ -15,14 +15,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "CCommandHost.h"
+#include "CViewsPaneLink.h"
 #include "MessageIds.h"
 #include "PlatformTypes.h"
 
 class CDragTreeCtrl;
 class CKoltaDoc;
 class CKoltaView;
-class CMainFrame;
+class IViewFrame;
 class CTabbedView;
 class Mox_ProtoType;
 class QTreeWidgetItem;
@@ -55,7 +55,7 @@ public:
 
     // The frame whose document, view, tabbed view and messages the pane uses; the key-frame
     // editor's window (told about deleted PMI).
-    void SetMainFrame(CMainFrame* frame) { m_pFrame = frame; }
+    void SetMainFrame(IViewFrame* frame) { m_pFrame = frame; }
     void SetKeyEditorTarget(HWND editor) { m_hKeyEditor = editor; }
     // Embedded in a container (the selected item is then the current view); the document's
     // flag unless set.
@@ -173,7 +173,7 @@ private:
     bool m_bBusy = false;
     bool m_bFilling = false;
     std::unordered_map<unsigned int, SoKAF_NodeKit*> m_idMap;
-    CMainFrame* m_pFrame = nullptr;
+    IViewFrame* m_pFrame = nullptr;
     HWND m_hKeyEditor = nullptr;
     std::function<void(SoKAF_ModelDisplay*)> m_followView;
     std::function<void(const std::vector<SoKAF_NodeKit*>&)> m_refillFromMap;

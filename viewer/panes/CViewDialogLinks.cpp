@@ -10,7 +10,7 @@
 #include "CGraphOperation.h"
 #include "CImageNoteEditor.h"
 #include "CKoltaView.h"
-#include "CMainFrame.h"
+#include "CKoltaViewAnimation.h"
 #include "CMessageTarget.h"
 #include "CStringTable.h"
 #include "CTabbedView.h"
@@ -18,6 +18,7 @@
 #include "CViewDialog.h"
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
+#include "IViewFrame.h"
 #include "KoltaPrompt.h"
 #include "MessageIds.h"
 #include "Mox_NodeConnector.h"
@@ -256,9 +257,9 @@ void CViewDialog::DeleteEntity(unsigned int id, const SoType& kitType) {
             m_pFrame->GetTarget().SendMessage(WM_FRAME_COLLAB_PMI, reinterpret_cast<WPARAM>(pmi), LPARAM(id));
         // A picture loses its dragger before it goes.
         SoKAF_2dEntityKit* picture = pmi ? pmi->getSub2DEntity() : nullptr;
-        if (picture && picture->isOfType(SoKAF_ImageKit::getClassTypeId()) && active &&
-            active->GetImageNoteEditor())
-            active->GetImageNoteEditor()->DetachImageKit(nullptr);
+        CImageNoteEditor* editor = active ? ImageNoteEditorOf(active) : nullptr;
+        if (picture && picture->isOfType(SoKAF_ImageKit::getClassTypeId()) && editor)
+            editor->DetachImageKit(nullptr);
         if (m_hKeyEditor) SendMessage(m_hKeyEditor, WM_KEY_EDITOR_PMI_DELETED, id, 0);
         CGraphOperation::DelPMI(m_pDoc, "", id);
     } else {

@@ -30,6 +30,7 @@
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
 #include "CKoltaView.h"
+#include "CKoltaViewAnimation.h"
 #include "CMainFrame.h"
 #include "CProcessEmluatorBar.h"
 #include "CTDriver.h"
@@ -189,7 +190,7 @@ TEST(RunningAnimation, ATwoKeyPositionAnimationMovesTheInstance) {
     CKoltaView* view = running.frame()->GetActiveView();
     SoKAF_MainDoc* scene = doc->GetSceneDocument();
     ASSERT_TRUE(doc->HasModel());
-    CAnimationRelated* playback = view->GetAnimationRelated();
+    CAnimationRelated* playback = AnimationRelatedOf(view);
     ASSERT_NE(playback, nullptr);
     HBhvBehaviorManager* animation = doc->GetCurrentAnimation();
     ASSERT_NE(animation, nullptr);
@@ -268,7 +269,7 @@ TEST(RunningAnimation, ZoomBoxesOpenFromTheBandAndFromAnimationTargets) {
     ASSERT_EQ(running.status, 0);
     CKoltaView* view = running.frame()->GetActiveView();
     CViewContext* context = view->GetContext();
-    CAnimationRelated* playback = view->GetAnimationRelated();
+    CAnimationRelated* playback = AnimationRelatedOf(view);
     CheckZoomCameraMath();
     ASSERT_TRUE(view->OnCommand(32784));
     WaitForStandardView(view->GetViewer(), 32784);
@@ -285,10 +286,10 @@ TEST(RunningAnimation, ZoomBoxesOpenFromTheBandAndFromAnimationTargets) {
         to(short(size[0] / 2 - 60), short(size[1] / 2 + 40));
     Drag(view->GetViewer(), from, to);
     ProcessPendingEvents();
-    if (CZoomDialog* opened = view->FindZoomBox(1); opened && WaitUntilShown(opened))
+    if (CZoomDialog* opened = CKoltaViewAnimation::Of(view)->FindZoomBox(1); opened && WaitUntilShown(opened))
         WaitForNextFrame(opened->GetZoomViewer());
     EXPECT_EQ(running.doc()->GetSceneDocument()->getNumSelected(), 0);
-    CZoomDialog* box = view->FindZoomBox(1);
+    CZoomDialog* box = CKoltaViewAnimation::Of(view)->FindZoomBox(1);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetName(), "框选放大");
     EXPECT_EQ(box->width(), CZoomDialog::kWidth);
@@ -316,7 +317,7 @@ TEST(RunningAnimation, ZoomBoxesOpenFromTheBandAndFromAnimationTargets) {
 
     // An animation's ZOOM2 target opens box 2 and closes it again.
     playback->PlayVisible("ZOOM2", "", true, 0);
-    EXPECT_NE(view->FindZoomBox(2), nullptr);
+    EXPECT_NE(CKoltaViewAnimation::Of(view)->FindZoomBox(2), nullptr);
     EXPECT_FALSE(context->GetZoomBoxMode());
     float scale[3], matrix[4][4];
     playback->GetCamera("ZOOM2", scale, matrix);
@@ -325,13 +326,13 @@ TEST(RunningAnimation, ZoomBoxesOpenFromTheBandAndFromAnimationTargets) {
     EXPECT_EQ(scale[0], 0);
     EXPECT_EQ(matrix[3][2], 0);
     playback->PlayVisible("ZOOM2", "", false, 0);
-    EXPECT_EQ(view->FindZoomBox(2), nullptr);
+    EXPECT_EQ(CKoltaViewAnimation::Of(view)->FindZoomBox(2), nullptr);
     ProcessPendingEvents();
 
     // Cancelling box 1 closes it and switches the mode off.
     context->SetZoomBoxMode(true);
     box->reject();
-    EXPECT_EQ(view->FindZoomBox(1), nullptr);
+    EXPECT_EQ(CKoltaViewAnimation::Of(view)->FindZoomBox(1), nullptr);
     EXPECT_FALSE(context->GetZoomBoxMode());
     ProcessPendingEvents();
 }
@@ -342,7 +343,7 @@ TEST(RunningAnimation, PictureNotesGetADraggerAndKeepTheirPlacement) {
     ASSERT_EQ(running.status, 0);
     CKoltaView* view = running.frame()->GetActiveView();
     SoKAF_MainDoc* scene = running.doc()->GetSceneDocument();
-    CImageNoteEditor* editor = view->GetImageNoteEditor();
+    CImageNoteEditor* editor = ImageNoteEditorOf(view);
     ASSERT_NE(editor, nullptr);
     // A picture kept in the model (its pixels stored) and one that only names its file.
     const fs::path folder = running.process.home.path() / "seals";
@@ -372,9 +373,9 @@ TEST(RunningAnimation, PictureNotesGetADraggerAndKeepTheirPlacement) {
     EXPECT_EQ(kept->getBaseKit(), nullptr);
     EXPECT_FALSE(editor->IsAttached(kept));
     // With zoom box 1 open nothing is attached.
-    view->UpdateZoomBox(1, true, false);
+    CKoltaViewAnimation::Of(view)->UpdateZoomBox(1, true, false);
     EXPECT_FALSE(editor->AttachImageKit(kept));
-    view->UpdateZoomBox(1, false, false);
+    CKoltaViewAnimation::Of(view)->UpdateZoomBox(1, false, false);
 
     // A drag that would make the picture 0 pixels high keeps its size; a real one changes it.
     ASSERT_TRUE(editor->AttachImageKit(kept));
@@ -408,7 +409,7 @@ TEST(RunningAnimation, PictureNotesGetADraggerAndKeepTheirPlacement) {
     dragger->unref();
     // Pictures of an animation: shown once while the animation shows pictures, removed by a
     // hidden key.
-    CAnimationRelated* playback = view->GetAnimationRelated();
+    CAnimationRelated* playback = AnimationRelatedOf(view);
     SoKAF_NodeKit* root = CGraphOperation::GetRootNodeKit(scene, "");
     ASSERT_NE(root, nullptr);
     const int kits = root->getNumChildNodeKit();

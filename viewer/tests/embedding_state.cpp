@@ -18,6 +18,7 @@
 #include "CKoltaDocData.h"
 #include "CKoltaSrvrItem.h"
 #include "CKoltaView.h"
+#include "CMainFrame.h"
 #include "KoltaTestBytes.h"
 #include "View3DInventorViewer.h"
 #include "support/ViewerTestSupport.h"
@@ -283,7 +284,7 @@ TEST(RunningEmbedding, TheDocumentStoresTheViewsCameraAndReadsAStateBack) {
     ASSERT_NE(doc->GetDocData()->GetEmbeddingState(), nullptr);
     EXPECT_TRUE(doc->GetDocData()->GetEmbeddingState()->m_bFromFile);
     // The perspective switch keeps a copy of the new camera.
-    CKoltaView* view = doc->GetActiveView();
+    CKoltaView* view = running.frame()->GetActiveView();
     const bool wasPerspective = view->IsPerspective();
     view->TogglePerspective();
     const CEmbeddingState* kept = doc->GetDocData()->GetEmbeddingState();
@@ -338,7 +339,7 @@ TEST(RunningEmbedding, ThePreviewDrawsTheModelLitOnTheViewsBackground) {
     EXPECT_FALSE(item.ExportPreview(file));
 
     ASSERT_TRUE(running.app.OpenDocumentFile(viewer_test::SampleModel()));
-    View3DInventorViewer* viewer = running.doc()->GetActiveView()->GetViewer();
+    View3DInventorViewer* viewer = running.frame()->GetActiveView()->GetViewer();
     viewer->setBackgroundColor(SbColor(0.2f, 0.4f, 0.6f));
     ASSERT_TRUE(item.ExportPreview(file));
     const QImage image(QString::fromStdString(file.string()));
@@ -395,7 +396,7 @@ TEST(RunningEmbedding, AStoredStateOpensItsModelThroughItsCamera) {
     RunningViewer running("embedding_open", {"Kolta"});
     ASSERT_EQ(running.status, 0);
     CKoltaDoc* doc = running.doc();
-    CKoltaView* view = doc->GetActiveView();
+    CKoltaView* view = running.frame()->GetActiveView();
     const std::filesystem::path copy = running.process.home.path() / "embedded.kaf";
     std::filesystem::copy_file(KOLTA_SAMPLES "/bracket-assembly.kaf", copy);
     const SbVec3f eye(5, 30, 400);

@@ -18,6 +18,7 @@
 #include "CKoltaApp.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
+#include "CKoltaViewAnimation.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "HBhvAnimation.h"
@@ -64,7 +65,7 @@ protected:
     CMainFrame* frame() const { return viewer->frame(); }
     CKoltaView* view() const { return frame()->GetActiveView(); }
     SoKAF_MainDoc* scene() const { return viewer->doc()->GetSceneDocument(); }
-    CImageNoteEditor* editor() const { return view()->GetImageNoteEditor(); }
+    CImageNoteEditor* editor() const { return ImageNoteEditorOf(view()); }
     // A picture note at a corner of the view: kept in the model, or shown by the scene only.
     SoKAF_NodeKit* AddPicture(bool inModel) {
         return CGraphOperation::CreateImageNode(scene(), SbVec2f(0.1f, 0.1f), image.wstring(), L"Stamp", 32,

@@ -28,6 +28,7 @@
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
 #include "CKoltaView.h"
+#include "CKoltaViewAnimation.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CTabbedView.h"
@@ -925,7 +926,7 @@ TEST(RunningViews, DeletingAPmiUnderAllPmiReachesTheOtherPanes) {
     pane->AddEntityItem(picture->getID());
     auto* pictureKit = static_cast<SoKAF_FdtKit*>(picture->getNodeEnt());
     auto* imageKit = static_cast<SoKAF_ImageKit*>(pictureKit->getSub2DEntity());
-    CImageNoteEditor* editor = run.frame()->GetActiveView()->GetImageNoteEditor();
+    CImageNoteEditor* editor = ImageNoteEditorOf(run.frame()->GetActiveView());
     ASSERT_TRUE(editor->AttachImageKit(imageKit));
     const unsigned int pictureId = picture->getID();
     ASSERT_TRUE(deleteItem("Stamp"));

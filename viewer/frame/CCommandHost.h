@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "CCollaborationPaneLink.h"
+#include "CViewsPaneLink.h"
 #include "PlatformTypes.h"
 
 class CCmdUI;
@@ -23,37 +25,6 @@ class SoNode;
 namespace QUORIXSOFT::KOLTA::CONFIG {
 class KoltaConfig;
 }
-
-// What the command host asks of the views pane; the pane implements it.
-class CViewsPaneLink {
-public:
-    virtual ~CViewsPaneLink() = default;
-    virtual void RebuildTree(SoNode* sceneDocument) = 0;
-    virtual void AddEntityItem(std::uintptr_t id) = 0;
-    virtual void LinkPmiToCurrentView(std::uintptr_t id) = 0;
-    virtual void RefreshPmiItem(std::uintptr_t id) = 0;
-    virtual void LinkMagneticLineToCurrentView(std::uintptr_t id) = 0;
-    // The view entity of the active tab or selected item, or null.
-    virtual SoNode* GetCurrentViewEntity() const = 0;
-    // The view entity of a model view node id; with select it is applied (no view found: the
-    // default view, else the whole model seen isometrically). Null when there is none.
-    virtual SoNode* FindViewEntity(unsigned int /*viewId*/, bool /*select*/) { return nullptr; }
-};
-
-// What the command host asks of the collaboration pane.
-class CCollaborationPaneLink {
-public:
-    virtual ~CCollaborationPaneLink() = default;
-    virtual void AddPmiItemById(std::uintptr_t id) = 0;
-    virtual void RefreshPmiItem(std::uintptr_t id) = 0;
-    virtual void AddMagneticLineItem(std::uintptr_t id) = 0;
-    virtual void AddClipPlaneItem(std::uintptr_t id) = 0;
-    virtual void AddClipLineItem(std::uintptr_t id) = 0;
-    virtual void AddUserNoteGroupItem(std::uintptr_t id) = 0;
-    virtual void RefreshUserNoteGroupNames() = 0;
-    // The list of user-note groups the note commands fill.
-    virtual void* UserNoteGroupList() = 0;
-};
 
 // The main frame's link to the command framework: owns the command manager (the plug-ins load
 // once the first frame is drawn, LoadPluginsInTurns, or when a command needs them), starts a

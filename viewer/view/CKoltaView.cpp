@@ -23,21 +23,20 @@
 #include <cstdio>
 #include <fstream>
 
-#include "CAnimationRelated.h"
-#include "CCommandHost.h"
 #include "CCommandMgr.h"
 #include "CEmbeddingState.h"
 #include "CGraphOperation.h"
-#include "CImageNoteEditor.h"
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
-#include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CVIEWListDlg.h"
 #include "CViewContext.h"
 #include "CViewMenus.h"
-#include "CZoomDialog.h"
+#include "CViewsPaneLink.h"
 #include "CrashHandler.h"
+#include "IDocFrame.h"
+#include "IViewFrame.h"
+#include "IViewParts.h"
 #include "KoltaPrompt.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
@@ -103,7 +102,6 @@ CKoltaView::CKoltaView(QWidget* parent) : QWidget(parent), m_pContext(std::make_
     m_pViewer->setFeedbackSize(12);
     m_pViewer->addModeChangedEventCB(&CViewContext::modeChangedCB, m_pContext.get());
     InstallMessages();
-    CreateAnimationParts();
 }
 
 View3DInventorViewer* CKoltaView::MakeHostedViewer(QWidget* owner, const char* name) {
@@ -120,7 +118,7 @@ View3DInventorViewer* CKoltaView::MakeHostedViewer(QWidget* owner, const char* n
 }
 
 CKoltaView::~CKoltaView() {
-    DestroyAnimationParts();
+    m_pParts.reset();
     m_target.DestroyTarget();
     m_pViewer->removeModeChangedEventCB(&CViewContext::modeChangedCB, m_pContext.get());
     // The viewer draws with the context's render action: it goes first. The scene may outlive
@@ -252,10 +250,19 @@ bool CKoltaView::OnSelectionCommand(UINT id) {
 }
 
 UINT CKoltaView::GetCurrentCommandId() const {
-    CMainFrame* frame = m_pDocument ? m_pDocument->GetFrame() : nullptr;
-    CCommandHost* host = frame ? frame->GetCommandHost() : nullptr;
-    CCommandMgr* manager = host ? host->GetCommandMgr() : nullptr;
+    CCommandMgr* manager = GetFrame() ? GetFrame()->GetCommandMgr() : nullptr;
     return manager ? manager->GetCurrentCmdID() : 0;
+}
+
+IViewFrame* CKoltaView::GetFrame() const {
+    if (m_pFrame) return m_pFrame;
+    // The frame implements both; the document knows it only as its IDocFrame.
+    IDocFrame* frame = m_pDocument ? m_pDocument->GetFrame() : nullptr;
+    return frame ? dynamic_cast<IViewFrame*>(frame) : nullptr;
+}
+
+void CKoltaView::SetParts(std::unique_ptr<IViewParts> parts) {
+    m_pParts = std::move(parts);
 }
 
 void CKoltaView::AttachEventNode(SoKAF_MainDoc* scene) {
@@ -284,7 +291,7 @@ void CKoltaView::OnUpdate(int hint) {
             m_pViewer->render();
             return;
         case 3:
-            UpdateAnimationParts(3);
+            if (m_pParts) m_pParts->OnViewUpdate(3);
             return;
         default:
             break;
@@ -306,7 +313,7 @@ void CKoltaView::OnUpdate(int hint) {
         m_pViewer->viewAll();
     }
     StoreInitialCameraHeight();
-    UpdateAnimationParts(0);
+    if (m_pParts) m_pParts->OnViewUpdate(0);
 }
 
 bool CKoltaView::RestoreEmbeddingCamera() {
@@ -371,7 +378,7 @@ bool CKoltaView::OnCommand(UINT id) {
         OnStandardView(id);
         return true;
     }
-    if (OnZoomBoxCommand(id)) return true;
+    if (m_pParts && m_pParts->OnCommand(id)) return true;
     if (id == ID_LINK_PMI_TO_VIEWS) {
         // Modeless over the main window; it closes itself.
         auto* dialog = new CVIEWListDlg(window());
@@ -402,8 +409,7 @@ bool CKoltaView::OnCommand(UINT id) {
             m_pDocument->ApplyAnimationOptions();
             m_pDocument->ReloadSeals();
         }
-        CMainFrame* frame = m_pDocument ? m_pDocument->GetFrame() : nullptr;
-        if (frame && m_pConfig) frame->ApplyPaneVisibility(*m_pConfig);
+        if (GetFrame() && m_pConfig) GetFrame()->ApplyPaneVisibility(*m_pConfig);
         m_pViewer->render();
         return true;
     }
@@ -441,7 +447,7 @@ void CKoltaView::TogglePreselection() {
 }
 
 bool CKoltaView::OnUpdateCommand(UINT id, bool& enabled, int& check) const {
-    if (OnUpdateZoomBoxCommand(id, enabled, check)) return true;
+    if (m_pParts && m_pParts->OnUpdateCommand(id, enabled, check)) return true;
     if (id == ID_PRESELECTION) {
         SoKAF_MainDoc* scene = m_pDocument ? m_pDocument->GetSceneDocument() : nullptr;
         enabled = scene && scene->getKAFState();
@@ -534,9 +540,7 @@ bool CKoltaView::ApplyModelViewById(int viewId) {
     SoKAF_EntityKit* entity = kit ? kit->getNodeEnt() : nullptr;
     if (!entity || !entity->isOfType(SoKAF_ModelDisplay::getClassTypeId())) return false;
     // The views pane applies the view it lists: its camera, zoom and linked PMI.
-    CMainFrame* frame = m_pDocument->GetFrame();
-    CViewsPaneLink* pane =
-        frame && frame->GetCommandHost() ? frame->GetCommandHost()->GetViewsPane() : nullptr;
+    CViewsPaneLink* pane = GetFrame() ? GetFrame()->GetViewsPane() : nullptr;
     if (pane && pane->FindViewEntity(kit->getID(), false)) pane->FindViewEntity(kit->getID(), true);
     kit->getKAFName(m_pDocument->m_strCurViewName);
     m_pDocument->m_nCurViewId = listed ? viewId : int(kit->getID() | kModelViewFlag);

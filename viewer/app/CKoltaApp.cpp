@@ -35,6 +35,7 @@
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
 #include "CKoltaView.h"
+#include "CKoltaViewAnimation.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CTDriver.h"
@@ -431,8 +432,7 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     m_pAssemblyDlg->isEmbedded = [this] { return m_pDocument && m_pDocument->IsEmbedded(); };
     // A deleted instance's cached scene path is dropped by the animation playback as well.
     m_pAssemblyDlg->clearAnimationNodeCache = [this] {
-        if (CAnimationRelated* playback = m_pView ? m_pView->GetAnimationRelated() : nullptr)
-            playback->ClearNodeCache();
+        if (CAnimationRelated* playback = AnimationRelatedOf(m_pView)) playback->ClearNodeCache();
     };
     m_pFrame->SetPaneWidget(IDW_MODEL_TREE_PANE, m_pAssemblyDlg);
     m_pPropertyDlg = new CAssyPropertyDlg(m_pDocument->GetSceneDocument());
@@ -643,6 +643,15 @@ void CKoltaApp::StartAutomation() {
     m_pDocument->m_fireModelViewChanged = [this](const std::wstring& name) {
         m_pAutomation->Events().FireOnModelViewExtChanged(name);
     };
+    m_pDocument->m_fireTagDelEvent = [this](const std::wstring& ids, const std::wstring& names) {
+        m_pAutomation->Events().FireOnTagDelEvent(ids, names);
+    };
+    m_pDocument->m_fireMagneticLineVisible = [this](const std::wstring& ids, bool visible) {
+        m_pAutomation->Events().FireOnSetMegneticLineVisible(ids, visible);
+    };
+    m_pDocument->m_fireDelMagneticLine = [this](const std::wstring& ids) {
+        m_pAutomation->Events().FireOnDelMegneticLine(ids);
+    };
     // Containers reach the viewer over the session bus when there is one; no bus is started
     // for it (libdbus would launch one through X11).
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
@@ -661,6 +670,9 @@ int CKoltaApp::ExitInstance(int status) {
         m_pDocument->m_fireCustomScreenShot = nullptr;
         m_pDocument->m_fireClickEvent = nullptr;
         m_pDocument->m_fireModelViewChanged = nullptr;
+        m_pDocument->m_fireTagDelEvent = nullptr;
+        m_pDocument->m_fireMagneticLineVisible = nullptr;
+        m_pDocument->m_fireDelMagneticLine = nullptr;
     }
     m_pCompact.reset();
     m_pAutomation.reset();

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -14,11 +13,10 @@
 #include "KoltaConfig.pb.h"
 #include "PlatformTypes.h"
 
-class CAnimationRelated;
-class CImageNoteEditor;
 class CKoltaDoc;
 class CViewContext;
-class CZoomDialog;
+class IViewFrame;
+class IViewParts;
 class SoKAF_MainDoc;
 class SoSeparator;
 class View3DInventorViewer;
@@ -45,6 +43,14 @@ public:
 
     void SetDocument(CKoltaDoc* document);
     CKoltaDoc* GetDocument() const { return m_pDocument; }
+    // The frame that shows the view: the one that set itself, else the frame of the document
+    // (null for none).
+    void SetFrame(IViewFrame* frame) { m_pFrame = frame; }
+    IViewFrame* GetFrame() const;
+    // The parts made for the view above it (playback callbacks, zoom boxes, picture-note editor),
+    // owned by the view from then on; null for a view made without them.
+    void SetParts(std::unique_ptr<IViewParts> parts);
+    IViewParts* GetParts() const { return m_pParts.get(); }
     View3DInventorViewer* GetViewer() const { return m_pViewer; }
     CViewContext* GetContext() const { return m_pContext.get(); }
     // The view's window: the scene callbacks post to it (fit to the selection, the end of a
@@ -120,18 +126,6 @@ public:
     void DeleteSelectedMagneticLines();
     void DeleteSelectedClips(bool lines);
 
-    // Playback callbacks, zoom boxes and the picture-note editor (CKoltaViewAnimation.cpp).
-    CAnimationRelated* GetAnimationRelated() const { return m_pAnimation.get(); }
-    CImageNoteEditor* GetImageNoteEditor() const { return m_pImageEditor.get(); }
-    // Key present: show re-synchronises it with the rubber band as its area, hide closes it
-    // (and the zoom-box mode goes off); key absent: show opens a box, hide does nothing.
-    void UpdateZoomBox(int key, bool show, bool record);
-    CZoomDialog* FindZoomBox(int key) const;
-    void CloseAllZoomBoxes();
-    // The zoom-box commands 33116 and 33117 and their updates.
-    bool OnZoomBoxCommand(UINT id);
-    bool OnUpdateZoomBoxCommand(UINT id, bool& enabled, int& check) const;
-
 protected:
     void wheelEvent(QWheelEvent* event) override;
 
@@ -146,20 +140,15 @@ private:
     bool ContainerDecides() const;
     // The scene callbacks go into the scene document once.
     void AttachEventNode(SoKAF_MainDoc* scene);
-    void CreateAnimationParts();
-    void DestroyAnimationParts();
-    // After an open (hint 0) or before the document is emptied (hint 3).
-    void UpdateAnimationParts(int hint);
 
     CMessageTarget m_target;
     CKoltaDoc* m_pDocument = nullptr;
+    IViewFrame* m_pFrame = nullptr;
     View3DInventorViewer* m_pViewer = nullptr;
     SoSeparator* m_pEmptyScene = nullptr;
     std::unique_ptr<CViewContext> m_pContext;
     QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig = nullptr;
     float m_fInitCameraHeight = 1.0f;
-    std::unique_ptr<CAnimationRelated> m_pAnimation;
-    std::unique_ptr<CImageNoteEditor> m_pImageEditor;
-    std::map<int, CZoomDialog*> m_zoomBoxes;
+    std::unique_ptr<IViewParts> m_pParts;
     QPointer<QMenu> m_pMenu;
 };

@@ -5,10 +5,10 @@
 #include <QVariant>
 
 #include "CChangeViewDlg.h"
-#include "CCommandHost.h"
 #include "CKoltaView.h"
 #include "CMessageTarget.h"
 #include "CStringTable.h"
+#include "CViewsPaneLink.h"
 #include "MessageIds.h"
 #include "ViewsPaneModel.h"
 #include "core/SoKAF_EntityKit.h"

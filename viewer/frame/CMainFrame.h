@@ -12,7 +12,9 @@
 #include "CCommandTable.h"
 #include "CMessageTarget.h"
 #include "CPdmClient.h"
+#include "IDocFrame.h"
 #include "IFrameReceivers.h"
+#include "IViewFrame.h"
 #include "KoltaConfig.pb.h"
 
 class CAnimationCommands;
@@ -50,8 +52,9 @@ class CRibbonBar;
 // message and SCRL panes, and six docking panes (model tree with the views and
 // collaboration panes as tabs beside it and the property pane below; the key-frame editor
 // and the clash result pane start hidden). It routes commands to the plug-in commands of
-// its command host or to its own handlers, and asks before the program closes.
-class CMainFrame : public QMainWindow {
+// its command host or to its own handlers, and asks before the program closes. The document
+// and the view reach it through IDocFrame and IViewFrame.
+class CMainFrame : public QMainWindow, public IDocFrame, public IViewFrame {
 public:
     // A null host gets the default one.
     explicit CMainFrame(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config, QWidget* parent = nullptr,
@@ -63,8 +66,8 @@ public:
     int OnCreate();
 
     CCommandHost* GetCommandHost() const { return m_pCommandHost.get(); }
-    const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* GetConfig() const { return m_pConfig; }
-    CMessageTarget& GetTarget() { return m_target; }
+    const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* GetConfig() const override { return m_pConfig; }
+    CMessageTarget& GetTarget() override { return m_target; }
     CProcessEmluatorBar* GetRibbonBar() const { return m_pRibbonBar; }
     // The ribbon's elements, built from the ribbon layout while the frame is created.
     kolta::viewer::ribbon::CRibbonBar* GetRibbon() const { return m_pRibbon; }
@@ -78,21 +81,22 @@ public:
     QToolButton* GetRenderModeButton() const { return m_pRenderModeButton; }
 
     void SetActiveDocument(CKoltaDoc* document);
-    CKoltaDoc* GetActiveDocument() const { return m_pDocument; }
-    // The view becomes the central widget (the frame takes ownership).
+    CKoltaDoc* GetActiveDocument() const override { return m_pDocument; }
+    // The view becomes the central widget (the frame takes ownership); a view without its
+    // animation parts gets them.
     void SetActiveView(CKoltaView* view);
-    CKoltaView* GetActiveView() const { return m_pView; }
+    CKoltaView* GetActiveView() const override { return m_pView; }
     // The note edit mode a container sets; the view offers no PMI menu items while it is not 0.
     short m_nNoteEditModel = 0;
 
     // The docking pane with that control bar id (310, 32794, 32989, 365, 418, 33121), or null.
-    QDockWidget* GetPane(UINT id) const;
+    QDockWidget* GetPane(UINT id) const override;
     // The window of the key-frame editor that the key-frame editor pane holds, or null.
-    HWND GetKeyEditorHandle() const;
+    HWND GetKeyEditorHandle() const override;
     // Puts the content of a pane in place of its empty tree.
     void SetPaneWidget(UINT id, QWidget* content);
     // Hides the property, views and collaboration panes in the high-performance modes.
-    void ApplyPaneVisibility(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config);
+    void ApplyPaneVisibility(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config) override;
 
     // Status bar panes: 0 the message pane, 1 the SCRL indicator.
     void SetPaneText(int pane, const std::wstring& text);
@@ -102,7 +106,7 @@ public:
     // the plug-in commands, the view, the document, the frame's own handlers and the
     // application, in this order. True when something handled it.
     bool OnCmdMsg(UINT id, int code, CCmdUI* cmdUI);
-    bool OnCommand(UINT id) { return OnCmdMsg(id, 0, nullptr); }
+    bool OnCommand(UINT id) override { return OnCmdMsg(id, 0, nullptr); }
     // The ids of the command plug-ins' commands (measuring, markup, animation effects, sections,
     // clash); one no loaded module registers updates disabled.
     static constexpr UINT kFirstPluginCommand = 24700, kLastPluginCommand = 25299;
@@ -181,7 +185,26 @@ public:
     void RunAnnotationCommand(int mode);
 
     // "Kolta" without a model, else the file name and "Kolta".
-    void OnUpdateFrameTitle();
+    void OnUpdateFrameTitle() override;
+
+    // What the document asks of the frame and its view.
+    QWidget* GetFrameWidget() override { return this; }
+    HWND GetMessageWindow() const override { return m_target.GetSafeHwnd(); }
+    void UpdateView(int hint) override;
+    View3DInventorViewer* GetActiveViewer() const override;
+    void StoreInitialCameraHeight() override;
+    LPARAM GetViewWindow() const override { return reinterpret_cast<LPARAM>(m_pView); }
+    void ShowRenderMode(const RenderModeCommand& mode) override;
+    void ShowSpeedEntry(int item) override;
+    void RunPluginCommand(UINT id) override;
+
+    // What the view, its animation parts and the panes ask of the frame.
+    CCommandMgr* GetCommandMgr() const override;
+    CViewsPaneLink* GetViewsPane() const override;
+    CTabbedView* GetTabbedView() const override;
+    void CheckCollaborationItem(int id, int state) override { Receivers().CheckCollaborationItem(id, state); }
+    QSlider* GetTimeSlider() const override;
+    short GetNoteEditMode() const override { return m_nNoteEditModel; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

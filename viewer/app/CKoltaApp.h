@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CKoltaConfigOption.h"
+#include "IAutomationApp.h"
 
 class CInPlaceFrame;
 class QMainWindow;
@@ -49,7 +50,7 @@ class CKeyEditorLink;
 class CViewDialog;
 class CTaggingDlg;
 
-class CKoltaApp {
+class CKoltaApp : public IAutomationApp {
 public:
     // Exit status when start-up cannot read or create a configuration.
     static constexpr int kExitNoConfiguration = 2;
@@ -58,7 +59,7 @@ public:
     static constexpr int kExitOpenFailed = 4;
 
     CKoltaApp();
-    ~CKoltaApp();
+    ~CKoltaApp() override;
     CKoltaApp(const CKoltaApp&) = delete;
     CKoltaApp& operator=(const CKoltaApp&) = delete;
 
@@ -75,16 +76,16 @@ public:
     // when they were not started.
     static void EndSceneLibraries();
 
-    bool OpenDocumentFile(const std::filesystem::path& path);
+    bool OpenDocumentFile(const std::filesystem::path& path) override;
     // Fills the model tree pane from the document's scene, or empties it.
-    void RebuildModelTree();
+    void RebuildModelTree() override;
     void RebuildModelTree(SoKAF_MainDoc* scene);
-    void DetachPanes();
+    void DetachPanes() override;
     // The views pane filled from the document's scene; the default view applied, else with
     // bHideAllPMI every PMI hidden.
     void RebuildViewsPane();
-    CViewDialog* GetViewsPane() const { return m_pViewDlg; }
-    CTaggingDlg* GetCollaborationPane() const { return m_pTaggingDlg; }
+    CViewDialog* GetViewsPane() const override { return m_pViewDlg; }
+    CTaggingDlg* GetCollaborationPane() const override { return m_pTaggingDlg; }
     void OnFileOpen();
     void OnAppAbout();
     void OpenSampleFile();
@@ -98,13 +99,15 @@ public:
     CKoltaConfigOption::KoltaConfig* m_pConfig = nullptr;
     NS_AnimEngine::CTDriver* m_pTDriver = nullptr;
     int m_bNotEmbedded = 1;
+    CKoltaConfigOption::KoltaConfig* GetOptions() const override { return m_pConfig; }
+    bool IsNotEmbedded() const override { return m_bNotEmbedded != 0; }
     int m_bNoVideoMemWarn = 0;
 
-    CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
+    CMainFrame* GetMainFrame() const override { return m_pFrame.get(); }
     // The compact window (started with --compact), or null.
-    CInPlaceFrame* GetCompactFrame() const { return m_pCompact.get(); }
-    CKoltaDoc* GetDocument() const { return m_pDocument.get(); }
-    CAssemblyDlg* GetAssemblyDlg() const { return m_pAssemblyDlg; }
+    CInPlaceFrame* GetCompactFrame() const override { return m_pCompact.get(); }
+    CKoltaDoc* GetDocument() const override { return m_pDocument.get(); }
+    CAssemblyDlg* GetAssemblyDlg() const override { return m_pAssemblyDlg; }
     // The document's automation interface, and its D-Bus adaptor while the session bus is there.
     kolta::automation::CKoltaAutomation* GetAutomation() const { return m_pAutomation.get(); }
     kolta::automation::CKoltaDBusAdaptor* GetDBusAdaptor() const { return m_pDBus.get(); }

@@ -8,15 +8,13 @@
 
 #include "CAnimationAPI.h"
 #include "CGraphOperation.h"
-#include "CImageNoteEditor.h"
-#include "CKoltaApp.h"
-#include "CKoltaAutomation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
-#include "CMainFrame.h"
 #include "CViewContext.h"
 #include "CViewMenus.h"
 #include "HPoint.h"
+#include "IViewFrame.h"
+#include "IViewParts.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
@@ -42,11 +40,6 @@ void AddTo(std::wstring& list, const std::wstring& piece) {
 bool IsPicture(SoKAF_FdtKit* kit) {
     SoKAF_2dEntityKit* entity = kit ? kit->getSub2DEntity() : nullptr;
     return entity && entity->isOfType(SoKAF_ImageKit::getClassTypeId());
-}
-
-kolta::automation::CKoltaEvents* Events() {
-    CKoltaApp* app = CKoltaApp::Instance();
-    return app && app->GetAutomation() ? &app->GetAutomation()->Events() : nullptr;
 }
 
 }  // namespace
@@ -88,8 +81,7 @@ void CKoltaView::DeleteSelectedPmi() {
     }
     // The paths go with the selection: delete once the ids are known.
     if (!doomed.empty()) scene->deselectAll(1);
-    CMainFrame* frame = m_pDocument->GetFrame();
-    const HWND keyEditor = frame ? frame->GetKeyEditorHandle() : nullptr;
+    const HWND keyEditor = GetFrame() ? GetFrame()->GetKeyEditorHandle() : nullptr;
     // Pictures that only the scene holds: the animation records them hidden.
     std::vector<std::string> pictureNames, pictureFiles;
     std::vector<NS_AnimEngine::HPoint> positions, scales;
@@ -102,7 +94,7 @@ void CKoltaView::DeleteSelectedPmi() {
             continue;
         }
         auto* picture = static_cast<SoKAF_ImageKit*>(d.kit->getSub2DEntity());
-        if (m_pImageEditor) m_pImageEditor->DetachImageKit(nullptr);
+        if (m_pParts) m_pParts->DetachPictures();
         ::PostMessage(m_pDocument->GetFrameWindow(), WM_FRAME_END_COMMANDS, ID_SEAL_COMMAND, 0);
         SoKAF_NodeKit* node = d.kit->getNodeKit();
         SoKAF_NodeKit* parent = node ? node->getParentNodeKit() : nullptr;
@@ -112,7 +104,7 @@ void CKoltaView::DeleteSelectedPmi() {
         }
         std::string name;
         NS_AnimEngine::HPoint position, scale;
-        if (CImageNoteEditor::RecordedPlacement(m_pViewer, picture, name, position, scale)) {
+        if (RecordedPicturePlacement(m_pViewer, picture, name, position, scale)) {
             pictureNames.push_back(name);
             pictureFiles.push_back(
                 std::filesystem::path(picture->getImageFilename().getString()).filename().string());
@@ -125,7 +117,7 @@ void CKoltaView::DeleteSelectedPmi() {
         NS_AnimEngine::CAnimationAPI::GetInstance()->RecImageVisible(pictureNames, pictureFiles, positions,
                                                                      scales);
     if (container) {
-        if (auto* events = Events()) events->FireOnTagDelEvent(ids, names);
+        if (m_pDocument->m_fireTagDelEvent) m_pDocument->m_fireTagDelEvent(ids, names);
         return;
     }
     m_pDocument->UpdateAllViews(2);
@@ -148,7 +140,7 @@ void CKoltaView::HideSelectedMagneticLines() {
             lines.push_back(line);
     }
     if (container) {
-        if (auto* events = Events()) events->FireOnSetMegneticLineVisible(ids, false);
+        if (m_pDocument->m_fireMagneticLineVisible) m_pDocument->m_fireMagneticLineVisible(ids, false);
         return;
     }
     if (lines.empty()) return;
@@ -177,7 +169,7 @@ void CKoltaView::DeleteSelectedMagneticLines() {
             doomed.push_back(node->getID());
     }
     if (container) {
-        if (auto* events = Events()) events->FireOnDelMegneticLine(ids);
+        if (m_pDocument->m_fireDelMagneticLine) m_pDocument->m_fireDelMagneticLine(ids);
         return;
     }
     scene->deselectAll(1);

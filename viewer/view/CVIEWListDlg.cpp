@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "CDragTreeCtrl.h"
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
@@ -109,7 +108,7 @@ void CVIEWListDlg::OnInitDialog() {
             view->getKAFName(name);
             auto* item = new QTreeWidgetItem(m_pTree, QStringList(QString::fromStdWString(name)));
             item->setData(0, kViewRole, QVariant::fromValue(static_cast<void*>(view)));
-            CDragTreeCtrl::SetCheck(item, LinksAny(view, selected));
+            item->setCheckState(0, LinksAny(view, selected) ? Qt::Checked : Qt::Unchecked);
         }
     }
     setWindowTitle(Text(IDS_VIEW_LIST));
@@ -122,7 +121,7 @@ std::vector<std::pair<SoKAF_NodeKit*, bool>> CVIEWListDlg::Choices() const {
     for (int i = 0; i < m_pTree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_pTree->topLevelItem(i);
         choices.emplace_back(static_cast<SoKAF_NodeKit*>(item->data(0, kViewRole).value<void*>()),
-                             CDragTreeCtrl::GetCheck(item));
+                             item->checkState(0) == Qt::Checked);
     }
     return choices;
 }

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -26,10 +27,12 @@
 #include "CCmdUI.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
+#include "CDocCommands.h"
 #include "CFrameReceivers.h"
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
+#include "CKoltaViewAnimation.h"
 #include "CProcessEmluatorBar.h"
 #include "CRibbonBar.h"
 #include "CSealListButton.h"
@@ -230,7 +233,56 @@ void CMainFrame::SetActiveDocument(CKoltaDoc* document) {
 
 void CMainFrame::SetActiveView(CKoltaView* view) {
     m_pView = view;
+    if (view) {
+        view->SetFrame(this);
+        if (!view->GetParts()) CKoltaViewAnimation::Attach(*view);
+    }
     setCentralWidget(view);
+}
+
+void CMainFrame::UpdateView(int hint) {
+    if (m_pView) m_pView->OnUpdate(hint);
+}
+
+View3DInventorViewer* CMainFrame::GetActiveViewer() const {
+    return m_pView ? m_pView->GetViewer() : nullptr;
+}
+
+void CMainFrame::StoreInitialCameraHeight() {
+    if (m_pView) m_pView->StoreInitialCameraHeight();
+}
+
+void CMainFrame::ShowRenderMode(const RenderModeCommand& mode) {
+    if (!m_pRibbon || !m_pRenderModeButton || m_pRibbon->ElementId(m_pRenderModeButton) == mode.command)
+        return;
+    m_pRibbon->SetElementId(m_pRenderModeButton, mode.command);
+    const std::wstring text = CStringTable::LoadString(mode.textId);
+    m_pRibbon->SetRibbonElementInfo(mode.image, text, text, m_pRenderModeButton);
+}
+
+void CMainFrame::ShowSpeedEntry(int item) {
+    if (item < 0 || !m_pRibbon) return;
+    if (QComboBox* speed = m_pRibbon->FindCombo(ID_ANIM_SPEED)) speed->setCurrentIndex(item);
+}
+
+void CMainFrame::RunPluginCommand(UINT id) {
+    if (m_pCommandHost) m_pCommandHost->RunCommand(id);
+}
+
+CCommandMgr* CMainFrame::GetCommandMgr() const {
+    return m_pCommandHost ? m_pCommandHost->GetCommandMgr() : nullptr;
+}
+
+CViewsPaneLink* CMainFrame::GetViewsPane() const {
+    return m_pCommandHost ? m_pCommandHost->GetViewsPane() : nullptr;
+}
+
+CTabbedView* CMainFrame::GetTabbedView() const {
+    return m_pCommandHost ? m_pCommandHost->GetTabbedView() : nullptr;
+}
+
+QSlider* CMainFrame::GetTimeSlider() const {
+    return m_pRibbonBar ? m_pRibbonBar->TimeSlider() : nullptr;
 }
 
 void CMainFrame::OnUpdateFrameTitle() {

@@ -16,10 +16,10 @@
 #include "CGraphOperation.h"
 #include "CHelper.h"
 #include "CKoltaDoc.h"
-#include "CMainFrame.h"
 #include "CMessageTarget.h"
 #include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
+#include "IDocFrame.h"
 #include "KoltaPrompt.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
@@ -250,9 +250,9 @@ int CKoltaDocData::OpenModel(const std::wstring& path) {
     Publish(m_pMainDoc);
     // Outside a container the frame may put the view into tabs.
     if (m_pOwner && !m_pOwner->IsEmbedded()) {
-        CMainFrame* frame = m_pOwner->GetFrame();
+        IDocFrame* frame = m_pOwner->GetFrame();
         m_pOwner->SendToFrame(WM_FRAME_WRAP_VIEW_IN_TABS, reinterpret_cast<WPARAM>(m_pOwner),
-                              reinterpret_cast<LPARAM>(frame ? frame->GetActiveView() : nullptr));
+                              frame ? frame->GetViewWindow() : 0);
     }
     return result;
 }

@@ -20,6 +20,7 @@
 #include "CImageNoteEditor.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
+#include "CKoltaViewAnimation.h"
 #include "CMainFrame.h"
 #include "CRibbonBar.h"
 #include "CTabbedView.h"
@@ -177,7 +178,7 @@ int CCommandHost::RunCommand(UINT id) {
     CKoltaView* view = m_pFrame->GetActiveView();
     if (!document || !view) return 0;
     // No picture keeps its dragger while a command works on the scene.
-    if (CImageNoteEditor* editor = view->GetImageNoteEditor()) editor->DetachImageKit(nullptr);
+    if (CImageNoteEditor* editor = ImageNoteEditorOf(view)) editor->DetachImageKit(nullptr);
     SoKAF_MainDoc* scene = document->GetSceneDocument();
     View3DInventorViewer* viewer = view->GetViewer();
     if (!viewer || !scene) return 0;

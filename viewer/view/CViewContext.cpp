@@ -2,6 +2,7 @@
 
 #include <Inventor/SbBox3f.h>
 #include <Inventor/SbViewVolume.h>
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
@@ -12,17 +13,21 @@
 #include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoEventCallback.h>
+#include <Inventor/nodes/SoTransform.h>
 #include <Inventor/sensors/SoTimerSensor.h>
 
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CMessageTarget.h"
+#include "HPoint.h"
+#include "IViewParts.h"
 #include "View3DInventorViewer.h"
 #include "core/KafPathAccess.h"
 #include "core/SoFilledHighlightRenderAction.h"
@@ -81,6 +86,42 @@ SoKAF_ImageKit* FindImageKitInPath(const SoPath* path) {
         if (path->getNode(i)->isOfType(SoKAF_ImageKit::getClassTypeId()))
             return static_cast<SoKAF_ImageKit*>(path->getNode(i));
     return nullptr;
+}
+
+SbVec2s PictureWindowPosition(View3DInventorViewer* viewer, const SbVec3f& point) {
+    SoCamera* camera = viewer ? viewer->getCamera() : nullptr;
+    if (!camera) return SbVec2s(0, 0);
+    const SbViewportRegion& region = viewer->getViewportRegion();
+    const float a = region.getViewportAspectRatio();
+    SbVec3f screen;
+    camera->getViewVolume(a).projectToScreen(point, screen);
+    const SbVec2s size = region.getViewportSizePixels();
+    const SbVec2f normalised = region.getViewportSize();
+    const float vw = size[0], vh = size[1];
+    int x = int(vw * screen[0]), y = int(vh * screen[1]);
+    if (a > 1)
+        x = int((screen[0] + (a - 1) * normalised[0] / 2) * vw / a);
+    else
+        y = int((screen[1] + (1 / a - 1) * normalised[1] / 2) * vh * a);
+    return SbVec2s(short(x), short(y));
+}
+
+bool RecordedPicturePlacement(View3DInventorViewer* viewer, SoKAF_ImageKit* kit, std::string& name,
+                              NS_AnimEngine::HPoint& position, NS_AnimEngine::HPoint& scale) {
+    if (!viewer || !kit) return false;
+    const SbVec2s window = viewer->getViewportRegion().getWindowSize();
+    const int W = window[0], H = window[1];
+    const float iw = float(kit->getImageWidth()), ih = float(kit->getImageHeight());
+    if (ih <= 0 || H <= 0) return false;
+    const std::filesystem::path file(kit->getImageFilename().getString());
+    const std::string folder = file.parent_path().filename().string();
+    name = "IMAGE:" + folder + "\\" + file.filename().string();
+    SoTransform* transform = kit->GetTransform();
+    const SbVec3f t = transform ? transform->translation.getValue() : SbVec3f(0, 0, 0);
+    const SbVec2s p = PictureWindowPosition(viewer, t);
+    position = NS_AnimEngine::HPoint(float(W / 2 - p[0]), float(H / 2 - (H - p[1])), 0);
+    scale = NS_AnimEngine::HPoint(float(H) / ih, float(W) / float(H), iw / ih);
+    return true;
 }
 
 CViewContext::CViewContext(CKoltaView* view)
@@ -348,7 +389,7 @@ int CViewContext::OnRubberBandEnd() {
     if (positions.size() != 2 || std::abs(m_x1 - m_x0) < 2 || std::abs(m_y1 - m_y0) < 2) return 0;
     const int selected = SelectInside(positions);
     if (m_bZoomBoxMode) {
-        m_pView->UpdateZoomBox(1, true, true);
+        if (IViewParts* parts = m_pView->GetParts()) parts->OnZoomBand();
         CKoltaDoc* document = m_pView->GetDocument();
         if (SoKAF_MainDoc* scene = document ? document->GetSceneDocument() : nullptr)
             scene->deselectAll(TRUE);

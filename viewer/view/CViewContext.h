@@ -8,11 +8,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "KoltaViewerIds.h"
 #include "PlatformTypes.h"
 
+namespace NS_AnimEngine {
+struct HPoint;
+}
 class CKoltaView;
 class SoEventCallback;
 class SoFilledHighlightRenderAction;
@@ -24,6 +28,7 @@ class SoNode;
 class SoPath;
 class SoSensor;
 class SoTimerSensor;
+class View3DInventorViewer;
 
 // Kits on a picked path, searched from the tail towards the head. The PMI and kit searches
 // take the kit met last before the first component kit above it and give that component
@@ -34,6 +39,13 @@ SoNode* FindKitOfTypeInPath(const SoPath* path, SoType type, SoKAF_ComponentKit*
 SoKAF_DimensionKit* FindDimensionKitInPath(const SoPath* path, SoKAF_ComponentKit** component = nullptr);
 // The picture kit nearest the tail, or null.
 SoKAF_ImageKit* FindImageKitInPath(const SoPath* path);
+// The window pixel of a world point as the picture notes count it.
+SbVec2s PictureWindowPosition(View3DInventorViewer* viewer, const SbVec3f& point);
+// How the animation records a picture: the target "IMAGE:" + the name of the picture file's
+// folder + "\" + the file name, the window position (from the window's centre) and the scale.
+// False without viewer or picture height.
+bool RecordedPicturePlacement(View3DInventorViewer* viewer, SoKAF_ImageKit* kit, std::string& name,
+                              NS_AnimEngine::HPoint& position, NS_AnimEngine::HPoint& scale);
 
 // The 3-D view's companion: the scene event callbacks (double click, rubber band, context
 // menu, Delete and F5 keys), the camera's fly-to animation and the rubber band of frame

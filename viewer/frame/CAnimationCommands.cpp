@@ -25,6 +25,7 @@
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
 #include "CKoltaView.h"
+#include "CKoltaViewAnimation.h"
 #include "CMainFrame.h"
 #include "CProcessEmluatorBar.h"
 #include "CRibbonBar.h"
@@ -195,7 +196,7 @@ void CAnimationCommands::AfterNewAnimation() {
     CKoltaDoc* document = m_frame.GetActiveDocument();
     if (!document) return;
     if (CKoltaView* view = m_frame.GetActiveView())
-        if (CAnimationRelated* playback = view->GetAnimationRelated()) playback->AttachCurrentAnimation();
+        if (CAnimationRelated* playback = AnimationRelatedOf(view)) playback->AttachCurrentAnimation();
     m_frame.GetTarget().SendMessage(WM_FRAME_KEY_EDITOR,
                                     reinterpret_cast<WPARAM>(document->GetSceneDocument()), 0);
 }
@@ -220,7 +221,7 @@ void CAnimationCommands::OnNewFile() {
     m_frame.GetTarget().SendMessage(WM_FRAME_KEY_EDITOR,
                                     reinterpret_cast<WPARAM>(document->GetSceneDocument()), 0);
     if (CKoltaView* view = m_frame.GetActiveView())
-        if (CAnimationRelated* playback = view->GetAnimationRelated()) playback->AttachCurrentAnimation();
+        if (CAnimationRelated* playback = AnimationRelatedOf(view)) playback->AttachCurrentAnimation();
 }
 
 void CAnimationCommands::OnOpenFile() {

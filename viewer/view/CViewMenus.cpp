@@ -8,9 +8,9 @@
 #include "CGraphOperation.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
-#include "CMainFrame.h"
 #include "CStringTable.h"
 #include "CViewContext.h"
+#include "IViewFrame.h"
 #include "KoltaViewerIds.h"
 #include "Mox_ComText.h"
 #include "Mox_PMI.h"
@@ -139,8 +139,7 @@ std::vector<ViewMenuItem> BuildViewContextMenu(const CKoltaView& view, bool& com
             return kit;
         }
     }
-    CMainFrame* frame = doc->GetFrame();
-    const short noteEdit = frame ? frame->m_nNoteEditModel : 0;
+    const short noteEdit = view.GetFrame() ? view.GetFrame()->GetNoteEditMode() : 0;
     bool magnetic = false;
     for (int i = 0; menus && i < selected; ++i)
         magnetic = magnetic || CGraphOperation::GetMagneticLineKit(scene->getPath(i));

@@ -15,12 +15,11 @@
 #include "CEmbeddingState.h"
 #include "CGraphOperation.h"
 #include "CKoltaDocData.h"
-#include "CKoltaView.h"
-#include "CMainFrame.h"
 #include "CMessageTarget.h"
 #include "CSealsManager.h"
 #include "HBhvBehaviorManager.h"
 #include "HttpModelDownload.h"
+#include "IDocFrame.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
@@ -136,7 +135,7 @@ void CKoltaDoc::SetConfig(QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config) {
 
 HWND CKoltaDoc::GetFrameWindow() const {
     if (m_hFrameWindow) return m_hFrameWindow;
-    return m_pFrame ? m_pFrame->GetTarget().GetSafeHwnd() : nullptr;
+    return m_pFrame ? m_pFrame->GetMessageWindow() : nullptr;
 }
 
 LRESULT CKoltaDoc::SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) const {
@@ -174,8 +173,8 @@ void CKoltaDoc::DeleteContents() {
 bool CKoltaDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         CEmbeddingState* state = m_pDocData->GetEmbeddingState();
-        CKoltaView* view = GetActiveView();
-        if (state && view && view->GetViewer()) state->SetCamera(view->GetViewer()->getCamera());
+        View3DInventorViewer* viewer = m_pFrame ? m_pFrame->GetActiveViewer() : nullptr;
+        if (state && viewer) state->SetCamera(viewer->getCamera());
         CEmbeddingState::WriteObject(ar, state);
         return ar.Ok();
     }

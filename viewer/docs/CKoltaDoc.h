@@ -18,8 +18,7 @@ class CDispCountDlg;
 class CCollisionManager;
 class CSealsManager;
 class CKoltaDocData;
-class CKoltaView;
-class CMainFrame;
+class IDocFrame;
 class Mox_Preview;
 class QWidget;
 class SoKAF_MainDoc;
@@ -82,8 +81,9 @@ public:
         m_pCurrentAnimation = animation;
     }
 
-    CMainFrame* GetFrame() const { return m_pFrame; }
-    void SetFrame(CMainFrame* frame) { m_pFrame = frame; }
+    // The frame that shows the document (null for none).
+    IDocFrame* GetFrame() const { return m_pFrame; }
+    void SetFrame(IDocFrame* frame) { m_pFrame = frame; }
     // The window the document's messages go to: one set here, else the frame's.
     void SetFrameWindow(HWND window) { m_hFrameWindow = window; }
     HWND GetFrameWindow() const;
@@ -183,7 +183,6 @@ public:
     Mox_Preview* MakePreview() const;
     // Redraws (hint 2), refits (1), shows a new scene (0) or lets go of the scene (3).
     void UpdateAllViews(int hint);
-    CKoltaView* GetActiveView() const;
 
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
@@ -197,6 +196,11 @@ public:
     // The automation's click events (1 a left press, 3 a left double click) and the view change.
     std::function<void(int)> m_fireClickEvent;
     std::function<void(const std::wstring&)> m_fireModelViewChanged;
+    // The automation's events of the view's selection commands while the container decides: the
+    // PMI to delete (ids and names, ";" between them), the magnetic lines to hide, to delete.
+    std::function<void(const std::wstring&, const std::wstring&)> m_fireTagDelEvent;
+    std::function<void(const std::wstring&, bool)> m_fireMagneticLineVisible;
+    std::function<void(const std::wstring&)> m_fireDelMagneticLine;
     // The open dialog of Load model: the chosen path, or empty for Cancel (tests replace it).
     std::function<std::wstring()> m_chooseModelFile;
 
@@ -238,13 +242,15 @@ private:
     kolta::viewer::UpdateTable m_updates;
     void AfterDisplayCommand(int hint);
     SoKAF_State* GetState() const;
+    // The parent of the document's dialogs: the frame's window, or none.
+    QWidget* FrameWidget() const;
 
     QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig = nullptr;
     CToolBarItemStates m_toolBarItems;
     bool m_bModified = false;
     bool m_bAskToSaveChanges = true;
     int m_nAutomationCalls = 0;
-    CMainFrame* m_pFrame = nullptr;
+    IDocFrame* m_pFrame = nullptr;
     HWND m_hFrameWindow = nullptr;
     int m_lastOpenResult = 0;
     NS_AnimEngine::HBhvBehaviorManager* m_pCurrentAnimation = nullptr;
