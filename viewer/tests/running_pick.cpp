@@ -126,20 +126,6 @@ std::map<std::wstring, QPoint> InstancePixels(View3DInventorViewer* viewer) {
     return found;
 }
 
-void Mouse(View3DInventorViewer* viewer, QEvent::Type type, QPoint at, Qt::MouseButton button) {
-    QWidget* gl = viewer->getGLWidget();
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    QMouseEvent event(type, at, gl->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(gl, &event);
-    ProcessPendingEvents();
-}
-
-void Click(View3DInventorViewer* viewer, QPoint at) {
-    Mouse(viewer, QEvent::MouseMove, at, Qt::NoButton);
-    Mouse(viewer, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    Mouse(viewer, QEvent::MouseButtonRelease, at, Qt::LeftButton);
-}
-
 }  // namespace
 
 TEST(RunningPick, AnStlFileOpensFromTheCommandLineAndIsDrawn) {

@@ -124,20 +124,6 @@ std::set<QWidget*> VisibleWindows() {
     return out;
 }
 
-void Mouse(View3DInventorViewer* viewer, QEvent::Type type, QPoint at, Qt::MouseButton button) {
-    QWidget* gl = viewer->getGLWidget();
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    QMouseEvent event(type, at, gl->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(gl, &event);
-    ProcessPendingEvents();
-}
-
-void Click(View3DInventorViewer* viewer, QPoint at) {
-    Mouse(viewer, QEvent::MouseMove, at, Qt::NoButton);
-    Mouse(viewer, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    Mouse(viewer, QEvent::MouseButtonRelease, at, Qt::LeftButton);
-}
-
 // A pixel of the view (y down) whose ray hits the model.
 QPoint ModelPixel(View3DInventorViewer* viewer) {
     const QWidget* gl = viewer->getGLWidget();

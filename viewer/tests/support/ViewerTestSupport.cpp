@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -335,6 +336,20 @@ int SelectInstances(SoKAF_MainDoc* scene, std::initializer_list<std::uint32_t> p
 
 int ColourDistance(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+void Mouse(View3DInventorViewer* viewer, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    QWidget* gl = viewer->getGLWidget();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, at, gl->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(gl, &event);
+    ProcessPendingEvents();
+}
+
+void Click(View3DInventorViewer* viewer, QPoint at) {
+    Mouse(viewer, QEvent::MouseMove, at, Qt::NoButton);
+    Mouse(viewer, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(viewer, QEvent::MouseButtonRelease, at, Qt::LeftButton);
 }
 
 RunningViewer::RunningViewer(const char* name, const QStringList& arguments) : process(name) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QImage>
+#include <QPoint>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -112,6 +114,12 @@ QImage GrabViewerPicture(View3DInventorViewer* viewer, const std::filesystem::pa
 QImage GrabNextFrame(View3DInventorViewer* viewer, const std::filesystem::path& file);
 // The sum of the three colour channels' differences.
 int ColourDistance(QRgb a, QRgb b);
+
+// A mouse event of that type sent to the viewer's GL widget at a point of it (button held while
+// pressed), then the events it causes handled.
+void Mouse(View3DInventorViewer* viewer, QEvent::Type type, QPoint at, Qt::MouseButton button);
+// A move to the point, then a left press and release there.
+void Click(View3DInventorViewer* viewer, QPoint at);
 
 // Selects exactly the instances below the top prototype with those placement IDs; the number the
 // document then holds selected.

@@ -39,20 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Mouse(View3DInventorViewer* viewer, QEvent::Type type, QPoint at, Qt::MouseButton button) {
-    QWidget* gl = viewer->getGLWidget();
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    QMouseEvent event(type, at, gl->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(gl, &event);
-    ProcessPendingEvents();
-}
-
-void Click(View3DInventorViewer* viewer, QPoint at) {
-    Mouse(viewer, QEvent::MouseMove, at, Qt::NoButton);
-    Mouse(viewer, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    Mouse(viewer, QEvent::MouseButtonRelease, at, Qt::LeftButton);
-}
-
 // Whether a ray through the widget pixel (y down) hits the model.
 bool HitsModel(View3DInventorViewer* viewer, QPoint pixel) {
     const QWidget* gl = viewer->getGLWidget();
