@@ -154,8 +154,7 @@ public:
     void ApplySuffix(const std::wstring& suffix) override {
         CFrameReceivers::ApplySuffix(suffix);
         if (!m_app.m_pConfig) return;
-        m_app.m_pConfig->setUserConfigParam("SuffixValue",
-                                            QString::fromStdWString(suffix).toLocal8Bit().toStdString());
+        m_app.m_pConfig->setUserConfigParam("SuffixValue", Mox_Platform::WStringToString(suffix));
         m_app.m_pConfigOption->WriteToConfigFile(m_app.m_pConfig);
     }
 

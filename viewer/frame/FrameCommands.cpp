@@ -29,6 +29,7 @@
 #include "KoltaViewerIds.h"
 #include "Mox_ComText.h"
 #include "Mox_PMI.h"
+#include "Mox_Platform.h"
 #include "Mox_Text.h"
 #include "pmi/SoKAF_FdtKit.h"
 
@@ -209,7 +210,7 @@ void CMainFrame::OnPdmOpen() {
         KoltaMessageBox(IDS_PDM_NOT_CONVERTED, MB_OK);
         return;
     }
-    if (m_openFile) m_openFile(std::filesystem::path(QString::fromStdWString(answer.text).toStdString()));
+    if (m_openFile) m_openFile(Mox_Platform::WStringToPath(answer.text));
 }
 
 void CMainFrame::OnPdmAssemble() {

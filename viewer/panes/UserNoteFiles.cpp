@@ -1,9 +1,9 @@
 #include "UserNoteFiles.h"
 
-#include <QString>
 #include <algorithm>
 
 #include "CTaggingDlg.h"
+#include "Mox_Platform.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "pmi/UserNoteGroup.h"
@@ -12,11 +12,6 @@
 namespace kolta::viewer {
 
 namespace {
-
-// A group's file as the pane keeps it (UTF-8), the way the note-file members compare it.
-std::string FileText(const std::wstring& file) {
-    return QString::fromStdWString(file).toStdString();
-}
 
 std::vector<UserNoteGroup*>& Groups(CTaggingDlg& pane) {
     return *static_cast<std::vector<UserNoteGroup*>*>(pane.UserNoteGroupList());
@@ -34,10 +29,11 @@ bool OpenUserNoteFile(CTaggingDlg& pane, SoKAF_MainDoc* scene, const std::wstrin
     reader.m_pMainDoc = scene;
     reader.m_pGroups = &groups;
     const std::size_t before = groups.size();
-    if (kafImportUserNoteFile(reader, FileText(file)) != UserNoteImport::Read || groups.size() == before)
+    if (kafImportUserNoteFile(reader, Mox_Platform::WStringToString(file)) != UserNoteImport::Read ||
+        groups.size() == before)
         return false;
     UserNoteGroup* group = groups.back();
-    if (!name.empty()) group->setGroupName(FileText(name));
+    if (!name.empty()) group->setGroupName(Mox_Platform::WStringToString(name));
     pane.AddUserNoteGroupItem(reinterpret_cast<std::uintptr_t>(group));
     return true;
 }
@@ -52,7 +48,7 @@ bool ExportUserNoteFiles(CTaggingDlg& pane, SoKAF_MainDoc* scene, const std::vec
         return std::find(chosen.begin(), chosen.end(), group) != chosen.end();
     };
     for (const std::wstring& file : files) {
-        const std::string path = FileText(file);
+        const std::string path = Mox_Platform::WStringToString(file);
         if (path.empty()) continue;
         auto own = std::find_if(groups.begin(), groups.end(), [&](UserNoteGroup* group) {
             return group && group->FilePath() == path && !taken(group);

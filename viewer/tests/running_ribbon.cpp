@@ -304,6 +304,14 @@ TEST(RunningRibbon, MarkupSettingsReachTheSceneAndViewsAreChosenByName) {
     std::string stored;
     EXPECT_TRUE(app.m_pConfig->getUserConfigParamValue("SuffixValue", stored));
     EXPECT_EQ(stored, "B2");
+    // The configuration keeps the suffix in UTF-8 whatever the locale.
+    suffix->setText(QString::fromWCharArray(L"件B"));
+    ASSERT_TRUE(frame->OnCommand(ID_NOTE_SUFFIX));
+    EXPECT_EQ(state->getSuffixConfig(), L"件B");
+    EXPECT_TRUE(app.m_pConfig->getUserConfigParamValue("SuffixValue", stored));
+    EXPECT_EQ(stored,
+              "\xe4\xbb\xb6"
+              "B");
 
     // The sample's note, as if made in the viewer, selected: height and colour reach it, and a
     // pick shows its height in the combo box.
