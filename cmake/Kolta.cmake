@@ -67,6 +67,22 @@ function(kolta_tests library)
   endif()
 endfunction()
 
+# kolta_test_emulator(TARGET [SESSION_BUS])
+# ctest runs each test of TARGET with a home and XDG folders of its own and without the
+# desktop's session bus (tools/test_env.sh); with SESSION_BUS inside a session bus of its own,
+# so that parallel runs never meet.
+function(kolta_test_emulator target)
+  set(emulator ${CMAKE_SOURCE_DIR}/tools/test_env.sh)
+  if("SESSION_BUS" IN_LIST ARGN)
+    list(APPEND emulator dbus-run-session --)
+  endif()
+  if(KOLTA_SANITIZE)
+    # A crash of the leak checker's own tracer at exit is run once more (see the script).
+    list(APPEND emulator ${CMAKE_SOURCE_DIR}/tools/lsan_tracer_retry.sh)
+  endif()
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
+endfunction()
+
 # kolta_test_program(TARGET SOURCES SUPPORT_LIBS LIBRARY [LIBS...]): one program of kolta_tests.
 function(kolta_test_program target sources support_libs library)
   add_executable(${target} ${sources})
@@ -75,18 +91,11 @@ function(kolta_test_program target sources support_libs library)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE
     KOLTA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
-  set(emulator)
   get_filename_component(source_stem "${sources}" NAME_WE)
   if(source_stem IN_LIST KOLTA_SESSION_BUS_TESTS)
-    # Each run inside a session bus of its own, so that parallel runs never meet.
-    list(APPEND emulator dbus-run-session --)
-  endif()
-  if(KOLTA_SANITIZE)
-    # A crash of the leak checker's own tracer at exit is run once more (see the script).
-    list(APPEND emulator ${CMAKE_SOURCE_DIR}/tools/lsan_tracer_retry.sh)
-  endif()
-  if(emulator)
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
+    kolta_test_emulator(${target} SESSION_BUS)
+  else()
+    kolta_test_emulator(${target})
   endif()
   set(lock)
   if(KOLTA_TEST_RESOURCE_LOCK)

@@ -18,6 +18,12 @@ tree_state() {
   (cd "$here" && git ls-files -z --others --exclude-standard | xargs -0 -r sha1sum)
 }
 tree_before=$(tree_state)
+# The user's home likewise (the compiler caches that the builds fill aside).
+real_home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+home_state() {
+  [ -d "$real_home" ] || return 0
+  find "$real_home" -xdev -path "$real_home/.cache" -prune -o -printf '%y %s %T@ %P\n' 2>/dev/null | sort
+}
 
 # Format gate: a tracked .cpp or .h file that clang-format would change fails the run.
 git -C "$here" ls-files -z -- '*.cpp' '*.h' | (cd "$here" && xargs -0 clang-format --dry-run --Werror)
@@ -79,13 +85,16 @@ wait "$fuzzer" || fuzzed=$?
 [ "$built" = 0 ] || exit "$built"
 [ "$fuzzed" = 0 ] || exit "$fuzzed"
 
+# Every test program runs in a home of its own (tools/test_env.sh), and so does ctest with
+# what it runs beside them.
+home_before=$(home_state)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$here/tools/asan.supp"
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 for tree in "$debug" "$release"; do
   echo "tests in $tree"
-  (cd "$tree" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+  (cd "$tree" && "$here/tools/test_env.sh" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --output-on-failure --parallel "$jobs" --timeout 600) || status=1
 done
 # Qt's event queue is not instrumented, so the hand-over of a message through it looks like a race;
@@ -98,7 +107,8 @@ for program in "${tsan_programs[@]}"; do
   if [ "$program" = ClashCmds_tests ]; then
     display=(env GALLIUM_DRIVER=softpipe xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
   fi
-  TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tools/tsan.supp" "${display[@]}" "$tsan/bin/$program" \
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tools/tsan.supp" "$here/tools/test_env.sh" "${display[@]}" \
+    "$tsan/bin/$program" \
     --gtest_brief=1 --gtest_filter="${tsan_suites[$program]}-*MessageLayer*" || status=1
 done
 # Tests work on copies in temporary folders: nothing new or changed in the source tree.
@@ -106,6 +116,11 @@ tree_after=$(tree_state)
 if [ "$tree_after" != "$tree_before" ]; then
   echo "the tests changed the source tree:"
   diff <(echo "$tree_before") <(echo "$tree_after") || true
+  status=1
+fi
+if [ "$(home_state)" != "$home_before" ]; then
+  echo "the tests changed the home folder $real_home:"
+  diff <(echo "$home_before") <(home_state) || true
   status=1
 fi
 exit $status

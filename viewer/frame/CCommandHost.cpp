@@ -109,7 +109,15 @@ bool CCommandHost::CreateManagerWindow(UINT windowId) {
 bool CCommandHost::LookupCmd(UINT id) const {
     if (m_pCmdMgr->IsCmdLoaded(id)) return true;
     const CRuntimeClass* cls = nullptr;
-    return m_pCmdMgr->LookupCmd(id, cls) != 0;
+    const bool found = m_pCmdMgr->LookupCmd(id, cls) != 0;
+    // The modules this look-up loaded enable their buttons at once, not at the next idle update.
+    if (found && m_pFrame) {
+        QPointer<CMainFrame> frame(m_pFrame);
+        QTimer::singleShot(0, m_pFrame, [frame] {
+            if (frame) frame->OnIdleUpdate();
+        });
+    }
+    return found;
 }
 
 bool CCommandHost::IsCmdLoaded(UINT id) const {

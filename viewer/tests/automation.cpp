@@ -410,7 +410,9 @@ TEST_F(Automation, BillOfMaterialAndModelListMatchTheirGoldenFiles) {
 TEST_F(Automation, AFailingSinkDoesNotKeepTheOthersFromTheirEvents) {
     OpenAssembly();
     CKoltaEvents& events = automation->Events();
-    EXPECT_EQ(events.Fire(101, {}), 0);  // nobody connected: nothing happens
+    // The bus adaptor has a sink of its own when a session bus is there.
+    const std::size_t others = events.SinkCount();
+    EXPECT_EQ(events.Fire(101, {}), int(others));  // nobody else connected: nothing more happens
     auto failing = std::make_shared<RecordingSink>();
     auto throwing = std::make_shared<RecordingSink>();
     auto served = std::make_shared<RecordingSink>();
@@ -421,7 +423,7 @@ TEST_F(Automation, AFailingSinkDoesNotKeepTheOthersFromTheirEvents) {
     events.Advise(served);
     events.FireOnClickEvent(1);
     events.FireOnModelSelected(L"PATH|0|1a", L"RedA");
-    EXPECT_EQ(events.Fire(103, {}), 1);
+    EXPECT_EQ(events.Fire(103, {}), int(others) + 1);
     ASSERT_EQ(served->events.size(), 3u);
     EXPECT_EQ(failing->events.size(), 3u);
     EXPECT_EQ(throwing->events.size(), 3u);
@@ -434,7 +436,7 @@ TEST_F(Automation, AFailingSinkDoesNotKeepTheOthersFromTheirEvents) {
     EXPECT_EQ(served->events[3].second, (std::vector<CAutoValue>{S(L"checked"), B(true)}));
     EXPECT_TRUE(events.Unadvise(cookie));
     EXPECT_FALSE(events.Unadvise(cookie));
-    EXPECT_EQ(events.SinkCount(), 2u);
+    EXPECT_EQ(events.SinkCount(), others + 2);
 }
 
 TEST_F(Automation, ClicksAndViewCommandsInTheViewRaiseTheirEvents) {

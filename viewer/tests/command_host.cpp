@@ -579,6 +579,8 @@ TEST(CommandHost, FrameReceiversStartByClassNameAndEndById) {
     f.host().TerminateAllCommand();
     EXPECT_EQ(ribbon->ElementId(distance), 24712u);
     EXPECT_EQ(distance->toolTip().toStdWString(), CStringTable::LoadString(62408));
+    // The modules the commands loaded enable the button as soon as events are processed.
+    ASSERT_TRUE(koltatest::WaitUntil([&] { return distance->isEnabled(); }));
     CmdTestLog().clear();
     distance->click();
     EXPECT_EQ(f.host().GetCommandMgr()->GetCurrentCmdID(), 24712u);
