@@ -76,10 +76,6 @@ function(kolta_test_emulator target)
   if("SESSION_BUS" IN_LIST ARGN)
     list(APPEND emulator dbus-run-session --)
   endif()
-  if(KOLTA_SANITIZE)
-    # A crash of the leak checker's own tracer at exit is run once more (see the script).
-    list(APPEND emulator ${CMAKE_SOURCE_DIR}/tools/lsan_tracer_retry.sh)
-  endif()
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
 endfunction()
 

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace kolta::platform {
 
@@ -37,24 +39,43 @@ QMargins FrameMargins(const QWidget* window) {
     return {};
 }
 
-// Once a window placed before it was shown has its real frame, it is kept inside once more.
-class RefitOnShow : public QObject {
+// Places a window again when it first shows and whenever its frame's margins change: a window
+// manager frames a window a while after it shows. A window the user moved keeps its place, since
+// its margins stay.
+class FrameWatcher : public QObject {
 public:
-    RefitOnShow(QWidget* window, QPoint wanted) : QObject(window), m_wanted(wanted) {}
+    static constexpr const char* kName = "koltaFrameWatcher";
+    FrameWatcher(QWidget* window, std::function<void()> place)
+        : QObject(window), m_window(window), m_place(std::move(place)), m_margins(MarginsOf(window)) {
+        setObjectName(QString::fromLatin1(kName));
+        window->installEventFilter(this);
+    }
+    void SetPlace(std::function<void()> place) { m_place = std::move(place); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            auto* window = static_cast<QWidget*>(watched);
-            window->removeEventFilter(this);
-            QTimer::singleShot(0, window, [window, wanted = m_wanted] { PlaceOnScreen(window, wanted); });
-            deleteLater();
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show && !m_shown) {
+            m_shown = true;
+            // Once shown the window has the size it shows at.
+            QTimer::singleShot(0, this, [this] { Place(); });
+        } else if ((type == QEvent::Move || type == QEvent::Resize) && MarginsOf(m_window) != m_margins) {
+            Place();
         }
         return false;
     }
 
 private:
-    QPoint m_wanted;
+    void Place() {
+        // A copy: the placement may hand this watcher a new one.
+        const std::function<void()> place = m_place;
+        if (place) place();
+        m_margins = MarginsOf(m_window);
+    }
+    QWidget* m_window;
+    std::function<void()> m_place;
+    QMargins m_margins;
+    bool m_shown = false;
 };
 
 }  // namespace
@@ -81,7 +102,17 @@ void PlaceOnScreen(QWidget* window, const QPoint& wanted) {
     const QSize frame(size.width() + margins.left() + margins.right(),
                       size.height() + margins.top() + margins.bottom());
     window->move(FitInside(screen->availableGeometry(), frame, wanted));
-    if (!window->isVisible()) window->installEventFilter(new RefitOnShow(window, wanted));
+    PlaceAgainWhenFramed(window, [window, wanted] { PlaceOnScreen(window, wanted); });
+}
+
+void PlaceAgainWhenFramed(QWidget* window, std::function<void()> place) {
+    if (!window) return;
+    auto* watcher =
+        window->findChild<QObject*>(QString::fromLatin1(FrameWatcher::kName), Qt::FindDirectChildrenOnly);
+    if (watcher)
+        static_cast<FrameWatcher*>(watcher)->SetPlace(std::move(place));
+    else
+        new FrameWatcher(window, std::move(place));
 }
 
 }  // namespace kolta::platform

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 #include "KoltaPlatformExport.h"
 
@@ -20,7 +21,13 @@ KOLTAPLATFORM_API QPoint FitInside(const QRect& area, const QSize& frame, const 
 // Moves a top-level window so that its frame's top-left corner is at `wanted` (global
 // coordinates), kept inside the free area (no panels) of the screen under that point. Before the
 // window is shown its size is the one it will show at and its frame is taken to be as wide as the
-// frame of the window it belongs to; once it shows with its real frame it is placed once more.
+// frame of the window it belongs to; once it shows, and once a window manager has framed it, it
+// is placed once more.
 KOLTAPLATFORM_API void PlaceOnScreen(QWidget* window, const QPoint& wanted);
+
+// Calls `place` once the window has shown and again whenever the margins of its frame change (a
+// window manager frames a window a while after it shows), so that a placement made before holds
+// for the real frame; a window the user moved keeps its place. A second call replaces `place`.
+KOLTAPLATFORM_API void PlaceAgainWhenFramed(QWidget* window, std::function<void()> place);
 
 }  // namespace kolta::platform

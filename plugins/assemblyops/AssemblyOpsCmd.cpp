@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "KoltaScreenPlace.h"
 #include "core/SoKAF_Value.h"
 
 namespace assemblyops {
@@ -25,6 +26,7 @@ void PlaceInMainCorner(QWidget* dialog) {
     const QRect frame = main->frameGeometry();
     const QSize size = dialog->frameGeometry().size();
     dialog->move(frame.right() - 10 - size.width() + 1, frame.bottom() - 35 - size.height() + 1);
+    kolta::platform::PlaceAgainWhenFramed(dialog, [dialog] { PlaceInMainCorner(dialog); });
 }
 
 QWidget* UpDownArrows(QWidget* parent, const char* name, std::function<void(int)> step) {

@@ -228,7 +228,9 @@ TEST(KoltaStartup, SampleModelStartsAndScreenshotShowsTheFrame) {
     // of its pixels are the parts' colours.
     const QRect view(image.width() / 4, image.height() / 6, image.width() * 3 / 4 - 10,
                      image.height() * 2 / 3);
-    const QRgb corner = image.pixel(view.right() - 5, view.top() + 5);
+    // Its upper right, below the view tabs even when a window manager's title bar pushes the
+    // window down.
+    const QRgb corner = image.pixel(view.right() - 5, image.height() / 4);
     EXPECT_EQ(corner, qRgb(255, 255, 255));
     int model = 0, total = 0;
     for (int y = view.top(); y < view.bottom(); y += 4)

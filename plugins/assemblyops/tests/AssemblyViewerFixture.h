@@ -6,6 +6,8 @@
 #include <Inventor/SoPath.h>
 #include <gtest/gtest.h>
 
+#include <QPoint>
+#include <QWidget>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -31,6 +33,17 @@ inline std::string Hex(std::uint32_t id) {
     char text[16];
     std::snprintf(text, sizeof text, "%x", id);
     return text;
+}
+
+// How far the dialog's lower-right corner lies inside the main window's.
+inline QPoint CornerOffset(QWidget* main, QWidget* dialog) {
+    const QRect outer = main->frameGeometry(), own = dialog->frameGeometry();
+    return {outer.right() - own.right(), outer.bottom() - own.bottom()};
+}
+
+// 10 pixels left and 35 above, once a window manager (if any) has framed the dialog.
+inline bool InMainCorner(QWidget* main, QWidget* dialog) {
+    return viewer_test::WaitUntil([&] { return CornerOffset(main, dialog) == QPoint(10, 35); }, 5000);
 }
 
 class AssemblyViewer : public koltatest::RunningViewerTest {

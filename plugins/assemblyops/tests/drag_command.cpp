@@ -211,9 +211,10 @@ TEST_F(Dragging, TypedAnglesTurnInStepsOfAtMostHalfATurnEachAKey) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), "Free Drag");
-    const QRect main = m_viewer->frame()->frameGeometry(), own = dialog->frameGeometry();
-    EXPECT_EQ(main.right() - own.right(), 10);
-    EXPECT_EQ(main.bottom() - own.bottom(), 35);
+    QWidget* main = m_viewer->frame();
+    EXPECT_TRUE(assemblytest::InMainCorner(main, dialog))
+        << assemblytest::CornerOffset(main, dialog).x() << ","
+        << assemblytest::CornerOffset(main, dialog).y();
     EXPECT_EQ(dialog->NamesEdit()->text(), "Red");
     ASSERT_EQ(cmd->GetEditor()->m_count, 1);
 

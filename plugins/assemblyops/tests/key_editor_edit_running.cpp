@@ -70,8 +70,7 @@ TEST_F(RunningKeyEdit, RowMenuOnScreenMirrorsTheRow) {
         ASSERT_TRUE(api->RecVisibleFade({EngineTarget(id)}, {"Fade"}, 1, true, nullptr));
     CProcessEmluatorKeyEditorDialog* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
-    m_viewer->frame()->resize(1200, 860);
-    viewer_test::WaitUntil([this] { return m_viewer->frame()->size() == QSize(1200, 860); });
+    viewer_test::ResizeWindow(m_viewer->frame(), QSize(1200, 860));
     viewer_test::WaitUntilDrawn(m_viewer->frame());
     CKeyEditorStatic* timeline = editor->Timeline();
     ASSERT_GE(timeline->m_rows.Count(), 2u);

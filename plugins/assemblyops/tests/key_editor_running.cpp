@@ -110,8 +110,7 @@ TEST_F(RunningKeyEditor, DocksWithThreeAnimationsAndIsLookedAt) {
     EXPECT_EQ(Editor(), editor);
 
     // Looked at: the frame with the editor docked below the view.
-    Frame()->resize(1200, 860);
-    WaitUntil([this] { return Frame()->size() == QSize(1200, 860); });
+    viewer_test::ResizeWindow(Frame(), QSize(1200, 860));
     ProcessPendingEvents();
     const QRect timeline(editor->Timeline()->mapTo(Frame(), QPoint(0, 0)), editor->Timeline()->size());
     fs::create_directories(KOLTA_SHOT_DIR);

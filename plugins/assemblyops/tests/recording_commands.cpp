@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <set>
 
+#include "AssemblyViewerFixture.h"
 #include "CAnimationAPI.h"
 #include "CBaseCmdObj.h"
 #include "CCommandHost.h"
@@ -239,9 +240,10 @@ TEST_F(Recording, FlashCountIsLimitedByTheDuration) {
     EXPECT_EQ(dialog->CountEdit()->text(), "2");
     EXPECT_EQ(dialog->DurationEdit()->text(), "1.0");
     // Lower-right corner 10 and 35 pixels inside the main window's.
-    const QRect main = m_viewer->frame()->frameGeometry(), own = dialog->frameGeometry();
-    EXPECT_EQ(main.right() - own.right(), 10);
-    EXPECT_EQ(main.bottom() - own.bottom(), 35);
+    QWidget* main = m_viewer->frame();
+    EXPECT_TRUE(assemblytest::InMainCorner(main, dialog))
+        << assemblytest::CornerOffset(main, dialog).x() << ","
+        << assemblytest::CornerOffset(main, dialog).y();
 
     // Arrows stop at 1 and 0.5; typed values meet their limits at OK.
     dialog->CountEdit()->setText("1");

@@ -99,7 +99,8 @@ protected:
         // The view 800 x 500 pixels: aspect 1.6.
         QWidget* gl = Viewer()->getGLWidget();
         CMainFrame* frame = m_viewer->frame();
-        frame->resize(frame->size() + (QSize(800, 500) - gl->size()));
+        viewer_test::ResizeWindow(frame, frame->size());  // normal, so that a window manager lets it resize
+        ASSERT_TRUE(viewer_test::ResizeWindow(frame, frame->size() + (QSize(800, 500) - gl->size())));
         ASSERT_TRUE(koltatest::WaitUntil([&] { return gl->size() == QSize(800, 500); }))
             << gl->width() << "x" << gl->height();
         viewer_test::WaitUntilDrawn(m_viewer->frame());

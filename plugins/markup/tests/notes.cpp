@@ -135,13 +135,21 @@ TEST(NoteCommand, TheDialogBesideTheCursorStaysOnTheScreen) {
         koltatest::ProcessPendingEvents();
         CSymbolDlg* dialog = cmd->Dialog();
         ASSERT_TRUE(dialog->isVisible());
+        // A window manager frames the dialog a while after it shows; it is placed again then.
+        const QPoint beside = QCursor::pos() + QPoint(10, 10);
+        koltatest::WaitUntil(
+            [&] {
+                const QRect frame = dialog->frameGeometry();
+                return area.contains(frame) && (!c.besideIt || frame.topLeft() == beside);
+            },
+            5000);
         const QRect frame = dialog->frameGeometry();
         EXPECT_TRUE(area.contains(frame))
             << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("ok"));
         EXPECT_TRUE(area.contains(QRect(ok->mapToGlobal(QPoint()), ok->size())));
         if (c.besideIt) {
-            EXPECT_EQ(frame.topLeft(), QCursor::pos() + QPoint(10, 10));
+            EXPECT_EQ(frame.topLeft(), beside);
         }
         dialog->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
         koltatest::ProcessPendingEvents();

@@ -307,6 +307,15 @@ bool WaitUntilShown(QWidget* window) {
     });
 }
 
+bool ResizeWindow(QWidget* window, QSize size) {
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        window->showNormal();
+        koltatest::WaitUntil([window] { return !(window->windowState() & Qt::WindowMaximized); });
+    }
+    window->resize(size);
+    return koltatest::WaitUntil([window, size] { return window->size() == size; });
+}
+
 bool WaitUntilDrawn(QWidget* window, View3DInventorViewer* viewer) {
     return WaitUntilShown(window) && WaitForNextFrame(viewer);
 }

@@ -93,6 +93,10 @@ bool WaitUntilDrawn(QWidget* window, View3DInventorViewer* viewer);
 // The same for the main frame and the viewer of its active view.
 bool WaitUntilDrawn(CMainFrame* frame);
 
+// Gives a top-level window that size and waits until it has it. A maximised or full-screen
+// window is made normal first: a window manager keeps such a window at the screen's size.
+bool ResizeWindow(QWidget* window, QSize size);
+
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
 
