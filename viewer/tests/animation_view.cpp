@@ -461,7 +461,8 @@ TEST(RunningAnimation, RecordedCameraMovesPlayBack) {
     QWidget* gl = viewer->getGLWidget();
     const QPoint centre(gl->width() / 2, gl->height() / 2);
     std::vector<SbRotation> poses{viewer->getCamera()->orientation.getValue()};
-    for (int turn = 0; turn < 3; ++turn) {
+    // One middle-button orbit, as a user turns the view.
+    auto orbit = [&] {
         Mouse(viewer, QEvent::MouseMove, centre, Qt::NoButton);
         Mouse(viewer, QEvent::MouseButtonPress, centre, Qt::MiddleButton);
         for (int step = 1; step <= 4; ++step) {
@@ -475,10 +476,13 @@ TEST(RunningAnimation, RecordedCameraMovesPlayBack) {
         ASSERT_TRUE(
             WaitUntil([&] { return viewer->getInteractionMode() == View3DInventorViewer::MODE_IDLE; }));
         poses.push_back(viewer->getCamera()->orientation.getValue());
-        EXPECT_FALSE(poses.back().equals(poses[poses.size() - 2], 1e-4f)) << turn;
-    }
-    frame->OnCommand(ID_RECORD_CAMERA);
-    EXPECT_FALSE(recorder->m_bRecCamera);
+        EXPECT_FALSE(poses.back().equals(poses[poses.size() - 2], 1e-4f)) << poses.size();
+    };
+    const auto fileText = [&file] {
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    for (int turn = 0; turn < 3; ++turn) orbit();
 
     HBhvBehaviorManager* animation = doc->GetCurrentAnimation();
     ASSERT_NE(animation, nullptr);
@@ -492,11 +496,16 @@ TEST(RunningAnimation, RecordedCameraMovesPlayBack) {
     EXPECT_GT(animation->GetAllAniLastTick(), 0);
     // Saved as the auto-save option says: the file holds the camera animation.
     ASSERT_TRUE(fs::exists(file));
-    {
-        std::ifstream in(file);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find("CAMERA:"), std::string::npos);
-    }
+    const std::string saved = fileText();
+    EXPECT_NE(saved.find("CAMERA:"), std::string::npos);
+    // Without auto-save a further orbit adds its key and leaves the file alone.
+    recorder->m_bAutoSave = false;
+    orbit();
+    EXPECT_EQ(camera->GetTimeline().Ticks().size(), 5u);
+    EXPECT_EQ(fileText(), saved);
+    recorder->m_bAutoSave = true;
+    frame->OnCommand(ID_RECORD_CAMERA);
+    EXPECT_FALSE(recorder->m_bRecCamera);
 
     // Played from the start on an injected clock, the camera goes back through the poses.
     double now = 100;
@@ -507,12 +516,22 @@ TEST(RunningAnimation, RecordedCameraMovesPlayBack) {
     animation->Rewind();
     animation->Continue();
     ASSERT_TRUE(animation->m_bPlaying);
+    // The same turn, whichever sign its quaternion has.
+    const auto samePose = [](const SbRotation& a, const SbRotation& b) {
+        for (const SbVec3f& axis : {SbVec3f(1, 0, 0), SbVec3f(0, 1, 0), SbVec3f(0, 0, 1)}) {
+            SbVec3f u, v;
+            a.multVec(axis, u);
+            b.multVec(axis, v);
+            if ((u - v).length() > 2e-3f) return false;
+        }
+        return true;
+    };
     driver->Tick();
-    EXPECT_TRUE(viewer->getCamera()->orientation.getValue().equals(poses.front(), 1e-3f));
+    EXPECT_TRUE(samePose(viewer->getCamera()->orientation.getValue(), poses.front()));
     now += 1000;
     driver->Tick();
     EXPECT_FALSE(animation->m_bPlaying);
-    EXPECT_TRUE(viewer->getCamera()->orientation.getValue().equals(poses.back(), 1e-3f));
+    EXPECT_TRUE(samePose(viewer->getCamera()->orientation.getValue(), poses.back()));
     driver->SetClock(nullptr);
     frame->OnCommand(ID_RECORD_TOGGLE);
 }
