@@ -190,10 +190,11 @@ public:
     // The tag of a part file: which version of the file its bytes belong to.
     std::string TagText() const { return std::to_string(fileLength) + "\n" + validator + "\n"; }
 
-    std::string RequestText(std::int64_t firstByte, const std::string& ifRange) const;
+    std::string RequestText(std::int64_t firstByte, const std::string& ifRange,
+                            const char* method = "GET") const;
     bool ReadHeader(CHttpSocket& socket, ResponseStart& out);
     bool SendRequest(CHttpSocket& socket, std::int64_t firstByte, const std::string& ifRange,
-                     ResponseStart& out);
+                     ResponseStart& out, const char* method = "GET");
     bool JudgeWhole(const HttpResponse& response, std::int64_t& total);
     bool Probe(ResponseStart& probe);
     std::int64_t UsablePartBytes(const DownloadSegment& segment) const;
@@ -209,8 +210,9 @@ public:
     bool Merge(const std::string& localPath, const std::vector<DownloadSegment>& parts);
 };
 
-std::string CHttpGetP::RequestText(std::int64_t firstByte, const std::string& ifRange) const {
-    std::string text = "GET " + url.requestPath + url.fileName + " HTTP/1.1\r\n";
+std::string CHttpGetP::RequestText(std::int64_t firstByte, const std::string& ifRange,
+                                   const char* method) const {
+    std::string text = std::string(method) + " " + url.requestPath + url.fileName + " HTTP/1.1\r\n";
     text += "Host: " + url.host + "\r\n";
     text += "Accept: \r\n";
     text += "Referer: " + url.directoryUrl + "\r\n";
@@ -249,9 +251,10 @@ bool CHttpGetP::ReadHeader(CHttpSocket& socket, ResponseStart& out) {
 }
 
 bool CHttpGetP::SendRequest(CHttpSocket& socket, std::int64_t firstByte, const std::string& ifRange,
-                            ResponseStart& out) {
+                            ResponseStart& out, const char* method) {
     std::lock_guard<std::mutex> lock(s_requestLock);
-    const SocketResult sent = socket.SendText(RequestText(firstByte, ifRange), Waits(limits.receiveTimeout));
+    const SocketResult sent =
+        socket.SendText(RequestText(firstByte, ifRange, method), Waits(limits.receiveTimeout));
     if (sent != SocketResult::Ok) {
         socket.Close();
         return Failed(sent, "request");
@@ -293,17 +296,25 @@ bool CHttpGetP::RoomFor(std::uint64_t bytes) const {
 }
 
 // Asks for the file from its first byte; a redirect to another http:// address is followed
-// (the file keeps the name of the first address), up to the limit.
+// (the file keeps the name of the first address), up to the limit. The probe only reads the
+// length and the version of the file, so it asks with HEAD: the server sends the file once, to
+// the segments. A server that does not take HEAD is asked with GET, whose body is left unread.
 bool CHttpGetP::Probe(ResponseStart& probe) {
+    const char* method = "HEAD";
     for (int hop = 0;; ++hop) {
         std::string error;
         bool final = false;
         CHttpSocket socket =
             s_connector.Connect(url.host, url.port, Waits(limits.connectTimeout), error, final);
         if (!socket.IsOpen()) return Fail(error, final);
-        // The probe reads the length and the version of the file; its body is left unread.
-        if (!SendRequest(socket, 0, std::string(), probe)) return false;
-        if (!IsRedirect(probe.response.status)) return true;
+        if (!SendRequest(socket, 0, std::string(), probe, method)) return false;
+        const int status = probe.response.status;
+        if (std::string(method) == "HEAD" && (status == 405 || status == 501)) {
+            method = "GET";
+            --hop;
+            continue;
+        }
+        if (!IsRedirect(status)) return true;
         if (hop >= limits.redirects)
             return Fail("the server redirected more than " + std::to_string(limits.redirects) + " times",
                         true);

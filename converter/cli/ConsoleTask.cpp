@@ -2,7 +2,9 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -60,21 +62,54 @@ bool IsKnownForm(const std::vector<std::string>& args) {
     return args.size() == 3 || args.size() == 4 || args.size() == 6;
 }
 
-bool PrepareTask(const std::vector<std::string>& args, ConvertConfig& task) {
+std::string TaskFileProblem(const fs::path& taskFile) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(taskFile, ec);
+    if (!fs::exists(status))
+        return ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "no such file";
+    if (fs::is_directory(status)) return "it is a folder";
+    {
+        std::ifstream in(taskFile, std::ios::binary);
+        if (!in) {
+            const int err = errno;
+            return err ? std::strerror(err) : "it cannot be opened";
+        }
+    }
+    ConvertConfig task;
+    if (!kolta::config::ReadMessageFile(taskFile, task))
+        return "it is not a conversion task (damaged, too large or another kind of file)";
+    return {};
+}
+
+bool PrepareTask(const std::vector<std::string>& args, ConvertConfig& task, std::string* error) {
     if (!IsKnownForm(args)) return false;
     fs::path taskFile;
     if (IsViewerForm(args)) {
         unsigned long long window = 0;
         const std::string& text = args[3];
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), window);
-        if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
+        if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+            if (error) *error = "the window number \"" + text + "\" is not a decimal number";
+            return false;
+        }
         taskFile = args[2];
     } else if (args.size() == 6) {
         taskFile = args[5];
     } else {
         kolta::config::ResolveConvertConfigPath(taskFile);
     }
-    if (taskFile.empty() || !kolta::config::ReadMessageFile(taskFile, task)) return false;
+    if (taskFile.empty()) {
+        if (error) *error = "no default task file is set and none was found";
+        return false;
+    }
+    if (!kolta::config::ReadMessageFile(taskFile, task)) {
+        if (error) {
+            const std::string why = TaskFileProblem(taskFile);
+            *error = "the task file \"" + taskFile.string() + "\" cannot be read: " +
+                     (why.empty() ? std::string("it changed while it was read") : why);
+        }
+        return false;
+    }
 
     task.set_strinputfilename(args[0]);
     task.set_stroutputfilename(args[1]);

@@ -15,8 +15,12 @@ namespace katrelon {
 // file of the converter settings is read then). The viewer's form is input, output folder,
 // task file and its window number (decimal); the task's own log is kept then.
 // False when the count is not three, four or six, the window is not a number, or the task
-// file cannot be read whole.
-bool PrepareTask(const std::vector<std::string>& args, QUORIXSOFT::KA::TASK::ConvertConfig& task);
+// file cannot be read whole; `error` then says why, naming the task file.
+bool PrepareTask(const std::vector<std::string>& args, QUORIXSOFT::KA::TASK::ConvertConfig& task,
+                 std::string* error = nullptr);
+// Why the task file cannot be read as a task: missing, a folder, not readable (the system's
+// reason), too large, or not a conversion task; empty when it can.
+std::string TaskFileProblem(const std::filesystem::path& taskFile);
 // True for the viewer's form of the arguments.
 bool IsViewerForm(const std::vector<std::string>& args);
 // True when the count is one of the three forms (three, four or six arguments).

@@ -10,6 +10,7 @@
 // engine could not start (-2), 255 bad arguments or task file (-1).
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,16 +52,36 @@ int Finish(const Result& result) {
     return status;
 }
 
+// A failure of the console itself: on standard error and, in the forms that name a log, appended
+// to that log, which the engine has not seen yet.
+void ReportFailure(const std::vector<std::string>& args, const std::string& what) {
+    std::fprintf(stderr, "kaTrelonApp: %s\n", what.c_str());
+    std::fflush(stderr);
+    if (args.size() != 3 && args.size() != 6) return;
+    std::ofstream log(args[2], std::ios::app | std::ios::binary);
+    if (log) log << "kaTrelonApp: " << what << "\n";
+}
+
 Result Run(const std::vector<std::string>& args) {
     QUORIXSOFT::KA::TASK::ConvertConfig task;
-    if (!katrelon::PrepareTask(args, task)) return {Outcome::BadArguments};
+    std::string error;
+    if (!katrelon::PrepareTask(args, task, &error)) {
+        if (!error.empty()) ReportFailure(args, error);
+        return {Outcome::BadArguments};
+    }
     katrelon::ViewerModelFolder model;
     if (katrelon::IsViewerForm(args)) {
-        if (!model.Make()) return {Outcome::BadArguments};
+        if (!model.Make()) {
+            ReportFailure(args, "no folder for the model can be made in the temporary folder");
+            return {Outcome::BadArguments};
+        }
         task.set_stroutputfilename(model.Path().string());
     }
     katrelon::WorkingTaskFile working;
-    if (!working.Write(task, args[0])) return {Outcome::BadArguments};
+    if (!working.Write(task, args[0])) {
+        ReportFailure(args, "the working task file cannot be written in the temporary folder");
+        return {Outcome::BadArguments};
+    }
 
     katrelon::EngineModule engine;
     if (!katrelon::LoadEngine(katrelon::EngineLibraryPath(), engine)) return {Outcome::EngineNotStarted};

@@ -65,7 +65,12 @@ TEST(FetcherWorker, TasksRunInOrderAndTheFinishCallComesOnceAfterTheLast) {
     EXPECT_EQ(out, server.Url("/m/a.kaf") + "\n" + server.Url("/m/b.kaf") + "\n");
     const std::vector<std::string> requests = server.Requests();
     ASSERT_EQ(requests.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(requests[i].find(i < 2 ? "/m/a.kaf" : "/m/b.kaf"), 4u) << i;
+    // Each file's probe (HEAD), then its body.
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(
+            requests[i].rfind(std::string(i % 2 ? "GET " : "HEAD ") + (i < 2 ? "/m/a.kaf" : "/m/b.kaf"), 0),
+            0u)
+            << i;
     EXPECT_EQ(g_finishCalls, 1);
     EXPECT_EQ(g_requestsAtFinish, 4);
     EXPECT_EQ(ReadText(first.path() / "a.kaf"), a.content);

@@ -58,18 +58,20 @@ TEST(HttpLimits, RedirectsToHttpAddressesAreFollowed) {
         std::string served;  // the request line the file is served for
     };
     const Case cases[] = {
-        {"absolute path", "/store/real.kaf", "GET /store/real.kaf "},
-        {"relative to the folder", "real.kaf?v=2", "GET /m/real.kaf?v=2 "},
-        {"other server", store.Url("/other/real.kaf"), "GET /other/real.kaf "},
-        {"without scheme", "//127.0.0.1:" + std::to_string(store.Port()) + "/x/real.kaf", "GET /x/real.kaf "},
-        {"two hops", "/hop/1", "GET /hop/2 "},
+        {"absolute path", "/store/real.kaf", "/store/real.kaf "},
+        {"relative to the folder", "real.kaf?v=2", "/m/real.kaf?v=2 "},
+        {"other server", store.Url("/other/real.kaf"), "/other/real.kaf "},
+        {"without scheme", "//127.0.0.1:" + std::to_string(store.Port()) + "/x/real.kaf", "/x/real.kaf "},
+        {"two hops", "/hop/1", "/hop/2 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackServer server([&](const std::string& request, int) {
-            if (request.compare(0, 14, "GET /m/asked.k") == 0) return Reply{Redirect(302, c.location)};
-            if (request.compare(0, 11, "GET /hop/1 ") == 0) return Reply{Redirect(301, "/hop/2")};
-            if (request.compare(0, c.served.size(), c.served) == 0) return ServeFile(request, file);
+            // The probe asks with HEAD, the body with GET: the same answers.
+            const std::string target = request.substr(request.find(' ') + 1);
+            if (target.compare(0, 10, "/m/asked.k") == 0) return Reply{Redirect(302, c.location)};
+            if (target.compare(0, 7, "/hop/1 ") == 0) return Reply{Redirect(301, "/hop/2")};
+            if (target.compare(0, c.served.size(), c.served) == 0) return ServeFile(request, file);
             return Reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};
         });
         koltatest::TempFolder folder;

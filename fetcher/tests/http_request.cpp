@@ -54,8 +54,8 @@ TEST(HttpRequest, ProbeAndSegmentRequestsAreExactAndTheFileLandsUnderItsName) {
         "Agent;)\r\n"
         "Range: bytes=0-\r\n"
         "\r\n";
-    EXPECT_EQ(requests[0], expected);  // the probe
-    EXPECT_EQ(requests[1], expected);  // the segment, from its first byte
+    EXPECT_EQ(requests[0], "HEAD" + expected.substr(3));  // the probe: the head alone
+    EXPECT_EQ(requests[1], expected);                     // the segment, from its first byte
     EXPECT_EQ(ReadText(folder.path() / "data.kaf"), file.content);
     // The part file and its tag are gone with the merge.
     EXPECT_EQ(FolderNames(folder.path()), std::set<std::string>{"data.kaf"});
@@ -171,10 +171,35 @@ TEST(HttpRequest, SegmentsAskForTheirRangesAndAreMergedInOrder) {
     ASSERT_TRUE(result.ok) << result.error;
     std::vector<std::string> requests = server.Requests();
     ASSERT_EQ(requests.size(), 4u);
-    EXPECT_EQ(requests[0], ExpectedRequest(server.Port(), "/s/", "big.kaf", 0));
+    EXPECT_EQ(requests[0], ExpectedProbe(server.Port(), "/s/", "big.kaf"));
     std::set<std::int64_t> starts;
     for (std::size_t i = 1; i < requests.size(); ++i) starts.insert(RangeStart(requests[i]));
     EXPECT_EQ(starts, (std::set<std::int64_t>{0, 3333, 6666}));
     EXPECT_EQ(ReadText(folder.path() / "big.kaf"), file.content);
     EXPECT_EQ(FolderNames(folder.path()), std::set<std::string>{"big.kaf"});
+}
+
+// The file's body is asked for once; a server that does not take HEAD (405, 501) gets the probe
+// as a GET, whose body is left unread.
+TEST(HttpRequest, TheProbeAsksForTheHeadAloneUnlessTheServerRefusesHead) {
+    FileServing file{Pattern(2000)};
+    for (const char* refusal : {"", "405 Method Not Allowed", "501 Not Implemented"}) {
+        SCOPED_TRACE(refusal);
+        LoopbackServer server([&](const std::string& request, int) {
+            if (*refusal && request.compare(0, 5, "HEAD ") == 0)
+                return Reply{std::string("HTTP/1.1 ") + refusal + "\r\nContent-Length: 0\r\n\r\n"};
+            return ServeFile(request, file);
+        });
+        koltatest::TempFolder folder;
+        const Download result = Get(server.Url("/h/one.kaf"), folder.path().string());
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(ReadText(folder.path() / "one.kaf"), file.content);
+        const std::vector<std::string> requests = server.Requests();
+        std::vector<std::string> methods;
+        for (const std::string& r : requests) methods.push_back(r.substr(0, r.find(' ')));
+        if (*refusal)
+            EXPECT_EQ(methods, (std::vector<std::string>{"HEAD", "GET", "GET"}));
+        else
+            EXPECT_EQ(methods, (std::vector<std::string>{"HEAD", "GET"}));
+    }
 }

@@ -43,9 +43,9 @@ TEST(HttpResume, APartFileFromAnEarlierAttemptIsContinued) {
     const std::vector<std::string> requests = server.Requests();
     ASSERT_EQ(requests.size(), 4u);
     const int port = server.Port();
-    EXPECT_EQ(requests[0], ExpectedRequest(port, "/a/b/", "data.kaf", 0));
+    EXPECT_EQ(requests[0], ExpectedProbe(port, "/a/b/", "data.kaf"));
     EXPECT_EQ(requests[1], ExpectedRequest(port, "/a/b/", "data.kaf", 0));
-    EXPECT_EQ(requests[2], ExpectedRequest(port, "/a/b/", "data.kaf", 0));
+    EXPECT_EQ(requests[2], ExpectedProbe(port, "/a/b/", "data.kaf"));
     EXPECT_EQ(requests[3], ExpectedRequest(port, "/a/b/", "data.kaf", 1000, "\"v1\""));
     EXPECT_EQ(ReadText(f.Local()), f.file.content);
     EXPECT_EQ(FolderNames(f.folder.path()), std::set<std::string>{"data.kaf"});

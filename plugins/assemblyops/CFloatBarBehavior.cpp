@@ -77,6 +77,8 @@ CBehaviorToolBar::CBehaviorToolBar(CMiniFrameWndBehavior* owner) : QToolBar(owne
     setIconSize(QSize(kImageSize, kImageSize));
     setFloatable(true);
     setMovable(true);
+    // The title a floated bar shows.
+    setWindowTitle(Text("播放控制", "Playback"));
     const struct {
         UINT id;
         QString tip;
@@ -165,7 +167,12 @@ void CBehaviorToolBar::UpdateButtons() {
 
 // ---- frame ----
 
-CMiniFrameWndBehavior::CMiniFrameWndBehavior(QWidget* parent) : QMainWindow(parent, Qt::Widget) {
+CMiniFrameWndBehavior::CMiniFrameWndBehavior(QWidget* parent) : QMainWindow(parent) {
+    // A main window is a window of its own: inside its dialog it is a child in the placeholder's
+    // place, so that no window manager gives it a title bar of the program's name and a place
+    // of its choosing over the editor.
+    if (parent) setWindowFlags(Qt::Widget);
+    setWindowTitle(Text("播放控制", "Playback"));
     // The buttons follow the manager's playing state, as an idle update would.
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this] {

@@ -40,10 +40,10 @@ public:
 
     void Build();
     void Layout(int width, int height);
-    // The playback bar's own small window sits over its placeholder.
+    // The playback bar's frame, a child of the editor, sits in its placeholder's place.
     void PlaceBar() {
         if (QWidget* frame = playbackBar ? playbackBar->MiniFrame() : nullptr)
-            frame->move(q->mapToGlobal(playbackBar->geometry().topLeft()));
+            frame->move(playbackBar->geometry().topLeft());
     }
     // The timeline's first row follows the tree's first item below the root.
     void SyncTimelineScroll() {

@@ -28,6 +28,9 @@ class CRecCameraCmdP {
 public:
     explicit CRecCameraCmdP(CRecCameraCmd* owner) : owner(owner) {}
 
+    // One key of the camera as it stands. The first key of the camera animation goes where the
+    // recorder's key flag puts it (the current tick unless set); every later one after the last key,
+    // so that each move adds a key instead of replacing the one before.
     void RecordKey() {
         View3DInventorViewer* viewer = owner->GetIVOViewer();
         SoCamera* camera = viewer ? viewer->getCamera() : nullptr;
@@ -35,12 +38,15 @@ public:
         float matrix[16], scale[3];
         CRecCameraCmd::CameraKey(camera, CGraphOperation::m_pActiveMainDocKit, viewer->getViewportRegion(),
                                  matrix, scale);
-        api->RecCamera(matrix, scale[0], scale + 1, api->m_bKeyFlag);
+        NS_AnimEngine::HBhvBehaviorManager* manager = api->GetCurBehaviorManager();
+        const bool after = manager && manager->FindAnimation(kCameraTarget, "Pos");
+        if (api->RecCamera(matrix, scale[0], scale + 1, api->m_bKeyFlag || after)) recorded = true;
     }
 
     CRecCameraCmd* owner;
     CAnimationAPI* api = nullptr;
     bool interacting = false;
+    bool recorded = false;  // keys not yet written to the animation file
 };
 
 CRecCameraCmd::CRecCameraCmd() : d(std::make_unique<CRecCameraCmdP>(this)) {
@@ -88,6 +94,9 @@ void CRecCameraCmd::OnModeChanged(int mode) {
         if (d->interacting) {
             d->RecordKey();
             d->interacting = false;
+            // Each finished move reaches the animation file as the auto-save option says.
+            if (d->recorded && d->api) d->api->AutoSaveAEFile();
+            d->recorded = false;
         }
         viewer->scheduleRedraw();
     } else if (mode == View3DInventorViewer::MODE_ROTATING || mode == View3DInventorViewer::MODE_ZOOMING ||

@@ -50,6 +50,13 @@ CCollisionResultDialog::CCollisionResultDialog(QWidget* parent)
     resize(543 * metrics.averageCharWidth() / 4, minimumHeight());
 }
 
+QString CCollisionResultDialog::VolumeText(bool exact, float volume) {
+    // A fast run leaves the volume at 0: it was never computed, which is no failure.
+    if (!exact) return Text("未计算", "Not computed");
+    if (volume >= 0) return QStringLiteral("≈") + QString::asprintf("%.2f", volume);
+    return Text("计算失败", "Calculation failed");
+}
+
 void CCollisionResultDialog::Refill() {
     if (!m_engine) return;
     m_list->clear();
@@ -65,10 +72,7 @@ void CCollisionResultDialog::Refill() {
         item->setText(4, TopText(r.nSource1, r.pTopPath1));
         item->setText(5, InstanceName(r.pPath2));
         item->setText(6, TopText(r.nSource2, r.pTopPath2));
-        // A fast run computes no volume (the engine leaves it at 0).
-        item->setText(7, m_engine->m_bExact && r.fVolume >= 0
-                             ? QStringLiteral("≈") + QString::asprintf("%.2f", r.fVolume)
-                             : Text("计算失败", "Not computed"));
+        item->setText(7, VolumeText(m_engine->m_bExact != 0, r.fVolume));
         item->setText(8, QString::asprintf("%.2f", r.fMinDistance));
     }
     const int current = m_engine->m_nCurResult;

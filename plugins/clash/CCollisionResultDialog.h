@@ -28,6 +28,9 @@ public:
     // Hides the list and ends the command.
     void OnCancel();
     QTreeWidget* List() const { return m_list; }
+    // The volume column's text: a fast run computes no volume; an exact run shows the measured
+    // volume, or that the measure failed when it gave none (a negative value).
+    static QString VolumeText(bool exact, float volume);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

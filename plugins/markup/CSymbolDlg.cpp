@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cmath>
 
 #include "CBaseCmdObj.h"
 #include "CStringTable.h"
@@ -104,9 +105,20 @@ void CSymbolDlg::SetColours(int back, int frame) {
     if (frame != -1) m_nFrameColour = frame;
 }
 
+QColor CSymbolDlg::TextColourOn(const QColor& background) {
+    // Relative luminance (sRGB); black text on light colours, white on dark ones, whichever has
+    // the higher contrast.
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const double l = 0.2126 * linear(background.redF()) + 0.7152 * linear(background.greenF()) +
+                     0.0722 * linear(background.blueF());
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 void CSymbolDlg::showColour(QPushButton* button, int colour) {
     if (colour == -1) return;
-    button->setStyleSheet(QStringLiteral("background-color: %1").arg(ToQColor(colour).name()));
+    const QColor background = ToQColor(colour);
+    button->setStyleSheet(QStringLiteral("background-color: %1; color: %2")
+                              .arg(background.name(), TextColourOn(background).name()));
 }
 
 void CSymbolDlg::chooseColour(QPushButton* button, int& colour) {

@@ -4,6 +4,7 @@
 // while a note is written (it posts its results to the owning command), modal while an existing
 // note's text is edited (it rewrites the note's texts itself).
 
+#include <QColor>
 #include <QDialog>
 #include <QStringList>
 
@@ -40,6 +41,8 @@ public:
     // The typed text split into note lines: trailing empty lines dropped, an empty line as "\r\n";
     // empty when the text is blank.
     static QStringList SplitLines(const QString& text);
+    // The text colour that stays readable on a colour button of that colour.
+    static QColor TextColourOn(const QColor& background);
 
 protected:
     void showEvent(QShowEvent* event) override;

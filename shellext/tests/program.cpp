@@ -50,3 +50,35 @@ TEST(KafPropertiesProgram, StaysUpWithItsDialogForOneKafFile) {
     program.waitForFinished(30000);
     EXPECT_EQ(kafprops::FileBytes(dir.File("PART.KAF")), before);
 }
+
+// Help, and a selection refused before any display is needed: neither opens one.
+TEST(KafPropertiesProgram, HelpAndRefusalsNeedNoDisplay) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    struct Case {
+        QStringList args;
+        int status;
+        bool onOutput;
+    };
+    for (const Case& c : std::vector<Case>{{{"--help"}, 0, true},
+                                           {{"-h"}, 0, true},
+                                           {{}, 2, false},
+                                           {{"a.kaf", "b.kaf"}, 2, false},
+                                           {{"model.stl"}, 2, false}}) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(KAF_PROPERTIES, c.args);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.status);
+        const QByteArray out = program.readAllStandardOutput(), err = program.readAllStandardError();
+        const QByteArray& usage = c.onOutput ? out : err;
+        EXPECT_TRUE(usage.startsWith("usage: kaf-properties FILE.kaf")) << usage.toStdString();
+        EXPECT_TRUE(usage.contains("Exit status: 0"));
+        EXPECT_TRUE(usage.contains("-h, --help"));
+        EXPECT_TRUE((c.onOutput ? err : out).isEmpty()) << (c.onOutput ? err : out).toStdString();
+    }
+}

@@ -245,6 +245,40 @@ const char* const kOpenFilterEnglish =
 
 // ---- command line ----
 
+const char* KoltaUsageText() {
+    return "usage: Kolta [options] [MODEL]\n"
+           "A viewer for 3-D CAD models.\n"
+           "MODEL, opened at start:\n"
+           "  a KAF model (.kaf) or an STL mesh (.stl);\n"
+           "  a package (.tprt, .tasm), unpacked and its model opened;\n"
+           "  a model at an http:// address, downloaded first;\n"
+           "  another CAD format (STEP .stp .step, IGES .igs .iges, and the other formats of\n"
+           "  the open dialog), converted into a KAF model first.\n"
+           "Options:\n"
+           "  -h, --help, -?         print this text and exit\n"
+           "  --screenshot FILE      write a PNG picture of the window once the model is\n"
+           "                         drawn, then quit (asks nothing)\n"
+           "  --non-interactive      write messages to standard error instead of asking\n"
+           "  --compact              show the model in the compact window, driven over D-Bus\n"
+           "  --embedding, --automation\n"
+           "                         driven by another program: asks to save only a converted\n"
+           "                         model\n"
+           "  --regserver, --unregserver, --unregister\n"
+           "                         accepted, no effect\n"
+           "  Qt's own options (-platform NAME, -display DISPLAY, ...) are taken as well.\n"
+           "Exit status: 0 the window was closed (or the picture written, or this text printed);\n"
+           "1 the window or the picture could not be made; 2 no configuration could be read or\n"
+           "made; 3 a wrong command line; 4 a screenshot run whose model did not open.\n";
+}
+
+bool AsksForKoltaUsage(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i] ? argv[i] : "";
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "/?" || arg == "-help") return true;
+    }
+    return false;
+}
+
 KoltaCommandLine ParseKoltaCommandLine(const QStringList& arguments) {
     // Windows-style switches become long options.
     static const QStringList oleSwitches = {QStringLiteral("embedding"), QStringLiteral("automation"),

@@ -37,6 +37,11 @@ struct KoltaCommandLine {
     std::wstring error;
 };
 
+// The program's usage for --help: its options, what it opens and its exit statuses.
+const char* KoltaUsageText();
+// True when the arguments (the first is the program) ask for the usage: -h, --help or -?.
+bool AsksForKoltaUsage(int argc, const char* const* argv);
+
 // Parses the program's arguments (the first is the program). The Windows-style switches
 // "/Embedding", "-Automation", "/Unregister", ... are accepted in any case.
 KoltaCommandLine ParseKoltaCommandLine(const QStringList& arguments);

@@ -7,6 +7,11 @@
 #include "doc/SceneStoreInit.h"
 
 int main(int argc, char** argv) {
+    // The usage needs no display: printed before Qt opens one.
+    if (AsksForKoltaUsage(argc, argv)) {
+        std::fputs(KoltaUsageText(), stdout);
+        return 0;
+    }
     // Mesa runs the driver's work on a thread of its own, beside the scene's traversal: a large
     // assembly's first frame makes tens of thousands of small draw calls. A setting of the
     // user's own stays. Mesa says on standard error that the environment changed an option,

@@ -260,6 +260,7 @@ bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath, CArchive* storage) {
     }
     if (path.empty()) return true;
     m_strOpenedFilePath = path;
+    CKoltaDocData::ClearLastOpenFailureReason();
     int result = 0;
     switch (ClassifyPath(path)) {
         case OpenKind::Model: {
@@ -290,8 +291,13 @@ bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath, CArchive* storage) {
     }
     m_lastOpenResult = result;
     if (result != 0 || !HasModel()) {
-        qWarning().noquote() << "Kolta: the model" << QString::fromStdWString(path) << "could not be opened ("
-                             << result << ")";
+        // The file and the reason, as the message said them, on one line for a log.
+        QString reason = QString::fromStdWString(CKoltaDocData::LastOpenFailureReason()).simplified();
+        if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+        qWarning().noquote() << QStringLiteral("Kolta: the model %1 could not be opened%2 (status %3)")
+                                    .arg(QString::fromStdWString(path),
+                                         reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)
+                                    .arg(result);
         if (m_lastOpenResult == 0) m_lastOpenResult = -1;
         // Nothing of a failed open stays.
         m_pDocData->Clear();

@@ -219,8 +219,24 @@ std::wstring CKoltaDocData::OpenFailureText(const std::wstring& path, UINT reaso
         .toStdWString();
 }
 
+namespace {
+std::wstring& LastReason() {
+    static std::wstring reason;
+    return reason;
+}
+}  // namespace
+
 void CKoltaDocData::ShowOpenFailure(const std::wstring& path, UINT reasonId) {
+    LastReason() = CStringTable::LoadString(reasonId);
     KoltaMessageBox(OpenFailureText(path, reasonId), MB_OK | MB_ICONERROR);
+}
+
+const std::wstring& CKoltaDocData::LastOpenFailureReason() {
+    return LastReason();
+}
+
+void CKoltaDocData::ClearLastOpenFailureReason() {
+    LastReason().clear();
 }
 
 int CKoltaDocData::OpenModel(const std::wstring& path) {

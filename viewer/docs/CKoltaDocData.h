@@ -54,6 +54,9 @@ public:
     // The text of a failed open: the file named, then the reason's words.
     static std::wstring OpenFailureText(const std::wstring& path, UINT reasonId);
     static void ShowOpenFailure(const std::wstring& path, UINT reasonId);
+    // The reason's words of the last failure shown, until cleared: what a log line repeats.
+    static const std::wstring& LastOpenFailureReason();
+    static void ClearLastOpenFailureReason();
     // Extracts the models of a Tavrel package and its components into PackageFolder (emptied of
     // the models of the package before) and opens the package's own. 0; -1 the package is missing
     // or of no known kind, -2 its information cannot be read, -3 a model cannot be written out

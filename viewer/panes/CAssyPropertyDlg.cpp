@@ -86,8 +86,14 @@ void CAssyPropertyDlg::ShowProperties(SoKAF_DocElementKit* kit) {
     group->setFont(0, bold);
     group->setFlags(Qt::ItemIsEnabled);
     for (const auto& [key, value] : values) {
-        // Integers "%d", floats and doubles "%f", 64-bit integers and wide strings; others empty.
-        const QString text = QString::fromStdWString(value.valueToString());
+        // Integers "%d", floats and doubles "%f", 64-bit integers and wide strings; unsigned
+        // numbers (the part's id) in decimal; others empty.
+        QString text = QString::fromStdWString(value.valueToString());
+        unsigned int number = 0;
+        if (value.getValType() == KAF_VALUE_UINT && value.getValue(number) == 0)
+            text = QString::number(number);
+        // An id row without its id tells the user nothing.
+        if (key == "KAF_ID" && text.isEmpty()) continue;
         auto* row = new QTreeWidgetItem(group, {QString::fromUtf8(key.c_str()), text});
         row->setToolTip(1, text);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -13,12 +13,17 @@
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSlider>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "AnimationPlayFun.h"
 #include "CAnimEngineManager.h"
@@ -36,7 +41,10 @@
 #include "CTDriver.h"
 #include "CViewContext.h"
 #include "CZoomDialog.h"
+#include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
+#include "KoltaViewerIds.h"
+#include "Mox_Platform.h"
 #include "View3DInventorViewer.h"
 #include "core/KafPathAccess.h"
 #include "core/SoKAF_State.h"
@@ -49,6 +57,7 @@
 
 using namespace viewer_test;
 using namespace NS_AnimEngine;
+using namespace kolta::viewer;
 namespace fs = std::filesystem;
 
 namespace {
@@ -424,4 +433,105 @@ TEST(RunningAnimation, PictureNotesGetADraggerAndKeepTheirPlacement) {
     // A name that leaves the resource folder shows nothing.
     playback->PlayImage("", "..\\..\\stamp.png", position, size, true);
     EXPECT_EQ(root->getNumChildNodeKit(), kits);
+}
+
+// Record Camera in the running viewer: three middle-button orbits record the camera's keys one
+// after another, the animation file is written as auto-save says, and playing it moves the camera.
+TEST(RunningAnimation, RecordedCameraMovesPlayBack) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    RunningViewer running("animation_camera", {"Kolta", viewer_test::SampleModel().c_str()});
+    ASSERT_EQ(running.status, 0);
+    CMainFrame* frame = running.frame();
+    CKoltaDoc* doc = running.doc();
+    CKoltaView* view = frame->GetActiveView();
+    View3DInventorViewer* viewer = view->GetViewer();
+    ASSERT_TRUE(WaitUntilDrawn(frame));
+    CAnimEngineManager* manager = doc->GetDocData()->GetAnimationManager();
+    const fs::path file = Mox_Platform::WStringToPath(manager->GetAEFilePath());
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file.filename().string().substr(file.filename().string().size() - 6), "AE.xml");
+    EXPECT_FALSE(fs::exists(file));
+    CAnimationAPI* recorder = CAnimationAPI::GetInstance();
+    recorder->m_bAutoSave = true;
+
+    frame->OnCommand(ID_RECORD_TOGGLE);
+    ASSERT_TRUE(recorder->IsEnableRec());
+    frame->OnCommand(ID_RECORD_CAMERA);
+    ASSERT_TRUE(recorder->m_bRecCamera);
+    QWidget* gl = viewer->getGLWidget();
+    const QPoint centre(gl->width() / 2, gl->height() / 2);
+    std::vector<SbRotation> poses{viewer->getCamera()->orientation.getValue()};
+    // One middle-button orbit, as a user turns the view.
+    auto orbit = [&] {
+        Mouse(viewer, QEvent::MouseMove, centre, Qt::NoButton);
+        Mouse(viewer, QEvent::MouseButtonPress, centre, Qt::MiddleButton);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = centre + QPoint(step * 25, step * 10);
+            QMouseEvent move(QEvent::MouseMove, at, gl->mapToGlobal(at), Qt::NoButton, Qt::MiddleButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(gl, &move);
+            ProcessPendingEvents();
+        }
+        Mouse(viewer, QEvent::MouseButtonRelease, centre + QPoint(100, 40), Qt::MiddleButton);
+        ASSERT_TRUE(
+            WaitUntil([&] { return viewer->getInteractionMode() == View3DInventorViewer::MODE_IDLE; }));
+        poses.push_back(viewer->getCamera()->orientation.getValue());
+        EXPECT_FALSE(poses.back().equals(poses[poses.size() - 2], 1e-4f)) << poses.size();
+    };
+    const auto fileText = [&file] {
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    for (int turn = 0; turn < 3; ++turn) orbit();
+
+    HBhvBehaviorManager* animation = doc->GetCurrentAnimation();
+    ASSERT_NE(animation, nullptr);
+    HBhvAnimation* camera = animation->FindAnimation("CAMERA:", "Pos");
+    ASSERT_NE(camera, nullptr);
+    // A starting key and one at the end of each orbit, each after the one before.
+    const std::vector<int>& ticks = camera->GetTimeline().Ticks();
+    ASSERT_EQ(ticks.size(), 4u);
+    for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_GT(ticks[i], ticks[i - 1]) << i;
+    EXPECT_EQ(ticks.front(), 0);
+    EXPECT_GT(animation->GetAllAniLastTick(), 0);
+    // Saved as the auto-save option says: the file holds the camera animation.
+    ASSERT_TRUE(fs::exists(file));
+    const std::string saved = fileText();
+    EXPECT_NE(saved.find("CAMERA:"), std::string::npos);
+    // Without auto-save a further orbit adds its key and leaves the file alone.
+    recorder->m_bAutoSave = false;
+    orbit();
+    EXPECT_EQ(camera->GetTimeline().Ticks().size(), 5u);
+    EXPECT_EQ(fileText(), saved);
+    recorder->m_bAutoSave = true;
+    frame->OnCommand(ID_RECORD_CAMERA);
+    EXPECT_FALSE(recorder->m_bRecCamera);
+
+    // Played from the start on an injected clock, the camera goes back through the poses.
+    double now = 100;
+    CTDriver* driver = CTDriver::GetDriver();
+    ASSERT_NE(driver, nullptr);
+    driver->SetClock([&now] { return now; });
+    animation->m_iTicksPerSecond = 10;
+    animation->Rewind();
+    animation->Continue();
+    ASSERT_TRUE(animation->m_bPlaying);
+    // The same turn, whichever sign its quaternion has.
+    const auto samePose = [](const SbRotation& a, const SbRotation& b) {
+        for (const SbVec3f& axis : {SbVec3f(1, 0, 0), SbVec3f(0, 1, 0), SbVec3f(0, 0, 1)}) {
+            SbVec3f u, v;
+            a.multVec(axis, u);
+            b.multVec(axis, v);
+            if ((u - v).length() > 2e-3f) return false;
+        }
+        return true;
+    };
+    driver->Tick();
+    EXPECT_TRUE(samePose(viewer->getCamera()->orientation.getValue(), poses.front()));
+    now += 1000;
+    driver->Tick();
+    EXPECT_FALSE(animation->m_bPlaying);
+    EXPECT_TRUE(samePose(viewer->getCamera()->orientation.getValue(), poses.back()));
+    driver->SetClock(nullptr);
+    frame->OnCommand(ID_RECORD_TOGGLE);
 }

@@ -53,7 +53,9 @@ TEST_F(HttpOpen, TheDocumentOpensAModelFromAnHttpAddress) {
     EXPECT_EQ(doc.GetPathName(), local);
     EXPECT_EQ(ReadText(local), sample.content);
     const std::vector<std::string> requests = server.Requests();
+    // The probe asks for the head alone: the model is fetched once.
     ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], ExpectedProbe(server.Port(), "/models/", "bracket-assembly.kaf"));
     EXPECT_EQ(requests[1], ExpectedRequest(server.Port(), "/models/", "bracket-assembly.kaf", 0));
 }
 

@@ -77,9 +77,10 @@ TEST(PropertyPane, ShowsThePrototypeAttributesWithTheirFormats) {
     EXPECT_EQ(value(L"Ratio"), L"0.250000");
     EXPECT_EQ(value(L"Serial"), L"1234567890123");
     EXPECT_EQ(value(L"Maker"), L"Zhang 张");
-    // Narrow strings and unsigned numbers (the ID) are listed without a value.
+    // Narrow strings are listed without a value; the part's id (unsigned) in decimal.
     EXPECT_EQ(value(L"Code"), L"");
-    EXPECT_EQ(value(L"KAF_ID"), L"");
+    ASSERT_NE(info->getID(), 0u);
+    EXPECT_EQ(value(L"KAF_ID"), std::to_wstring(info->getID()));
     EXPECT_EQ(value(L"KAF_NAME"), L"Red");
     ASSERT_EQ(pane.GetList()->topLevelItemCount(), 1);
     EXPECT_EQ(pane.GetList()->topLevelItem(0)->text(0), QString::fromStdWString(L"属性"));
@@ -93,6 +94,21 @@ TEST(PropertyPane, ShowsThePrototypeAttributesWithTheirFormats) {
     for (int i = 0; i < group->childCount(); ++i)
         if (group->child(i)->text(0) == "Mass") pane.GetList()->setCurrentItem(group->child(i));
     EXPECT_TRUE(pane.GetDescription()->text().contains("2.500000"));
+    // An id attribute without a number is left out rather than shown empty.
+    pane.GetSearch()->clear();
+    info->removeAttribute("KAF_ID");
+    info->addAttribute("KAF_ID", std::string("x"));
+    pane.ShowProperties(red);
+    {
+        const Rows again = pane.Rows();
+        bool id = false, mass = false;
+        for (const auto& [n, v] : again) {
+            id = id || n == L"KAF_ID";
+            mass = mass || n == L"Mass";
+        }
+        EXPECT_FALSE(id);
+        EXPECT_TRUE(mass);
+    }
 
     // Two selected components empty the list; deselecting one of them fills it again
     // only when it is selected once more.

@@ -170,6 +170,26 @@ TEST(KoltaStartup, BadCommandLineEndsWithStatus) {
     EXPECT_NE(run.err.find("no-such-switch"), std::string::npos) << run.err;
 }
 
+// The usage is printed without a display and without any window: options, what opens, statuses.
+TEST(KoltaStartup, HelpPrintsTheUsageWithoutADisplay) {
+    TempHome home;
+    for (const char* help : {"--help", "-h", "-?"}) {
+        SCOPED_TRACE(help);
+        const RunResult run = RunProgram(
+            KOLTA_PROGRAM, {help, "model.kaf"},
+            With(home.Env(), {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}}));
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("usage: Kolta [options] [MODEL]", 0), 0u) << run.out;
+        for (const char* part : {"--screenshot FILE", "--non-interactive", ".kaf", ".stl", "http://", "STEP",
+                                 "Exit status: 0", "4 a screenshot run"})
+            EXPECT_NE(run.out.find(part), std::string::npos) << part;
+        EXPECT_TRUE(run.err.empty()) << run.err;
+        // Nothing was started: no user folder was made.
+        EXPECT_FALSE(fs::exists(home.UserFolder() / "KoltaConfig.cfg"));
+    }
+}
+
 // A damaged configuration is reported, kept aside, and the program starts on defaults.
 TEST(KoltaStartup, DamagedConfigurationStartsOnDefaults) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
@@ -494,12 +514,13 @@ TEST(KoltaStartup, AModelThatDidNotOpenGivesNoScreenshotAndItsStatus) {
     struct Case {
         const char* what;
         std::string model;
+        const char* reason;  // the words of the open's message, repeated on its log line
     };
     const Case cases[] = {
-        {"missing", (home.path() / "none.kaf").string()},
-        {"a folder", (home.path() / "folder.kaf").string()},
-        {"damaged", damaged.string()},
-        {"download", server.Url("/models/missing.kaf")},
+        {"missing", (home.path() / "none.kaf").string(), "The file does not exist"},
+        {"a folder", (home.path() / "folder.kaf").string(), "This is a folder, not a file"},
+        {"damaged", damaged.string(), "Unknown KAF file"},
+        {"download", server.Url("/models/missing.kaf"), nullptr},
     };
     const fs::path shot = home.path() / "shot.png";
     for (const Case& c : cases) {
@@ -514,6 +535,15 @@ TEST(KoltaStartup, AModelThatDidNotOpenGivesNoScreenshotAndItsStatus) {
         // The open's own message, then the run's.
         EXPECT_GE(Count(run.err, "Kolta: "), 2u) << run.err;
         EXPECT_EQ(Count(run.err, "no screenshot written"), 1u) << run.err;
+        // Each line that reports the failure names the file; the open's log line its reason too.
+        EXPECT_NE(run.err.find("no screenshot written, " + c.model + " was not opened"), std::string::npos)
+            << run.err;
+        if (c.reason) {
+            EXPECT_NE(run.err.find("Kolta: the model " + c.model + " could not be opened: " + c.reason +
+                                   " (status "),
+                      std::string::npos)
+                << run.err;
+        }
     }
     EXPECT_GE(server.RequestCount(), 1);  // the download was tried
 }

@@ -182,14 +182,44 @@ TEST(ConsoleProgram, UnreadableTaskFilesExitWithMinusOne) {
         {"truncated string", bytes.substr(0, bytes.size() - 3)},
         {"garbage", std::string("\xff\xff\xff\xff", 4)},
     };
+    const fs::path log = s.folder.path() / "run.log";
+    // Standard error and the log name the task file and why it was refused.
+    auto expectReason = [&](const ConsoleRun& run, const fs::path& task, const std::string& why,
+                            const std::string& name) {
+        EXPECT_EQ(run.status, 255) << name;
+        EXPECT_EQ(run.output, "ret:-1\n") << name;
+        const std::string line =
+            "kaTrelonApp: the task file \"" + task.string() + "\" cannot be read: " + why + "\n";
+        EXPECT_EQ(run.errors, line) << name;
+        const std::string logged = ReadText(log);
+        EXPECT_GE(logged.size(), line.size()) << name;
+        if (logged.size() >= line.size()) {
+            EXPECT_EQ(logged.substr(logged.size() - line.size()), line) << name;
+        }
+    };
+    const std::string notATask = "it is not a conversion task (damaged, too large or another kind of file)";
     for (const Case& c : cases) {
         std::ofstream(s.task, std::ios::binary | std::ios::trunc) << c.bytes;
-        const ConsoleRun run = RunConsole(s.Args(), s.Env());
-        EXPECT_EQ(run.status, 255) << c.name;
-        EXPECT_EQ(run.output, "ret:-1\n") << c.name;
+        expectReason(RunConsole(s.Args(), s.Env()), s.task, notATask, c.name);
     }
     fs::remove(s.task);
-    EXPECT_EQ(RunConsole(s.Args(), s.Env()).status, 255) << "missing task file";
+    expectReason(RunConsole(s.Args(), s.Env()), s.task, "no such file", "missing task file");
+    fs::create_directories(s.task);
+    expectReason(RunConsole(s.Args(), s.Env()), s.task, "it is a folder", "a folder");
+    fs::remove(s.task);
+    // Without read permission (root reads it all the same).
+    ASSERT_TRUE(kolta::config::WriteMessageFile(s.task, config));
+    fs::permissions(s.task, fs::perms::none);
+    if (!std::ifstream(s.task))
+        expectReason(RunConsole(s.Args(), s.Env()), s.task, "Permission denied", "no permission");
+    fs::permissions(s.task, fs::perms::owner_read | fs::perms::owner_write);
+    // The viewer's form has no log: standard error alone.
+    fs::remove(s.task);
+    const ConsoleRun viewer =
+        RunConsole({"/parts/gear.prt", s.output.string(), s.task.string(), "7"}, s.Env());
+    EXPECT_EQ(viewer.status, 255);
+    EXPECT_NE(viewer.errors.find(s.task.string() + "\" cannot be read: no such file"), std::string::npos);
+    EXPECT_FALSE(fs::exists(s.task));
     EXPECT_FALSE(fs::exists(s.record / "calls"));
 }
 
@@ -332,6 +362,7 @@ TEST(ConsoleProgram, UnwritableWorkingFolderExitsBeforeTheEngine) {
     const ConsoleRun run = RunConsole(s.Args(), s.Env({"TMPDIR=" + (s.folder.path() / "missing").string()}));
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.output, "ret:-1\n");
+    EXPECT_EQ(run.errors, "kaTrelonApp: the working task file cannot be written in the temporary folder\n");
     EXPECT_FALSE(fs::exists(s.record / "calls"));
 }
 

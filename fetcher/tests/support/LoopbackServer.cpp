@@ -132,10 +132,16 @@ Reply ServeFile(const std::string& request, const FileServing& file) {
                std::to_string(size) + "\r\n";
     }
     if (!file.etag.empty()) head += "ETag: " + file.etag + "\r\n";
+    // A HEAD request gets the head alone, as from a real server.
+    if (request.compare(0, 5, "HEAD ") == 0) return Reply{head + "\r\n", false};
     std::string body = file.content.substr(static_cast<std::size_t>(first));
     if (file.cutAfter >= 0 && file.cutAfter < static_cast<std::int64_t>(body.size()))
         body.resize(static_cast<std::size_t>(file.cutAfter));
     return Reply{head + "\r\n" + body, false};
+}
+
+std::string ExpectedProbe(int port, const std::string& directory, const std::string& file) {
+    return "HEAD" + ExpectedRequest(port, directory, file, 0).substr(3);
 }
 
 std::string ExpectedRequest(int port, const std::string& directory, const std::string& file,

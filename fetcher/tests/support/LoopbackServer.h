@@ -66,6 +66,8 @@ Reply ServeFile(const std::string& request, const FileServing& file);
 std::int64_t RangeStart(const std::string& request);
 
 // The request the fetcher sends for target on the server at port from byte first.
+// The probe's request: the same head asked with HEAD.
+std::string ExpectedProbe(int port, const std::string& directory, const std::string& file);
 std::string ExpectedRequest(int port, const std::string& directory, const std::string& file,
                             std::int64_t first, const std::string& ifRange = std::string());
 

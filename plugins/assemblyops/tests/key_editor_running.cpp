@@ -16,6 +16,7 @@
 #include "CAssemblyDlg.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
+#include "CFloatBarBehavior.h"
 #include "CGraphOperation.h"
 #include "CKeyEditorStatic.h"
 #include "CKoltaDoc.h"
@@ -121,6 +122,18 @@ TEST_F(RunningKeyEditor, DocksWithThreeAnimationsAndIsLookedAt) {
     ASSERT_FALSE(shot.isNull());
     for (int row = 0; row < 3; ++row) EXPECT_TRUE(RowShowsKeys(shot, timeline, row)) << row;
     EXPECT_FALSE(RowShowsKeys(shot, timeline, 3));
+    // The playback bar is no window of its own: it sits in the editor's toolbar row, right of
+    // the buttons and above the time ruler, and a floated bar is titled.
+    CMiniFrameWndBehavior* bar = editor->PlaybackBar()->MiniFrame();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isWindow());
+    EXPECT_EQ(bar->parentWidget(), editor);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry().topLeft(), editor->PlaybackBar()->geometry().topLeft());
+    EXPECT_LE(bar->geometry().bottom(), editor->Timeline()->geometry().top());
+    EXPECT_GE(bar->geometry().left(),
+              editor->ToolBar()->geometry().left() + editor->ToolBar()->sizeHint().width());
+    EXPECT_EQ(editor->PlaybackBar()->ToolBar()->windowTitle().toStdString(), "Playback");
 
     // The model goes: recording stops, the editor empties and the pane hides.
     KeyEditorMessage(nullptr);

@@ -122,28 +122,39 @@ TEST_F(SceneRecording, CaptureKindsRecordOnlyTheirOwnPart) {
     EXPECT_FALSE(Animation()->HasAnimations());
 }
 
+// With the key flag clear, as the viewer leaves it, too: each key comes after the one before.
 TEST_F(SceneRecording, CameraMoveRecordsItsStartAndItsEnd) {
     CAnimationAPI* api = CAnimationAPI::GetInstance();
-    api->m_bKeyFlag = true;
-    auto* cmd = Start<CRecCameraCmd>(kCamera);
-    ASSERT_NE(cmd, nullptr);
-    EXPECT_TRUE(api->m_bRecCamera);
-    SoCamera* camera = Viewer()->getCamera();
-    const SbVec3f before = camera->position.getValue();
-    cmd->OnModeChanged(View3DInventorViewer::MODE_ROTATING);
-    EXPECT_EQ(Keys("CAMERA:", "Pos"), 1);
-    camera->position = before + SbVec3f(5, 0, 0);
-    cmd->OnModeChanged(View3DInventorViewer::MODE_ROTATING);
-    cmd->OnModeChanged(View3DInventorViewer::MODE_IDLE);
-    EXPECT_EQ(Keys("CAMERA:", "Pos"), 2);
-    // A later move adds its end only; an idle without a move records nothing.
-    cmd->OnModeChanged(View3DInventorViewer::MODE_PANNING);
-    cmd->OnModeChanged(View3DInventorViewer::MODE_IDLE);
-    cmd->OnModeChanged(View3DInventorViewer::MODE_IDLE);
-    EXPECT_EQ(Keys("CAMERA:", "Pos"), 3);
-    api->m_bKeyFlag = false;
-    Manager()->TerminateAllCommand();
-    EXPECT_FALSE(api->m_bRecCamera);
+    for (bool keyFlag : {true, false}) {
+        SCOPED_TRACE(keyFlag);
+        Animation()->DeleteAllAnimations();
+        api->m_bKeyFlag = keyFlag;
+        auto* cmd = Start<CRecCameraCmd>(kCamera);
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_TRUE(api->m_bRecCamera);
+        SoCamera* camera = Viewer()->getCamera();
+        const SbVec3f before = camera->position.getValue();
+        cmd->OnModeChanged(View3DInventorViewer::MODE_ROTATING);
+        EXPECT_EQ(Keys("CAMERA:", "Pos"), 1);
+        camera->position = before + SbVec3f(5, 0, 0);
+        cmd->OnModeChanged(View3DInventorViewer::MODE_ROTATING);
+        cmd->OnModeChanged(View3DInventorViewer::MODE_IDLE);
+        EXPECT_EQ(Keys("CAMERA:", "Pos"), 2);
+        // A later move adds its end only; an idle without a move records nothing.
+        cmd->OnModeChanged(View3DInventorViewer::MODE_PANNING);
+        cmd->OnModeChanged(View3DInventorViewer::MODE_IDLE);
+        cmd->OnModeChanged(View3DInventorViewer::MODE_IDLE);
+        EXPECT_EQ(Keys("CAMERA:", "Pos"), 3);
+        HBhvAnimation* animation = Animation()->FindAnimation("CAMERA:", "Pos");
+        ASSERT_NE(animation, nullptr);
+        const std::vector<int>& ticks = animation->GetTimeline().Ticks();
+        ASSERT_EQ(ticks.size(), 3u);
+        EXPECT_LT(ticks[0], ticks[1]);
+        EXPECT_LT(ticks[1], ticks[2]);
+        api->m_bKeyFlag = false;
+        Manager()->TerminateAllCommand();
+        EXPECT_FALSE(api->m_bRecCamera);
+    }
 }
 
 TEST_F(SceneRecording, SoundIsCopiedBesideTheModelWithoutReplacingAnotherOne) {

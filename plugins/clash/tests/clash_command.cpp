@@ -2,6 +2,7 @@
 // half size 1 on the x axis, a green one above them): the plug-in is the real libClashCmds.so, the
 // engine the document's "CollisionManager", and the clash pane a dock widget of the frame as the
 // clash option makes it.
+#include "CStringTable.h"
 #include "support/ClashViewerFixture.h"
 
 using namespace clashtest;
@@ -241,4 +242,55 @@ TEST_F(ClashCheck, MemoryGuardWarnsWithoutCallingTheModelClashFree) {
             L"Too little memory is left: going on could crash the system, so the clash check was stopped!"),
         1);
     EXPECT_EQ(PromptsSaying(L"No clashes found!"), 0);
+}
+
+// The volume column tells a volume never computed (fast runs, in one or two groups) from an exact
+// run's failed measure.
+TEST_F(ClashCheck, VolumeColumnTellsNotComputedFromFailed) {
+    struct Case {
+        UiLanguage language;
+        bool exact;
+        float volume;
+        const wchar_t* text;
+    };
+    const UiLanguage was = CStringTable::GetLanguage();
+    for (const Case& c : std::vector<Case>{{UiLanguage::English, false, 0.0f, L"Not computed"},
+                                           {UiLanguage::Chinese, false, 0.0f, L"未计算"},
+                                           {UiLanguage::English, false, -1.0f, L"Not computed"},
+                                           {UiLanguage::English, true, 0.0f, L"≈0.00"},
+                                           {UiLanguage::English, true, 2.345f, L"≈2.35"},
+                                           {UiLanguage::English, true, -1.0f, L"Calculation failed"},
+                                           {UiLanguage::Chinese, true, -1.0f, L"计算失败"}}) {
+        CStringTable::SetLanguage(c.language);
+        EXPECT_EQ(CCollisionResultDialog::VolumeText(c.exact, c.volume).toStdWString(), c.text)
+            << c.exact << " " << c.volume;
+    }
+    CStringTable::SetLanguage(was);
+
+    // Two groups, the left red box against the right one.
+    Open(Overlapping());
+    CCollisionOptionCmd* cmd = Start();
+    ASSERT_NE(cmd, nullptr);
+    CCollisionOptionDialog* options = cmd->GetOptionDialog();
+    CCollisionInputDialog* page = options->InputPage();
+    page->OnCommand(32012);
+    Select({m_ids.redLeft});
+    page->OnCommand(32003);
+    Select({m_ids.redRight});
+    page->OnCommand(32007);
+    QTreeWidget* rows = cmd->GetResultDialog()->List();
+    for (int mode : {0, 1}) {
+        if (mode == 1) {
+            ASSERT_EQ(cmd->SendMessage(WM_CLASH_SHOW_OPTIONS), 0);
+            ASSERT_TRUE(options->InputsEnabled());
+        }
+        options->Mode()->setCurrentIndex(mode);
+        const int runs = cmd->GetHandledRuns();
+        options->OKButton()->click();
+        ASSERT_TRUE(WaitUntil([&] { return cmd->GetHandledRuns() == runs + 1; }));
+        ProcessPendingEvents();
+        ASSERT_EQ(rows->topLevelItemCount(), 1) << mode;
+        EXPECT_EQ(Text(rows, 0, 1), mode ? L"Y" : L"N");
+        EXPECT_EQ(Text(rows, 0, 7), mode ? L"≈4.00" : L"Not computed");
+    }
 }

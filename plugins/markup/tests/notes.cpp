@@ -9,12 +9,17 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "CBaseCmdObj.h"
 #include "CCommandMgr.h"
@@ -308,3 +313,56 @@ TEST(NoteEditing, WithoutASelectedNoteNothingOpens) {
 }
 
 }  // namespace
+
+// The colour buttons paint their text in black or white, whichever reads on the chosen colour:
+// the dialog's default black frame colour among them.
+TEST(NoteEditing, ColourButtonsKeepTheirTextReadable) {
+    MeasureScene scene;
+    ASSERT_TRUE(scene.ok());
+    struct Case {
+        int colour;  // a Windows colour value, 0x00BBGGRR
+        QRgb text;
+    };
+    for (const Case& c : std::vector<Case>{{0x000000, qRgb(255, 255, 255)},
+                                           {0xFFFFFF, qRgb(0, 0, 0)},
+                                           {0x0000FF, qRgb(0, 0, 0)},        // red
+                                           {0x800000, qRgb(255, 255, 255)},  // dark blue
+                                           {0x00FFFF, qRgb(0, 0, 0)},        // yellow
+                                           {0x808080, qRgb(0, 0, 0)}}) {
+        SCOPED_TRACE(c.colour);
+        const QColor background(c.colour & 0xFF, (c.colour >> 8) & 0xFF, (c.colour >> 16) & 0xFF);
+        EXPECT_EQ(CSymbolDlg::TextColourOn(background).rgb(), c.text);
+        CSymbolDlg dialog(nullptr, nullptr, 0);
+        dialog.SetColours(c.colour, c.colour);
+        dialog.Prepare();
+        auto* line = dialog.findChild<QPushButton*>(QStringLiteral("line"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_FALSE(line->text().isEmpty());
+        dialog.show();
+        koltatest::ProcessPendingEvents();
+        const QImage shot = line->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shot.isNull());
+        // The style shades the face from the colour; the text is what stands off that face by a
+        // contrast ratio of 3 or more, in the readable colour's direction.
+        auto luminance = [](QRgb p) {
+            auto linear = [](int v) {
+                const double c = v / 255.0;
+                return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(qRed(p)) + 0.7152 * linear(qGreen(p)) + 0.0722 * linear(qBlue(p));
+        };
+        std::vector<double> levels;
+        for (int y = 3; y < shot.height() - 3; ++y)
+            for (int x = 3; x < shot.width() - 3; ++x) levels.push_back(luminance(shot.pixel(x, y)));
+        std::sort(levels.begin(), levels.end());
+        const double face = levels[levels.size() / 2];
+        const bool dark = c.text == qRgb(0, 0, 0);
+        int text = 0;
+        for (double l : levels)
+            if ((dark ? (face + 0.05) / (l + 0.05) : (l + 0.05) / (face + 0.05)) >= 3) ++text;
+        EXPECT_GT(text, 20) << "face luminance " << face;
+        if (const char* keep = std::getenv("KOLTA_KEEP_SHOTS"))
+            shot.save(QString::fromLocal8Bit(keep) +
+                      QStringLiteral("/note-frame-colour-%1.png").arg(c.colour, 6, 16, QLatin1Char('0')));
+    }
+}
