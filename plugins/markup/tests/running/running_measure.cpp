@@ -4,13 +4,16 @@
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/SoSceneManager.h>
 #include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/misc/SoChildList.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QToolButton>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "CBaseCmdObj.h"
@@ -203,6 +206,145 @@ TEST(RunningMeasure, TheSerialNumberButtonNumbersThePartsInTurn) {
     Picture(viewer, "running-balloons.png");
     button->click();
     ProcessPendingEvents();
+}
+
+// Every node under the viewer's root, node kits' parts included, each time it is reached.
+int CountNodes(SoNode* node) {
+    if (!node) return 0;
+    int count = 1;
+    if (const SoChildList* children = node->getChildren())
+        for (int i = 0; i < children->getLength(); ++i) count += CountNodes((*children)[i]);
+    return count;
+}
+
+int SceneNodes(View3DInventorViewer* viewer) {
+    return CountNodes(viewer->getSceneManager()->getSceneGraph());
+}
+
+void Key(QWidget* target, QEvent::Type type, int code) {
+    QKeyEvent event(type, code, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+    ProcessPendingEvents();
+}
+
+// Each markup command, started and half done, ends in each of the ways a user ends it; afterwards
+// a click on a part still selects it and the scene holds the nodes it held before.
+TEST(RunningMeasure, EndedCommandsLeaveTheViewPickableAndTheSceneAsItWas) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    const fs::path model = viewer_test::SampleModel();
+    RunningViewer running("running_command_endings", {"Kolta", model.c_str()});
+    ASSERT_EQ(running.status, 0);
+    CMainFrame* frame = running.frame();
+    ASSERT_TRUE(running.doc()->HasModel());
+    CCommandHost* host = frame->GetCommandHost();
+    CCommandMgr* commands = host->GetCommandMgr();
+    View3DInventorViewer* viewer = nullptr;
+    SoKAF_MainDoc* scene = nullptr;
+    QPoint part, empty(40, 40);
+    int nodes = 0;
+    // The model in view, a pick, and a measure begun and ended, which makes the parts the
+    // document keeps its commands' event and marker nodes in: the scene then holds what it
+    // holds after any command.
+    const auto settle = [&] {
+        viewer = frame->GetActiveView()->GetViewer();
+        scene = running.doc()->GetSceneDocument();
+        ASSERT_TRUE(frame->GetActiveView()->OnCommand(32784));  // axonometric
+        WaitUntilShown(frame);
+        WaitForStandardView(viewer, 32784);
+        frame->OnIdleUpdate();
+        part = ModelPixel(viewer, true);
+        ASSERT_GE(part.x(), 0);
+        ASSERT_FALSE(HitsModel(viewer, empty));
+        Click(viewer, part);
+        ASSERT_GT(scene->getNumSelected(), 0);
+        scene->deselectAll(TRUE);
+        ASSERT_EQ(host->RunCommand(24705), 1);
+        Click(viewer, part);
+        ASSERT_EQ(host->RunCommand(24705), 1);
+        ProcessPendingEvents();
+        ASSERT_EQ(commands->GetNumRunningCmd(), 0);
+        scene->deselectAll(TRUE);
+        ProcessPendingEvents();
+        nodes = SceneNodes(viewer);
+    };
+    ASSERT_NO_FATAL_FAILURE(settle());
+
+    enum Ending { kEsc, kOwnButton, kOtherCommand, kCloseDocument };
+    struct Command {
+        UINT id;
+        const char* name;
+        int midway;  // 0: started only, 1: a click beside the model and a move, 2: a part and a move
+    };
+    const Command kCommands[] = {
+        {24719, "magnetic line", 1}, {24711, "note", 1},       {24715, "component note", 2},
+        {24720, "serial number", 2}, {24722, "suffix add", 0}, {24723, "suffix edit", 0},
+        {24705, "distance", 2},
+    };
+    const char* kEndings[] = {"Esc", "its own button", "another command", "closing the document"};
+    for (const Command& command : kCommands)
+        for (Ending ending : {kEsc, kOwnButton, kOtherCommand, kCloseDocument}) {
+            const std::string where = std::string(command.name) + ", " + kEndings[ending];
+            SCOPED_TRACE(where);
+            ASSERT_EQ(host->RunCommand(command.id), 1);
+            ProcessPendingEvents();
+            ASSERT_EQ(commands->GetNumRunningCmd(), 1);
+            if (command.midway == 1) {
+                Click(viewer, empty);
+                Mouse(viewer, QEvent::MouseMove, empty + QPoint(80, 40), Qt::NoButton);
+            } else if (command.midway == 2) {
+                Click(viewer, part);
+                Mouse(viewer, QEvent::MouseMove, empty, Qt::NoButton);
+            }
+            ProcessPendingEvents();
+            switch (ending) {
+                case kEsc: {
+                    QWidget* gl = viewer->getGLWidget();
+                    Key(gl, QEvent::KeyPress, Qt::Key_Escape);
+                    Key(gl, QEvent::KeyRelease, Qt::Key_Escape);
+                    break;
+                }
+                case kOwnButton:
+                    if (QToolButton* button = frame->GetRibbon()->FindButton(command.id);
+                        button && button->isVisible())
+                        button->click();
+                    else
+                        host->RunCommand(command.id);
+                    break;
+                case kOtherCommand: {
+                    const UINT other = command.id == 24705 ? 24719 : 24705;
+                    ASSERT_EQ(host->RunCommand(other), 1);
+                    ProcessPendingEvents();
+                    ASSERT_EQ(commands->GetNumRunningCmd(), 1);
+                    host->RunCommand(other);
+                    break;
+                }
+                case kCloseDocument: {
+                    const ScopedPromptHandler no([](const PromptRequest&) { return IDNO; });
+                    ASSERT_TRUE(running.doc()->OnFileClose());
+                    ProcessPendingEvents();
+                    ASSERT_TRUE(running.app.OpenDocumentFile(model));
+                    ASSERT_NO_FATAL_FAILURE(settle());
+                    break;
+                }
+            }
+            for (int i = 0; i < 50 && commands->GetNumRunningCmd() != 0; ++i) ProcessPendingEvents();
+            ASSERT_EQ(commands->GetNumRunningCmd(), 0);
+            scene->deselectAll(TRUE);
+            ProcessPendingEvents();
+            EXPECT_EQ(SceneNodes(viewer), nodes);
+            Click(viewer, part);
+            EXPECT_GT(scene->getNumSelected(), 0) << "a part is picked in the view";
+            scene->deselectAll(TRUE);
+            ProcessPendingEvents();
+        }
+
+    // An edit with no note selected ends by itself, and leaves no empty note behind.
+    ASSERT_EQ(host->RunCommand(24714), 1);
+    for (int i = 0; i < 50 && commands->GetNumRunningCmd() != 0; ++i) ProcessPendingEvents();
+    EXPECT_EQ(commands->GetNumRunningCmd(), 0);
+    EXPECT_EQ(SceneNodes(viewer), nodes);
+    Click(viewer, part);
+    EXPECT_GT(scene->getNumSelected(), 0);
 }
 
 }  // namespace
