@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "CBaseCmdObj.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
+#include "CGraphOperation.h"
 #include "CKoltaApp.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
@@ -345,6 +348,80 @@ TEST(RunningMeasure, EndedCommandsLeaveTheViewPickableAndTheSceneAsItWas) {
     EXPECT_EQ(SceneNodes(viewer), nodes);
     Click(viewer, part);
     EXPECT_GT(scene->getNumSelected(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A magnetic line drawn with its button is picked in the view as a note is: a left click on its
+// dash selects it, and a right click there offers the line's menu.
+TEST(RunningMeasure, AMagneticLineIsPickedOnItsDash) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    const fs::path model = viewer_test::SampleModel();
+    RunningViewer running("running_magnetic_pick", {"Kolta", model.c_str()});
+    ASSERT_EQ(running.status, 0);
+    CMainFrame* frame = running.frame();
+    CKoltaView* view = frame->GetActiveView();
+    View3DInventorViewer* viewer = view->GetViewer();
+    SoKAF_MainDoc* scene = running.doc()->GetSceneDocument();
+    ASSERT_TRUE(view->OnCommand(32784));  // axonometric
+    WaitUntilShown(frame);
+    WaitForStandardView(viewer, 32784);
+    frame->OnIdleUpdate();
+    CCommandHost* host = frame->GetCommandHost();
+    const QPoint start(60, 30), end(360, 30);
+    ASSERT_FALSE(HitsModel(viewer, start));
+    ASSERT_EQ(host->RunCommand(24719), 1);
+    Click(viewer, start);
+    Mouse(viewer, QEvent::MouseMove, end, Qt::NoButton);
+    Click(viewer, end);
+    ProcessPendingEvents();
+    host->RunCommand(24719);
+    ProcessPendingEvents();
+    ASSERT_EQ(host->GetCommandMgr()->GetNumRunningCmd(), 0);
+    Picture(viewer, "running-magnetic-line.png");
+    // Each time the mouse comes over the dash as a user's does, then clicks with either button.
+    const auto pickAlong = [&](const char* where) {
+        for (int x : {120, 200, 300}) {
+            SCOPED_TRACE(testing::Message() << where << " at " << x);
+            scene->deselectAll(TRUE);
+            const QPoint at(x, 30);
+            Mouse(viewer, QEvent::MouseMove, at + QPoint(0, 1), Qt::NoButton);
+            Mouse(viewer, QEvent::MouseMove, at, Qt::NoButton);
+            Click(viewer, at);
+            ASSERT_EQ(scene->getNumSelected(), 1);
+            EXPECT_NE(CGraphOperation::GetMagneticLineKit(scene->getPath(0)), nullptr);
+            Mouse(viewer, QEvent::MouseButtonPress, at, Qt::RightButton);
+            Mouse(viewer, QEvent::MouseButtonRelease, at, Qt::RightButton);
+            ProcessPendingEvents();
+            QMenu* menu = view->GetContextMenu();
+            ASSERT_NE(menu, nullptr);
+            std::vector<UINT> ids;
+            for (QAction* action : menu->actions()) ids.push_back(action->data().toUInt());
+            menu->close();
+            EXPECT_NE(std::find(ids.begin(), ids.end(), 33091u), ids.end()) << "the line's properties";
+        }
+    };
+    ASSERT_FALSE(view->IsPerspective());
+    pickAlong("orthographic");
+    ASSERT_TRUE(view->OnCommand(225));
+    ASSERT_TRUE(view->IsPerspective());
+    pickAlong("perspective");
+    // The line saved and read back.
+    scene->deselectAll(TRUE);
+    ASSERT_TRUE(running.doc()->OnFileSave());
+    ASSERT_TRUE(running.doc()->OnFileClose());
+    ASSERT_TRUE(running.app.OpenDocumentFile(model));
+    view = frame->GetActiveView();
+    viewer = view->GetViewer();
+    scene = running.doc()->GetSceneDocument();
+    WaitUntilDrawn(frame);
+    pickAlong("read back");
+    // Beside the dash, a click selects nothing.
+    scene->deselectAll(TRUE);
+    Click(viewer, QPoint(200, 60));
+    EXPECT_EQ(scene->getNumSelected(), 0);
 }
 
 }  // namespace
