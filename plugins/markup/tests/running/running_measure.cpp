@@ -4,13 +4,17 @@
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/SoSceneManager.h>
 #include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/misc/SoChildList.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
 #include <algorithm>
@@ -35,9 +39,12 @@
 #include "Mox_ProtoType.h"
 #include "Mox_Text.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;
@@ -422,6 +429,162 @@ TEST(RunningMeasure, AMagneticLineIsPickedOnItsDash) {
     scene->deselectAll(TRUE);
     Click(viewer, QPoint(200, 60));
     EXPECT_EQ(scene->getNumSelected(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Dark pixels (lines, text) of a picture inside a rectangle.
+int DarkPixels(const QImage& image, const QRect& area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 110) ++count;
+    return count;
+}
+
+// Points of a straight line between two pixels, within rows top to bottom, that have a dark
+// pixel beside them.
+int DarkAlong(const QImage& image, QPoint from, QPoint to, int top, int bottom) {
+    int count = 0;
+    for (int i = 0; i <= 40; ++i) {
+        const QPoint at = from + (to - from) * i / 40;
+        if (at.y() < top || at.y() > bottom) continue;
+        if (DarkPixels(image, QRect(at - QPoint(2, 2), QSize(5, 5))) > 0) ++count;
+    }
+    return count;
+}
+
+// A section cuts a framed note made in the view as one piece, before and after its Reverse, and
+// the selection tint of a part being dragged covers only what the cut part shows.
+TEST(RunningMeasure, ASectionCutsANoteWholeAndTheTintAsThePart) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    const fs::path model = viewer_test::SampleModel();
+    RunningViewer running("running_clip_notes", {"Kolta", model.c_str()});
+    ASSERT_EQ(running.status, 0);
+    CMainFrame* frame = running.frame();
+    CKoltaView* view = frame->GetActiveView();
+    View3DInventorViewer* viewer = view->GetViewer();
+    SoKAF_MainDoc* scene = running.doc()->GetSceneDocument();
+    ASSERT_TRUE(view->OnCommand(32784));  // axonometric
+    WaitUntilShown(frame);
+    WaitForStandardView(viewer, 32784);
+    frame->OnIdleUpdate();
+    CCommandHost* host = frame->GetCommandHost();
+
+    // A note with a leader from the front corner of the plate and its text in a frame, top right.
+    const QPoint anchor = ModelPixel(viewer, false), textAt(700, 150);
+    ASSERT_GE(anchor.x(), 0);
+    ASSERT_EQ(host->RunCommand(24711), 1);
+    Click(viewer, anchor);
+    QWidget* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->findChild<QPlainTextEdit*>(QStringLiteral("text")))
+            dialog = widget;
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QPlainTextEdit*>(QStringLiteral("text"))->setPlainText(QStringLiteral("Framed note"));
+    for (const char* option : {"frame", "leader"}) {
+        auto* box = dialog->findChild<QCheckBox*>(QString::fromLatin1(option));
+        ASSERT_NE(box, nullptr) << option;
+        box->setChecked(true);
+    }
+    dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+    ProcessPendingEvents();
+    Mouse(viewer, QEvent::MouseMove, textAt, Qt::NoButton);
+    Click(viewer, textAt);
+    ProcessPendingEvents();
+    host->RunCommand(24711);
+    ProcessPendingEvents();
+    ASSERT_EQ(host->GetCommandMgr()->GetNumRunningCmd(), 0);
+    scene->deselectAll(TRUE);
+    Mouse(viewer, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    const QImage whole = Picture(viewer, "running-clip-note-whole.png");
+
+    // An XY section, cutting, keeps the side of the note's anchor: the whole note shows.
+    std::vector<SoKAF_NodeKit*> before;
+    CGraphOperation::GetAllClipPlaneKit(scene->getTopPrototype()->getRootNode(), before);
+    ASSERT_EQ(host->RunCommand(24961), 1);
+    ProcessPendingEvents();
+    std::vector<SoKAF_NodeKit*> kits;
+    CGraphOperation::GetAllClipPlaneKit(scene->getTopPrototype()->getRootNode(), kits);
+    ASSERT_EQ(kits.size(), before.size() + 1);
+    auto* section = static_cast<SoKAF_ModelDisplay*>(kits.back()->getNodeEnt());
+    for (SoKAF_NodeKit* kit : kits)
+        static_cast<SoKAF_ModelDisplay*>(kit->getNodeEnt())->setClipPlaneCutting(false);
+    section->setClipPlaneCutting(true);
+    scene->deselectAll(TRUE);
+    ProcessPendingEvents();
+    const QImage cut = Picture(viewer, "running-clip-note-cut.png");
+    const QRect note(textAt - QPoint(10, 20), QSize(200, 40));
+    const int noteInk = DarkPixels(whole, note), leaderInk = DarkAlong(whole, anchor, textAt, 160, 260);
+    ASSERT_GT(noteInk, 150) << "the frame and its text";
+    ASSERT_GT(leaderInk, 5);
+    EXPECT_GT(DarkPixels(cut, note), noteInk * 9 / 10) << "the text stays with its frame";
+    EXPECT_EQ(DarkAlong(cut, anchor, textAt, 160, 260), leaderInk);
+
+    // Reversed, the anchor's side is cut away: text, leader and frame go together.
+    SoPath* path = nullptr;
+    {
+        SoSearchAction search;
+        search.setNode(section);
+        search.setSearchingAll(TRUE);
+        search.apply(scene);
+        ASSERT_NE(search.getPath(), nullptr);
+        path = search.getPath()->copy();
+    }
+    path->ref();
+    scene->select(path);
+    path->unref();
+    ASSERT_EQ(host->RunCommand(24968), 1);
+    ProcessPendingEvents();
+    scene->deselectAll(TRUE);
+    const QImage reversed = Picture(viewer, "running-clip-note-reversed.png");
+    EXPECT_LT(DarkPixels(reversed, note), noteInk / 20);
+    EXPECT_EQ(DarkAlong(reversed, anchor, textAt, 160, 260), 0);
+
+    // The plate is dragged: its tint stays off the part the section cuts away.
+    const QImage& again = reversed;
+    // The rightmost pixel of the kept plate, clear of the section's quad, its neighbours shown too.
+    QPoint plate(-1, -1);
+    const auto shown = [&](QPoint at) {
+        const QRgb p = again.pixel(at);
+        return qRed(p) < 200 && HitsModel(viewer, at);
+    };
+    for (int x = again.width() - 20; x > 20 && plate.x() < 0; x -= 4)
+        for (int y = 20; y < again.height() - 20 && plate.x() < 0; y += 4)
+            if (shown({x, y}) && shown({x + 8, y}) && shown({x - 8, y}) && shown({x, y - 8}) &&
+                shown({x, y + 8}))
+                plate = QPoint(x - 8, y);
+    ASSERT_GE(plate.x(), 0);
+    ASSERT_EQ(host->RunCommand(24834), 1);
+    ProcessPendingEvents();
+    Mouse(viewer, QEvent::MouseMove, plate, Qt::NoButton);
+    Click(viewer, plate);
+    ASSERT_EQ(scene->getNumSelected(), 1);
+    Mouse(viewer, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    const QImage dragged = Picture(viewer, "running-clip-tint-drag.png");
+    host->RunCommand(24834);
+    ProcessPendingEvents();
+    // Pixels where the uncut model showed and the cut one shows the background stay background.
+    int cutAway = 0, tinted = 0, kept = 0, keptTinted = 0;
+    for (int y = 0; y < whole.height(); y += 3)
+        for (int x = 0; x < whole.width(); x += 3) {
+            const QRgb was = whole.pixel(x, y), now = again.pixel(x, y), drag = dragged.pixel(x, y);
+            const bool model = qRed(was) < 200 || qGreen(was) < 200;
+            if (!model) continue;
+            if (qRed(now) > 215 && qGreen(now) > 215 && qBlue(now) > 215) {
+                ++cutAway;
+                if (ColourDistance(now, drag) > 40) ++tinted;
+            } else if (qRed(drag) > qGreen(drag) + 80) {
+                ++keptTinted;
+            } else {
+                ++kept;
+            }
+        }
+    EXPECT_GT(cutAway, 100);
+    EXPECT_GT(keptTinted, 100) << "the kept part of the plate is tinted";
+    EXPECT_LT(tinted, cutAway / 50) << "tint on the cut-away half";
 }
 
 }  // namespace
