@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -563,11 +564,14 @@ TEST(RunningMeasure, ASectionCutsANoteWholeAndTheTintAsThePart) {
     Click(viewer, plate);
     ASSERT_EQ(scene->getNumSelected(), 1);
     Mouse(viewer, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    // The drag's dialog out of the picture, wherever it was placed.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QDialog*>(widget) && widget->isVisible()) widget->hide();
     const QImage dragged = Picture(viewer, "running-clip-tint-drag.png");
     host->RunCommand(24834);
     ProcessPendingEvents();
     // Pixels where the uncut model showed and the cut one shows the background stay background.
-    int cutAway = 0, tinted = 0, kept = 0, keptTinted = 0;
+    int cutAway = 0, tinted = 0, keptTinted = 0;
     for (int y = 0; y < whole.height(); y += 3)
         for (int x = 0; x < whole.width(); x += 3) {
             const QRgb was = whole.pixel(x, y), now = again.pixel(x, y), drag = dragged.pixel(x, y);
@@ -578,8 +582,6 @@ TEST(RunningMeasure, ASectionCutsANoteWholeAndTheTintAsThePart) {
                 if (ColourDistance(now, drag) > 40) ++tinted;
             } else if (qRed(drag) > qGreen(drag) + 80) {
                 ++keptTinted;
-            } else {
-                ++kept;
             }
         }
     EXPECT_GT(cutAway, 100);
