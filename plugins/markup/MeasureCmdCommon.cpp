@@ -116,10 +116,12 @@ double DimensionTextHeight(SoKAF_State* state, View3DInventorViewer* viewer, con
     return units > 0.0 ? height * units : height;
 }
 
-void FitDimensionToView(Mox_PMI* pmi, SoKAF_State* state, View3DInventorViewer* viewer, const SbVec3f& at) {
+namespace {
+
+void fitToView(Mox_PMI* pmi, double textHeight, View3DInventorViewer* viewer, const SbVec3f& at) {
     const double units = ModelUnitsPerPixel(viewer, at);
     if (!pmi || units <= 0.0) return;
-    const float height = float(MeasureTextHeight(state));
+    const float height = float(textHeight);
     for (Mox_ComText* block : pmi->GetComText())
         for (Mox_Text* text : block ? block->GetTexts() : std::vector<Mox_Text*>()) {
             float width = 0, built = 0;
@@ -140,6 +142,12 @@ void FitDimensionToView(Mox_PMI* pmi, SoKAF_State* state, View3DInventorViewer* 
     }
 }
 
+}  // namespace
+
+void FitDimensionToView(Mox_PMI* pmi, SoKAF_State* state, View3DInventorViewer* viewer, const SbVec3f& at) {
+    fitToView(pmi, MeasureTextHeight(state), viewer, at);
+}
+
 std::unique_ptr<Mox_PMI> FinishMeasurePMI(std::unique_ptr<Mox_PMI> pmi, int status) {
     if (!pmi || status != 0) return nullptr;
     pmi->SetPMISource(MoxPMIFromViewer);
@@ -153,8 +161,12 @@ std::unique_ptr<Mox_PMI> BuildMeasurePMI(const MeasureCmdRecord& record, SoKAF_S
     if (!pmi || !construct) return nullptr;
     const double position[3] = {text[0], text[1], text[2]};
     int status = -1;
-    construct(points, position, std::max(MeasureTextHeight(state), kMinTextHeight), pmi.get(), &status,
-              viewMatrix);
+    // Laid out as a dimension is (DimensionTextHeight, FitDimensionToView).
+    View3DInventorViewer* viewer = record.owner ? record.owner->GetIVOViewer() : nullptr;
+    const double height = std::max(MeasureTextHeight(state), kMinTextHeight);
+    const double units = ModelUnitsPerPixel(viewer, text);
+    construct(points, position, units > 0.0 ? height * units : height, pmi.get(), &status, viewMatrix);
+    if (status == 0) fitToView(pmi.get(), height, viewer, text);
     return FinishMeasurePMI(std::move(pmi), status);
 }
 

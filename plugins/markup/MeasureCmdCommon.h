@@ -92,8 +92,9 @@ void FitDimensionToView(Mox_PMI* pmi, SoKAF_State* state, View3DInventorViewer* 
 // The built PMI with source 2 when the construction's status is 0, else null.
 std::unique_ptr<Mox_PMI> FinishMeasurePMI(std::unique_ptr<Mox_PMI> pmi, int status);
 // A new PMI of the type in the highlight colour, built by the construction function with the
-// state's text height (at least 14) and parallel flag; null when the function fails or there is no
-// target prototype.
+// state's text height (at least 14) and parallel flag, laid out for the owner's view as a
+// dimension is (see FitDimensionToView); null when the function fails or there is no target
+// prototype.
 std::unique_ptr<Mox_PMI> BuildMeasurePMI(const MeasureCmdRecord& record, SoKAF_State* state,
                                          MoxPMITypeEnum type, PmiConstructFn construct,
                                          const double points[][3], const SbVec3f& text,
