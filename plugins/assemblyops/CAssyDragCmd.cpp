@@ -205,7 +205,6 @@ int CAssyDragCmd::Run() {
 
 void CAssyDragCmd::Finish() {
     if (GetIVOViewer()) GetIVOViewer()->removeModeChangedEventCB(&CAssyDragCmdP::OnViewMode, d.get());
-    CBaseCmdObj::Finish();
     if (d->recorder) d->recorder->m_bDrag = false;
     if (d->doc && d->filterSaved)
         if (SoKAF_State* state = d->doc->getKAFState()) state->setSelectionFilterType(d->savedFilter);
@@ -218,6 +217,7 @@ void CAssyDragCmd::Finish() {
     delete d->editor;
     d->editor = nullptr;
     if (d->doc) d->doc->setSelectPolicy(SoSelection::SHIFT);
+    CBaseCmdObj::Finish();
 }
 
 void CAssyDragCmd::AddDragCallback() {

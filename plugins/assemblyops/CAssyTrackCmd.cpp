@@ -192,7 +192,6 @@ int CAssyTrackCmd::Run() {
 
 void CAssyTrackCmd::Finish() {
     if (d->doc && d->marker) d->doc->removeMarker(d->marker);
-    CBaseCmdObj::Finish();
     if (d->editor) d->editor->m_mode = CTransformEdit::ModeNone;
     if (d->doc && d->filterSaved)
         if (SoKAF_State* state = d->doc->getKAFState()) state->setSelectionFilterType(d->savedFilter);
@@ -200,6 +199,7 @@ void CAssyTrackCmd::Finish() {
     delete d->editor;
     d->editor = nullptr;
     if (d->doc) d->doc->setSelectPolicy(static_cast<SoSelection::Policy>(d->savedPolicy));
+    CBaseCmdObj::Finish();
 }
 
 void CAssyTrackCmd::Location2EventCB(SoEventCallback* cb) {

@@ -64,6 +64,6 @@ int CChangeViewScaleCmd::Run() {
 }
 
 void CChangeViewScaleCmd::Finish() {
-    CBaseCmdObj::Finish();
     delete d->dialog.data();
+    CBaseCmdObj::Finish();
 }

@@ -71,8 +71,8 @@ int CHeightLightRecCmd::Run() {
 }
 
 void CHeightLightRecCmd::Finish() {
-    CBaseCmdObj::Finish();
     delete d->dialog.data();
+    CBaseCmdObj::Finish();
 }
 
 bool CHeightLightRecCmd::Rec(SbVec3f colour, int count, float duration) {

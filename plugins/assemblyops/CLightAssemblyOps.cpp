@@ -120,7 +120,6 @@ int CLightAssemblyOps::Run() {
 }
 
 void CLightAssemblyOps::Finish() {
-    CBaseCmdObj::Finish();
     delete d->dialog.data();
     if (d->saved && d->doc)
         if (SoKAF_State* state = d->doc->getKAFState()) {
@@ -129,6 +128,7 @@ void CLightAssemblyOps::Finish() {
         }
     d->DropMarkers();
     if (GetIVOViewer()) GetIVOViewer()->enableCustomRotCenter(false);
+    CBaseCmdObj::Finish();
 }
 
 long CLightAssemblyOps::SelectioningCB(const SoPickedPoint* pick) {

@@ -82,7 +82,6 @@ int CProcessEmluatorKeyEditorCmd::Run() {
 
 void CProcessEmluatorKeyEditorCmd::Finish() {
     d->finishing = true;
-    CBaseCmdObj::Finish();
     if (d->dialog) {
         d->dialog->close();
         delete d->dialog.data();
@@ -91,4 +90,5 @@ void CProcessEmluatorKeyEditorCmd::Finish() {
         if (d->pane->widget() == nullptr || d->pane->widget() == d->dialog) d->pane->setWidget(nullptr);
         d->pane->hide();
     }
+    CBaseCmdObj::Finish();
 }

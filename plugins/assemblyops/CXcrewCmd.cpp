@@ -93,11 +93,11 @@ int CXcrewCmd::Run() {
 }
 
 void CXcrewCmd::Finish() {
-    CBaseCmdObj::Finish();
     if (d->filterSaved)
         if (SoKAF_MainDoc* doc = CGraphOperation::m_pActiveMainDocKit)
             if (SoKAF_State* state = doc->getKAFState()) state->setSelectionFilterType(d->savedFilter);
     delete d->dialog.data();
+    CBaseCmdObj::Finish();
 }
 
 KAF_FULL_PATH_ACCESS long CXcrewCmd::SelectioningCB(const SoPickedPoint* pick) {

@@ -129,8 +129,10 @@ bool CAngleDimCreCmd::build(const SbVec3f& text, Built& out) {
     cameraMatrix(pick.matrix);
     for (int i = 0; i < 3; ++i) pick.point[i] = text[i];
     int kind = 1, status = -1;
-    PMICreateAngleDim(&kind, first.get(), second.get(), &pick, MeasureTextHeight(GetKAFState()), pmi.get(),
-                      &status, out.extensions, out.ends, pick.matrix);
+    PMICreateAngleDim(&kind, first.get(), second.get(), &pick,
+                      DimensionTextHeight(GetKAFState(), m_pIVOViewer, text), pmi.get(), &status,
+                      out.extensions, out.ends, pick.matrix);
+    if (status == 0) FitDimensionToView(pmi.get(), GetKAFState(), m_pIVOViewer, text);
     out.pmi = FinishMeasurePMI(std::move(pmi), status);
     return out.pmi != nullptr;
 }

@@ -41,9 +41,10 @@ std::unique_ptr<Mox_PMI> CArcLenDimCreCmd::buildDimension(const SbVec3f& text) {
     cameraMatrix(pick.matrix);
     for (int i = 0; i < 3; ++i) pick.point[i] = text[i];
     int kind = 900002, status = -1;
-    PMICreateArcDim3D(&kind, arc.get(), &pick, MeasureTextHeight(GetKAFState()), pmi.get(), &status,
-                      pick.matrix, &first, &second);
+    PMICreateArcDim3D(&kind, arc.get(), &pick, DimensionTextHeight(GetKAFState(), m_pIVOViewer, text),
+                      pmi.get(), &status, pick.matrix, &first, &second);
     if (status != 0) return nullptr;
+    FitDimensionToView(pmi.get(), GetKAFState(), m_pIVOViewer, text);
     std::int32_t back = kEnvelopeBackDefault, frame = kEnvelopeFrameDefault;
     SoKAF_Value value;
     if (GetParamValue(L"KoltaCfg_PMI_EnvelopeBackColor", value) == 0) value.getValue(back);

@@ -82,10 +82,10 @@ int CEditNote3DCmd::Run() {
 }
 
 void CEditNote3DCmd::Finish() {
-    CBaseCmdObj::Finish();
     RemoveMeasureTempNode(m_pMainDocKit, m_p->tempNode);
     delete m_p->dialog;
     m_p->dialog = nullptr;
+    CBaseCmdObj::Finish();
 }
 
 void CEditNote3DCmd::UpdateDataCmd(const UpdateDataType& type, const SoKAF_Value&) {

@@ -94,11 +94,11 @@ int CMagneticLineCmd::Run() {
 }
 
 void CMagneticLineCmd::Finish() {
-    CBaseCmdObj::Finish();
     removePreview();
     if (SoKAF_State* state = GetKAFState()) state->setSelectionFilterType(m_savedFilter);
     delete m_pMarker;
     m_pMarker = nullptr;
+    CBaseCmdObj::Finish();
 }
 
 SbVec2f CMagneticLineCmd::relative(const SbVec2s& pixel) const {

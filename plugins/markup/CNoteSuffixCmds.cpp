@@ -160,8 +160,8 @@ void CNoteSuffixAddCmd::Init() {
 }
 
 void CNoteSuffixAddCmd::Finish() {
-    CBaseCmdObj::Finish();
     Restore(*this, m_nSavedFilter, m_p->savedFrame);
+    CBaseCmdObj::Finish();
 }
 
 void CNoteSuffixAddCmd::SelectionPathCB(const SoPath* path) {
@@ -218,8 +218,8 @@ void CNoteSuffixEditCmd::Init() {
 }
 
 void CNoteSuffixEditCmd::Finish() {
-    CBaseCmdObj::Finish();
     Restore(*this, m_nSavedFilter, m_p->savedFrame);
+    CBaseCmdObj::Finish();
 }
 
 void CNoteSuffixEditCmd::SelectionPathCB(const SoPath* path) {

@@ -19,9 +19,11 @@ std::unique_ptr<Mox_PMI> CRadDimCreCmd::buildDimension(const SbVec3f& text) {
     cameraMatrix(pick.matrix);
     for (int i = 0; i < 3; ++i) pick.point[i] = text[i];
     int mode = 900001, unused = 0, status = 0;
-    PMICreateRadiusDim3D(&mode, arc.get(), &pick, &unused, MeasureTextHeight(GetKAFState()), pmi.get(),
-                         &status, pick.matrix);
+    PMICreateRadiusDim3D(&mode, arc.get(), &pick, &unused,
+                         DimensionTextHeight(GetKAFState(), m_pIVOViewer, text), pmi.get(), &status,
+                         pick.matrix);
     // The builder leaves a circle it cannot lay out (no plane) without texts.
     if (pmi->GetComText().empty()) return nullptr;
+    FitDimensionToView(pmi.get(), GetKAFState(), m_pIVOViewer, text);
     return FinishMeasurePMI(std::move(pmi), status);
 }

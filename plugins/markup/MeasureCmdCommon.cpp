@@ -1,17 +1,26 @@
 #include "MeasureCmdCommon.h"
 
 #include <Inventor/SbPlane.h>
+#include <Inventor/SbViewVolume.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/nodes/SoCamera.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "BC_Utility.h"
 #include "CBaseCmdObj.h"
 #include "CMathGeolib.h"
 #include "CMathVector.h"
 #include "MarkupTools.h"
+#include "Mox_ComText.h"
+#include "Mox_Leader.h"
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
+#include "Mox_Text.h"
+#include "View3DInventorViewer.h"
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
@@ -21,6 +30,8 @@
 namespace {
 
 constexpr double kMinTextHeight = 14.0;
+// A dimension's arrowhead on the screen: length along the leader and width, in pixels.
+constexpr double kTerminatorPixels[2] = {18.0, 6.0};
 
 }  // namespace
 
@@ -82,6 +93,61 @@ double MeasureTextHeight(SoKAF_State* state) {
     return state ? state->getFontConfig().size : 0.0;
 }
 
+double ModelUnitsPerPixel(View3DInventorViewer* viewer, const SbVec3f& at) {
+    SoCamera* camera = viewer ? viewer->getCamera() : nullptr;
+    if (!camera) return 0.0;
+    const SbViewportRegion& region = viewer->getViewportRegion();
+    const SbVec2s pixels = region.getViewportSizePixels();
+    if (pixels[0] <= 0 || pixels[1] <= 0) return 0.0;
+    const SbViewVolume volume = camera->getViewVolume(region.getViewportAspectRatio());
+    SbVec3f screen;
+    volume.projectToScreen(at, screen);
+    const float distance = -volume.getPlane(0.0f).getDistance(at);
+    const SbVec2f from(screen[0], screen[1]);
+    const SbVec2f across = from + SbVec2f(0.0f, 1.0f / float(pixels[1]));
+    const double units =
+        (volume.getPlanePoint(distance, across) - volume.getPlanePoint(distance, from)).length();
+    return std::isfinite(units) && units > 0.0 ? units : 0.0;
+}
+
+double DimensionTextHeight(SoKAF_State* state, View3DInventorViewer* viewer, const SbVec3f& at) {
+    const double height = MeasureTextHeight(state);
+    const double units = ModelUnitsPerPixel(viewer, at);
+    return units > 0.0 ? height * units : height;
+}
+
+namespace {
+
+void fitToView(Mox_PMI* pmi, double textHeight, View3DInventorViewer* viewer, const SbVec3f& at) {
+    const double units = ModelUnitsPerPixel(viewer, at);
+    if (!pmi || units <= 0.0) return;
+    const float height = float(textHeight);
+    for (Mox_ComText* block : pmi->GetComText())
+        for (Mox_Text* text : block ? block->GetTexts() : std::vector<Mox_Text*>()) {
+            float width = 0, built = 0;
+            if (!text) continue;
+            text->GetCharWidthHeight(width, built);
+            if (built > 0 && height > 0) text->SetCharWidthHeight(width * height / built, height);
+        }
+    for (Mox_Leader* leader : pmi->GetLeaders()) {
+        if (!leader) continue;
+        MoxTermTypeEnum type = 0;
+        float length = 0, width = 0;
+        MOX_PNT32 point{};
+        MOX_DIR32 direction{};
+        leader->GetTerminator(type, length, width, point, direction);
+        if (type == 0) continue;
+        leader->SetTerminator(type, float(kTerminatorPixels[0] * units), float(kTerminatorPixels[1] * units),
+                              point, direction);
+    }
+}
+
+}  // namespace
+
+void FitDimensionToView(Mox_PMI* pmi, SoKAF_State* state, View3DInventorViewer* viewer, const SbVec3f& at) {
+    fitToView(pmi, MeasureTextHeight(state), viewer, at);
+}
+
 std::unique_ptr<Mox_PMI> FinishMeasurePMI(std::unique_ptr<Mox_PMI> pmi, int status) {
     if (!pmi || status != 0) return nullptr;
     pmi->SetPMISource(MoxPMIFromViewer);
@@ -95,8 +161,12 @@ std::unique_ptr<Mox_PMI> BuildMeasurePMI(const MeasureCmdRecord& record, SoKAF_S
     if (!pmi || !construct) return nullptr;
     const double position[3] = {text[0], text[1], text[2]};
     int status = -1;
-    construct(points, position, std::max(MeasureTextHeight(state), kMinTextHeight), pmi.get(), &status,
-              viewMatrix);
+    // Laid out as a dimension is (DimensionTextHeight, FitDimensionToView).
+    View3DInventorViewer* viewer = record.owner ? record.owner->GetIVOViewer() : nullptr;
+    const double height = std::max(MeasureTextHeight(state), kMinTextHeight);
+    const double units = ModelUnitsPerPixel(viewer, text);
+    construct(points, position, units > 0.0 ? height * units : height, pmi.get(), &status, viewMatrix);
+    if (status == 0) fitToView(pmi.get(), height, viewer, text);
     return FinishMeasurePMI(std::move(pmi), status);
 }
 

@@ -79,11 +79,22 @@ std::unique_ptr<Mox_PMI> NewMeasurePMI(const MeasureCmdRecord& record, SoKAF_Sta
                                        MoxPMITypeEnum type);
 // The character height of the state's font configuration.
 double MeasureTextHeight(SoKAF_State* state);
+// The model units that one pixel of the view spans at a world point; 0 without a usable view.
+double ModelUnitsPerPixel(View3DInventorViewer* viewer, const SbVec3f& at);
+// The text height a dimension builder lays its text out with. The texts are drawn at their height
+// in pixels whatever the part's size, so the builder gets that height in model units of the view
+// at the point; the state's height itself without a view.
+double DimensionTextHeight(SoKAF_State* state, View3DInventorViewer* viewer, const SbVec3f& at);
+// A dimension built with DimensionTextHeight: its texts get back the state's height (in pixels,
+// as they are drawn) and its terminators a size of fixed pixels in the view at the point, so that
+// a dimension on a 1 mm part reads as one on a 100 mm part. Nothing without a view.
+void FitDimensionToView(Mox_PMI* pmi, SoKAF_State* state, View3DInventorViewer* viewer, const SbVec3f& at);
 // The built PMI with source 2 when the construction's status is 0, else null.
 std::unique_ptr<Mox_PMI> FinishMeasurePMI(std::unique_ptr<Mox_PMI> pmi, int status);
 // A new PMI of the type in the highlight colour, built by the construction function with the
-// state's text height (at least 14) and parallel flag; null when the function fails or there is no
-// target prototype.
+// state's text height (at least 14) and parallel flag, laid out for the owner's view as a
+// dimension is (see FitDimensionToView); null when the function fails or there is no target
+// prototype.
 std::unique_ptr<Mox_PMI> BuildMeasurePMI(const MeasureCmdRecord& record, SoKAF_State* state,
                                          MoxPMITypeEnum type, PmiConstructFn construct,
                                          const double points[][3], const SbVec3f& text,

@@ -190,10 +190,10 @@ int NoteCmd::Run() {
 }
 
 void NoteCmd::Finish() {
-    CBaseCmdObj::Finish();
     setFilter(m_p->savedFilter);
     RemoveMeasureTempNode(m_pMainDocKit, m_p->tempNode);
     if (m_p->dialog) m_p->dialog->hide();
+    CBaseCmdObj::Finish();
 }
 
 void NoteCmd::poppingDlg() {

@@ -187,7 +187,6 @@ int CSectionPlanesCreCmd::Run() {
 }
 
 void CSectionPlanesCreCmd::Finish() {
-    CBaseCmdObj::Finish();
     if (d->mouseCallback) {
         d->mouseCallback->removeEventCallback(SoMouseButtonEvent::getClassTypeId(),
                                               &CSectionPlanesCreCmdP::mouseCB, d.get());
@@ -198,6 +197,7 @@ void CSectionPlanesCreCmd::Finish() {
     if (d->filterSaved && d->document && d->document->getKAFState())
         d->document->getKAFState()->setSelectionFilterType(d->savedFilterType);
     d->filterSaved = false;
+    CBaseCmdObj::Finish();
 }
 
 void CSectionPlanesCreCmd::PickPoint(const SbVec3f& p) {

@@ -362,9 +362,9 @@ int CCustomScreenShotCmd::Run() {
 }
 
 void CCustomScreenShotCmd::Finish() {
-    CBaseCmdObj::Finish();
     if (!d->finished) {
         d->finished = true;
         if (d->dialog) d->dialog->reject();
     }
+    CBaseCmdObj::Finish();
 }

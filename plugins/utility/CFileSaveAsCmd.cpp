@@ -491,7 +491,7 @@ int CFileSaveAsCmd::Run() {
 }
 
 void CFileSaveAsCmd::Finish() {
-    CBaseCmdObj::Finish();
     d->document = nullptr;
     d->animationManager = nullptr;
+    CBaseCmdObj::Finish();
 }

@@ -3,6 +3,7 @@
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/elements/SoCullElement.h>
 #include <Inventor/elements/SoModelMatrixElement.h>
 #include <Inventor/misc/SoState.h>
 #include <Inventor/system/gl.h>
@@ -50,6 +51,10 @@ void SoOffsetText2::GLRender(SoGLRenderAction* action) {
     state->push();
     applyOffset(action);
     if (clip2D) {
+        // The clip planes stand in the cull element as well, where SoText2 drops a text whose box
+        // they cut away: here the anchor alone decides, as it does for the note's leaders and frame.
+        if (state->isElementEnabled(SoCullElement::getClassStackIndex()))
+            state->getElement(SoCullElement::getClassStackIndex())->init(state);
         glPushAttrib(GL_ENABLE_BIT);
         coinext::DisableGLClipPlanes(state);
     }

@@ -50,11 +50,13 @@ bool isButton(const SoMouseButtonEvent* event, int first, int last) {
     return button >= first && button <= last;
 }
 
-// Whether the action is the filled-highlight render action in its pass over the paths that kits
-// collected for drawing late.
+// Whether the action is the filled-highlight render action in a pass along paths after the
+// scene: the paths that kits collected for drawing late, or the selection tint and the
+// pre-highlight. These are cut by the clip planes as the scene was.
 bool isRedrawingCollectedPaths(SoGLRenderAction* action) {
-    return action->isOfType(SoFilledHighlightRenderAction::getClassTypeId()) &&
-           static_cast<SoFilledHighlightRenderAction*>(action)->isRenderingVariableEntPaths();
+    if (!action->isOfType(SoFilledHighlightRenderAction::getClassTypeId())) return false;
+    const auto* filled = static_cast<SoFilledHighlightRenderAction*>(action);
+    return filled->isRenderingVariableEntPaths() || filled->isHeightlighting() > 0;
 }
 
 }  // namespace

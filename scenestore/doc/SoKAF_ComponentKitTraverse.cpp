@@ -36,6 +36,7 @@
 #include "core/KafPathAccess.h"
 #include "core/SoCountInfoAction.h"
 #include "core/SoCreateClipLineAction.h"
+#include "core/SoFilledHighlightRenderAction.h"
 #include "core/SoKAF_EntityKit.h"
 #include "core/SoKAF_GetMatrixAction.h"
 #include "core/SoKAF_State.h"
@@ -149,14 +150,18 @@ void SoKAF_ComponentKit::GLRender(SoGLRenderAction* action) {
     SoKAF_State* kafState = traversalState(action, this);
     SoFullPath* path = currentPath(action);
     const bool delayedPass = action->isRenderingDelayedPaths();
+    // The selection tint and the pre-highlight are cut as the part is.
+    const bool highlightPass = action->isOfType(SoFilledHighlightRenderAction::getClassTypeId()) &&
+                               static_cast<SoFilledHighlightRenderAction*>(action)->isHeightlighting() > 0;
     if (kafState) {
         std::vector<SbPlane> planes;
         // A path that is cut by clip planes is drawn in the delayed pass only.
-        if (action->getCurPathCode() != SoAction::IN_PATH && !delayedPass &&
+        if (action->getCurPathCode() != SoAction::IN_PATH && !delayedPass && !highlightPass &&
             kafState->getDelayedClipPlane(path, planes) == 0)
             return;
         planes.clear();
-        if (delayedPass && kafState->getDelayedClipPlane(path, planes) == 0 && !planes.empty()) {
+        if ((delayedPass || highlightPass) && kafState->getDelayedClipPlane(path, planes) == 0 &&
+            !planes.empty()) {
             const SbMatrix toObject = SoModelMatrixElement::get(state).inverse();
             for (SbPlane plane : planes) {
                 plane.transform(toObject);

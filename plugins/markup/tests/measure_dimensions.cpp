@@ -4,11 +4,17 @@
 #include <Inventor/SoPickedPoint.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "CBaseCmdObj.h"
 #include "CCommandMgr.h"
+#include "MeasureCmdCommon.h"
 #include "MessageIds.h"
 #include "Mox_ComText.h"
 #include "Mox_Envelope.h"
+#include "Mox_Leader.h"
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
 #include "Mox_Text.h"
@@ -103,6 +109,81 @@ TEST(CircleDimensions, DiameterRadiusAndArcLengthOfAPickedCircle) {
         scene.RightClick(kEmpty);
         EXPECT_EQ(cmd->GetNumPickedPoint(), 0);
         EXPECT_EQ(scene.Filter(), 8);
+    }
+}
+
+// The same plate drawn 1 mm and 100 mm long: in the same view, a diameter and an arc length read
+// alike, their arrowheads and the text's distance from the circle the same in pixels.
+TEST(CircleDimensions, ReadAlikeOnASmallAndALargePart) {
+    struct Case {
+        UINT id;
+        const HoleCircle& circle;
+        const char* name;
+    } cases[] = {{24707, kCircleA, "diameter"}, {24710, kArcE, "arc-length"}};
+    for (const Case& c : cases) {
+        struct Seen {
+            float arrow = 0;  // terminator length, pixels
+            float text = 0;   // text anchor from the circle's centre, pixels
+        } seen[2];
+        const float scales[2] = {1.0f / 12, 100.0f / 12};
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(testing::Message() << c.name << " at scale " << scales[k]);
+            MeasureScene scene(MeasureModel::Holes, scales[k]);
+            ASSERT_TRUE(scene.ok());
+            const HoleCircle circle = c.circle.Scaled(scales[k]);
+            CBaseCmdObj* cmd = scene.Start(c.id);
+            ASSERT_NE(cmd, nullptr);
+            const SbVec2s on = scene.PixelOf(circle.At(c.circle.sweep < 360 ? 60 : 250));
+            scene.Move(on);
+            scene.Click(on);
+            ASSERT_EQ(cmd->GetNumPickedPoint(), 1);
+            const SbVec2s centre = scene.PixelOf(circle.centre);
+            const SbVec2s textAt(short(centre[0] + 40), short(centre[1] + 70));
+            const std::size_t before = scene.Pmis().size();
+            scene.Move(textAt);
+            scene.Click(textAt);
+            ASSERT_EQ(scene.Pmis().size(), before + 1);
+            Mox_PMI* pmi = scene.Pmis().back();
+            // Model units to pixels at the circle.
+            const SbVec2s a = scene.PixelOf(circle.At(0)), b = scene.PixelOf(circle.At(180));
+            const float pixelsPerUnit =
+                std::hypot(float(a[0] - b[0]), float(a[1] - b[1])) / (2 * circle.radius);
+            ASSERT_GT(pixelsPerUnit, 0);
+            bool terminator = false;
+            for (Mox_Leader* leader : pmi->GetLeaders()) {
+                MoxTermTypeEnum type = 0;
+                float length = 0, width = 0;
+                MOX_PNT32 point{};
+                MOX_DIR32 direction{};
+                leader->GetTerminator(type, length, width, point, direction);
+                if (type == 0) continue;
+                terminator = true;
+                seen[k].arrow = length * pixelsPerUnit;
+                EXPECT_NEAR(width / length, 1.0f / 3, 0.01f);
+            }
+            EXPECT_TRUE(terminator);
+            ASSERT_FALSE(pmi->GetComText().empty());
+            ASSERT_FALSE(pmi->GetComText().front()->GetTexts().empty());
+            const Mox_Text* text = pmi->GetComText().front()->GetTexts().front();
+            float charWidth = 0, charHeight = 0;
+            text->GetCharWidthHeight(charWidth, charHeight);
+            EXPECT_NEAR(charHeight, float(MeasureTextHeight(scene.doc()->getKAFState())), 1e-3f)
+                << "texts keep their height in pixels";
+            const MOX_PNT32 inner = text->GetInnerLoc();
+            SbVec3f world;
+            SoKAF_FdtKit::planeToMatrix(pmi->GetDefPlane().m)
+                .multVecMatrix(SbVec3f(inner.x, inner.y, inner.z), world);
+            const SbVec2s shown = scene.PixelOf(world);
+            seen[k].text = std::hypot(float(shown[0] - centre[0]), float(shown[1] - centre[1]));
+            scene.SavePicture(
+                (std::string("markup-") + c.name + (k == 0 ? "-1mm.png" : "-100mm.png")).c_str());
+        }
+        SCOPED_TRACE(c.name);
+        EXPECT_GT(seen[0].arrow, 8);
+        EXPECT_LT(seen[0].arrow, 40);
+        EXPECT_NEAR(seen[0].arrow, seen[1].arrow, seen[1].arrow * 0.1f);
+        EXPECT_LT(seen[0].text, 200) << "the value beside the circle";
+        EXPECT_NEAR(seen[0].text, seen[1].text, std::max(8.0f, seen[1].text * 0.15f));
     }
 }
 

@@ -4,18 +4,29 @@
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/SoSceneManager.h>
 #include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/misc/SoChildList.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "CBaseCmdObj.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
+#include "CGraphOperation.h"
 #include "CKoltaApp.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
@@ -29,9 +40,12 @@
 #include "Mox_ProtoType.h"
 #include "Mox_Text.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
+#include "doc/SoKAF_NodeKit.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;
@@ -203,6 +217,376 @@ TEST(RunningMeasure, TheSerialNumberButtonNumbersThePartsInTurn) {
     Picture(viewer, "running-balloons.png");
     button->click();
     ProcessPendingEvents();
+}
+
+// Every node under the viewer's root, node kits' parts included, each time it is reached.
+int CountNodes(SoNode* node) {
+    if (!node) return 0;
+    int count = 1;
+    if (const SoChildList* children = node->getChildren())
+        for (int i = 0; i < children->getLength(); ++i) count += CountNodes((*children)[i]);
+    return count;
+}
+
+int SceneNodes(View3DInventorViewer* viewer) {
+    return CountNodes(viewer->getSceneManager()->getSceneGraph());
+}
+
+void Key(QWidget* target, QEvent::Type type, int code) {
+    QKeyEvent event(type, code, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+    ProcessPendingEvents();
+}
+
+// Each markup command, started and half done, ends in each of the ways a user ends it; afterwards
+// a click on a part still selects it and the scene holds the nodes it held before.
+TEST(RunningMeasure, EndedCommandsLeaveTheViewPickableAndTheSceneAsItWas) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    const fs::path model = viewer_test::SampleModel();
+    RunningViewer running("running_command_endings", {"Kolta", model.c_str()});
+    ASSERT_EQ(running.status, 0);
+    CMainFrame* frame = running.frame();
+    ASSERT_TRUE(running.doc()->HasModel());
+    CCommandHost* host = frame->GetCommandHost();
+    CCommandMgr* commands = host->GetCommandMgr();
+    View3DInventorViewer* viewer = nullptr;
+    SoKAF_MainDoc* scene = nullptr;
+    QPoint part, empty(40, 40);
+    int nodes = 0;
+    // The model in view, a pick, and a measure begun and ended, which makes the parts the
+    // document keeps its commands' event and marker nodes in: the scene then holds what it
+    // holds after any command.
+    const auto settle = [&] {
+        viewer = frame->GetActiveView()->GetViewer();
+        scene = running.doc()->GetSceneDocument();
+        ASSERT_TRUE(frame->GetActiveView()->OnCommand(32784));  // axonometric
+        WaitUntilShown(frame);
+        WaitForStandardView(viewer, 32784);
+        frame->OnIdleUpdate();
+        part = ModelPixel(viewer, true);
+        ASSERT_GE(part.x(), 0);
+        ASSERT_FALSE(HitsModel(viewer, empty));
+        Click(viewer, part);
+        ASSERT_GT(scene->getNumSelected(), 0);
+        scene->deselectAll(TRUE);
+        ASSERT_EQ(host->RunCommand(24705), 1);
+        Click(viewer, part);
+        ASSERT_EQ(host->RunCommand(24705), 1);
+        ProcessPendingEvents();
+        ASSERT_EQ(commands->GetNumRunningCmd(), 0);
+        scene->deselectAll(TRUE);
+        ProcessPendingEvents();
+        nodes = SceneNodes(viewer);
+    };
+    ASSERT_NO_FATAL_FAILURE(settle());
+
+    enum Ending { kEsc, kOwnButton, kOtherCommand, kCloseDocument };
+    struct Command {
+        UINT id;
+        const char* name;
+        int midway;  // 0: started only, 1: a click beside the model and a move, 2: a part and a move
+    };
+    const Command kCommands[] = {
+        {24719, "magnetic line", 1}, {24711, "note", 1},       {24715, "component note", 2},
+        {24720, "serial number", 2}, {24722, "suffix add", 0}, {24723, "suffix edit", 0},
+        {24705, "distance", 2},
+    };
+    const char* kEndings[] = {"Esc", "its own button", "another command", "closing the document"};
+    for (const Command& command : kCommands)
+        for (Ending ending : {kEsc, kOwnButton, kOtherCommand, kCloseDocument}) {
+            const std::string where = std::string(command.name) + ", " + kEndings[ending];
+            SCOPED_TRACE(where);
+            ASSERT_EQ(host->RunCommand(command.id), 1);
+            ProcessPendingEvents();
+            ASSERT_EQ(commands->GetNumRunningCmd(), 1);
+            if (command.midway == 1) {
+                Click(viewer, empty);
+                Mouse(viewer, QEvent::MouseMove, empty + QPoint(80, 40), Qt::NoButton);
+            } else if (command.midway == 2) {
+                Click(viewer, part);
+                Mouse(viewer, QEvent::MouseMove, empty, Qt::NoButton);
+            }
+            ProcessPendingEvents();
+            switch (ending) {
+                case kEsc: {
+                    QWidget* gl = viewer->getGLWidget();
+                    Key(gl, QEvent::KeyPress, Qt::Key_Escape);
+                    Key(gl, QEvent::KeyRelease, Qt::Key_Escape);
+                    break;
+                }
+                case kOwnButton:
+                    if (QToolButton* button = frame->GetRibbon()->FindButton(command.id);
+                        button && button->isVisible())
+                        button->click();
+                    else
+                        host->RunCommand(command.id);
+                    break;
+                case kOtherCommand: {
+                    const UINT other = command.id == 24705 ? 24719 : 24705;
+                    ASSERT_EQ(host->RunCommand(other), 1);
+                    ProcessPendingEvents();
+                    ASSERT_EQ(commands->GetNumRunningCmd(), 1);
+                    host->RunCommand(other);
+                    break;
+                }
+                case kCloseDocument: {
+                    const ScopedPromptHandler no([](const PromptRequest&) { return IDNO; });
+                    ASSERT_TRUE(running.doc()->OnFileClose());
+                    ProcessPendingEvents();
+                    ASSERT_TRUE(running.app.OpenDocumentFile(model));
+                    ASSERT_NO_FATAL_FAILURE(settle());
+                    break;
+                }
+            }
+            for (int i = 0; i < 50 && commands->GetNumRunningCmd() != 0; ++i) ProcessPendingEvents();
+            ASSERT_EQ(commands->GetNumRunningCmd(), 0);
+            scene->deselectAll(TRUE);
+            ProcessPendingEvents();
+            EXPECT_EQ(SceneNodes(viewer), nodes);
+            Click(viewer, part);
+            EXPECT_GT(scene->getNumSelected(), 0) << "a part is picked in the view";
+            scene->deselectAll(TRUE);
+            ProcessPendingEvents();
+        }
+
+    // An edit with no note selected ends by itself, and leaves no empty note behind.
+    ASSERT_EQ(host->RunCommand(24714), 1);
+    for (int i = 0; i < 50 && commands->GetNumRunningCmd() != 0; ++i) ProcessPendingEvents();
+    EXPECT_EQ(commands->GetNumRunningCmd(), 0);
+    EXPECT_EQ(SceneNodes(viewer), nodes);
+    Click(viewer, part);
+    EXPECT_GT(scene->getNumSelected(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A magnetic line drawn with its button is picked in the view as a note is: a left click on its
+// dash selects it, and a right click there offers the line's menu.
+TEST(RunningMeasure, AMagneticLineIsPickedOnItsDash) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    const fs::path model = viewer_test::SampleModel();
+    RunningViewer running("running_magnetic_pick", {"Kolta", model.c_str()});
+    ASSERT_EQ(running.status, 0);
+    CMainFrame* frame = running.frame();
+    CKoltaView* view = frame->GetActiveView();
+    View3DInventorViewer* viewer = view->GetViewer();
+    SoKAF_MainDoc* scene = running.doc()->GetSceneDocument();
+    ASSERT_TRUE(view->OnCommand(32784));  // axonometric
+    WaitUntilShown(frame);
+    WaitForStandardView(viewer, 32784);
+    frame->OnIdleUpdate();
+    CCommandHost* host = frame->GetCommandHost();
+    const QPoint start(60, 30), end(360, 30);
+    ASSERT_FALSE(HitsModel(viewer, start));
+    ASSERT_EQ(host->RunCommand(24719), 1);
+    Click(viewer, start);
+    Mouse(viewer, QEvent::MouseMove, end, Qt::NoButton);
+    Click(viewer, end);
+    ProcessPendingEvents();
+    host->RunCommand(24719);
+    ProcessPendingEvents();
+    ASSERT_EQ(host->GetCommandMgr()->GetNumRunningCmd(), 0);
+    Picture(viewer, "running-magnetic-line.png");
+    // Each time the mouse comes over the dash as a user's does, then clicks with either button.
+    const auto pickAlong = [&](const char* where) {
+        for (int x : {120, 200, 300}) {
+            SCOPED_TRACE(testing::Message() << where << " at " << x);
+            scene->deselectAll(TRUE);
+            const QPoint at(x, 30);
+            Mouse(viewer, QEvent::MouseMove, at + QPoint(0, 1), Qt::NoButton);
+            Mouse(viewer, QEvent::MouseMove, at, Qt::NoButton);
+            Click(viewer, at);
+            ASSERT_EQ(scene->getNumSelected(), 1);
+            EXPECT_NE(CGraphOperation::GetMagneticLineKit(scene->getPath(0)), nullptr);
+            Mouse(viewer, QEvent::MouseButtonPress, at, Qt::RightButton);
+            Mouse(viewer, QEvent::MouseButtonRelease, at, Qt::RightButton);
+            ProcessPendingEvents();
+            QMenu* menu = view->GetContextMenu();
+            ASSERT_NE(menu, nullptr);
+            std::vector<UINT> ids;
+            for (QAction* action : menu->actions()) ids.push_back(action->data().toUInt());
+            menu->close();
+            EXPECT_NE(std::find(ids.begin(), ids.end(), 33091u), ids.end()) << "the line's properties";
+        }
+    };
+    ASSERT_FALSE(view->IsPerspective());
+    pickAlong("orthographic");
+    ASSERT_TRUE(view->OnCommand(225));
+    ASSERT_TRUE(view->IsPerspective());
+    pickAlong("perspective");
+    // The line saved and read back.
+    scene->deselectAll(TRUE);
+    ASSERT_TRUE(running.doc()->OnFileSave());
+    ASSERT_TRUE(running.doc()->OnFileClose());
+    ASSERT_TRUE(running.app.OpenDocumentFile(model));
+    view = frame->GetActiveView();
+    viewer = view->GetViewer();
+    scene = running.doc()->GetSceneDocument();
+    WaitUntilDrawn(frame);
+    pickAlong("read back");
+    // Beside the dash, a click selects nothing.
+    scene->deselectAll(TRUE);
+    Click(viewer, QPoint(200, 60));
+    EXPECT_EQ(scene->getNumSelected(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Dark pixels (lines, text) of a picture inside a rectangle.
+int DarkPixels(const QImage& image, const QRect& area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 110) ++count;
+    return count;
+}
+
+// Points of a straight line between two pixels, within rows top to bottom, that have a dark
+// pixel beside them.
+int DarkAlong(const QImage& image, QPoint from, QPoint to, int top, int bottom) {
+    int count = 0;
+    for (int i = 0; i <= 40; ++i) {
+        const QPoint at = from + (to - from) * i / 40;
+        if (at.y() < top || at.y() > bottom) continue;
+        if (DarkPixels(image, QRect(at - QPoint(2, 2), QSize(5, 5))) > 0) ++count;
+    }
+    return count;
+}
+
+// A section cuts a framed note made in the view as one piece, before and after its Reverse, and
+// the selection tint of a part being dragged covers only what the cut part shows.
+TEST(RunningMeasure, ASectionCutsANoteWholeAndTheTintAsThePart) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    const fs::path model = viewer_test::SampleModel();
+    RunningViewer running("running_clip_notes", {"Kolta", model.c_str()});
+    ASSERT_EQ(running.status, 0);
+    CMainFrame* frame = running.frame();
+    CKoltaView* view = frame->GetActiveView();
+    View3DInventorViewer* viewer = view->GetViewer();
+    SoKAF_MainDoc* scene = running.doc()->GetSceneDocument();
+    ASSERT_TRUE(view->OnCommand(32784));  // axonometric
+    WaitUntilShown(frame);
+    WaitForStandardView(viewer, 32784);
+    frame->OnIdleUpdate();
+    CCommandHost* host = frame->GetCommandHost();
+
+    // A note with a leader from the front corner of the plate and its text in a frame, top right.
+    const QPoint anchor = ModelPixel(viewer, false), textAt(700, 150);
+    ASSERT_GE(anchor.x(), 0);
+    ASSERT_EQ(host->RunCommand(24711), 1);
+    Click(viewer, anchor);
+    QWidget* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->findChild<QPlainTextEdit*>(QStringLiteral("text")))
+            dialog = widget;
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QPlainTextEdit*>(QStringLiteral("text"))->setPlainText(QStringLiteral("Framed note"));
+    for (const char* option : {"frame", "leader"}) {
+        auto* box = dialog->findChild<QCheckBox*>(QString::fromLatin1(option));
+        ASSERT_NE(box, nullptr) << option;
+        box->setChecked(true);
+    }
+    dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+    ProcessPendingEvents();
+    Mouse(viewer, QEvent::MouseMove, textAt, Qt::NoButton);
+    Click(viewer, textAt);
+    ProcessPendingEvents();
+    host->RunCommand(24711);
+    ProcessPendingEvents();
+    ASSERT_EQ(host->GetCommandMgr()->GetNumRunningCmd(), 0);
+    scene->deselectAll(TRUE);
+    Mouse(viewer, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    const QImage whole = Picture(viewer, "running-clip-note-whole.png");
+
+    // An XY section, cutting, keeps the side of the note's anchor: the whole note shows.
+    std::vector<SoKAF_NodeKit*> before;
+    CGraphOperation::GetAllClipPlaneKit(scene->getTopPrototype()->getRootNode(), before);
+    ASSERT_EQ(host->RunCommand(24961), 1);
+    ProcessPendingEvents();
+    std::vector<SoKAF_NodeKit*> kits;
+    CGraphOperation::GetAllClipPlaneKit(scene->getTopPrototype()->getRootNode(), kits);
+    ASSERT_EQ(kits.size(), before.size() + 1);
+    auto* section = static_cast<SoKAF_ModelDisplay*>(kits.back()->getNodeEnt());
+    for (SoKAF_NodeKit* kit : kits)
+        static_cast<SoKAF_ModelDisplay*>(kit->getNodeEnt())->setClipPlaneCutting(false);
+    section->setClipPlaneCutting(true);
+    scene->deselectAll(TRUE);
+    ProcessPendingEvents();
+    const QImage cut = Picture(viewer, "running-clip-note-cut.png");
+    const QRect note(textAt - QPoint(10, 20), QSize(200, 40));
+    const int noteInk = DarkPixels(whole, note), leaderInk = DarkAlong(whole, anchor, textAt, 160, 260);
+    ASSERT_GT(noteInk, 150) << "the frame and its text";
+    ASSERT_GT(leaderInk, 5);
+    EXPECT_GT(DarkPixels(cut, note), noteInk * 9 / 10) << "the text stays with its frame";
+    EXPECT_EQ(DarkAlong(cut, anchor, textAt, 160, 260), leaderInk);
+
+    // Reversed, the anchor's side is cut away: text, leader and frame go together.
+    SoPath* path = nullptr;
+    {
+        SoSearchAction search;
+        search.setNode(section);
+        search.setSearchingAll(TRUE);
+        search.apply(scene);
+        ASSERT_NE(search.getPath(), nullptr);
+        path = search.getPath()->copy();
+    }
+    path->ref();
+    scene->select(path);
+    path->unref();
+    ASSERT_EQ(host->RunCommand(24968), 1);
+    ProcessPendingEvents();
+    scene->deselectAll(TRUE);
+    const QImage reversed = Picture(viewer, "running-clip-note-reversed.png");
+    EXPECT_LT(DarkPixels(reversed, note), noteInk / 20);
+    EXPECT_EQ(DarkAlong(reversed, anchor, textAt, 160, 260), 0);
+
+    // The plate is dragged: its tint stays off the part the section cuts away.
+    const QImage& again = reversed;
+    // The rightmost pixel of the kept plate, clear of the section's quad, its neighbours shown too.
+    QPoint plate(-1, -1);
+    const auto shown = [&](QPoint at) {
+        const QRgb p = again.pixel(at);
+        return qRed(p) < 200 && HitsModel(viewer, at);
+    };
+    for (int x = again.width() - 20; x > 20 && plate.x() < 0; x -= 4)
+        for (int y = 20; y < again.height() - 20 && plate.x() < 0; y += 4)
+            if (shown({x, y}) && shown({x + 8, y}) && shown({x - 8, y}) && shown({x, y - 8}) &&
+                shown({x, y + 8}))
+                plate = QPoint(x - 8, y);
+    ASSERT_GE(plate.x(), 0);
+    ASSERT_EQ(host->RunCommand(24834), 1);
+    ProcessPendingEvents();
+    Mouse(viewer, QEvent::MouseMove, plate, Qt::NoButton);
+    Click(viewer, plate);
+    ASSERT_EQ(scene->getNumSelected(), 1);
+    Mouse(viewer, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    // The drag's dialog out of the picture, wherever it was placed.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QDialog*>(widget) && widget->isVisible()) widget->hide();
+    const QImage dragged = Picture(viewer, "running-clip-tint-drag.png");
+    host->RunCommand(24834);
+    ProcessPendingEvents();
+    // Pixels where the uncut model showed and the cut one shows the background stay background.
+    int cutAway = 0, tinted = 0, keptTinted = 0;
+    for (int y = 0; y < whole.height(); y += 3)
+        for (int x = 0; x < whole.width(); x += 3) {
+            const QRgb was = whole.pixel(x, y), now = again.pixel(x, y), drag = dragged.pixel(x, y);
+            const bool model = qRed(was) < 200 || qGreen(was) < 200;
+            if (!model) continue;
+            if (qRed(now) > 215 && qGreen(now) > 215 && qBlue(now) > 215) {
+                ++cutAway;
+                if (ColourDistance(now, drag) > 40) ++tinted;
+            } else if (qRed(drag) > qGreen(drag) + 80) {
+                ++keptTinted;
+            }
+        }
+    EXPECT_GT(cutAway, 100);
+    EXPECT_GT(keptTinted, 100) << "the kept part of the plate is tinted";
+    EXPECT_LT(tinted, cutAway / 50) << "tint on the cut-away half";
 }
 
 }  // namespace

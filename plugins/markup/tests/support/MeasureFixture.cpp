@@ -146,9 +146,10 @@ MOX_DIR32 Dir(const SbVec3f& v) {
 
 // A quad face (two triangles) with its plane, or with a cylinder when plane is false.
 void AddQuad(Mox_ProtoType* proto, Mox_Mesh_Com* mesh, MeshLODInfo* level, std::uint32_t id,
-             const std::array<MOX_PNT32, 4>& corners, MOX_DIR32 normal, bool plane) {
+             std::array<MOX_PNT32, 4> corners, MOX_DIR32 normal, bool plane, float scale = 1.0f) {
     const std::uint32_t first = std::uint32_t(level->vertices.size());
-    for (const MOX_PNT32& c : corners) {
+    for (MOX_PNT32& c : corners) {
+        c = {c.x * scale, c.y * scale, c.z * scale};
         level->vertices.push_back(c);
         level->normals.push_back(normal);
     }
@@ -164,9 +165,9 @@ void AddQuad(Mox_ProtoType* proto, Mox_Mesh_Com* mesh, MeshLODInfo* level, std::
         face->SetGeoAttr(attribute);
     } else {
         auto* attribute = new Mox_CylinderFaceAttribute;
-        attribute->SetRadius(5);
+        attribute->SetRadius(5 * scale);
         attribute->SetRevoAxis({0, 1, 0});
-        attribute->SetAxisOrigin({8, 0, 5});
+        attribute->SetAxisOrigin({8 * scale, 0, 5 * scale});
         face->SetGeoAttr(attribute);
     }
     mesh->AddMeshFace(face);
@@ -200,6 +201,10 @@ const SbVec3f kLineOnRaised[2] = {SbVec3f(-6, 5, 3), SbVec3f(6, 5, 3)};
 const SbVec3f kLineUpright[2] = {SbVec3f(-8, -2, 0), SbVec3f(-8, -2, 3)};
 const SbVec3f kLineOnPlate[2] = {SbVec3f(-6, -4, 0), SbVec3f(6, -4, 0)};
 
+HoleCircle HoleCircle::Scaled(float scale) const {
+    return {centre * scale, radius * scale, normal, sweep};
+}
+
 SbVec3f HoleCircle::At(float degrees) const {
     SbVec3f x, y;
     CircleAxes(*this, x, y);
@@ -207,7 +212,7 @@ SbVec3f HoleCircle::At(float degrees) const {
     return centre + (x * std::cos(a) + y * std::sin(a)) * radius;
 }
 
-bool WriteHolesModel(const std::wstring& file) {
+bool WriteHolesModel(const std::wstring& file, float scale) {
     auto doc = std::make_unique<Mox_DocumentManager>();
     Mox_ProtoType* proto = docfix::NewPrototype(*doc, L"Plate", MoxProtoPart, true);
     if (doc->SetDefaultTopProto(proto) != MOX_SUCCESS) return false;
@@ -217,16 +222,23 @@ bool WriteHolesModel(const std::wstring& file) {
     auto* mesh = new Mox_Mesh_Com(proto);
     mesh->RegisterID(0);
     auto* level = new MeshLODInfo;
-    AddQuad(proto, mesh, level, 100, {{{-6, -4, 0}, {6, -4, 0}, {6, 4, 0}, {-6, 4, 0}}}, {0, 0, 1}, true);
-    AddQuad(proto, mesh, level, 101, {{{-6, 5, 3}, {6, 5, 3}, {6, 7, 3}, {-6, 7, 3}}}, {0, 0, 1}, true);
-    AddQuad(proto, mesh, level, 102, {{{-6, -7, 0}, {6, -7, 0}, {6, -5, 0}, {-6, -5, 0}}}, {0, 0, 1}, true);
-    AddQuad(proto, mesh, level, 103, {{{7, -2, 0}, {9, -2, 0}, {9, 2, 0}, {7, 2, 0}}}, {0, 0, 1}, false);
-    AddQuad(proto, mesh, level, 104, {{{-8, -2, 0}, {-8, 2, 0}, {-8, 2, 3}, {-8, -2, 3}}}, {1, 0, 0}, true);
-    AddLine(proto, mesh, level, 210, kLineOnRaised[0], kLineOnRaised[1]);
-    AddLine(proto, mesh, level, 211, kLineUpright[0], kLineUpright[1]);
-    AddLine(proto, mesh, level, 212, kLineOnPlate[0], kLineOnPlate[1]);
+    AddQuad(proto, mesh, level, 100, {{{-6, -4, 0}, {6, -4, 0}, {6, 4, 0}, {-6, 4, 0}}}, {0, 0, 1}, true,
+            scale);
+    AddQuad(proto, mesh, level, 101, {{{-6, 5, 3}, {6, 5, 3}, {6, 7, 3}, {-6, 7, 3}}}, {0, 0, 1}, true,
+            scale);
+    AddQuad(proto, mesh, level, 102, {{{-6, -7, 0}, {6, -7, 0}, {6, -5, 0}, {-6, -5, 0}}}, {0, 0, 1}, true,
+            scale);
+    AddQuad(proto, mesh, level, 103, {{{7, -2, 0}, {9, -2, 0}, {9, 2, 0}, {7, 2, 0}}}, {0, 0, 1}, false,
+            scale);
+    AddQuad(proto, mesh, level, 104, {{{-8, -2, 0}, {-8, 2, 0}, {-8, 2, 3}, {-8, -2, 3}}}, {1, 0, 0}, true,
+            scale);
+    AddLine(proto, mesh, level, 210, kLineOnRaised[0] * scale, kLineOnRaised[1] * scale);
+    AddLine(proto, mesh, level, 211, kLineUpright[0] * scale, kLineUpright[1] * scale);
+    AddLine(proto, mesh, level, 212, kLineOnPlate[0] * scale, kLineOnPlate[1] * scale);
     std::uint32_t edgeID = 200;
-    for (const HoleCircle* circle : {&kCircleA, &kCircleB, &kCircleC, &kCircleD, &kArcE}) {
+    for (const HoleCircle* unscaled : {&kCircleA, &kCircleB, &kCircleC, &kCircleD, &kArcE}) {
+        const HoleCircle scaled = unscaled->Scaled(scale);
+        const HoleCircle* circle = &scaled;
         const std::uint32_t first = std::uint32_t(level->vertices.size());
         constexpr std::uint32_t kSegments = 72;
         const bool full = circle->sweep >= 360;
@@ -276,7 +288,7 @@ FrameLog::FrameLog() {
     });
 }
 
-MeasureScene::MeasureScene(MeasureModel model) {
+MeasureScene::MeasureScene(MeasureModel model, float scale) {
     viewer_test::EnsureApplication();
     initCoinExtClass();
     initSceneStoreClass();
@@ -289,7 +301,7 @@ MeasureScene::MeasureScene(MeasureModel model) {
     m_doc = new SoKAF_MainDoc;
     m_root->addChild(m_doc);
     const std::wstring file = m_folder.WFile("model.kaf");
-    const bool written = model == MeasureModel::Box ? WriteBoxModel(file) : WriteHolesModel(file);
+    const bool written = model == MeasureModel::Box ? WriteBoxModel(file) : WriteHolesModel(file, scale);
     if (!written || m_doc->openDocument(file) != 0) return;
     Mox_ProtoType* first = m_doc->getMoxProtoByIndex(0);
     if (!first) return;

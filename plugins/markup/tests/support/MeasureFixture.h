@@ -50,6 +50,8 @@ struct HoleCircle {
     float sweep = 360;  // degrees from the start
     // The point at the angle (degrees) on the circle.
     SbVec3f At(float degrees) const;
+    // The circle of a model scaled about the origin.
+    HoleCircle Scaled(float scale) const;
 };
 extern const HoleCircle kCircleA, kCircleB, kCircleC, kCircleD, kArcE;
 // Beside the plate: the raised face 101 (z = 3, y from 5 to 7) with its edge line 210 along
@@ -57,7 +59,8 @@ extern const HoleCircle kCircleA, kCircleB, kCircleC, kCircleD, kArcE;
 // x from 7 to 9); the upright face 104 (x = -8) with its edge line 211 from (-8, -2, 0) up to
 // (-8, -2, 3); and the plate's own border line 212 along y = -4.
 extern const SbVec3f kLineOnRaised[2], kLineUpright[2], kLineOnPlate[2];
-bool WriteHolesModel(const std::wstring& file);
+// The whole model may be scaled about the origin.
+bool WriteHolesModel(const std::wstring& file, float scale = 1.0f);
 
 enum class MeasureModel { Box, Holes };
 
@@ -77,7 +80,8 @@ struct FrameLog : CMessageTarget {
 
 class MeasureScene {
 public:
-    explicit MeasureScene(MeasureModel model = MeasureModel::Box);
+    // The holes model may be scaled about the origin.
+    explicit MeasureScene(MeasureModel model = MeasureModel::Box, float scale = 1.0f);
     ~MeasureScene();
     bool ok() const { return m_ok; }
 
