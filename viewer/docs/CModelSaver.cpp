@@ -59,6 +59,12 @@ MoxCompressTypeEnum CompressionOf(int index) {
     }
 }
 
+bool IsKafPath(const std::wstring& path) {
+    const std::size_t dot = path.rfind(L'.');
+    return dot != std::wstring::npos &&
+           QString::fromStdWString(path.substr(dot)).toLower() == QLatin1String(".kaf");
+}
+
 }  // namespace
 
 std::wstring CModelSaver::DefaultSaveName(const std::wstring& loadPath) {
@@ -134,7 +140,10 @@ bool CModelSaver::SaveModel() {
     if (top && top->GetFile() && !top->GetFile()->GetFilePreview())
         if (Mox_Preview* preview = m_host.MakePreview()) top->GetFile()->SetFilePreview(preview);
     if (m_host.IsConverted()) return SaveConvertedModel();
-    std::wstring target = manager->GetFileSavePath();
+    // The KAF file the document shows; a copy written by the automation's Save does not
+    // become the target. Other documents (a package, a mesh) keep the model's own paths.
+    std::wstring target = m_host.GetDocumentPath();
+    if (!IsKafPath(target)) target = manager->GetFileSavePath();
     if (target.empty()) target = manager->GetFileLoadPath();
     // An unpacked package or a download lives in the work folder, which goes with the program.
     if (IsInTemporaryFolder(target)) return SaveConvertedModel();

@@ -300,6 +300,19 @@ void CKoltaDoc::OnSavedAs(const std::wstring& path) {
     if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
 }
 
+void CKoltaDoc::OnModelShown(const std::wstring& path) {
+    m_requested = Mox_Platform::WStringToPath(path);
+    if (HasModel() && !path.empty()) {
+        m_path = m_requested;
+        m_modelPath = path;
+        m_strOpenedFilePath = path;
+    } else {
+        m_path.clear();
+        m_modelPath.clear();
+    }
+    if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
+}
+
 bool CKoltaDoc::OnFileSave() {
     CDocSaveHost host(*this, FrameWidget());
     WireSaveHost(host, *this);
@@ -335,6 +348,12 @@ bool CKoltaDoc::WillAskToSave() const {
 }
 
 bool CKoltaDoc::SaveModified() {
+    // An automation caller decides itself (it calls Save first): what it replaces is dropped.
+    if (m_nAutomationCalls > 0) {
+        m_bModified = false;
+        if (m_pDocData->m_nConvertDone || !m_pDocData->m_nConvertFlag) m_pDocData->m_nConvertFlag = 0;
+        return true;
+    }
     bool converted = m_pDocData->m_nConvertFlag != 0;
     const bool wasConverted = converted;
     const std::wstring title = Mox_Platform::PathToWString(m_path.filename());

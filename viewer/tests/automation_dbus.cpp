@@ -3,6 +3,10 @@
 // and call, introspection data made from the tables, and its events arrive as signals.
 #include <Inventor/nodes/SoCamera.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,6 +21,7 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <QTreeWidgetItem>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +38,7 @@
 #include "CStringTable.h"
 #include "CTaggingDlg.h"
 #include "KoltaUserParams.h"
+#include "KoltaViewerIds.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
@@ -638,4 +644,90 @@ TEST_F(AutomationBus, MembersTakePathsNamedInChinese) {
     EXPECT_EQ(Call(QStringLiteral("Open"), {text(saved)}).arguments(), QVariantList{true});
     EXPECT_EQ(Property(QStringLiteral("Src")).toString(), text(saved));
     EXPECT_TRUE(viewer->process.prompts.empty());
+}
+
+namespace {
+
+// A stand-in converter in the folder: the sample as the converted model.
+fs::path StandInConverter(const fs::path& folder) {
+    const fs::path converter = folder / "convert.sh";
+    std::ofstream(converter) << "#!/bin/sh\ncp '" << KOLTA_SAMPLES
+                             << "/bracket-assembly.kaf' \"$2/$(basename \"$1\").kaf\"\n";
+    fs::permissions(converter, fs::perms::owner_all);
+    return converter;
+}
+
+QDBusMessage SetProperty(BusClient& client, const QString& name, const QVariant& value) {
+    return client.Send(
+        QLatin1String(CKoltaDBusAdaptor::kService), QLatin1String(CKoltaDBusAdaptor::kPath),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+        {QLatin1String(CKoltaDBusAdaptor::kInterface), name, QVariant::fromValue(QDBusVariant(value))});
+}
+
+}  // namespace
+
+// A model that Src opens becomes the document's: the title, the question on close and the file
+// that Yes writes all name it. A copy written by Save never becomes the file File > Save writes.
+TEST_F(AutomationBus, SrcMakesTheShownModelTheDocumentsFile) {
+    const fs::path home = viewer->process.home.path();
+    const fs::path a = home / "a.kaf", b = home / "b.kaf", copy = home / "copy.kaf";
+    OpenCopyOfSample("a.kaf");
+    fs::copy_file(KOLTA_SAMPLES "/bracket-assembly.kaf", b);
+    EXPECT_EQ(viewer->frame()->windowTitle(), QStringLiteral("a.kaf - Kolta"));
+    ASSERT_EQ(SetProperty(*client, QStringLiteral("Src"), QString::fromStdString(b.string())).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(viewer->frame()->windowTitle(), QStringLiteral("b.kaf - Kolta"));
+    EXPECT_EQ(viewer->doc()->GetPathName(), b);
+    EXPECT_EQ(Call(QStringLiteral("Save"), {QString::fromStdString(copy.string()), false}).arguments(),
+              QVariantList{true});
+    const auto copyTime = fs::last_write_time(copy);
+    const std::string aBytes = ReadAll(a), bBytes = ReadAll(b);
+    // The Pin unticked, then File > Close as the menu runs it, answered Yes.
+    Call(QStringLiteral("SetModelVisibility"), {QStringLiteral("PATH|0|4"), false});
+    viewer->doc()->SetModifiedFlag(true);
+    viewer->process.prompts.clear();
+    viewer->frame()->OnCommand(kolta::viewer::ID_FILE_CLOSE);
+    ASSERT_EQ(viewer->process.prompts.size(), 1u);
+    EXPECT_EQ(viewer->process.prompts[0].text, L"Save changes to b.kaf?");
+    EXPECT_FALSE(viewer->doc()->HasModel());
+    EXPECT_EQ(viewer->frame()->windowTitle(), QStringLiteral("Kolta"));
+    EXPECT_EQ(ReadAll(a), aBytes);
+    EXPECT_NE(ReadAll(b), bBytes);
+    EXPECT_EQ(fs::last_write_time(copy), copyTime);
+
+    // A foreign file given to Src is what the title names while its converted model is shown.
+    viewer->app.m_pConfig->setUserConfigParam("ConverterProgram", StandInConverter(home).string());
+    OpenCopyOfSample("sample.kaf");
+    std::ofstream(home / "screw.step") << "ISO-10303-21;\n";
+    SetProperty(*client, QStringLiteral("Src"), QString::fromStdString((home / "screw.step").string()));
+    ASSERT_TRUE(viewer->doc()->HasModel());
+    EXPECT_EQ(viewer->frame()->windowTitle(), QStringLiteral("screw.step - Kolta"));
+    viewer->process.prompts.clear();
+    viewer->doc()->GetDocData()->m_nConvertFlag = 0;
+    viewer->doc()->SetModifiedFlag(false);
+}
+
+// Opening over the bus never asks: a converted model that was not saved is replaced, as the
+// caller decides by calling Save first. The same open from the menu still asks.
+TEST_F(AutomationBus, AnOpenOverTheBusAsksNothingAboutAConvertedModel) {
+    const fs::path home = viewer->process.home.path();
+    viewer->app.m_pConfig->setUserConfigParam("ConverterProgram", StandInConverter(home).string());
+    for (const char* name : {"screw.step", "gear.step", "nut.step"})
+        std::ofstream(home / name) << "ISO-10303-21;\n";
+    const auto open = [&](const char* name) {
+        return Call(QStringLiteral("Open"), {QString::fromStdString((home / name).string())});
+    };
+    ASSERT_EQ(open("screw.step").arguments(), QVariantList{true});
+    EXPECT_TRUE(viewer->doc()->IsModified());
+    EXPECT_EQ(viewer->doc()->GetDocData()->m_nConvertFlag, 1);
+    viewer->process.prompts.clear();
+    const QDBusMessage reply = open("gear.step");
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments(), QVariantList{true});
+    EXPECT_TRUE(viewer->process.prompts.empty());
+    EXPECT_EQ(viewer->frame()->windowTitle(), QStringLiteral("gear.step - Kolta"));
+    // Outside a call the converted model is still offered for saving.
+    EXPECT_TRUE(viewer->doc()->WillAskToSave());
+    viewer->doc()->GetDocData()->m_nConvertFlag = 0;
+    viewer->doc()->SetModifiedFlag(false);
 }
