@@ -731,3 +731,62 @@ TEST_F(AutomationBus, AnOpenOverTheBusAsksNothingAboutAConvertedModel) {
     viewer->doc()->GetDocData()->m_nConvertFlag = 0;
     viewer->doc()->SetModifiedFlag(false);
 }
+
+// Arguments beyond the documented sizes are refused at once with a typed error, and the viewer
+// goes on answering; a member the interface does not have is an unknown method.
+TEST_F(AutomationBus, OversizedArgumentsAreRefusedAndTheViewerKeepsAnswering) {
+    const QString limits = QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
+    const QString hugePath = QString(64 * 1024 * 1024, QLatin1Char('a'));
+    struct Case {
+        const char* member;
+        QVariantList args;
+    };
+    const Case cases[] = {
+        {"Open", {hugePath}},
+        {"Open", {QString(PATH_MAX, QLatin1Char('b'))}},
+        // Three bytes a character in UTF-8: 1400 characters pass PATH_MAX bytes.
+        {"ExportBOM", {QString(1400, QChar(0x6a21))}},
+        {"Save", {QString(PATH_MAX + 1, QLatin1Char('c')), false}},
+        {"SelectModels", {QString(CKoltaDBusAdaptor::kMaxTextLength + 1, QLatin1Char('1'))}},
+        {"AddModel",
+         {QStringLiteral("x.kaf"), QString(CKoltaDBusAdaptor::kMaxTextLength + 1, QLatin1Char('|')),
+          QString()}},
+    };
+    for (const Case& c : cases) {
+        const QDBusMessage reply = Call(QLatin1String(c.member), c.args);
+        EXPECT_EQ(reply.errorName().toStdString(), limits.toStdString())
+            << c.member << " " << reply.errorMessage().left(200).toStdString();
+        EXPECT_TRUE(reply.errorMessage().startsWith(QLatin1String(c.member))) << c.member;
+    }
+    // A long path within the limit is an ordinary failure.
+    const QString longPath =
+        QStringLiteral("/") + QString(PATH_MAX - 100, QLatin1Char('d')) + QStringLiteral(".kaf");
+    viewer->process.prompts.clear();
+    EXPECT_EQ(Call(QStringLiteral("Open"), {longPath}).arguments(), QVariantList{false});
+    for (const PromptRequest& prompt : viewer->process.prompts)
+        EXPECT_LT(prompt.text.size(), std::size_t(2 * PATH_MAX));
+    EXPECT_EQ(SetProperty(*client, QStringLiteral("Src"), hugePath).errorName(), limits);
+    QVariantList many;
+    for (int i = 0; i <= CKoltaDBusAdaptor::kMaxArguments; ++i) many << QVariant::fromValue(QDBusVariant(i));
+    EXPECT_EQ(
+        Call(QStringLiteral("Invoke"), {22, int(DISPATCH_METHOD), QVariant::fromValue(many)}).errorName(),
+        limits);
+    // An array carries at most 64 MiB on the bus.
+    const QString bigText(2 * CKoltaDBusAdaptor::kMaxTextLength, QLatin1Char('e'));
+    const QDBusMessage invoked =
+        Call(QStringLiteral("Invoke"),
+             {22, int(DISPATCH_METHOD),
+              QVariant::fromValue(QVariantList{QVariant::fromValue(QDBusVariant(bigText))})});
+    EXPECT_EQ(invoked.errorName().toStdString(), limits.toStdString())
+        << invoked.errorMessage().left(300).toStdString();
+    EXPECT_EQ(Call(QStringLiteral("GetIDsOfNames"), {hugePath}).errorName(), limits);
+    EXPECT_EQ(Call(QStringLiteral("GetIDsOfNames"), {1}).errorName(),
+              QStringLiteral("org.freedesktop.DBus.Error.InvalidSignature"));
+    EXPECT_EQ(Call(QStringLiteral("NoSuchMember")).errorName(),
+              QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
+
+    // Still served after all of them.
+    const QString sample = QString::fromStdString(viewer_test::SampleModel().string());
+    EXPECT_EQ(Call(QStringLiteral("Open"), {sample}).arguments(), QVariantList{true});
+    EXPECT_EQ(Property(QStringLiteral("Src")).toString(), sample);
+}
