@@ -9,6 +9,8 @@
 #include <Inventor/nodes/SoShape.h>
 
 #include <QString>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "AnimModelFiles.h"
@@ -41,6 +43,42 @@ constexpr UINT IDS_SAVE_FAILED = 62960;      // "文件保存失败！"
 constexpr MOX_STATUS kWriteFailedStatus = -2013;
 constexpr UINT IDS_AE_WRITE_FAILED = 64901;  // the animation file cannot be written (%s)
 constexpr UINT IDS_AE_COPY_FAILED = 64902;   // the animation resources cannot be copied (%s)
+
+constexpr UINT IDS_SAVE_REFUSED = 64912;  // "The file "%1" cannot be saved.\n%2"
+
+// The system's reason of a refused write in the interface's words.
+std::wstring SaveFailureReason(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return CStringTable::LoadString(64913);
+        case EACCES:
+        case EPERM:
+            return CStringTable::LoadString(64914);
+        case EROFS:
+            return CStringTable::LoadString(64915);
+        case ENOENT:
+        case ENOTDIR:
+            return CStringTable::LoadString(64916);
+        case EFBIG:
+            return CStringTable::LoadString(64917);
+        default:
+            return QString::fromLocal8Bit(std::strerror(error)).toStdWString();
+    }
+}
+
+// A save that failed: with the system's reason the file and the reason, else the message given.
+void ShowSaveFailure(const std::wstring& path, const Mox_DocumentManager* manager, UINT fallback) {
+    const int error = manager ? manager->GetLastSaveError() : 0;
+    if (!error) {
+        KoltaMessageBox(fallback, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const QString text =
+        QString::fromStdWString(CStringTable::LoadString(IDS_SAVE_REFUSED))
+            .arg(QString::fromStdWString(path), QString::fromStdWString(SaveFailureReason(error)));
+    KoltaMessageBox(text.toStdWString(), MB_OK | MB_ICONWARNING);
+}
 
 // The string with its %s filled, through the string table.
 void ShowFormatted(UINT id, const std::wstring& value) {
@@ -155,7 +193,7 @@ bool CModelSaver::SaveModel() {
     }
     AddAnimationUserData(manager);
     if (manager->SaveDocumentAs(target, manager->GetFileSaveType()) != MOX_SUCCESS) {
-        KoltaMessageBox(IDS_WRITE_FAILED, MB_OK | MB_ICONWARNING);
+        ShowSaveFailure(target, manager, IDS_WRITE_FAILED);
         return false;
     }
     return true;
@@ -174,8 +212,7 @@ bool CModelSaver::SaveModelTo(const std::wstring& path, bool distributed) {
         AddAnimationUserData(manager);
         const MOX_STATUS status = manager->SaveDocumentAs(path, type);
         if (status != MOX_SUCCESS) {
-            KoltaMessageBox(status == kWriteFailedStatus ? IDS_WRITE_FAILED : IDS_SAVE_FAILED,
-                            MB_OK | MB_ICONWARNING);
+            ShowSaveFailure(path, manager, status == kWriteFailedStatus ? IDS_WRITE_FAILED : IDS_SAVE_FAILED);
             return false;
         }
     }
@@ -214,7 +251,7 @@ bool CModelSaver::SaveModelAs(Mox_DocumentManager* manager) {
         manager->SetAllFilesCompressType(CompressionOf(choice.compressionIndex));
         const MoxFileSaveTypeEnum type = choice.distributed ? MoxFileSavePerCADFile : MoxFileSaveOneFile;
         if (manager->SaveDocumentAs(path, type) != MOX_SUCCESS) {
-            KoltaMessageBox(IDS_WRITE_FAILED, MB_OK | MB_ICONWARNING);
+            ShowSaveFailure(path, manager, IDS_WRITE_FAILED);
             return false;
         }
         const std::wstring aePath = ReplaceExtension(path, L"AE.xml");

@@ -790,3 +790,98 @@ TEST_F(AutomationBus, OversizedArgumentsAreRefusedAndTheViewerKeepsAnswering) {
     EXPECT_EQ(Call(QStringLiteral("Open"), {sample}).arguments(), QVariantList{true});
     EXPECT_EQ(Property(QStringLiteral("Src")).toString(), sample);
 }
+
+namespace {
+
+// A file system mounted for the test and gone with it; only where the test may mount.
+class ScopedMount {
+public:
+    ScopedMount(const fs::path& where, const char* options, unsigned long flags = 0) : m_where(where) {
+        fs::create_directories(where);
+        m_mounted = ::geteuid() == 0 && ::mount("tmpfs", where.c_str(), "tmpfs", flags, options) == 0;
+    }
+    ~ScopedMount() {
+        if (m_mounted) ::umount2(m_where.c_str(), MNT_DETACH);
+    }
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    fs::path m_where;
+    bool m_mounted = false;
+};
+
+// The process's file size limit for the scope; the signal a write beyond it raises is ignored,
+// so that the write fails with EFBIG.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
+
+}  // namespace
+
+// A save the system refuses says which file and why: a full disk, a read-only file system, a
+// folder without write permission, a missing folder, a file above the size limit.
+TEST_F(AutomationBus, ARefusedSaveNamesTheFileAndTheSystemsReason) {
+    const fs::path home = viewer->process.home.path();
+    OpenCopyOfSample("model.kaf");
+    const fs::path full = home / "full", readOnly = home / "read-only", locked = home / "locked";
+    const ScopedMount fullDisk(full, "size=16k");
+    const ScopedMount readOnlyDisk(readOnly, "size=1m", MS_RDONLY);
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        fs::path file;
+        const char* reason;
+        bool runs;
+        rlim_t sizeLimit;
+    };
+    const Case cases[] = {
+        {full / "model.kaf", "The disk is full.", fullDisk.mounted(), 0},
+        {readOnly / "model.kaf", "The file system is read-only.", readOnlyDisk.mounted(), 0},
+        // The owner's permissions bind every user but root.
+        {locked / "model.kaf", "You have no permission to write there.", ::geteuid() != 0, 0},
+        {home / "no-such-folder" / "model.kaf", "The folder does not exist.", true, 0},
+        {home / "limited.kaf", "The file is larger than this system allows.", true, 4096},
+    };
+    for (const Case& c : cases) {
+        if (!c.runs) continue;
+        SCOPED_TRACE(c.file.string());
+        viewer->process.prompts.clear();
+        QDBusMessage reply;
+        {
+            std::unique_ptr<ScopedFileSizeLimit> limit;
+            if (c.sizeLimit) limit = std::make_unique<ScopedFileSizeLimit>(c.sizeLimit);
+            reply = Call(QStringLiteral("Save"), {QString::fromStdString(c.file.string()), false});
+        }
+        EXPECT_EQ(reply.arguments(), QVariantList{false});
+        ASSERT_EQ(viewer->process.prompts.size(), 1u);
+        const std::wstring expected = L"The file \"" + c.file.wstring() + L"\" cannot be saved.\n" +
+                                      QString::fromUtf8(c.reason).toStdWString();
+        EXPECT_EQ(viewer->process.prompts[0].text, expected);
+        EXPECT_FALSE(fs::exists(c.file));
+        // Nothing of the failed save is left beside it.
+        std::error_code ec;
+        const std::string temporary = "." + c.file.filename().string() + ".kolta-";
+        for (const auto& entry : fs::directory_iterator(c.file.parent_path(), ec))
+            EXPECT_NE(entry.path().filename().string().rfind(temporary, 0), 0u) << entry.path();
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+}
