@@ -344,14 +344,15 @@ bool CKoltaDoc::AsksAboutEveryChange() const {
 }
 
 bool CKoltaDoc::WillAskToSave() const {
-    return m_bModified && (m_pDocData->m_nConvertFlag != 0 || AsksAboutEveryChange());
+    return m_bModified && m_nAutomationCalls == 0 &&
+           (m_pDocData->m_nConvertFlag != 0 || AsksAboutEveryChange());
 }
 
 bool CKoltaDoc::SaveModified() {
-    // An automation caller decides itself (it calls Save first): what it replaces is dropped.
+    // An automation caller decides itself (it calls Save first): a converted model it replaces
+    // is dropped like any other change.
     if (m_nAutomationCalls > 0) {
-        m_bModified = false;
-        if (m_pDocData->m_nConvertDone || !m_pDocData->m_nConvertFlag) m_pDocData->m_nConvertFlag = 0;
+        if (m_pDocData->m_nConvertDone) m_pDocData->m_nConvertFlag = 0;
         return true;
     }
     bool converted = m_pDocData->m_nConvertFlag != 0;
