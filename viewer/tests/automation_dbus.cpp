@@ -41,6 +41,7 @@
 #include "KoltaViewerIds.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Node.h"
+#include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
@@ -884,4 +885,25 @@ TEST_F(AutomationBus, ARefusedSaveNamesTheFileAndTheSystemsReason) {
             EXPECT_NE(entry.path().filename().string().rfind(temporary, 0), 0u) << entry.path();
     }
     fs::permissions(locked, fs::perms::owner_all);
+}
+
+// A note linked to a part goes when the part is deleted over the bus, and only then.
+TEST_F(AutomationBus, ANoteOfADeletedPartGoesWithIt) {
+    OpenCopyOfSample("note-of-part.kaf");
+    std::vector<SoKAF_NodeKit*> kits;
+    CGraphOperation::GetAllPMINodeKit(scene()->getActiveComp()->getRootNode(), kits);
+    ASSERT_FALSE(kits.empty());
+    const unsigned int noted = kits.front()->getID();
+    auto* connector = new Mox_NodeConnector(scene()->getDefaultMoxProto());
+    connector->SetLinkProto(L"PATH|0|4");
+    ASSERT_EQ(kits.front()->getAttchMoxNode()->AddNodeConnector(connector), MOX_SUCCESS);
+    CTaggingDlg* pane = viewer->app.GetCollaborationPane();
+    ASSERT_NE(pane->FindItemByData(noted, nullptr), nullptr);
+    for (const char* path : {"PATH|0|2", "PATH|0|4"}) {
+        ASSERT_EQ(Call(QStringLiteral("DeleteModelbyId"), {QLatin1String(path)}).type(),
+                  QDBusMessage::ReplyMessage);
+        const bool gone = path == std::string("PATH|0|4");
+        EXPECT_EQ(CGraphOperation::GetPMIById(scene(), "", noted) == nullptr, gone) << path;
+        EXPECT_EQ(pane->FindItemByData(noted, nullptr) == nullptr, gone) << path;
+    }
 }
