@@ -2,6 +2,7 @@
 #include "Mox_File.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
@@ -403,6 +404,7 @@ MOX_STATUS Mox_File::WriteCADFile(MoxFileSaveTypeEnum saveType, bool append) {
     if (!target) return MOX_FAILURE;
 
     ResetCompressState();
+    m_writeError = 0;
     std::FILE* f = nullptr;
     if (append) {
         f = OpenNarrow(*target, "r+b");
@@ -412,7 +414,10 @@ MOX_STATUS Mox_File::WriteCADFile(MoxFileSaveTypeEnum saveType, bool append) {
         }
     }
     if (!f) f = OpenNarrow(*target, "wb");
-    if (!f) return MOX_ERR_OUTPUT_OPEN;
+    if (!f) {
+        m_writeError = errno ? errno : EIO;
+        return MOX_ERR_OUTPUT_OPEN;
+    }
     SetFileHandle(f);
     SetKAFTime();
 
@@ -436,10 +441,16 @@ MOX_STATUS Mox_File::WriteCADFile(MoxFileSaveTypeEnum saveType, bool append) {
         status = WriteSegmentHead(end);
     }
     ResetCompressState();
-    // A failed close means the data never reached the file.
+    // A failed write or close means the data never reached the file: the system's reason
+    // (a full disk, a file size limit) is kept for the caller's message.
+    const int writeError = std::ferror(f) ? (errno ? errno : EIO) : 0;
+    errno = 0;
     const bool closed = std::fclose(f) == 0;
+    const int closeError = closed ? 0 : (errno ? errno : EIO);
     SetFileHandle(nullptr);
-    if (status != MOX_SUCCESS || !closed) return MOX_FAILURE;
+    m_writeError = writeError ? writeError : closeError;
+    if (m_writeError) return MOX_ERR_OUTPUT_OPEN;
+    if (status != MOX_SUCCESS) return MOX_FAILURE;
     return MOX_SUCCESS;
 }
 

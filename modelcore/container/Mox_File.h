@@ -117,6 +117,9 @@ public:
     // The open file (not owned by the caller while the block reads or writes it).
     std::FILE* GetFileHandle() const { return m_file; }
     void SetFileHandle(std::FILE* file);
+    // The system's error (errno) of the last WriteCADFile that could not open, write or close
+    // its file; 0 when its output held.
+    int GetWriteError() const { return m_writeError; }
 
     // ---- block fields ----
     const std::wstring& GetTitle() const { return m_title; }
@@ -264,6 +267,7 @@ public:
     Mox_LogFileEx* LogFile() const;
 
 private:
+    int m_writeError = 0;
     MOX_STATUS GrowSegBuffer(std::uint64_t needed, bool forHead);
     MOX_STATUS ReadCompressLZ4FromFile(MoxSegmentHead& head);
     // The declared sizes of a compressed block checked before anything is allocated for it: a

@@ -85,6 +85,9 @@ public:
     MoxFileSaveTypeEnum GetFileSaveType() const { return m_fileSaveType; }
     MoxDocumentSaveTypeEnum GetDocumentSaveType() const { return m_docSaveType; }
     std::wstring GetFileSavePath() const { return m_savePath; }
+    // Why the last save could not write its output (the system's errno: ENOSPC, EACCES,
+    // EROFS, ...); 0 after a save that wrote everything or failed for another reason.
+    int GetLastSaveError() const { return m_saveError; }
     MOX_STATUS SetAllFilesCompressType(MoxCompressTypeEnum type);
     MOX_STATUS SetPassword(const std::wstring& password);
     MOX_STATUS Password(const std::wstring& plain, std::wstring& cipherText);
@@ -139,6 +142,7 @@ private:
     std::vector<Mox_ProtoType*> m_tops;
     std::vector<Mox_File*> m_files;
     MoxFileSaveTypeEnum m_fileSaveType = MoxFileSaveOneFile;
+    int m_saveError = 0;
     bool m_readPMIView = true;
     Mox_GlobalIDManager* m_idManager = nullptr;
     std::wstring m_loadPath;

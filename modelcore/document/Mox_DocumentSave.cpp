@@ -29,6 +29,12 @@ MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks
                                             MoxFileSaveTypeEnum saveType, bool toSaveAsPath) {
     m_saveList.clear();
     m_idManager->SetModifiedFlag(true);
+    m_saveError = 0;
+    // The system's reason of an output that failed, for the caller's message.
+    const auto outputFailed = [this](int error) {
+        m_saveError = error ? error : EIO;
+        return MOX_ERR_OUTPUT_OPEN;
+    };
 
     // One temporary file per distinct target, in the order the targets are first met.
     std::vector<Mox_SafeFile> temps;
@@ -50,8 +56,9 @@ MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks
         // alive, so a crash leaves nothing; beyond a number of targets the files get names and
         // their descriptors go, so that a save of many files holds no descriptor per file.
         Mox_SafeFile temp;
-        if (target.empty() || !temp.Open(path) || (temps.size() >= kHeldTempFiles && !temp.Close()))
-            return MOX_ERR_OUTPUT_OPEN;
+        if (target.empty()) return outputFailed(ENOENT);
+        errno = 0;
+        if (!temp.Open(path) || (temps.size() >= kHeldTempFiles && !temp.Close())) return outputFailed(errno);
         tempOf[target] = temps.size();
         temps.push_back(std::move(temp));
     }
@@ -65,6 +72,7 @@ MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks
         block->SetKAFSaveAsPath(Mox_Platform::PathToWString(temp.TempPath()));
         status = block->WriteCADFile(saveType, append);
         block->SetKAFSaveAsPath(target);
+        if (block->GetWriteError()) m_saveError = block->GetWriteError();
         if (status != MOX_SUCCESS) break;
     }
     m_writingTemp = false;
@@ -80,10 +88,13 @@ MOX_STATUS Mox_DocumentManager::WriteBlocks(const std::vector<Mox_File*>& blocks
         struct stat st;
         const bool replaceable =
             ::lstat(temp.Target().c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
-        if (!replaceable || !temp.Sync()) return MOX_ERR_OUTPUT_OPEN;
+        if (!replaceable) return outputFailed(EEXIST);
+        errno = 0;
+        if (!temp.Sync()) return outputFailed(errno);
     }
     for (Mox_SafeFile& temp : temps) {
-        if (!temp.Commit()) return MOX_ERR_OUTPUT_OPEN;
+        errno = 0;
+        if (!temp.Commit()) return outputFailed(errno);
     }
     m_saveList.clear();
     return MOX_SUCCESS;

@@ -467,6 +467,10 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     m_pAssemblyDlg->clearAnimationNodeCache = [this] {
         if (CAnimationRelated* playback = AnimationRelatedOf(m_pView)) playback->ClearNodeCache();
     };
+    // A deleted part's component notes go with it.
+    m_pAssemblyDlg->instanceRemoved = [this](const std::wstring& modelPath) {
+        if (m_pTaggingDlg) m_pTaggingDlg->DeleteComponentNotesBelow(modelPath);
+    };
     m_pFrame->SetPaneWidget(IDW_MODEL_TREE_PANE, m_pAssemblyDlg);
     m_pPropertyDlg = new CAssyPropertyDlg(m_pDocument->GetSceneDocument());
     m_pFrame->SetPaneWidget(IDW_PROPERTY_PANE, m_pPropertyDlg);

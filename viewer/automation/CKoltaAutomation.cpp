@@ -329,6 +329,8 @@ void CKoltaAutomationP::WriteSrc(const std::wstring& path) {
         state->setRenderMod(
             static_cast<SoKAF_State::RenderModEnum>(RenderModeFromConfig(m_app.GetOptions()->irendermode())));
     m_app.RebuildModelTree();
+    // The title, the save question and Save name the model now shown.
+    doc->OnModelShown(path);
     doc->UpdateAllViews(0);
     doc->SetModifiedFlag(true);
 }

@@ -1,5 +1,7 @@
 #include "CKoltaDBusAdaptor.h"
 
+#include <dlfcn.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <QDBusArgument>
@@ -108,6 +110,43 @@ QString ErrorName(HRESULT status) {
     }
 }
 
+// A parameter that names one file.
+bool IsPathParam(const AutoMemberInfo& info, std::size_t index) {
+    if (info.kind == AutoMemberInfo::Kind::Property) return info.name == "Src";
+    // Its fileName is a list of files, ";" between them.
+    if (info.name == "ExportNoteByFilePath" || index >= info.params.size()) return false;
+    const std::string& name = info.params[index].name;
+    return name == "fileName" || name == "filePath" || name == "strFilePath";
+}
+
+// The text of an argument as it arrived, or null for one that is no text.
+const QString* TextOf(const QVariant& variant, QVariant& unwrapped) {
+    unwrapped =
+        variant.userType() == qMetaTypeId<QDBusVariant>() ? variant.value<QDBusVariant>().variant() : variant;
+    return unwrapped.userType() == QMetaType::QString ? static_cast<const QString*>(unwrapped.constData())
+                                                      : nullptr;
+}
+
+// Why the argument is too large, or an empty text.
+QString TooLarge(const QVariant& argument, bool path) {
+    QVariant unwrapped;
+    const QString* text = TextOf(argument, unwrapped);
+    if (!text) return QString();
+    if (path) {
+        // UTF-8 needs at least one byte a character and at most three for a UTF-16 unit.
+        if (text->size() >= PATH_MAX || (text->size() * 3 >= PATH_MAX && text->toUtf8().size() >= PATH_MAX))
+            return QStringLiteral("a path of %1 characters (the limit is %2 bytes)")
+                .arg(text->size())
+                .arg(PATH_MAX - 1);
+        return QString();
+    }
+    if (text->size() > CKoltaDBusAdaptor::kMaxTextLength)
+        return QStringLiteral("a text of %1 characters (the limit is %2)")
+            .arg(text->size())
+            .arg(CKoltaDBusAdaptor::kMaxTextLength);
+    return QString();
+}
+
 QDBusMessage StatusError(const QDBusMessage& message, HRESULT status) {
     return message.createErrorReply(
         ErrorName(status),
@@ -148,6 +187,14 @@ CKoltaDBusAdaptor::~CKoltaDBusAdaptor() {
 bool CKoltaDBusAdaptor::Register(const QDBusConnection& connection, const QString& service) {
     if (!connection.isConnected()) return false;
     m_connection = connection;
+    // libdbus stops reading a connection while the messages it has read and not yet freed pass
+    // 63 MiB, and starts again from the thread that frees them: here the main thread, from
+    // which Qt cannot enable the bus thread's socket notifier, so one large call left the
+    // viewer deaf for good. A message carries at most 128 MiB; the limit goes well above it.
+    using SetMaxReceived = void (*)(void*, long);
+    if (auto setMax =
+            reinterpret_cast<SetMaxReceived>(::dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_size")))
+        if (void* raw = m_connection.internalPointer()) setMax(raw, kMaxReceivedBytes);
     if (!m_connection.registerVirtualObject(QString::fromLatin1(kPath), this)) return false;
     QString name = service.isEmpty() ? QString::fromLatin1(kService) : service;
     if (!m_connection.registerService(name)) {
@@ -240,6 +287,21 @@ bool CKoltaDBusAdaptor::handleMessage(const QDBusMessage& message, const QDBusCo
     return HandleMember(message, connection);
 }
 
+bool CKoltaDBusAdaptor::RefuseTooLarge(const QDBusMessage& message, const QDBusConnection& connection,
+                                       const AutoMemberInfo& info, const QVariantList& args) {
+    for (int i = 0; i < args.size(); ++i) {
+        const QString why = TooLarge(args[i], IsPathParam(info, std::size_t(i)));
+        if (why.isEmpty()) continue;
+        connection.send(
+            message.createErrorReply(QDBusError::LimitsExceeded, QStringLiteral("%1: argument %2 is %3")
+                                                                     .arg(QString::fromStdString(info.name))
+                                                                     .arg(i + 1)
+                                                                     .arg(why)));
+        return true;
+    }
+    return false;
+}
+
 bool CKoltaDBusAdaptor::HandleProperties(const QDBusMessage& message, const QDBusConnection& connection) {
     const QVariantList args = message.arguments();
     const QString member = message.member();
@@ -271,6 +333,7 @@ bool CKoltaDBusAdaptor::HandleProperties(const QDBusMessage& message, const QDBu
         return true;
     }
     if (member == QLatin1String("Set") && args.size() >= 3) {
+        if (RefuseTooLarge(message, connection, entry->info, {args[2]})) return true;
         CAutoValue value;
         const HRESULT status =
             FromVariant(args[2], value) ? m_automation.Put(name, value) : DISP_E_TYPEMISMATCH;
@@ -283,19 +346,38 @@ bool CKoltaDBusAdaptor::HandleProperties(const QDBusMessage& message, const QDBu
 bool CKoltaDBusAdaptor::HandleGeneric(const QDBusMessage& message, const QDBusConnection& connection) {
     const QVariantList args = message.arguments();
     const CDispatchTable& table = m_automation.Table();
+    const auto badSignature = [&](const char* expected) {
+        connection.send(message.createErrorReply(
+            QDBusError::InvalidSignature,
+            QStringLiteral("%1 takes (%2), not (%3)")
+                .arg(message.member(), QLatin1String(expected), message.signature())));
+        return true;
+    };
     if (message.member() == QLatin1String("GetIDsOfNames")) {
-        if (message.signature() != QLatin1String("s")) return false;
+        if (message.signature() != QLatin1String("s")) return badSignature("s");
+        if (args[0].toString().size() > kMaxTextLength) {
+            connection.send(message.createErrorReply(QDBusError::LimitsExceeded,
+                                                     QStringLiteral("GetIDsOfNames: the name is too long")));
+            return true;
+        }
         DISPID id = DISPID_UNKNOWN;
         const HRESULT status = table.GetIDsOfNames(args[0].toString().toStdString(), id);
         connection.send(status == S_OK ? message.createReply(QVariant(id)) : StatusError(message, status));
         return true;
     }
-    if (message.signature() != QLatin1String("iiav")) return false;
+    if (message.signature() != QLatin1String("iiav")) return badSignature("iiav");
     std::vector<CAutoValue> values;
     // An "av" arrives still marshalled.
     const QVariantList items = args[2].userType() == qMetaTypeId<QDBusArgument>()
                                    ? qdbus_cast<QVariantList>(args[2].value<QDBusArgument>())
                                    : args[2].toList();
+    if (items.size() > kMaxArguments) {
+        connection.send(message.createErrorReply(
+            QDBusError::LimitsExceeded, QStringLiteral("Invoke: more than %1 arguments").arg(kMaxArguments)));
+        return true;
+    }
+    if (const CDispatchTable::Entry* entry = table.Find(args[0].toInt()))
+        if (RefuseTooLarge(message, connection, entry->info, items)) return true;
     CAutoValue result;
     const HRESULT status = FromVariants(items, values)
                                ? m_automation.Invoke(args[0].toInt(), args[1].toInt(), values, &result)
@@ -322,7 +404,13 @@ bool CKoltaDBusAdaptor::HandleEmbedding(const QDBusMessage& message, const QDBus
 bool CKoltaDBusAdaptor::HandleMember(const QDBusMessage& message, const QDBusConnection& connection) {
     const std::string name = message.member().toStdString();
     const CDispatchTable::Entry* entry = m_automation.Table().FindByName(name);
-    if (!entry || entry->info.name != name || entry->info.kind != AutoMemberInfo::Kind::Method) return false;
+    if (!entry || entry->info.name != name || entry->info.kind != AutoMemberInfo::Kind::Method) {
+        connection.send(message.createErrorReply(
+            QDBusError::UnknownMethod, QStringLiteral("%1 has no method %2")
+                                           .arg(QLatin1String(kInterface), message.member().left(200))));
+        return true;
+    }
+    if (RefuseTooLarge(message, connection, entry->info, message.arguments())) return true;
     std::vector<CAutoValue> values;
     CAutoValue result;
     const HRESULT status = FromVariants(message.arguments(), values)

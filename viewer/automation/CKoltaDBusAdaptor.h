@@ -22,6 +22,15 @@ public:
     // The embedding's picture: ExportPreview(s fileName) -> b, a PNG of the model.
     static constexpr const char* kEmbeddingInterface = "com.quorixsoft.Kolta.Embedding";
 
+    // What a call may carry; more is refused with org.freedesktop.DBus.Error.LimitsExceeded
+    // before anything is converted. A file path (a member's fileName, filePath or strFilePath,
+    // the Src property) is shorter than PATH_MAX bytes in UTF-8; any other text holds at most
+    // kMaxTextLength characters; Invoke's argument array holds at most kMaxArguments values.
+    static constexpr int kMaxTextLength = 4 * 1024 * 1024;
+    static constexpr int kMaxArguments = 64;
+    // What the connection holds of calls read and not yet answered before it stops reading.
+    static constexpr long kMaxReceivedBytes = 1024L * 1024 * 1024;
+
     explicit CKoltaDBusAdaptor(CKoltaAutomation& automation, QObject* parent = nullptr);
     ~CKoltaDBusAdaptor() override;
 
@@ -42,6 +51,9 @@ private:
     bool HandleGeneric(const QDBusMessage& message, const QDBusConnection& connection);
     bool HandleMember(const QDBusMessage& message, const QDBusConnection& connection);
     bool HandleEmbedding(const QDBusMessage& message, const QDBusConnection& connection);
+    // Sends the limits error and returns true when an argument of the member is too large.
+    bool RefuseTooLarge(const QDBusMessage& message, const QDBusConnection& connection,
+                        const AutoMemberInfo& info, const QVariantList& args);
 
     CKoltaAutomation& m_automation;
     QDBusConnection m_connection;

@@ -4,6 +4,7 @@
 
 #include "CFileDialogs.h"
 #include "CKoltaDoc.h"
+#include "Mox_Platform.h"
 
 SoKAF_MainDoc* CDocSaveHost::GetSceneDocument() const {
     return m_doc.GetSceneDocument();
@@ -11,4 +12,8 @@ SoKAF_MainDoc* CDocSaveHost::GetSceneDocument() const {
 
 bool CDocSaveHost::AskSaveAs(const std::wstring& defaultName, SaveAsChoice& choice) {
     return RunSaveAsDialog(defaultName, choice, m_parent);
+}
+
+std::wstring CDocSaveHost::GetDocumentPath() const {
+    return Mox_Platform::PathToWString(m_doc.GetPathName());
 }

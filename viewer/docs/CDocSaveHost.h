@@ -38,6 +38,7 @@ public:
     }
     Mox_Preview* MakePreview() override { return makePreview ? makePreview() : nullptr; }
     bool AskSaveAs(const std::wstring& defaultName, SaveAsChoice& choice) override;
+    std::wstring GetDocumentPath() const override;
 
 private:
     CKoltaDoc& m_doc;

@@ -125,6 +125,9 @@ public:
     bool SaveModelTo(const std::wstring& path, bool distributed);
     // After a Save As: the new path, not modified, the frame's title.
     void OnSavedAs(const std::wstring& path);
+    // After a model was opened beside the document's own open (the automation's Src): the
+    // document's path and the frame's title name the file shown, or nothing when none opened.
+    void OnModelShown(const std::wstring& path);
     // The clash result panel's commands on the scene's clash engine, and their states.
     void OnClashCommand(UINT id);
     void OnUpdateClashCommand(CCmdUI& cmdUI);
@@ -160,7 +163,9 @@ public:
     bool WillAskToSave() const;
     // Whether every change is asked about before it is lost; off, only a converted model is
     // offered for saving. The application turns it off for --non-interactive and automation
-    // starts; an embedded document and one inside an automation call never ask about more.
+    // starts; an embedded document never asks about more, and inside an automation call nothing
+    // is asked at all, a converted model included: the caller saves first (a question would
+    // hold its call until a user answers).
     void SetAskToSaveChanges(bool ask) { m_bAskToSaveChanges = ask; }
     bool AsksAboutEveryChange() const;
     // Held while an automation member runs: its opens and closes ask no more than a

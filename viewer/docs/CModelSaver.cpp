@@ -9,6 +9,8 @@
 #include <Inventor/nodes/SoShape.h>
 
 #include <QString>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "AnimModelFiles.h"
@@ -42,6 +44,42 @@ constexpr MOX_STATUS kWriteFailedStatus = -2013;
 constexpr UINT IDS_AE_WRITE_FAILED = 64901;  // the animation file cannot be written (%s)
 constexpr UINT IDS_AE_COPY_FAILED = 64902;   // the animation resources cannot be copied (%s)
 
+constexpr UINT IDS_SAVE_REFUSED = 64912;  // "The file "%1" cannot be saved.\n%2"
+
+// The system's reason of a refused write in the interface's words.
+std::wstring SaveFailureReason(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return CStringTable::LoadString(64913);
+        case EACCES:
+        case EPERM:
+            return CStringTable::LoadString(64914);
+        case EROFS:
+            return CStringTable::LoadString(64915);
+        case ENOENT:
+        case ENOTDIR:
+            return CStringTable::LoadString(64916);
+        case EFBIG:
+            return CStringTable::LoadString(64917);
+        default:
+            return QString::fromLocal8Bit(std::strerror(error)).toStdWString();
+    }
+}
+
+// A save that failed: with the system's reason the file and the reason, else the message given.
+void ShowSaveFailure(const std::wstring& path, const Mox_DocumentManager* manager, UINT fallback) {
+    const int error = manager ? manager->GetLastSaveError() : 0;
+    if (!error) {
+        KoltaMessageBox(fallback, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const QString text =
+        QString::fromStdWString(CStringTable::LoadString(IDS_SAVE_REFUSED))
+            .arg(QString::fromStdWString(path), QString::fromStdWString(SaveFailureReason(error)));
+    KoltaMessageBox(text.toStdWString(), MB_OK | MB_ICONWARNING);
+}
+
 // The string with its %s filled, through the string table.
 void ShowFormatted(UINT id, const std::wstring& value) {
     const QString text = QString::fromStdWString(CStringTable::LoadString(id));
@@ -57,6 +95,12 @@ MoxCompressTypeEnum CompressionOf(int index) {
         default:
             return MoxCompressNone;  // "默认" and "不压缩"
     }
+}
+
+bool IsKafPath(const std::wstring& path) {
+    const std::size_t dot = path.rfind(L'.');
+    return dot != std::wstring::npos &&
+           QString::fromStdWString(path.substr(dot)).toLower() == QLatin1String(".kaf");
 }
 
 }  // namespace
@@ -134,7 +178,10 @@ bool CModelSaver::SaveModel() {
     if (top && top->GetFile() && !top->GetFile()->GetFilePreview())
         if (Mox_Preview* preview = m_host.MakePreview()) top->GetFile()->SetFilePreview(preview);
     if (m_host.IsConverted()) return SaveConvertedModel();
-    std::wstring target = manager->GetFileSavePath();
+    // The KAF file the document shows; a copy written by the automation's Save does not
+    // become the target. Other documents (a package, a mesh) keep the model's own paths.
+    std::wstring target = m_host.GetDocumentPath();
+    if (!IsKafPath(target)) target = manager->GetFileSavePath();
     if (target.empty()) target = manager->GetFileLoadPath();
     // An unpacked package or a download lives in the work folder, which goes with the program.
     if (IsInTemporaryFolder(target)) return SaveConvertedModel();
@@ -146,7 +193,7 @@ bool CModelSaver::SaveModel() {
     }
     AddAnimationUserData(manager);
     if (manager->SaveDocumentAs(target, manager->GetFileSaveType()) != MOX_SUCCESS) {
-        KoltaMessageBox(IDS_WRITE_FAILED, MB_OK | MB_ICONWARNING);
+        ShowSaveFailure(target, manager, IDS_WRITE_FAILED);
         return false;
     }
     return true;
@@ -165,8 +212,7 @@ bool CModelSaver::SaveModelTo(const std::wstring& path, bool distributed) {
         AddAnimationUserData(manager);
         const MOX_STATUS status = manager->SaveDocumentAs(path, type);
         if (status != MOX_SUCCESS) {
-            KoltaMessageBox(status == kWriteFailedStatus ? IDS_WRITE_FAILED : IDS_SAVE_FAILED,
-                            MB_OK | MB_ICONWARNING);
+            ShowSaveFailure(path, manager, status == kWriteFailedStatus ? IDS_WRITE_FAILED : IDS_SAVE_FAILED);
             return false;
         }
     }
@@ -205,7 +251,7 @@ bool CModelSaver::SaveModelAs(Mox_DocumentManager* manager) {
         manager->SetAllFilesCompressType(CompressionOf(choice.compressionIndex));
         const MoxFileSaveTypeEnum type = choice.distributed ? MoxFileSavePerCADFile : MoxFileSaveOneFile;
         if (manager->SaveDocumentAs(path, type) != MOX_SUCCESS) {
-            KoltaMessageBox(IDS_WRITE_FAILED, MB_OK | MB_ICONWARNING);
+            ShowSaveFailure(path, manager, IDS_WRITE_FAILED);
             return false;
         }
         const std::wstring aePath = ReplaceExtension(path, L"AE.xml");

@@ -39,6 +39,8 @@ public:
     virtual Mox_Preview* MakePreview() = 0;
     // Runs the save dialog; false when it was not closed with OK.
     virtual bool AskSaveAs(const std::wstring& defaultName, SaveAsChoice& choice) = 0;
+    // The file the document shows (what its title names), empty for none.
+    virtual std::wstring GetDocumentPath() const { return {}; }
 };
 
 // File > Save, File > Save As and the STL export of the open model.

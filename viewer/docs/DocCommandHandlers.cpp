@@ -300,6 +300,19 @@ void CKoltaDoc::OnSavedAs(const std::wstring& path) {
     if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
 }
 
+void CKoltaDoc::OnModelShown(const std::wstring& path) {
+    m_requested = Mox_Platform::WStringToPath(path);
+    if (HasModel() && !path.empty()) {
+        m_path = m_requested;
+        m_modelPath = path;
+        m_strOpenedFilePath = path;
+    } else {
+        m_path.clear();
+        m_modelPath.clear();
+    }
+    if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
+}
+
 bool CKoltaDoc::OnFileSave() {
     CDocSaveHost host(*this, FrameWidget());
     WireSaveHost(host, *this);
@@ -331,10 +344,17 @@ bool CKoltaDoc::AsksAboutEveryChange() const {
 }
 
 bool CKoltaDoc::WillAskToSave() const {
-    return m_bModified && (m_pDocData->m_nConvertFlag != 0 || AsksAboutEveryChange());
+    return m_bModified && m_nAutomationCalls == 0 &&
+           (m_pDocData->m_nConvertFlag != 0 || AsksAboutEveryChange());
 }
 
 bool CKoltaDoc::SaveModified() {
+    // An automation caller decides itself (it calls Save first): a converted model it replaces
+    // is dropped like any other change.
+    if (m_nAutomationCalls > 0) {
+        if (m_pDocData->m_nConvertDone) m_pDocData->m_nConvertFlag = 0;
+        return true;
+    }
     bool converted = m_pDocData->m_nConvertFlag != 0;
     const bool wasConverted = converted;
     const std::wstring title = Mox_Platform::PathToWString(m_path.filename());

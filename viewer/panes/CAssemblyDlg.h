@@ -73,6 +73,8 @@ public:
     std::function<bool()> hasAnimations;
     std::function<bool()> isEmbedded;
     std::function<void()> clearAnimationNodeCache;
+    // Told the model path ("PATH|0|2|4") of every placement deleted from the tree.
+    std::function<void(const std::wstring&)> instanceRemoved;
     // The insert command's choice of a KAF file, empty when cancelled; the open-file dialog
     // (ChooseInsertFile) unless set.
     std::function<std::wstring()> chooseInsertFile;

@@ -794,12 +794,12 @@ void CAssemblyTreeSync::DeleteInstanceItem(QTreeWidgetItem* selected) {
         for (int i = 0; i < it->childCount(); ++i)
             if (IsInstanceItem(it->child(i))) NotifyKeyEditor(HexPath(it->child(i)));
         const std::string hex = HexPath(it);
-        if (model)
-            model->DelInstanceByPlcPath(
-                kolta::shell::HexPathToNodePath(std::wstring(hex.begin(), hex.end())));
+        const std::wstring modelPath = kolta::shell::HexPathToNodePath(std::wstring(hex.begin(), hex.end()));
+        if (model) model->DelInstanceByPlcPath(modelPath);
         NotifyKeyEditor(hex);
         ForgetSubtree(it);
         delete it;
+        if (m_pPane->instanceRemoved) m_pPane->instanceRemoved(modelPath);
         // Only the first deletion removes the model instance; the others name the same one.
         model = nullptr;
     }
@@ -816,9 +816,12 @@ void CAssemblyTreeSync::ForgetInstance(SoNode* kit) {
     for (QTreeWidgetItem* it : shown) {
         for (int i = 0; i < it->childCount(); ++i)
             if (IsInstanceItem(it->child(i))) NotifyKeyEditor(HexPath(it->child(i)));
-        NotifyKeyEditor(HexPath(it));
+        const std::string hex = HexPath(it);
+        NotifyKeyEditor(hex);
         ForgetSubtree(it);
         delete it;
+        if (m_pPane->instanceRemoved)
+            m_pPane->instanceRemoved(kolta::shell::HexPathToNodePath(std::wstring(hex.begin(), hex.end())));
     }
     if (m_pPane->clearAnimationNodeCache) m_pPane->clearAnimationNodeCache();
     // Cached paths of other items may run through the kit as well.

@@ -129,6 +129,9 @@ public:
     void SetMagneticLinesEffective(const std::wstring& ids, bool effective);
     void GetComponentNotes(const std::string& placementPath, std::wstring& ids, std::wstring& names);
     void DeleteComponentNotes(const std::string& placementPath);
+    // A deleted instance's notes go with it: those linked to the model path ("PATH|0|2|4") or
+    // to an instance below it.
+    void DeleteComponentNotesBelow(const std::wstring& modelPath);
 
     // ---- clip planes, clip lines and user-note groups ----
     void AddClipPlaneItem(std::uintptr_t id) override;

@@ -165,6 +165,25 @@ void CTaggingDlg::GetComponentNotes(const std::string& placementPath, std::wstri
     }
 }
 
+void CTaggingDlg::DeleteComponentNotesBelow(const std::wstring& modelPath) {
+    if (!m_pDoc || modelPath.empty()) return;
+    const std::wstring below = modelPath + L"|";
+    std::vector<SoKAF_NodeKit*> pmis;
+    CGraphOperation::GetAllPMINodeKit(ActiveRootNodeKit(), pmis);
+    std::wstring ids;
+    for (SoKAF_NodeKit* kit : pmis) {
+        Mox_Node* node = kit->getAttchMoxNode();
+        for (std::uint64_t i = 0; node && i < node->GetNodeConnectorNum(); ++i) {
+            const Mox_NodeConnector* connector = node->GetNodeConnectorByIndex(i);
+            const std::wstring link = connector ? connector->GetLinkProto() : std::wstring();
+            if (link != modelPath && link.rfind(below, 0) != 0) continue;
+            Append(ids, std::to_wstring(kit->getID()));
+            break;
+        }
+    }
+    if (!ids.empty()) DeleteTagsByIds(ids);
+}
+
 void CTaggingDlg::DeleteComponentNotes(const std::string& placementPath) {
     std::wstring ids, names;
     GetComponentNotes(placementPath, ids, names);

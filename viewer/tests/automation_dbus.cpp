@@ -3,6 +3,10 @@
 // and call, introspection data made from the tables, and its events arrive as signals.
 #include <Inventor/nodes/SoCamera.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,6 +21,7 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <QTreeWidgetItem>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -33,8 +38,10 @@
 #include "CStringTable.h"
 #include "CTaggingDlg.h"
 #include "KoltaUserParams.h"
+#include "KoltaViewerIds.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Node.h"
+#include "Mox_NodeConnector.h"
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
@@ -638,4 +645,265 @@ TEST_F(AutomationBus, MembersTakePathsNamedInChinese) {
     EXPECT_EQ(Call(QStringLiteral("Open"), {text(saved)}).arguments(), QVariantList{true});
     EXPECT_EQ(Property(QStringLiteral("Src")).toString(), text(saved));
     EXPECT_TRUE(viewer->process.prompts.empty());
+}
+
+namespace {
+
+// A stand-in converter in the folder: the sample as the converted model.
+fs::path StandInConverter(const fs::path& folder) {
+    const fs::path converter = folder / "convert.sh";
+    std::ofstream(converter) << "#!/bin/sh\ncp '" << KOLTA_SAMPLES
+                             << "/bracket-assembly.kaf' \"$2/$(basename \"$1\").kaf\"\n";
+    fs::permissions(converter, fs::perms::owner_all);
+    return converter;
+}
+
+QDBusMessage SetProperty(BusClient& client, const QString& name, const QVariant& value) {
+    return client.Send(
+        QLatin1String(CKoltaDBusAdaptor::kService), QLatin1String(CKoltaDBusAdaptor::kPath),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+        {QLatin1String(CKoltaDBusAdaptor::kInterface), name, QVariant::fromValue(QDBusVariant(value))});
+}
+
+}  // namespace
+
+// A model that Src opens becomes the document's: the title, the question on close and the file
+// that Yes writes all name it. A copy written by Save never becomes the file File > Save writes.
+TEST_F(AutomationBus, SrcMakesTheShownModelTheDocumentsFile) {
+    const fs::path home = viewer->process.home.path();
+    const fs::path a = home / "a.kaf", b = home / "b.kaf", copy = home / "copy.kaf";
+    OpenCopyOfSample("a.kaf");
+    fs::copy_file(KOLTA_SAMPLES "/bracket-assembly.kaf", b);
+    EXPECT_EQ(viewer->frame()->windowTitle(), QStringLiteral("a.kaf - Kolta"));
+    ASSERT_EQ(SetProperty(*client, QStringLiteral("Src"), QString::fromStdString(b.string())).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(viewer->frame()->windowTitle(), QStringLiteral("b.kaf - Kolta"));
+    EXPECT_EQ(viewer->doc()->GetPathName(), b);
+    EXPECT_EQ(Call(QStringLiteral("Save"), {QString::fromStdString(copy.string()), false}).arguments(),
+              QVariantList{true});
+    const auto copyTime = fs::last_write_time(copy);
+    const std::string aBytes = ReadAll(a), bBytes = ReadAll(b);
+    // The Pin unticked, then File > Close as the menu runs it, answered Yes.
+    Call(QStringLiteral("SetModelVisibility"), {QStringLiteral("PATH|0|4"), false});
+    viewer->doc()->SetModifiedFlag(true);
+    viewer->process.prompts.clear();
+    viewer->frame()->OnCommand(kolta::viewer::ID_FILE_CLOSE);
+    ASSERT_EQ(viewer->process.prompts.size(), 1u);
+    EXPECT_EQ(viewer->process.prompts[0].text, L"Save changes to b.kaf?");
+    EXPECT_FALSE(viewer->doc()->HasModel());
+    EXPECT_EQ(viewer->frame()->windowTitle(), QStringLiteral("Kolta"));
+    EXPECT_EQ(ReadAll(a), aBytes);
+    EXPECT_NE(ReadAll(b), bBytes);
+    EXPECT_EQ(fs::last_write_time(copy), copyTime);
+
+    // A foreign file given to Src is what the title names while its converted model is shown.
+    viewer->app.m_pConfig->setUserConfigParam("ConverterProgram", StandInConverter(home).string());
+    OpenCopyOfSample("sample.kaf");
+    std::ofstream(home / "screw.step") << "ISO-10303-21;\n";
+    SetProperty(*client, QStringLiteral("Src"), QString::fromStdString((home / "screw.step").string()));
+    ASSERT_TRUE(viewer->doc()->HasModel());
+    EXPECT_EQ(viewer->frame()->windowTitle(), QStringLiteral("screw.step - Kolta"));
+    viewer->process.prompts.clear();
+    viewer->doc()->GetDocData()->m_nConvertFlag = 0;
+    viewer->doc()->SetModifiedFlag(false);
+}
+
+// Opening over the bus never asks: a converted model that was not saved is replaced, as the
+// caller decides by calling Save first. The same open from the menu still asks.
+TEST_F(AutomationBus, AnOpenOverTheBusAsksNothingAboutAConvertedModel) {
+    const fs::path home = viewer->process.home.path();
+    viewer->app.m_pConfig->setUserConfigParam("ConverterProgram", StandInConverter(home).string());
+    for (const char* name : {"screw.step", "gear.step", "nut.step"})
+        std::ofstream(home / name) << "ISO-10303-21;\n";
+    const auto open = [&](const char* name) {
+        return Call(QStringLiteral("Open"), {QString::fromStdString((home / name).string())});
+    };
+    ASSERT_EQ(open("screw.step").arguments(), QVariantList{true});
+    EXPECT_TRUE(viewer->doc()->IsModified());
+    EXPECT_EQ(viewer->doc()->GetDocData()->m_nConvertFlag, 1);
+    viewer->process.prompts.clear();
+    const QDBusMessage reply = open("gear.step");
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments(), QVariantList{true});
+    EXPECT_TRUE(viewer->process.prompts.empty());
+    EXPECT_EQ(viewer->frame()->windowTitle(), QStringLiteral("gear.step - Kolta"));
+    // Outside a call the converted model is still offered for saving.
+    EXPECT_TRUE(viewer->doc()->WillAskToSave());
+    viewer->doc()->GetDocData()->m_nConvertFlag = 0;
+    viewer->doc()->SetModifiedFlag(false);
+}
+
+// Arguments beyond the documented sizes are refused at once with a typed error, and the viewer
+// goes on answering; a member the interface does not have is an unknown method.
+TEST_F(AutomationBus, OversizedArgumentsAreRefusedAndTheViewerKeepsAnswering) {
+    const QString limits = QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
+    const QString hugePath = QString(64 * 1024 * 1024, QLatin1Char('a'));
+    struct Case {
+        const char* member;
+        QVariantList args;
+    };
+    const Case cases[] = {
+        {"Open", {hugePath}},
+        {"Open", {QString(PATH_MAX, QLatin1Char('b'))}},
+        // Three bytes a character in UTF-8: 1400 characters pass PATH_MAX bytes.
+        {"ExportBOM", {QString(1400, QChar(0x6a21))}},
+        {"Save", {QString(PATH_MAX + 1, QLatin1Char('c')), false}},
+        {"SelectModels", {QString(CKoltaDBusAdaptor::kMaxTextLength + 1, QLatin1Char('1'))}},
+        {"AddModel",
+         {QStringLiteral("x.kaf"), QString(CKoltaDBusAdaptor::kMaxTextLength + 1, QLatin1Char('|')),
+          QString()}},
+    };
+    for (const Case& c : cases) {
+        const QDBusMessage reply = Call(QLatin1String(c.member), c.args);
+        EXPECT_EQ(reply.errorName().toStdString(), limits.toStdString())
+            << c.member << " " << reply.errorMessage().left(200).toStdString();
+        EXPECT_TRUE(reply.errorMessage().startsWith(QLatin1String(c.member))) << c.member;
+    }
+    // A long path within the limit is an ordinary failure.
+    const QString longPath =
+        QStringLiteral("/") + QString(PATH_MAX - 100, QLatin1Char('d')) + QStringLiteral(".kaf");
+    viewer->process.prompts.clear();
+    EXPECT_EQ(Call(QStringLiteral("Open"), {longPath}).arguments(), QVariantList{false});
+    for (const PromptRequest& prompt : viewer->process.prompts)
+        EXPECT_LT(prompt.text.size(), std::size_t(2 * PATH_MAX));
+    EXPECT_EQ(SetProperty(*client, QStringLiteral("Src"), hugePath).errorName(), limits);
+    QVariantList many;
+    for (int i = 0; i <= CKoltaDBusAdaptor::kMaxArguments; ++i) many << QVariant::fromValue(QDBusVariant(i));
+    EXPECT_EQ(
+        Call(QStringLiteral("Invoke"), {22, int(DISPATCH_METHOD), QVariant::fromValue(many)}).errorName(),
+        limits);
+    // An array carries at most 64 MiB on the bus.
+    const QString bigText(2 * CKoltaDBusAdaptor::kMaxTextLength, QLatin1Char('e'));
+    const QDBusMessage invoked =
+        Call(QStringLiteral("Invoke"),
+             {22, int(DISPATCH_METHOD),
+              QVariant::fromValue(QVariantList{QVariant::fromValue(QDBusVariant(bigText))})});
+    EXPECT_EQ(invoked.errorName().toStdString(), limits.toStdString())
+        << invoked.errorMessage().left(300).toStdString();
+    EXPECT_EQ(Call(QStringLiteral("GetIDsOfNames"), {hugePath}).errorName(), limits);
+    EXPECT_EQ(Call(QStringLiteral("GetIDsOfNames"), {1}).errorName(),
+              QStringLiteral("org.freedesktop.DBus.Error.InvalidSignature"));
+    EXPECT_EQ(Call(QStringLiteral("NoSuchMember")).errorName(),
+              QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
+
+    // Still served after all of them.
+    const QString sample = QString::fromStdString(viewer_test::SampleModel().string());
+    EXPECT_EQ(Call(QStringLiteral("Open"), {sample}).arguments(), QVariantList{true});
+    EXPECT_EQ(Property(QStringLiteral("Src")).toString(), sample);
+}
+
+namespace {
+
+// A file system mounted for the test and gone with it; only where the test may mount.
+class ScopedMount {
+public:
+    ScopedMount(const fs::path& where, const char* options, unsigned long flags = 0) : m_where(where) {
+        fs::create_directories(where);
+        m_mounted = ::geteuid() == 0 && ::mount("tmpfs", where.c_str(), "tmpfs", flags, options) == 0;
+    }
+    ~ScopedMount() {
+        if (m_mounted) ::umount2(m_where.c_str(), MNT_DETACH);
+    }
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    fs::path m_where;
+    bool m_mounted = false;
+};
+
+// The process's file size limit for the scope; the signal a write beyond it raises is ignored,
+// so that the write fails with EFBIG.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
+
+}  // namespace
+
+// A save the system refuses says which file and why: a full disk, a read-only file system, a
+// folder without write permission, a missing folder, a file above the size limit.
+TEST_F(AutomationBus, ARefusedSaveNamesTheFileAndTheSystemsReason) {
+    const fs::path home = viewer->process.home.path();
+    OpenCopyOfSample("model.kaf");
+    const fs::path full = home / "full", readOnly = home / "read-only", locked = home / "locked";
+    const ScopedMount fullDisk(full, "size=16k");
+    const ScopedMount readOnlyDisk(readOnly, "size=1m", MS_RDONLY);
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        fs::path file;
+        const char* reason;
+        bool runs;
+        rlim_t sizeLimit;
+    };
+    const Case cases[] = {
+        {full / "model.kaf", "The disk is full.", fullDisk.mounted(), 0},
+        {readOnly / "model.kaf", "The file system is read-only.", readOnlyDisk.mounted(), 0},
+        // The owner's permissions bind every user but root.
+        {locked / "model.kaf", "You have no permission to write there.", ::geteuid() != 0, 0},
+        {home / "no-such-folder" / "model.kaf", "The folder does not exist.", true, 0},
+        {home / "limited.kaf", "The file is larger than this system allows.", true, 4096},
+    };
+    for (const Case& c : cases) {
+        if (!c.runs) continue;
+        SCOPED_TRACE(c.file.string());
+        viewer->process.prompts.clear();
+        QDBusMessage reply;
+        {
+            std::unique_ptr<ScopedFileSizeLimit> limit;
+            if (c.sizeLimit) limit = std::make_unique<ScopedFileSizeLimit>(c.sizeLimit);
+            reply = Call(QStringLiteral("Save"), {QString::fromStdString(c.file.string()), false});
+        }
+        EXPECT_EQ(reply.arguments(), QVariantList{false});
+        ASSERT_EQ(viewer->process.prompts.size(), 1u);
+        const std::wstring expected = L"The file \"" + c.file.wstring() + L"\" cannot be saved.\n" +
+                                      QString::fromUtf8(c.reason).toStdWString();
+        EXPECT_EQ(viewer->process.prompts[0].text, expected);
+        EXPECT_FALSE(fs::exists(c.file));
+        // Nothing of the failed save is left beside it.
+        std::error_code ec;
+        const std::string temporary = "." + c.file.filename().string() + ".kolta-";
+        for (const auto& entry : fs::directory_iterator(c.file.parent_path(), ec))
+            EXPECT_NE(entry.path().filename().string().rfind(temporary, 0), 0u) << entry.path();
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+}
+
+// A note linked to a part goes when the part is deleted over the bus, and only then.
+TEST_F(AutomationBus, ANoteOfADeletedPartGoesWithIt) {
+    OpenCopyOfSample("note-of-part.kaf");
+    std::vector<SoKAF_NodeKit*> kits;
+    CGraphOperation::GetAllPMINodeKit(scene()->getActiveComp()->getRootNode(), kits);
+    ASSERT_FALSE(kits.empty());
+    const unsigned int noted = kits.front()->getID();
+    auto* connector = new Mox_NodeConnector(scene()->getDefaultMoxProto());
+    connector->SetLinkProto(L"PATH|0|4");
+    ASSERT_EQ(kits.front()->getAttchMoxNode()->AddNodeConnector(connector), MOX_SUCCESS);
+    CTaggingDlg* pane = viewer->app.GetCollaborationPane();
+    ASSERT_NE(pane->FindItemByData(noted, nullptr), nullptr);
+    for (const char* path : {"PATH|0|2", "PATH|0|4"}) {
+        ASSERT_EQ(Call(QStringLiteral("DeleteModelbyId"), {QLatin1String(path)}).type(),
+                  QDBusMessage::ReplyMessage);
+        const bool gone = path == std::string("PATH|0|4");
+        EXPECT_EQ(CGraphOperation::GetPMIById(scene(), "", noted) == nullptr, gone) << path;
+        EXPECT_EQ(pane->FindItemByData(noted, nullptr) == nullptr, gone) << path;
+    }
 }

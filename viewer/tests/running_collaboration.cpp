@@ -8,8 +8,10 @@
 #include <QDockWidget>
 #include <QScreen>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 #include <filesystem>
 
+#include "CAssemblyDlg.h"
 #include "CDragTreeCtrl.h"
 #include "CGraphOperation.h"
 #include "CKoltaApp.h"
@@ -851,4 +853,60 @@ TEST(CollaborationPane, TheAutomationMembersActOnThePane) {
     for (const char* name : {"SetMegneticLineVisible", "SetMegneticLineEffective"})
         EXPECT_FALSE(call(name, {text(L"1"), CAutoValue::Bool(true)}).first.AsBool()) << name;
     EXPECT_FALSE(call("GetComponentNote", {text(L"PATH|0|2"), text(L""), text(L"")}).first.AsBool());
+}
+
+// A component note goes with its part, whether the part is deleted over the automation or from
+// the tree; notes of other parts stay. The note's check box shows and hides it both ways.
+TEST(CollaborationPane, ADeletedPartTakesItsComponentNotes) {
+    NEED_DISPLAY();
+    CollabRun run("collab_deleted_part");
+    ASSERT_TRUE(run.ok);
+    QTreeWidgetItem* tag = run.group(G::GroupTagging)->child(0);
+    ASSERT_NE(tag, nullptr);
+    const unsigned int tagId = CTaggingDlg::ItemData(tag);
+    SoKAF_NodeKit* kit = run.Kit(tag);
+    ASSERT_NE(kit, nullptr);
+    // The check box toggles the note and follows it, twice over.
+    for (const bool shown : {false, true, false, true}) {
+        run.pane()->OnClick(tag, true);
+        EXPECT_EQ(run.Checked(tag), shown);
+        EXPECT_EQ(kit->getVisibleFlg() != 0, shown);
+    }
+    const auto link = [&](SoKAF_NodeKit* note, const wchar_t* path) {
+        auto* connector = new Mox_NodeConnector(run.scene()->getDefaultMoxProto());
+        connector->SetLinkProto(path);
+        return note->getAttchMoxNode()->AddNodeConnector(connector) == MOX_SUCCESS;
+    };
+    ASSERT_TRUE(link(kit, L"PATH|0|4"));
+    CKoltaAutomation* automation = run.running.app.GetAutomation();
+    CAutoValue result;
+    ASSERT_EQ(automation->Call("DeleteModelbyId", {CAutoValue::Bstr(L"PATH|0|2")}, &result), S_OK);
+    EXPECT_EQ(run.group(G::GroupTagging)->childCount(), 1);
+    ASSERT_EQ(automation->Call("DeleteModelbyId", {CAutoValue::Bstr(L"PATH|0|4")}, &result), S_OK);
+    EXPECT_EQ(run.group(G::GroupTagging)->childCount(), 0);
+    EXPECT_EQ(CGraphOperation::GetPMIById(run.scene(), "", tagId), nullptr);
+}
+
+// From the tree: a note linked below the deleted part goes too.
+TEST(CollaborationPane, APartDeletedFromTheTreeTakesTheNotesBelowIt) {
+    NEED_DISPLAY();
+    CollabRun again("collab_deleted_part_tree");
+    ASSERT_TRUE(again.ok);
+    QTreeWidgetItem* note = again.group(G::GroupTagging)->child(0);
+    ASSERT_NE(note, nullptr);
+    const unsigned int noteId = CTaggingDlg::ItemData(note);
+    auto* connector = new Mox_NodeConnector(again.scene()->getDefaultMoxProto());
+    connector->SetLinkProto(L"PATH|0|3|1");
+    ASSERT_EQ(again.Kit(note)->getAttchMoxNode()->AddNodeConnector(connector), MOX_SUCCESS);
+    CAssemblyDlg* tree = again.running.app.GetAssemblyDlg();
+    tree->GetTree()->expandAll();
+    QTreeWidgetItem* part = nullptr;
+    for (QTreeWidgetItemIterator it(tree->GetTree()); *it; ++it)
+        if ((*it)->text(0).startsWith(QStringLiteral("Bracket right"))) part = *it;
+    ASSERT_NE(part, nullptr);
+    tree->GetTree()->clearSelection();
+    part->setSelected(true);
+    tree->OnCommand(CAssemblyDlg::ID_DELETE);
+    EXPECT_EQ(again.group(G::GroupTagging)->childCount(), 0);
+    EXPECT_EQ(CGraphOperation::GetPMIById(again.scene(), "", noteId), nullptr);
 }
