@@ -687,7 +687,7 @@ void CInPlaceFrame::OnUpdatePlayControls(CCmdUI& cmdUI) {
             (!animation->m_bPlaying && !paused) || animation->m_bReverse ? IDS_PLAY : IDS_PAUSE));
     if (id == ID_ANIM_REVERSE_PLAY && cmdUI.m_enabled)
         cmdUI.SetText(CStringTable::LoadString(
-            (animation->m_bPlaying || paused) && animation->m_bReverse ? IDS_PAUSE : IDS_PLAY));
+            (animation->m_bPlaying || paused) && animation->m_bReverse ? IDS_PAUSE : IDS_REVERSE_PLAY));
     // The slider follows the animation, unless the user holds it.
     const int percent = int(animation->GetCurrentTickByPercentage());
     if (slider && !slider->isSliderDown() && slider->value() != percent) {
