@@ -104,8 +104,9 @@ void CTabSealPage::AddSealFile(const std::wstring& path) {
     if (m_nPosition < m_nFirstUserID) m_nPosition = m_nFirstUserID;
     const int id = m_nPosition;
     const QFileInfo info(QString::fromStdWString(path));
-    const std::wstring name = (kolta::config::GetTextLanguage() == kolta::config::TextLanguage::Chinese ? L"图章" : L"Seal") +
-                              std::to_wstring(id - kFirstUserSealID);
+    const std::wstring name =
+        (kolta::config::GetTextLanguage() == kolta::config::TextLanguage::Chinese ? L"图章" : L"Seal") +
+        std::to_wstring(id - kFirstUserSealID);
     CSeal* seal = m_pSeals->AddSeal(id, path, name, info.suffix().toStdWString(), 0, 0, 0);
     // The list keeps the seal list's order: the new item goes last.
     m_nPosition = m_pList->count();

@@ -120,7 +120,9 @@ TEST(SealPage, EverySealShowsAsASixtyFourPixelThumbnailWithItsAspectKept) {
         // Outside the picture the tile is transparent.
         for (const QPoint at : {QPoint(p.picture.left() - 1, 32), QPoint(32, p.picture.top() - 1),
                                 QPoint(p.picture.right() + 1, 32), QPoint(32, p.picture.bottom() + 1)})
-            if (QRect(0, 0, 64, 64).contains(at)) EXPECT_EQ(qAlpha(image.pixel(at)), 0) << at.x() << "," << at.y();
+            if (QRect(0, 0, 64, 64).contains(at)) {
+                EXPECT_EQ(qAlpha(image.pixel(at)), 0) << at.x() << "," << at.y();
+            }
     }
 }
 
@@ -153,7 +155,8 @@ TEST(SealPage, AnAddedSealIsNamedInTheInterfaceLanguage) {
     struct Case {
         kolta::config::TextLanguage language;
         const wchar_t* name;
-    } cases[] = {{kolta::config::TextLanguage::English, L"Seal9"}, {kolta::config::TextLanguage::Chinese, L"图章9"}};
+    } cases[] = {{kolta::config::TextLanguage::English, L"Seal9"},
+                 {kolta::config::TextLanguage::Chinese, L"图章9"}};
     for (const Case& c : cases) {
         SealSheet s(c.language);
         ASSERT_NE(s.page, nullptr);

@@ -345,6 +345,7 @@ bool CKoltaApp::ReadConfiguration() {
         CStringTable::SetLanguage(kolta::config::GetTextLanguage() == kolta::config::TextLanguage::English
                                       ? UiLanguage::English
                                       : UiLanguage::Chinese);
+        kolta::shell::LoadQtTexts(kolta::config::GetTextLanguage());
         std::wstring text = CStringTable::LoadString(IDS_NO_CONFIG_NO_START);
         const std::wstring::size_type at = text.find(L"%1");
         if (at != std::wstring::npos)
