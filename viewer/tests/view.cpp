@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QImageReader>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "CKoltaDoc.h"
@@ -19,6 +21,8 @@
 #include "doc/SoKAF_MainDoc.h"
 #include "support/SampleViewFixture.h"
 #include "support/ViewerTestSupport.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -125,21 +129,32 @@ TEST(View, FlyToTakesMoreTicksTheFurtherItTurns) {
     EXPECT_TRUE(Near(v.Direction(), SbVec3f(0, 0, 1)));
 }
 
-TEST(View, SnapshotWritesAJpegThatQtReadsBack) {
+TEST(View, SnapshotTakesTheFormatOfTheExtensionTyped) {
     NEED_DISPLAY();
     ShownView v;
     koltatest::TempFolder folder;
+    fs::create_directories(fs::path(folder.File("a.b")));
     struct Case {
         const char* typed;
         const char* written;
-    } cases[] = {{"shot.jpg", "shot.jpg"}, {"shot2.JPG", "shot2.JPG"}, {"shot.png", "shot.png.jpg"}};
+        const char* format;  // what the file's first bytes say it is
+    } cases[] = {{"shot.jpg", "shot.jpg", "jpeg"},      {"shot2.JPG", "shot2.JPG", "jpeg"},
+                 {"shot3.jpeg", "shot3.jpeg", "jpeg"},  {"snapA.png", "snapA.png", "png"},
+                 {"snapB.PNG", "snapB.PNG", "png"},     {"snapC.bmp", "snapC.bmp", "bmp"},
+                 {"plain", "plain.jpg", "jpeg"},        {"model.kaf", "model.kaf.jpg", "jpeg"},
+                 {"a.b/noext", "a.b/noext.jpg", "jpeg"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(v.view->SaveSnapshot(folder.File(c.typed)));
-        QImage image;
-        ASSERT_TRUE(image.load(QString::fromStdString(folder.File(c.written)), "JPG"));
+        QImageReader reader(QString::fromStdString(folder.File(c.written)));
+        EXPECT_EQ(reader.format(), QByteArray(c.format));
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), v.view->GetViewer()->getWidget()->size());
     }
+    // Nothing but what was asked for.
+    EXPECT_FALSE(fs::exists(folder.File("snapA.png.jpg")));
+    EXPECT_FALSE(fs::exists(folder.File("shot.jpg.jpg")));
     EXPECT_FALSE(v.view->SaveSnapshot(""));
 }
 

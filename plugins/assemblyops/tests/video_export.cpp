@@ -139,6 +139,10 @@ TEST(VideoExportRules, DefaultFileComesFromTheAnimationOrTheModelFile) {
         // Folders and files named in Chinese with accents.
         {L"/m/模型 é/泵AE.xml", L"", L"/m/模型 é/泵AE.avi"},
         {L"", L"/m/模型 é/泵 é.kaf", L"/m/模型 é/泵 é.avi"},
+        // An animation file of another model (the model saved under a new name): the model's.
+        {L"/m/sampleAE.xml", L"/m/edited1.kaf", L"/m/edited1.avi"},
+        {L"/n/PumpAE.xml", L"/m/Pump.kaf", L"/m/Pump.avi"},
+        {L"/m/./PumpAE.xml", L"/m/Pump.kaf", L"/m/./PumpAE.avi"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CExportDialog::DefaultVideoPath(c.animation, c.model), c.video)
