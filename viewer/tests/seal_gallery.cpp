@@ -137,8 +137,8 @@ TEST(SealGallery, AFirstStartSeedsTheLibraryWithTheSealsShippedBesideTheProgram)
         EXPECT_EQ(seal->Name, shipped[i].name);
         EXPECT_NE(seal->DefaultPicture, 0) << "the page neither renames nor deletes it";
         EXPECT_EQ(fs::path(seal->Path), folder / shipped[i].file);
-        // A stamp: coloured ink on white, wider than high, the centre of its word inked.
-        const QImage picture(QString::fromStdString(seal->Path));
+        // A stamp: coloured ink on white, wider than high.
+        const QImage picture(QString::fromStdWString(seal->Path));
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(picture.size(), QSize(seal->Width, seal->Height));
         EXPECT_GT(picture.width(), picture.height());
