@@ -1,12 +1,16 @@
 // The 3-D view on the sample model (X display): standard views and the names they record,
 // fly-to steps, snapshots, frame selection, projection and operation modes.
 #include <Inventor/Qt/SoQt.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QImage>
 #include <QImageReader>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -17,7 +21,9 @@
 #include "CViewContext.h"
 #include "KoltaTestBytes.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
 #include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "support/SampleViewFixture.h"
 #include "support/ViewerTestSupport.h"
@@ -156,6 +162,71 @@ TEST(View, SnapshotTakesTheFormatOfTheExtensionTyped) {
     EXPECT_FALSE(fs::exists(folder.File("snapA.png.jpg")));
     EXPECT_FALSE(fs::exists(folder.File("shot.jpg.jpg")));
     EXPECT_FALSE(v.view->SaveSnapshot(""));
+}
+
+TEST(View, EditColourOpensAtTheColourThePartIsShownIn) {
+    NEED_DISPLAY();
+    ShownView v;
+    SoKAF_MainDoc* scene = v.doc.GetSceneDocument();
+    SoSearchAction search;
+    search.setType(SoKAF_ComponentKit::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.apply(scene);
+    std::vector<SoPath*> parts;
+    for (int i = 0; i < search.getPaths().getLength(); ++i) {
+        SoNode* tail = kafFullTail(search.getPaths()[i]);
+        if (tail->isOfType(SoKAF_ComponentKit::getClassTypeId()) &&
+            static_cast<SoKAF_ComponentKit*>(tail)->getPLCID() != 0)
+            parts.push_back(search.getPaths()[i]);
+    }
+    ASSERT_GE(parts.size(), 3u);
+    // What the dialog opens at for the selected part (rejected: nothing changes).
+    const auto opened = [&](SoPath* part) {
+        scene->deselectAll(1);
+        scene->select(part);
+        QColor at;
+        QTimer::singleShot(0, [&at] {
+            if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+                at = dialog->currentColor();
+                dialog->reject();
+            }
+        });
+        v.doc.OnSetColor();
+        return at;
+    };
+    // The sample's plate, bracket and pin, in their own colours.
+    std::vector<QColor> colours;
+    for (SoPath* part : parts) colours.push_back(opened(part));
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 &&
+               std::abs(a.blue() - b.blue()) <= 1;
+    };
+    for (const QColor& own : {QColor::fromRgbF(0.55, 0.6, 0.68), QColor::fromRgbF(0.9, 0.55, 0.15),
+                              QColor::fromRgbF(0.25, 0.3, 0.35)})
+        EXPECT_GE(
+            std::count_if(colours.begin(), colours.end(), [&](const QColor& c) { return near(c, own); }), 1)
+            << own.name().toStdString();
+    for (const QColor& c : colours) EXPECT_NE(c.rgb(), QColor(Qt::black).rgb());
+    // A part without a colour of its own opens at its faces' colour.
+    auto* kit = static_cast<SoKAF_ComponentKit*>(kafFullTail(parts[0]));
+    const QColor before = opened(parts[0]);
+    kit->removeColor();
+    SbColor faces;
+    ASSERT_TRUE(CKoltaDoc::ShownColour(parts[0], faces));
+    const QColor after = opened(parts[0]);
+    EXPECT_EQ(after.rgb(), QColor::fromRgbF(faces[0], faces[1], faces[2]).rgb());
+    EXPECT_NE(after.rgb(), before.rgb());
+    // Nothing selected: the dialog's own start.
+    scene->deselectAll(1);
+    QColor none;
+    QTimer::singleShot(0, [&none] {
+        if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+            none = dialog->currentColor();
+            dialog->reject();
+        }
+    });
+    v.doc.OnSetColor();
+    EXPECT_TRUE(none.isValid());
 }
 
 TEST(View, FrameSelectionNeedsABandOfTwoPixels) {
