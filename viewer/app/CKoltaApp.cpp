@@ -759,8 +759,16 @@ void CKoltaApp::OpenSampleFile() {
     fs::path folder = program / "samplefiles";
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) folder = program.parent_path() / "share" / "kolta" / "samplefiles";
-    QFileDialog dialog(m_pFrame.get(), Text(IDS_SAMPLE_TITLE),
-                       QString::fromStdString((folder / "3D-note.prt.kaf").string()),
+    // The dialog offers the first sample model when the one it names first is not installed.
+    fs::path offered = folder / "3D-note.prt.kaf";
+    if (!fs::is_regular_file(offered, ec)) {
+        std::vector<fs::path> models;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().extension() == ".kaf") models.push_back(it->path());
+        std::sort(models.begin(), models.end());
+        if (!models.empty()) offered = models.front();
+    }
+    QFileDialog dialog(m_pFrame.get(), Text(IDS_SAMPLE_TITLE), QString::fromStdString(offered.string()),
                        FileFiltersFromText(Text(IDS_SAMPLE_FILTER)).join(QStringLiteral(";;")));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -775,6 +783,9 @@ bool CKoltaApp::OnCommand(unsigned id) {
             return true;
         case ID_FILE_OPEN:
             OnFileOpen();
+            return true;
+        case ID_SAMPLE_FILES:
+            OpenSampleFile();
             return true;
         case ID_FILE_NEW:
             // Asked while the panes still show the model; Cancel keeps it.
