@@ -102,10 +102,11 @@ void CMainFrame::RegisterRibbonCommands() {
             const QString file = ProgramPageFile(id);
             const bool there = QFileInfo(file).isFile();
             ui.Enable(there);
+            // The folder, not the file: the office samples carry Chinese names.
             DescribeEntry(id, there ? QString()
-                                    : Text("未安装此示例：%1 不存在。",
-                                           "This sample is not installed: %1 is not there.")
-                                          .arg(QDir::toNativeSeparators(file)));
+                                    : Text("未安装此示例（应位于 %1）。",
+                                           "This sample is not installed (it would be in %1).")
+                                          .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
         };
     for (UINT id : {ID_CONVERT_ONLINE, ID_NETWORK_MODELS}) {
         m_commands[id] = [this, id] { OpenConfiguredPage(id); };

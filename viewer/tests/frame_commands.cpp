@@ -348,7 +348,8 @@ TEST(FrameCommands, EntriesWithNothingToOpenAreGreyedAndSayWhy) {
         QAction* entry = f.frame->GetRibbon()->FindMenuAction(id);
         ASSERT_NE(entry, nullptr);
         EXPECT_FALSE(entry->isEnabled());
-        EXPECT_TRUE(entry->toolTip().contains(QDir::toNativeSeparators(CMainFrame::ProgramPageFile(id))))
+        EXPECT_TRUE(entry->toolTip().contains(
+            QDir::toNativeSeparators(QFileInfo(CMainFrame::ProgramPageFile(id)).absolutePath())))
             << entry->toolTip().toStdString();
         EXPECT_NE(entry->toolTip(), entry->text());
         for (QWidget* widget : entry->associatedWidgets()) {
