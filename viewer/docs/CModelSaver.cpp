@@ -196,7 +196,10 @@ bool CModelSaver::SaveModelAs(Mox_DocumentManager* manager) {
     if (!manager) return false;
     SaveAsChoice choice;
     const std::wstring& loadPath = manager->GetFileLoadPath();
-    if (!m_host.AskSaveAs(DefaultSaveName(loadPath), DefaultSaveFolder(loadPath), choice) ||
+    // The dialog opens where the model now is: saved under a new name, beside that file.
+    const std::wstring savedPath = manager->GetFileSavePath();
+    if (!m_host.AskSaveAs(DefaultSaveName(loadPath),
+                          DefaultSaveFolder(savedPath.empty() ? loadPath : savedPath), choice) ||
         choice.path.empty())
         return false;
     std::wstring path = choice.path;

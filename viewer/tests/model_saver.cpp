@@ -147,6 +147,25 @@ TEST(ModelSaverPaths, TheSaveAsDialogOpensInTheModelsFolder) {
     for (const auto& c : cases) EXPECT_EQ(CModelSaver::DefaultSaveFolder(c.load), c.folder) << c.load;
 }
 
+// Saved under a new name in another folder, the next Save As starts in that folder.
+TEST(ModelSaver, SaveAsStartsWhereTheModelWasSavedLast) {
+    OpenModel model;
+    Host host;
+    host.scene = model.scene;
+    host.converted = true;
+    const fs::path elsewhere = model.folder.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    host.choice.path = (elsewhere / "edited1").wstring();
+    CModelSaver saver(host);
+    ASSERT_TRUE(saver.SaveConvertedModel());
+    EXPECT_EQ(fs::path(host.askedFolder), fs::absolute(model.file.parent_path()));
+    ASSERT_TRUE(fs::exists(elsewhere / "edited1.kaf"));
+    host.converted = true;
+    host.choice.path = (elsewhere / "edited2").wstring();
+    ASSERT_TRUE(saver.SaveConvertedModel());
+    EXPECT_EQ(fs::path(host.askedFolder), fs::absolute(elsewhere));
+}
+
 TEST(ModelSaverPaths, NameAndExtensionRules) {
     struct {
         const wchar_t* load;
