@@ -24,7 +24,9 @@
 #include "HAviWriter.h"
 #include "HIOManager.h"
 #include "KoltaTestWait.h"
+#include "Mox_DocumentManager.h"
 #include "View3DInventorViewer.h"
+#include "doc/SoKAF_MainDoc.h"
 
 using namespace assemblytest;
 using NS_AnimEngine::CAnimationAPI;
@@ -163,6 +165,19 @@ TEST(VideoExportRules, SizeFollowsTheViewShapeWithTheWidthAMultipleOfFour) {
         EXPECT_EQ(w, c.fittedWidth) << c.aspect;
         EXPECT_EQ(h, c.fittedHeight) << c.aspect;
     }
+}
+
+// Saved under a new name, the model names the video: the animation file is still the old name's.
+TEST_F(VideoExport, TheDefaultNameFollowsTheModelSavedUnderANewName) {
+    Mox_DocumentManager* model = Scene()->getMoxDocManager();
+    ASSERT_NE(model, nullptr);
+    const fs::path edited = m_home.path() / "models" / "edited1.kaf";
+    fs::create_directories(edited.parent_path());
+    ASSERT_EQ(model->SaveDocumentAs(edited.wstring(), MoxFileSaveOneFile), MOX_SUCCESS);
+    CExportCmd* cmd = StartExport();
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->GetDialog()->PathEdit()->text().toStdString(),
+              (edited.parent_path() / "edited1.avi").string());
 }
 
 TEST_F(VideoExport, DialogStartsWithTheDefaultsOfTheAnimation) {
