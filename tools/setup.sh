@@ -11,6 +11,8 @@ packages=(
   # Qt 5 for the user interface, the message layer and the tests' offscreen GL context;
   # SoQt for the 3-D viewer.
   qtbase5-dev libsoqt520-dev
+  # Qt's own texts (standard buttons, the file dialog) for the Chinese interface.
+  qttranslations5-l10n
   # Ribbon icons: the desktop icon theme for generic actions, the SVG plug-in for the own icons.
   breeze-icon-theme libqt5svg5
   libcgal-dev libgmp-dev libmpfr-dev

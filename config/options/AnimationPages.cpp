@@ -30,7 +30,9 @@ const Switch kPlaySwitches[] = {
     {1303, 5053, "IsPlayPosRot", true},     {1310, 5060, "IsStopPlayAfterCollision", false},
 };
 
-const wchar_t kDelayRange[] = L"干涉间隔时间的取值范围为10到5000ms，请重新输入";
+const char kDelayRangeChinese[] = "干涉间隔时间的取值范围为10到5000ms，请重新输入";
+const char kDelayRangeEnglish[] =
+    "The interference interval time must be between 10 and 5000 ms. Please enter it again.";
 
 }  // namespace
 
@@ -86,7 +88,8 @@ void CTabPlayPage::CheckDelay() {
     QLineEdit* delay = Control<QLineEdit>(1351);
     const int value = LeadingInt(delay->text());
     if (value >= kMinDelay && value <= kMaxDelay) return;
-    KoltaMessageBox(kDelayRange, MB_OK);
+    KoltaMessageBox(QString::fromUtf8(TemplateText(kDelayRangeChinese, kDelayRangeEnglish)).toStdWString(),
+                    MB_OK);
     delay->setText(QString::number(kMinDelay));
 }
 

@@ -86,7 +86,7 @@ void CTabSealPage::AddToList(CSeal& seal) {
         seal.Width = picture.width();
         seal.Height = picture.height();
     }
-    item->setIcon(QIcon(SealThumbnail(picture, QSize(kThumbSize, kThumbSize))));
+    item->setIcon(QIcon(SealTile(picture, kThumbSize)));
     m_pList->insertItem(m_nPosition, item);
     ++m_nImage;
     ++m_nPosition;
@@ -104,7 +104,9 @@ void CTabSealPage::AddSealFile(const std::wstring& path) {
     if (m_nPosition < m_nFirstUserID) m_nPosition = m_nFirstUserID;
     const int id = m_nPosition;
     const QFileInfo info(QString::fromStdWString(path));
-    const std::wstring name = L"图章" + std::to_wstring(id - kFirstUserSealID);
+    const std::wstring name =
+        (kolta::config::GetTextLanguage() == kolta::config::TextLanguage::Chinese ? L"图章" : L"Seal") +
+        std::to_wstring(id - kFirstUserSealID);
     CSeal* seal = m_pSeals->AddSeal(id, path, name, info.suffix().toStdWString(), 0, 0, 0);
     // The list keeps the seal list's order: the new item goes last.
     m_nPosition = m_pList->count();

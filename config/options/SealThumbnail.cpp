@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <algorithm>
 
-QPixmap SealThumbnail(const QImage& picture, const QSize& size) {
+namespace {
+
+QPixmap Tile(const QImage& picture, const QSize& size, const QRect& area) {
     QImage tile(size, QImage::Format_RGB888);
     tile.fill(Qt::white);
     QPainter painter(&tile);
@@ -14,12 +16,24 @@ QPixmap SealThumbnail(const QImage& picture, const QSize& size) {
         painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(QPoint(0, 0), size), picture);
+        painter.drawImage(area, picture);
     }
     painter.end();
     QPixmap pixmap = QPixmap::fromImage(tile);
     pixmap.setMask(pixmap.createMaskFromColor(Qt::white, Qt::MaskInColor));
     return pixmap;
+}
+
+}  // namespace
+
+QPixmap SealThumbnail(const QImage& picture, const QSize& size) {
+    return Tile(picture, size, QRect(QPoint(0, 0), size));
+}
+
+QPixmap SealTile(const QImage& picture, int box) {
+    const QSize fitted = SealThumbnailSize(picture.size(), box);
+    const QPoint corner((box - fitted.width()) / 2, (box - fitted.height()) / 2);
+    return Tile(picture, QSize(box, box), QRect(corner, fitted));
 }
 
 QSize SealThumbnailSize(const QSize& picture, int box) {

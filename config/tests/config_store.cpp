@@ -270,12 +270,17 @@ TEST(ConfigStore, TheShippedTemplateSwitchesTheClashCheckOn) {
     std::wstring help;
     EXPECT_TRUE(cfg::getUserConfigParamText(*seeded, "strHelpAddress", help));
     EXPECT_EQ(help, L"../share/doc/kolta/guide.html");
-    // Apart from the switch and the guide's address, the seed is the default file.
+    // The File menu's Samples entry is on, as the options page shows it.
+    bool samples = false;
+    EXPECT_TRUE(seeded->getUserConfigParamValue("bExampleFile", samples));
+    EXPECT_TRUE(samples);
+    // Apart from the switches and the guide's address, the seed is the default file.
     cfg::KoltaConfig defaults;
     kolta::config::FillDefaultConfig(defaults);
     EXPECT_FALSE(defaults.has_bcollision());
     defaults.set_bcollision(true);
     defaults.setUserConfigParam("strHelpAddress", std::string(kolta::config::kDefaultHelpAddress));
+    defaults.setUserConfigParam("bExampleFile", true);
     EXPECT_EQ(seeded->SerializeAsString(), defaults.SerializeAsString());
     EXPECT_FALSE(cfg::KoltaConfig().bcollision());
 }

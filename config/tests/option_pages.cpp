@@ -288,7 +288,9 @@ TEST(PlayPage, AnIntervalOutsideTheRangeIsResetWhenTheEditLosesTheFocus) {
         EXPECT_EQ(delay->text().toStdString(), c.after) << c.typed;
         EXPECT_EQ(p.f.prompts.size(), c.message ? 1u : 0u) << c.typed;
         if (c.message) {
-            EXPECT_EQ(p.f.prompts[0], L"干涉间隔时间的取值范围为10到5000ms，请重新输入");
+            EXPECT_EQ(
+                p.f.prompts[0],
+                L"The interference interval time must be between 10 and 5000 ms. Please enter it again.");
         }
     }
     // Only digits can be typed.

@@ -49,7 +49,8 @@ void WriteLibrary(const TempHome& env) {
 }
 
 struct SealSheet {
-    SealSheet() {
+    explicit SealSheet(kolta::config::TextLanguage language = kolta::config::TextLanguage::English)
+        : f(OptionsFixture::KoltaConfig(), language) {
         WriteLibrary(f.env);
         sheet = f.Open();
         if (!sheet) return;
@@ -81,7 +82,7 @@ std::vector<std::wstring> LibraryNames() {
 
 }  // namespace
 
-TEST(SealPage, EverySealShowsAsASixtyFourPixelThumbnailOnWhite) {
+TEST(SealPage, EverySealShowsAsASixtyFourPixelThumbnailWithItsAspectKept) {
     SealSheet s;
     ASSERT_NE(s.page, nullptr);
     EXPECT_EQ(s.Button(2201)->text(), QStringLiteral("Add"));
@@ -93,23 +94,35 @@ TEST(SealPage, EverySealShowsAsASixtyFourPixelThumbnailOnWhite) {
     EXPECT_EQ(s.page->GetSeals()->FindSealByIndex(0)->Width, 200);
     EXPECT_EQ(s.page->GetSeals()->FindSealByIndex(0)->Height, 100);
     EXPECT_EQ(s.page->GetSeals()->FindSealByIndex(3)->Width, 40);
+    // The picture fitted into the tile, centred: 200 x 100 shows 64 x 32, 30 x 60 shows 32 x 64.
     struct Probe {
         int row;
-        QRgb centre;
-    } probes[] = {{0, qRgb(255, 0, 0)}, {1, qRgb(0, 0, 255)}, {2, QColor(Qt::darkGreen).rgb()}, {3, 0}};
+        QRgb colour;
+        QRect picture;  // where the picture lies in the 64 x 64 tile
+    } probes[] = {{0, qRgb(255, 0, 0), QRect(0, 16, 64, 32)},
+                  {1, qRgb(0, 0, 255), QRect(0, 0, 64, 64)},
+                  {2, QColor(Qt::darkGreen).rgb(), QRect(16, 0, 32, 64)},
+                  {3, 0, QRect()}};
     for (const Probe& p : probes) {
+        SCOPED_TRACE(p.row);
         const QPixmap pixmap = s.list->item(p.row)->icon().pixmap(CTabSealPage::kThumbSize);
-        EXPECT_EQ(pixmap.size(), QSize(64, 64)) << p.row;
-        // Stretched: the picture fills the tile edge to edge.
+        ASSERT_EQ(pixmap.size(), QSize(64, 64));
         const QImage image = pixmap.toImage();
-        if (p.centre) {
-            EXPECT_EQ(image.pixel(32, 32) & 0xFFFFFF, p.centre & 0xFFFFFF) << p.row;
-            EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, p.centre & 0xFFFFFF) << p.row;
-        } else {
+        if (!p.colour) {
             // An unreadable picture: the white tile (transparent) with a grey frame.
             EXPECT_EQ(qAlpha(image.pixel(32, 32)), 0);
             EXPECT_EQ(image.pixel(0, 32) & 0xFFFFFF, 0xC0C0C0u);
+            continue;
         }
+        const QRect inside = p.picture.adjusted(1, 1, -1, -1);
+        for (const QPoint at : {inside.topLeft(), inside.bottomRight(), inside.center()})
+            EXPECT_EQ(image.pixel(at) & 0xFFFFFF, p.colour & 0xFFFFFF) << at.x() << "," << at.y();
+        // Outside the picture the tile is transparent.
+        for (const QPoint at : {QPoint(p.picture.left() - 1, 32), QPoint(32, p.picture.top() - 1),
+                                QPoint(p.picture.right() + 1, 32), QPoint(32, p.picture.bottom() + 1)})
+            if (QRect(0, 0, 64, 64).contains(at)) {
+                EXPECT_EQ(qAlpha(image.pixel(at)), 0) << at.x() << "," << at.y();
+            }
     }
 }
 
@@ -127,15 +140,34 @@ TEST(SealPage, TwoAddedSealsGetConsecutiveIdsAndNamesAndCancelKeepsTheLibrary) {
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->ID, 59);
     EXPECT_EQ(second->ID, 60);
-    EXPECT_EQ(first->Name, L"图章9");
-    EXPECT_EQ(second->Name, L"图章10");
+    EXPECT_EQ(first->Name, L"Seal9");
+    EXPECT_EQ(second->Name, L"Seal10");
     EXPECT_EQ(first->Type, L"png");
     EXPECT_EQ(first->Width, 80);
     EXPECT_EQ(first->DefaultPicture, 0);
-    EXPECT_EQ(s.list->item(5)->text(), QString::fromUtf8("图章10"));
+    EXPECT_EQ(s.list->item(5)->text(), QStringLiteral("Seal10"));
     EXPECT_TRUE(s.page->IsModified());
     s.sheet->GetButton(CPropertySheetBase::kCancel)->click();
     EXPECT_EQ(s.LibraryText(), before);
+}
+
+TEST(SealPage, AnAddedSealIsNamedInTheInterfaceLanguage) {
+    struct Case {
+        kolta::config::TextLanguage language;
+        const wchar_t* name;
+    } cases[] = {{kolta::config::TextLanguage::English, L"Seal9"},
+                 {kolta::config::TextLanguage::Chinese, L"图章9"}};
+    for (const Case& c : cases) {
+        SealSheet s(c.language);
+        ASSERT_NE(s.page, nullptr);
+        const fs::path picture = s.f.env.home() / "stamp.png";
+        WritePicture(picture, 8, 8, Qt::black);
+        s.page->AddSealFile(picture.wstring());
+        ASSERT_EQ(s.list->count(), 5);
+        EXPECT_EQ(s.page->GetSeals()->FindSealByIndex(4)->Name, c.name);
+        EXPECT_EQ(s.list->item(4)->text(), QString::fromWCharArray(c.name));
+        s.sheet->GetButton(CPropertySheetBase::kCancel)->click();
+    }
 }
 
 TEST(SealPage, ApplyWritesTheLibraryWithTheChangesAndTellsTheView) {
@@ -146,7 +178,7 @@ TEST(SealPage, ApplyWritesTheLibraryWithTheChangesAndTellsTheView) {
     s.page->AddSealFile(picture.wstring());
     s.sheet->GetButton(CPropertySheetBase::kApply)->click();
     EXPECT_EQ(LibraryNames(),
-              (std::vector<std::wstring>{L"Approved", L"Checked", L"Mine", L"Lost", L"图章9"}));
+              (std::vector<std::wstring>{L"Approved", L"Checked", L"Mine", L"Lost", L"Seal9"}));
     EXPECT_EQ(s.f.reapplied.size(), 2u);  // the file page shown first, then the seal page
     EXPECT_TRUE(fs::exists(SealFolder(s.f.env) / "stamp.png"));
 }

@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     config.set_bcollision(true);
     // Help opens the user guide installed with the program (the path is the program folder's).
     config.setUserConfigParam("strHelpAddress", std::string(kolta::config::kDefaultHelpAddress));
+    // The File menu offers the bundled samples, as the options page shows it ticked.
+    config.setUserConfigParam("bExampleFile", true);
     if (!kolta::config::WriteMessageFile(folder / "KoltaConfig.cfg", config)) return 1;
 
     // A task that already carries every key its editors know, with their defaults.

@@ -155,8 +155,11 @@ int CExportCmd::Run() {
     if (!d->dialog) {
         SoKAF_MainDoc* doc = GetMainDocKit();
         Mox_DocumentManager* model = doc ? doc->getMoxDocManager() : nullptr;
-        d->dialog = new CExportDialog(assemblyops::MainWindowOf(*this), GetSafeHwnd(), GetIVOViewer(),
-                                      model ? model->GetFileLoadPath() : std::wstring());
+        // The model's file as it is now: the one it was saved as last, else the one it came from.
+        std::wstring modelFile = model ? model->GetFileSavePath() : std::wstring();
+        if (modelFile.empty() && model) modelFile = model->GetFileLoadPath();
+        d->dialog =
+            new CExportDialog(assemblyops::MainWindowOf(*this), GetSafeHwnd(), GetIVOViewer(), modelFile);
     }
     if (HIOUtilityAVI* writer = d->dialog->Writer()) {
         writer->SetGetViewImageCB(&CExportCmdP::FrameImage, GetSafeHwnd());

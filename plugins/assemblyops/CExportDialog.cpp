@@ -221,9 +221,17 @@ void CExportDialog::Initialise(const std::wstring& modelFile) {
 
 std::wstring CExportDialog::DefaultVideoPath(const std::wstring& animationFile,
                                              const std::wstring& modelFile) {
+    // The animation file names the video while it is the open model's ("<model>AE.xml" beside
+    // it); one left from another model (a model saved under a new name) gives way to the model.
+    const std::filesystem::path model = Mox_Platform::WStringToPath(modelFile);
+    std::filesystem::path animation = Mox_Platform::WStringToPath(animationFile);
+    if (!model.empty() && model.has_filename() && !animation.empty()) {
+        std::filesystem::path own = model.parent_path() / model.stem();
+        own += L"AE.xml";
+        if (animation.lexically_normal() != own.lexically_normal()) animation.clear();
+    }
     // Extensions are taken from the file name only, never from a folder name.
-    const std::filesystem::path source =
-        Mox_Platform::WStringToPath(animationFile.empty() ? modelFile : animationFile);
+    const std::filesystem::path& source = animation.empty() ? model : animation;
     if (source.empty() || !source.has_filename()) return {};
     std::filesystem::path name = source.filename().stem();
     if (name.has_extension()) name = name.stem();

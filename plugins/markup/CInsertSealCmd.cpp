@@ -179,7 +179,7 @@ void CSealListDlg::fill() {
             seal->Width = picture.width();
             seal->Height = picture.height();
         }
-        auto* item = new QListWidgetItem(QIcon(SealThumbnail(picture, QSize(kThumb, kThumb))), Q(seal->Name));
+        auto* item = new QListWidgetItem(QIcon(SealTile(picture, kThumb)), Q(seal->Name));
         item->setToolTip(Q(seal->Name));
         m_pList->addItem(item);
     }

@@ -328,6 +328,13 @@ void CFileSaveAsCmdP::SaveRoad(Mox_DocumentManager* manager) {
         SaveAsDialog dialog(
             QString::fromStdWString(CFileSaveAsCmd::DefaultDocumentName(manager->GetFileLoadPath())),
             IDS_DOCUMENT_FILTER, true);
+        // In the model's folder.
+        const QFileInfo model(QString::fromStdWString(manager->GetFileLoadPath()));
+        if (!manager->GetFileLoadPath().empty() && model.absoluteDir().exists()) {
+            dialog.setDirectory(model.absolutePath());
+            dialog.selectFile(
+                QString::fromStdWString(CFileSaveAsCmd::DefaultDocumentName(manager->GetFileLoadPath())));
+        }
         if (dialog.exec() != QDialog::Accepted) return;
         std::wstring path = dialog.Path();
         if (path.empty()) return;

@@ -17,6 +17,7 @@
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
 #include "CKoltaViewAnimation.h"
+#include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "View3DInventorViewer.h"
 #include "core/SoFilledHighlightRenderAction.h"
@@ -36,7 +37,8 @@ CZoomDialog::~CZoomDialog() {
 }
 
 void CZoomDialog::Create() {
-    setWindowTitle(QString::fromStdString(m_name));
+    // The name keys the box's animation in stored files; the title is the user's language.
+    setWindowTitle(kolta::platform::Text("框选放大", "Zoom Box"));
     m_pViewer = CKoltaView::MakeHostedViewer(this, m_name.c_str());
     m_pAction = new SoFilledHighlightRenderAction;
     m_pAction->setSmoothing(TRUE);

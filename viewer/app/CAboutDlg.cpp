@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "CStringTable.h"
+#include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "UpdateCheck.h"
 
@@ -145,6 +146,14 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
     layout->addWidget(buttons);
-    connect(update, &QPushButton::clicked, this, [] { kolta::shell::RunUpdateCheck(2); });
+    connect(update, &QPushButton::clicked, this, [] {
+        // Without an update agent beside the program the answer is said, not left out.
+        if (kolta::shell::RunUpdateCheck(2) == -1)
+            KoltaMessageBox(Text("未配置更新服务：Kolta 的更新来自系统的软件包管理器。",
+                                 "No update service is configured: Kolta's updates come from the system's "
+                                 "package manager.")
+                                .toStdWString(),
+                            MB_OK | MB_ICONINFORMATION);
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 }

@@ -203,43 +203,16 @@ fs::path ExpectedUserFolder(const CKoltaConfigOption& store) {
 
 using kolta::platform::Text;
 
-// The open dialog's filter: the formats the viewer reads itself or converts.
+// The open dialog's filter: the formats the viewer reads itself or converts (KAF and STL, the
+// Tavrel packages, STEP and IGES through the converter).
 const char* const kOpenFilter =
-    "所有支持的3D格式|*.kaf;*.asm;*.asm.*;*.prt;*.prt.*;*.CATPart;*.CATProduct;*.cgr;*.stl;*.sldprt;*.sldasm;"
-    "*.ipt;"
-    "*.iam;*.tprt;*.tasm;*.step;*.stp;*.sat;*.asat;*.model;*.dlv;*.dlv3;*.exp;*.session;*.3dxml;*.dwg;*.jt;*."
-    "obj;"
-    "*.x_t;*.x_b;*.xmt_txt;*.xmt_bin;*.3dm;*.par;*.psm;*.asm;*.ifc;*.igs;*.iges|"
-    "KAF文件(*.kaf)|*.kaf|Tavrel "
-    "文件(*.tprt;*.tasm)|*.tprt;*.tasm|STL(*.stl)|*.stl|ACIS(*.sat;*.asat)|*.sat;*.asat|"
-    "CGR(*.cgr)|*.cgr|Catia V4 3D(*.model;*.dlv;*.dlv3;*.exp;*.session)|*.model;*.dlv;*.dlv3;*.exp;*.session|"
-    "CatiaV5 3D(*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|CatiaV5 装配(*.CATProduct)|*.CATProduct|"
-    "CatiaV5 零件(*.CATPart)|*.CATPart|Catia V6 3D(*.3dxml);|*.3dxml|DWG 3D(*.dwg)|*.dwg|IFC(*.ifc)|*.ifc|"
-    "IGES 3D(*.igs;*.iges)|*.igs;*.iges|Inventor 3D(*.ipt;*.iam)|*.ipt;*.iam|Inventor 装配(*.iam)|*.iam|"
-    "Inventor 零件(*.ipt)|*.ipt|JT(*.jt)|*.jt|OBJ(*.obj)|*.obj|"
-    "PARASOLID(*.x_t;*.x_b;*.xmt_txt;*.xmt_bin)|*.x_t;*.x_b;*.xmt_txt;*.xmt_bin|"
-    "ProE/Creo Parametric 3D(*.asm;*.prt)|*.asm;*.asm.*;*.prt;*.prt.*|ProE装配(*.asm)|*.asm;*.asm.*|"
-    "ProE零件(*.prt)|*.prt;*.prt.*|Rhino (*.3dm)|*.3dm|Step(*.step;*.stp)|*.step;*.stp|"
-    "Solid Edge(*.par;*.psm;*.asm)|*.par;*.psm;*.asm|Solidworks 3D(*.sldprt;*.sldasm)|*.sldprt;*.sldasm|"
-    "Solidworks 装配(*.sldasm)|*.sldasm|Solidworks 零件(*.sldprt)|*.sldprt|UG NX 3D(*.prt)|*.prt|";
+    "所有支持的3D格式|*.kaf;*.stl;*.tprt;*.tasm;*.step;*.stp;*.igs;*.iges|KAF文件(*.kaf)|*.kaf|"
+    "STL(*.stl)|*.stl|Tavrel 文件(*.tprt;*.tasm)|*.tprt;*.tasm|Step(*.step;*.stp)|*.step;*.stp|"
+    "IGES 3D(*.igs;*.iges)|*.igs;*.iges|";
 const char* const kOpenFilterEnglish =
-    "All supported 3D formats|*.kaf;*.asm;*.asm.*;*.prt;*.prt.*;*.CATPart;*.CATProduct;*.cgr;*.stl;*.sldprt;"
-    "*.sldasm;*.ipt;*.iam;*.tprt;*.tasm;*.step;*.stp;*.sat;*.asat;*.model;*.dlv;*.dlv3;*.exp;*.session;*."
-    "3dxml;"
-    "*.dwg;*.jt;*.obj;*.x_t;*.x_b;*.xmt_txt;*.xmt_bin;*.3dm;*.par;*.psm;*.asm;*.ifc;*.igs;*.iges|"
-    "KAF files(*.kaf)|*.kaf|Tavrel files(*.tprt;*.tasm)|*.tprt;*.tasm|STL(*.stl)|*.stl|"
-    "ACIS(*.sat;*.asat)|*.sat;*.asat|"
-    "CGR(*.cgr)|*.cgr|Catia V4 3D(*.model;*.dlv;*.dlv3;*.exp;*.session)|*.model;*.dlv;*.dlv3;*.exp;*.session|"
-    "CatiaV5 3D(*.CATPart;*.CATProduct)|*.CATPart;*.CATProduct|CatiaV5 assemblies(*.CATProduct)|*.CATProduct|"
-    "CatiaV5 parts(*.CATPart)|*.CATPart|Catia V6 3D(*.3dxml);|*.3dxml|DWG 3D(*.dwg)|*.dwg|IFC(*.ifc)|*.ifc|"
-    "IGES 3D(*.igs;*.iges)|*.igs;*.iges|Inventor 3D(*.ipt;*.iam)|*.ipt;*.iam|Inventor "
-    "assemblies(*.iam)|*.iam|"
-    "Inventor parts(*.ipt)|*.ipt|JT(*.jt)|*.jt|OBJ(*.obj)|*.obj|"
-    "PARASOLID(*.x_t;*.x_b;*.xmt_txt;*.xmt_bin)|*.x_t;*.x_b;*.xmt_txt;*.xmt_bin|"
-    "ProE/Creo Parametric 3D(*.asm;*.prt)|*.asm;*.asm.*;*.prt;*.prt.*|ProE assemblies(*.asm)|*.asm;*.asm.*|"
-    "ProE parts(*.prt)|*.prt;*.prt.*|Rhino (*.3dm)|*.3dm|Step(*.step;*.stp)|*.step;*.stp|"
-    "Solid Edge(*.par;*.psm;*.asm)|*.par;*.psm;*.asm|Solidworks 3D(*.sldprt;*.sldasm)|*.sldprt;*.sldasm|"
-    "Solidworks assemblies(*.sldasm)|*.sldasm|Solidworks parts(*.sldprt)|*.sldprt|UG NX 3D(*.prt)|*.prt|";
+    "All supported 3D formats|*.kaf;*.stl;*.tprt;*.tasm;*.step;*.stp;*.igs;*.iges|KAF files(*.kaf)|*.kaf|"
+    "STL(*.stl)|*.stl|Tavrel files(*.tprt;*.tasm)|*.tprt;*.tasm|Step(*.step;*.stp)|*.step;*.stp|"
+    "IGES 3D(*.igs;*.iges)|*.igs;*.iges|";
 
 }  // namespace
 
@@ -379,6 +352,7 @@ bool CKoltaApp::ReadConfiguration() {
         CStringTable::SetLanguage(kolta::config::GetTextLanguage() == kolta::config::TextLanguage::English
                                       ? UiLanguage::English
                                       : UiLanguage::Chinese);
+        kolta::shell::LoadQtTexts(kolta::config::GetTextLanguage());
         std::wstring text = CStringTable::LoadString(IDS_NO_CONFIG_NO_START);
         const std::wstring::size_type at = text.find(L"%1");
         if (at != std::wstring::npos)
@@ -798,10 +772,14 @@ void CKoltaApp::RebuildModelTree(SoKAF_MainDoc* scene) {
     if (m_pPropertyDlg) m_pPropertyDlg->SetDocument(scene);
 }
 
+QString CKoltaApp::OpenFilter() {
+    return Text(kOpenFilter, kOpenFilterEnglish);
+}
+
 void CKoltaApp::OnFileOpen() {
     fs::path task;
     kolta::config::ResolveConvertConfigPath(task);
-    CFileOpenDlg dialog(Text(kOpenFilter, kOpenFilterEnglish), task, m_pFrame.get());
+    CFileOpenDlg dialog(OpenFilter(), task, m_pFrame.get());
     dialog.setWindowTitle(Text(IDS_OPEN_TITLE));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     // The edited conversion settings are kept before the file is opened.
@@ -819,8 +797,16 @@ void CKoltaApp::OpenSampleFile() {
     fs::path folder = program / "samplefiles";
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) folder = program.parent_path() / "share" / "kolta" / "samplefiles";
-    QFileDialog dialog(m_pFrame.get(), Text(IDS_SAMPLE_TITLE),
-                       QString::fromStdString((folder / "3D-note.prt.kaf").string()),
+    // The dialog offers the first sample model when the one it names first is not installed.
+    fs::path offered = folder / "3D-note.prt.kaf";
+    if (!fs::is_regular_file(offered, ec)) {
+        std::vector<fs::path> models;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().extension() == ".kaf") models.push_back(it->path());
+        std::sort(models.begin(), models.end());
+        if (!models.empty()) offered = models.front();
+    }
+    QFileDialog dialog(m_pFrame.get(), Text(IDS_SAMPLE_TITLE), QString::fromStdString(offered.string()),
                        FileFiltersFromText(Text(IDS_SAMPLE_FILTER)).join(QStringLiteral(";;")));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -835,6 +821,9 @@ bool CKoltaApp::OnCommand(unsigned id) {
             return true;
         case ID_FILE_OPEN:
             OnFileOpen();
+            return true;
+        case ID_SAMPLE_FILES:
+            OpenSampleFile();
             return true;
         case ID_FILE_NEW:
             // Asked while the panes still show the model; Cancel keeps it.

@@ -92,6 +92,8 @@ public:
     CViewDialog* GetViewsPane() const override { return m_pViewDlg; }
     CTaggingDlg* GetCollaborationPane() const override { return m_pTaggingDlg; }
     void OnFileOpen();
+    // The open dialog's filter ("description|patterns|..."): only what opens.
+    static QString OpenFilter();
     void OnAppAbout();
     void OpenSampleFile();
     // Handles the application's commands; false for other ids.

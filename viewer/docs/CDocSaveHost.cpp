@@ -10,8 +10,9 @@ SoKAF_MainDoc* CDocSaveHost::GetSceneDocument() const {
     return m_doc.GetSceneDocument();
 }
 
-bool CDocSaveHost::AskSaveAs(const std::wstring& defaultName, SaveAsChoice& choice) {
-    return RunSaveAsDialog(defaultName, choice, m_parent);
+bool CDocSaveHost::AskSaveAs(const std::wstring& defaultName, const std::wstring& folder,
+                             SaveAsChoice& choice) {
+    return RunSaveAsDialog(defaultName, choice, m_parent, folder);
 }
 
 std::wstring CDocSaveHost::GetDocumentPath() const {

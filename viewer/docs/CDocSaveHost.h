@@ -37,7 +37,8 @@ public:
         if (savedAs) savedAs(path);
     }
     Mox_Preview* MakePreview() override { return makePreview ? makePreview() : nullptr; }
-    bool AskSaveAs(const std::wstring& defaultName, SaveAsChoice& choice) override;
+    bool AskSaveAs(const std::wstring& defaultName, const std::wstring& folder,
+                   SaveAsChoice& choice) override;
     std::wstring GetDocumentPath() const override;
 
 private:

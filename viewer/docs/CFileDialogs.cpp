@@ -253,9 +253,14 @@ QString CFileDialogSaveAs::GetPathName() const {
     return files.isEmpty() ? QString() : files.first();
 }
 
-bool RunSaveAsDialog(const std::wstring& defaultName, SaveAsChoice& choice, QWidget* parent) {
+bool RunSaveAsDialog(const std::wstring& defaultName, SaveAsChoice& choice, QWidget* parent,
+                     const std::wstring& folder) {
     CFileDialogSaveAs dialog(QString::fromStdWString(defaultName), Text(63137), parent);
     dialog.setWindowTitle(Text(62103));
+    if (!folder.empty()) {
+        dialog.setDirectory(QString::fromStdWString(folder));
+        dialog.selectFile(QString::fromStdWString(defaultName));
+    }
     if (dialog.exec() != QDialog::Accepted) return false;
     choice.path = dialog.GetPathName().toStdWString();
     choice.distributed = dialog.GetDistributed();

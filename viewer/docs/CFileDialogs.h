@@ -75,6 +75,7 @@ private:
     bool m_kafMode = true;
 };
 
-// Runs the Save As dialog (title "Save As...", the KAF and STL filters) and fills the choice;
-// false when it was not closed with OK.
-bool RunSaveAsDialog(const std::wstring& defaultName, SaveAsChoice& choice, QWidget* parent = nullptr);
+// Runs the Save As dialog (title "Save As...", the KAF and STL filters) in the folder (when not
+// empty) and fills the choice; false when it was not closed with OK.
+bool RunSaveAsDialog(const std::wstring& defaultName, SaveAsChoice& choice, QWidget* parent = nullptr,
+                     const std::wstring& folder = std::wstring());

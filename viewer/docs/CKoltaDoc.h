@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Inventor/SbColor.h>
+
 #include <QPointer>
 #include <filesystem>
 #include <functional>
@@ -22,6 +24,7 @@ class IDocFrame;
 class Mox_Preview;
 class QWidget;
 class SoKAF_MainDoc;
+class SoPath;
 class SoKAF_State;
 
 namespace NS_AnimEngine {
@@ -141,8 +144,12 @@ public:
     void ShowAllInstances();
     void OnSetTransparency();
     void OnSetColor();
-    // Where the colour dialog starts; the sixteen custom colours last for the program's run.
+    // Where the colour dialog starts without a selection; the sixteen custom colours last for
+    // the program's run.
     static std::uint32_t s_colorDialogStart;
+    // The colour a path's part is shown in: its instance colour, else that of the first face
+    // drawn under it. False when nothing under it is drawn.
+    static bool ShownColour(SoPath* path, SbColor& colour);
 
     // Toolbar-item states of automation and the in-place frame.
     void SetToolBarItemEnable(const std::string& name, int state) {

@@ -109,6 +109,14 @@ std::wstring CModelSaver::DefaultSaveName(const std::wstring& loadPath) {
     return Mox_DefaultSaveName(loadPath);
 }
 
+std::wstring CModelSaver::DefaultSaveFolder(const std::wstring& loadPath) {
+    if (loadPath.empty() || IsInTemporaryFolder(loadPath)) return {};
+    const std::filesystem::path folder = Mox_Platform::WStringToPath(loadPath).parent_path();
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return {};
+    return Mox_Platform::PathToWString(std::filesystem::absolute(folder, ec));
+}
+
 std::wstring CModelSaver::KafTargetPath(const std::wstring& path) {
     const std::size_t dot = path.rfind(L'.');
     if (dot == std::wstring::npos || dot == 0) return path + L".kaf";
@@ -233,7 +241,12 @@ bool CModelSaver::SaveConvertedModel() {
 bool CModelSaver::SaveModelAs(Mox_DocumentManager* manager) {
     if (!manager) return false;
     SaveAsChoice choice;
-    if (!m_host.AskSaveAs(DefaultSaveName(manager->GetFileLoadPath()), choice) || choice.path.empty())
+    const std::wstring& loadPath = manager->GetFileLoadPath();
+    // The dialog opens where the model now is: saved under a new name, beside that file.
+    const std::wstring savedPath = manager->GetFileSavePath();
+    if (!m_host.AskSaveAs(DefaultSaveName(loadPath),
+                          DefaultSaveFolder(savedPath.empty() ? loadPath : savedPath), choice) ||
+        choice.path.empty())
         return false;
     std::wstring path = choice.path;
     const std::size_t dot = path.rfind(L'.');

@@ -37,8 +37,10 @@ public:
     virtual void OnSavedAs(const std::wstring& path) = 0;
     // The preview picture of the current view, or null.
     virtual Mox_Preview* MakePreview() = 0;
-    // Runs the save dialog; false when it was not closed with OK.
-    virtual bool AskSaveAs(const std::wstring& defaultName, SaveAsChoice& choice) = 0;
+    // Runs the save dialog in the folder (empty: the dialog's own choice); false when it was not
+    // closed with OK.
+    virtual bool AskSaveAs(const std::wstring& defaultName, const std::wstring& folder,
+                           SaveAsChoice& choice) = 0;
     // The file the document shows (what its title names), empty for none.
     virtual std::wstring GetDocumentPath() const { return {}; }
 };
@@ -66,6 +68,9 @@ public:
     // --- path rules ---
     // Last part of the load path without a ".kaf"/".KAF" ending, dots as "_", no quotes.
     static std::wstring DefaultSaveName(const std::wstring& loadPath);
+    // The folder the Save As dialog opens in: the model's, when it exists and is not the
+    // temporary folder downloads land in; empty otherwise.
+    static std::wstring DefaultSaveFolder(const std::wstring& loadPath);
     // ".kaf" appended unless the path already ends in a KAF extension (any case).
     static std::wstring KafTargetPath(const std::wstring& path);
     // The path with its extension replaced by the suffix ("AE.xml", "_aeres").

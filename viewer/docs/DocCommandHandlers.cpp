@@ -1,7 +1,11 @@
 // The document's own commands and their button states: display modes, statistics, PMI and
 // wire-set toggles, the isolation refresh, screenshot, load model, close, save, the clash result
 // panel, the view's selection helpers, the play options, the save prompt and the preview.
+#include <Inventor/SoPath.h>
+#include <Inventor/SoPrimitiveVertex.h>
+#include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoShape.h>
 
 #include <QColor>
 #include <QColorDialog>
@@ -497,6 +501,46 @@ void CKoltaDoc::OnSetTransparency() {
     dialog.exec();
 }
 
+namespace {
+
+struct FirstFace {
+    SbColor colour;
+    bool found = false;
+};
+
+void TakeFirstFace(void* data, SoCallbackAction* action, const SoPrimitiveVertex* v1,
+                   const SoPrimitiveVertex*, const SoPrimitiveVertex*) {
+    auto* first = static_cast<FirstFace*>(data);
+    if (first->found) return;
+    SbColor ambient, diffuse, specular, emission;
+    float shininess = 0, transparency = 0;
+    action->getMaterial(ambient, diffuse, specular, emission, shininess, transparency,
+                        v1->getMaterialIndex());
+    first->colour = diffuse;
+    first->found = true;
+}
+
+SoCallbackAction::Response StopOnceFound(void* data, SoCallbackAction*, const SoNode*) {
+    return static_cast<FirstFace*>(data)->found ? SoCallbackAction::ABORT : SoCallbackAction::CONTINUE;
+}
+
+}  // namespace
+
+bool CKoltaDoc::ShownColour(SoPath* path, SbColor& colour) {
+    if (!path) return false;
+    SoNode* tail = kafFullTail(path);
+    if (tail && tail->isOfType(SoKAF_ComponentKit::getClassTypeId()) &&
+        static_cast<SoKAF_ComponentKit*>(tail)->getInsColor(colour))
+        return true;
+    FirstFace first;
+    SoCallbackAction action;
+    action.addPreCallback(SoNode::getClassTypeId(), StopOnceFound, &first);
+    action.addTriangleCallback(SoShape::getClassTypeId(), TakeFirstFace, &first);
+    action.apply(path);
+    if (first.found) colour = first.colour;
+    return first.found;
+}
+
 void CKoltaDoc::OnSetColor() {
     if (!GetSceneDocument()) return;
     if (!g_customColorsSet) {
@@ -505,7 +549,13 @@ void CKoltaDoc::OnSetColor() {
     }
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, g_customColors[i]);
     const std::uint32_t start = s_colorDialogStart;
-    const QColor initial(int(start & 0xFF), int((start >> 8) & 0xFF), int((start >> 16) & 0xFF));
+    QColor initial(int(start & 0xFF), int((start >> 8) & 0xFF), int((start >> 16) & 0xFF));
+    // The dialog opens at the colour the selected part is shown in.
+    SoKAF_MainDoc* scene = GetSceneDocument();
+    SbColor shown;
+    if (scene->getNumSelected() > 0 && ShownColour(scene->getPath(0), shown))
+        initial = QColor::fromRgbF(qBound(0.0f, shown[0], 1.0f), qBound(0.0f, shown[1], 1.0f),
+                                   qBound(0.0f, shown[2], 1.0f));
     const QColor chosen = QColorDialog::getColor(initial, FrameWidget());
     for (int i = 0; i < 16; ++i) g_customColors[i] = QColorDialog::customColor(i);
     if (!chosen.isValid()) return;

@@ -34,6 +34,7 @@
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
+#include "RibbonLayout.h"
 #include "View3DInventorViewer.h"
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_MainDoc.h"
@@ -55,10 +56,38 @@ std::vector<UINT> Range(UINT first, UINT last) {
     return ids;
 }
 
-QString CommandText(UINT id) {
-    const std::wstring text = CStringTable::LoadString(id);
-    return text.empty() ? QString::number(id) : QString::fromStdWString(text);
+// The caption the ribbon's record panel gives a command that has no text of its own.
+std::wstring RecordPanelCaption(UINT id) {
+    const bool english = CStringTable::GetLanguage() == UiLanguage::English;
+    std::function<const ribbon::RibbonElement*(const std::vector<ribbon::RibbonElement>&)> find =
+        [&find, id](const std::vector<ribbon::RibbonElement>& elements) -> const ribbon::RibbonElement* {
+        for (const ribbon::RibbonElement& element : elements) {
+            // A split button's own caption names its panel's choice: its item first.
+            if (const ribbon::RibbonElement* inner = find(element.subItems)) return inner;
+            if (element.id == id) return &element;
+        }
+        return nullptr;
+    };
+    static const ribbon::RibbonPanel panel = ribbon::AnimationRecordPanel();
+    const ribbon::RibbonElement* element = find(panel.elements);
+    return element ? ribbon::ElementCaption(*element, english) : std::wstring();
 }
+
+}  // namespace
+
+std::pair<QString, QString> CInPlaceFrame::ItemTexts(UINT id) {
+    // A command's text is "long text\nshort label"; either part may be missing.
+    std::wstring own = CStringTable::LoadString(id);
+    if (own.empty()) own = RecordPanelCaption(id);
+    const QString text = own.empty() ? QString::number(id) : QString::fromStdWString(own);
+    const int cut = text.indexOf(QLatin1Char('\n'));
+    if (cut < 0) return {text, text};
+    const QString lead = text.left(cut), label = text.mid(cut + 1);
+    if (label.isEmpty()) return {lead, lead};
+    return {label, lead.isEmpty() ? label : lead};
+}
+
+namespace {
 
 UINT ItemId(const QAction* action) {
     return action ? action->data().toUInt() : 0;
@@ -185,7 +214,9 @@ int CInPlaceFrame::OnCreateControlBars() {
 
 void CInPlaceFrame::AddCommands(QToolBar& bar, std::initializer_list<UINT> ids) {
     for (UINT id : ids) {
-        QAction* action = bar.addAction(CommandText(id));
+        const auto [label, tip] = ItemTexts(id);
+        QAction* action = bar.addAction(label);
+        action->setToolTip(tip);
         action->setData(id);
         QObject::connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
     }
@@ -600,7 +631,13 @@ void CInPlaceFrame::OnIdleUpdate() {
                 action->setCheckable(true);
                 action->setChecked(cmdUI.m_check != 0);
             }
-            if (!cmdUI.m_text.empty()) action->setText(QString::fromStdWString(cmdUI.m_text));
+            if (!cmdUI.m_text.empty()) {
+                const QString text = QString::fromStdWString(cmdUI.m_text);
+                if (action->text() != text) {
+                    action->setText(text);
+                    action->setToolTip(text);
+                }
+            }
         }
     }
 }
@@ -687,7 +724,7 @@ void CInPlaceFrame::OnUpdatePlayControls(CCmdUI& cmdUI) {
             (!animation->m_bPlaying && !paused) || animation->m_bReverse ? IDS_PLAY : IDS_PAUSE));
     if (id == ID_ANIM_REVERSE_PLAY && cmdUI.m_enabled)
         cmdUI.SetText(CStringTable::LoadString(
-            (animation->m_bPlaying || paused) && animation->m_bReverse ? IDS_PAUSE : IDS_PLAY));
+            (animation->m_bPlaying || paused) && animation->m_bReverse ? IDS_PAUSE : IDS_REVERSE_PLAY));
     // The slider follows the animation, unless the user holds it.
     const int percent = int(animation->GetCurrentTickByPercentage());
     if (slider && !slider->isSliderDown() && slider->value() != percent) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "CIpProcessEmluatorBar.h"
 #include "CMessageTarget.h"
@@ -81,6 +82,8 @@ public:
 
     // "hh:mm:ss.ss" of a tick at tps ticks a second.
     static std::wstring AnimationTimeText(float tick, int tps);
+    // A toolbar item's short label and its tool-tip (the long text) from the command's text.
+    static std::pair<QString, QString> ItemTexts(UINT id);
     // The time label shows the current animation's time ("00:00:00.00" without one).
     void UpdateAnimationTimeLabel();
 

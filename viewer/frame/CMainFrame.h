@@ -121,6 +121,8 @@ public:
     void OnRestoreInitialPosition();
     void OnViewScale();
     bool OnUpdateCommand(CCmdUI& cmdUI);
+    // The sample file a Help entry opens, beside the program.
+    static QString ProgramPageFile(UINT id);
     // Commands of the application (File > Open, About, ...) that the frame does not handle.
     void SetApplicationCommands(std::function<bool(UINT)> handler) { m_appCommands = std::move(handler); }
     // Files dropped on the window.
@@ -231,6 +233,10 @@ private:
     void OpenHelp();
     void OpenProgramPage(UINT id);
     void OpenConfiguredPage(UINT id);
+    // The address the configuration gives the online conversion or the model download.
+    std::wstring ConfiguredAddress(UINT id) const;
+    // Puts why an entry is greyed into its tool-tip (empty: its own tool-tip again).
+    void DescribeEntry(UINT id, const QString& why);
     // Loads the command plug-ins still to come (their classes register as they load).
     void LoadPendingPlugins();
     bool StartByClassName(const char* className, const IFrameReceivers::CommandParams& params,

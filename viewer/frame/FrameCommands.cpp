@@ -8,7 +8,9 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
+#include <QToolButton>
 #include <QUrl>
 #include <algorithm>
 #include <cwchar>
@@ -93,8 +95,31 @@ void CMainFrame::RegisterRibbonCommands() {
 
     for (UINT id = ID_HELP_PAGE; id <= ID_SAMPLE_WEB; ++id)
         m_commands[id] = [this, id] { OpenProgramPage(id); };
-    m_commands[ID_CONVERT_ONLINE] = [this] { OpenConfiguredPage(ID_CONVERT_ONLINE); };
-    m_commands[ID_NETWORK_MODELS] = [this] { OpenConfiguredPage(ID_NETWORK_MODELS); };
+    // A sample that is not installed, or an address the configuration lacks, greys its entry and
+    // says why in its tool-tip.
+    for (UINT id : {ID_SAMPLE_PPT, ID_SAMPLE_WORD, ID_SAMPLE_WEB})
+        m_updates[id] = [this, id](CCmdUI& ui) {
+            const QString file = ProgramPageFile(id);
+            const bool there = QFileInfo(file).isFile();
+            ui.Enable(there);
+            // The folder, not the file: the office samples carry Chinese names.
+            DescribeEntry(id, there ? QString()
+                                    : Text("未安装此示例（应位于 %1）。",
+                                           "This sample is not installed (it would be in %1).")
+                                          .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+        };
+    for (UINT id : {ID_CONVERT_ONLINE, ID_NETWORK_MODELS}) {
+        m_commands[id] = [this, id] { OpenConfiguredPage(id); };
+        m_updates[id] = [this, id](CCmdUI& ui) {
+            QUrl url;
+            const bool configured = ParseWebAddress(ConfiguredAddress(id), url);
+            ui.Enable(configured);
+            DescribeEntry(id, configured ? QString()
+                                         : Text("配置中没有此项的网址（选项 > 常规 > 文件）。",
+                                                "The configuration has no address for this entry (Options > "
+                                                "General > File)."));
+        };
+    }
 
     m_commands[ID_MODEL_COMPARE] = [this] {
         if (m_pCommandHost->RunCommand(ID_COMPARE_MODELS) != 1) return;
@@ -273,13 +298,8 @@ void CMainFrame::OpenHelp() {
                         MB_OK | MB_ICONWARNING);
 }
 
-void CMainFrame::OpenProgramPage(UINT id) {
-    if (id == ID_HELP_PAGE) {
-        OpenHelp();
-        return;
-    }
+QString CMainFrame::ProgramPageFile(UINT id) {
     // Samples in the program's folder; the office samples have no viewer here.
-    const QString folder = QCoreApplication::applicationDirPath();
     QString file;
     switch (id) {
         case ID_SAMPLE_PPT:
@@ -292,7 +312,44 @@ void CMainFrame::OpenProgramPage(UINT id) {
             file = QStringLiteral("/samplefiles/KoltaOCX.html");
             break;
     }
-    const QFileInfo info(folder + file);
+    return QCoreApplication::applicationDirPath() + file;
+}
+
+void CMainFrame::DescribeEntry(UINT id, const QString& why) {
+    QAction* action = m_pRibbon ? m_pRibbon->FindMenuAction(id) : nullptr;
+    QWidget* button = m_pRibbon ? m_pRibbon->FindButton(id) : nullptr;
+    if (action && action->toolTip() != why) {
+        // An empty tool-tip gives the action's own text back.
+        action->setToolTip(why);
+        for (QWidget* widget : action->associatedWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(widget)) menu->setToolTipsVisible(true);
+    }
+    if (button) {
+        if (!why.isEmpty()) {
+            if (!button->property("ownToolTip").isValid())
+                button->setProperty("ownToolTip", button->toolTip());
+            button->setToolTip(why);
+        } else if (button->property("ownToolTip").isValid()) {
+            button->setToolTip(button->property("ownToolTip").toString());
+        }
+    }
+}
+
+std::wstring CMainFrame::ConfiguredAddress(UINT id) const {
+    std::wstring address;
+    if (m_pConfig)
+        QUORIXSOFT::KOLTA::CONFIG::getUserConfigParamText(
+            *m_pConfig, id == ID_CONVERT_ONLINE ? "strConverInlineAddress" : "strNetWorkDownLoadAddress",
+            address);
+    return address;
+}
+
+void CMainFrame::OpenProgramPage(UINT id) {
+    if (id == ID_HELP_PAGE) {
+        OpenHelp();
+        return;
+    }
+    const QFileInfo info(ProgramPageFile(id));
     if (!info.isFile()) {
         KoltaMessageBox(IDS_PAGE_INVALID, MB_OK);
         return;
@@ -302,12 +359,8 @@ void CMainFrame::OpenProgramPage(UINT id) {
 
 void CMainFrame::OpenConfiguredPage(UINT id) {
     if (!m_pConfig) return;
-    std::wstring address;
-    QUORIXSOFT::KOLTA::CONFIG::getUserConfigParamText(
-        *m_pConfig, id == ID_CONVERT_ONLINE ? "strConverInlineAddress" : "strNetWorkDownLoadAddress",
-        address);
     QUrl url;
-    if (!ParseWebAddress(address, url)) {
+    if (!ParseWebAddress(ConfiguredAddress(id), url)) {
         KoltaMessageBox(IDS_NO_WEB_ADDRESS, MB_OK);
         return;
     }

@@ -10,6 +10,7 @@
 
 #include "CAboutDlg.h"
 #include "CStringTable.h"
+#include "KoltaPrompt.h"
 #include "support/ViewerTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -82,4 +83,23 @@ TEST(AboutBox, ALicenceClickedShowsItsWholeText) {
     back->click();
     EXPECT_EQ(notices->toPlainText(), list);
     EXPECT_TRUE(back->isHidden());
+}
+
+TEST(AboutBox, UpdateSaysPlainlyThatNoUpdateServiceIsConfigured) {
+    viewer_test::OffscreenApp();
+    const UiLanguage before = CStringTable::GetLanguage();
+    CStringTable::SetLanguage(UiLanguage::English);
+    std::vector<std::wstring> said;
+    ScopedPromptHandler prompts([&said](const PromptRequest& r) {
+        said.push_back(r.text);
+        return IDOK;
+    });
+    CAboutDlg about;
+    auto* update = about.findChild<QPushButton*>(QStringLiteral("update1028"));
+    ASSERT_NE(update, nullptr);
+    update->click();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0],
+              L"No update service is configured: Kolta's updates come from the system's package manager.");
+    CStringTable::SetLanguage(before);
 }

@@ -265,7 +265,10 @@ TEST(CommandHost, ButtonStatesWithAModel) {
     NEED_DISPLAY();
     HostFrame f;
     EXPECT_TRUE(Update(f.host(), 24705).m_enabled);
-    // The seal button needs a seal.
+    // The seal button needs a seal: a first start's library holds the default seals, an emptied
+    // one none.
+    EXPECT_TRUE(Update(f.host(), 24716).m_enabled);
+    f.host().SetSealCount([] { return 0; });
     EXPECT_FALSE(Update(f.host(), 24716).m_enabled);
     f.host().SetSealCount([] { return 1; });
     EXPECT_TRUE(Update(f.host(), 24716).m_enabled);
@@ -529,6 +532,8 @@ TEST(CommandHost, IdleUpdateSetsTheRibbonElements) {
     f.frame->RegisterCommandElement(24716, &seal);
     f.frame->RegisterCommandElement(24705, &distance);
     f.frame->RegisterCommandElement(24999, &unknown);
+    // A library without seals.
+    f.host().SetSealCount([] { return 0; });
     f.frame->UpdateCommandElements();
     EXPECT_FALSE(seal.isEnabled());
     EXPECT_TRUE(distance.isEnabled());

@@ -8,9 +8,13 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSlider>
 #include <QToolBar>
+#include <QWidgetAction>
+#include <memory>
 
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
@@ -24,6 +28,7 @@
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CMessageTarget.h"
+#include "CStringTable.h"
 #include "CToolbarLabel.h"
 #include "CViewDialog.h"
 #include "HBhvBehaviorManager.h"
@@ -90,6 +95,61 @@ TEST(CompactFrame, ShowsTheViewAndTheLentDialogsAsThePropertiesStand) {
     EXPECT_EQ(compact->FindCombo(33021)->currentText(), QStringLiteral("14"));
     ASSERT_NE(compact->GetAnimationBar()->GetTimeLabel(), nullptr);
     EXPECT_EQ(compact->GetAnimationBar()->GetTimeLabel()->text(), QStringLiteral("00:00:00.00"));
+}
+
+TEST(CompactFrame, EveryItemShowsItsShortLabelWithItsLongTextAsTheToolTip) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    CompactRun run("compact_labels");
+    ASSERT_EQ(run.running.status, 0);
+    CInPlaceFrame* compact = run.compact();
+    compact->OnIdleUpdate();
+    const QRegularExpression number(QStringLiteral("^\\d+$"));
+    int items = 0;
+    for (int bar = 0; bar < CInPlaceFrame::BarCount; ++bar)
+        for (QAction* action : compact->GetBar(CInPlaceFrame::Bar(bar))->actions()) {
+            if (action->isSeparator() || qobject_cast<QWidgetAction*>(action)) continue;
+            ++items;
+            SCOPED_TRACE(action->data().toUInt());
+            EXPECT_FALSE(action->text().isEmpty());
+            EXPECT_FALSE(action->text().contains(QLatin1Char('\n'))) << action->text().toStdString();
+            EXPECT_FALSE(number.match(action->text()).hasMatch()) << "a label, not the command's number";
+            EXPECT_FALSE(action->toolTip().isEmpty());
+        }
+    EXPECT_GT(items, 60);
+    // "long text\nshort label": the label on the button, the long text in its tool-tip.
+    struct Case {
+        UINT id;
+        const char* label;
+        const char* tip;
+    } cases[] = {{ID_TOGGLE_PMI, "PMI", "Unhide/Hide PMI"},
+                 {ID_APP_ABOUT, "About", "Show program information, version and copyright"},
+                 {ID_ANIM_REVERSE_PLAY, "Reverse Play", "Reverse Play"}};
+    for (const Case& c : cases) {
+        const std::wstring text = CStringTable::LoadString(c.id);
+        const std::size_t cut = text.find(L'\n');
+        const QString label =
+            QString::fromStdWString(cut == std::wstring::npos ? text : text.substr(cut + 1));
+        QString tip = QString::fromStdWString(cut == std::wstring::npos ? text : text.substr(0, cut));
+        if (tip.isEmpty()) tip = label;
+        QAction* item = compact->FindItem(c.id);
+        ASSERT_NE(item, nullptr) << c.id;
+        EXPECT_EQ(item->text(), label);
+        EXPECT_EQ(item->toolTip(), tip);
+        if (CStringTable::GetLanguage() == UiLanguage::English) {
+            EXPECT_EQ(item->text(), QString::fromUtf8(c.label));
+            EXPECT_EQ(item->toolTip(), QString::fromUtf8(c.tip));
+        }
+    }
+    // The toolbars' context menu names every bar.
+    std::unique_ptr<QMenu> menu(compact->createPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    int bars = 0;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        ++bars;
+        EXPECT_FALSE(action->text().trimmed().isEmpty());
+    }
+    EXPECT_GE(bars, int(CInPlaceFrame::BarCount));
 }
 
 TEST(CompactFrame, FrameMessagesAndCommandsShowAndHideBarsAndPanes) {
@@ -293,6 +353,12 @@ TEST(CompactFrame, TheAnimationBarsRangeSliderAndLabelWorkOnTheAnimation) {
                                        {HQuat()}, {HPoint()}, false, true, animation));
     animation->m_iTicksPerSecond = 10;
     EXPECT_TRUE(run.Enabled(ID_ANIM_PLAY));
+    // Each play button says what it does.
+    EXPECT_EQ(compact->FindItem(ID_ANIM_PLAY)->text(),
+              QString::fromStdWString(CStringTable::LoadString(IDS_PLAY)));
+    EXPECT_EQ(compact->FindItem(ID_ANIM_REVERSE_PLAY)->text(),
+              QString::fromStdWString(CStringTable::LoadString(IDS_REVERSE_PLAY)));
+    EXPECT_NE(compact->FindItem(ID_ANIM_REVERSE_PLAY)->text(), compact->FindItem(ID_ANIM_PLAY)->text());
     // The range edits are this bar's: switching the range on fills them, an edit applies.
     QLineEdit* begin = compact->FindEdit(ID_ANIM_RANGE_BEGIN);
     QLineEdit* end = compact->FindEdit(ID_ANIM_RANGE_END);

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 #include <filesystem>
+#include <set>
 
 #include "CFileDialogs.h"
+#include "CKoltaApp.h"
 #include "CKoltaConfigOption.h"
+#include "CKoltaDoc.h"
 #include "CStringTable.h"
 #include "KoltaPrompt.h"
 #include "KoltaTestBytes.h"
@@ -18,6 +23,7 @@
 #include "support/ViewerTestSupport.h"
 
 using namespace QUORIXSOFT::KA::TASK;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -70,6 +76,57 @@ TEST(FileDialogs, SaveDialogSwitchesBetweenKafAndStlChoices) {
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
     dialog.resize(760, 480);
     dialog.grab().save(QStringLiteral("file_dialogs_save_as.png"));
+}
+
+TEST(FileDialogs, TheSaveAsDialogOpensInTheFolderGiven) {
+    viewer_test::OffscreenApp();
+    koltatest::TempFolder folder;
+    const fs::path models = fs::path(folder.File("models"));
+    fs::create_directories(models);
+    struct Case {
+        std::wstring folder;
+        QString directory;  // the dialog's, empty: not checked
+    } cases[] = {{models.wstring(), QString::fromStdString(models.string())}, {L"", QString()}};
+    for (const Case& c : cases) {
+        QString shown, file;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            shown = dialog->directory().absolutePath();
+            file = dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+        SaveAsChoice choice;
+        EXPECT_FALSE(RunSaveAsDialog(L"edited1", choice, nullptr, c.folder));
+        if (!c.directory.isEmpty()) {
+            EXPECT_EQ(shown, c.directory);
+            EXPECT_EQ(file, c.directory + QStringLiteral("/edited1"));
+        }
+        EXPECT_TRUE(file.endsWith(QStringLiteral("edited1"))) << file.toStdString();
+    }
+}
+
+TEST(FileDialogs, TheOpenFilterListsOnlyWhatOpens) {
+    for (UiLanguage language : {UiLanguage::English, UiLanguage::Chinese}) {
+        const UiLanguage before = CStringTable::GetLanguage();
+        CStringTable::SetLanguage(language);
+        const QStringList filters = FileFiltersFromText(CKoltaApp::OpenFilter());
+        CStringTable::SetLanguage(before);
+        ASSERT_EQ(filters.size(), 6);
+        std::set<std::string> patterns;
+        for (const QString& filter : filters) {
+            const QString inside = filter.mid(filter.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+            for (const QString& pattern : inside.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                patterns.insert(pattern.toStdString());
+                // Every listed file opens: read, unpacked or converted.
+                const std::wstring file = L"/m/model" + pattern.mid(1).toStdWString();
+                EXPECT_NE(CKoltaDoc::ClassifyPath(file), CKoltaDoc::OpenKind::Unsupported)
+                    << pattern.toStdString();
+            }
+        }
+        EXPECT_EQ(patterns, (std::set<std::string>{"*.kaf", "*.stl", "*.tprt", "*.tasm", "*.step", "*.stp",
+                                                   "*.igs", "*.iges"}));
+    }
 }
 
 TEST(FileDialogs, OpenDialogWithoutTaskFileStartsFromDefaults) {

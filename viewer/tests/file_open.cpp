@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
 #include <filesystem>
 #include <vector>
 
@@ -63,6 +65,40 @@ TEST(FileOpen, ModelFixturesOpenThroughTheOpenDialog) {
     // The sample at least is a model.
     EXPECT_GE(opened, 1);
     EXPECT_TRUE(app.GetDocument()->HasModel());
+    frame->close();
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+// File > Samples... opens the bundled samples' folder with the sample offered, and opens the
+// model picked there.
+TEST(FileOpen, SamplesOffersTheBundledSampleAndOpensIt) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    ViewerProcess process("file_samples");
+    CKoltaApp app;
+    ASSERT_EQ(app.InitInstance({"Kolta"}), 0);
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    const fs::path sample = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "samplefiles" /
+                            "bracket-assembly.kaf";
+    ASSERT_TRUE(fs::is_regular_file(sample));
+    {
+        FileDialogAnswer answer(sample);
+        ASSERT_TRUE(frame->OnCommand(ID_SAMPLE_FILES));
+        EXPECT_EQ(answer.answers, 1);
+        EXPECT_EQ(answer.title, QString::fromStdWString(CStringTable::LoadString(IDS_SAMPLE_TITLE)));
+        EXPECT_EQ(answer.nameShown, QStringLiteral("bracket-assembly.kaf"));
+        EXPECT_EQ(answer.mode, QFileDialog::ExistingFile);
+        EXPECT_FALSE(answer.stuck);
+    }
+    EXPECT_TRUE(app.GetDocument()->HasModel());
+    EXPECT_EQ(app.GetDocument()->GetPathName(), sample);
+    // Cancelled: nothing else opens.
+    {
+        FileDialogAnswer cancel{fs::path()};
+        ASSERT_TRUE(frame->OnCommand(ID_SAMPLE_FILES));
+        EXPECT_EQ(cancel.answers, 1);
+    }
+    EXPECT_EQ(app.GetDocument()->GetPathName(), sample);
     frame->close();
     EXPECT_EQ(app.ExitInstance(0), 0);
 }

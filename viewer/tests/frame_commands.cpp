@@ -2,10 +2,14 @@
 // clip-plane option, document management answers, pages and the starters by class name.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -332,6 +336,44 @@ TEST(FrameCommands, WebPagesNeedAValidAddress) {
     f.frame->OnCommand(ID_SAMPLE_PPT);
     EXPECT_EQ(f.opened.size(), 1u);
     EXPECT_EQ(f.boxes.size(), 1u);
+}
+
+TEST(FrameCommands, EntriesWithNothingToOpenAreGreyedAndSayWhy) {
+    Frame f;
+    f.frame->UpdateRibbon();
+    // The office and web samples are not installed beside the program.
+    for (UINT id : {ID_SAMPLE_PPT, ID_SAMPLE_WORD, ID_SAMPLE_WEB}) {
+        SCOPED_TRACE(id);
+        ASSERT_FALSE(QFileInfo(CMainFrame::ProgramPageFile(id)).exists());
+        QAction* entry = f.frame->GetRibbon()->FindMenuAction(id);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_FALSE(entry->isEnabled());
+        EXPECT_TRUE(entry->toolTip().contains(
+            QDir::toNativeSeparators(QFileInfo(CMainFrame::ProgramPageFile(id)).absolutePath())))
+            << entry->toolTip().toStdString();
+        EXPECT_NE(entry->toolTip(), entry->text());
+        for (QWidget* widget : entry->associatedWidgets()) {
+            if (auto* menu = qobject_cast<QMenu*>(widget)) {
+                EXPECT_TRUE(menu->toolTipsVisible());
+            }
+        }
+    }
+    // The guide itself stays offered.
+    EXPECT_TRUE(f.frame->GetRibbon()->FindMenuAction(ID_HELP_PAGE)->isEnabled());
+    // The web pages: greyed until the configuration names a valid address.
+    struct Case {
+        const char* address;
+        bool enabled;
+    } cases[] = {{"", false}, {"start.exe http://x", false}, {"https://models.example.org/", true}};
+    for (const Case& c : cases)
+        for (UINT id : {ID_NETWORK_MODELS, ID_CONVERT_ONLINE}) {
+            f.config.setUserConfigParam(
+                id == ID_CONVERT_ONLINE ? "strConverInlineAddress" : "strNetWorkDownLoadAddress",
+                std::string(c.address));
+            CCmdUI ui(id);
+            EXPECT_TRUE(f.frame->OnUpdateCommand(ui));
+            EXPECT_EQ(ui.m_enabled, c.enabled) << c.address;
+        }
 }
 
 // The guide's address: a web address as it is, a file relative to the program's folder or absolute

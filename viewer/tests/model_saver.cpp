@@ -65,6 +65,7 @@ struct Host : IModelSaveHost {
     SaveAsChoice choice;
     int asked = 0;
     std::wstring askedName;
+    std::wstring askedFolder;
     std::vector<std::wstring> savedAs;
 
     SoKAF_MainDoc* GetSceneDocument() const override { return scene; }
@@ -73,9 +74,10 @@ struct Host : IModelSaveHost {
     void SetConverted(bool c) override { converted = c; }
     void OnSavedAs(const std::wstring& path) override { savedAs.push_back(path); }
     Mox_Preview* MakePreview() override { return nullptr; }
-    bool AskSaveAs(const std::wstring& name, SaveAsChoice& out) override {
+    bool AskSaveAs(const std::wstring& name, const std::wstring& folder, SaveAsChoice& out) override {
         ++asked;
         askedName = name;
+        askedFolder = folder;
         out = choice;
         return answer;
     }
@@ -131,6 +133,39 @@ bool SetImmutable(const fs::path& folder, bool on) {
     return ok;
 }
 
+TEST(ModelSaverPaths, TheSaveAsDialogOpensInTheModelsFolder) {
+    koltatest::TempFolder folder;
+    const fs::path model = fs::path(folder.File("models")) / "edited1.kaf";
+    fs::create_directories(model.parent_path());
+    struct {
+        std::wstring load;
+        std::wstring folder;
+    } cases[] = {{model.wstring(), model.parent_path().wstring()},
+                 {(model.parent_path() / "gone" / "a.kaf").wstring(), L""},
+                 {L"", L""},
+                 {L"plain.kaf", L""}};
+    for (const auto& c : cases) EXPECT_EQ(CModelSaver::DefaultSaveFolder(c.load), c.folder) << c.load;
+}
+
+// Saved under a new name in another folder, the next Save As starts in that folder.
+TEST(ModelSaver, SaveAsStartsWhereTheModelWasSavedLast) {
+    OpenModel model;
+    Host host;
+    host.scene = model.scene;
+    host.converted = true;
+    const fs::path elsewhere = model.folder.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    host.choice.path = (elsewhere / "edited1").wstring();
+    CModelSaver saver(host);
+    ASSERT_TRUE(saver.SaveConvertedModel());
+    EXPECT_EQ(fs::path(host.askedFolder), fs::absolute(model.file.parent_path()));
+    ASSERT_TRUE(fs::exists(elsewhere / "edited1.kaf"));
+    host.converted = true;
+    host.choice.path = (elsewhere / "edited2").wstring();
+    ASSERT_TRUE(saver.SaveConvertedModel());
+    EXPECT_EQ(fs::path(host.askedFolder), fs::absolute(elsewhere));
+}
+
 TEST(ModelSaverPaths, NameAndExtensionRules) {
     struct {
         const wchar_t* load;
@@ -174,6 +209,7 @@ TEST(ModelSaver, SaveAsInEachTypeAndCompressionReadsBack) {
             CModelSaver saver(host);
             ASSERT_TRUE(saver.SaveConvertedModel()) << stem;
             EXPECT_EQ(host.askedName, L"bracket");
+            EXPECT_EQ(fs::path(host.askedFolder), fs::absolute(model.folder.path())) << "the model's folder";
             const fs::path saved = model.folder.path() / (stem + ".kaf");
             ASSERT_EQ(host.savedAs, std::vector<std::wstring>{saved.wstring()});
             EXPECT_FALSE(host.converted);

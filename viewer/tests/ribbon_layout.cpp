@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 
+#include "CKoltaConfigOption.h"
 #include "CRibbonBar.h"
 #include "KoltaConfig.pb.h"
+#include "KoltaConfigPaths.h"
 #include "RibbonLayout.h"
 
 using namespace kolta::viewer::ribbon;
@@ -155,4 +158,31 @@ TEST(RibbonLayout, EnglishCaptionsAndTipsHaveNoChinese) {
             EXPECT_FALSE(chinese(TableText(true, element->id))) << "tip of " << element->id;
         }
     }
+}
+
+// Every "File > ..." entry the user guide names is in the File menu a new user gets (the shipped
+// configuration beside the program).
+TEST(RibbonLayout, TheFileEntriesTheGuideNamesAreInTheShippedMenu) {
+    Config shipped;
+    ASSERT_TRUE(
+        kolta::config::ReadMessageFile(kolta::config::GetProgramFolder() / "KoltaConfig.cfg", shipped));
+    const RibbonLayout layout = BuildRibbonLayout(RibbonSwitches::FromConfig(&shipped));
+    std::set<std::string> entries;
+    for (const RibbonPanel& panel : layout.main.panels)
+        for (const RibbonElement& element : panel.elements) {
+            QString caption = QString::fromStdWString(ElementCaption(element, true));
+            caption.remove(QStringLiteral("..."));
+            if (!caption.isEmpty()) entries.insert(caption.toStdString());
+        }
+    EXPECT_EQ(entries.count("Samples"), 1u) << "the bundled sample is offered";
+    const QString guide = QString::fromStdString(ReadFile(std::string(KOLTA_SAMPLES) + "/../docs/guide.md"));
+    ASSERT_FALSE(guide.isEmpty());
+    // "File > Open (Ctrl+O)", "File > Samples...": the entry is the capitalised words after it.
+    const QRegularExpression named(QStringLiteral("File > ([A-Z][a-z]+(?: [A-Z][a-z]+)*)"));
+    int found = 0;
+    for (auto it = named.globalMatch(guide); it.hasNext(); ++found) {
+        const std::string entry = it.next().captured(1).toStdString();
+        EXPECT_EQ(entries.count(entry), 1u) << "the guide names File > " << entry;
+    }
+    EXPECT_GE(found, 3);
 }

@@ -234,7 +234,7 @@ TEST(CollaborationPane, TenGroupsAndEveryObjectFiledByKind) {
         EXPECT_EQ(CTaggingDlg::ItemData(run.group(g.group)), 0u);
     }
     EXPECT_EQ(CollabRun::Labels(root),
-              (QStringList{"Note", "Megnetic Line", "Annotation", "ClipPlane", "ClipLine"}));
+              (QStringList{"Note", "Magnetic Line", "Annotation", "ClipPlane", "ClipLine"}));
 
     // Notes by type; a name is shown from after its first ":", a name without one whole.
     EXPECT_EQ(CollabRun::Labels(run.group(G::Group3DNote)), QStringList{"Pin note"});

@@ -12,6 +12,7 @@
 #include "CMainFrame.h"
 #include "CRibbonBar.h"
 #include "CSealListButton.h"
+#include "CSealsManager.h"
 #include "KoltaConfig.pb.h"
 #include "support/ViewerTestSupport.h"
 
@@ -111,4 +112,53 @@ TEST(SealGallery, TheFramesRibbonCarriesTheGalleryUnderTheSealCommand) {
     // Without a model the seal command stays disabled.
     frame.UpdateRibbon();
     EXPECT_FALSE(gallery->isEnabled());
+}
+
+TEST(SealGallery, AFirstStartSeedsTheLibraryWithTheSealsShippedBesideTheProgram) {
+    viewer_test::OffscreenApp();
+    viewer_test::TempHome home;
+    viewer_test::ScopedEnv documents("XDG_DOCUMENTS_DIR", (home.path() / "Documents").c_str());
+    const fs::path folder = home.path() / "Documents" / "QuorixSoft" / "Kolta" / "32" / "Seals";
+    ASSERT_FALSE(fs::exists(folder));
+    // The gallery's own read of the library is the first start here.
+    CSealListButton gallery(24716, nullptr, nullptr);
+    for (const char* file : {"approved.png", "checked.png", "released.png", "SealsData.xml"})
+        EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
+    CSealsManager seals;
+    seals.ReadFromXML();
+    struct Shipped {
+        const wchar_t* name;
+        const char* file;
+    } shipped[] = {{L"Approved", "approved.png"}, {L"Checked", "checked.png"}, {L"Released", "released.png"}};
+    ASSERT_EQ(seals.GetSealArrayCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const CSeal* seal = seals.FindSealByIndex(i);
+        SCOPED_TRACE(shipped[i].file);
+        EXPECT_EQ(seal->Name, shipped[i].name);
+        EXPECT_NE(seal->DefaultPicture, 0) << "the page neither renames nor deletes it";
+        EXPECT_EQ(fs::path(seal->Path), folder / shipped[i].file);
+        // A stamp: coloured ink on white, wider than high.
+        const QImage picture(QString::fromStdWString(seal->Path));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(seal->Width, seal->Height));
+        EXPECT_GT(picture.width(), picture.height());
+        EXPECT_EQ(picture.pixel(2, 2) & 0xFFFFFF, 0xFFFFFFu) << "white corners, transparent as seals are";
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.saturation() > 120 && c.value() > 80) ++inked;
+            }
+        EXPECT_GT(inked, picture.width() * picture.height() / 20);
+        EXPECT_LT(inked, picture.width() * picture.height() / 2);
+    }
+    // The gallery shows them, 64 pixels wide with their aspect.
+    ASSERT_EQ(gallery.Pictures().size(), 3u);
+    EXPECT_EQ(gallery.Pictures()[0].size(), QSize(64, 32));
+    ASSERT_EQ(gallery.Gallery()->count(), 3);
+    EXPECT_EQ(gallery.Gallery()->item(2)->text(), QStringLiteral("Released"));
+    // A second start copies nothing over the user's changes.
+    fs::remove(folder / "checked.png");
+    CSealsManager again;
+    EXPECT_FALSE(fs::exists(folder / "checked.png"));
 }

@@ -1,12 +1,18 @@
 // The 3-D view on the sample model (X display): standard views and the names they record,
 // fly-to steps, snapshots, frame selection, projection and operation modes.
 #include <Inventor/Qt/SoQt.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QImage>
+#include <QImageReader>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "CKoltaDoc.h"
@@ -15,10 +21,14 @@
 #include "CViewContext.h"
 #include "KoltaTestBytes.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
 #include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "support/SampleViewFixture.h"
 #include "support/ViewerTestSupport.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -125,22 +135,98 @@ TEST(View, FlyToTakesMoreTicksTheFurtherItTurns) {
     EXPECT_TRUE(Near(v.Direction(), SbVec3f(0, 0, 1)));
 }
 
-TEST(View, SnapshotWritesAJpegThatQtReadsBack) {
+TEST(View, SnapshotTakesTheFormatOfTheExtensionTyped) {
     NEED_DISPLAY();
     ShownView v;
     koltatest::TempFolder folder;
+    fs::create_directories(fs::path(folder.File("a.b")));
     struct Case {
         const char* typed;
         const char* written;
-    } cases[] = {{"shot.jpg", "shot.jpg"}, {"shot2.JPG", "shot2.JPG"}, {"shot.png", "shot.png.jpg"}};
+        const char* format;  // what the file's first bytes say it is
+    } cases[] = {{"shot.jpg", "shot.jpg", "jpeg"},      {"shot2.JPG", "shot2.JPG", "jpeg"},
+                 {"shot3.jpeg", "shot3.jpeg", "jpeg"},  {"snapA.png", "snapA.png", "png"},
+                 {"snapB.PNG", "snapB.PNG", "png"},     {"snapC.bmp", "snapC.bmp", "bmp"},
+                 {"plain", "plain.jpg", "jpeg"},        {"model.kaf", "model.kaf.jpg", "jpeg"},
+                 {"a.b/noext", "a.b/noext.jpg", "jpeg"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(v.view->SaveSnapshot(folder.File(c.typed)));
-        QImage image;
-        ASSERT_TRUE(image.load(QString::fromStdString(folder.File(c.written)), "JPG"));
+        QImageReader reader(QString::fromStdString(folder.File(c.written)));
+        EXPECT_EQ(reader.format(), QByteArray(c.format));
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), v.view->GetViewer()->getWidget()->size());
     }
+    // Nothing but what was asked for.
+    EXPECT_FALSE(fs::exists(folder.File("snapA.png.jpg")));
+    EXPECT_FALSE(fs::exists(folder.File("shot.jpg.jpg")));
     EXPECT_FALSE(v.view->SaveSnapshot(""));
+}
+
+TEST(View, EditColourOpensAtTheColourThePartIsShownIn) {
+    NEED_DISPLAY();
+    ShownView v;
+    SoKAF_MainDoc* scene = v.doc.GetSceneDocument();
+    SoSearchAction search;
+    search.setType(SoKAF_ComponentKit::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.apply(scene);
+    std::vector<SoPath*> parts;
+    for (int i = 0; i < search.getPaths().getLength(); ++i) {
+        SoNode* tail = kafFullTail(search.getPaths()[i]);
+        if (tail->isOfType(SoKAF_ComponentKit::getClassTypeId()) &&
+            static_cast<SoKAF_ComponentKit*>(tail)->getPLCID() != 0)
+            parts.push_back(search.getPaths()[i]);
+    }
+    ASSERT_GE(parts.size(), 3u);
+    // What the dialog opens at for the selected part (rejected: nothing changes).
+    const auto opened = [&](SoPath* part) {
+        scene->deselectAll(1);
+        scene->select(part);
+        QColor at;
+        QTimer::singleShot(0, [&at] {
+            if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+                at = dialog->currentColor();
+                dialog->reject();
+            }
+        });
+        v.doc.OnSetColor();
+        return at;
+    };
+    // The sample's plate, bracket and pin, in their own colours.
+    std::vector<QColor> colours;
+    for (SoPath* part : parts) colours.push_back(opened(part));
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 &&
+               std::abs(a.blue() - b.blue()) <= 1;
+    };
+    for (const QColor& own : {QColor::fromRgbF(0.55, 0.6, 0.68), QColor::fromRgbF(0.9, 0.55, 0.15),
+                              QColor::fromRgbF(0.25, 0.3, 0.35)})
+        EXPECT_GE(
+            std::count_if(colours.begin(), colours.end(), [&](const QColor& c) { return near(c, own); }), 1)
+            << own.name().toStdString();
+    for (const QColor& c : colours) EXPECT_NE(c.rgb(), QColor(Qt::black).rgb());
+    // A part without a colour of its own opens at its faces' colour.
+    auto* kit = static_cast<SoKAF_ComponentKit*>(kafFullTail(parts[0]));
+    const QColor before = opened(parts[0]);
+    kit->removeColor();
+    SbColor faces;
+    ASSERT_TRUE(CKoltaDoc::ShownColour(parts[0], faces));
+    const QColor after = opened(parts[0]);
+    EXPECT_EQ(after.rgb(), QColor::fromRgbF(faces[0], faces[1], faces[2]).rgb());
+    EXPECT_NE(after.rgb(), before.rgb());
+    // Nothing selected: the dialog's own start.
+    scene->deselectAll(1);
+    QColor none;
+    QTimer::singleShot(0, [&none] {
+        if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+            none = dialog->currentColor();
+            dialog->reject();
+        }
+    });
+    v.doc.OnSetColor();
+    EXPECT_TRUE(none.isValid());
 }
 
 TEST(View, FrameSelectionNeedsABandOfTwoPixels) {

@@ -13,6 +13,7 @@
 
 #include <QColorDialog>
 #include <QCursor>
+#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -426,10 +427,10 @@ bool CKoltaView::OnCommand(UINT id) {
         return true;
     }
     if (id == ID_SNAPSHOT) {
-        const QString path =
-            QFileDialog::getSaveFileName(this, QString::fromStdWString(CStringTable::LoadString(62211)),
-                                         QString(), QStringLiteral("JPEG(*.jpg *.jpeg *.jpe)"));
-        if (!path.isEmpty()) SaveSnapshot(path.toStdString());
+        const QString path = QFileDialog::getSaveFileName(
+            this, QString::fromStdWString(CStringTable::LoadString(62211)), QString(),
+            QStringLiteral("JPEG(*.jpg *.jpeg *.jpe);;PNG(*.png);;BMP(*.bmp)"));
+        if (!path.isEmpty()) SaveSnapshot(QFile::encodeName(path).toStdString());
         return true;
     }
     return false;
@@ -584,12 +585,21 @@ void CKoltaView::ToggleOperation(int type) {
 
 bool CKoltaView::SaveSnapshot(const std::string& path) {
     if (path.empty()) return false;
+    // The picture takes the format its extension names; a name without one (or with another)
+    // gets ".jpg".
     std::string target = path;
+    const std::size_t slash = target.find_last_of('/');
     const std::size_t dot = target.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : target.substr(dot + 1);
+    std::string ext = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                          ? std::string()
+                          : target.substr(dot + 1);
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != "jpg") target += ".jpg";
-    return m_pViewer->savePicture(target.c_str(), "jpg");
+    const char* format = "jpg";
+    if (ext == "png" || ext == "bmp")
+        format = ext == "png" ? "png" : "bmp";
+    else if (ext != "jpg" && ext != "jpeg" && ext != "jpe")
+        target += ".jpg";
+    return m_pViewer->savePicture(target.c_str(), format);
 }
 
 void CKoltaView::SetBackground(const SbColor& colour) {

@@ -24,7 +24,9 @@
 #include "HAviWriter.h"
 #include "HIOManager.h"
 #include "KoltaTestWait.h"
+#include "Mox_DocumentManager.h"
 #include "View3DInventorViewer.h"
+#include "doc/SoKAF_MainDoc.h"
 
 using namespace assemblytest;
 using NS_AnimEngine::CAnimationAPI;
@@ -140,6 +142,10 @@ TEST(VideoExportRules, DefaultFileComesFromTheAnimationOrTheModelFile) {
         // Folders and files named in Chinese with accents.
         {L"/m/模型 é/泵AE.xml", L"", L"/m/模型 é/泵AE.avi"},
         {L"", L"/m/模型 é/泵 é.kaf", L"/m/模型 é/泵 é.avi"},
+        // An animation file of another model (the model saved under a new name): the model's.
+        {L"/m/sampleAE.xml", L"/m/edited1.kaf", L"/m/edited1.avi"},
+        {L"/n/PumpAE.xml", L"/m/Pump.kaf", L"/m/Pump.avi"},
+        {L"/m/./PumpAE.xml", L"/m/Pump.kaf", L"/m/./PumpAE.avi"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CExportDialog::DefaultVideoPath(c.animation, c.model), c.video)
@@ -160,6 +166,19 @@ TEST(VideoExportRules, SizeFollowsTheViewShapeWithTheWidthAMultipleOfFour) {
         EXPECT_EQ(w, c.fittedWidth) << c.aspect;
         EXPECT_EQ(h, c.fittedHeight) << c.aspect;
     }
+}
+
+// Saved under a new name, the model names the video: the animation file is still the old name's.
+TEST_F(VideoExport, TheDefaultNameFollowsTheModelSavedUnderANewName) {
+    Mox_DocumentManager* model = Scene()->getMoxDocManager();
+    ASSERT_NE(model, nullptr);
+    const fs::path edited = m_home.path() / "models" / "edited1.kaf";
+    fs::create_directories(edited.parent_path());
+    ASSERT_EQ(model->SaveDocumentAs(edited.wstring(), MoxFileSaveOneFile), MOX_SUCCESS);
+    CExportCmd* cmd = StartExport();
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->GetDialog()->PathEdit()->text().toStdString(),
+              (edited.parent_path() / "edited1.avi").string());
 }
 
 TEST_F(VideoExport, DialogStartsWithTheDefaultsOfTheAnimation) {

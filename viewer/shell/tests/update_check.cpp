@@ -2,6 +2,7 @@
 // check off.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -117,5 +118,32 @@ TEST(UiLanguage, StrLanguageChoosesTheTexts) {
         const UiLanguage table =
             k.language == kolta::config::TextLanguage::Chinese ? UiLanguage::Chinese : UiLanguage::English;
         EXPECT_EQ(CStringTable::GetLanguage(), table) << k.name;
+    }
+}
+
+TEST(UiLanguage, QtsOwnTextsFollowTheLanguage) {
+    static int argc = 1;
+    static char name[] = "KoltaShell_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    struct Case {
+        std::int32_t value;
+        bool loaded;
+        const char* cancel;
+        const char* lookIn;
+    } cases[] = {{0, true, "取消", "查找范围："},
+                 {1, false, "Cancel", "Look in:"},
+                 {0, true, "取消", "查找范围："},
+                 {2, false, "Cancel", "Look in:"}};
+    for (const Case& k : cases) {
+        cfg::KoltaConfig c;
+        c.setUserConfigParam("strLanguage", k.value);
+        SetUILanguage(c);
+        EXPECT_EQ(LoadQtTexts(GetUILanguage()), k.loaded) << k.value;
+        EXPECT_EQ(cancel(), QString::fromUtf8(k.cancel)) << k.value;
+        EXPECT_EQ(lookIn(), QString::fromUtf8(k.lookIn)) << k.value;
     }
 }

@@ -20,8 +20,10 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -37,6 +39,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWidgetAction>
 #include <QWindow>
 #include <filesystem>
 #include <functional>
@@ -56,7 +59,9 @@
 #include "CKoltaConfigOption.h"
 #include "CKoltaDoc.h"
 #include "CKoltaView.h"
+#include "CKoltaViewAnimation.h"
 #include "CMainFrame.h"
+#include "CMyPropertySheet.h"
 #include "CProcessEmluatorBar.h"
 #include "CRibbonBar.h"
 #include "CStringTable.h"
@@ -328,6 +333,61 @@ TEST_F(EnglishInterface, EveryWindowMenuAndMessageIsEnglish) {
         }
     });
 
+    // The seal page with a seal added (its name), and the play page's interval refused (its
+    // message): the texts that show only after an action.
+    Step("options, a seal added and a bad interval", [&] {
+        const fs::path picture = m_process->home.path() / "stamp.png";
+        QImage stamp(40, 20, QImage::Format_RGB32);
+        stamp.fill(Qt::red);
+        ASSERT_TRUE(stamp.save(QString::fromStdString(picture.string())));
+        Frame()->OnCommand(ID_OPTIONS);
+        ProcessPendingEvents();
+        CMyPropertySheet* sheet = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<CMyPropertySheet*>(window); found && found->isVisible())
+                sheet = found;
+        ASSERT_NE(sheet, nullptr);
+        sheet->SetActivePage(&sheet->m_SealPage);
+        sheet->m_SealPage.AddSealFile(picture.wstring());
+        ProcessPendingEvents();
+        QListWidget* seals = sheet->m_SealPage.GetList();
+        ASSERT_GT(seals->count(), 0);
+        EXPECT_TRUE(seals->item(seals->count() - 1)->text().startsWith(QStringLiteral("Seal")));
+        m_walk.Window("options, seal added", sheet);
+        sheet->SetActivePage(&sheet->m_PlayPage);
+        const std::size_t prompts = m_process->prompts.size();
+        sheet->m_PlayPage.Control<QLineEdit>(1351)->setText(QStringLiteral("99999"));
+        sheet->m_PlayPage.CheckDelay();
+        EXPECT_EQ(m_process->prompts.size(), prompts + 1) << "the range message";
+        m_walk.Window("options, interval refused", sheet);
+        sheet->GetButton(CPropertySheetBase::kCancel)->click();
+    });
+    // The ribbon's text height refused.
+    Step("text height refused", [&] {
+        const std::size_t prompts = m_process->prompts.size();
+        QComboBox* height = Frame()->GetRibbon()->FindCombo(ID_TEXT_HEIGHT);
+        ASSERT_NE(height, nullptr);
+        height->setEditText(QStringLiteral("5abc"));
+        Frame()->OnCommand(ID_TEXT_HEIGHT);
+        EXPECT_EQ(m_process->prompts.size(), prompts + 1);
+    });
+    // A zoom box over the view.
+    Step("zoom box", [&] {
+        CKoltaViewAnimation* parts = CKoltaViewAnimation::Of(Frame()->GetActiveView());
+        ASSERT_NE(parts, nullptr);
+        parts->UpdateZoomBox(1, true, false);
+        ProcessPendingEvents();
+        bool shown = false;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->objectName() == QLatin1String("ZoomDialog413")) {
+                shown = true;
+                EXPECT_EQ(window->windowTitle(), QStringLiteral("Zoom Box"));
+                m_walk.Window("zoom box", window);
+            }
+        EXPECT_TRUE(shown);
+        parts->UpdateZoomBox(1, false, false);
+    });
+
     // The view's context menus: empty space, a part, the note.
     CKoltaView* view = Frame()->GetActiveView();
     const QPoint centre = Viewer()->getGLWidget()->mapToGlobal(Viewer()->getGLWidget()->rect().center());
@@ -451,6 +511,23 @@ TEST_F(EnglishInterface, EveryWindowMenuAndMessageIsEnglish) {
         compact.show();
         WaitUntilShown(&compact);
         m_walk.Window("compact window", &compact);
+        // Every item shows its label, the toolbars' menu names every bar.
+        for (QToolBar* bar : compact.findChildren<QToolBar*>()) {
+            for (QAction* action : bar->actions()) {
+                if (action->isSeparator() || qobject_cast<QWidgetAction*>(action)) continue;
+                EXPECT_FALSE(action->text().isEmpty() || action->text().contains(QLatin1Char('\n')))
+                    << Utf8(action->text());
+            }
+        }
+        std::unique_ptr<QMenu> bars(compact.createPopupMenu());
+        if (bars) {
+            m_walk.Menu("compact window, toolbars menu", bars.get());
+            for (QAction* action : bars->actions()) {
+                if (!action->isSeparator()) {
+                    EXPECT_FALSE(action->text().trimmed().isEmpty());
+                }
+            }
+        }
         m_app->GetDocument()->GetSceneDocument()->deselectAll(1);
         view->ShowContextMenu(centre);
         m_walk.Window("view menu, embedded", view->GetContextMenu());
