@@ -125,6 +125,8 @@ private:
     // The compact window when there is one, else the main frame.
     QMainWindow* ShownWindow() const;
     int TakeScreenshot();
+    // A termination signal's end: File > Exit without a question; the event loops return 0.
+    void EndOnSignal(int signal);
 
     KoltaCommandLine m_commandLine;
     std::unique_ptr<CKoltaDoc> m_pDocument;

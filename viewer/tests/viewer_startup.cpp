@@ -9,7 +9,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "CKoltaApp.h"
 #include "CKoltaConfigOption.h"
@@ -204,6 +207,67 @@ TEST(KoltaStartup, TheWorkFolderGoesWithTheViewer) {
         std::ofstream(work / "KAF" / "unpacked.kaf") << "model";
     }
     EXPECT_FALSE(fs::exists(work));
+}
+
+// SIGTERM, SIGINT and SIGHUP end the running viewer as File > Exit does, without its question
+// (nobody answers it here): status 0, and the work folder with the downloaded model is gone.
+TEST(KoltaStartup, TerminationSignalsEndTheViewerAndRemoveItsWorkFolder) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    using namespace fetchertest;
+    const FileServing sample{ReadText(viewer_test::SampleModel())};
+    LoopbackServer server([&](const std::string& request, int) { return ServeFile(request, sample); });
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempHome home;
+        const fs::path temp = home.path() / "tmp";
+        fs::create_directories(temp);
+        bool downloaded = false;
+        const auto modelDownloaded = [&] {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(temp, ec))
+                if (fs::exists(entry.path() / "bracket-assembly.kaf")) return true;
+            return false;
+        };
+        const RunResult run =
+            RunProgram(KOLTA_PROGRAM, {server.Url("/m/bracket-assembly.kaf")},
+                       With(home.Env(), {{"TMPDIR", temp.string()}}), 120, [&](pid_t child) {
+                           for (int i = 0; i < 1200 && !(downloaded = modelDownloaded()); ++i)
+                               std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                           // The window a moment to come up with the model, then the signal.
+                           std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                           ::kill(child, signal);
+                       });
+        EXPECT_TRUE(downloaded);
+        ASSERT_FALSE(run.timedOut) << run.err;
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find(std::string(strsignal(signal)) + ", ending"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("AddressSanitizer"), std::string::npos) << run.err;
+        for (const auto& entry : fs::directory_iterator(temp))
+            EXPECT_NE(entry.path().filename().string().rfind("KoltaWork-", 0), 0u) << entry.path();
+    }
+}
+
+// The crash handler is there while the command-line model opens: a crash during its download
+// leaves a report for the next start.
+TEST(KoltaStartup, ACrashDuringTheFirstOpenIsReported) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    fetchertest::LoopbackServer server([](const std::string&, int) { return fetchertest::Reply{"", true}; });
+    TempHome home;
+    const RunResult run =
+        RunProgram(KOLTA_PROGRAM, {"--non-interactive", server.Url("/m/slow.kaf")},
+                   With(home.Env(), {{"QT_QPA_PLATFORM", "offscreen"}}), 120, [&](pid_t child) {
+                       for (int i = 0; i < 1200 && server.RequestCount() == 0; ++i)
+                           std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                       ::kill(child, SIGSEGV);
+                   });
+    ASSERT_FALSE(run.timedOut) << run.err;
+    EXPECT_EQ(run.signal, SIGSEGV) << run.err;
+    int reports = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(home.path() / "Documents" / "KoltaLog", ec))
+        if (entry.path().filename().string().rfind("ERLOG_", 0) == 0) ++reports;
+    EXPECT_EQ(reports, 1) << run.err;
 }
 
 TEST(KoltaStartup, SampleModelStartsAndScreenshotShowsTheFrame) {
