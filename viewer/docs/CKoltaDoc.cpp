@@ -222,7 +222,9 @@ bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath, CArchive* storage) {
     // A model at an http:// address opens from its downloaded copy.
     const std::wstring path = Mox_Platform::PathToWString(fsPath);
     if (!storage && IsHttpAddress(path)) {
-        const fs::path local = DownloadHttpModel(path);
+        // An automation caller waits only so long for its answer.
+        const fs::path local = DownloadHttpModel(
+            path, m_nAutomationCalls > 0 ? kAutomationDownloadTime : std::chrono::milliseconds(0));
         if (!local.empty()) return OnOpenDocument(local);
         m_lastOpenResult = -1;
         return false;
