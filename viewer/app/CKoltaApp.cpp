@@ -581,6 +581,9 @@ void CKoltaApp::ShowMainWindow() {
 }
 
 int CKoltaApp::Run() {
+    // A signal during the start (the command-line model's open) ended the loops there; the main
+    // loop does not start then.
+    if (m_bEndingOnSignal) return 0;
     if (!m_commandLine.screenshot.empty()) return TakeScreenshot();
     return QApplication::exec();
 }
@@ -671,6 +674,7 @@ void CKoltaApp::StartAutomation() {
 
 void CKoltaApp::EndOnSignal(int signal) {
     std::fprintf(stderr, "Kolta: %s, ending\n", strsignal(signal));
+    m_bEndingOnSignal = true;
     // Nobody is asked any more: a question gets the answer that changes nothing, and one on the
     // screen is closed as its Escape key would.
     SetPromptHandler(AnswerOnStandardError);

@@ -129,6 +129,7 @@ private:
     void EndOnSignal(int signal);
 
     KoltaCommandLine m_commandLine;
+    bool m_bEndingOnSignal = false;
     std::unique_ptr<CKoltaDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pFrame;
     std::unique_ptr<CInPlaceFrame> m_pCompact;

@@ -210,38 +210,55 @@ TEST(KoltaStartup, TheWorkFolderGoesWithTheViewer) {
 }
 
 // SIGTERM, SIGINT and SIGHUP end the running viewer as File > Exit does, without its question
-// (nobody answers it here): status 0, and the work folder with the downloaded model is gone.
+// (nobody answers it here): status 0, and the work folder with the downloaded model is gone. So
+// does one that comes while the start is still at the command-line model's failure message.
 TEST(KoltaStartup, TerminationSignalsEndTheViewerAndRemoveItsWorkFolder) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
     using namespace fetchertest;
     const FileServing sample{ReadText(viewer_test::SampleModel())};
-    LoopbackServer server([&](const std::string& request, int) { return ServeFile(request, sample); });
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
+    LoopbackServer server([&](const std::string& request, int) {
+        if (request.find("/missing.kaf") != std::string::npos)
+            return Reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};
+        return ServeFile(request, sample);
+    });
+    const struct {
+        int signal;
+        const char* model;
+    } cases[] = {{SIGTERM, "bracket-assembly.kaf"},
+                 {SIGINT, "bracket-assembly.kaf"},
+                 {SIGHUP, "bracket-assembly.kaf"},
+                 {SIGTERM, "missing.kaf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + " " + c.model);
         TempHome home;
         const fs::path temp = home.path() / "tmp";
         fs::create_directories(temp);
-        bool downloaded = false;
-        const auto modelDownloaded = [&] {
+        const bool missing = std::string(c.model) == "missing.kaf";
+        bool ready = false;
+        const auto arrived = [&] {
             std::error_code ec;
             for (const auto& entry : fs::directory_iterator(temp, ec))
-                if (fs::exists(entry.path() / "bracket-assembly.kaf")) return true;
+                if (entry.path().filename().string().rfind("KoltaWork-", 0) == 0 &&
+                    (missing ? server.Requests().size() > 0 : fs::exists(entry.path() / c.model)))
+                    return true;
             return false;
         };
-        const RunResult run =
-            RunProgram(KOLTA_PROGRAM, {server.Url("/m/bracket-assembly.kaf")},
-                       With(home.Env(), {{"TMPDIR", temp.string()}}), 120, [&](pid_t child) {
-                           for (int i = 0; i < 1200 && !(downloaded = modelDownloaded()); ++i)
-                               std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                           // The window a moment to come up with the model, then the signal.
-                           std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                           ::kill(child, signal);
-                       });
-        EXPECT_TRUE(downloaded);
+        const int requestsBefore = server.RequestCount();
+        const RunResult run = RunProgram(
+            KOLTA_PROGRAM, {server.Url(std::string("/m/") + c.model)},
+            With(home.Env(), {{"TMPDIR", temp.string()}}), 120, [&](pid_t child) {
+                for (int i = 0; i < 1200 && !(ready = arrived() && server.RequestCount() > requestsBefore);
+                     ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                // The window, or the message, a moment to come up; then the signal.
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                ::kill(child, c.signal);
+            });
+        EXPECT_TRUE(ready);
         ASSERT_FALSE(run.timedOut) << run.err;
         ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.err.find(std::string(strsignal(signal)) + ", ending"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::string(strsignal(c.signal)) + ", ending"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("AddressSanitizer"), std::string::npos) << run.err;
         for (const auto& entry : fs::directory_iterator(temp))
             EXPECT_NE(entry.path().filename().string().rfind("KoltaWork-", 0), 0u) << entry.path();
