@@ -7,9 +7,9 @@
 // True for an http:// address (the scheme in any case).
 bool IsHttpAddress(const std::wstring& path);
 
-// How long a download inside an automation call may take: the session bus's default reply
-// time-out, past which the caller has given up on the answer.
-constexpr std::chrono::milliseconds kAutomationDownloadTime{25000};
+// How long a download inside an automation call may take: less than the session bus's default
+// reply time-out (25 s), past which the caller has given up, so that it still gets the answer.
+constexpr std::chrono::milliseconds kAutomationDownloadTime{20000};
 
 // Downloads the model at url into the process's private work folder under the address's last
 // path segment. The user interface keeps running meanwhile behind a progress window that shows
