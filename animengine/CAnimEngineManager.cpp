@@ -7,6 +7,7 @@
 
 #include "AnimXmlFormat.h"
 #include "HUtilityXMLGenerator.h"
+#include "Mox_FileCheck.h"
 #include "Mox_Platform.h"
 #include "Mox_SafeFile.h"
 
@@ -87,6 +88,8 @@ bool CAnimEngineManager::ProcessXMLData(const char* bytes, std::size_t size) {
 
 bool CAnimEngineManager::ReadFromFile(const std::wstring& path) {
     const std::string narrow = Mox_Platform::WStringToPath(path).native();
+    std::string special;
+    if (!Mox_FileCheck::IsRegularFile(narrow, special)) return Fail(kReadNoFile, special);
     std::ifstream in(narrow, std::ios::binary);
     if (!in) return Fail(kReadNoFile, "cannot open " + narrow);
     in.seekg(0, std::ios::end);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "CTDriver.h"
+#include "Mox_FileCheck.h"
 
 namespace NS_AnimEngine {
 
@@ -569,6 +570,10 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec;
     if (std::filesystem::equivalent(a, b, ec)) return true;
     if (std::filesystem::file_size(a, ec) != std::filesystem::file_size(b, ec) || ec) return false;
+    std::string special;
+    if (!Mox_FileCheck::IsRegularFile(a.native(), special) ||
+        !Mox_FileCheck::IsRegularFile(b.native(), special))
+        return false;
     std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
     if (!x || !y) return false;
     char bx[8192], by[8192];

@@ -19,6 +19,7 @@
 
 #include "CStringTable.h"
 #include "KoltaCodePage.h"
+#include "Mox_FileCheck.h"
 #include "Mox_Platform.h"
 #include "Mox_SafeFile.h"
 
@@ -120,6 +121,8 @@ bool ReadWholeFile(const fs::path& path, std::string& bytes) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec || size > kMaxFileBytes) return false;
+    std::string special;
+    if (!Mox_FileCheck::IsRegularFile(path.native(), special)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes.assign(static_cast<std::size_t>(size), '\0');
@@ -159,6 +162,10 @@ bool SameContent(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     if (!fs::is_regular_file(a, ec) || !fs::is_regular_file(b, ec)) return false;
     if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
+    std::string special;
+    if (!Mox_FileCheck::IsRegularFile(a.native(), special) ||
+        !Mox_FileCheck::IsRegularFile(b.native(), special))
+        return false;
     std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
     if (!fa || !fb) return false;
     char ba[1 << 14], bb[1 << 14];

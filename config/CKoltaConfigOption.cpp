@@ -11,6 +11,7 @@
 #include "CMyPropertySheet.h"
 #include "KoltaConfigPaths.h"
 #include "KoltaConfigText.h"
+#include "Mox_FileCheck.h"
 #include "Mox_SafeFile.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +52,8 @@ bool ReadMessageFile(const fs::path& path, google::protobuf::Message& message) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec || size > kMaxFileBytes) return false;
+    std::string special;
+    if (!Mox_FileCheck::IsRegularFile(path.string(), special)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "KoltaCodePage.h"
+#include "Mox_FileCheck.h"
 #include "Mox_Platform.h"
 #include "Mox_SafeFile.h"
 
@@ -39,6 +40,8 @@ void MakeFolder(const fs::path& path) {
 }
 
 bool ReadAll(const fs::path& path, std::string& bytes) {
+    std::string special;
+    if (!Mox_FileCheck::IsRegularFile(path.string(), special)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -80,6 +80,7 @@ bool CHttpFetcher::DownloadTask(const std::string& url, const std::string& folde
     for (int attempt = 1; attempt <= m_limits.attempts; ++attempt) {
         CHttpGet get(m_limits, &m_cancel);
         get.SetDeadline(deadline);
+        get.SetProgress(&m_received, &m_length);
         std::atomic<std::int64_t>* received = nullptr;
         std::int64_t length = 0;
         // The task in hand is the first of the list.
@@ -110,6 +111,8 @@ int CHttpFetcher::run(int) {
             url = m_taskUrls.front();
             folder = m_taskFolders.front();
         }
+        m_received = 0;
+        m_length = 0;
         std::puts(url.c_str());
         std::fflush(stdout);
         const bool downloaded = DownloadTask(url, folder);

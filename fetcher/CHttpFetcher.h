@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ public:
     void cancel();
     // True once the worker has ended with every queued task downloaded.
     bool allDownloaded() const;
+    void progress(std::int64_t& received, std::int64_t& length) const {
+        received = m_received;
+        length = m_length;
+    }
     // Why the last attempt that failed did (empty when none failed).
     std::string lastError() const;
 
@@ -47,5 +52,6 @@ private:
     void (*m_onFinish)() = nullptr;
     FetchLimits m_limits;
     std::atomic<bool> m_cancel{false};
+    std::atomic<std::int64_t> m_received{0}, m_length{0};
     std::condition_variable m_wake;
 };

@@ -1,6 +1,7 @@
 #include "CHttpGet.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -69,6 +71,21 @@ void RemovePart(const std::string& partPath) {
     ::unlink(TagPath(partPath).c_str());
 }
 
+// A part file that a later download of the address continues: it holds bytes, not all of the
+// file its tag names, and the tag names the file's version, which the resume sends as If-Range
+// so that the server answers with the whole file when it changed.
+bool IsResumable(const std::string& partPath) {
+    const std::string tag = ReadSmallFile(TagPath(partPath));
+    const std::size_t lengthEnd = tag.find('\n');
+    if (lengthEnd == std::string::npos || lengthEnd == 0) return false;
+    const std::string validator = tag.substr(lengthEnd + 1);
+    if (validator.size() < 2 || validator.back() != '\n') return false;
+    char* end = nullptr;
+    const long long length = std::strtoll(tag.c_str(), &end, 10);
+    const std::int64_t have = s_fileTests.GetSize(partPath);
+    return end == tag.c_str() + lengthEnd && have > 0 && have < length;
+}
+
 // Only a busy or failing server (5xx), a request time-out (408) and too many requests (429) may
 // answer otherwise the next time.
 bool IsFinalStatus(int status) {
@@ -101,6 +118,8 @@ bool RedirectTarget(const HttpUrl& from, const std::string& location, std::strin
     } else {
         target = from.directoryUrl + location;
     }
+    // "../good/model.kaf" names the file the server means, not a path the server would refuse.
+    target = NormalizeHttpUrl(target);
     return true;
 }
 
@@ -117,6 +136,12 @@ std::string SizeText(std::uint64_t bytes) {
     char text[48];
     std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
     return text;
+}
+
+// "30 s", "400 ms".
+std::string DurationText(std::chrono::milliseconds time) {
+    if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " s";
+    return std::to_string(time.count()) + " ms";
 }
 
 // A new file beside path with an unpredictable name, made by open() so that it gets the mode of
@@ -146,6 +171,9 @@ public:
     std::atomic<int> finishedSegments{0};
 
     std::string folder;  // the download folder
+    // Where the caller follows the download: bytes of the file in hand, and its length.
+    std::atomic<std::int64_t>* progress = nullptr;
+    std::atomic<std::int64_t>* total = nullptr;
     // Set when the download can never finish (too large, no room): its part files go.
     std::atomic<bool> discardParts{false};
 
@@ -228,11 +256,21 @@ bool CHttpGetP::ReadHeader(CHttpSocket& socket, ResponseStart& out) {
     CSocketWaits waits = Waits(limits.receiveTimeout);
     waits.deadline = std::min(deadline, std::chrono::steady_clock::now() + limits.receiveTimeout);
     std::string header;
+    auto lastBytes = std::chrono::steady_clock::now();
     std::vector<char> buffer(4096);
     for (;;) {
         std::size_t count = 0;
         const SocketResult result = socket.Receive(buffer.data(), buffer.size(), count, waits);
+        // A header that still drips in when its time is over (bytes in the later half of it) is
+        // what the server sends the next time too; one that stopped may have met a passing fault.
+        const auto now = std::chrono::steady_clock::now();
+        if (result == SocketResult::TimedOut && !header.empty() && deadline > now &&
+            now - lastBytes < limits.receiveTimeout / 2)
+            return Fail("the server sends its response header too slowly (" + std::to_string(header.size()) +
+                            " bytes in " + DurationText(limits.receiveTimeout) + ")",
+                        true);
         if (result != SocketResult::Ok) return Failed(result, "response header");
+        lastBytes = std::chrono::steady_clock::now();
         const std::size_t searchFrom = header.size() < 3 ? 0 : header.size() - 3;
         header.append(buffer.data(), count);
         const std::size_t end = header.find("\r\n\r\n", searchFrom);
@@ -357,6 +395,8 @@ bool CHttpGetP::DownloadSegments(const std::string& localPath, int segments) {
     std::int64_t toCome = fileLength;
     for (const DownloadSegment& part : parts) toCome -= UsablePartBytes(part);
     if (!NeedRoom(std::uint64_t(toCome) + std::uint64_t(fileLength))) return false;
+    if (progress) *progress = 0;
+    if (total) *total = fileLength;
     std::vector<std::thread> threads;
     for (const DownloadSegment& part : parts) threads.emplace_back([this, &part] { SegmentThread(part); });
     for (std::thread& thread : threads) thread.join();
@@ -373,6 +413,7 @@ int CHttpGetP::SegmentThread(const DownloadSegment& segment) {
         have = 0;
     }
     if (have == needed && (needed == 0 || s_fileTests.Exists(segment.partPath))) {
+        if (progress) *progress += needed;
         std::fputs("文件下载成功！下载结束！\n", stdout);
         ++finishedSegments;
         return 0;
@@ -415,6 +456,7 @@ int CHttpGetP::SegmentThread(const DownloadSegment& segment) {
     }
     if (::fseeko(part.get(), static_cast<off_t>(have), SEEK_SET) != 0)
         return FailSegment("the part file cannot be written", true);
+    if (progress) *progress += have;
     if (!ReceiveBody(socket, start.body, part.get(), std::min(needed - have, bodyLength))) return 1;
     if (std::fflush(part.get()) != 0) return FailSegment("the part file cannot be written", true);
     if (s_fileTests.GetSize(segment.partPath) != needed) return FailSegment("the server sent too little");
@@ -425,7 +467,7 @@ int CHttpGetP::SegmentThread(const DownloadSegment& segment) {
 bool CHttpGetP::ReceiveBody(CHttpSocket& socket, std::string& pending, std::FILE* part, std::int64_t count) {
     using Clock = std::chrono::steady_clock;
     std::vector<char> buffer(kChunk);
-    const CSocketWaits waits = Waits(limits.receiveTimeout);
+    CSocketWaits waits = Waits(limits.receiveTimeout);
     std::int64_t left = count;
     // The body's pace over windows of stallTime, and the folder's room every few megabytes.
     Clock::time_point windowStart = Clock::now();
@@ -434,7 +476,7 @@ bool CHttpGetP::ReceiveBody(CHttpSocket& socket, std::string& pending, std::FILE
         if (limits.stallTime.count() > 0 && Clock::now() - windowStart >= limits.stallTime) {
             if (windowBytes < limits.stallBytes)
                 return Fail("the server sends the file too slowly (" + std::to_string(windowBytes) +
-                                " bytes in " + std::to_string(limits.stallTime.count() / 1000) + " s)",
+                                " bytes in " + DurationText(limits.stallTime) + ")",
                             true);
             windowStart = Clock::now();
             windowBytes = 0;
@@ -450,11 +492,18 @@ bool CHttpGetP::ReceiveBody(CHttpSocket& socket, std::string& pending, std::FILE
             std::copy(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n), buffer.begin());
             pending.erase(0, n);
         } else {
+            // A receive waits no longer than the pace window: a trickle is judged when it ends.
+            if (limits.stallTime.count() > 0)
+                waits.deadline = std::min(deadline, windowStart + limits.stallTime);
             const SocketResult result = socket.Receive(buffer.data(), want, n, waits);
+            if (result == SocketResult::TimedOut && Clock::now() < deadline &&
+                Clock::now() - windowStart >= limits.stallTime && limits.stallTime.count() > 0)
+                continue;
             if (result != SocketResult::Ok) return Failed(result, "body");
         }
         if (std::fwrite(buffer.data(), 1, n, part) != n) return Fail("the part file cannot be written", true);
         s_receivedBytes += static_cast<std::int64_t>(n);
+        if (progress) *progress += static_cast<std::int64_t>(n);
         left -= static_cast<std::int64_t>(n);
         windowBytes += static_cast<std::int64_t>(n);
         sinceRoomCheck += static_cast<std::int64_t>(n);
@@ -510,6 +559,11 @@ CHttpGet::CHttpGet(const FetchLimits& limits, const std::atomic<bool>* cancel)
 
 CHttpGet::~CHttpGet() = default;
 
+void CHttpGet::SetProgress(std::atomic<std::int64_t>* received, std::atomic<std::int64_t>* length) {
+    m_p->progress = received;
+    m_p->total = length;
+}
+
 void CHttpGet::SetDeadline(std::chrono::steady_clock::time_point deadline) {
     m_p->deadline = deadline;
 }
@@ -541,10 +595,22 @@ bool CHttpGet::HttpDownload(const char* url, const char* folder, std::atomic<std
     if (!ParseUrl(url, m_p->url, error)) return m_p->Fail(error, true);
     if (segments < 1 || segments > kMaxSegments) return m_p->Fail("bad segment count", true);
     m_p->folder = folder;
+    // A folder that is not there is said to be missing, before any request.
+    struct stat folderInfo {};
+    if (::stat(folder, &folderInfo) != 0)
+        return m_p->Fail(std::string("the download folder ") + folder +
+                             (errno == ENOENT || errno == ENOTDIR ? " does not exist"
+                                                                  : ": " + std::string(std::strerror(errno))),
+                         true);
+    if (!S_ISDIR(folderInfo.st_mode))
+        return m_p->Fail(std::string("the download folder ") + folder + " is not a folder", true);
     const std::string localPath = JoinFolder(folder, m_p->url.localName);
     if (m_p->DownloadDirect(localPath, segments, length)) return true;
-    // What can never be finished leaves no part file to resume from.
-    if (m_p->discardParts)
-        for (int i = 0; i < segments; ++i) RemovePart(localPath + "_" + std::to_string(i));
+    // What can never be finished leaves no part file to resume from, and neither does one that
+    // the next attempt could not continue.
+    for (int i = 0; i < segments; ++i) {
+        const std::string part = localPath + "_" + std::to_string(i);
+        if (m_p->discardParts || !IsResumable(part)) RemovePart(part);
+    }
     return false;
 }

@@ -13,7 +13,8 @@ class CHttpGetP;
 
 // Downloads one file over HTTP/1.1 into a local folder: a probe for the length, then one
 // request per segment that resumes from the segment's part file, then the parts merged into a
-// temporary file that replaces the local file only when it holds every byte.
+// temporary file that replaces the local file only when it holds every byte. A download that
+// fails leaves at most the part files that a later download of the address continues.
 class FETCHER_API CHttpGet {
 public:
     explicit CHttpGet(const FetchLimits& limits = FetchLimits(), const std::atomic<bool>* cancel = nullptr);
@@ -26,6 +27,9 @@ public:
     // length the file's length. True when the whole file is in place.
     bool HttpDownload(const char* url, const char* folder, std::atomic<std::int64_t>** received,
                       std::int64_t* length, int segments);
+    // Counters the download keeps up to date (any may be null): the bytes of the file in hand,
+    // resumed ones included, and the file's length once known.
+    void SetProgress(std::atomic<std::int64_t>* received, std::atomic<std::int64_t>* length);
     // No wait of the download goes past deadline.
     void SetDeadline(std::chrono::steady_clock::time_point deadline);
     // Why the last download failed (empty after a success).

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <string>
 
-// Local-file tests and opens of the download folder. Opens never follow a symbolic link.
+// Local-file tests and opens of the download folder. Opens never follow a symbolic link and
+// never wait on a named pipe.
 class CMyFile {
 public:
     virtual ~CMyFile() = default;

@@ -17,9 +17,11 @@ struct FetchLimits {
     int redirects = 5;                                   // to other http:// addresses, followed
     std::int64_t maxFileSize = std::int64_t(16) << 30;   // the largest file a task takes
     std::uint64_t keepFree = std::uint64_t(64) << 20;    // bytes the download leaves free
-    // A body that brings fewer than stallBytes in stallTime has stalled: the task ends.
-    std::chrono::milliseconds stallTime{60000};
-    std::int64_t stallBytes = 8192;
+    // The rate floor: a body that brings fewer than stallBytes in any stallTime (1 kB/s over
+    // 30 s) has stalled, and the task ends; a response header is to be whole within
+    // receiveTimeout, and one that is still coming then is not asked for again.
+    std::chrono::milliseconds stallTime{30000};
+    std::int64_t stallBytes = 30000;
     // The free bytes of the download folder; null asks the file system (statvfs).
     bool (*freeSpace)(const char* folder, std::uint64_t& bytes) = nullptr;
 };

@@ -31,6 +31,10 @@ void Fetcher::cancel() {
     m_pWorker->cancel();
 }
 
+void Fetcher::progress(std::int64_t& received, std::int64_t& length) const {
+    m_pWorker->progress(received, length);
+}
+
 std::string Fetcher::lastError() const {
     return m_pWorker->lastError();
 }

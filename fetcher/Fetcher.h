@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "FetchLimits.h"
@@ -29,6 +30,9 @@ public:
     void setLimits(const FetchLimits& limits);
     // Ends the download at the next wait (any thread); the tasks not done count as failed.
     void cancel();
+    // The task in hand: bytes of its file received so far and the file's length (0 until the
+    // server named it). Any thread.
+    void progress(std::int64_t& received, std::int64_t& length) const;
     // Why the last failed attempt of the batch failed ("the server answered 404", ...); empty
     // when none failed.
     std::string lastError() const;

@@ -137,3 +137,45 @@ std::string JoinFolder(const std::string& folder, const std::string& name) {
     if (folder.empty() || folder.back() == '/') return folder + name;
     return folder + "/" + name;
 }
+
+std::string RemoveDotSegments(const std::string& path) {
+    // RFC 3986 5.2.4: "." segments go, ".." takes the segment before it with it; never above
+    // the root.
+    std::string input = path, output;
+    while (!input.empty()) {
+        if (input.compare(0, 3, "../") == 0) {
+            input.erase(0, 3);
+        } else if (input.compare(0, 2, "./") == 0) {
+            input.erase(0, 2);
+        } else if (input.compare(0, 3, "/./") == 0) {
+            input.erase(0, 2);
+        } else if (input == "/.") {
+            input = "/";
+        } else if (input.compare(0, 4, "/../") == 0 || input == "/..") {
+            input = input.size() == 3 ? "/" : input.substr(3);
+            const std::size_t last = output.rfind('/');
+            output.resize(last == std::string::npos ? 0 : last);
+        } else if (input == "." || input == "..") {
+            input.clear();
+        } else {
+            const std::size_t next = input.find('/', 1);
+            output += input.substr(0, next);
+            input.erase(0, next == std::string::npos ? input.size() : next);
+        }
+    }
+    return output;
+}
+
+std::string NormalizeHttpUrl(const std::string& url) {
+    const std::size_t authority = url.find("://");
+    if (authority == std::string::npos) return url;
+    const std::size_t pathStart = url.find('/', authority + 3);
+    if (pathStart == std::string::npos) return url;
+    const std::size_t fragment = url.find('#', pathStart);
+    const std::string withoutFragment = url.substr(0, fragment);
+    const std::size_t query = withoutFragment.find('?', pathStart);
+    const std::size_t pathEnd = query == std::string::npos ? withoutFragment.size() : query;
+    return withoutFragment.substr(0, pathStart) +
+           RemoveDotSegments(withoutFragment.substr(pathStart, pathEnd - pathStart)) +
+           withoutFragment.substr(pathEnd);
+}

@@ -26,5 +26,10 @@ std::string PercentEncode(const std::string& text, const char* extra);
 // The last path segment of url as a local file name, or empty when the address is refused.
 std::string LocalFileName(const std::string& url);
 
+// The path with its "." and ".." segments resolved (RFC 3986 5.2.4).
+std::string RemoveDotSegments(const std::string& path);
+// An absolute address with the dot segments of its path resolved and its fragment dropped.
+std::string NormalizeHttpUrl(const std::string& url);
+
 // folder joined with name by one separator.
 std::string JoinFolder(const std::string& folder, const std::string& name);

@@ -22,6 +22,7 @@
 #include "KafPrompt.h"
 #include "KafPropertyTexts.h"
 #include "Mox_DocumentManager.h"
+#include "Mox_FileCheck.h"
 #include "Mox_MetaData.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
@@ -46,8 +47,8 @@ std::wstring ToWide(const QString& text) {
 bool Readable(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    return in.good();
+    std::string special;
+    return Mox_FileCheck::IsRegularFile(path, special);
 }
 
 // A file without any write permission counts as read-only even for a user who could write

@@ -47,6 +47,7 @@
 #include <utility>
 
 #include "COffscreenPicture.h"
+#include "Mox_FileCheck.h"
 
 namespace {
 
@@ -905,6 +906,12 @@ bool View3DInventorViewer::savePicture(const char* path, const char* format, int
         image = renderer.Render(root, width, height, getBackgroundColor());
     }
     if (image.isNull()) return false;
+    // A named pipe or a device at the path is never replaced by the picture.
+    std::string special;
+    if (!Mox_FileCheck::CanWriteFile(path, special)) {
+        std::fprintf(stderr, "Kolta: %s\n", special.c_str());
+        return false;
+    }
     QSaveFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::WriteOnly)) return false;
     QImageWriter writer(&file, fmt);

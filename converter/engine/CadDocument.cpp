@@ -9,6 +9,8 @@
 #include <cctype>
 #include <fstream>
 
+#include "Mox_FileCheck.h"
+
 namespace fs = std::filesystem;
 
 namespace katrelon {
@@ -47,7 +49,8 @@ CadDocument::~CadDocument() {
 
 KaTrelonResult CadDocument::Read(const fs::path& file, CadFormat format) {
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec) || !std::ifstream(file, std::ios::binary))
+    std::string special;
+    if (!fs::is_regular_file(file, ec) || !Mox_FileCheck::IsRegularFile(file.native(), special))
         return kKaTrelonInputMissing;
     KaTrelonResult result = kKaTrelonUnsupportedFormat;
     if (format == CadFormat::Step) {

@@ -287,3 +287,44 @@ TEST(FetcherWorker, FinalErrorsEndTheTaskAtOnceWithoutTheRetryMessage) {
         }
     }
 }
+
+// The task in hand tells how far it is: the file's length once the server named it, and the bytes
+// received, up to the whole file.
+TEST(FetcherWorker, ProgressFollowsTheTaskInHand) {
+    const std::string content = Pattern(600);
+    LoopbackServer server([&](const std::string& request, int index) {
+        Reply reply = ServeFile(request, FileServing{content});
+        if (index == 0) return reply;
+        reply.bytes.resize(reply.bytes.size() - 100);
+        reply.drip = content.substr(500);
+        reply.dripEvery = std::chrono::milliseconds(5);
+        return reply;
+    });
+    koltatest::TempFolder folder;
+    Fetcher fetcher;
+    fetcher.setLimits(QuickLimits());
+    std::int64_t received = -1, length = -1;
+    fetcher.progress(received, length);
+    EXPECT_EQ(received, 0);
+    EXPECT_EQ(length, 0);
+    ASSERT_TRUE(fetcher.addDownloadTask(server.Url("/m/p.kaf").c_str(), folder.path().c_str()));
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        EXPECT_TRUE(fetcher.startDownload());
+        done = true;
+    });
+    std::int64_t seenPartly = 0;
+    for (int i = 0; i < 1000 && !done; ++i) {
+        fetcher.progress(received, length);
+        if (received > 0 && received < 600) {
+            seenPartly = received;
+            EXPECT_EQ(length, 600);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    worker.join();
+    EXPECT_GE(seenPartly, 500);
+    fetcher.progress(received, length);
+    EXPECT_EQ(received, 600);
+    EXPECT_EQ(length, 600);
+}

@@ -1,6 +1,7 @@
 // What a download makes of servers that answer wrongly, too little, too much or not at all:
 // a clear failure within the time-outs, and the local file untouched.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <functional>
@@ -170,6 +171,23 @@ TEST(HttpFaults, LinksInTheFolderAreReplacedNotWrittenThrough) {
     EXPECT_EQ(ReadText(victim), "keep me");
     EXPECT_FALSE(fs::is_symlink(folder.path() / "linked.kaf"));
     EXPECT_EQ(ReadText(folder.path() / "linked.kaf"), file.content);
+}
+
+// A named pipe under a part file's or its tag's name is not waited on: it is replaced as well.
+TEST(HttpFaults, NamedPipesInTheFolderDoNotBlock) {
+    const FileServing file{Pattern(2000)};
+    LoopbackServer server([&](const std::string& request, int) { return ServeFile(request, file); });
+    koltatest::TempFolder folder;
+    for (const char* name : {"piped.kaf_0", "piped.kaf_0.tag"})
+        ASSERT_EQ(::mkfifo((folder.path() / name).c_str(), 0600), 0);
+    CHttpGet get(QuickLimits());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(
+        get.HttpDownload(server.Url("/m/piped.kaf").c_str(), folder.path().c_str(), nullptr, nullptr, 1))
+        << get.GetLastError();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(ReadText(folder.path() / "piped.kaf"), file.content);
+    EXPECT_EQ(FolderNames(folder.path()), std::set<std::string>{"piped.kaf"});
 }
 
 TEST(HttpFaults, NoServerFailsAtOnceAndIsNotTriedAgain) {

@@ -63,6 +63,10 @@ TEST(HttpLimits, RedirectsToHttpAddressesAreFollowed) {
         {"other server", store.Url("/other/real.kaf"), "/other/real.kaf "},
         {"without scheme", "//127.0.0.1:" + std::to_string(store.Port()) + "/x/real.kaf", "/x/real.kaf "},
         {"two hops", "/hop/1", "/hop/2 "},
+        {"up a folder", "../good/model.kaf", "/good/model.kaf "},
+        {"dot segments of an absolute path", "/a/./b/../../c/real.kaf#part", "/c/real.kaf "},
+        {"above the root", "../../../x/real.kaf?v=1", "/x/real.kaf?v=1 "},
+        {"dot segments of a whole address", store.Url("/p/q/../r.kaf"), "/p/r.kaf "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,6 +166,10 @@ TEST(HttpLimits, ABodyThatStallsEndsTheDownload) {
         std::int64_t stallBytes;
         bool downloaded;
     };
+    // The floor in use: a server sending 200 bytes a second is below it.
+    const FetchLimits defaults;
+    EXPECT_GE(defaults.stallBytes * 1000 / defaults.stallTime.count(), 1000);
+    EXPECT_LE(defaults.stallTime, std::chrono::seconds(30));
     const Case cases[] = {
         {"a byte at a time", 300, 20, false},
         {"slow but steady", 30, 2, true},
@@ -192,4 +200,109 @@ TEST(HttpLimits, ABodyThatStallsEndsTheDownload) {
             EXPECT_EQ(ReadText(folder.path() / "slow.kaf"), content);
         }
     }
+}
+
+// A header that comes a byte at a time ends when the receive time-out is over, and is not asked
+// for again; a server that sends nothing at all may be busy and is.
+TEST(HttpLimits, AHeaderThatDripsEndsWithoutAnotherAttempt) {
+    struct Case {
+        const char* name;
+        std::string drip;
+        bool final;
+    };
+    const Case cases[] = {
+        {"dripping header", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789", true},
+        {"silent server", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server([&](const std::string&, int) {
+            Reply reply{"", c.drip.empty()};
+            reply.drip = c.drip;
+            reply.dripEvery = std::chrono::milliseconds(40);
+            return reply;
+        });
+        koltatest::TempFolder folder;
+        FetchLimits limits = QuickLimits();
+        limits.receiveTimeout = std::chrono::milliseconds(400);
+        const auto start = Clock::now();
+        const Outcome outcome = Download(server.Url("/m/drip.kaf"), folder.path(), limits);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+        EXPECT_FALSE(outcome.downloaded);
+        EXPECT_EQ(outcome.final, c.final) << outcome.error;
+        if (c.final) {
+            EXPECT_NE(outcome.error.find("header too slowly"), std::string::npos) << outcome.error;
+        }
+        EXPECT_TRUE(FolderNames(folder.path()).empty());
+    }
+}
+
+// What a failed download leaves in the folder: a part file only when a later download can
+// continue it (the server named the file's version), and that download does; nothing else.
+TEST(HttpLimits, AFailedDownloadLeavesOnlyAPartFileThatResumes) {
+    const std::string content = Pattern(2000);
+    struct Case {
+        const char* name;
+        std::string etag;
+        std::int64_t cutAfter;  // body bytes before the server stalls
+        bool kept;
+    };
+    const Case cases[] = {
+        {"stalled after some bytes of a tagged file", "\"v7\"", 700, true},
+        {"stalled after some bytes of an untagged file", "", 700, false},
+        {"stalled before the first byte", "\"v7\"", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileServing file{content, c.etag};
+        LoopbackServer stalling([&](const std::string& request, int) {
+            FileServing cut = file;
+            cut.cutAfter = c.cutAfter;
+            Reply reply = ServeFile(request, cut);
+            reply.stall = true;
+            return reply;
+        });
+        koltatest::TempFolder folder;
+        FetchLimits limits = QuickLimits();
+        limits.stallTime = std::chrono::milliseconds(300);
+        limits.stallBytes = 100;
+        const Outcome failed = Download(stalling.Url("/m/part.kaf"), folder.path(), limits);
+        ASSERT_FALSE(failed.downloaded);
+        EXPECT_NE(failed.error.find("too slowly"), std::string::npos) << failed.error;
+        if (!c.kept) {
+            EXPECT_TRUE(FolderNames(folder.path()).empty());
+            continue;
+        }
+        EXPECT_EQ(FolderNames(folder.path()), (std::set<std::string>{"part.kaf_0", "part.kaf_0.tag"}));
+        EXPECT_EQ(ReadText(folder.path() / "part.kaf_0"), content.substr(0, 700));
+        LoopbackServer whole([&](const std::string& request, int) { return ServeFile(request, file); });
+        const Outcome resumed = Download(whole.Url("/m/part.kaf"), folder.path(), QuickLimits());
+        ASSERT_TRUE(resumed.downloaded) << resumed.error;
+        const std::vector<std::string> requests = whole.Requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1], ExpectedRequest(whole.Port(), "/m/", "part.kaf", 700, c.etag));
+        EXPECT_EQ(ReadText(folder.path() / "part.kaf"), content);
+        EXPECT_EQ(FolderNames(folder.path()), std::set<std::string>{"part.kaf"});
+    }
+}
+
+// A download folder that is not there, or is a file, is said to be so before anything is asked.
+TEST(HttpLimits, AMissingDownloadFolderIsNamed) {
+    LoopbackServer server([](const std::string&, int) { return Reply{"", true}; });
+    koltatest::TempFolder folder;
+    WriteText(folder.path() / "file", "x");
+    const struct {
+        fs::path folder;
+        const char* why;
+    } cases[] = {{folder.path() / "gone", " does not exist"},
+                 {folder.path() / "file" / "below", " does not exist"},
+                 {folder.path() / "file", " is not a folder"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const Outcome outcome = Download(server.Url("/m/a.kaf"), c.folder, QuickLimits());
+        EXPECT_FALSE(outcome.downloaded);
+        EXPECT_TRUE(outcome.final);
+        EXPECT_EQ(outcome.error, "the download folder " + c.folder.string() + c.why);
+    }
+    EXPECT_EQ(server.RequestCount(), 0);
 }

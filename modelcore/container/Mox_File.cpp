@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
+#include "Mox_FileCheck.h"
 #include "Mox_KAFLog.h"
 #include "Mox_LogFileEx.h"
 #include "Mox_Platform.h"
@@ -75,9 +77,21 @@ bool ValidBlockHead(const MoxSegmentHead& head) {
     return head.type == 1 && head.version == 1;
 }
 
+// Reads take only a regular file, without waiting on a named pipe; writes never replace
+// anything else.
 std::FILE* OpenNarrow(const std::wstring& path, const char* mode) {
     const std::string narrow = Mox_Platform::WStringToPath(path).native();
     if (narrow.empty()) return nullptr;
+    std::string error;
+    if (std::strcmp(mode, "rb") == 0) {
+        std::FILE* file = Mox_FileCheck::OpenRegularStream(narrow, error);
+        if (!file && !error.empty()) std::fprintf(stderr, "Kolta: %s\n", error.c_str());
+        return file;
+    }
+    if (!Mox_FileCheck::CanWriteFile(narrow, error)) {
+        std::fprintf(stderr, "Kolta: %s\n", error.c_str());
+        return nullptr;
+    }
     return std::fopen(narrow.c_str(), mode);
 }
 

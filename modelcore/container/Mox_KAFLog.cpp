@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "Mox_File.h"
+#include "Mox_FileCheck.h"
 #include "Mox_Platform.h"
 #include "Mox_Utility.h"
 
@@ -28,6 +29,9 @@ std::string Trim(const std::string& s) {
 
 // The INI text as narrow text: UTF-16LE files (with BOM) are narrowed, a UTF-8 BOM is dropped.
 std::string LoadIniText(const std::string& path, bool& found) {
+    std::string special;
+    found = Mox_FileCheck::IsRegularFile(path, special);
+    if (!found) return std::string();
     std::ifstream in(path, std::ios::binary);
     found = static_cast<bool>(in);
     if (!found) return std::string();

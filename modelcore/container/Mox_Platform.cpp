@@ -15,6 +15,8 @@
 #include <limits>
 #include <sstream>
 
+#include "Mox_FileCheck.h"
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -280,7 +282,10 @@ std::filesystem::path EnvPath(const char* name) {
 std::filesystem::path UserDirsDocuments(const std::filesystem::path& home) {
     std::filesystem::path base = EnvPath("XDG_CONFIG_HOME");
     if (base.empty()) base = home / ".config";
-    std::ifstream in(base / "user-dirs.dirs");
+    const std::filesystem::path dirs = base / "user-dirs.dirs";
+    std::string special;
+    if (!Mox_FileCheck::IsRegularFile(dirs.native(), special)) return std::filesystem::path();
+    std::ifstream in(dirs);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
     while (std::getline(in, line)) {

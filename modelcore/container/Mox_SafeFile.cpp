@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <random>
 
+#include "Mox_FileCheck.h"
+
 struct Mox_SafeFileP {
     std::string target;
     std::string temp;  // the name the content is written through; empty when no file is held
@@ -164,6 +166,12 @@ bool Mox_SafeFile::Open(const std::string& target) {
     Abandon();
     const fs::path path(target);
     if (path.filename().empty()) return false;
+    // A named pipe, a device or a folder at the target is never replaced by a file.
+    std::string error;
+    if (!Mox_FileCheck::CanWriteFile(target, error)) {
+        std::fprintf(stderr, "Kolta: %s\n", error.c_str());
+        return false;
+    }
     const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
     RemoveStaleTemps(target);
     const mode_t mode = NewFileMode(target);
@@ -253,7 +261,9 @@ bool Mox_SafeFile::Sync() {
 
 bool Mox_SafeFile::Finish(bool replace) {
     if (!IsOpen()) return false;
-    bool ok = (m_p->synced || Sync()) && !m_p->failed;
+    std::string error;
+    bool ok = (m_p->synced || Sync()) && !m_p->failed && Mox_FileCheck::CanWriteFile(m_p->target, error);
+    if (!error.empty()) std::fprintf(stderr, "Kolta: %s\n", error.c_str());
     if (ok && m_p->unnamed) {
         const std::filesystem::path path(m_p->target);
         const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");

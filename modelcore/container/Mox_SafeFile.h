@@ -17,8 +17,9 @@ struct Mox_SafeFileP;
 //   temporary file: an unnamed one (O_TMPFILE) where the file system allows it, which a crash
 //   leaves nowhere, else "<folder>/.<name>.kolta-XXXXXX" with an unpredictable name. It gets
 //   the mode of the target when that is a regular file (a link is followed), else
-//   0666 & ~umask, as a file made by open() would. False when the folder cannot take it;
-//   nothing is left behind then.
+//   0666 & ~umask, as a file made by open() would. False when the folder cannot take it, or
+//   when the target is there and is no regular file (a named pipe, a device, a socket or a
+//   folder is never replaced; the commit looks again); nothing is left behind then.
 // - The bytes are written with Write, or by the caller through TempPath() (a library that
 //   opens files by name; for an unnamed file it is its /proc/self/fd name). A caller that writes
 //   through the path and keeps many of these open at once may Close() the descriptor first; an

@@ -16,6 +16,8 @@
 #include "CStringTable.h"
 #include "MarkupMessages.h"
 #include "MessageIds.h"
+#include "Mox_FileCheck.h"
+#include "Mox_Platform.h"
 #include "SealThumbnail.h"
 #include "View3DInventorViewer.h"
 #include "core/SoKAF_Value.h"
@@ -38,7 +40,10 @@ void SealSize(const CSeal& seal, int& width, int& height) {
     width = seal.Width;
     height = seal.Height;
     if (width > 0 && height > 0) return;
-    const QSize size = QImageReader(Q(seal.Path)).size();
+    std::string special;
+    const QSize size = Mox_FileCheck::IsRegularFile(Mox_Platform::WStringToPath(seal.Path).native(), special)
+                           ? QImageReader(Q(seal.Path)).size()
+                           : QSize();
     width = std::max(0, size.width());
     height = std::max(0, size.height());
 }
@@ -174,7 +179,11 @@ void CSealListDlg::fill() {
     for (int i = 0; i < m_pSeals->GetSealArrayCount(); ++i) {
         CSeal* seal = m_pSeals->FindSealByIndex(i);
         if (!seal) continue;
-        const QImage picture(Q(seal->Path));
+        std::string special;
+        const QImage picture =
+            Mox_FileCheck::IsRegularFile(Mox_Platform::WStringToPath(seal->Path).native(), special)
+                ? QImage(Q(seal->Path))
+                : QImage();
         if (!picture.isNull()) {
             seal->Width = picture.width();
             seal->Height = picture.height();

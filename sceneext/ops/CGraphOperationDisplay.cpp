@@ -15,12 +15,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cwctype>
 #include <memory>
+#include <string>
 
 #include "CGraphOperation.h"
 #include "CGraphOperationP.h"
 #include "CStringTable.h"
+#include "Mox_FileCheck.h"
 #include "Mox_PMI.h"
 #include "Mox_Picture.h"
 #include "Mox_Platform.h"
@@ -611,6 +614,13 @@ bool IsPngFile(const std::wstring& file) {
 
 // Reads the image into the picture; a file that cannot be read leaves it without pixels.
 void ReadPixels(const std::wstring& file, Mox_Picture& picture) {
+    // Nothing there (a name looked for in the scene's folders) or a regular file: a named pipe or
+    // a device is never read.
+    std::string special;
+    if (!Mox_FileCheck::CanWriteFile(Mox_Platform::WStringToPath(file).native(), special)) {
+        std::fprintf(stderr, "Kolta: %s\n", special.c_str());
+        return;
+    }
     SbImage image;
     const SbStringList& directories = SoInput::getDirectories();
     if (!image.readFile(SbString(Mox_Platform::WStringToPath(file).c_str()), directories.getArrayPtr(),

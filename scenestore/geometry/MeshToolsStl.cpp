@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "Mox_FileCheck.h"
 #include "Mox_Platform.h"
 #include "Mox_SafeFile.h"
 #include "geometry/MeshTools.h"
@@ -590,8 +591,13 @@ int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vec
 class FileBytes {
 public:
     bool Open(const char* path) {
-        int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
+        // Never waits on a named pipe or a device: only a regular file opens.
+        std::string error;
+        int fd = Mox_FileCheck::OpenRegularFile(path ? path : "", error);
+        if (fd < 0) {
+            if (!error.empty()) std::fprintf(stderr, "Kolta: %s\n", error.c_str());
+            return false;
+        }
         struct stat st;
         bool ok = ::fstat(fd, &st) == 0;
         if (ok && S_ISREG(st.st_mode) && st.st_size > 0) {

@@ -15,9 +15,12 @@
 #include <Inventor/nodes/SoPickStyle.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "Mox_FileCheck.h"
 #include "Mox_PMI.h"
 #include "Mox_Picture.h"
 #include "Mox_Platform.h"
@@ -190,7 +193,12 @@ bool SoKAF_ImageKit::setImage(const SbString& filename) {
     SoImage* image = imagePart();
     // Read here first: SoImage would draw nothing for a file it cannot read.
     SbImage probe;
-    if (filename.getLength() > 0 && probe.readFile(filename)) {
+    // A named pipe or a device is never read: it could block the drawing for good.
+    std::string special;
+    const bool readable =
+        filename.getLength() > 0 && Mox_FileCheck::CanWriteFile(filename.getString(), special);
+    if (!special.empty()) std::fprintf(stderr, "Kolta: %s\n", special.c_str());
+    if (readable && probe.readFile(filename)) {
         m_p->placeholder = false;
         image->filename = filename;
         return true;

@@ -20,6 +20,7 @@
 #include "Mox_Envelope.h"
 #include "Mox_Extensionline.h"
 #include "Mox_File.h"
+#include "Mox_FileCheck.h"
 #include "Mox_Leader.h"
 #include "Mox_MetaData.h"
 #include "Mox_Node.h"
@@ -754,6 +755,12 @@ UserNoteImport kafImportUserNoteText(ReadFromXML& reader, const std::string& tex
 }
 
 UserNoteImport kafImportUserNoteFile(ReadFromXML& reader, const std::string& path, std::string* error) {
+    // A named pipe or a device is refused before anything opens it, with its reason.
+    std::string special;
+    if (!Mox_FileCheck::IsRegularFile(path, special)) {
+        setError(error, special);
+        return UserNoteImport::Unreadable;
+    }
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) {

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "AnimationPlayApi.h"
@@ -51,6 +52,7 @@
 #include "QuickPng.h"
 #include "SceneExtInit.h"
 #include "ShellFolders.h"
+#include "TerminationSignals.h"
 #include "UiLanguage.h"
 #include "UpdateCheck.h"
 #include "UserNoteFiles.h"
@@ -390,6 +392,16 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
 
     // No configuration, no viewer.
     if (!ReadConfiguration()) return kExitNoConfiguration;
+    // A logout, a service manager or Ctrl+C ends the viewer as File > Exit does, from here on.
+    kolta::shell::InstallTerminationSignals([this](int signal) { EndOnSignal(signal); });
+    // A crash of the last run is reported once the window is up; this run's crashes, the first
+    // open's included, go to the same folder.
+    const fs::path crashFolder = kolta::shell::GetCrashFolder();
+    std::optional<fs::path> lastCrash;
+    if (!crashFolder.empty()) {
+        lastCrash = kolta::shell::TakeCrashReport(crashFolder);
+        kolta::shell::InstallCrashHandler(crashFolder);
+    }
     ReadModelAhead(m_commandLine.modelPath);
     kolta::shell::SetUILanguage(*m_pConfig);
 
@@ -496,15 +508,9 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
         m_bModelOpenFailed = !m_pDocument->HasModel();
     }
     ShowMainWindow();
-
-    // A crash of the last run is reported now; this run's crashes go to the same folder.
-    const fs::path crashFolder = kolta::shell::GetCrashFolder();
-    if (!crashFolder.empty()) {
-        if (auto report = kolta::shell::TakeCrashReport(crashFolder))
-            KoltaMessageBox(kolta::shell::CrashNoticeText(*report, kolta::shell::GetUILanguage()),
-                            MB_OK | MB_ICONWARNING);
-        kolta::shell::InstallCrashHandler(crashFolder);
-    }
+    if (lastCrash)
+        KoltaMessageBox(kolta::shell::CrashNoticeText(*lastCrash, kolta::shell::GetUILanguage()),
+                        MB_OK | MB_ICONWARNING);
     kolta::shell::StartUpdateCheck(*m_pConfig, [](int result) {
         QMetaObject::invokeMethod(
             qApp,
@@ -587,6 +593,9 @@ void CKoltaApp::ShowMainWindow() {
 }
 
 int CKoltaApp::Run() {
+    // A signal during the start (the command-line model's open) ended the loops there; the main
+    // loop does not start then.
+    if (m_bEndingOnSignal) return 0;
     if (!m_commandLine.screenshot.empty()) return TakeScreenshot();
     return QApplication::exec();
 }
@@ -675,6 +684,23 @@ void CKoltaApp::StartAutomation() {
     if (!m_pDBus->Register(bus)) m_pDBus.reset();
 }
 
+void CKoltaApp::EndOnSignal(int signal) {
+    std::fprintf(stderr, "Kolta: %s, ending\n", strsignal(signal));
+    m_bEndingOnSignal = true;
+    // Nobody is asked any more: a question gets the answer that changes nothing, and one on the
+    // screen is closed as its Escape key would.
+    SetPromptHandler(AnswerOnStandardError);
+    for (int i = 0; i < 16; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) break;
+        modal->close();
+    }
+    if (m_pFrame) m_pFrame->CloseWithoutQuestion();
+    if (m_pCompact) m_pCompact->close();
+    // Every event loop returns, nested ones too; ExitInstance then removes the work folder.
+    QCoreApplication::exit(0);
+}
+
 int CKoltaApp::ExitInstance(int status) {
     m_pDBus.reset();
     if (m_pDocument) {
@@ -698,6 +724,7 @@ int CKoltaApp::ExitInstance(int status) {
     kolta::config::SetMessageHandler(nullptr);
     // Converted, downloaded and unpacked models go with the process.
     kolta::shell::RemoveTempWorkDir();
+    kolta::shell::RemoveTerminationSignals();
     return status;
 }
 

@@ -132,8 +132,11 @@ private:
     // The compact window when there is one, else the main frame.
     QMainWindow* ShownWindow() const;
     int TakeScreenshot();
+    // A termination signal's end: File > Exit without a question; the event loops return 0.
+    void EndOnSignal(int signal);
 
     KoltaCommandLine m_commandLine;
+    bool m_bEndingOnSignal = false;
     std::unique_ptr<CKoltaDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pFrame;
     std::unique_ptr<CInPlaceFrame> m_pCompact;

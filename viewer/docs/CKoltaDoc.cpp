@@ -23,6 +23,7 @@
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
+#include "Mox_FileCheck.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "Mox_SafeFile.h"
@@ -72,6 +73,8 @@ void AnimationChanged(void* data) {
 bool SameBytes(const fs::path& file, const unsigned char* bytes, std::uint64_t size) {
     std::error_code ec;
     if (fs::file_size(file, ec) != size || ec) return false;
+    std::string special;
+    if (!Mox_FileCheck::IsRegularFile(file.string(), special)) return false;
     std::ifstream in(file, std::ios::binary);
     std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return held.size() == size && std::equal(held.begin(), held.end(), reinterpret_cast<const char*>(bytes));
@@ -189,9 +192,11 @@ UINT CKoltaDoc::FileProblem(const fs::path& path) {
     const fs::file_status status = fs::status(path, ec);
     if (!fs::exists(status)) return IDS_REASON_NOT_FOUND;
     if (fs::is_directory(status)) return IDS_REASON_FOLDER;
-    if (!fs::is_regular_file(status)) return IDS_FILE_NOT_FOUND;
-    std::ifstream probe(path, std::ios::binary);
-    if (!probe) return errno == EACCES || errno == EPERM ? IDS_REASON_NO_PERMISSION : IDS_REASON_UNREADABLE;
+    if (!fs::is_regular_file(status)) return IDS_REASON_NOT_REGULAR;
+    // Opened as every read opens, so that a file swapped for a pipe meanwhile cannot block.
+    std::string error;
+    if (!Mox_FileCheck::IsRegularFile(path.native(), error))
+        return errno == EACCES || errno == EPERM ? IDS_REASON_NO_PERMISSION : IDS_REASON_UNREADABLE;
     return 0;
 }
 
@@ -217,7 +222,9 @@ bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath, CArchive* storage) {
     // A model at an http:// address opens from its downloaded copy.
     const std::wstring path = Mox_Platform::PathToWString(fsPath);
     if (!storage && IsHttpAddress(path)) {
-        const fs::path local = DownloadHttpModel(path);
+        // An automation caller waits only so long for its answer.
+        const fs::path local = DownloadHttpModel(
+            path, m_nAutomationCalls > 0 ? kAutomationDownloadTime : std::chrono::milliseconds(0));
         if (!local.empty()) return OnOpenDocument(local);
         m_lastOpenResult = -1;
         return false;

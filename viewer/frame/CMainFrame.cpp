@@ -583,7 +583,17 @@ void CMainFrame::RegisterFrameCommands() {
 
 // ---- window events ----
 
+void CMainFrame::CloseWithoutQuestion() {
+    m_bClosingWithoutQuestion = true;
+    close();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_bClosingWithoutQuestion) {
+        m_pCommandHost->TerminateAllCommand();
+        event->accept();
+        return;
+    }
     // A document with changes asks to save them instead of asking whether to exit.
     const bool asksToSave =
         m_pDocument && m_pDocument->AsksAboutEveryChange() && m_pDocument->WillAskToSave();

@@ -208,6 +208,10 @@ public:
     QSlider* GetTimeSlider() const override;
     short GetNoteEditMode() const override { return m_nNoteEditModel; }
 
+    // Closes the frame as File > Exit does, without a question: the running command ends and
+    // the changes are not offered for saving (the end that a termination signal asks for).
+    void CloseWithoutQuestion();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -215,6 +219,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool m_bClosingWithoutQuestion = false;
     QDockWidget* CreatePane(UINT id, UINT captionId, bool closable);
     void BuildPanes();
     void RegisterFrameCommands();

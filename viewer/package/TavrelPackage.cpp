@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <set>
 
+#include "Mox_FileCheck.h"
 #include "Mox_Platform.h"
 #include "Mox_SafeFile.h"
 #include "Mox_Utility.h"
@@ -39,6 +41,12 @@ using Input = std::unique_ptr<GsfInput, GObjectUnref>;
 
 // The package as a compound file, read only; null when it is none.
 Infile OpenCompoundFile(const std::string& path) {
+    // The library opens by name: a named pipe or a device would block it.
+    std::string special;
+    if (!Mox_FileCheck::IsRegularFile(path, special)) {
+        std::fprintf(stderr, "Kolta: %s\n", special.c_str());
+        return Infile();
+    }
     GError* error = nullptr;
     Input file(gsf_input_stdio_new(path.c_str(), &error));
     g_clear_error(&error);

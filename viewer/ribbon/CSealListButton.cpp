@@ -13,6 +13,8 @@
 
 #include "CSealsManager.h"
 #include "CStringTable.h"
+#include "Mox_FileCheck.h"
+#include "Mox_Platform.h"
 #include "SealThumbnail.h"
 
 namespace kolta {
@@ -88,7 +90,12 @@ void CSealListButton::fill(const std::vector<std::wstring>& paths, const std::ve
     if (m_pictures.empty() && !paths.empty()) {
         int stripHeight = 0;
         for (const std::wstring& path : paths) {
-            const QImage picture(QString::fromStdWString(path));
+            // A named pipe or a device named as a picture is never opened.
+            std::string special;
+            const QImage picture =
+                Mox_FileCheck::IsRegularFile(Mox_Platform::WStringToPath(path).native(), special)
+                    ? QImage(QString::fromStdWString(path))
+                    : QImage();
             // A picture that cannot be read gets a blank thumbnail, so that pictures and names
             // stay aligned.
             const QSize size = SealThumbnailSize(picture.size(), kPictureBox);

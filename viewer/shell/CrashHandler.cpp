@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "KoltaConfigPaths.h"
+#include "Mox_FileCheck.h"
 #include "Mox_Platform.h"
 
 namespace fs = std::filesystem;
@@ -216,6 +217,8 @@ bool InstallCrashHandler(const fs::path& folder) {
 
 std::optional<fs::path> TakeCrashReport(const fs::path& folder) {
     const fs::path note = folder / kPendingNote;
+    std::string special;
+    if (!Mox_FileCheck::IsRegularFile(note.native(), special)) return std::nullopt;
     std::ifstream in(note, std::ios::binary);
     if (!in) return std::nullopt;
     const std::string name((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

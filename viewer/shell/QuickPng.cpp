@@ -8,6 +8,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "Mox_FileCheck.h"
+
 namespace kolta {
 namespace shell {
 
@@ -71,6 +73,8 @@ bool WriteQuickPng(const QImage& image, const std::filesystem::path& file, std::
         error = "the picture could not be converted";
         return false;
     }
+    // Never written into a named pipe or a device (which would wait for a reader).
+    if (!Mox_FileCheck::CanWriteFile(file.native(), error)) return false;
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) {
         error = std::strerror(errno);

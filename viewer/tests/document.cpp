@@ -3,6 +3,7 @@
 // files a model carries.
 #include <Inventor/SoDB.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QString>
@@ -143,6 +144,10 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
         std::ofstream(models.Path("value.stl"), std::ios::binary) << bad;
     }
     fs::create_directory(models.Path("folder.kaf"));
+    // Special files under model names: opened by nobody, so nothing waits for a writer.
+    ASSERT_EQ(::mkfifo(models.Path("pipe.kaf").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(models.Path("pipe.stl").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", models.Path("device.kaf"));
     struct Case {
         const char* file;
         const wchar_t* password;
@@ -156,6 +161,9 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
         {"locked.kaf", L"wrongpass", -1023, IDS_WRONG_PASSWORD},
         {"missing.kaf", L"", -1, IDS_REASON_NOT_FOUND},
         {"folder.kaf", L"", -1, IDS_REASON_FOLDER},
+        {"pipe.kaf", L"", -1, IDS_REASON_NOT_REGULAR},
+        {"pipe.stl", L"", -1, IDS_REASON_NOT_REGULAR},
+        {"device.kaf", L"", -1, IDS_REASON_NOT_REGULAR},
         {"missing.stl", L"", -1, IDS_REASON_NOT_FOUND},
         {"truncated.stl", L"", -2, IDS_REASON_NOT_STL},
         {"notstl.stl", L"", -2, IDS_REASON_NOT_STL},

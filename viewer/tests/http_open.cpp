@@ -11,6 +11,7 @@
 
 #include "CKoltaDoc.h"
 #include "CStringTable.h"
+#include "HttpModelDownload.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "ShellFolders.h"
@@ -110,4 +111,38 @@ TEST_F(HttpOpen, TheEventLoopRunsDuringTheDownloadAndCancelEndsIt) {
     EXPECT_EQ(doc.GetLastOpenResult(), -1);
     EXPECT_TRUE(prompts.empty());  // the user's own cancel needs no message
     EXPECT_FALSE(doc.HasModel());
+}
+
+// A slow download shows how far it is, and a time limit (what an automation call gets) ends it
+// with a message that says so; what it had received is not left in the work folder.
+TEST_F(HttpOpen, ProgressShowsTheBytesAndATimeLimitEndsASlowDownload) {
+    const std::string content(5000, 'k');
+    LoopbackServer server([&](const std::string& request, int) {
+        Reply reply = ServeFile(request, FileServing{content, ""});
+        reply.drip = reply.bytes.substr(reply.bytes.size() - 4800);
+        reply.bytes.resize(reply.bytes.size() - 4800);
+        reply.dripEvery = std::chrono::milliseconds(20);
+        return reply;
+    });
+    QString label;
+    int maximum = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget); progress && progress->isVisible()) {
+                maximum = progress->maximum();
+                label = progress->labelText();
+            }
+    });
+    timer.start(50);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(DownloadHttpModel(QString::fromStdString(server.Url("/m/slow.kaf")).toStdWString(),
+                                  std::chrono::milliseconds(1500))
+                    .empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    EXPECT_EQ(maximum, 1000);
+    EXPECT_TRUE(label.contains(QStringLiteral(" / 4.88 KiB"))) << label.toStdString();
+    const std::wstring failed = CStringTable::LoadString(kolta::viewer::IDS_DOWNLOAD_FAILED);
+    EXPECT_EQ(prompts, std::vector<std::wstring>{failed + L"\nThe download took longer than 2 s."});
+    EXPECT_TRUE(FolderNames(kolta::shell::GetTempWorkDir()).empty());
 }

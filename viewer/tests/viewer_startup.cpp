@@ -9,7 +9,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "CKoltaApp.h"
 #include "CKoltaConfigOption.h"
@@ -224,6 +227,84 @@ TEST(KoltaStartup, TheWorkFolderGoesWithTheViewer) {
         std::ofstream(work / "KAF" / "unpacked.kaf") << "model";
     }
     EXPECT_FALSE(fs::exists(work));
+}
+
+// SIGTERM, SIGINT and SIGHUP end the running viewer as File > Exit does, without its question
+// (nobody answers it here): status 0, and the work folder with the downloaded model is gone. So
+// does one that comes while the start is still at the command-line model's failure message.
+TEST(KoltaStartup, TerminationSignalsEndTheViewerAndRemoveItsWorkFolder) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    using namespace fetchertest;
+    const FileServing sample{ReadText(viewer_test::SampleModel())};
+    LoopbackServer server([&](const std::string& request, int) {
+        if (request.find("/missing.kaf") != std::string::npos)
+            return Reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};
+        return ServeFile(request, sample);
+    });
+    const struct {
+        int signal;
+        const char* model;
+    } cases[] = {{SIGTERM, "bracket-assembly.kaf"},
+                 {SIGINT, "bracket-assembly.kaf"},
+                 {SIGHUP, "bracket-assembly.kaf"},
+                 {SIGTERM, "missing.kaf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + " " + c.model);
+        TempHome home;
+        const fs::path temp = home.path() / "tmp";
+        fs::create_directories(temp);
+        const bool missing = std::string(c.model) == "missing.kaf";
+        bool ready = false;
+        const auto arrived = [&] {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(temp, ec))
+                if (entry.path().filename().string().rfind("KoltaWork-", 0) == 0 &&
+                    (missing ? server.Requests().size() > 0 : fs::exists(entry.path() / c.model)))
+                    return true;
+            return false;
+        };
+        const int requestsBefore = server.RequestCount();
+        const RunResult run = RunProgram(
+            KOLTA_PROGRAM, {server.Url(std::string("/m/") + c.model)},
+            With(home.Env(), {{"TMPDIR", temp.string()}}), 120, [&](pid_t child) {
+                for (int i = 0; i < 1200 && !(ready = arrived() && server.RequestCount() > requestsBefore);
+                     ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                // The window, or the message, a moment to come up; then the signal.
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                ::kill(child, c.signal);
+            });
+        EXPECT_TRUE(ready);
+        ASSERT_FALSE(run.timedOut) << run.err;
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find(std::string(strsignal(c.signal)) + ", ending"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("AddressSanitizer"), std::string::npos) << run.err;
+        for (const auto& entry : fs::directory_iterator(temp))
+            EXPECT_NE(entry.path().filename().string().rfind("KoltaWork-", 0), 0u) << entry.path();
+    }
+}
+
+// The crash handler is there while the command-line model opens: a crash during its download
+// leaves a report for the next start.
+TEST(KoltaStartup, ACrashDuringTheFirstOpenIsReported) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    fetchertest::LoopbackServer server([](const std::string&, int) { return fetchertest::Reply{"", true}; });
+    TempHome home;
+    const RunResult run =
+        RunProgram(KOLTA_PROGRAM, {"--non-interactive", server.Url("/m/slow.kaf")},
+                   With(home.Env(), {{"QT_QPA_PLATFORM", "offscreen"}}), 120, [&](pid_t child) {
+                       for (int i = 0; i < 1200 && server.RequestCount() == 0; ++i)
+                           std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                       ::kill(child, SIGSEGV);
+                   });
+    ASSERT_FALSE(run.timedOut) << run.err;
+    EXPECT_EQ(run.signal, SIGSEGV) << run.err;
+    int reports = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(home.path() / "Documents" / "KoltaLog", ec))
+        if (entry.path().filename().string().rfind("ERLOG_", 0) == 0) ++reports;
+    EXPECT_EQ(reports, 1) << run.err;
 }
 
 TEST(KoltaStartup, SampleModelStartsAndScreenshotShowsTheFrame) {

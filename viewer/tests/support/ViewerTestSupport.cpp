@@ -97,7 +97,8 @@ std::string ReadText(const fs::path& path) {
 }  // namespace
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::map<std::string, std::string>& env, int timeoutSeconds) {
+                     const std::map<std::string, std::string>& env, int timeoutSeconds,
+                     const std::function<void(pid_t)>& whileRunning) {
     RunResult result;
     char pattern[] = "/tmp/kolta-run-XXXXXX";
     if (!mkdtemp(pattern)) return result;
@@ -134,6 +135,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    if (whileRunning && child > 0) whileRunning(child);
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     while (waitpid(child, &status, WNOHANG) == 0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <QEvent>
 #include <QFileDialog>
 #include <QImage>
@@ -9,6 +11,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -37,9 +40,11 @@ struct RunResult {
 };
 
 // Runs program with args; env entries are set (an empty value unsets the variable).
-// Stopped with SIGKILL after timeoutSeconds.
+// Stopped with SIGKILL after timeoutSeconds. whileRunning, when given, is called with the
+// child's process id once it has started (a test sends it signals from there).
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::map<std::string, std::string>& env, int timeoutSeconds = 120);
+                     const std::map<std::string, std::string>& env, int timeoutSeconds = 120,
+                     const std::function<void(pid_t)>& whileRunning = {});
 
 // A private home folder with a documents folder, for one test; removed afterwards.
 class TempHome {
