@@ -257,14 +257,19 @@ std::wstring Mox_ProtoTypeIO::ChildLinkText(const Mox_ProtoType& parent, Mox_Pro
                                             MoxFileSaveTypeEnum saveType) {
     std::wstring link = child->GetProtoName() + L"|";
     const Mox_File* block = child->GetFile();
+    // A child in the parent's own block is written with it, into the same file, whatever the
+    // save does with other blocks: naming the block's old path would tie the copy to its source.
+    const bool local = block && block == parent.m_file;
     switch (saveType) {
         case MoxFileSavePerBlock:
-            if (block) link += block->GetKAFPath();
+            if (local)
+                link += L"Local";
+            else if (block)
+                link += block->GetKAFPath();
             break;
         case MoxFileSavePerCADFile:
-            // A child in the parent's own block is written with it; any other gets the name the
-            // save gives its block beside this one.
-            if (block == parent.m_file)
+            // Any other child gets the name the save gives its block beside this one.
+            if (local)
                 link += L"Local";
             else if (block)
                 link += Mox_Platform::PathFolder(parent.m_file->GetKAFPath()) + block->GetCADFileSaveName();
