@@ -5,6 +5,9 @@
 //   kaf_bench [triangles] [parts] [mode]
 //     triangles: a number, or 1m / 10m (default 1m); parts: default 8;
 //     mode: all (default), none, LZ4 or LZMA
+//   kaf_bench texts [count]
+//     one note of 1,000, 10,000 and count (default 100,000) text lines in an LZMA block: its
+//     load beside a plain read and decompression of the same file, and the time per text
 
 #include <lz4.h>
 
@@ -28,14 +31,17 @@ extern "C" {
 
 #include "KafBenchModel.h"
 #include "Mox_Body.h"
+#include "Mox_ComText.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
 #include "Mox_GlobalIDManager.h"
 #include "Mox_Mesh_Com.h"
 #include "Mox_Mesh_Face.h"
 #include "Mox_Node.h"
+#include "Mox_PMI.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
+#include "Mox_Text.h"
 
 namespace {
 
@@ -179,11 +185,98 @@ struct Figures {
     bool skipped = false;
 };
 
+// A part whose one note holds `texts` lines, saved with LZMA to path.
+bool SaveNote(std::size_t texts, const std::string& path) {
+    Mox_DocumentManager doc;
+    auto* block = new Mox_File(&doc);
+    block->SetCADFilePath(L"note.cad");
+    block->SetTopFile(true);
+    doc.AddFile(block);
+    const std::wstring link = L"Note*PRT|NewProto";
+    std::uint32_t linkID = 0;
+    doc.GetGlobalIDManger()->RegProtoLinkString(link, linkID);
+    auto* proto = new Mox_ProtoType(link, &doc);
+    proto->RegisterID(0);
+    proto->SetProtoName(L"Note");
+    proto->SetType(MoxProtoPart);
+    proto->SetCADFileTop(true);
+    proto->SetFile(block);
+    block->AddTopProtoType(proto);
+    doc.AddTopProtoType(proto);
+    auto* root = new Mox_Node(&doc, proto);
+    root->RegisterID(0);
+    root->SetNodeType(MoxNodeTypeGroup);
+    root->AddRef();
+    proto->SetTopNode(root);
+    proto->SetNodeMode(true);
+    auto* pmi = new Mox_PMI(proto);
+    pmi->RegisterID(0);
+    pmi->SetType(MoxPMINote);
+    auto* comText = new Mox_ComText();
+    std::vector<Mox_Text*> lines;
+    for (std::size_t i = 0; i < texts; ++i) {
+        lines.push_back(new Mox_Text());
+        lines.back()->SetText(L"line " + std::to_wstring(i));
+    }
+    comText->SetTexts(lines);
+    pmi->AddComText(comText);
+    if (proto->AddPMI(pmi) != MOX_SUCCESS) return false;
+    doc.SetAllFilesCompressType(MoxCompressLZMA);
+    return doc.SaveDocumentAs(Mox_Platform::PathToWString(path), MoxFileSaveOneFile) == MOX_SUCCESS;
+}
+
+int NoteBench(std::size_t largest) {
+    const auto dir = std::filesystem::temp_directory_path() / ("kaf-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::printf("%9s %9s %9s %9s %9s %11s\n", "texts", "file KB", "load s", "read s", "read+dec",
+                "load us/text");
+    bool ok = true;
+    for (std::size_t texts : {std::size_t(1000), std::size_t(10000), largest}) {
+        const std::string path = (dir / ("note-" + std::to_string(texts) + ".kaf")).string();
+        if (!SaveNote(texts, path)) {
+            std::printf("%9zu save failed\n", texts);
+            ok = false;
+            continue;
+        }
+        double load = 1e30, read = 1e30, unpack = 1e30;
+        for (int i = 0; i < 3; ++i) {
+            auto t = Clock::now();
+            FileBytes bytes = PlainRead(path);
+            read = std::min(read, Seconds(t));
+            std::uint32_t rawSize = 0, packedSize = 0;
+            const unsigned char* packed = nullptr;
+            t = Clock::now();
+            if (!FindPacked(bytes, rawSize, packed, packedSize) ||
+                !PlainDecompress(MoxCompressLZMA, packed, packedSize, rawSize))
+                ok = false;
+            unpack = std::min(unpack, Seconds(t));
+            Mox_DocumentManager doc;
+            t = Clock::now();
+            const MOX_STATUS st = doc.LoadDocument(Mox_Platform::PathToWString(path));
+            load = std::min(load, Seconds(t));
+            Mox_ProtoType* proto =
+                st == MOX_SUCCESS && doc.GetTopProtoTypeNum() ? doc.GetTopProtoTypeByIndex(0) : nullptr;
+            const std::vector<Mox_PMI*> pmis = proto ? proto->GetPMI() : std::vector<Mox_PMI*>();
+            if (pmis.size() != 1 || pmis[0]->GetComText().size() != 1 ||
+                pmis[0]->GetComText()[0]->GetNumTexts() != texts)
+                ok = false;
+        }
+        std::printf("%9zu %9.1f %9.4f %9.5f %9.4f %11.3f\n", texts,
+                    double(std::filesystem::file_size(path)) / 1024.0, load, read, read + unpack,
+                    load * 1e6 / double(texts));
+    }
+    std::printf("\nA load that is linear in the texts keeps the time per text flat across the rows.\n");
+    std::filesystem::remove_all(dir);
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::uint64_t triangles = 1000000;
     std::uint32_t parts = 8;
+    if (argc > 1 && std::string(argv[1]) == "texts")
+        return NoteBench(argc > 2 ? std::max<std::size_t>(1, std::strtoull(argv[2], nullptr, 10)) : 100000);
     if (argc > 1) {
         std::string a = argv[1];
         if (a == "1m")

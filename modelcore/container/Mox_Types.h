@@ -26,6 +26,7 @@ enum : MOX_STATUS {
     MOX_ERR_NO_ANCHOR = -1022,
     MOX_ERR_PASSWORD = -1023,
     MOX_ERR_NOTHING_TO_SAVE = -1025,
+    MOX_ERR_ASSEMBLY_TOO_DEEP = -1026,  // placements nested deeper than the document allows
     MOX_ERR_NOT_KAF = -2011,
     MOX_ERR_NEWER_VERSION = -2012,
     MOX_ERR_OUTPUT_OPEN = -2013,

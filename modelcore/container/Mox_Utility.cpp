@@ -42,6 +42,8 @@ constexpr std::uint64_t kLz4MaxRatio = 255;
 constexpr std::uint64_t kLzmaTrustedRatio = 128;
 // Any raw size up to this is plausible, however few bytes a block packs it into.
 constexpr std::uint64_t kAlwaysPlausible = 1u << 20;
+// Packed bytes a whole stream may leave unread after its last symbol.
+constexpr std::uint32_t kLzmaUnusedTail = 16;
 constexpr std::uint64_t kLeastBudget = std::uint64_t(1) << 30;
 
 std::atomic<std::uint64_t> g_unpackBudget{0};
@@ -186,33 +188,54 @@ int Mox_Utility::Zip7_DeCompressRecord(const unsigned char* packed, std::uint32_
     dec.dic = out;
     dec.dicBufSize = capacity;
     while (res == SZ_OK) {
-        SizeT inLen = packedSize - inPos;
-        // The last stretch must end the stream: data beyond rawSize is a wrong raw size.
-        const ELzmaFinishMode finish = capacity == rawSize ? LZMA_FINISH_END : LZMA_FINISH_ANY;
-        res = LzmaDec_DecodeToDic(&dec, capacity, packed + inPos, &inLen, finish, &status);
-        inPos += inLen;
-        if (res != SZ_OK || dec.dicPos < capacity || capacity == rawSize) break;
-        const std::size_t grown =
-            static_cast<std::size_t>(std::min<std::uint64_t>(rawSize, std::uint64_t(capacity) * 2));
-        unsigned char* bigger = static_cast<unsigned char*>(std::realloc(out, grown));
-        if (!bigger) {
-            res = SZ_ERROR_MEM;
+        // The ratio holds for the packed bytes the stream has used so far, not for the size the
+        // record declares: zeros padded behind a short stream buy no output.
+        const std::size_t allowed = static_cast<std::size_t>(
+            std::min<std::uint64_t>(rawSize, kAlwaysPlausible + std::uint64_t(inPos) * kLzmaMaxRatio));
+        if (dec.dicPos >= allowed && dec.dicPos < rawSize) {
+            res = SZ_ERROR_DATA;
             break;
         }
-        out = bigger;
-        capacity = grown;
-        dec.dic = out;
-        dec.dicBufSize = capacity;
+        if (dec.dicPos == capacity) {
+            // Twice what the stream may give by now at most: memory follows the proved output.
+            const std::size_t grown = static_cast<std::size_t>(
+                std::min<std::uint64_t>({rawSize, std::uint64_t(capacity) * 2, std::uint64_t(allowed) * 2}));
+            unsigned char* bigger = static_cast<unsigned char*>(std::realloc(out, grown));
+            if (!bigger) {
+                res = SZ_ERROR_MEM;
+                break;
+            }
+            out = bigger;
+            capacity = grown;
+            dec.dic = out;
+            dec.dicBufSize = capacity;
+        }
+        const std::size_t limit = std::min(capacity, allowed);
+        SizeT inLen = packedSize - inPos;
+        // The last stretch must end the stream: data beyond rawSize is a wrong raw size.
+        const ELzmaFinishMode finish = limit == rawSize ? LZMA_FINISH_END : LZMA_FINISH_ANY;
+        const SizeT before = dec.dicPos;
+        res = LzmaDec_DecodeToDic(&dec, limit, packed + inPos, &inLen, finish, &status);
+        inPos += inLen;
+        if (res != SZ_OK || dec.dicPos == rawSize || status == LZMA_STATUS_FINISHED_WITH_MARK ||
+            status == LZMA_STATUS_NEEDS_MORE_INPUT)
+            break;
+        if (inLen == 0 && dec.dicPos == before) {  // no step forward: the stream is stuck
+            res = SZ_ERROR_DATA;
+            break;
+        }
     }
     const std::size_t produced = dec.dicPos;
     dec.dic = nullptr;
     LzmaDec_FreeProbs(&dec, &g_lzmaAlloc);
     // Input that ends before the output is complete is a broken stream; a stream that ends with
-    // or without its end marker is whole.
+    // or without its end marker is whole. A whole stream uses its packed bytes up to the last
+    // few the range coder may leave unread: one that ends far before them is damaged.
     const bool ended =
         status == LZMA_STATUS_FINISHED_WITH_MARK || status == LZMA_STATUS_MAYBE_FINISHED_WITHOUT_MARK;
     if (res != SZ_OK || (produced == rawSize && !ended) ||
-        (status == LZMA_STATUS_NEEDS_MORE_INPUT && produced < rawSize)) {
+        (status == LZMA_STATUS_NEEDS_MORE_INPUT && produced < rawSize) ||
+        packedSize - inPos > kLzmaUnusedTail) {
         std::free(out);
         return -1;
     }

@@ -29,7 +29,9 @@ public:
     static int Zip7_CompressRecord(const unsigned char* input, std::uint32_t inputSize, int level,
                                    unsigned char*& output);
     // Unpacks a raw LZMA stream (with or without end marker) of at most rawSize bytes with the
-    // properties 5D 00 00 00 01; -1 on error, else the unpacked size.
+    // properties 5D 00 00 00 01; -1 on error, else the unpacked size. The output may not pass
+    // kLzmaMaxRatio times the packed bytes used so far (beyond 1 MiB), and a stream that leaves
+    // more than a few of its packed bytes unused is damaged.
     static int Zip7_DeCompressRecord(const unsigned char* packed, std::uint32_t packedSize,
                                      std::uint32_t rawSize, unsigned char*& output);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <set>
+#include <vector>
 
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
@@ -41,31 +42,47 @@ bool Inserted(Mox_ProtoType* parent, Mox_Instance* instance, std::uint32_t place
     return parent->GetChildByPlcID(placementID) == instance;
 }
 
-// Walks the prototypes below `proto` once each, comparing by name and type.
+// Walks the prototypes below the instance once each, comparing by name and type; depth first,
+// on a stack of its own.
 MOX_STATUS LoopBelow(const Mox_Instance* instance, const Mox_ProtoType* target,
                      std::set<const Mox_ProtoType*>& done) {
-    const Mox_ProtoType* placed = instance->GetProtoType();
-    if (!placed) return MOX_ERR_NO_PROTOTYPE;
-    if (placed->GetProtoName() == target->GetProtoName() && placed->GetType() == target->GetType())
-        return MOX_ERR_SELF_CONTAIN;
-    if (!done.insert(placed).second) return MOX_SUCCESS;
-    for (std::uint64_t i = 0; i < placed->GetChildInsNum(); ++i) {
-        const Mox_Instance* child = placed->GetChildIns(i);
-        if (!child) continue;
-        const MOX_STATUS r = LoopBelow(child, target, done);
-        if (r != MOX_SUCCESS) return r;
+    struct Frame {
+        const Mox_ProtoType* proto;
+        std::uint64_t next;
+    };
+    std::vector<Frame> stack;
+    const Mox_Instance* visit = instance;
+    for (;;) {
+        if (visit) {
+            const Mox_ProtoType* placed = visit->GetProtoType();
+            if (!placed) return MOX_ERR_NO_PROTOTYPE;
+            if (placed->GetProtoName() == target->GetProtoName() && placed->GetType() == target->GetType())
+                return MOX_ERR_SELF_CONTAIN;
+            if (done.insert(placed).second) stack.push_back({placed, 0});
+            visit = nullptr;
+        }
+        if (stack.empty()) return MOX_SUCCESS;
+        Frame& frame = stack.back();
+        if (frame.next >= frame.proto->GetChildInsNum()) {
+            stack.pop_back();
+            continue;
+        }
+        visit = frame.proto->GetChildIns(frame.next++);
     }
-    return MOX_SUCCESS;
 }
 
-bool ProtoExistsBelow(const Mox_ProtoType* proto, const std::wstring& name, MoxProtoTypeEnum type,
-                      std::set<const Mox_ProtoType*>& seen) {
-    if (!seen.insert(proto).second) return false;
-    if (proto->GetProtoName() == name && proto->GetType() == type) return true;
-    for (std::uint64_t i = 0; i < proto->GetChildInsNum(); ++i) {
-        const Mox_Instance* child = proto->GetChildIns(i);
-        const Mox_ProtoType* placed = child ? child->GetProtoType() : nullptr;
-        if (placed && ProtoExistsBelow(placed, name, type, seen)) return true;
+bool ProtoExistsBelow(const Mox_ProtoType* proto, const std::wstring& name, MoxProtoTypeEnum type) {
+    std::set<const Mox_ProtoType*> seen{proto};
+    std::vector<const Mox_ProtoType*> stack{proto};
+    while (!stack.empty()) {
+        const Mox_ProtoType* current = stack.back();
+        stack.pop_back();
+        if (current->GetProtoName() == name && current->GetType() == type) return true;
+        for (std::uint64_t i = 0; i < current->GetChildInsNum(); ++i) {
+            const Mox_Instance* child = current->GetChildIns(i);
+            const Mox_ProtoType* placed = child ? child->GetProtoType() : nullptr;
+            if (placed && seen.insert(placed).second) stack.push_back(placed);
+        }
     }
     return false;
 }
@@ -160,8 +177,7 @@ MOX_STATUS Mox_DocumentManager::CheckLoop(Mox_Instance* instance, const std::wst
 
 MOX_STATUS Mox_DocumentManager::CheckProtoExist(const std::wstring& name, MoxProtoTypeEnum type) const {
     if (!m_defaultTop) return MOX_FAILURE;
-    std::set<const Mox_ProtoType*> seen;
-    return ProtoExistsBelow(m_defaultTop, name, type, seen) ? MOX_FAILURE : MOX_SUCCESS;
+    return ProtoExistsBelow(m_defaultTop, name, type) ? MOX_FAILURE : MOX_SUCCESS;
 }
 
 MOX_STATUS Mox_DocumentManager::AddAssemble(const std::wstring& targetPath, Mox_ProtoType* proto,
@@ -185,6 +201,8 @@ MOX_STATUS Mox_DocumentManager::AddAssemble(const std::wstring& targetPath, Mox_
         refused = MOX_FAILURE;
     else if (IsPart(target))
         refused = MOX_ERR_ASM_UNDER_PART;
+    else if (DepthAfterPlacing(target, AssemblyDepth(proto)) > kMaxAssemblyDepth)
+        refused = MOX_ERR_ASSEMBLY_TOO_DEEP;
     if (refused != MOX_SUCCESS) {
         DropInstance(instance);
         return refused;
@@ -205,6 +223,7 @@ MOX_STATUS Mox_DocumentManager::AddNewProto(const std::wstring& targetPath, cons
     Mox_ProtoType* assembly = TargetPrototype(targetPath);
     if (!assembly || !assembly->GetFile()) return MOX_FAILURE;
     if (CheckProtoExist(name, type) != MOX_SUCCESS) return MOX_FAILURE;
+    if (DepthAfterPlacing(assembly, 1) > kMaxAssemblyDepth) return MOX_ERR_ASSEMBLY_TOO_DEEP;
 
     const std::wstring link = name + Mox_File::ProtoTypeKey(type) + L"|NewProto";
     Mox_Instance* instance = new (std::nothrow) Mox_Instance(this);
@@ -252,6 +271,7 @@ MOX_STATUS Mox_DocumentManager::CopyAssemble(const std::wstring& sourcePath, con
     if (!source) return MOX_FAILURE;
     Mox_ProtoType* proto = source->GetProtoType();
     if (!proto) return MOX_FAILURE;
+    if (DepthAfterPlacing(target, AssemblyDepth(proto)) > kMaxAssemblyDepth) return MOX_ERR_ASSEMBLY_TOO_DEEP;
 
     // A copy of its own, so that no instance is owned by two prototypes.
     Mox_Instance* copy = new (std::nothrow) Mox_Instance(this);
@@ -303,6 +323,8 @@ std::wstring Mox_DocumentManager::DragAssemble(const std::wstring& sourcePath,
     if (!instance) return std::wstring();
     // Moving an instance under itself would leave the assembly in a ring.
     if (CheckLoop(instance, targetPath) == MOX_ERR_SELF_CONTAIN) return std::wstring();
+    if (DepthAfterPlacing(target, AssemblyDepth(instance->GetProtoType())) > kMaxAssemblyDepth)
+        return std::wstring();
     Mox_ProtoType* parent = ParentPrototype(sourcePath, instance);
     if (!parent) return std::wstring();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <unordered_map>
 
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
@@ -31,7 +32,68 @@ private:
     std::map<Mox_File*, std::vector<Mox_ProtoType*>>& m_read;
 };
 
+using ChainHeights = std::unordered_map<const Mox_ProtoType*, std::uint32_t>;
+
+// The longest chain of placements from start down, counted in prototypes; the chain of every
+// prototype passed on the way is kept in heights for the next start. A prototype still on
+// the walk counts 0, so that a ring adds nothing. A stack of its own: the assembly may be
+// deeper than anything the call stack could follow.
+std::uint32_t ChainBelow(const Mox_ProtoType* start, ChainHeights& heights) {
+    const auto known = heights.find(start);
+    if (known != heights.end()) return known->second;
+    struct Frame {
+        const Mox_ProtoType* proto;
+        std::uint64_t next;
+        std::uint32_t below;
+    };
+    std::vector<Frame> stack{{start, 0, 0}};
+    heights[start] = 0;
+    std::uint32_t height = 0;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next < frame.proto->GetChildInsNum()) {
+            const Mox_Instance* child = frame.proto->GetChildIns(frame.next++);
+            const Mox_ProtoType* placed = child ? child->GetProtoType() : nullptr;
+            if (!placed) continue;
+            const auto it = heights.find(placed);
+            if (it != heights.end()) {
+                frame.below = std::max(frame.below, it->second);
+                continue;
+            }
+            heights[placed] = 0;
+            stack.push_back({placed, 0, 0});
+            continue;
+        }
+        height = frame.below + 1;
+        heights[frame.proto] = height;
+        stack.pop_back();
+        if (!stack.empty()) stack.back().below = std::max(stack.back().below, height);
+    }
+    return height;
+}
+
 }  // namespace
+
+std::uint32_t Mox_DocumentManager::AssemblyDepth(const Mox_ProtoType* proto) {
+    if (!proto) return 0;
+    ChainHeights heights;
+    return ChainBelow(proto, heights);
+}
+
+std::uint32_t Mox_DocumentManager::DepthAfterPlacing(const Mox_ProtoType* target,
+                                                     std::uint32_t placedDepth) const {
+    if (!target) return placedDepth;
+    ChainHeights plain;
+    const std::uint32_t grown = std::max(ChainBelow(target, plain), placedDepth + 1);
+    // Every chain through the target grows with it: seeded with its new height, the walks
+    // from the tops take it as it will be.
+    ChainHeights heights{{target, grown}};
+    std::uint32_t deepest = grown;
+    for (const Mox_ProtoType* top : m_tops)
+        if (top) deepest = std::max(deepest, ChainBelow(top, heights));
+    if (m_defaultTop) deepest = std::max(deepest, ChainBelow(m_defaultTop, heights));
+    return deepest;
+}
 
 MOX_STATUS Mox_DocumentManager::LoadDocument(const std::wstring& kafPath) {
     const MOX_STATUS r = LoadCADSubFile(kafPath, m_tops);
@@ -169,9 +231,27 @@ bool Mox_DocumentManager::CutAssemblyCycles() {
     return cut;
 }
 
+// The longest chain of placements among the prototypes of this load and the block tops.
+std::uint32_t Mox_DocumentManager::DeepestLoadedChain() const {
+    ChainHeights heights;
+    std::uint32_t deepest = 0;
+    for (const Mox_ProtoType* proto : m_loadedProtos)
+        if (proto) deepest = std::max(deepest, ChainBelow(proto, heights));
+    for (const Mox_File* file : m_files) {
+        for (std::uint32_t t = 0; file && t < file->GetTopProtoTypeNum(); ++t)
+            if (const Mox_ProtoType* top = file->GetTopProtoTypeByIndex(t))
+                deepest = std::max(deepest, ChainBelow(top, heights));
+    }
+    return deepest;
+}
+
 MOX_STATUS Mox_DocumentManager::FinishLoad(std::set<Mox_File*>& roots, std::vector<Mox_ProtoType*>& tops) {
     const bool cut = CutAssemblyCycles();
-    const MOX_STATUS r = ComputeTopProtos(roots, tops);
+    // An assembly nested deeper than the limit gets no tops: the document keeps it only to
+    // let it go.
+    const bool tooDeep = DeepestLoadedChain() > kMaxAssemblyDepth;
+    if (tooDeep) tops.clear();
+    const MOX_STATUS r = tooDeep ? MOX_ERR_ASSEMBLY_TOO_DEEP : ComputeTopProtos(roots, tops);
     if (r == MOX_SUCCESS) {
         for (Mox_ProtoType* top : tops) top->AddRef();
     }
@@ -294,18 +374,31 @@ MOX_STATUS Mox_DocumentManager::SearchChildInsProtoType(Mox_ProtoType* proto, st
     return SearchBelow(proto, ids, seen);
 }
 
-// A prototype placed several times is searched once: what lies below it does not change.
+// A prototype placed several times is searched once: what lies below it does not change. An
+// unbound child ends the search of its parent's children; a missing one fails the search.
 MOX_STATUS Mox_DocumentManager::SearchBelow(Mox_ProtoType* proto, std::set<std::uint32_t>& ids,
                                             std::set<Mox_ProtoType*>& seen) {
     if (!proto || !seen.insert(proto).second) return MOX_SUCCESS;
-    for (std::uint64_t i = 0; i < proto->GetChildInsNum(); ++i) {
-        Mox_Instance* child = proto->GetChildIns(i);
+    struct Frame {
+        Mox_ProtoType* proto;
+        std::uint64_t next;
+    };
+    std::vector<Frame> stack{{proto, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next >= frame.proto->GetChildInsNum()) {
+            stack.pop_back();
+            continue;
+        }
+        Mox_Instance* child = frame.proto->GetChildIns(frame.next++);
         if (!child) return MOX_FAILURE;
         ids.insert(child->GetProtoID());
         Mox_ProtoType* placed = child->GetProtoType();
-        if (!placed) return MOX_SUCCESS;
-        const MOX_STATUS r = SearchBelow(placed, ids, seen);
-        if (r != MOX_SUCCESS) return r;
+        if (!placed) {
+            stack.pop_back();
+            continue;
+        }
+        if (seen.insert(placed).second) stack.push_back({placed, 0});
     }
     return MOX_SUCCESS;
 }

@@ -31,6 +31,16 @@ public:
     Mox_DocumentManager(const Mox_DocumentManager&) = delete;
     Mox_DocumentManager& operator=(const Mox_DocumentManager&) = delete;
 
+    // The most prototypes a chain of placements may hold, from a top down to its deepest
+    // part: loading refuses a deeper assembly, and the editing operations refuse to make one,
+    // with MOX_ERR_ASSEMBLY_TOO_DEEP. No real assembly comes near it; the scene library walks
+    // an assembly on the call stack, one nest of calls per level.
+    static constexpr std::uint32_t kMaxAssemblyDepth = 256;
+    // The prototypes on the longest chain of placements from proto down: 1 for a part or an
+    // assembly placing nothing, 0 for null. A prototype placed inside itself is not followed
+    // again.
+    static std::uint32_t AssemblyDepth(const Mox_ProtoType* proto);
+
     // ---- loading ----
     MOX_STATUS LoadDocument(const std::wstring& kafPath);
     MOX_STATUS LoadDocumentOfSingleCADFile(const std::wstring& kafPath);
@@ -127,6 +137,10 @@ private:
     bool CutAssemblyCycles();
     void DropOrphans();
     void ReleaseUnheldBlockTops();
+    std::uint32_t DeepestLoadedChain() const;
+    // The longest chain from the tops once a prototype whose own chain holds placedDepth
+    // prototypes is placed in target.
+    std::uint32_t DepthAfterPlacing(const Mox_ProtoType* target, std::uint32_t placedDepth) const;
     MOX_STATUS FinishLoad(std::set<Mox_File*>& roots, std::vector<Mox_ProtoType*>& tops);
     MOX_STATUS SearchBelow(Mox_ProtoType* proto, std::set<std::uint32_t>& ids,
                            std::set<Mox_ProtoType*>& seen);

@@ -236,20 +236,36 @@ MOX_STATUS Mox_DocumentManager::SearchFilesOfAssembly(Mox_File* file, std::set<M
 }
 
 // Depth first over the blocks that the top prototypes' children live in; each block once,
-// so blocks that refer to each other in a ring end the walk.
+// so blocks that refer to each other in a ring end the walk. A stack of its own: a chain of
+// blocks may be as deep as the assembly.
 void Mox_DocumentManager::CollectAssemblyFiles(Mox_File* file, std::set<Mox_File*>& seen,
                                                std::vector<Mox_File*>& order) {
+    struct Frame {
+        Mox_File* file;
+        std::uint32_t top;
+        std::uint64_t child;
+    };
     seen.insert(file);
-    for (std::uint32_t t = 0; t < file->GetTopProtoTypeNum(); ++t) {
-        Mox_ProtoType* top = file->GetTopProtoTypeByIndex(t);
-        for (std::uint64_t i = 0; top && i < top->GetChildInsNum(); ++i) {
-            Mox_Instance* child = top->GetChildIns(i);
-            Mox_ProtoType* placed = child ? child->GetProtoType() : nullptr;
-            Mox_File* block = placed ? placed->GetFile() : nullptr;
-            if (!block || block == file || seen.count(block)) continue;
-            order.push_back(block);
-            CollectAssemblyFiles(block, seen, order);
+    std::vector<Frame> stack{{file, 0, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.top >= frame.file->GetTopProtoTypeNum()) {
+            stack.pop_back();
+            continue;
         }
+        Mox_ProtoType* top = frame.file->GetTopProtoTypeByIndex(frame.top);
+        if (!top || frame.child >= top->GetChildInsNum()) {
+            ++frame.top;
+            frame.child = 0;
+            continue;
+        }
+        Mox_Instance* child = top->GetChildIns(frame.child++);
+        Mox_ProtoType* placed = child ? child->GetProtoType() : nullptr;
+        Mox_File* block = placed ? placed->GetFile() : nullptr;
+        if (!block || block == frame.file || seen.count(block)) continue;
+        order.push_back(block);
+        seen.insert(block);
+        stack.push_back({block, 0, 0});
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "Mox_Body.h"
 #include "Mox_ComponentFeature.h"
@@ -38,6 +39,16 @@ bool PathExists(const std::wstring& path) {
     std::error_code error;
     return std::filesystem::exists(Mox_Platform::WStringToPath(path), error);
 }
+
+// Instances whose deletion waits for the outermost DelAllChildren of this thread. Deleting an
+// instance may release and delete the prototype it places, whose own children would then be
+// deleted inside it, and so on down the assembly: deferred, a chain of any depth goes in one
+// loop instead of one nest of destructor calls per level.
+struct DeferredChildren {
+    bool draining = false;
+    std::vector<Mox_Instance*> pending;
+};
+thread_local DeferredChildren g_deferredChildren;
 
 }  // namespace
 
@@ -304,8 +315,19 @@ MOX_STATUS Mox_ProtoType::DelAllChildren() {
     children.swap(m_children);
     m_placementIndex.clear();
     m_childPlacementSeen = kChildPlacementUnknown;
-    for (Mox_Instance* child : children) delete child;
     m_changed = true;
+    DeferredChildren& deferred = g_deferredChildren;
+    // A stack in reverse order: each prototype's children go first to last, and the children
+    // of each before its next sibling, as the nested deletes took them.
+    deferred.pending.insert(deferred.pending.end(), children.rbegin(), children.rend());
+    if (deferred.draining) return MOX_SUCCESS;
+    deferred.draining = true;
+    while (!deferred.pending.empty()) {
+        Mox_Instance* child = deferred.pending.back();
+        deferred.pending.pop_back();
+        delete child;
+    }
+    deferred.draining = false;
     return MOX_SUCCESS;
 }
 

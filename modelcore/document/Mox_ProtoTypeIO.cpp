@@ -217,6 +217,9 @@ struct Mox_ProtoTypeIO {
     static MOX_STATUS WriteChildAttributes(Mox_ProtoType& p, Mox_File* file, MoxSegmentHead& head,
                                            const ProtoLog& log);
     static MOX_STATUS WriteNested(Mox_ProtoType& p, Mox_File* file);
+    // The prototype's own segment and what nests in it, up to its END 1001; 1001 when it is
+    // not marked changed.
+    static MOX_STATUS WriteOwnSegments(Mox_ProtoType& p, Mox_File* file, MoxFileSaveTypeEnum saveType);
 
     static MOX_STATUS ReadRootNode(Mox_ProtoType& p, Mox_File* file, MoxSegmentHead& head);
     static MOX_STATUS SkipNodeTree(Mox_ProtoType& p, Mox_File* file, MoxSegmentHead& head);
@@ -257,14 +260,19 @@ std::wstring Mox_ProtoTypeIO::ChildLinkText(const Mox_ProtoType& parent, Mox_Pro
                                             MoxFileSaveTypeEnum saveType) {
     std::wstring link = child->GetProtoName() + L"|";
     const Mox_File* block = child->GetFile();
+    // A child in the parent's own block is written with it, into the same file, whatever the
+    // save does with other blocks: naming the block's old path would tie the copy to its source.
+    const bool local = block && block == parent.m_file;
     switch (saveType) {
         case MoxFileSavePerBlock:
-            if (block) link += block->GetKAFPath();
+            if (local)
+                link += L"Local";
+            else if (block)
+                link += block->GetKAFPath();
             break;
         case MoxFileSavePerCADFile:
-            // A child in the parent's own block is written with it; any other gets the name the
-            // save gives its block beside this one.
-            if (block == parent.m_file)
+            // Any other child gets the name the save gives its block beside this one.
+            if (local)
                 link += L"Local";
             else if (block)
                 link += Mox_Platform::PathFolder(parent.m_file->GetKAFPath()) + block->GetCADFileSaveName();
@@ -399,41 +407,41 @@ MOX_STATUS Mox_ProtoTypeIO::WriteNested(Mox_ProtoType& p, Mox_File* file) {
     return MOX_SUCCESS;
 }
 
-MOX_STATUS Mox_ProtoType::WriteCADFile(Mox_File* file, MoxFileSaveTypeEnum saveType) {
+MOX_STATUS Mox_ProtoTypeIO::WriteOwnSegments(Mox_ProtoType& p, Mox_File* file, MoxFileSaveTypeEnum saveType) {
     if (!file) return MOX_FAILURE;
-    if (!m_changed) return MOX_ALREADY_PRESENT;
-    const ProtoLog log(m_document);
-    log.Line(Mox_LogFileEx::Format(L"【ProtoType段】输出 名称：%ls", m_name.c_str()));
+    if (!p.m_changed) return MOX_ALREADY_PRESENT;
+    const ProtoLog log(p.m_document);
+    log.Line(Mox_LogFileEx::Format(L"【ProtoType段】输出 名称：%ls", p.m_name.c_str()));
 
     MoxSegmentHead head;
-    head.id = m_id;
+    head.id = p.m_id;
     head.kind = MoxSegProtoType;
     if (file->WriteSegmentHeadData(head) != MOX_SUCCESS) {
         log.Line(L"■ERROR：ProtoType段-头记录写入失败！");
         return MOX_FAILURE;
     }
     MOX_STATUS status = MOX_FAILURE;
-    MoxRecordPtr base = Mox_ProtoTypeIO::BuildBaseRecord(*this, saveType, log, status);
+    MoxRecordPtr base = BuildBaseRecord(p, saveType, log, status);
     if (status != MOX_SUCCESS) return MOX_FAILURE;
     if (file->WriteSegmentRecordData(head, base.get()) != MOX_SUCCESS) {
         log.Line(L"■ERROR：ProtoType段Base记录写入失败！");
         return MOX_FAILURE;
     }
     base.reset();
-    if (!m_key.empty() && WriteRecord(file, head, CountedTextRecord(41, m_key)) != MOX_SUCCESS) {
+    if (!p.m_key.empty() && WriteRecord(file, head, CountedTextRecord(41, p.m_key)) != MOX_SUCCESS) {
         log.Line(L"■ERROR：ProtoType段-Key记录写入失败！");
         return MOX_FAILURE;
     }
-    if (Mox_ProtoTypeIO::WriteChildAttributes(*this, file, head, log) != MOX_SUCCESS) return MOX_FAILURE;
+    if (WriteChildAttributes(p, file, head, log) != MOX_SUCCESS) return MOX_FAILURE;
     if (file->WriteSegmentFinishData(head) != MOX_SUCCESS) {
         log.Line(L"■ERROR：ProtoType段Finish时失败！");
         return MOX_FAILURE;
     }
-    if (Mox_ProtoTypeIO::WriteNested(*this, file) != MOX_SUCCESS) return MOX_FAILURE;
+    if (WriteNested(p, file) != MOX_SUCCESS) return MOX_FAILURE;
 
-    log.Line(Mox_LogFileEx::Format(L"输出ProtoType-END 名称：%ls", m_name.c_str()));
+    log.Line(Mox_LogFileEx::Format(L"输出ProtoType-END 名称：%ls", p.m_name.c_str()));
     MoxSegmentHead end;
-    end.id = m_id;
+    end.id = p.m_id;
     end.kind = MoxSegEndProtoType;
     if (file->WriteSegmentHeadData(end) != MOX_SUCCESS) {
         log.Line(L"■ERROR：ProtoType-END段写入失败！");
@@ -441,12 +449,34 @@ MOX_STATUS Mox_ProtoType::WriteCADFile(Mox_File* file, MoxFileSaveTypeEnum saveT
     }
 
     // Cleared before the children are written: a prototype that a corrupt assembly places
-    // inside itself then answers 1001 instead of recursing without end.
-    m_changed = false;
-    for (Mox_Instance* child : m_children) {
+    // inside itself then answers 1001 instead of being written without end.
+    p.m_changed = false;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_ProtoType::WriteCADFile(Mox_File* file, MoxFileSaveTypeEnum saveType) {
+    const MOX_STATUS own = Mox_ProtoTypeIO::WriteOwnSegments(*this, file, saveType);
+    if (own != MOX_SUCCESS) return own;
+    // The children of the same CAD file follow their parent, each with its own such children
+    // before the next sibling; a stack of its own keeps a deep assembly off the call stack.
+    struct Frame {
+        Mox_ProtoType* proto;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{this, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next >= frame.proto->m_children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        Mox_Instance* child = frame.proto->m_children[frame.next++];
         Mox_ProtoType* proto = child ? child->GetProtoType() : nullptr;
-        if (!proto || proto->GetCADFilePath() != m_cadFilePath) continue;
-        if (child->WriteFile(file, saveType) != MOX_SUCCESS) return MOX_FAILURE;
+        if (!proto || proto->GetCADFilePath() != frame.proto->m_cadFilePath) continue;
+        const MOX_STATUS status = Mox_ProtoTypeIO::WriteOwnSegments(*proto, file, saveType);
+        if (status == MOX_ALREADY_PRESENT) continue;  // written already in this save
+        if (status != MOX_SUCCESS) return MOX_FAILURE;
+        stack.push_back({proto, 0});
     }
     return MOX_SUCCESS;
 }

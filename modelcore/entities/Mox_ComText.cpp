@@ -1,6 +1,6 @@
 #include "Mox_ComText.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "Mox_EntityLog.h"
 #include "Mox_Envelope.h"
@@ -25,9 +25,17 @@ Mox_ComText::~Mox_ComText() {
 }
 
 MOX_STATUS Mox_ComText::SetTexts(const std::vector<Mox_Text*>& texts) {
+    // One look-up per old text in a set of the new list: long lists stay linear.
+    const std::unordered_set<const Mox_Text*> kept(texts.begin(), texts.end());
     for (Mox_Text* old : m_texts)
-        if (std::find(texts.begin(), texts.end(), old) == texts.end()) delete old;
+        if (!kept.count(old)) delete old;
     m_texts = texts;
+    return MOX_SUCCESS;
+}
+
+MOX_STATUS Mox_ComText::AddText(Mox_Text* text) {
+    if (!text) return MOX_FAILURE;
+    m_texts.push_back(text);
     return MOX_SUCCESS;
 }
 

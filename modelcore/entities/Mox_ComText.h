@@ -22,6 +22,8 @@ public:
 
     // Replaces the list; texts of the old list that are not in the new one are deleted.
     MOX_STATUS SetTexts(const std::vector<Mox_Text*>& texts);
+    // Appends a text, owned from then on; null is refused.
+    MOX_STATUS AddText(Mox_Text* text);
     std::vector<Mox_Text*> GetTexts() const { return m_texts; }
     std::size_t GetNumTexts() const { return m_texts.size(); }
 

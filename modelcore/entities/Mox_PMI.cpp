@@ -632,11 +632,8 @@ MOX_STATUS Mox_PMI::ReadRecords(Mox_File* file, MoxSegmentHead* head) {
             case kTextRecord: {
                 if (m_comTexts.empty()) break;
                 if (auto text = ReadChild<Mox_Text>(record, result)) {
-                    Mox_ComText* comText = m_comTexts.back();
-                    std::vector<Mox_Text*> texts = comText->GetTexts();
                     lastText = text.get();
-                    texts.push_back(text.release());
-                    comText->SetTexts(texts);
+                    m_comTexts.back()->AddText(text.release());
                 }
                 break;
             }

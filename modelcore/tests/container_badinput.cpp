@@ -228,17 +228,27 @@ Bytes LzmaOfZeros(std::size_t n) {
 
 // A block of a few kilobytes whose whole stream unpacks about 7,000-fold: refused as damaged
 // before its 64 MiB are taken (beyond this program's allocation limit), while a block of the
-// same kind that declares a megabyte reads.
+// same kind that declares a megabyte reads. Zeros padded behind the stream up to the packed size
+// that the ratio would allow buy nothing: the ratio holds for the bytes the stream uses, and a
+// stream that ends far before its packed size is damaged.
 TEST(ContainerBadInput, LzmaBlockOfImplausibleRatioIsRefusedBeforeItsMemory) {
     struct Case {
         std::size_t raw;
+        std::size_t paddedTo;  // 0: the stream as it is
         MOX_STATUS status;
     };
-    const Case cases[] = {{64u << 20, MOX_FAILURE}, {1u << 20, MOX_SUCCESS}};
+    const Case cases[] = {{64u << 20, 0, MOX_FAILURE},
+                          {1u << 20, 0, MOX_SUCCESS},
+                          {64u << 20, (64u << 20) / 4096, MOX_FAILURE},
+                          {1u << 20, 4096, MOX_FAILURE}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.raw);
-        const Bytes packed = LzmaOfZeros(c.raw);
+        SCOPED_TRACE(std::to_string(c.raw) + " padded to " + std::to_string(c.paddedTo));
+        Bytes packed = LzmaOfZeros(c.raw);
         ASSERT_FALSE(packed.empty());
+        if (c.paddedTo) {
+            ASSERT_LT(packed.size(), c.paddedTo);
+            packed.resize(c.paddedTo, 0);
+        }
         Title t;
         t.compressName = L"7Z";
         Bytes file = TitleSegment(t);

@@ -355,6 +355,54 @@ TEST(ContainerCompress, RawSizesBeyondWhatThePackedBytesCanGiveAreRefused) {
     EXPECT_EQ(back.size, static_cast<int>(kMiB));
 }
 
+// The ratio is judged on the packed bytes the stream really uses: a short stream of the
+// compressor's own making, padded with zeros up to the packed size its raw size would need,
+// stops with an error, and so does any whole stream that ends far before its packed size.
+TEST(ContainerCompress, LzmaPaddingBehindTheStreamIsNoPackedData) {
+    constexpr std::uint32_t kMiB = 1u << 20;
+    const Bytes zeros(8 * kMiB, 0);
+    Packed p;
+    p.size =
+        Mox_Utility::Zip7_CompressRecord(zeros.data(), static_cast<std::uint32_t>(zeros.size()), 5, p.bytes);
+    const std::uint32_t declared = static_cast<std::uint32_t>(zeros.size() / Mox_Utility::kLzmaMaxRatio);
+    ASSERT_GT(p.size, 0);
+    ASSERT_LT(static_cast<std::uint32_t>(p.size), declared);
+    ASSERT_TRUE(
+        Mox_Utility::PlausibleRawSize(MoxCompressLZMA, declared, static_cast<std::uint32_t>(zeros.size())));
+    Bytes padded(p.bytes, p.bytes + p.size);
+    padded.resize(declared, 0);
+    unsigned char* out = nullptr;
+    EXPECT_EQ(Mox_Utility::Zip7_DeCompressRecord(padded.data(), declared,
+                                                 static_cast<std::uint32_t>(zeros.size()), out),
+              -1);
+    EXPECT_EQ(out, nullptr);
+
+    // A stream of ordinary data reads at its own size, not with a long tail behind it; a
+    // stream cut short does not read either.
+    const Bytes raw = Repetitive(300000);
+    Packed q;
+    q.size = Mox_Utility::Zip7_CompressRecord(raw.data(), static_cast<std::uint32_t>(raw.size()), 5, q.bytes);
+    ASSERT_GT(q.size, 16);
+    struct Case {
+        std::size_t packedSize;
+        int result;
+    };
+    const std::size_t whole = static_cast<std::size_t>(q.size);
+    const Case cases[] = {{whole, static_cast<int>(raw.size())}, {whole + 4096, -1}, {whole - 8, -1}};
+    for (const Case& c : cases) {
+        Bytes stream(q.bytes, q.bytes + std::min(whole, c.packedSize));
+        stream.resize(c.packedSize, 0);
+        Packed back;
+        back.size =
+            Mox_Utility::Zip7_DeCompressRecord(stream.data(), static_cast<std::uint32_t>(stream.size()),
+                                               static_cast<std::uint32_t>(raw.size()), back.bytes);
+        EXPECT_EQ(back.size, c.result) << c.packedSize;
+        if (back.size > 0) {
+            EXPECT_EQ(std::memcmp(back.bytes, raw.data(), raw.size()), 0);
+        }
+    }
+}
+
 // The blocks read from one handle share the budget they are given: each takes its raw size.
 TEST(ContainerCompress, BlocksOfOneFileShareTheirUnpackBudget) {
     const Bytes raw = Segment(0, 9, {Record(35, 1, OptionPayload({L"A=1"}))});

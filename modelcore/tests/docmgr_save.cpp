@@ -344,6 +344,58 @@ TEST(DocumentSave, PerCADFileLinksNameTheFilesSaved) {
     EXPECT_EQ(Describe(doc), original);
 }
 
+// An assembly whose part lives in the assembly's own block: every save type writes the part
+// into the same file and links it as local, so that the copy stands on its own once the
+// original is moved away or deleted, and never reads the original beside it while it is there.
+TEST(DocumentSave, ChildOfTheParentsOwnBlockIsLinkedLocalInEverySaveType) {
+    enum Original { kKept, kMoved, kDeleted };
+    for (MoxFileSaveTypeEnum type : {MoxFileSaveOneFile, MoxFileSavePerCADFile, MoxFileSavePerBlock}) {
+        for (Original original : {kKept, kMoved, kDeleted}) {
+            SCOPED_TRACE("type " + std::to_string(type) + " original " + std::to_string(original));
+            TempDir src;
+            Proto a;
+            a.name = L"A";
+            a.type = 1;
+            a.cadPath = L"D:\\cad\\A.asm";
+            Child c;
+            c.protoName = L"P";
+            c.insName = L"P-1";
+            c.placementID = 1;
+            c.link = L"P|Local";
+            a.children = {c};
+            Proto part;
+            part.name = L"P";
+            part.cadPath = a.cadPath;
+            part.flags = 0x1000000;  // shown, not a CAD-file top
+            KafFile f;
+            f.Title(L"2.354", L"A.asm", a.cadPath).ProtoType(1, 11, a).ProtoType(2, 11, part).EndBlock();
+            ASSERT_TRUE(f.Save(src.File("a.kaf")));
+
+            TempDir out;
+            {
+                Mox_DocumentManager doc;
+                ASSERT_EQ(doc.LoadDocument(src.WFile("a.kaf")), MOX_SUCCESS);
+                ASSERT_EQ(doc.GetFileNum(), 1u);
+                ASSERT_EQ(doc.GetTopProtoTypeNum(), 1u);
+                doc.SetDefaultTopProto(doc.GetTopProtoTypeByIndex(0));
+                ASSERT_EQ(doc.SaveDocumentAs(out.WFile("copy.kaf"), type), MOX_SUCCESS);
+            }
+            EXPECT_EQ(Names(Snapshot(out.path())), std::vector<std::string>{"copy.kaf"});
+            if (original == kDeleted) fs::remove(src.File("a.kaf"));
+            if (original == kMoved) fs::rename(src.File("a.kaf"), src.File("moved.kaf"));
+
+            Mox_DocumentManager back;
+            ASSERT_EQ(back.LoadDocument(out.WFile("copy.kaf")), MOX_SUCCESS);
+            EXPECT_EQ(back.GetFileNum(), 1u);
+            ASSERT_EQ(back.GetTopProtoTypeNum(), 1u);
+            Mox_ProtoType* top = back.GetTopProtoTypeByIndex(0);
+            ASSERT_EQ(top->GetChildInsNum(), 1u);
+            ASSERT_NE(top->GetChildIns(0)->GetProtoType(), nullptr);
+            EXPECT_EQ(top->GetChildIns(0)->GetProtoType()->GetProtoName(), L"P");
+        }
+    }
+}
+
 TEST(DocumentSave, PasswordProtectsTheSavedFile) {
     TempDir dir;
     WriteAssembly(dir);

@@ -192,3 +192,43 @@ TEST(EntitiesPMIDocument, OldFileWrapsLooseAnnotationsAndViewsIntoNodes) {
     ASSERT_NE(proto->GetTopNode(), nullptr);
     EXPECT_EQ(proto->GetTopNode()->GetID(), 9u);
 }
+
+// A note of many text lines reads back whole and in order: each text record appends to its
+// composite text without going over the texts before it.
+TEST(EntitiesPMIDocument, NoteWithAHundredThousandTextsLoadsWhole) {
+    constexpr std::size_t kTexts = 100000;
+    TempDir dir;
+    WritePart(dir.File("part.kaf"), L"2.354");
+    {
+        Mox_DocumentManager doc;
+        ASSERT_EQ(doc.LoadDocument(dir.WFile("part.kaf")), MOX_SUCCESS);
+        Mox_ProtoType* proto = OnlyTop(doc);
+        ASSERT_NE(proto, nullptr);
+        EnsureRoot(doc, proto);
+        Mox_PMI* pmi = new Mox_PMI(proto);
+        ASSERT_EQ(pmi->RegisterID(0), MOX_SUCCESS);
+        pmi->SetType(MoxPMINote);
+        Mox_ComText* comText = new Mox_ComText();
+        std::vector<Mox_Text*> texts;
+        for (std::size_t i = 0; i < kTexts; ++i) {
+            texts.push_back(new Mox_Text());
+            texts.back()->SetText(L"line " + std::to_wstring(i));
+        }
+        comText->SetTexts(texts);
+        pmi->AddComText(comText);
+        ASSERT_EQ(proto->AddPMI(pmi), MOX_SUCCESS);
+        doc.SetAllFilesCompressType(MoxCompressLZ4);
+        ASSERT_EQ(doc.SaveDocumentAs(dir.WFile("note.kaf"), MoxFileSaveOneFile), MOX_SUCCESS);
+    }
+    Mox_DocumentManager back;
+    ASSERT_EQ(back.LoadDocument(dir.WFile("note.kaf")), MOX_SUCCESS);
+    Mox_ProtoType* proto = OnlyTop(back);
+    ASSERT_NE(proto, nullptr);
+    const std::vector<Mox_PMI*> pmis = proto->GetPMI();
+    ASSERT_EQ(pmis.size(), 1u);
+    ASSERT_EQ(pmis[0]->GetComText().size(), 1u);
+    const std::vector<Mox_Text*> texts = pmis[0]->GetComText()[0]->GetTexts();
+    ASSERT_EQ(texts.size(), kTexts);
+    for (std::size_t i : {std::size_t(0), std::size_t(1), kTexts / 2, kTexts - 1})
+        EXPECT_EQ(texts[i]->GetText(), L"line " + std::to_wstring(i));
+}

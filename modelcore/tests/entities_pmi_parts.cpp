@@ -287,3 +287,13 @@ TEST(EntitiesPMIParts, EnvelopeAnchorsAndFrameFlag) {
     Mox_Envelope refused;
     EXPECT_EQ(refused.ReadRecord(RecordBlocks({Record(118, 1, bad)})[0]), MOX_ERR_RECORD_READ);
 }
+
+TEST(EntitiesPMIParts, AddTextAppendsAndRefusesNull) {
+    Mox_ComText comText;
+    Mox_Text* first = new Mox_Text();
+    comText.SetTexts({first});
+    Mox_Text* second = new Mox_Text();
+    EXPECT_EQ(comText.AddText(second), MOX_SUCCESS);
+    EXPECT_EQ(comText.AddText(nullptr), MOX_FAILURE);
+    EXPECT_EQ(comText.GetTexts(), (std::vector<Mox_Text*>{first, second}));
+}

@@ -172,6 +172,9 @@ int SoKAF_MainDoc::openKaf(const std::wstring& path) {
         case MOX_ERR_PASSWORD:
             kafLogErr(L"KAF文件密码错误");
             break;
+        case MOX_ERR_ASSEMBLY_TOO_DEEP:
+            kafLogErr(L"装配嵌套超过%u层", Mox_DocumentManager::kMaxAssemblyDepth);
+            break;
         case MOX_FAILURE:
             kafLogErr(L"未知错误");
             break;

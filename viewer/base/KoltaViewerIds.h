@@ -332,6 +332,7 @@ constexpr UINT IDS_REASON_UNREADABLE = 63982;
 constexpr UINT IDS_REASON_NO_MEMORY = 63983;
 constexpr UINT IDS_REASON_NO_PART = 63984;
 constexpr UINT IDS_REASON_NOT_REGULAR = 63985;
+constexpr UINT IDS_REASON_TOO_DEEP = 63986;
 
 }  // namespace viewer
 }  // namespace kolta

@@ -205,6 +205,8 @@ UINT CKoltaDocData::OpenFailureReason(const std::wstring& path, int result) {
         case MOX_ERR_NO_MEMORY:
         case MOX_ERR_RECORD_ALLOC:
             return IDS_REASON_NO_MEMORY;
+        case MOX_ERR_ASSEMBLY_TOO_DEEP:
+            return IDS_REASON_TOO_DEEP;
         case -3:
             return IDS_REASON_NO_PART;
         default:

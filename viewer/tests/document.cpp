@@ -21,6 +21,7 @@
 #include "KoltaTestBytes.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
+#include "Mox_DocumentManager.h"
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
 #include "core/SoKAF_State.h"
@@ -28,6 +29,7 @@
 #include "doc/SoKAF_MainDoc.h"
 #include "support/KafModelFixture.h"
 #include "support/ViewerTestSupport.h"
+#include "support/docmgr_kaf_builder.h"
 
 using namespace kolta::viewer;
 namespace fs = std::filesystem;
@@ -74,6 +76,9 @@ struct Models {
         Patch("plain.kaf", "notkaf.kaf", u"KAFFILE", u"KAFFILX");
         Patch("plain.kaf", "newer.kaf", u"2.354", u"9.354");
         std::ofstream(folder.File("garbage.kaf"), std::ios::binary) << "this is no model file at all";
+        // An assembly one level deeper than the model document allows.
+        EXPECT_TRUE(docmgr::WriteAll(folder.File("deep.kaf"),
+                                     docmgr::ChainOfPrototypes(Mox_DocumentManager::kMaxAssemblyDepth + 1)));
     }
     void Patch(const char* from, const char* to, const std::u16string& a, const std::u16string& b) {
         koltatest::Bytes bytes = koltatest::ReadFile(folder.File(from));
@@ -157,6 +162,7 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
         {"notkaf.kaf", L"", -2011, IDS_UNKNOWN_KAF_FILE},
         {"garbage.kaf", L"", -2011, IDS_UNKNOWN_KAF_FILE},
         {"newer.kaf", L"", -2012, IDS_NEWER_KAF_VERSION},
+        {"deep.kaf", L"", MOX_ERR_ASSEMBLY_TOO_DEEP, IDS_REASON_TOO_DEEP},
         {"locked.kaf", L"", 1002, IDS_PASSWORD_NEEDED},
         {"locked.kaf", L"wrongpass", -1023, IDS_WRONG_PASSWORD},
         {"missing.kaf", L"", -1, IDS_REASON_NOT_FOUND},
@@ -205,6 +211,10 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
     EXPECT_EQ(CKoltaDocData::OpenFailureReason(L"/m/a.kaf", -1), UINT(IDS_REASON_DAMAGED));
     EXPECT_EQ(CKoltaDocData::OpenFailureReason(L"/m/a.kaf", -1009), UINT(IDS_REASON_DAMAGED));
     EXPECT_EQ(CKoltaDocData::OpenFailureReason(L"/m/a.kaf", -1006), UINT(IDS_REASON_NO_MEMORY));
+    // The limit the message names is the model document's.
+    EXPECT_NE(CStringTable::LoadString(IDS_REASON_TOO_DEEP)
+                  .find(std::to_wstring(Mox_DocumentManager::kMaxAssemblyDepth)),
+              std::wstring::npos);
     EXPECT_EQ(CKoltaDocData::OpenFailureReason(L"/m/a.STL", -1), UINT(IDS_REASON_UNREADABLE));
     // A file the user may not read says so (root reads every file).
     if (::geteuid() != 0) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Mox_Utility.h"
+
 namespace docmgr {
 
 namespace {
@@ -215,9 +217,10 @@ Rec UserDataRecord(std::uint32_t version, const std::wstring& name, std::uint32_
 }
 
 Rec TitleRecord(const std::wstring& version, const std::wstring& cadName, const std::wstring& cadPath,
-                const std::wstring& password) {
+                const std::wstring& password, const std::wstring& compressName) {
     Payload p(3876);
-    p.TextAt(0, L"KAFFILE").TextAt(384, version).TextAt(1280, cadName).TextAt(1792, cadPath);
+    p.TextAt(0, L"KAFFILE").TextAt(384, version).TextAt(640, compressName).TextAt(1280, cadName);
+    p.TextAt(1792, cadPath);
     p.TextAt(2816, password);
     return {32, 6, p.bytes()};
 }
@@ -337,6 +340,45 @@ bool ParseSegments(const Bytes& bytes, std::vector<ParsedSegment>& out) {
         out.push_back(std::move(s));
     }
     return true;
+}
+
+Bytes ChainOfPrototypes(std::uint32_t depth) {
+    const std::wstring cadPath = L"D:\\cad\\Chain.asm";
+    KafFile packed;
+    for (std::uint32_t k = 1; k <= depth; ++k) {
+        Proto p;
+        p.name = L"P" + std::to_wstring(k);
+        p.cadPath = cadPath;
+        p.type = k < depth ? 1 : 2;
+        p.flags = k == 1 ? 0x1000 | 0x1000000 : 0x1000000;  // only the first is the CAD file's top
+        if (k < depth) {
+            Child c;
+            c.protoType = k + 1 < depth ? 1 : 2;
+            c.placementID = 1;
+            c.protoName = L"P" + std::to_wstring(k + 1);
+            c.insName = c.protoName;
+            c.link = c.protoName + L"|Local";
+            c.matrix[3] = 1.0f;  // each level one unit further along x
+            p.children.push_back(c);
+        }
+        packed.ProtoType(k, 11, p);
+    }
+    const Bytes& raw = packed.bytes();
+    unsigned char* lz4 = nullptr;
+    const int size =
+        Mox_Utility::LZ4_CompressRecord(raw.data(), static_cast<std::uint32_t>(raw.size()), 9, lz4);
+    if (size <= 0) return {};
+    Payload compress;
+    compress.U32(2 * depth).U32(static_cast<std::uint32_t>(raw.size())).U32(static_cast<std::uint32_t>(size));
+    Bytes payload = compress.bytes();
+    payload.insert(payload.end(), lz4, lz4 + size);
+    payload.insert(payload.end(), 3, 0);
+    std::free(lz4);
+    KafFile f;
+    f.Segment(0, 7, {TitleRecord(L"2.354", L"Chain.asm", cadPath, L"", L"LZ4")});
+    f.Segment(0, 36, {Rec{119, 1, payload}});
+    f.EndBlock();
+    return f.bytes();
 }
 
 }  // namespace docmgr

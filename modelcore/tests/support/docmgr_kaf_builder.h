@@ -48,9 +48,9 @@ Rec MetaDataRecord(const std::wstring& title, std::uint32_t type, const std::wst
 Rec UserDataRecord(std::uint32_t version, const std::wstring& name, std::uint32_t id, const Bytes& data,
                    const std::wstring& text);  // record 74, versions 1 and 2
 
-// Title record 32 version 6.
+// Title record 32 version 6; a compression name ("LZ4", "7Z") marks a compressed block.
 Rec TitleRecord(const std::wstring& version, const std::wstring& cadName, const std::wstring& cadPath,
-                const std::wstring& password = L"");
+                const std::wstring& password = L"", const std::wstring& compressName = L"");
 
 struct Child {
     std::uint32_t protoID = 0;
@@ -102,6 +102,11 @@ private:
 
 Bytes ReadAll(const std::string& path);
 bool WriteAll(const std::string& path, const Bytes& bytes);
+
+// A KAF file of one LZ4-compressed block whose `depth` prototypes each place the next once with
+// the link "P<k>|Local": the assemblies P1 to P<depth - 1> down to the part P<depth>, P1 the top.
+// A 1,000-deep chain is a file of a few hundred kilobytes.
+Bytes ChainOfPrototypes(std::uint32_t depth);
 
 // A fresh folder under the system's temporary folder, removed with the object.
 using TempDir = koltatest::TempFolder;

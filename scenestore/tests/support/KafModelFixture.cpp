@@ -1,5 +1,6 @@
 #include "KafModelFixture.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "ModelDocFixtures.h"
@@ -10,7 +11,9 @@
 #include "Mox_GlobalIDManager.h"
 #include "Mox_Instance.h"
 #include "Mox_Node.h"
+#include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
+#include "support/docmgr_kaf_builder.h"
 
 namespace kafmodel {
 
@@ -61,6 +64,34 @@ bool WriteAssembly(const std::wstring& file, Assembly& out, const std::wstring& 
     if (!out.redLeft || !out.redRight || !out.green) return false;
     if (!password.empty() && doc->SetPassword(password) != MOX_SUCCESS) return false;
     return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
+}
+
+bool WriteChain(const std::wstring& file, std::uint32_t depth) {
+    const std::wstring bare = file + L".chain";
+    if (!docmgr::WriteAll(Mox_Platform::WStringToString(bare), docmgr::ChainOfPrototypes(depth)))
+        return false;
+    bool ok = false;
+    {
+        Mox_DocumentManager doc;
+        if (doc.LoadDocument(bare) == MOX_SUCCESS && doc.GetTopProtoTypeNum() == 1) {
+            Mox_ProtoType* proto = doc.GetTopProtoTypeByIndex(0);
+            doc.SetDefaultTopProto(proto);
+            while (proto && proto->GetChildInsNum() > 0) proto = proto->GetChildIns(0)->GetProtoType();
+            if (proto) {
+                auto* root = new Mox_Node(&doc, proto);
+                root->RegisterID(0);
+                root->SetNodeType(MoxNodeTypeGroup);
+                root->AddRef();
+                proto->SetTopNode(root);
+                proto->SetNodeMode(true);
+                AddBox(proto, 1, MOX_RGBA32{1, 0, 0, -1});
+                doc.SetAllFilesCompressType(MoxCompressLZ4);
+                ok = doc.SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
+            }
+        }
+    }
+    std::remove(Mox_Platform::WStringToString(bare).c_str());
+    return ok;
 }
 
 }  // namespace kafmodel

@@ -28,4 +28,9 @@ struct Layout {
 bool WriteAssembly(const std::wstring& file, Assembly& out, const std::wstring& password = L"",
                    const Layout& layout = Layout());
 
+// Writes a chain of `depth` prototypes P1 .. P<depth>, each placing the next one unit further
+// along x (the generated chain of ModelCore's tests), with a red box of half size 1 on the part
+// at its end, so that the box stands at x = depth - 1. False on failure.
+bool WriteChain(const std::wstring& file, std::uint32_t depth);
+
 }  // namespace kafmodel
