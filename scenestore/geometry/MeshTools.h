@@ -96,13 +96,15 @@ public:
         // the corners do not form whole facets, or a binary file is shorter than its count
         STL_ERR_FACETS = -2,
         STL_ERR_VALUE = -3,     // a coordinate is not a finite number, or a corner line cannot be read
+        STL_ERR_CHANGED = -4,   // the file shrank while it was read (another program rewrites it)
         STL_ERR_WRITE = -2013,  // the file cannot be written (the old file stays whole)
     };
 
     // --- STL reading and vertex welding ---
 
     // Reads an ASCII or binary STL file (UTF-8 path) into a welded mesh. Both lists are emptied
-    // first, except when the file cannot be opened.
+    // first, except when the file cannot be opened. The file is read into memory first, so that
+    // another program shortening it gives STL_ERR_CHANGED.
     static int ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices);
     // Starts ReadSTL of the file on a thread of its own, for the next ReadSTL of the same path:
     // that call waits for it and takes its mesh and result while the file is still the one read

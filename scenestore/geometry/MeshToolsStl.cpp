@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -586,25 +587,25 @@ int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vec
     return MeshTools::STL_OK;
 }
 
-// The whole file in memory: mapped when possible, read otherwise.
+// The whole file read into memory. The file is read, not mapped: a mapped file that another
+// program shortens ends the process with SIGBUS at the first page past its new end, while a
+// read gives fewer bytes than the size said, which Open reports.
 class FileBytes {
 public:
-    bool Open(const char* path) {
+    enum Status { kRead, kCannotOpen, kShrank };
+    Status Open(const char* path) {
         int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
+        if (fd < 0) return kCannotOpen;
         struct stat st;
-        bool ok = ::fstat(fd, &st) == 0;
-        if (ok && S_ISREG(st.st_mode) && st.st_size > 0) {
-            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (p != MAP_FAILED) {
-                m_map = p;
-                m_size = static_cast<std::size_t>(st.st_size);
-                ::madvise(p, m_size, MADV_SEQUENTIAL);
-            }
+        Status status = kCannotOpen;
+        if (::fstat(fd, &st) == 0) {
+            if (S_ISREG(st.st_mode) && st.st_size > 0)
+                status = ReadSized(fd, static_cast<std::size_t>(st.st_size));
+            else
+                status = ReadAll(fd) ? kRead : kCannotOpen;
         }
-        if (ok && !m_map) ok = ReadAll(fd);
         ::close(fd);
-        return ok;
+        return status;
     }
     ~FileBytes() {
         if (m_map) ::munmap(m_map, m_size);
@@ -613,8 +614,8 @@ public:
         return m_map ? static_cast<const unsigned char*>(m_map) : m_buffer.data();
     }
     std::size_t Size() const { return m_map ? m_size : m_buffer.size(); }
-    // Gives back the mapped pages before `offset` once they are read, so that a large file
-    // does not stay resident beside the mesh made from it.
+    // Gives back the pages before `offset` once they are read, so that a large file does not
+    // stay resident beside the mesh made from it.
     void Release(std::size_t offset) {
         if (!m_map) return;
         const std::size_t page = 1 << 16;
@@ -625,11 +626,42 @@ public:
     }
 
 private:
+    // Into anonymous pages, which Release can give back. A large file is read in parts on a few
+    // threads, so that its pages fault in and fill side by side (more threads only contend in
+    // the kernel).
+    Status ReadSized(int fd, std::size_t size) {
+        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return kCannotOpen;
+        m_map = p;
+        m_size = size;
+        // Huge pages fault in and clear a fraction of the times as often.
+        ::madvise(p, size, MADV_HUGEPAGE);
+        char* out = static_cast<char*>(p);
+        constexpr std::size_t kPart = std::size_t(4) << 20;
+        const unsigned threads = size >= 2 * kPart ? std::min(MeshTools::WorkerThreads(), 4u) : 1u;
+        std::atomic<int> status{kRead};
+        ParallelParts(size, threads, unsigned(std::min<std::size_t>(size / kPart + 1, 64)),
+                      [&](std::size_t begin, std::size_t end, unsigned) {
+                          for (std::size_t at = begin; at < end && status == kRead;) {
+                              const ssize_t n = ::pread(fd, out + at, std::min<std::size_t>(end - at, kPart),
+                                                        static_cast<off_t>(at));
+                              if (n < 0 && errno == EINTR) continue;
+                              if (n <= 0) {
+                                  int read = kRead;
+                                  status.compare_exchange_strong(read, n == 0 ? kShrank : kCannotOpen);
+                                  return;
+                              }
+                              at += static_cast<std::size_t>(n);
+                          }
+                      });
+        return static_cast<Status>(status.load());
+    }
     bool ReadAll(int fd) {
         unsigned char chunk[65536];
         for (;;) {
             ssize_t n = ::read(fd, chunk, sizeof chunk);
             if (n == 0) return true;
+            if (n < 0 && errno == EINTR) continue;
             if (n < 0) return false;
             m_buffer.insert(m_buffer.end(), chunk, chunk + n);
         }
@@ -894,9 +926,14 @@ int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vecto
         }
     }
     FileBytes file;
-    if (!file.Open(path)) return STL_ERR_OPEN;
+    const FileBytes::Status opened = file.Open(path);
+    if (opened == FileBytes::kCannotOpen) return STL_ERR_OPEN;
     vertices.clear();
     indices.clear();
+    if (opened == FileBytes::kShrank) {
+        std::fprintf(stderr, "ReadSTL() failed: \"%s\" became shorter while it was read.\n", path);
+        return STL_ERR_CHANGED;
+    }
     const unsigned char* bytes = file.Data();
     const std::size_t size = file.Size();
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -239,6 +241,45 @@ TEST(GeometryStl, BadBinaryFilesFailCleanly) {
     EXPECT_EQ(36u, idx.size());
 }
 
+// Another program shortening the file while it is read (a slicer or sync client rewriting it in
+// place) gives an error or the mesh of what was read, never a crash: a reader of mapped pages
+// past the new end would die of SIGBUS.
+TEST(GeometryStl, FileShortenedWhileReadGivesAnErrorOrAMesh) {
+    const std::vector<_vtx> sphere = fixtures::Sphere(10.0, 200, 300).Corners();  // 119,600 facets
+    const std::vector<unsigned char> bytes = BinaryStl(sphere);
+    const std::string path = WriteTemp("shrinking.stl", bytes);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        FILE* f = std::fopen(path.c_str(), "r+b");
+        if (!f) return;
+        const int fd = fileno(f);
+        while (!stop) {
+            if (::ftruncate(fd, off_t(bytes.size() / 3)) != 0) break;
+            sched_yield();
+            if (::ftruncate(fd, off_t(bytes.size())) != 0) break;
+        }
+        std::fclose(f);
+    });
+    int changed = 0, read = 0;
+    for (int round = 0; round < 40; ++round) {
+        std::vector<_vtx> v;
+        std::vector<int> idx;
+        const int result = MeshTools::ReadSTL(path.c_str(), v, idx);
+        if (result == MeshTools::STL_ERR_CHANGED) {
+            ++changed;
+            EXPECT_TRUE(v.empty() && idx.empty());
+            continue;
+        }
+        // A read of the shortened file: refused, as it is shorter than its count.
+        ASSERT_TRUE(result == 0 || result == MeshTools::STL_ERR_FACETS) << round;
+        ++read;
+        EXPECT_LE(idx.size(), sphere.size());
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(changed + read, 40);
+}
+
 TEST(GeometryStl, MissingFileLeavesTheListsAlone) {
     std::vector<_vtx> v{{1, 2, 3}};
     std::vector<int> idx{5};
@@ -250,8 +291,7 @@ TEST(GeometryStl, MissingFileLeavesTheListsAlone) {
 
 // A read ahead is taken by the next read of the same file while that file is unchanged; a file
 // replaced (by one of another size, or of the same size), another path and a damaged file read as
-// they would without it, and a missing file keeps the lists. Files are replaced by a rename, as
-// writers that keep readers safe do: a file cut short under a reader's mapping stops the reader.
+// they would without it, and a missing file keeps the lists. Files are replaced by a rename here.
 TEST(GeometryStl, ReadAheadGivesWhatAPlainReadGives) {
     const std::vector<_vtx> box = fixtures::Box({0, 0, 0}, {1, 2, 3}).Corners();
     const std::vector<_vtx> moved = fixtures::Box({5, 0, 0}, {6, 2, 3}).Corners();

@@ -331,6 +331,7 @@ constexpr UINT IDS_REASON_STL_VALUE = 63981;
 constexpr UINT IDS_REASON_UNREADABLE = 63982;
 constexpr UINT IDS_REASON_NO_MEMORY = 63983;
 constexpr UINT IDS_REASON_NO_PART = 63984;
+constexpr UINT IDS_REASON_STL_CHANGED = 63985;
 
 }  // namespace viewer
 }  // namespace kolta

@@ -189,6 +189,8 @@ UINT CKoltaDocData::OpenFailureReason(const std::wstring& path, int result) {
                 return IDS_REASON_NOT_STL;
             case MeshTools::STL_ERR_VALUE:
                 return IDS_REASON_STL_VALUE;
+            case MeshTools::STL_ERR_CHANGED:
+                return IDS_REASON_STL_CHANGED;
             default:
                 return IDS_REASON_DAMAGED;
         }

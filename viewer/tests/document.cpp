@@ -198,6 +198,8 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
     EXPECT_EQ(CKoltaDocData::OpenFailureReason(L"/m/a.kaf", -1009), UINT(IDS_REASON_DAMAGED));
     EXPECT_EQ(CKoltaDocData::OpenFailureReason(L"/m/a.kaf", -1006), UINT(IDS_REASON_NO_MEMORY));
     EXPECT_EQ(CKoltaDocData::OpenFailureReason(L"/m/a.STL", -1), UINT(IDS_REASON_UNREADABLE));
+    // A file another program shortened while it was read.
+    EXPECT_EQ(CKoltaDocData::OpenFailureReason(L"/m/a.stl", -4), UINT(IDS_REASON_STL_CHANGED));
     // A file the user may not read says so (root reads every file).
     if (::geteuid() != 0) {
         fs::copy_file(models.Path("plain.kaf"), models.Path("private.kaf"));
