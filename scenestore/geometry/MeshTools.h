@@ -102,10 +102,18 @@ public:
 
     // --- STL reading and vertex welding ---
 
+    // What ReadSTL found besides the mesh: the facets read, and whether the file was cut short
+    // (a binary file shorter than its count, an ASCII file that does not end with "endsolid").
+    struct StlReport {
+        bool truncated = false;
+        std::size_t facets = 0;
+    };
     // Reads an ASCII or binary STL file (UTF-8 path) into a welded mesh. Both lists are emptied
     // first, except when the file cannot be opened. The file is read into memory first, so that
-    // another program shortening it gives STL_ERR_CHANGED.
-    static int ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices);
+    // another program shortening it gives STL_ERR_CHANGED. Of a truncated file the whole facets
+    // present are read (an ASCII file's cut last line is left out), and the report says so.
+    static int ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices,
+                       StlReport* report = nullptr);
     // Starts ReadSTL of the file on a thread of its own, for the next ReadSTL of the same path:
     // that call waits for it and takes its mesh and result while the file is still the one read
     // (device, inode, size and modification time), else reads the file anew. One file is read

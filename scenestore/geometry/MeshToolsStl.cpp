@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -682,14 +683,11 @@ bool IsBinary(const unsigned char* bytes, std::size_t size) {
     return false;
 }
 
-int read_stl_binary(const unsigned char* bytes, std::size_t size, StlWelder& welder, FileBytes& file) {
-    const std::int32_t count = MoxBytes::GetI32(bytes + 80);
-    if (count <= 0) return MeshTools::STL_ERR_FACETS;
-    // A count that claims more facets than the file holds is a damaged file, not a short mesh.
-    if (static_cast<std::uint64_t>(count) > (size - 84) / 50) return MeshTools::STL_ERR_FACETS;
+// Reads `count` facets, which the caller found whole in the file.
+int read_stl_binary(const unsigned char* bytes, std::size_t count, StlWelder& welder, FileBytes& file) {
     const unsigned char* p = bytes + 84;
-    constexpr std::int32_t kAhead = 8;  // facets
-    for (std::int32_t f = 0; f < count; ++f, p += 50) {
+    constexpr std::size_t kAhead = 8;  // facets
+    for (std::size_t f = 0; f < count; ++f, p += 50) {
         if (f + 2 * kAhead < count) {
             const unsigned char* a = p + 50 * 2 * kAhead + 12;
             for (int c = 0; c < 3; ++c, a += 12)
@@ -708,6 +706,15 @@ int read_stl_binary(const unsigned char* bytes, std::size_t size, StlWelder& wel
         }
     }
     return MeshTools::STL_OK;
+}
+
+// The facets of a binary file to read: its count, or the whole facets present when the file is
+// shorter (truncated); 0 for a count of 0 or below.
+std::size_t BinaryFacets(const unsigned char* bytes, std::size_t size, bool& truncated) {
+    const std::int32_t count = MoxBytes::GetI32(bytes + 80);
+    const std::size_t present = (size - 84) / 50;
+    truncated = count > 0 && std::size_t(count) > present;
+    return count <= 0 ? 0 : std::min(std::size_t(count), present);
 }
 
 inline bool IsBlank(char c) {
@@ -746,6 +753,23 @@ int ParseAscii(const char* text, const char* end, const Sink& corner, const Line
         p = eol + 1;
     }
     return MeshTools::STL_OK;
+}
+
+// An ASCII file is whole when its last line that is not blank starts with "endsolid"; of one
+// that is not, a last line without its line end is cut and left out. The length to read.
+std::size_t AsciiWholeLength(const char* text, std::size_t size, bool& truncated) {
+    std::size_t end = size;
+    while (end > 0 && (IsBlank(text[end - 1]) || text[end - 1] == '\n' || text[end - 1] == '\0')) --end;
+    std::size_t line = end;
+    while (line > 0 && text[line - 1] != '\n') --line;
+    while (line < end && IsBlank(text[line])) ++line;
+    static const char kEnd[] = "endsolid";
+    truncated = end - line < 8;
+    for (std::size_t i = 0; !truncated && i < 8; ++i)
+        truncated = std::tolower(static_cast<unsigned char>(text[line + i])) != kEnd[i];
+    if (!truncated || size == 0 || text[size - 1] == '\n') return size;
+    const void* lastEol = ::memrchr(text, '\n', size);
+    return lastEol ? std::size_t(static_cast<const char*>(lastEol) - text) + 1 : 0;
 }
 
 int read_stl(const char* text, std::size_t size, StlWelder& welder, std::size_t& corners, FileBytes& file) {
@@ -825,6 +849,16 @@ struct BinaryCorner {
     }
 };
 
+// Takes the corners of a cut last facet out of a welded mesh: their indices, and the vertices
+// that only they made (vertices are numbered in order of first use, so those are the last).
+void DropCutFacet(std::vector<_vtx>& vertices, std::vector<int>& indices, std::size_t& corners) {
+    corners -= corners % 3;
+    indices.resize(corners);
+    int used = -1;
+    for (int index : indices) used = std::max(used, index);
+    vertices.resize(std::size_t(used + 1));
+}
+
 }  // namespace
 
 unsigned MeshTools::WorkerThreads() {
@@ -853,6 +887,7 @@ struct ReadAhead {
         int result = MeshTools::STL_ERR_OPEN;
         std::vector<_vtx> vertices;
         std::vector<int> indices;
+        MeshTools::StlReport report;
     };
     std::mutex mutex;
     std::string path;
@@ -886,7 +921,7 @@ void MeshTools::ReadSTLAhead(const char* path) {
     ahead.mesh = std::async(std::launch::async, [file = std::string(path)] {
         t_readingAhead = true;
         ReadAhead::Mesh mesh;
-        mesh.result = ReadSTL(file.c_str(), mesh.vertices, mesh.indices);
+        mesh.result = ReadSTL(file.c_str(), mesh.vertices, mesh.indices, &mesh.report);
         return mesh;
     });
 }
@@ -902,7 +937,9 @@ void MeshTools::DropReadAhead() {
     if (dropped.valid()) dropped.wait();
 }
 
-int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices) {
+int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices,
+                       StlReport* report) {
+    if (report) *report = StlReport();
     if (!path) return STL_ERR_OPEN;
     std::future<ReadAhead::Mesh> taken;
     struct stat identity {};
@@ -922,6 +959,7 @@ int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vecto
         if (mesh.result != STL_ERR_OPEN && ::stat(path, &now) == 0 && SameFile(identity, now)) {
             vertices.swap(mesh.vertices);
             indices.swap(mesh.indices);
+            if (report) *report = mesh.report;
             return mesh.result;
         }
     }
@@ -939,32 +977,36 @@ int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vecto
 
     int result;
     std::size_t corners = 0;
+    bool truncated = false;
     try {
         if (IsBinary(bytes, size)) {
-            const std::size_t facets = (size - 84) / 50;
-            const std::size_t stored = MoxBytes::GetU32(bytes + 80);
-            const std::int32_t count = MoxBytes::GetI32(bytes + 80);
-            const unsigned threads = ThreadsFor(3 * (stored < facets ? stored : facets));
-            if (threads > 1 && count > 0 && std::size_t(count) <= facets) {
-                result = WeldParallel(BinaryCorner{bytes + 84}, 3 * std::size_t(count), threads, vertices,
-                                      indices);
+            const std::size_t facets = BinaryFacets(bytes, size, truncated);
+            const unsigned threads = ThreadsFor(3 * facets);
+            if (threads > 1) {
+                result = WeldParallel(BinaryCorner{bytes + 84}, 3 * facets, threads, vertices, indices);
             } else {
-                StlWelder welder(vertices, indices, 3 * (stored < facets ? stored : facets));
-                result = read_stl_binary(bytes, size, welder, file);
+                StlWelder welder(vertices, indices, 3 * facets);
+                result = read_stl_binary(bytes, facets, welder, file);
             }
             corners = indices.size();
-        } else if (ThreadsFor(size / 80) > 1) {
-            std::vector<_vtx> list;
-            result =
-                ReadAsciiCorners(reinterpret_cast<const char*>(bytes), size, ThreadsFor(size / 80), list);
-            corners = list.size();
-            if (result == STL_OK && corners >= 3 && corners % 3 == 0)
-                result = WeldParallel([&list](std::size_t i) { return list[i]; }, corners,
-                                      ThreadsFor(corners), vertices, indices);
         } else {
-            // About 250 bytes of text per facet in the usual layout.
-            StlWelder welder(vertices, indices, size / 80);
-            result = read_stl(reinterpret_cast<const char*>(bytes), size, welder, corners, file);
+            const char* text = reinterpret_cast<const char*>(bytes);
+            const std::size_t length = AsciiWholeLength(text, size, truncated);
+            if (ThreadsFor(length / 80) > 1) {
+                std::vector<_vtx> list;
+                result = ReadAsciiCorners(text, length, ThreadsFor(length / 80), list);
+                // Of a cut file the whole facets.
+                if (truncated) list.resize(list.size() - list.size() % 3);
+                corners = list.size();
+                if (result == STL_OK && corners >= 3 && corners % 3 == 0)
+                    result = WeldParallel([&list](std::size_t i) { return list[i]; }, corners,
+                                          ThreadsFor(corners), vertices, indices);
+            } else {
+                // About 250 bytes of text per facet in the usual layout.
+                StlWelder welder(vertices, indices, length / 80);
+                result = read_stl(text, length, welder, corners, file);
+                if (truncated && corners % 3 != 0) DropCutFacet(vertices, indices, corners);
+            }
         }
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "ReadSTL() failed: not enough memory for \"%s\".\n", path);
@@ -974,6 +1016,9 @@ int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vecto
     if (result != STL_OK) {
         std::vector<_vtx>().swap(vertices);
         std::vector<int>().swap(indices);
+    } else if (report) {
+        report->truncated = truncated;
+        report->facets = corners / 3;
     }
     return result;
 }

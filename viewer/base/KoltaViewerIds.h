@@ -332,6 +332,8 @@ constexpr UINT IDS_REASON_UNREADABLE = 63982;
 constexpr UINT IDS_REASON_NO_MEMORY = 63983;
 constexpr UINT IDS_REASON_NO_PART = 63984;
 constexpr UINT IDS_REASON_STL_CHANGED = 63985;
+// The status bar after an STL file cut short was opened (%1: the whole triangles read).
+constexpr UINT IDS_STL_TRUNCATED = 63986;
 
 }  // namespace viewer
 }  // namespace kolta
