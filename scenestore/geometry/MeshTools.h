@@ -93,7 +93,7 @@ public:
     enum {
         STL_OK = 0,
         STL_ERR_OPEN = -1,  // the file cannot be opened or read, or the mesh does not fit in memory
-        // the corners do not form whole facets, or a binary file is shorter than its count
+        // no whole facet, or corners that do not form whole facets in a file not cut short
         STL_ERR_FACETS = -2,
         STL_ERR_VALUE = -3,     // a coordinate is not a finite number, or a corner line cannot be read
         STL_ERR_CHANGED = -4,   // the file shrank while it was read (another program rewrites it)
