@@ -638,7 +638,7 @@ private:
         // Huge pages fault in and clear a fraction of the times as often.
         ::madvise(p, size, MADV_HUGEPAGE);
         char* out = static_cast<char*>(p);
-        constexpr std::size_t kPart = std::size_t(4) << 20;
+        constexpr std::size_t kPart = std::size_t(1) << 20;
         const unsigned threads = size >= 2 * kPart ? std::min(MeshTools::WorkerThreads(), 4u) : 1u;
         std::atomic<int> status{kRead};
         ParallelParts(size, threads, unsigned(std::min<std::size_t>(size / kPart + 1, 64)),
