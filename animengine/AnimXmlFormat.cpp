@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "HUtilityXMLGenerator.h"
+#include "Mox_Platform.h"
 
 namespace NS_AnimEngine {
 namespace AnimXml {
@@ -337,7 +338,7 @@ ParseResult Parse(const char* bytes, std::size_t size,
         return ParseResult::Bad;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(Mox_Platform::ValidUtf8(text.data(), text.size()).c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (document.Error()) {
         error = std::string("XML error: ") + document.ErrorDesc() + " (line " +
                 std::to_string(document.ErrorRow()) + ")";

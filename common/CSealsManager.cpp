@@ -131,17 +131,23 @@ bool ReadWholeFile(const fs::path& path, std::string& bytes) {
     return !in.bad();
 }
 
-bool IsUtf8Encoding(const TiXmlDocument& doc, const std::string& bytes) {
+// Whether the text is UTF-8 as its start declares it: a byte-order mark, or a leading declaration
+// that names no encoding or UTF-8; a declaration naming another encoding (the GB2312 the list is
+// written in) makes it that legacy encoding; without a declaration XML's default, UTF-8, holds.
+bool DeclaresUtf8(const std::string& bytes) {
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return true;
-    for (const TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling()) {
-        if (const TiXmlDeclaration* decl = node->ToDeclaration()) {
-            std::string enc = decl->Encoding();
-            for (char& c : enc) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            return enc.empty() || enc == "UTF-8" || enc == "UTF8";
-        }
-        if (node->ToElement()) break;
-    }
-    return true;  // no declaration: XML's default
+    const std::size_t start = bytes.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || bytes.compare(start, 5, "<?xml") != 0) return true;
+    const std::size_t end = bytes.find("?>", start);
+    const std::string declaration = bytes.substr(start, end == std::string::npos ? end : end - start);
+    const std::size_t name = declaration.find("encoding");
+    const std::size_t open = name == std::string::npos ? name : declaration.find_first_of("\"'", name);
+    if (open == std::string::npos) return true;
+    const std::size_t close = declaration.find(declaration[open], open + 1);
+    std::string encoding =
+        declaration.substr(open + 1, close == std::string::npos ? close : close - open - 1);
+    for (char& c : encoding) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return encoding.empty() || encoding == "UTF-8" || encoding == "UTF8";
 }
 
 std::wstring AttributeText(const TiXmlElement& e, const char* name, bool utf8) {
@@ -340,15 +346,27 @@ void CSealsManager::ReadFromXML() {
     std::string bytes;
     std::error_code ec;
     if (!fs::exists(file, ec) || !ReadWholeFile(file, bytes)) return;
+    ReadFromXmlText(bytes.data(), bytes.size());
+}
+
+void CSealsManager::ReadFromXmlText(const char* data, std::size_t size) {
+    m_nMaxSealID = kFirstUserSealID;
+    ClearData();
+    if (!data || size == 0 || size > kMaxFileBytes) return;
+    const std::string bytes(data, size);
     if (NestingDepth(bytes) > kMaxXmlDepth) return;
 
+    // A legacy (GB2312) text is parsed byte by byte; a UTF-8 one is checked first.
+    const bool utf8 = DeclaresUtf8(bytes);
     TiXmlDocument doc;
-    doc.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    if (utf8)
+        doc.Parse(Mox_Platform::ValidUtf8(data, size).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    else
+        doc.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     if (doc.Error()) return;
     const TiXmlElement* root = doc.RootElement();
     const TiXmlElement* list = root ? root->FirstChildElement("SealsList") : nullptr;
     if (!list) return;
-    const bool utf8 = IsUtf8Encoding(doc, bytes);
 
     for (const TiXmlElement* e = list->FirstChildElement("Seal"); e; e = e->NextSiblingElement("Seal")) {
         const int id = ParseInt(e->Attribute("ID"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,6 +56,8 @@ public:
     void CopyDirectory();
     // Replaces the list by the content of "SealsData.xml".
     void ReadFromXML();
+    // The same from the bytes of such a file (no terminating zero needed).
+    void ReadFromXmlText(const char* bytes, std::size_t size);
     // Copies the pictures into the seal folder and writes "SealsData.xml"; 1 on success, 0 on failure.
     int WriteToXML();
 

@@ -1,5 +1,8 @@
 #include "KoltaTestBytes.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -8,6 +11,30 @@
 #include <mutex>
 
 namespace koltatest {
+
+GuardedBytes::GuardedBytes(const std::string& bytes, bool terminated) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t needed = bytes.size() + (terminated ? 1 : 0);
+    if (needed > page) return;
+    void* pages = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) return;
+    char* guard = static_cast<char*>(pages) + page;
+    if (::mprotect(guard, page, PROT_NONE) != 0) {
+        ::munmap(pages, 2 * page);
+        return;
+    }
+    char* start = guard - needed;
+    if (!bytes.empty()) std::memcpy(start, bytes.data(), bytes.size());
+    if (terminated) guard[-1] = '\0';
+    m_pages = pages;
+    m_length = 2 * page;
+    m_data = start;
+    m_size = bytes.size();
+}
+
+GuardedBytes::~GuardedBytes() {
+    if (m_pages) ::munmap(m_pages, m_length);
+}
 
 void PutU16(Bytes& b, std::uint16_t v) {
     b.push_back(static_cast<unsigned char>(v));

@@ -49,6 +49,26 @@ std::string FolderForProgram();
 // copied.
 std::filesystem::path CopyIntoFreshFolder(const std::filesystem::path& file);
 
+// Bytes that end right before a page no access is allowed to, so that a read one byte past them
+// (past the terminating zero with `terminated`) faults in any build. data() is null when the
+// pages could not be mapped; at most one page less the terminator fits.
+class GuardedBytes {
+public:
+    GuardedBytes(const std::string& bytes, bool terminated);
+    ~GuardedBytes();
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+
+    const char* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+
+private:
+    void* m_pages = nullptr;
+    std::size_t m_length = 0;
+    const char* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
 bool WriteFile(const std::string& path, const Bytes& bytes);
 Bytes ReadFile(const std::string& path);
 

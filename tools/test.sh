@@ -37,7 +37,8 @@ cmake -S "$here" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLTA_SANITIZE=
 # The optimized tree is the Release build tools/run.sh gives users: its warnings are theirs.
 cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLTA_WERROR=ON >/dev/null
 # The fuzz build: clang, the libraries the fuzz programs link (ModelCore; SceneStore for the STL
-# mesh kit, the user notes and the scene build) and the fuzz programs only.
+# mesh kit, the user notes and the scene build; AnimEngine for the animation XML) and the fuzz
+# programs only.
 CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DKOLTA_FUZZ=ON -DKOLTA_TESTS=OFF -DKOLTA_BENCH=OFF \
   -DKOLTA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
@@ -54,7 +55,7 @@ declare -A tsan_suites=([SceneExt_tests]='ClashEngineTest.*:ClashAction.PairsOnT
 cmake --build "$debug" --parallel "$jobs"
 cmake --build "$tsan" --parallel "$jobs" --target "${tsan_programs[@]}"
 cmake --build "$fuzz" --parallel "$jobs" --target kaf_load_fuzzer kaf_seed_writer stl_read_fuzzer \
-  user_note_fuzzer kaf_scene_fuzzer package_info_fuzzer
+  user_note_fuzzer anim_xml_fuzzer kaf_scene_fuzzer package_info_fuzzer
 
 # The fuzzers take three cores while the optimized tree builds on the others.
 fuzzing() {
@@ -69,9 +70,10 @@ fuzzing() {
     exit $failed
   ) &
   local scene=$!
-  # STL and user notes share the second core: half the time each.
+  # STL, user notes and animation XML share the second core.
   bash "$here/tools/fuzz_stl.sh" "$fuzz" 15 || status=1
-  bash "$here/tools/fuzz_user_notes.sh" "$fuzz" 15 || status=1
+  bash "$here/tools/fuzz_user_notes.sh" "$fuzz" 10 || status=1
+  bash "$here/tools/fuzz_anim_xml.sh" "$fuzz" 5 || status=1
   wait "$kaf" || status=1
   wait "$scene" || status=1
   return $status

@@ -7,6 +7,7 @@
 
 #include "CAnimEngineManager.h"
 #include "HUtilityXMLGenerator.h"
+#include "KoltaTestBytes.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
@@ -163,6 +164,40 @@ TEST(AnimFile, HostileDataFailsAndKeepsLoadedAnimations) {
     // The untouched text still reads, also when stored with its terminating zero.
     EXPECT_TRUE(manager.ProcessXMLData(good)) << manager.GetLastError();
     EXPECT_TRUE(manager.ProcessXMLData(good.c_str(), good.size() + 1)) << manager.GetLastError();
+}
+
+// Animation data cut inside a character (a model's stored data, a file beside it) is bad data:
+// the reader stays within the bytes it is given, which end right before a page that cannot be
+// read, and within the file's; a character cut inside an attribute of a whole text reads.
+TEST(AnimFile, DataCutInsideACharacterStaysWithinItsBytes) {
+    const std::string good = SampleText();
+    const std::string cuts[] = {"<a>\xc3",
+                                "<a>\xee",
+                                "<a b=\"\xee",
+                                "<a>&\xee",
+                                "<a>b\xee",
+                                "<a>\xe9\x80",
+                                good.substr(0, good.find("target=\"") + 9) + "\xe5\xad"};
+    CapturedLog log;
+    docmgr::TempDir dir;
+    for (const std::string& cut : cuts) {
+        for (bool terminated : {false, true}) {
+            koltatest::GuardedBytes bytes(cut, terminated);
+            ASSERT_NE(bytes.data(), nullptr);
+            CAnimEngineManager manager;
+            EXPECT_FALSE(manager.ProcessXMLData(bytes.data(), bytes.size())) << cut;
+            EXPECT_NE(manager.GetLastReadStatus(), CAnimEngineManager::kReadOk) << cut;
+        }
+        WriteText(dir.File("cutAE.xml"), cut);
+        CAnimEngineManager manager;
+        EXPECT_FALSE(manager.ReadFromFile(dir.WFile("cutAE.xml"))) << cut;
+        EXPECT_NE(manager.GetLastReadStatus(), CAnimEngineManager::kReadOk) << cut;
+    }
+    std::string named = good;
+    named.replace(named.find("name=\"") + 6, 0, "\xe5\xad");
+    koltatest::GuardedBytes bytes(named, false);
+    CAnimEngineManager manager;
+    EXPECT_TRUE(manager.ProcessXMLData(bytes.data(), bytes.size())) << manager.GetLastError();
 }
 
 TEST(AnimFile, ForeignFileReadsAsNoAnimation) {

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "CSealsManager.h"
+#include "KoltaTestBytes.h"
 #include "Mox_Platform.h"
 #include "temp_folder.h"
 
@@ -201,6 +202,51 @@ TEST_F(SealsTest, ReadsWindowsWrittenFiles) {
     EXPECT_EQ(manager->FindSealByIndex(0)->Height, 8);
     EXPECT_EQ(manager->FindSealByIndex(1)->Name, L"bad \uFFFD end");
     EXPECT_EQ(manager->FindSealByIndex(1)->Type, L"");  // missing texts read as empty
+}
+
+// A list cut inside a character, UTF-8 or GB2312 as its declaration says: the reader stays within
+// the bytes (they end right before a page that cannot be read) and within the file.
+TEST_F(SealsTest, ListsCutInsideACharacterStayWithinTheirBytes) {
+    const std::string head = "<SealsData><SealsList><Seal ID=\"51\" Path=\"a.png\" Name=\"";
+    const std::string cuts[] = {
+        "<a>\xc3",
+        "<a>\xee",
+        "<a b=\"\xee",
+        "<a>&\xee",
+        "<a>b\xee",
+        "<a>\xe9\x80",
+        head + "\xe9\x80",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + head + "\xe9",
+        "<?xml version=\"1.0\" encoding=\"GB2312\"?>" + head + "\xd5",
+    };
+    auto manager = Make();
+    for (const std::string& cut : cuts) {
+        for (bool terminated : {false, true}) {
+            koltatest::GuardedBytes bytes(cut, terminated);
+            ASSERT_NE(bytes.data(), nullptr);
+            manager->ReadFromXmlText(bytes.data(), bytes.size());
+            EXPECT_EQ(manager->GetSealArrayCount(), 0) << cut;
+        }
+        WriteBytes(sealFolder / "SealsData.xml", cut);
+        manager->ReadFromXML();
+        EXPECT_EQ(manager->GetSealArrayCount(), 0) << cut;
+    }
+    // Whole lists with a cut character in a name read, each in its encoding.
+    const struct {
+        std::string declaration, name;
+        std::wstring read;
+    } whole[] = {
+        {"", "a\xe9\x80", L"a\uFFFD\uFFFD"},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", "\xe7\xab\xa0\xe9", L"\u7AE0\uFFFD"},
+        {"<?xml version=\"1.0\" encoding=\"GB2312\"?>", "\xD5\xC2", L"\u7AE0"},
+    };
+    for (const auto& c : whole) {
+        const std::string list = c.declaration + head + c.name + "\"/></SealsList></SealsData>";
+        koltatest::GuardedBytes bytes(list, false);
+        manager->ReadFromXmlText(bytes.data(), bytes.size());
+        ASSERT_EQ(manager->GetSealArrayCount(), 1) << list;
+        EXPECT_EQ(manager->FindSealByIndex(0)->Name, c.read) << list;
+    }
 }
 
 TEST_F(SealsTest, RefusesPathsThatLeaveTheSealFolder) {

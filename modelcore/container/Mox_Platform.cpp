@@ -113,37 +113,43 @@ std::string Mox_Platform::WStringToString(const std::wstring& text) {
 
 namespace {
 
+// The length of the valid UTF-8 sequence at s[i] of the n bytes, its code point in cp; 0 when
+// none starts there.
+std::size_t Utf8SequenceAt(const unsigned char* s, std::size_t n, std::size_t i, char32_t& cp) {
+    static const char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+    const unsigned char c = s[i];
+    const int extra = c < 0x80             ? 0
+                      : (c & 0xE0) == 0xC0 ? 1
+                      : (c & 0xF0) == 0xE0 ? 2
+                      : (c & 0xF8) == 0xF0 ? 3
+                                           : -1;
+    if (extra < 0) return 0;
+    cp = extra == 0 ? c : (c & (0x3F >> extra));
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= n || (s[i + k] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if (cp < kMin[extra] || !IsScalar(cp)) return 0;
+    return std::size_t(extra) + 1;
+}
+
 // Decodes UTF-8; a byte that starts no valid sequence becomes U+FFFD, or with escapeBytes the
 // lone surrogate U+DC80 + byte (which no valid text holds).
 std::wstring DecodeUtf8(const std::string& text, bool escapeBytes) {
-    static const char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
     std::wstring out;
     out.reserve(text.size());
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
-        const unsigned char c = s[i];
-        const int extra = c < 0x80             ? 0
-                          : (c & 0xE0) == 0xC0 ? 1
-                          : (c & 0xF0) == 0xE0 ? 2
-                          : (c & 0xF8) == 0xF0 ? 3
-                                               : -1;
-        char32_t cp = extra <= 0 ? c : (c & (0x3F >> extra));
-        bool ok = extra >= 0;
-        for (int k = 1; ok && k <= extra; ++k) {
-            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) {
-                ok = false;
-            } else {
-                cp = (cp << 6) | (s[i + k] & 0x3F);
-            }
-        }
-        if (!ok || cp < kMin[extra] || !IsScalar(cp)) {
-            out.push_back(static_cast<wchar_t>(escapeBytes ? kEscapedByte + c : kReplacement));
+        char32_t cp = 0;
+        const std::size_t length = Utf8SequenceAt(s, n, i, cp);
+        if (length == 0) {
+            out.push_back(static_cast<wchar_t>(escapeBytes ? kEscapedByte + s[i] : kReplacement));
             ++i;
             continue;
         }
         out.push_back(static_cast<wchar_t>(cp));
-        i += extra + 1;
+        i += length;
     }
     return out;
 }
@@ -152,6 +158,31 @@ std::wstring DecodeUtf8(const std::string& text, bool escapeBytes) {
 
 std::wstring Mox_Platform::StringToWString(const std::string& text) {
     return DecodeUtf8(text, false);
+}
+
+std::string Mox_Platform::ValidUtf8(const char* bytes, std::size_t size) {
+    if (!bytes || size == 0) return std::string();
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(bytes);
+    std::string out;
+    std::size_t copied = 0;  // bytes before it are in out
+    for (std::size_t i = 0; i < size;) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t length = Utf8SequenceAt(s, size, i, cp);
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        out.append(bytes + copied, i - copied);
+        AppendUtf8(out, kReplacement);
+        copied = ++i;
+    }
+    if (copied == 0) return std::string(bytes, size);
+    out.append(bytes + copied, size - copied);
+    return out;
 }
 
 std::filesystem::path Mox_Platform::WStringToPath(const std::wstring& text) {

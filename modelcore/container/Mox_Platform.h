@@ -17,6 +17,12 @@ public:
     static std::string WStringToString(const std::wstring& text);
     // Invalid UTF-8 sequences become U+FFFD.
     static std::wstring StringToWString(const std::string& text);
+    // The bytes as valid UTF-8: every byte that starts no valid sequence (a stray continuation
+    // byte, an overlong form, a surrogate, a sequence cut short, at the end too) becomes U+FFFD,
+    // as StringToWString reads it; valid text comes back unchanged. Every XML text goes through
+    // it before TinyXML parses it as UTF-8: TinyXML steps over a lead byte's whole sequence, and
+    // so past the end of a text cut inside a character.
+    static std::string ValidUtf8(const char* bytes, std::size_t size);
 
     // File-system paths and wide text: every conversion between them goes through these two.
     // A path's bytes are its text's UTF-8, whatever the locale (the standard library's own

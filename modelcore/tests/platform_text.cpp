@@ -34,6 +34,39 @@ TEST(PlatformText, InvalidUtf8BecomesReplacement) {
     for (const auto& c : cases) EXPECT_EQ(Mox_Platform::StringToWString(c.in), c.out) << c.in;
 }
 
+// What XML readers hand to TinyXML: invalid bytes replaced as the decoder reads them, whole
+// characters (a cut one at the end too) never reaching past the text.
+TEST(PlatformText, ValidUtf8ReplacesWhatTheDecoderReplaces) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {"<a>plain</a>", "<a>plain</a>"},
+        {"\xE4\xB8\xAD\xF0\x9F\x98\x80", "\xE4\xB8\xAD\xF0\x9F\x98\x80"},  // kept whole
+        {"<a>\xC3", "<a>" + replacement},
+        {"<a>\xEE", "<a>" + replacement},
+        {"<a b=\"\xEE", "<a b=\"" + replacement},
+        {"<a>&\xEE", "<a>&" + replacement},
+        {"<a>\xE9\x80", "<a>" + replacement + replacement},
+        {"\xF0\x9F\x98", replacement + replacement + replacement},
+        {"a\x80"
+         "b",
+         "a" + replacement + "b"},                                  // stray continuation
+        {"\xC0\xAF", replacement + replacement},                    // overlong
+        {"\xED\xA0\x80", replacement + replacement + replacement},  // surrogate
+        {"\xF8\x88\x80\x80\x80",
+         std::string() + replacement + replacement + replacement + replacement + replacement},
+        {std::string("\xC3\0b", 3), replacement + std::string("\0b", 2)},  // cut by a zero byte
+    };
+    for (const auto& c : cases) {
+        const std::string out = Mox_Platform::ValidUtf8(c.in.data(), c.in.size());
+        EXPECT_EQ(out, c.out) << c.in;
+        EXPECT_EQ(Mox_Platform::StringToWString(out), Mox_Platform::StringToWString(c.in)) << c.in;
+    }
+    EXPECT_EQ(Mox_Platform::ValidUtf8(nullptr, 0), "");
+}
+
 TEST(PlatformText, Utf16FieldStopsAtZeroAndAtFieldEnd) {
     unsigned char field[8] = {'A', 0, 'B', 0, 0, 0, 'C', 0};
     EXPECT_EQ(Mox_Platform::ReadUtf16Field(field, 4), L"AB");

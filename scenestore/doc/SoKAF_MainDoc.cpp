@@ -44,6 +44,7 @@ public:
     SoCallbackList openFinishedCallbacks;
     SoCallbackList changeCallbacks;
     int changeNotify = 1;
+    MeshTools::StlReport stlReport;  // of the last open
 };
 
 // --- program log ---
@@ -142,6 +143,7 @@ void SoKAF_MainDoc::setDocumentPassword(const std::wstring& password) {
 }
 
 int SoKAF_MainDoc::openDocument(std::wstring path) {
+    m_p->stlReport = MeshTools::StlReport();
     const std::wstring ext = lowerExtension(path);
     if (ext == L".kaf") return openKaf(path);
     if (ext == L".stl") return openStl(path);
@@ -188,16 +190,27 @@ int SoKAF_MainDoc::openKaf(const std::wstring& path) {
     return status;
 }
 
+bool SoKAF_MainDoc::stlWasTruncated() const {
+    return m_p->stlReport.truncated;
+}
+
+std::size_t SoKAF_MainDoc::stlFacetsRead() const {
+    return m_p->stlReport.facets;
+}
+
 int SoKAF_MainDoc::openStl(const std::wstring& path) {
     initData();
     if (path.empty()) return -1;
     _stlMesh mesh;
+    MeshTools::StlReport report;
     const int read =
-        MeshTools::ReadSTL(Mox_Platform::WStringToPath(path).c_str(), mesh.vertices, mesh.indices);
+        MeshTools::ReadSTL(Mox_Platform::WStringToPath(path).c_str(), mesh.vertices, mesh.indices, &report);
     if (read != 0) {
         kafLogErr(L"读取STL文件失败(%d)", read);
         return read;
     }
+    m_p->stlReport = report;
+    if (report.truncated) kafLogErr(L"STL文件不完整: 读取了其中%zu个完整的三角形", report.facets);
     const int built = buildStlComponent(path, mesh);
     kafLogMsg(0, L"文档加载完毕");
     getKAFState()->setModBoxLength(1.0f);

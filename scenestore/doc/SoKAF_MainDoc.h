@@ -3,6 +3,7 @@
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/nodes/SoSelection.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ public:
     // on as they are (nothing is kept); any other non-zero result is the STL reader's. Another
     // extension loads nothing and gives 0.
     int openDocument(std::wstring path);
+    // Of the STL file the last openDocument read: whether it was cut short (its whole facets
+    // were read), and the facets read; false and 0 after any other open.
+    bool stlWasTruncated() const;
+    std::size_t stlFacetsRead() const;
     // The password tried by the next KAF opens; empty tries none.
     void setDocumentPassword(const std::wstring& password);
     // 0 built, -1 no manager, -7 no default top prototype, else the top component's result.

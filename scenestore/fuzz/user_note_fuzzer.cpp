@@ -16,6 +16,7 @@
 #include "Mox_File.h"
 #include "Mox_GlobalIDManager.h"
 #include "Mox_Node.h"
+#include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "doc/SceneStoreInit.h"
 #include "doc/SoKAF_ComponentKit.h"
@@ -77,7 +78,7 @@ Scene& TheScene() {
 
 int CountNotes(const std::string& text) {
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(Mox_Platform::ValidUtf8(text.data(), text.size()).c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = document.RootElement();
     const TiXmlElement* model = root ? root->FirstChildElement("Model") : nullptr;
     const TiXmlElement* notes = model ? model->FirstChildElement("Notes") : nullptr;

@@ -93,17 +93,27 @@ public:
     enum {
         STL_OK = 0,
         STL_ERR_OPEN = -1,  // the file cannot be opened or read, or the mesh does not fit in memory
-        // the corners do not form whole facets, or a binary file is shorter than its count
+        // no whole facet, or corners that do not form whole facets in a file not cut short
         STL_ERR_FACETS = -2,
         STL_ERR_VALUE = -3,     // a coordinate is not a finite number, or a corner line cannot be read
+        STL_ERR_CHANGED = -4,   // the file shrank while it was read (another program rewrites it)
         STL_ERR_WRITE = -2013,  // the file cannot be written (the old file stays whole)
     };
 
     // --- STL reading and vertex welding ---
 
+    // What ReadSTL found besides the mesh: the facets read, and whether the file was cut short
+    // (a binary file shorter than its count, an ASCII file that does not end with "endsolid").
+    struct StlReport {
+        bool truncated = false;
+        std::size_t facets = 0;
+    };
     // Reads an ASCII or binary STL file (UTF-8 path) into a welded mesh. Both lists are emptied
-    // first, except when the file cannot be opened.
-    static int ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices);
+    // first, except when the file cannot be opened. The file is read into memory first, so that
+    // another program shortening it gives STL_ERR_CHANGED. Of a truncated file the whole facets
+    // present are read (an ASCII file's cut last line is left out), and the report says so.
+    static int ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices,
+                       StlReport* report = nullptr);
     // Starts ReadSTL of the file on a thread of its own, for the next ReadSTL of the same path:
     // that call waits for it and takes its mesh and result while the file is still the one read
     // (device, inode, size and modification time), else reads the file anew. One file is read

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -587,30 +589,30 @@ int WeldParallel(const Corner& corner, std::size_t n, unsigned threads, std::vec
     return MeshTools::STL_OK;
 }
 
-// The whole file in memory: mapped when possible, read otherwise.
+// The whole file read into memory. The file is read, not mapped: a mapped file that another
+// program shortens ends the process with SIGBUS at the first page past its new end, while a
+// read gives fewer bytes than the size said, which Open reports.
 class FileBytes {
 public:
-    bool Open(const char* path) {
+    enum Status { kRead, kCannotOpen, kShrank };
+    Status Open(const char* path) {
         // Never waits on a named pipe or a device: only a regular file opens.
         std::string error;
         int fd = Mox_FileCheck::OpenRegularFile(path ? path : "", error);
         if (fd < 0) {
             if (!error.empty()) std::fprintf(stderr, "Kolta: %s\n", error.c_str());
-            return false;
+            return kCannotOpen;
         }
         struct stat st;
-        bool ok = ::fstat(fd, &st) == 0;
-        if (ok && S_ISREG(st.st_mode) && st.st_size > 0) {
-            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (p != MAP_FAILED) {
-                m_map = p;
-                m_size = static_cast<std::size_t>(st.st_size);
-                ::madvise(p, m_size, MADV_SEQUENTIAL);
-            }
+        Status status = kCannotOpen;
+        if (::fstat(fd, &st) == 0) {
+            if (S_ISREG(st.st_mode) && st.st_size > 0)
+                status = ReadSized(fd, static_cast<std::size_t>(st.st_size));
+            else
+                status = ReadAll(fd) ? kRead : kCannotOpen;
         }
-        if (ok && !m_map) ok = ReadAll(fd);
         ::close(fd);
-        return ok;
+        return status;
     }
     ~FileBytes() {
         if (m_map) ::munmap(m_map, m_size);
@@ -619,8 +621,8 @@ public:
         return m_map ? static_cast<const unsigned char*>(m_map) : m_buffer.data();
     }
     std::size_t Size() const { return m_map ? m_size : m_buffer.size(); }
-    // Gives back the mapped pages before `offset` once they are read, so that a large file
-    // does not stay resident beside the mesh made from it.
+    // Gives back the pages before `offset` once they are read, so that a large file does not
+    // stay resident beside the mesh made from it.
     void Release(std::size_t offset) {
         if (!m_map) return;
         const std::size_t page = 1 << 16;
@@ -631,11 +633,42 @@ public:
     }
 
 private:
+    // Into anonymous pages, which Release can give back. A large file is read in parts on a few
+    // threads, so that its pages fault in and fill side by side (more threads only contend in
+    // the kernel).
+    Status ReadSized(int fd, std::size_t size) {
+        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return kCannotOpen;
+        m_map = p;
+        m_size = size;
+        // Huge pages fault in and clear a fraction of the times as often.
+        ::madvise(p, size, MADV_HUGEPAGE);
+        char* out = static_cast<char*>(p);
+        constexpr std::size_t kPart = std::size_t(1) << 20;
+        const unsigned threads = size >= 2 * kPart ? std::min(MeshTools::WorkerThreads(), 4u) : 1u;
+        std::atomic<int> status{kRead};
+        ParallelParts(size, threads, unsigned(std::min<std::size_t>(size / kPart + 1, 64)),
+                      [&](std::size_t begin, std::size_t end, unsigned) {
+                          for (std::size_t at = begin; at < end && status == kRead;) {
+                              const ssize_t n = ::pread(fd, out + at, std::min<std::size_t>(end - at, kPart),
+                                                        static_cast<off_t>(at));
+                              if (n < 0 && errno == EINTR) continue;
+                              if (n <= 0) {
+                                  int read = kRead;
+                                  status.compare_exchange_strong(read, n == 0 ? kShrank : kCannotOpen);
+                                  return;
+                              }
+                              at += static_cast<std::size_t>(n);
+                          }
+                      });
+        return static_cast<Status>(status.load());
+    }
     bool ReadAll(int fd) {
         unsigned char chunk[65536];
         for (;;) {
             ssize_t n = ::read(fd, chunk, sizeof chunk);
             if (n == 0) return true;
+            if (n < 0 && errno == EINTR) continue;
             if (n < 0) return false;
             m_buffer.insert(m_buffer.end(), chunk, chunk + n);
         }
@@ -656,14 +689,11 @@ bool IsBinary(const unsigned char* bytes, std::size_t size) {
     return false;
 }
 
-int read_stl_binary(const unsigned char* bytes, std::size_t size, StlWelder& welder, FileBytes& file) {
-    const std::int32_t count = MoxBytes::GetI32(bytes + 80);
-    if (count <= 0) return MeshTools::STL_ERR_FACETS;
-    // A count that claims more facets than the file holds is a damaged file, not a short mesh.
-    if (static_cast<std::uint64_t>(count) > (size - 84) / 50) return MeshTools::STL_ERR_FACETS;
+// Reads `count` facets, which the caller found whole in the file.
+int read_stl_binary(const unsigned char* bytes, std::size_t count, StlWelder& welder, FileBytes& file) {
     const unsigned char* p = bytes + 84;
-    constexpr std::int32_t kAhead = 8;  // facets
-    for (std::int32_t f = 0; f < count; ++f, p += 50) {
+    constexpr std::size_t kAhead = 8;  // facets
+    for (std::size_t f = 0; f < count; ++f, p += 50) {
         if (f + 2 * kAhead < count) {
             const unsigned char* a = p + 50 * 2 * kAhead + 12;
             for (int c = 0; c < 3; ++c, a += 12)
@@ -682,6 +712,15 @@ int read_stl_binary(const unsigned char* bytes, std::size_t size, StlWelder& wel
         }
     }
     return MeshTools::STL_OK;
+}
+
+// The facets of a binary file to read: its count, or the whole facets present when the file is
+// shorter (truncated); 0 for a count of 0 or below.
+std::size_t BinaryFacets(const unsigned char* bytes, std::size_t size, bool& truncated) {
+    const std::int32_t count = MoxBytes::GetI32(bytes + 80);
+    const std::size_t present = (size - 84) / 50;
+    truncated = count > 0 && std::size_t(count) > present;
+    return count <= 0 ? 0 : std::min(std::size_t(count), present);
 }
 
 inline bool IsBlank(char c) {
@@ -720,6 +759,23 @@ int ParseAscii(const char* text, const char* end, const Sink& corner, const Line
         p = eol + 1;
     }
     return MeshTools::STL_OK;
+}
+
+// An ASCII file is whole when its last line that is not blank starts with "endsolid"; of one
+// that is not, a last line without its line end is cut and left out. The length to read.
+std::size_t AsciiWholeLength(const char* text, std::size_t size, bool& truncated) {
+    std::size_t end = size;
+    while (end > 0 && (IsBlank(text[end - 1]) || text[end - 1] == '\n' || text[end - 1] == '\0')) --end;
+    std::size_t line = end;
+    while (line > 0 && text[line - 1] != '\n') --line;
+    while (line < end && IsBlank(text[line])) ++line;
+    static const char kEnd[] = "endsolid";
+    truncated = end - line < 8;
+    for (std::size_t i = 0; !truncated && i < 8; ++i)
+        truncated = std::tolower(static_cast<unsigned char>(text[line + i])) != kEnd[i];
+    if (!truncated || size == 0 || text[size - 1] == '\n') return size;
+    const void* lastEol = ::memrchr(text, '\n', size);
+    return lastEol ? std::size_t(static_cast<const char*>(lastEol) - text) + 1 : 0;
 }
 
 int read_stl(const char* text, std::size_t size, StlWelder& welder, std::size_t& corners, FileBytes& file) {
@@ -799,6 +855,16 @@ struct BinaryCorner {
     }
 };
 
+// Takes the corners of a cut last facet out of a welded mesh: their indices, and the vertices
+// that only they made (vertices are numbered in order of first use, so those are the last).
+void DropCutFacet(std::vector<_vtx>& vertices, std::vector<int>& indices, std::size_t& corners) {
+    corners -= corners % 3;
+    indices.resize(corners);
+    int used = -1;
+    for (int index : indices) used = std::max(used, index);
+    vertices.resize(std::size_t(used + 1));
+}
+
 }  // namespace
 
 unsigned MeshTools::WorkerThreads() {
@@ -827,6 +893,7 @@ struct ReadAhead {
         int result = MeshTools::STL_ERR_OPEN;
         std::vector<_vtx> vertices;
         std::vector<int> indices;
+        MeshTools::StlReport report;
     };
     std::mutex mutex;
     std::string path;
@@ -860,7 +927,7 @@ void MeshTools::ReadSTLAhead(const char* path) {
     ahead.mesh = std::async(std::launch::async, [file = std::string(path)] {
         t_readingAhead = true;
         ReadAhead::Mesh mesh;
-        mesh.result = ReadSTL(file.c_str(), mesh.vertices, mesh.indices);
+        mesh.result = ReadSTL(file.c_str(), mesh.vertices, mesh.indices, &mesh.report);
         return mesh;
     });
 }
@@ -876,7 +943,9 @@ void MeshTools::DropReadAhead() {
     if (dropped.valid()) dropped.wait();
 }
 
-int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices) {
+int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vector<int>& indices,
+                       StlReport* report) {
+    if (report) *report = StlReport();
     if (!path) return STL_ERR_OPEN;
     std::future<ReadAhead::Mesh> taken;
     struct stat identity {};
@@ -896,44 +965,54 @@ int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vecto
         if (mesh.result != STL_ERR_OPEN && ::stat(path, &now) == 0 && SameFile(identity, now)) {
             vertices.swap(mesh.vertices);
             indices.swap(mesh.indices);
+            if (report) *report = mesh.report;
             return mesh.result;
         }
     }
     FileBytes file;
-    if (!file.Open(path)) return STL_ERR_OPEN;
+    const FileBytes::Status opened = file.Open(path);
+    if (opened == FileBytes::kCannotOpen) return STL_ERR_OPEN;
     vertices.clear();
     indices.clear();
+    if (opened == FileBytes::kShrank) {
+        std::fprintf(stderr, "ReadSTL() failed: \"%s\" became shorter while it was read.\n", path);
+        return STL_ERR_CHANGED;
+    }
     const unsigned char* bytes = file.Data();
     const std::size_t size = file.Size();
 
     int result;
     std::size_t corners = 0;
+    bool truncated = false;
     try {
         if (IsBinary(bytes, size)) {
-            const std::size_t facets = (size - 84) / 50;
-            const std::size_t stored = MoxBytes::GetU32(bytes + 80);
-            const std::int32_t count = MoxBytes::GetI32(bytes + 80);
-            const unsigned threads = ThreadsFor(3 * (stored < facets ? stored : facets));
-            if (threads > 1 && count > 0 && std::size_t(count) <= facets) {
-                result = WeldParallel(BinaryCorner{bytes + 84}, 3 * std::size_t(count), threads, vertices,
-                                      indices);
+            const std::size_t facets = BinaryFacets(bytes, size, truncated);
+            const unsigned threads = ThreadsFor(3 * facets);
+            if (threads > 1) {
+                result = WeldParallel(BinaryCorner{bytes + 84}, 3 * facets, threads, vertices, indices);
             } else {
-                StlWelder welder(vertices, indices, 3 * (stored < facets ? stored : facets));
-                result = read_stl_binary(bytes, size, welder, file);
+                StlWelder welder(vertices, indices, 3 * facets);
+                result = read_stl_binary(bytes, facets, welder, file);
             }
             corners = indices.size();
-        } else if (ThreadsFor(size / 80) > 1) {
-            std::vector<_vtx> list;
-            result =
-                ReadAsciiCorners(reinterpret_cast<const char*>(bytes), size, ThreadsFor(size / 80), list);
-            corners = list.size();
-            if (result == STL_OK && corners >= 3 && corners % 3 == 0)
-                result = WeldParallel([&list](std::size_t i) { return list[i]; }, corners,
-                                      ThreadsFor(corners), vertices, indices);
         } else {
-            // About 250 bytes of text per facet in the usual layout.
-            StlWelder welder(vertices, indices, size / 80);
-            result = read_stl(reinterpret_cast<const char*>(bytes), size, welder, corners, file);
+            const char* text = reinterpret_cast<const char*>(bytes);
+            const std::size_t length = AsciiWholeLength(text, size, truncated);
+            if (ThreadsFor(length / 80) > 1) {
+                std::vector<_vtx> list;
+                result = ReadAsciiCorners(text, length, ThreadsFor(length / 80), list);
+                // Of a cut file the whole facets.
+                if (truncated) list.resize(list.size() - list.size() % 3);
+                corners = list.size();
+                if (result == STL_OK && corners >= 3 && corners % 3 == 0)
+                    result = WeldParallel([&list](std::size_t i) { return list[i]; }, corners,
+                                          ThreadsFor(corners), vertices, indices);
+            } else {
+                // About 250 bytes of text per facet in the usual layout.
+                StlWelder welder(vertices, indices, length / 80);
+                result = read_stl(text, length, welder, corners, file);
+                if (truncated && corners % 3 != 0) DropCutFacet(vertices, indices, corners);
+            }
         }
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "ReadSTL() failed: not enough memory for \"%s\".\n", path);
@@ -943,6 +1022,9 @@ int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vecto
     if (result != STL_OK) {
         std::vector<_vtx>().swap(vertices);
         std::vector<int>().swap(indices);
+    } else if (report) {
+        report->truncated = truncated;
+        report->facets = corners / 3;
     }
     return result;
 }

@@ -632,7 +632,7 @@ constexpr int kMaxDepth = 64;
 
 // Element nesting of the text, counted on its tags (comments, declarations and CDATA aside);
 // the XML library parses recursively, so deep nesting is refused before it parses.
-int nestingDepth(const std::string& text) {
+int nestingDepth(std::string_view text) {
     int depth = 0, deepest = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '<' || i + 1 >= text.size()) continue;
@@ -694,7 +694,7 @@ void setError(std::string* error, const std::string& text) {
 }
 }  // namespace
 
-UserNoteImport kafImportUserNoteText(ReadFromXML& reader, const std::string& text, const std::string& path,
+UserNoteImport kafImportUserNoteText(ReadFromXML& reader, std::string_view text, const std::string& path,
                                      std::string* error) {
     if (reader.m_pGroups)
         for (const UserNoteGroup* group : *reader.m_pGroups)
@@ -711,7 +711,7 @@ UserNoteImport kafImportUserNoteText(ReadFromXML& reader, const std::string& tex
         return UserNoteImport::NotANoteFile;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(Mox_Platform::ValidUtf8(text.data(), text.size()).c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (document.Error()) {
         setError(error,
                  path + ": " + document.ErrorDesc() + " in line " + std::to_string(document.ErrorRow()));

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SceneStoreExport.h"
@@ -115,8 +116,9 @@ enum class UserNoteImport { Read, AlreadyImported, Unreadable, NotANoteFile, Ref
 // nothing stays behind (no group, no notes). error gets a line for the user.
 SCENESTORE_API UserNoteImport kafImportUserNoteFile(ReadFromXML& reader, const std::string& path,
                                                     std::string* error = nullptr);
-// The same from text in memory (path names the group's file).
-SCENESTORE_API UserNoteImport kafImportUserNoteText(ReadFromXML& reader, const std::string& text,
+// The same from text in memory (path names the group's file); the text needs no terminating
+// zero. A text cut inside a character reads as if the cut bytes were U+FFFD.
+SCENESTORE_API UserNoteImport kafImportUserNoteText(ReadFromXML& reader, std::string_view text,
                                                     const std::string& path, std::string* error = nullptr);
 
 // The user written into the "Users" element.

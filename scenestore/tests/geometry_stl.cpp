@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -147,10 +149,14 @@ TEST(GeometryStl, KindDetection) {
     EXPECT_EQ(1u, v.size());  // all three corners are (3.0039215, 3.0039215, 3.0039215)
     EXPECT_NEAR(3.0039215, v[0].x, 1e-6);
 
-    // A byte above 0x7F in bytes 84..211 marks binary: here the text reads as a bogus count.
+    // A byte above 0x7F in bytes 84..211 marks binary: here the text reads as a bogus count,
+    // far beyond the file, of which the whole facets present are read.
     std::string text = AsciiStl(TwoFacets(), "part");
     text.insert(120, "\xC3\xA9");
-    EXPECT_EQ(MeshTools::STL_ERR_FACETS, Read(WriteTemp("utf8.stl", text), v, idx));
+    MeshTools::StlReport report;
+    EXPECT_EQ(0, MeshTools::ReadSTL(WriteTemp("utf8.stl", text).c_str(), v, idx, &report));
+    EXPECT_TRUE(report.truncated);
+    EXPECT_EQ(report.facets, (text.size() - 84) / 50);
 
     // The same byte beyond offset 211 leaves the file ASCII.
     std::string late = AsciiStl(TwoFacets(), "part");
@@ -179,7 +185,7 @@ TEST(GeometryStl, AsciiReaderForms) {
         {"crlf, tabs, signs, exponents",
          "solid a\r\n\tvertex\t+1.0e+00 -0 0\r\n vertex 2E0 0 0\r\n vertex .5 1. 0\r\nendsolid\r\n", 0, 3},
         {"mixed case is not a keyword", "solid a\nVertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n", -2, 0},
-        {"four corners", "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 1 1 0\n", -2, 0},
+        {"four corners", "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 1 1 0\nendsolid\n", -2, 0},
         {"empty file", "", -2, 0},
         {"no corner at all", "solid a\nendsolid a\n", -2, 0},
         {"missing number", "vertex 0 0\nvertex 1 0 0\nvertex 0 1 0\n", -3, 0},
@@ -199,10 +205,7 @@ TEST(GeometryStl, AsciiReaderForms) {
 
 TEST(GeometryStl, BadBinaryFilesFailCleanly) {
     const std::vector<_vtx> corners = fixtures::Box({0, 0, 0}, {1, 1, 1}).Corners();
-    std::vector<unsigned char> truncated = BinaryStl(corners);
-    truncated.resize(truncated.size() - 30);                             // the last facet is cut
-    std::vector<unsigned char> lying = BinaryStl(corners, 0xFFFFFFF0u);  // count far beyond the file
-    std::vector<unsigned char> huge = BinaryStl(corners, 0x7FFFFFFFu);
+    std::vector<unsigned char> lying = BinaryStl(corners, 0xFFFFFFF0u);  // a negative count
     std::vector<unsigned char> zero = BinaryStl({}, 0);  // exactly 84 bytes: binary, no facets
     std::vector<unsigned char> withNan = BinaryStl(corners);
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -217,10 +220,8 @@ TEST(GeometryStl, BadBinaryFilesFailCleanly) {
         const std::vector<unsigned char>& bytes;
         int result;
     } cases[] = {
-        {"truncated", truncated, -2},    {"count beyond the file", lying, -2},
-        {"huge count", huge, -2},        {"zero count", zero, -2},
-        {"NaN corner", withNan, -3},     {"infinite corner", withInf, -3},
-        {"wrapping count", wrapped, -2},
+        {"negative count", lying, -2},    {"zero count", zero, -2},        {"NaN corner", withNan, -3},
+        {"infinite corner", withInf, -3}, {"wrapping count", wrapped, -2},
     };
     for (const Case& c : cases) {
         std::vector<_vtx> v{{9, 9, 9}};
@@ -239,6 +240,114 @@ TEST(GeometryStl, BadBinaryFilesFailCleanly) {
     EXPECT_EQ(36u, idx.size());
 }
 
+// A file cut short keeps the whole facets present, read as a whole file of those facets, and
+// says it was cut: a binary file shorter than its count, an ASCII file that does not end with "endsolid"
+// (its cut last line left out). Small files and files read on several threads alike.
+TEST(GeometryStl, TruncatedFilesKeepTheirWholeFacets) {
+    const std::vector<_vtx> box = fixtures::Box({0, 0, 0}, {1, 1, 1}).Corners();
+    const std::vector<_vtx> sphere = fixtures::Sphere(10.0, 120, 200).Corners();  // 47,760 facets
+    const auto first = [](const std::vector<_vtx>& corners, std::size_t facets) {
+        return std::vector<_vtx>(corners.begin(), corners.begin() + std::ptrdiff_t(3 * facets));
+    };
+    const auto cut = [](std::vector<unsigned char> bytes, std::size_t less) {
+        bytes.resize(bytes.size() - less);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const auto binary = [](const std::vector<unsigned char>& bytes) {
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string two = AsciiStl(TwoFacets(), "part");
+    const std::string ascii = AsciiStl(sphere, "sphere");
+    const std::size_t secondFacet = two.find("facet", two.find("endfacet") + 8);
+    const std::size_t lastVertex = ascii.rfind("vertex");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<_vtx> kept;
+        bool truncated;
+    } cases[] = {
+        {"binary, whole", binary(BinaryStl(box)), box, false},
+        {"binary, last facet cut", cut(BinaryStl(box), 30), first(box, 11), true},
+        {"binary, half its count and a part", cut(BinaryStl(box, 24), 20), first(box, 11), true},
+        {"binary, count far beyond the file", binary(BinaryStl(box, 0x7FFFFFFFu)), box, true},
+        {"binary, large, cut", cut(BinaryStl(sphere), 50 * 1000 + 7), first(sphere, sphere.size() / 3 - 1001),
+         true},
+        {"ascii, whole", two, TwoFacets(), false},
+        {"ascii, cut inside the second facet", two.substr(0, two.find("vertex", secondFacet) + 30),
+         first(TwoFacets(), 1), true},
+        {"ascii, cut inside a number", two.substr(0, two.rfind("vertex") + 10), first(TwoFacets(), 1), true},
+        {"ascii, cut after a facet", two.substr(0, secondFacet), first(TwoFacets(), 1), true},
+        {"ascii, no endsolid",
+         "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 1 1 0\n",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+         true},
+        {"ascii, large, cut", ascii.substr(0, lastVertex + 9), first(sphere, sphere.size() / 3 - 1), true},
+    };
+    for (const Case& c : cases) {
+        std::vector<_vtx> v, expectV;
+        std::vector<int> idx, expectIdx;
+        MeshTools::StlReport report;
+        ASSERT_EQ(0, MeshTools::ReadSTL(WriteTemp("cut.stl", c.bytes).c_str(), v, idx, &report)) << c.name;
+        EXPECT_EQ(report.truncated, c.truncated) << c.name;
+        EXPECT_EQ(report.facets, c.kept.size() / 3) << c.name;
+        // As the whole file of those facets reads.
+        const bool isBinary = std::strncmp(c.name, "binary", 6) == 0;
+        const std::string whole = isBinary ? binary(BinaryStl(c.kept)) : AsciiStl(c.kept, "whole");
+        ASSERT_EQ(0, Read(WriteTemp("whole.stl", whole), expectV, expectIdx)) << c.name;
+        EXPECT_EQ(idx, expectIdx) << c.name;
+        ASSERT_EQ(v.size(), expectV.size()) << c.name;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            ASSERT_TRUE(v[i].x == expectV[i].x && v[i].y == expectV[i].y && v[i].z == expectV[i].z) << c.name;
+    }
+    // Nothing whole is left: the file is refused as before.
+    std::vector<_vtx> v;
+    std::vector<int> idx;
+    EXPECT_EQ(MeshTools::STL_ERR_FACETS,
+              Read(WriteTemp("cut.stl", cut(BinaryStl(box), 50 * 12 - 10)), v, idx));
+    EXPECT_EQ(MeshTools::STL_ERR_FACETS,
+              Read(WriteTemp("cut.stl", two.substr(0, two.find("vertex") + 40)), v, idx));
+}
+
+// Another program shortening the file while it is read (a slicer or sync client rewriting it in
+// place) gives an error or the mesh of what was read, never a crash: a reader of mapped pages
+// past the new end would die of SIGBUS.
+TEST(GeometryStl, FileShortenedWhileReadGivesAnErrorOrAMesh) {
+    const std::vector<_vtx> sphere = fixtures::Sphere(10.0, 200, 300).Corners();  // 119,600 facets
+    const std::vector<unsigned char> bytes = BinaryStl(sphere);
+    const std::string path = WriteTemp("shrinking.stl", bytes);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        FILE* f = std::fopen(path.c_str(), "r+b");
+        if (!f) return;
+        const int fd = fileno(f);
+        while (!stop) {
+            if (::ftruncate(fd, off_t(bytes.size() / 3)) != 0) break;
+            sched_yield();
+            if (::ftruncate(fd, off_t(bytes.size())) != 0) break;
+        }
+        std::fclose(f);
+    });
+    int changed = 0, read = 0;
+    for (int round = 0; round < 40; ++round) {
+        std::vector<_vtx> v;
+        std::vector<int> idx;
+        MeshTools::StlReport report;
+        const int result = MeshTools::ReadSTL(path.c_str(), v, idx, &report);
+        if (result == MeshTools::STL_ERR_CHANGED) {
+            ++changed;
+            EXPECT_TRUE(v.empty() && idx.empty());
+            continue;
+        }
+        ASSERT_EQ(result, 0) << round;
+        ++read;
+        EXPECT_EQ(idx.size(), 3 * report.facets);
+        EXPECT_LE(report.facets, sphere.size() / 3);
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(changed + read, 40);
+}
+
 TEST(GeometryStl, MissingFileLeavesTheListsAlone) {
     std::vector<_vtx> v{{1, 2, 3}};
     std::vector<int> idx{5};
@@ -250,8 +359,7 @@ TEST(GeometryStl, MissingFileLeavesTheListsAlone) {
 
 // A read ahead is taken by the next read of the same file while that file is unchanged; a file
 // replaced (by one of another size, or of the same size), another path and a damaged file read as
-// they would without it, and a missing file keeps the lists. Files are replaced by a rename, as
-// writers that keep readers safe do: a file cut short under a reader's mapping stops the reader.
+// they would without it, and a missing file keeps the lists. Files are replaced by a rename here.
 TEST(GeometryStl, ReadAheadGivesWhatAPlainReadGives) {
     const std::vector<_vtx> box = fixtures::Box({0, 0, 0}, {1, 2, 3}).Corners();
     const std::vector<_vtx> moved = fixtures::Box({5, 0, 0}, {6, 2, 3}).Corners();

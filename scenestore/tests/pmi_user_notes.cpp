@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "Mox_Leader.h"
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
+#include "Mox_Platform.h"
 #include "Mox_PolyLine.h"
 #include "Mox_ProtoIDManager.h"
 #include "Mox_ProtoType.h"
@@ -753,6 +755,56 @@ TEST(UserNoteXml, HostileFilesFailCleanly) {
     EXPECT_TRUE(s.groups.empty());
     EXPECT_EQ(kafImportUserNoteFile(s.reader, s.folder.File("missing.xml"), &error),
               UserNoteImport::Unreadable);
+}
+
+// TinyXML's UTF-8 reader steps over a lead byte's whole sequence: on a text cut inside a
+// character it reads past the terminating zero, here into a page that cannot be read. The
+// checked text every XML reader parses stays within its bytes.
+TEST(UserNoteXml, TinyXmlReadsCheckedTextsWithinTheirBytes) {
+    const char* cuts[] = {"<a>\xc3", "<a>\xee", "<a b=\"\xee", "<a>&\xee", "<a>b\xee", "<a>\xe9\x80"};
+    const auto parse = [](const std::string& text) {
+        koltatest::GuardedBytes bytes(text, true);
+        if (!bytes.data()) std::abort();
+        TiXmlDocument document;
+        document.Parse(bytes.data(), nullptr, TIXML_ENCODING_UTF8);
+        return document.Error();
+    };
+    for (const char* cut : cuts) {
+        EXPECT_TRUE(parse(Mox_Platform::ValidUtf8(cut, std::strlen(cut)))) << cut;
+        EXPECT_DEATH(parse(cut), "") << cut;
+    }
+}
+
+// Texts cut inside a character, as a broken download leaves them: the reader stays within the
+// bytes it is given (they end right before a page that cannot be read) and within the file's.
+TEST(UserNoteXml, TextsCutInsideACharacterStayWithinTheirBytes) {
+    const char* cuts[] = {"<a>\xc3", "<a>\xee", "<a b=\"\xee", "<a>&\xee", "<a>b\xee", "<a>\xe9\x80"};
+    NotesScene s;
+    ASSERT_EQ(s.built, 0);
+    std::string error;
+    for (const char* cut : cuts) {
+        for (bool terminated : {false, true}) {
+            koltatest::GuardedBytes bytes(cut, terminated);
+            ASSERT_NE(bytes.data(), nullptr);
+            EXPECT_NE(kafImportUserNoteText(s.reader, {bytes.data(), bytes.size()}, "/x/cut", &error),
+                      UserNoteImport::Read)
+                << cut;
+        }
+        WriteText(s.folder.File("cut.xml"), cut);
+        EXPECT_NE(kafImportUserNoteFile(s.reader, s.folder.File("cut.xml"), &error), UserNoteImport::Read)
+            << cut;
+    }
+    EXPECT_TRUE(s.groups.empty());
+    // A whole file with a character cut inside a text reads, the cut bytes as U+FFFD.
+    std::string file = kTwoNotes;
+    file.replace(file.find("Value=\"a\""), 9, "Value=\"a\xe4\xb8\"");
+    koltatest::GuardedBytes whole(file, false);
+    ASSERT_EQ(kafImportUserNoteText(s.reader, {whole.data(), whole.size()}, "/x/whole.xml", &error),
+              UserNoteImport::Read)
+        << error;
+    Mox_PMI* second = PmiOf(std::next(s.groups[0]->GetPMIList().begin())->second);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetComText()[0]->GetTexts()[0]->GetText(), L"a\uFFFD\uFFFD");
 }
 
 TEST(UserNoteXml, ExportNamesWritesAndReports) {

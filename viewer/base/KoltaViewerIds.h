@@ -333,6 +333,9 @@ constexpr UINT IDS_REASON_NO_MEMORY = 63983;
 constexpr UINT IDS_REASON_NO_PART = 63984;
 constexpr UINT IDS_REASON_NOT_REGULAR = 63985;
 constexpr UINT IDS_REASON_TOO_DEEP = 63986;
+constexpr UINT IDS_REASON_STL_CHANGED = 63987;
+// The status bar after an STL file cut short was opened (%1: the whole triangles read).
+constexpr UINT IDS_STL_TRUNCATED = 63988;
 
 }  // namespace viewer
 }  // namespace kolta

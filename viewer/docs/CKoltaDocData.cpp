@@ -189,6 +189,8 @@ UINT CKoltaDocData::OpenFailureReason(const std::wstring& path, int result) {
                 return IDS_REASON_NOT_STL;
             case MeshTools::STL_ERR_VALUE:
                 return IDS_REASON_STL_VALUE;
+            case MeshTools::STL_ERR_CHANGED:
+                return IDS_REASON_STL_CHANGED;
             default:
                 return IDS_REASON_DAMAGED;
         }
@@ -249,6 +251,12 @@ int CKoltaDocData::OpenModel(const std::wstring& path) {
     // An STL file is read and built in one go.
     if (result == 1) {
         Publish(m_pMainDoc);
+        if (m_pMainDoc->stlWasTruncated() && m_pOwner) {
+            const std::wstring text = QString::fromStdWString(CStringTable::LoadString(IDS_STL_TRUNCATED))
+                                          .arg(qulonglong(m_pMainDoc->stlFacetsRead()))
+                                          .toStdWString();
+            m_pOwner->SendToFrame(WM_FRAME_STATUS_PANE_TEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        }
         return 0;
     }
     if (result != 0) {

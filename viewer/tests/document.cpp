@@ -216,6 +216,8 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
                   .find(std::to_wstring(Mox_DocumentManager::kMaxAssemblyDepth)),
               std::wstring::npos);
     EXPECT_EQ(CKoltaDocData::OpenFailureReason(L"/m/a.STL", -1), UINT(IDS_REASON_UNREADABLE));
+    // A file another program shortened while it was read.
+    EXPECT_EQ(CKoltaDocData::OpenFailureReason(L"/m/a.stl", -4), UINT(IDS_REASON_STL_CHANGED));
     // A file the user may not read says so (root reads every file).
     if (::geteuid() != 0) {
         fs::copy_file(models.Path("plain.kaf"), models.Path("private.kaf"));
@@ -246,6 +248,54 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
     EXPECT_EQ(doc.GetSceneDocument()->getMoxDocManager(), nullptr);
     EXPECT_EQ(doc.GetPathName(), models.Path("good.stl"));
     EXPECT_EQ(doc.m_nModelShown, 1);
+}
+
+// An STL file cut short opens with its whole triangles and says so in the status bar; a whole
+// file leaves the status bar empty.
+TEST(Document, TruncatedStlOpensAndSaysSoInTheStatusBar) {
+    Models models;
+    CStringTable::SetLanguage(UiLanguage::English);
+    const std::string triangle =
+        "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
+        "endfacet\n";
+    std::ofstream(models.Path("whole.stl"), std::ios::binary) << triangle << "endsolid t\n";
+    std::ofstream(models.Path("cut.stl"), std::ios::binary)
+        << triangle << "facet normal 0 0 1\nouter loop\nvert";
+    koltatest::Bytes binary(80, ' ');
+    koltatest::PutU32(binary, 24);  // 24 counted, 2 stored and a part of one
+    for (int facet = 0; facet < 2; ++facet) {
+        koltatest::PutFloats(binary, {0, 0, 1, 0, 0, float(facet), 1, 0, 0, 0, 1, 0});
+        koltatest::PutU16(binary, 0);
+    }
+    koltatest::PutFloats(binary, {0, 0, 1, 5});
+    ASSERT_TRUE(koltatest::WriteFile(models.Path("cut-binary.stl").string(), binary));
+    const struct {
+        const char* file;
+        int triangles;  // whole triangles read of a truncated file, else 0
+    } cases[] = {{"whole.stl", 0}, {"cut.stl", 1}, {"cut-binary.stl", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        FakeFrame frame;
+        std::vector<std::wstring> status;
+        frame.OnMessage(WM_FRAME_STATUS_PANE_TEXT, [&](WPARAM w, LPARAM l) -> LRESULT {
+            if (w == 0) status.push_back(l ? reinterpret_cast<const wchar_t*>(l) : L"");
+            return 0;
+        });
+        CKoltaDoc doc;
+        doc.SetFrameWindow(frame.GetSafeHwnd());
+        Prompts prompts;
+        ASSERT_TRUE(doc.OnOpenDocument(models.Path(c.file)));
+        EXPECT_TRUE(prompts.texts.empty());
+        EXPECT_TRUE(doc.HasModel());
+        EXPECT_EQ(doc.GetSceneDocument()->stlWasTruncated(), c.triangles > 0);
+        ASSERT_FALSE(status.empty());
+        const std::wstring expected =
+            c.triangles ? QString::fromStdWString(CStringTable::LoadString(IDS_STL_TRUNCATED))
+                              .arg(c.triangles)
+                              .toStdWString()
+                        : L"";
+        EXPECT_EQ(status.back(), expected);
+    }
 }
 
 TEST(Document, PathsAreDispatchedByExtension) {
