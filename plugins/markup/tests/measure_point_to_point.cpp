@@ -47,8 +47,7 @@ SbVec3f PointOf(const SubEntity& sub) {
 struct SnappedMeasure {
     SbVec2s first, second;
     explicit SnappedMeasure(MeasureScene& scene)
-        : first(scene.BesideEdge(SbVec3f(-h, 0.04f, h))),
-          second(scene.BesideEdge(SbVec3f(h - 0.05f, -h, h))) {}
+        : first(scene.PixelOf(SbVec3f(-h, 0.04f, h))), second(scene.PixelOf(SbVec3f(h - 0.05f, -h, h))) {}
     void PickBoth(MeasureScene& scene) const {
         scene.Click(first);
         scene.Move(second);
