@@ -55,9 +55,10 @@ SbVec3f ViewingDirection(const SoCamera* camera) {
 }
 
 // The first candidate closer than the snap distance to p.
-bool FirstNear(const double* p, const std::vector<std::array<double, 3>>& candidates, double* out) {
+bool FirstNear(const double* p, const std::vector<std::array<double, 3>>& candidates, double* out,
+               double distance) {
     for (const auto& c : candidates) {
-        if (Distance(p, c.data()) < kMarkupSnapDistance) {
+        if (Distance(p, c.data()) < distance) {
             for (int i = 0; i < 3; ++i) out[i] = c[i];
             return true;
         }
@@ -292,24 +293,24 @@ int PlaneOfLinePicks(const SoPickedPoint* first, const SoPickedPoint* second, Sb
     return relation;
 }
 
-bool SnapToCurveFeature(const Mox_CurveEntity* curve, const double point[3], double out[3]) {
+bool SnapToCurveFeature(const Mox_CurveEntity* curve, const double point[3], double out[3], double distance) {
     if (!curve || !point || !out) return false;
     switch (curve->GetCurveType()) {
         case MoxCurveLine:
-            return FirstNear(point, LineFeaturePoints(*static_cast<const Mox_Line*>(curve)), out);
+            return FirstNear(point, LineFeaturePoints(*static_cast<const Mox_Line*>(curve)), out, distance);
         case MoxCurveEllipse:
-            return FirstNear(point, ArcFeaturePoints(*static_cast<const Mox_Ellipse*>(curve)), out);
+            return FirstNear(point, ArcFeaturePoints(*static_cast<const Mox_Ellipse*>(curve)), out, distance);
         default:
             return false;
     }
 }
 
-bool SnapToFeaturePoint(const SoPickedPoint* pick, double out[3]) {
+bool SnapToFeaturePoint(const SoPickedPoint* pick, double out[3], double distance) {
     if (!pick || !out) return false;
     std::unique_ptr<Mox_CurveEntity> curve(PickCurveWorldCopy(pick));
     double p[3];
     ToDoubles(pick->getPoint(), p);
-    return SnapToCurveFeature(curve.get(), p, out);
+    return SnapToCurveFeature(curve.get(), p, out, distance);
 }
 
 void AddPickConnectorAt(Mox_ProtoType* prototype, SoKAF_NodeKit* nodeKit, const SoPath* pickPath,

@@ -30,8 +30,10 @@ class UserNoteGroup;
 // The tolerances of the measure commands: length and angle (radians).
 constexpr double kMarkupLengthTol = 0.01;
 constexpr double kMarkupAngleTol = 0.00026;
-// How close a pick must come to a feature point to snap to it.
+// How close a pick must come to a feature point to snap to it: this distance, or in the view as
+// many pixels when they span more.
 constexpr double kMarkupSnapDistance = 0.1;
+constexpr float kMarkupSnapPixels = 6.0f;
 
 // Relations of two lines (LineRelation).
 enum MarkupLineRelation : int {
@@ -86,9 +88,11 @@ int PlaneOfLinePicks(const SoPickedPoint* first, const SoPickedPoint* second, Sb
 // --- snapping ---
 // A pick on a line snaps to its start, end or midpoint, a pick on a circle or arc to the points at
 // 45 degree steps from the arc's start, whichever comes first within kMarkupSnapDistance.
-bool SnapToFeaturePoint(const SoPickedPoint* pick, double out[3]);
+// distance is the snap distance (kMarkupSnapDistance unless the caller gives the view's).
+bool SnapToFeaturePoint(const SoPickedPoint* pick, double out[3], double distance = kMarkupSnapDistance);
 // The same for a point and a curve in one space.
-bool SnapToCurveFeature(const Mox_CurveEntity* curve, const double point[3], double out[3]);
+bool SnapToCurveFeature(const Mox_CurveEntity* curve, const double point[3], double out[3],
+                        double distance = kMarkupSnapDistance);
 
 // --- node connectors ---
 // A new connector of the PMI's node (and its scene kit under nodeKit) to the picked geometry, with

@@ -82,6 +82,7 @@ TEST(MarkupTools, SnapsToTheFirstFeaturePointWithinAPointOne) {
         double point[3];
         bool snaps;
         double at[3];
+        double distance = kMarkupSnapDistance;  // the view's snap distance where it is larger
     } cases[] = {
         {"0.05 from the line's midpoint", &line, {2.05, 0, 0}, true, {2, 0, 0}},
         {"0.05 from the start, across", &line, {0, 0.05, 0}, true, {0, 0, 0}},
@@ -95,10 +96,12 @@ TEST(MarkupTools, SnapsToTheFirstFeaturePointWithinAPointOne) {
         {"near 315 degrees", &circle, {s, -s + 0.04, 0.02}, true, {s, -s, 0}},
         {"between feature points", &circle, {std::cos(0.4) * 10, std::sin(0.4) * 10, 0}, false, {}},
         {"the centre is no feature point", &circle, {0, 0, 0}, false, {}},
+        {"0.4 from the end, a few pixels in a wide view", &line, {3.6, 0.1, 0}, true, {4, 0, 0}, 0.5},
+        {"0.6 from every feature point in that view", &line, {1.4, 0, 0}, false, {}, 0.5},
     };
     for (const Case& c : cases) {
         double out[3] = {-99, -99, -99};
-        ASSERT_EQ(SnapToCurveFeature(c.curve, c.point, out), c.snaps) << c.what;
+        ASSERT_EQ(SnapToCurveFeature(c.curve, c.point, out, c.distance), c.snaps) << c.what;
         if (!c.snaps) continue;
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], c.at[i], 1e-5) << c.what << " axis " << i;
     }

@@ -1,6 +1,7 @@
 // The running viewer with the measure commands on what the user sees: clicks on the pixels where
 // the edges of a converted STEP part and of the sample are drawn (found in the picture) pick those
-// edges for Diameter, Length, Angle and Point to Point.
+// edges for Diameter, Length, Angle and Point to Point, and picks a few pixels off the ends of the
+// sample's plate edge snap to its ends.
 #include <Inventor/SbViewVolume.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/SoSceneManager.h>
@@ -10,6 +11,7 @@
 
 #include <QImage>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -105,6 +107,16 @@ bool HasEdgeKit(const SoPickedPoint* pick) {
     for (int k = 0; k < kafFullLength(path); ++k)
         if (path->getNode(k)->isOfType(SoKAF_EdgeSetKit::getClassTypeId())) return true;
     return false;
+}
+
+QPoint Widget(View3DInventorViewer* viewer, const SbVec3f& world) {
+    const SbViewportRegion& region = viewer->getViewportRegion();
+    const SbViewVolume volume = viewer->getCamera()->getViewVolume(region.getViewportAspectRatio());
+    SbVec3f screen;
+    volume.projectToScreen(world, screen);
+    const SbVec2s size = region.getViewportSizePixels();
+    return QPoint(int(std::lround(screen[0] * size[0])),
+                  viewer->getGLWidget()->height() - 1 - int(std::lround(screen[1] * size[1])));
 }
 
 std::wstring Value(Mox_PMI* pmi) {
@@ -256,7 +268,7 @@ TEST(EdgePicks, ClicksOnTheDrawnEdgesOfAConvertedStepPartPickThem) {
     m.running.doc()->SetModifiedFlag(false);
 }
 
-TEST(EdgePicks, ClicksOnTheSampleEdgesPickThem) {
+TEST(EdgePicks, ClicksOnTheSampleEdgesPickThemAndPicksNearTheEndsSnap) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
     Measures m("edge_picks_sample", SampleModel());
     ASSERT_TRUE(m.Open());
@@ -264,6 +276,71 @@ TEST(EdgePicks, ClicksOnTheSampleEdgesPickThem) {
     ClickTheDrawnEdges(m, "edge-picks-sample.png", circles, straights);
     EXPECT_GT(straights, 10);
 
+    // The longest straight edge drawn with both ends in sight (the base plate's), from a few
+    // pixels off one end to a few pixels off the other: both picks snap to the ends, and the
+    // length is the edge's.
+    const QImage picture = GrabNextFrame(m.viewer, {});
+    struct Straight {
+        SbVec3f s, e;
+        float length() const { return (e - s).length(); }
+    };
+    std::vector<Straight> edges;
+    for (const QPoint at : LinePixels(picture)) {
+        std::unique_ptr<Mox_CurveEntity> edge = EdgeAt(m.viewer, at);
+        if (!IsStraight(edge.get())) continue;
+        const auto* line = static_cast<const Mox_Line*>(edge.get());
+        const Straight found{
+            SbVec3f(line->GetStartPoint().x, line->GetStartPoint().y, line->GetStartPoint().z),
+            SbVec3f(line->GetEndPoint().x, line->GetEndPoint().y, line->GetEndPoint().z)};
+        bool known = false;
+        for (const Straight& k : edges)
+            known = known || (k.s.equals(found.s, 1e-4f) && k.e.equals(found.e, 1e-4f));
+        if (!known) edges.push_back(found);
+    }
+    std::sort(edges.begin(), edges.end(),
+              [](const Straight& a, const Straight& b) { return a.length() > b.length(); });
+    // Three pixels in from an end along the edge and one across it.
+    auto nearEnd = [&](const SbVec3f& end, const SbVec3f& other) {
+        const QPoint a = Widget(m.viewer, end), b = Widget(m.viewer, other);
+        const QPointF along =
+            QPointF(b - a) / std::max(1.0, std::hypot(double(b.x() - a.x()), double(b.y() - a.y())));
+        return (QPointF(a) + 3 * along + QPointF(-along.y(), along.x())).toPoint();
+    };
+    // An end in sight: the edge drawn beside it ends there.
+    auto inSight = [&](const SbVec3f& end, QPoint at) {
+        std::unique_ptr<Mox_CurveEntity> edge = EdgeAt(m.viewer, at);
+        if (!IsStraight(edge.get())) return false;
+        const auto* line = static_cast<const Mox_Line*>(edge.get());
+        const SbVec3f s(line->GetStartPoint().x, line->GetStartPoint().y, line->GetStartPoint().z);
+        const SbVec3f e(line->GetEndPoint().x, line->GetEndPoint().y, line->GetEndPoint().z);
+        return s.equals(end, 1e-3f) || e.equals(end, 1e-3f);
+    };
+    const Straight* chosen = nullptr;
+    QPoint nearA, nearB;
+    for (const Straight& edge : edges) {
+        nearA = nearEnd(edge.s, edge.e);
+        nearB = nearEnd(edge.e, edge.s);
+        if (inSight(edge.s, nearA) && inSight(edge.e, nearB)) {
+            chosen = &edge;
+            break;
+        }
+    }
+    ASSERT_NE(chosen, nullptr);
+    const double length = chosen->length();
+    EXPECT_GT(length, 50.0) << "a plate edge";
+    CBaseCmdObj* cmd = m.Start(kPointToPoint);
+    ASSERT_NE(cmd, nullptr);
+    Mouse(m.viewer, QEvent::MouseMove, nearA, Qt::NoButton);
+    Click(m.viewer, nearA);
+    ASSERT_EQ(cmd->GetNumPickedPoint(), 1);
+    Mouse(m.viewer, QEvent::MouseMove, nearB, Qt::NoButton);
+    Click(m.viewer, nearB);
+    ASSERT_EQ(cmd->GetNumPickedPoint(), 2);
+    Mox_PMI* pmi = m.Place();
+    ASSERT_NE(pmi, nullptr);
+    EXPECT_EQ(Value(pmi), TwoDecimals(length));
+    GrabNextFrame(m.viewer, fs::path(KOLTA_SHOT_DIR) / "edge-picks-sample-snap.png");
+    m.Stop(kPointToPoint);
     m.running.doc()->SetModifiedFlag(false);
 }
 
