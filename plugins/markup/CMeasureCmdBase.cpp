@@ -1,13 +1,10 @@
 #include "CMeasureCmdBase.h"
 
-#include <Inventor/SbViewVolume.h>
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/events/SoEvent.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoEventCallback.h>
-
-#include <algorithm>
 
 #include "MarkupTools.h"
 #include "MessageIds.h"
@@ -197,16 +194,18 @@ bool CMeasureCmdBase::snapToFeature(const SoPickedPoint* pick, double snap[3], b
     std::unique_ptr<Mox_CurveEntity> curve(CheckPickCurve(pick, useFilter));
     if (!IsLineOrArc(curve.get())) return false;
     std::unique_ptr<SoPickedPoint> line = LinePickCopy(pick);
-    return line && SnapToFeaturePoint(line.get(), snap, snapDistance(line->getPoint()));
+    return line && SnapToFeaturePoint(line.get(), snap, snapReach());
 }
 
-double CMeasureCmdBase::snapDistance(const SbVec3f& at) const {
+SnapReach CMeasureCmdBase::snapReach() const {
+    SnapReach reach;
     SoCamera* view = camera();
-    if (!view || !m_pIVOViewer) return kMarkupSnapDistance;
+    if (!view || !m_pIVOViewer) return reach;
     const SbViewportRegion& region = m_pIVOViewer->getViewportRegion();
-    const SbViewVolume volume = view->getViewVolume(region.getViewportAspectRatio());
-    const double pixels = double(kMarkupSnapPixels) * ScnStoreTools::PixelLength(volume, region, at);
-    return std::max(kMarkupSnapDistance, pixels);
+    reach.view = true;
+    reach.volume = view->getViewVolume(region.getViewportAspectRatio());
+    reach.viewport = region.getViewportSizePixels();
+    return reach;
 }
 
 void CMeasureCmdBase::previewLineLength(const SoPickedPoint* hovered, MoxPMITypeEnum type) {

@@ -299,12 +299,12 @@ TEST(EdgePicks, ClicksOnTheSampleEdgesPickThemAndPicksNearTheEndsSnap) {
     }
     std::sort(edges.begin(), edges.end(),
               [](const Straight& a, const Straight& b) { return a.length() > b.length(); });
-    // Three pixels in from an end along the edge and one across it.
+    // Five pixels in from an end along the edge (more along the foreshortened edge) and one across it.
     auto nearEnd = [&](const SbVec3f& end, const SbVec3f& other) {
         const QPoint a = Widget(m.viewer, end), b = Widget(m.viewer, other);
         const QPointF along =
             QPointF(b - a) / std::max(1.0, std::hypot(double(b.x() - a.x()), double(b.y() - a.y())));
-        return (QPointF(a) + 3 * along + QPointF(-along.y(), along.x())).toPoint();
+        return (QPointF(a) + 5 * along + QPointF(-along.y(), along.x())).toPoint();
     };
     // An end in sight: the edge drawn beside it ends there.
     auto inSight = [&](const SbVec3f& end, QPoint at) {
