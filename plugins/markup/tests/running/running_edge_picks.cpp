@@ -244,6 +244,14 @@ TEST(EdgePicks, ClicksOnTheDrawnEdgesOfAConvertedStepPartPickThem) {
     ClickTheDrawnEdges(m, "edge-picks-screw.png", circles, straights);
     EXPECT_GT(circles, 10);
     EXPECT_GT(straights, 0);
+    // The same in the perspective view.
+    ASSERT_TRUE(m.view->OnCommand(225));
+    ProcessPendingEvents();
+    ASSERT_TRUE(WaitForNextFrame(m.viewer));
+    ClickTheDrawnEdges(m, "edge-picks-screw-perspective.png", circles, straights);
+    EXPECT_GT(circles, 10);
+    ASSERT_TRUE(m.view->OnCommand(225));
+    ProcessPendingEvents();
 
     // The diameter of a circle clicked on its drawn pixels.
     const QImage picture = GrabNextFrame(m.viewer, {});
