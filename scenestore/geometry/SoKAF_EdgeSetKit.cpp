@@ -38,6 +38,7 @@
 
 namespace {
 
+constexpr int kFilterComponents = 0x01;
 constexpr int kFilterLines = 0x08;
 // How far (pixels) an edge may lie behind its own face's hit and still win: the face's lead, and
 // twice the pick radius for each unit of the face's slope where it turns away from the eye.
@@ -169,8 +170,8 @@ void SoKAF_EdgeSetKit::rayPick(SoRayPickAction* action) {
     SoState* state = action->getState();
     state->push();
     SoKAF_State* kafState = getKAFState();
-    const bool edgesWanted =
-        kafState && (kafState->getSelectionFilterType() & kFilterLines) && !action->isPickAll();
+    const int filter = kafState ? kafState->getSelectionFilterType() : 0;
+    const bool edgesWanted = (filter & kFilterLines) && !(filter & kFilterComponents) && !action->isPickAll();
     const SoPickedPoint* held = edgesWanted ? action->getPickedPoint() : nullptr;
     const SbVec3f heldAt = held ? held->getPoint() : SbVec3f(0, 0, 0);
     inherited::rayPick(action);

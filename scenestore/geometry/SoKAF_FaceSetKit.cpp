@@ -31,6 +31,7 @@ KAF_KIT_SOURCE(SoKAF_FaceSetKit);
 
 namespace {
 
+constexpr int kFilterComponents = 0x01;
 constexpr int kFilterLines = 0x08;
 // While edges are picked, a face counts as this many pixels' depth behind where the ray meets it.
 constexpr float kEdgeLeadPixels = 6.0f;
@@ -206,9 +207,10 @@ void SoKAF_FaceSetKit::rayPick(SoRayPickAction* action) {
     state->push();
     SoKAF_State* kafState = getKAFState();
     const int filter = kafState ? kafState->getSelectionFilterType() : 0;
-    // A command that picks edges takes the edge drawn under the pointer over the face beside it.
-    // The nearest pick only: its depth decides, and a face that wins keeps the point it was hit at.
-    const bool edgesLead = (filter & kFilterLines) != 0 && !action->isPickAll();
+    // A command that picks edges (not whole parts) takes the edge drawn under the pointer over the
+    // face beside it. The nearest pick only: its depth decides, and a face that wins keeps the
+    // point it was hit at.
+    const bool edgesLead = (filter & kFilterLines) && !(filter & kFilterComponents) && !action->isPickAll();
     const SoPickedPoint* held = edgesLead ? action->getPickedPoint() : nullptr;
     const SbVec3f heldAt = held ? held->getPoint() : SbVec3f(0, 0, 0);
     const SbVec3f moved = edgesLead ? PushBackAlongRay(action, this, kEdgeLeadPixels) : SbVec3f(0, 0, 0);
