@@ -40,6 +40,7 @@ namespace {
 
 constexpr int kFilterComponents = 0x01;
 constexpr int kFilterLines = 0x08;
+constexpr int kFilterFaces = 0x10;
 // How far (pixels) an edge may lie behind its own face's hit and still win: the face's lead, and
 // twice the pick radius for each unit of the face's slope where it turns away from the eye.
 constexpr float kLeadPixels = 6.0f;
@@ -171,7 +172,12 @@ void SoKAF_EdgeSetKit::rayPick(SoRayPickAction* action) {
     state->push();
     SoKAF_State* kafState = getKAFState();
     const int filter = kafState ? kafState->getSelectionFilterType() : 0;
-    const bool edgesWanted = (filter & kFilterLines) && !(filter & kFilterComponents) && !action->isPickAll();
+    const int mode = kafState ? kafState->getRenderMod() : SoKAF_State::RM_FILLED;
+    const bool drawn = mode == SoKAF_State::RM_FILLED_WITH_OUTLINE || mode == SoKAF_State::RM_WIREFRAME;
+    // Pickable edges take a pick from a face: always for a command that takes no faces, else
+    // where they are drawn.
+    const bool edgesWanted = (drawn || !(filter & kFilterFaces)) && getEnablePickFlg() &&
+                             (filter & kFilterLines) && !(filter & kFilterComponents) && !action->isPickAll();
     const SoPickedPoint* held = edgesWanted ? action->getPickedPoint() : nullptr;
     const SbVec3f heldAt = held ? held->getPoint() : SbVec3f(0, 0, 0);
     inherited::rayPick(action);

@@ -33,6 +33,7 @@ namespace {
 
 constexpr int kFilterComponents = 0x01;
 constexpr int kFilterLines = 0x08;
+constexpr int kFilterFaces = 0x10;
 // While edges are picked, a face counts as this many pixels' depth behind where the ray meets it.
 constexpr float kEdgeLeadPixels = 6.0f;
 
@@ -207,10 +208,13 @@ void SoKAF_FaceSetKit::rayPick(SoRayPickAction* action) {
     state->push();
     SoKAF_State* kafState = getKAFState();
     const int filter = kafState ? kafState->getSelectionFilterType() : 0;
-    // A command that picks edges (not whole parts) takes the edge drawn under the pointer over the
-    // face beside it. The nearest pick only: its depth decides, and a face that wins keeps the
-    // point it was hit at.
-    const bool edgesLead = (filter & kFilterLines) && !(filter & kFilterComponents) && !action->isPickAll();
+    // A command that picks edges (not whole parts) takes the edge under the pointer over the face
+    // beside it: always when it takes no faces, else where the edges are drawn. The nearest pick
+    // only: its depth decides, and a face that wins keeps the point it was hit at.
+    const int mode = kafState ? kafState->getRenderMod() : SoKAF_State::RM_FILLED;
+    const bool edgesDrawn = mode == SoKAF_State::RM_FILLED_WITH_OUTLINE || mode == SoKAF_State::RM_WIREFRAME;
+    const bool edgesLead = (edgesDrawn || !(filter & kFilterFaces)) && (filter & kFilterLines) &&
+                           !(filter & kFilterComponents) && !action->isPickAll();
     const SoPickedPoint* held = edgesLead ? action->getPickedPoint() : nullptr;
     const SbVec3f heldAt = held ? held->getPoint() : SbVec3f(0, 0, 0);
     const SbVec3f moved = edgesLead ? PushBackAlongRay(action, this, kEdgeLeadPixels) : SbVec3f(0, 0, 0);
