@@ -1,7 +1,9 @@
 #include "CMeasureCmdBase.h"
 
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/events/SoEvent.h>
+#include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoEventCallback.h>
 
 #include "MarkupTools.h"
@@ -192,7 +194,18 @@ bool CMeasureCmdBase::snapToFeature(const SoPickedPoint* pick, double snap[3], b
     std::unique_ptr<Mox_CurveEntity> curve(CheckPickCurve(pick, useFilter));
     if (!IsLineOrArc(curve.get())) return false;
     std::unique_ptr<SoPickedPoint> line = LinePickCopy(pick);
-    return line && SnapToFeaturePoint(line.get(), snap);
+    return line && SnapToFeaturePoint(line.get(), snap, snapReach());
+}
+
+SnapReach CMeasureCmdBase::snapReach() const {
+    SnapReach reach;
+    SoCamera* view = camera();
+    if (!view || !m_pIVOViewer) return reach;
+    const SbViewportRegion& region = m_pIVOViewer->getViewportRegion();
+    reach.view = true;
+    reach.volume = view->getViewVolume(region.getViewportAspectRatio());
+    reach.viewport = region.getViewportSizePixels();
+    return reach;
 }
 
 void CMeasureCmdBase::previewLineLength(const SoPickedPoint* hovered, MoxPMITypeEnum type) {

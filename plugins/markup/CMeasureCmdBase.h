@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CBaseCmdObj.h"
+#include "MarkupTools.h"
 #include "MeasureCmdCommon.h"
 
 class Mox_Line;
@@ -88,6 +89,8 @@ protected:
     // Snaps a pick on a straight line or a circle (its curve found at the filter node, or at the
     // path's tail) to the nearest feature point of it; false when it has none near.
     bool snapToFeature(const SoPickedPoint* pick, double snap[3], bool useFilter) const;
+    // The reach of a snap in the command's view (the model distance alone without a view).
+    SnapReach snapReach() const;
     // Previews the length of a hovered straight line as a dimension of the type beside it, with
     // the line marked.
     void previewLineLength(const SoPickedPoint* hovered, MoxPMITypeEnum type);

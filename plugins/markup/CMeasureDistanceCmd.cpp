@@ -182,11 +182,11 @@ void CMeasureDistanceCmd::hoverFirst(SoPickedPoint* hovered) {
     ToDoubles(hovered->getPoint(), p1);
     std::unique_ptr<Mox_CurveEntity> curve(CheckPickCurve(hovered, true));
     if (IsLine(curve.get())) {
-        m_bFirstSnapped = SnapToFeaturePoint(first, m_FirstSnap);
+        m_bFirstSnapped = SnapToFeaturePoint(first, m_FirstSnap, snapReach());
         if (m_bFirstSnapped) {
             for (int i = 0; i < 3; ++i) p0[i] = m_FirstSnap[i];
             CurePickPnt(hovered, kFilterLines);
-            m_bSecondSnapped = SnapToFeaturePoint(hovered, m_SecondSnap);
+            m_bSecondSnapped = SnapToFeaturePoint(hovered, m_SecondSnap, snapReach());
             if (m_bSecondSnapped)
                 for (int i = 0; i < 3; ++i) p1[i] = m_SecondSnap[i];
         }

@@ -54,10 +54,11 @@ SbVec3f ViewingDirection(const SoCamera* camera) {
     return direction;
 }
 
-// The first candidate closer than the snap distance to p.
-bool FirstNear(const double* p, const std::vector<std::array<double, 3>>& candidates, double* out) {
+// The first candidate within the reach of p.
+bool FirstNear(const double* p, const std::vector<std::array<double, 3>>& candidates, double* out,
+               const SnapReach& reach) {
     for (const auto& c : candidates) {
-        if (Distance(p, c.data()) < kMarkupSnapDistance) {
+        if (reach.Reaches(p, c.data())) {
             for (int i = 0; i < 3; ++i) out[i] = c[i];
             return true;
         }
@@ -292,24 +293,35 @@ int PlaneOfLinePicks(const SoPickedPoint* first, const SoPickedPoint* second, Sb
     return relation;
 }
 
-bool SnapToCurveFeature(const Mox_CurveEntity* curve, const double point[3], double out[3]) {
+bool SnapReach::Reaches(const double point[3], const double feature[3]) const {
+    if (Distance(point, feature) < distance) return true;
+    if (!view || viewport[0] <= 0 || viewport[1] <= 0) return false;
+    SbVec3f a, b;
+    volume.projectToScreen(ToVec(point), a);
+    volume.projectToScreen(ToVec(feature), b);
+    const float dx = (a[0] - b[0]) * viewport[0], dy = (a[1] - b[1]) * viewport[1];
+    return dx * dx + dy * dy < pixels * pixels;
+}
+
+bool SnapToCurveFeature(const Mox_CurveEntity* curve, const double point[3], double out[3],
+                        const SnapReach& reach) {
     if (!curve || !point || !out) return false;
     switch (curve->GetCurveType()) {
         case MoxCurveLine:
-            return FirstNear(point, LineFeaturePoints(*static_cast<const Mox_Line*>(curve)), out);
+            return FirstNear(point, LineFeaturePoints(*static_cast<const Mox_Line*>(curve)), out, reach);
         case MoxCurveEllipse:
-            return FirstNear(point, ArcFeaturePoints(*static_cast<const Mox_Ellipse*>(curve)), out);
+            return FirstNear(point, ArcFeaturePoints(*static_cast<const Mox_Ellipse*>(curve)), out, reach);
         default:
             return false;
     }
 }
 
-bool SnapToFeaturePoint(const SoPickedPoint* pick, double out[3]) {
+bool SnapToFeaturePoint(const SoPickedPoint* pick, double out[3], const SnapReach& reach) {
     if (!pick || !out) return false;
     std::unique_ptr<Mox_CurveEntity> curve(PickCurveWorldCopy(pick));
     double p[3];
     ToDoubles(pick->getPoint(), p);
-    return SnapToCurveFeature(curve.get(), p, out);
+    return SnapToCurveFeature(curve.get(), p, out, reach);
 }
 
 void AddPickConnectorAt(Mox_ProtoType* prototype, SoKAF_NodeKit* nodeKit, const SoPath* pickPath,

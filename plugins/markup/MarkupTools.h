@@ -7,7 +7,9 @@
 
 #include <Inventor/SbMatrix.h>
 #include <Inventor/SbPlane.h>
+#include <Inventor/SbVec2s.h>
 #include <Inventor/SbVec3f.h>
+#include <Inventor/SbViewVolume.h>
 
 #include <memory>
 #include <string>
@@ -30,8 +32,21 @@ class UserNoteGroup;
 // The tolerances of the measure commands: length and angle (radians).
 constexpr double kMarkupLengthTol = 0.01;
 constexpr double kMarkupAngleTol = 0.00026;
-// How close a pick must come to a feature point to snap to it.
+// How close a pick must come to a feature point to snap to it: this distance, or in a view this
+// many pixels on the screen.
 constexpr double kMarkupSnapDistance = 0.1;
+constexpr float kMarkupSnapPixels = 6.0f;
+
+// The reach of a snap: closer than distance in the model, or, with a view, closer than pixels on
+// its screen (a few pixels from an edge's end, however the view foreshortens the edge).
+struct SnapReach {
+    double distance = kMarkupSnapDistance;
+    bool view = false;
+    SbViewVolume volume;
+    SbVec2s viewport{0, 0};
+    float pixels = kMarkupSnapPixels;
+    bool Reaches(const double point[3], const double feature[3]) const;
+};
 
 // Relations of two lines (LineRelation).
 enum MarkupLineRelation : int {
@@ -86,9 +101,11 @@ int PlaneOfLinePicks(const SoPickedPoint* first, const SoPickedPoint* second, Sb
 // --- snapping ---
 // A pick on a line snaps to its start, end or midpoint, a pick on a circle or arc to the points at
 // 45 degree steps from the arc's start, whichever comes first within kMarkupSnapDistance.
-bool SnapToFeaturePoint(const SoPickedPoint* pick, double out[3]);
+// A caller with a view gives its reach.
+bool SnapToFeaturePoint(const SoPickedPoint* pick, double out[3], const SnapReach& reach = SnapReach());
 // The same for a point and a curve in one space.
-bool SnapToCurveFeature(const Mox_CurveEntity* curve, const double point[3], double out[3]);
+bool SnapToCurveFeature(const Mox_CurveEntity* curve, const double point[3], double out[3],
+                        const SnapReach& reach = SnapReach());
 
 // --- node connectors ---
 // A new connector of the PMI's node (and its scene kit under nodeKit) to the picked geometry, with

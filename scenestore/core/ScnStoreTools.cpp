@@ -364,3 +364,15 @@ SbBox2s ScnStoreTools::getText2DBoundingBoxToScreen(const SbViewportRegion& view
                      pixel(hi[1], size[1]));
     return result;
 }
+
+float ScnStoreTools::PixelLength(const SbViewVolume& volume, const SbViewportRegion& viewport,
+                                 const SbVec3f& at) {
+    const short rows = viewport.getViewportSizePixels()[1];
+    float height = volume.getHeight();
+    if (rows <= 0 || height <= 0.0f) return 0.0f;
+    if (volume.getProjectionType() == SbViewVolume::PERSPECTIVE && volume.getNearDist() > 0.0f) {
+        const float depth = (at - volume.getProjectionPoint()).dot(volume.getProjectionDirection());
+        height *= std::max(depth, volume.getNearDist()) / volume.getNearDist();
+    }
+    return height / float(rows);
+}

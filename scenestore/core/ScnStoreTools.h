@@ -74,6 +74,9 @@ public:
     // coordinates around the first text's origin (which maps to the viewport's centre). Minimum
     // above maximum when the node has no extent.
     static SbBox2s getText2DBoundingBoxToScreen(const SbViewportRegion& viewport, SoNode* node);
+    // The world length one pixel of the viewport spans at a world point (at the near plane for a
+    // point nearer than it); 0 for an empty view.
+    static float PixelLength(const SbViewVolume& volume, const SbViewportRegion& viewport, const SbVec3f& at);
 
     // --- measurement marks (markers handed to the PMI kit, which keeps them) ---
     // A marker of the picked entity, placed by the matrix.

@@ -16,6 +16,30 @@ bool IsMeshEntityType(type_global type) {
     return type == KAF_ENTITY_MESH_FACE || type == KAF_ENTITY_MESH_EDGE;
 }
 
+// The straight line an edge's drawn polyline runs along: from its first to its last point when no
+// point strays from that chord by more than a small part of its length. Null for a bent run, for a
+// run shorter than two distinct points, and without the polyline.
+Mox_CurveEntity* StraightRun(const SoVertexProperty* vp) {
+    const int n = vp ? vp->vertex.getNum() : 0;
+    if (n < 2) return nullptr;
+    const SbVec3f first = vp->vertex[0], last = vp->vertex[n - 1];
+    SbVec3f along = last - first;
+    const float length = along.length();
+    if (length <= 0.0f) return nullptr;
+    along /= length;
+    const float tolerance = 1e-4f * length;
+    for (int i = 1; i < n - 1; ++i) {
+        const SbVec3f off = vp->vertex[i] - first;
+        const float t = off.dot(along);
+        if (t < -tolerance || t > length + tolerance || (off - along * t).length() > tolerance)
+            return nullptr;
+    }
+    auto* line = new Mox_Line;
+    line->SetStartPoint({first[0], first[1], first[2]});
+    line->SetEndPoint({last[0], last[1], last[2]});
+    return line;
+}
+
 }  // namespace
 
 void SoKAF_EntityDetail::initClass() {
@@ -76,6 +100,8 @@ void SoKAF_EntityDetail::setVertexProp(SoVertexProperty* vp) {
     if (vp) vp->ref();
     if (m_vp) m_vp->unref();
     m_vp = vp;
+    // An edge found without a curve is looked at again along its new polyline.
+    if (m_curveMade && !m_curve) m_curveMade = false;
 }
 
 Mox_GeometryAttribute* SoKAF_EntityDetail::getGeoAttrib() const {
@@ -88,8 +114,9 @@ Mox_CurveEntity* SoKAF_EntityDetail::getGeoCurve() const {
     if (!m_entity) return nullptr;
     if (IsMeshEntityType(m_entityType)) {
         const Mox_GeometryAttribute* attr = getGeoAttrib();
-        if (!attr) return nullptr;
-        m_curve = ScnStoreTools::Mox_GeoAttribToCurveEntity(attr);
+        m_curve = attr ? ScnStoreTools::Mox_GeoAttribToCurveEntity(attr) : nullptr;
+        // An edge stored without its curve is still a straight line where its polyline is one.
+        if (!m_curve && m_entityType == KAF_ENTITY_MESH_EDGE) m_curve = StraightRun(m_vp);
         m_curveMade = true;
         return m_curve;
     }

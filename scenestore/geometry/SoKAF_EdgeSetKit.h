@@ -9,6 +9,7 @@
 
 class Mox_Mesh_Edge;
 class SoKAF_EdgeSetKitP;
+class SoKAF_MeshKit;
 
 // All edges of one model mesh as one black indexed line set over the mesh kit's vertices, drawn
 // in the outline and wireframe modes only; a pick on a line reports the model edge.
@@ -40,5 +41,9 @@ protected:
     ~SoKAF_EdgeSetKit() override;
 
 private:
+    // Takes the pick from the face of the mesh held in front of the ray when one of these lines
+    // lies close enough behind it (the face's slope considered).
+    void takeOverSteepFace(SoRayPickAction* action, SoKAF_MeshKit* mesh);
+
     SoKAF_EdgeSetKitP* m_p;
 };

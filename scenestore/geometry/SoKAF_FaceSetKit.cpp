@@ -1,12 +1,18 @@
 #include "geometry/SoKAF_FaceSetKit.h"
 
+#include <Inventor/SbLine.h>
+#include <Inventor/SbViewVolume.h>
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/details/SoFaceDetail.h>
 #include <Inventor/elements/SoCacheElement.h>
+#include <Inventor/elements/SoModelMatrixElement.h>
 #include <Inventor/elements/SoShapeStyleElement.h>
+#include <Inventor/elements/SoViewVolumeElement.h>
+#include <Inventor/elements/SoViewportRegionElement.h>
 #include <Inventor/misc/SoState.h>
 #include <Inventor/nodes/SoSwitch.h>
 
@@ -14,6 +20,7 @@
 
 #include "Mox_Mesh_Face.h"
 #include "coinext/SoBrepFaceSet.h"
+#include "core/ScnStoreTools.h"
 #include "core/SoCountInfoAction.h"
 #include "core/SoFilledHighlightRenderAction.h"
 #include "core/SoKAF_State.h"
@@ -21,6 +28,37 @@
 #include "geometry/SoKAF_MeshKit.h"
 
 KAF_KIT_SOURCE(SoKAF_FaceSetKit);
+
+namespace {
+
+constexpr int kFilterComponents = 0x01;
+constexpr int kFilterLines = 0x08;
+constexpr int kFilterFaces = 0x10;
+// While edges are picked, a face counts as this many pixels' depth behind where the ray meets it.
+constexpr float kEdgeLeadPixels = 6.0f;
+
+// Moves the faces picked next away from the eye along the pick ray by that many pixels' length
+// (pixels of the view where the ray passes the object's origin); the move in world space. An edge
+// drawn on a face's border lies at the face's own depth, or just behind it where the face curves
+// away: pushed back so, the face no longer wins over the edge drawn on it, and still hides edges
+// clearly behind it.
+SbVec3f PushBackAlongRay(SoRayPickAction* action, SoNode* node, float pixels) {
+    SoState* state = action->getState();
+    action->setObjectSpace();
+    const SbLine& ray = action->getLine();  // in object space
+    const SbMatrix& toWorld = SoModelMatrixElement::get(state);
+    SbVec3f at, direction;
+    toWorld.multVecMatrix(ray.getClosestPoint(SbVec3f(0, 0, 0)), at);
+    toWorld.multDirMatrix(ray.getDirection(), direction);
+    const float stretch = direction.length();
+    const float length = pixels * ScnStoreTools::PixelLength(SoViewVolumeElement::get(state),
+                                                             SoViewportRegionElement::get(state), at);
+    if (stretch <= 0.0f || length <= 0.0f) return SbVec3f(0, 0, 0);
+    SoModelMatrixElement::translateBy(state, node, ray.getDirection() * (length / stretch));
+    return direction * (length / stretch);
+}
+
+}  // namespace
 
 void SoKAF_FaceSetKit::initClass() {
     KAF_KIT_INIT_CLASS(SoKAF_FaceSetKit, SoKAF_EntityKit);
@@ -168,7 +206,25 @@ void SoKAF_FaceSetKit::GLRender(SoGLRenderAction* action) {
 void SoKAF_FaceSetKit::rayPick(SoRayPickAction* action) {
     SoState* state = action->getState();
     state->push();
+    SoKAF_State* kafState = getKAFState();
+    const int filter = kafState ? kafState->getSelectionFilterType() : 0;
+    // A command that picks edges (not whole parts) takes the edge under the pointer over the face
+    // beside it: always when it takes no faces, else where the edges are drawn. The nearest pick
+    // only: its depth decides, and a face that wins keeps the point it was hit at.
+    const int mode = kafState ? kafState->getRenderMod() : SoKAF_State::RM_FILLED;
+    const bool edgesDrawn = mode == SoKAF_State::RM_FILLED_WITH_OUTLINE || mode == SoKAF_State::RM_WIREFRAME;
+    const bool edgesLead = (edgesDrawn || !(filter & kFilterFaces)) && (filter & kFilterLines) &&
+                           !(filter & kFilterComponents) && !action->isPickAll();
+    const SoPickedPoint* held = edgesLead ? action->getPickedPoint() : nullptr;
+    const SbVec3f heldAt = held ? held->getPoint() : SbVec3f(0, 0, 0);
+    const SbVec3f moved = edgesLead ? PushBackAlongRay(action, this, kEdgeLeadPixels) : SbVec3f(0, 0, 0);
     inherited::rayPick(action);
+    if (edgesLead) {
+        SoPickedPoint* won = action->getPickedPoint();
+        // A new nearest point (a nearer one is a new object, or at least at a new place) is the
+        // picked point's own, made here: moved back onto the face.
+        if (won && (won != held || won->getPoint() != heldAt)) const_cast<SbVec3f&>(won->getPoint()) -= moved;
+    }
     SoPickedPoint* point = nullptr;
     const SoDetail* hit = nullptr;
     SoKAF_MeshKit* mesh = SoKAF_MeshKit::pickedMesh(action, this, getKAFState(), 0x10, point, hit);

@@ -12,6 +12,7 @@
 #include <Inventor/elements/SoModelMatrixElement.h>
 #include <Inventor/elements/SoOverrideElement.h>
 #include <Inventor/elements/SoPickStyleElement.h>
+#include <Inventor/lists/SoPickedPointList.h>
 #include <Inventor/misc/SoChildList.h>
 #include <Inventor/misc/SoState.h>
 #include <Inventor/nodes/SoDrawStyle.h>
@@ -37,6 +38,7 @@
 #include "core/SoComputeVolumeAction.h"
 #include "core/SoCountInfoAction.h"
 #include "core/SoCreateClipLineAction.h"
+#include "core/SoKAF_EntityDetail.h"
 #include "core/SoKAF_InfoKit.h"
 #include "core/SoKAF_State.h"
 #include "geometry/KafMeshArrays.h"
@@ -137,7 +139,20 @@ SoKAF_MeshKit* SoKAF_MeshKit::findAbove(const SoPath* path, const SoNode* node) 
 SoKAF_MeshKit* SoKAF_MeshKit::pickedMesh(SoRayPickAction* action, const SoNode* kit, SoKAF_State* state,
                                          int filterBit, SoPickedPoint*& point, const SoDetail*& hit) {
     const int filter = state ? state->getSelectionFilterType() : 0;
-    point = (filter & filterBit) ? action->getPickedPoint() : nullptr;
+    point = nullptr;
+    if ((filter & filterBit) && !action->isPickAll()) {
+        point = action->getPickedPoint();
+    } else if (filter & filterBit) {
+        // Of all the points, the nearest of the kit without an entity detail of the kit yet: one
+        // just picked (the list is sorted by depth, not by when a point was added).
+        const SoPickedPointList& all = action->getPickedPointList();
+        for (int i = 0; i < all.getLength() && !point; ++i) {
+            const SoDetail* own = all[i]->getPath()->findNode(kit) >= 0 ? all[i]->getDetail(kit) : nullptr;
+            if (all[i]->getPath()->findNode(kit) >= 0 &&
+                !(own && own->isOfType(SoKAF_EntityDetail::getClassTypeId())))
+                point = all[i];
+        }
+    }
     SoKAF_MeshKit* mesh = point ? findAbove(point->getPath(), kit) : nullptr;
     hit = mesh ? point->getDetail(nullptr) : nullptr;  // the shape's own detail
     return hit ? mesh : nullptr;

@@ -130,6 +130,58 @@ TEST(EntityDetail, GeometryCurveOfFacesEdgesAndCurves) {
     EXPECT_EQ(static_cast<Mox_Line*>(copied)->GetStartPoint().z, 3.0f);
 }
 
+// An edge stored without a curve: a straight line along its picked polyline when the polyline is
+// straight, none for a bent or degenerate one or before the polyline is known.
+TEST(EntityDetail, AnEdgeWithoutACurveIsStraightWhereItsPolylineIs) {
+    Init();
+    std::unique_ptr<Mox_Mesh_Edge> bare(meshfix::Edge(4, {0, 1, 2}));
+    struct Case {
+        const char* what;
+        std::vector<SbVec3f> points;
+        bool straight;
+    } cases[] = {
+        {"two points", {{0, 0, 0}, {80, 0, 0}}, true},
+        {"three in a row", {{0, 0, 0}, {0, 40, 0}, {0, 80, 0}}, true},
+        {"a middle point off by a hair", {{0, 0, 0}, {40, 0.001f, 0}, {80, 0, 0}}, true},
+        {"a bent run (an arc)", {{10, 0, 0}, {7.07f, 7.07f, 0}, {0, 10, 0}}, false},
+        {"a point past the end", {{0, 0, 0}, {90, 0, 0}, {80, 0, 0}}, false},
+        {"one point", {{1, 2, 3}}, false},
+        {"both ends on one spot", {{1, 2, 3}, {1, 2, 3}}, false},
+    };
+    for (const Case& c : cases) {
+        SoKAF_EntityDetail d;
+        d.setMoxEntity(bare.get(), KAF_ENTITY_MESH_EDGE);
+        EXPECT_EQ(d.getGeoCurve(), nullptr) << c.what << ": no polyline yet";
+        SoVertexProperty* vp = new SoVertexProperty;
+        vp->ref();
+        vp->vertex.setValues(0, int(c.points.size()), c.points.data());
+        d.setVertexProp(vp);
+        vp->unref();
+        const Mox_CurveEntity* curve = d.getGeoCurve();
+        ASSERT_EQ(curve != nullptr, c.straight) << c.what;
+        if (!curve) continue;
+        ASSERT_EQ(curve->GetCurveType(), MoxCurveLine) << c.what;
+        const auto* line = static_cast<const Mox_Line*>(curve);
+        EXPECT_EQ(SbVec3f(line->GetStartPoint().x, line->GetStartPoint().y, line->GetStartPoint().z),
+                  c.points.front())
+            << c.what;
+        EXPECT_EQ(SbVec3f(line->GetEndPoint().x, line->GetEndPoint().y, line->GetEndPoint().z),
+                  c.points.back())
+            << c.what;
+    }
+    // A face is never taken for a line.
+    std::unique_ptr<Mox_Mesh_Face> face(meshfix::Face(5, {{0, 1, 2}}));
+    SoKAF_EntityDetail d;
+    d.setMoxEntity(face.get(), KAF_ENTITY_MESH_FACE);
+    SoVertexProperty* vp = new SoVertexProperty;
+    vp->ref();
+    const SbVec3f two[2] = {{0, 0, 0}, {1, 0, 0}};
+    vp->vertex.setValues(0, 2, two);
+    d.setVertexProp(vp);
+    vp->unref();
+    EXPECT_EQ(d.getGeoCurve(), nullptr);
+}
+
 TEST(EntityDetail, CopyAndAssignmentShareTheVertexProperty) {
     Init();
     SoVertexProperty* vp = new SoVertexProperty;

@@ -108,6 +108,45 @@ TEST(MarkupTools, SnapsToTheFirstFeaturePointWithinAPointOne) {
     EXPECT_FALSE(SnapToFeaturePoint(nullptr, out));
 }
 
+// In a view the reach is a few pixels on the screen: a 200 pixel square showing 20 units, so that
+// a pixel is 0.1 units across the screen, looking down -z.
+TEST(MarkupTools, InAViewAPickSnapsWithinAFewPixelsOnTheScreen) {
+    SnapReach reach;
+    reach.view = true;
+    reach.volume.ortho(-10, 10, -10, 10, 1, 100);
+    reach.viewport = SbVec2s(200, 200);
+    const Mox_Line across = Line({0, 0, -50}, {4, 0, -50});
+    // Nearly along the view: 40 units deep for 4 across the screen.
+    const Mox_Line steep = Line({0, 0, -10}, {4, 0, -50});
+    struct Case {
+        const char* what;
+        const Mox_Line* line;
+        double point[3];
+        bool snaps;
+        double at[3];
+    } cases[] = {
+        {"5 pixels from the end", &across, {3.5, 0, -50}, true, {4, 0, -50}},
+        {"7 pixels from every feature point", &across, {1.3, 0, -50}, false, {}},
+        {"4 pixels from the end on the screen, 4 units in the model",
+         &steep,
+         {3.6, 0, -46},
+         true,
+         {4, 0, -50}},
+        {"8 pixels from the midpoint on the screen", &steep, {1.2, 0, -22}, false, {}},
+    };
+    for (const Case& c : cases) {
+        double out[3] = {-99, -99, -99};
+        ASSERT_EQ(SnapToCurveFeature(c.line, c.point, out, reach), c.snaps) << c.what;
+        if (!c.snaps) continue;
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], c.at[i], 1e-5) << c.what << " axis " << i;
+    }
+    // Without the view only the model distance counts.
+    reach.view = false;
+    double out[3];
+    const double near[3] = {3.5, 0, -50};
+    EXPECT_FALSE(SnapToCurveFeature(&across, near, out, reach));
+}
+
 TEST(MarkupTools, ArcFeaturePointsTurnFromTheArcStart) {
     // A circle in the y-z plane whose arc starts at +y: the 90 degree point lies on v x n.
     Mox_Ellipse arc;

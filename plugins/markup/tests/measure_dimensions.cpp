@@ -193,7 +193,7 @@ TEST(CircleDimensions, AStraightLineIsNoCircle) {
     CBaseCmdObj* cmd = scene.Start(24707);
     ASSERT_NE(cmd, nullptr);
     scene.frame().statusTexts.clear();
-    scene.Click(scene.BesideEdge(SbVec3f(0, -h, h)));
+    scene.Click(scene.PixelOf(SbVec3f(0, -h, h)));  // on the edge, the faces beside it hit too
     EXPECT_EQ(cmd->GetNumPickedPoint(), 0);
     EXPECT_EQ(scene.LastStatus(), L"请选择圆、圆弧");
 }
@@ -205,8 +205,9 @@ TEST(AngleDimension, MeetingEdgesAndTheRefusals) {
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(scene.Filter(), 8);
     EXPECT_TRUE(scene.SawStatus(L"请选择基准对象1（直线）"));
-    const SbVec2s topFront = scene.BesideEdge(SbVec3f(0, -h, h));        // along x at y = -h, z = h
-    const SbVec2s topLeft = scene.BesideEdge(SbVec3f(-h, 0.3f, h));      // along y, meets it at a corner
+    // On the drawn edges, where the faces beside them are hit too.
+    const SbVec2s topFront = scene.PixelOf(SbVec3f(0, -h, h));           // along x at y = -h, z = h
+    const SbVec2s topLeft = scene.PixelOf(SbVec3f(-h, 0.3f, h));         // along y, meets it at a corner
     const SbVec2s bottomBack = scene.BesideEdge(SbVec3f(0, h, -h));      // parallel to the first
     const SbVec2s bottomRight = scene.BesideEdge(SbVec3f(h, 0.3f, -h));  // skew to the first
 

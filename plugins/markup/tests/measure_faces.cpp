@@ -79,14 +79,14 @@ TEST(LineToFaceMeasure, RefusesLinesThatAreNotParallelOrLieInTheFace) {
     ASSERT_EQ(cmd->GetNumPickedPoint(), 1);
     EXPECT_TRUE(scene.SawStatus(L"请输入测量面："));
 
-    scene.Click(scene.BesideEdge(Middle(kLineUpright)));
+    scene.Click(scene.PixelOf(Middle(kLineUpright)));
     EXPECT_EQ(cmd->GetNumPickedPoint(), 1);
     EXPECT_TRUE(scene.SawStatus(L"线面不平行，请重新输入！"));
     EXPECT_EQ(scene.LastStatus(), L"请选择目标线");
-    scene.Click(scene.BesideEdge(SbVec3f(2, -4, 0)));
+    scene.Click(scene.PixelOf(SbVec3f(2, -4, 0)));
     EXPECT_EQ(cmd->GetNumPickedPoint(), 1);
     EXPECT_TRUE(scene.SawStatus(L"面上线，请重新选择目标直线"));
-    scene.Click(scene.BesideEdge(SbVec3f(2, 5, 3)));
+    scene.Click(scene.PixelOf(SbVec3f(2, 5, 3)));
     ASSERT_EQ(cmd->GetNumPickedPoint(), 2);
     EXPECT_EQ(scene.Filter(), 0);
 

@@ -33,9 +33,9 @@ const SbVec2s kEmpty(40, 360);
 struct Edges {
     SbVec2s topFront, bottomBack, topLeft;
     explicit Edges(MeasureScene& scene)
-        : topFront(scene.BesideEdge(SbVec3f(0, -h, h))),      // (-h, -h, h) to (h, -h, h)
-          bottomBack(scene.BesideEdge(SbVec3f(0, h, -h))),    // parallel to it, across the box
-          topLeft(scene.BesideEdge(SbVec3f(-h, 0.3f, h))) {}  // meets the first at (-h, -h, h)
+        : topFront(scene.PixelOf(SbVec3f(0, -h, h))),       // (-h, -h, h) to (h, -h, h), on it
+          bottomBack(scene.BesideEdge(SbVec3f(0, h, -h))),  // parallel to it, across the box
+          topLeft(scene.PixelOf(SbVec3f(-h, 0.3f, h))) {}   // meets the first at (-h, -h, h)
 };
 
 TEST(LineToLineMeasure, MeasuresBetweenParallelEdgesAndRefusesOthers) {

@@ -47,8 +47,7 @@ SbVec3f PointOf(const SubEntity& sub) {
 struct SnappedMeasure {
     SbVec2s first, second;
     explicit SnappedMeasure(MeasureScene& scene)
-        : first(scene.BesideEdge(SbVec3f(-h, 0.04f, h))),
-          second(scene.BesideEdge(SbVec3f(h - 0.05f, -h, h))) {}
+        : first(scene.PixelOf(SbVec3f(-h, 0.04f, h))), second(scene.PixelOf(SbVec3f(h - 0.05f, -h, h))) {}
     void PickBoth(MeasureScene& scene) const {
         scene.Click(first);
         scene.Move(second);
@@ -155,9 +154,9 @@ TEST(PointToPointMeasure, TheHoverMarkerIsRedOnAFeaturePointAndYellowElsewhere) 
         SbVec2s at;
         SbColor colour;
     } cases[] = {
-        {"0.04 from an edge's midpoint", scene.BesideEdge(SbVec3f(-h, 0.04f, h)), SbColor(1, 0, 0)},
-        {"near an edge's end", scene.BesideEdge(SbVec3f(h - 0.05f, -h, h)), SbColor(1, 0, 0)},
-        {"along an edge, away from its feature points", scene.BesideEdge(SbVec3f(-h, 0.9f, h)),
+        {"0.04 from an edge's midpoint", scene.PixelOf(SbVec3f(-h, 0.04f, h)), SbColor(1, 0, 0)},
+        {"near an edge's end", scene.PixelOf(SbVec3f(h - 0.05f, -h, h)), SbColor(1, 0, 0)},
+        {"along an edge, away from its feature points", scene.PixelOf(SbVec3f(-h, 0.9f, h)),
          SbColor(1, 1, 0)},
         {"on a face", scene.PixelOf(SbVec3f(0.5f, 0.5f, h)), SbColor(1, 1, 0)},
     };

@@ -307,6 +307,8 @@ MeasureScene::MeasureScene(MeasureModel model, float scale) {
     if (!first) return;
     m_doc->setDefaultMoxProto(first->GetID());
     if (m_doc->serializeFromMox_DocMgr(nullptr, false) != 0) return;
+    // Drawn with its edges, as the viewer draws a model.
+    m_doc->getKAFState()->setRenderMod(SoKAF_State::RM_FILLED_WITH_OUTLINE);
 
     m_root->ref();  // the window's reference, released by it
     m_window = std::make_unique<viewer_test::ViewerWindow>(400, 400, m_root);

@@ -115,7 +115,8 @@ public:
     std::vector<Mox_PMI*> Pmis() const;
 
     // A pixel just outside the model's outline beside a point of a silhouette edge, where the ray
-    // misses the faces and the pick radius finds the edge.
+    // misses the faces and the pick radius finds the edge: for edges hidden behind the box but for
+    // its outline. A click on a drawn edge is at its PixelOf, where the faces beside it are hit too.
     SbVec2s BesideEdge(const SbVec3f& onEdge, int pixels = 2) const;
     int Filter() const;
     bool SawStatus(const std::wstring& text) const;
