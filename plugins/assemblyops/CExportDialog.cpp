@@ -227,7 +227,7 @@ std::wstring CExportDialog::DefaultVideoPath(const std::wstring& animationFile,
     std::filesystem::path animation = Mox_Platform::WStringToPath(animationFile);
     if (!model.empty() && model.has_filename() && !animation.empty()) {
         std::filesystem::path own = model.parent_path() / model.stem();
-        own += L"AE.xml";
+        own += "AE.xml";
         if (animation.lexically_normal() != own.lexically_normal()) animation.clear();
     }
     // Extensions are taken from the file name only, never from a folder name.
