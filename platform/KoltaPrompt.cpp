@@ -144,6 +144,37 @@ int KoltaMessageBox(const std::wstring& text, UINT type, const std::wstring& cap
     return handler ? handler(request) : DefaultPrompt(request);
 }
 
+int AnswerOnStandardError(const PromptRequest& request) {
+    std::fprintf(stderr, "Kolta: %s\n", QString::fromStdWString(request.text).toLocal8Bit().constData());
+    return SafeAnswer(request.type);
+}
+
+namespace {
+
+int AnswerUnattended(const PromptRequest& request) {
+    return AnswerOnStandardError(request);
+}
+
+}  // namespace
+
+ScopedUnattendedPrompts::ScopedUnattendedPrompts() {
+    PromptState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.handler) return;
+    state.handler = AnswerUnattended;
+    m_installed = true;
+}
+
+ScopedUnattendedPrompts::~ScopedUnattendedPrompts() {
+    if (!m_installed) return;
+    PromptState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    // A handler installed meanwhile for good (the program's ending) stays.
+    using Function = int (*)(const PromptRequest&);
+    const Function* own = state.handler.target<Function>();
+    if (own && *own == AnswerUnattended) state.handler = nullptr;
+}
+
 int KoltaMessageBox(UINT stringId, UINT type) {
     return KoltaMessageBox(CStringTable::LoadString(stringId), type);
 }

@@ -65,6 +65,23 @@ KOLTAPLATFORM_API int KoltaMessageBox(UINT stringId, UINT type = MB_OK);
 // The answer a prompt of this type gets when nobody can answer it.
 KOLTAPLATFORM_API int SafeAnswer(UINT type);
 
+// Writes the prompt's text to standard error ("Kolta: ...") and gives SafeAnswer's answer.
+KOLTAPLATFORM_API int AnswerOnStandardError(const PromptRequest& request);
+
+// While it lives nobody is there to answer (an automation call): a prompt that would show a message
+// box goes to standard error with the answer that changes nothing. A handler installed before (a
+// test's, a non-interactive run's) goes on answering.
+class KOLTAPLATFORM_API ScopedUnattendedPrompts {
+public:
+    ScopedUnattendedPrompts();
+    ~ScopedUnattendedPrompts();
+    ScopedUnattendedPrompts(const ScopedUnattendedPrompts&) = delete;
+    ScopedUnattendedPrompts& operator=(const ScopedUnattendedPrompts&) = delete;
+
+private:
+    bool m_installed = false;
+};
+
 // Installs a handler for the lifetime of the object and restores the previous one.
 class ScopedPromptHandler {
 public:

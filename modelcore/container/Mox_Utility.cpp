@@ -196,7 +196,7 @@ int Mox_Utility::Zip7_DeCompressRecord(const unsigned char* packed, std::uint32_
             res = SZ_ERROR_DATA;
             break;
         }
-        if (dec.dicPos == capacity) {
+        if (dec.dicPos == capacity && capacity < rawSize) {
             // Twice what the stream may give by now at most: memory follows the proved output.
             const std::size_t grown = static_cast<std::size_t>(
                 std::min<std::uint64_t>({rawSize, std::uint64_t(capacity) * 2, std::uint64_t(allowed) * 2}));

@@ -110,6 +110,9 @@ TEST(ContainerCompress, BrokenStreamsFail) {
     unsigned char* out = nullptr;
     EXPECT_EQ(Mox_Utility::Zip7_DeCompressRecord(z.bytes, z.size / 2, 30000, out), -1);  // cut short
     EXPECT_EQ(out, nullptr);
+    // A raw size of nothing in front of a whole stream: refused, its buffer freed once.
+    EXPECT_EQ(Mox_Utility::Zip7_DeCompressRecord(z.bytes, z.size, 0, out), -1);
+    EXPECT_EQ(out, nullptr);
     // A forged raw size costs only what the stream yields.
     Packed big;
     big.size = Mox_Utility::Zip7_DeCompressRecord(z.bytes, z.size, 0x7FFFFFF0u, big.bytes);

@@ -188,11 +188,6 @@ void ShowConfigMessage(unsigned, const std::wstring& text) {
     KoltaMessageBox(text, MB_OK | MB_ICONWARNING);
 }
 
-int AnswerOnStandardError(const PromptRequest& request) {
-    std::fprintf(stderr, "Kolta: %s\n", QString::fromStdWString(request.text).toLocal8Bit().constData());
-    return SafeAnswer(request.type);
-}
-
 // Where the configuration should have been: the store's path, else the user folder the
 // documents folder would hold.
 fs::path ExpectedUserFolder(const CKoltaConfigOption& store) {

@@ -973,11 +973,13 @@ HRESULT CKoltaAutomationP::Run(const std::string& name, int kind, std::vector<CA
     DISPID id = DISPID_UNKNOWN;
     if (const HRESULT found = m_table.GetIDsOfNames(name, id); found != S_OK) return found;
     const CKoltaDoc::AutomationCall call(Doc());
+    const ScopedUnattendedPrompts unattended;
     return m_table.Invoke(id, kind, args, result);
 }
 
 HRESULT CKoltaAutomation::Invoke(DISPID id, int kind, std::vector<CAutoValue>& args, CAutoValue* result) {
     const CKoltaDoc::AutomationCall call(m_p->Doc());
+    const ScopedUnattendedPrompts unattended;
     return m_p->m_table.Invoke(id, kind, args, result);
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CStringTable.h"
+#include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
@@ -405,6 +407,35 @@ TEST_F(Automation, BillOfMaterialAndModelListMatchTheirGoldenFiles) {
     // A part file: the root alone.
     const std::string part = CBomExporter::BomText(nullptr);
     EXPECT_NE(part.find("<PBom />"), std::string::npos) << part;
+}
+
+// Nobody answers a message inside an automation call: with the message box in place (no test's
+// handler), a failed open says why on standard error and the call returns, no box waiting.
+TEST_F(Automation, AFailedOpenShowsNoMessageBoxInsideTheCall) {
+    const auto open = [&] {
+        return Call("Open", {S((viewer->process.home.path() / "missing.kaf").wstring())}).AsBool();
+    };
+    viewer->process.prompts.clear();
+    EXPECT_FALSE(open());
+    ASSERT_FALSE(viewer->process.prompts.empty());  // the message a user at the window would see
+    int boxes = 0;
+    QTimer watchdog;  // a box shown all the same is counted and closed
+    QObject::connect(&watchdog, &QTimer::timeout, [&boxes] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++boxes;
+            modal->close();
+        }
+    });
+    watchdog.start(50);
+    const PromptHandler test = SetPromptHandler(nullptr);
+    const bool opened = open();
+    SetPromptHandler(test);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(boxes, 0);
+    // The call's own answerer is gone with it: the handler in place answers again.
+    viewer->process.prompts.clear();
+    EXPECT_FALSE(open());
+    EXPECT_FALSE(viewer->process.prompts.empty());
 }
 
 TEST_F(Automation, AFailingSinkDoesNotKeepTheOthersFromTheirEvents) {

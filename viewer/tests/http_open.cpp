@@ -119,6 +119,7 @@ TEST_F(HttpOpen, ProgressShowsTheBytesAndATimeLimitEndsASlowDownload) {
     const std::string content(5000, 'k');
     LoopbackServer server([&](const std::string& request, int) {
         Reply reply = ServeFile(request, FileServing{content, ""});
+        if (request.compare(0, 5, "HEAD ") == 0) return reply;  // the probe's headers at once
         reply.drip = reply.bytes.substr(reply.bytes.size() - 4800);
         reply.bytes.resize(reply.bytes.size() - 4800);
         reply.dripEvery = std::chrono::milliseconds(20);
