@@ -189,7 +189,7 @@ TEST(DocCommands, PreviewIsASmallBitmapOfTheView) {
     ASSERT_TRUE(image.loadFromData(bytes, int(preview->GetStreamSize()), "BMP"));
     EXPECT_EQ(image.width(), kPreviewWidth);
     EXPECT_EQ(image.height(), kPreviewHeight);
-    image.save(QStringLiteral("doc_commands_preview.png"));
+    image.save(viewer_test::ShotPath("doc_commands_preview.png"));
     EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(0, 0, 255));  // background in the corner
     const QColor centre(image.pixel(kPreviewWidth / 2, kPreviewHeight / 2));
     EXPECT_NE(centre, QColor(0, 0, 255));  // the lit cube in the middle

@@ -75,7 +75,7 @@ TEST(FileDialogs, SaveDialogSwitchesBetweenKafAndStlChoices) {
     EXPECT_EQ(dialog.GetStlFormatIndex(), 1);
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
     dialog.resize(760, 480);
-    dialog.grab().save(QStringLiteral("file_dialogs_save_as.png"));
+    dialog.grab().save(viewer_test::ShotPath("file_dialogs_save_as.png"));
 }
 
 TEST(FileDialogs, TheSaveAsDialogOpensInTheFolderGiven) {
@@ -184,7 +184,7 @@ TEST(FileDialogs, OpenDialogEditsAndWritesTheTask) {
     dialog.ShowGroup(1);
     dialog.resize(760, 560);
     dialog.show();
-    dialog.grab().save(QStringLiteral("file_dialogs_open_precision.png"));
+    dialog.grab().save(viewer_test::ShotPath("file_dialogs_open_precision.png"));
     EXPECT_TRUE(Control<QSlider>(&dialog, 1260)->isVisibleTo(&dialog));
     EXPECT_FALSE(Control<QCheckBox>(&dialog, 1250)->isVisibleTo(&dialog));
 

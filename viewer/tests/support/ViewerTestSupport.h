@@ -102,6 +102,15 @@ bool WaitUntilDrawn(CMainFrame* frame);
 // window is made normal first: a window manager keeps such a window at the screen's size.
 bool ResizeWindow(QWidget* window, QSize size);
 
+#ifdef KOLTA_SHOT_DIR
+// Where a test saves a picture to look at: beside the build's other pictures, never in the
+// working folder.
+inline QString ShotPath(const char* name) {
+    std::filesystem::create_directories(KOLTA_SHOT_DIR);
+    return QString::fromStdString((std::filesystem::path(KOLTA_SHOT_DIR) / name).string());
+}
+#endif
+
 // True when an X display is there for drawing tests.
 bool HaveDisplay();
 
