@@ -7,7 +7,7 @@
 // plus the tree and beside the empty window's, and an orbit: the median frame of the scene drawn
 // offscreen as the viewer draws it, beside the same triangles as one bare mesh. Run under Xvfb.
 //
-//   kolta_bench_assembly [N ...] [--prototypes P,...] [--part bracket|box] [--repeat R] [--frames F]
+//   kolta_bench_assembly [N ...] [--prototypes P,...] [--part bracket,box] [--repeat R] [--frames F]
 //                        [--no-orbit] [--dir DIR] [--keep]  (medians of R)
 //   kolta_bench_assembly --open FILE OUT   (the scene and tree alone, figures written to OUT)
 //   kolta_bench_assembly --write N P PART FILE OUT   (a model written, its placement time to OUT)
@@ -179,6 +179,17 @@ std::string Ended(int status) {
     return "did not start";
 }
 
+std::vector<std::string> Names(const std::string& text) {
+    if (text == "both") return {"bracket", "box"};
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t comma = text.find(',', at);
+        names.push_back(text.substr(at, comma - at));
+        at = comma == std::string::npos ? text.size() : comma + 1;
+    }
+    return names;
+}
+
 std::vector<int> List(const std::string& text) {
     std::vector<int> values;
     for (std::size_t at = 0; at < text.size();) {
@@ -202,7 +213,7 @@ int main(int argc, char** argv) {
     std::vector<int> sizes, prototypes{1, 1000};
     int repeat = 3, frames = 24;
     bool keep = false, orbits = true;
-    std::string part = "bracket";
+    std::vector<std::string> parts{"bracket", "box"};
     std::string dir = std::filesystem::temp_directory_path() / "kolta_bench_assembly";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -215,7 +226,7 @@ int main(int argc, char** argv) {
         else if (a == "--keep")
             keep = true;
         else if (a == "--part" && i + 1 < argc)
-            part = argv[++i];
+            parts = Names(argv[++i]);
         else if (a == "--frames" && i + 1 < argc)
             frames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--no-orbit")
@@ -224,10 +235,11 @@ int main(int argc, char** argv) {
             sizes.push_back(std::atoi(a.c_str()));
     }
     if (sizes.empty()) sizes = {10000, 30000, 100000};
-    if (part != "bracket" && part != "box") {
-        std::printf("--part is bracket or box\n");
-        return 1;
-    }
+    for (const std::string& part : parts)
+        if (part != "bracket" && part != "box") {
+            std::printf("--part is bracket, box or both, separated by a comma\n");
+            return 1;
+        }
     std::filesystem::create_directories(dir);
     std::printf("load average at the start: %s\n", Load().c_str());
 
@@ -235,25 +247,26 @@ int main(int argc, char** argv) {
     const std::string self = benchprocess::Self("kolta_bench_assembly");
     const std::string figures = dir + "/figures.txt";
     std::vector<Model> models;
-    std::printf("part: %s\n", part.c_str());
-    std::printf("%-10s %-10s %12s %14s %10s\n", "instances", "prototypes", "AddAssemble", "per instance",
-                "file");
+    std::printf("parts: bracket (208 triangles), box (12 triangles)\n");
+    std::printf("%-10s %-8s %-10s %12s %14s %10s\n", "instances", "part", "prototypes", "AddAssemble",
+                "per instance", "file");
     for (int n : sizes)
-        for (int p : prototypes) {
-            Model m;
-            m.instances = n;
-            m.prototypes = p;
-            m.part = part;
-            m.file = dir + "/flat-" + part + "-" + std::to_string(n) + "-" + std::to_string(p) + ".kaf";
-            if (!WriteModel(m, self, figures)) {
-                std::printf("the model of %d instances could not be written\n", n);
-                return 1;
+        for (int p : prototypes)
+            for (const std::string& part : parts) {
+                Model m;
+                m.instances = n;
+                m.prototypes = p;
+                m.part = part;
+                m.file = dir + "/flat-" + part + "-" + std::to_string(n) + "-" + std::to_string(p) + ".kaf";
+                if (!WriteModel(m, self, figures)) {
+                    std::printf("the model of %d instances could not be written\n", n);
+                    return 1;
+                }
+                std::printf("%-10d %-8s %-10d %10.3f s %11.2f us %7.1f MB\n", n, part.c_str(), p, m.place,
+                            m.place / n * 1e6, m.megabytes);
+                std::fflush(stdout);
+                models.push_back(m);
             }
-            std::printf("%-10d %-10d %10.3f s %11.2f us %7.1f MB\n", n, p, m.place, m.place / n * 1e6,
-                        m.megabytes);
-            std::fflush(stdout);
-            models.push_back(m);
-        }
 
     // Kolta keeps its configuration under a home of its own, made by a first run that is not timed.
     const std::string kolta = (std::filesystem::path(self).parent_path() / "Kolta").string();
@@ -271,8 +284,9 @@ int main(int argc, char** argv) {
         "\nmedians of %d; memory is the peak resident size in MB (10^6 bytes, as the file), \"above\" the "
         "part above the empty window's peak; selection in ms (tree to scene / scene to tree)\n",
         repeat);
-    std::printf("%-10s %-6s %8s %8s %8s %9s %8s %10s %9s %8s %7s %13s\n", "instances", "protos", "scene",
-                "tree", "sum", "open mem", "Kolta", "Kolta mem", "mem/file", "above/f", "ratio", "select");
+    std::printf("%-10s %-8s %-6s %8s %8s %8s %9s %8s %10s %9s %8s %7s %13s\n", "instances", "part", "protos",
+                "scene", "tree", "sum", "open mem", "Kolta", "Kolta mem", "mem/file", "above/f", "ratio",
+                "select");
     const auto megabytes = [](long kb) { return double(kb) * 1024.0 / 1e6; };
     for (const Model& m : models) {
         std::vector<double> scene, tree, sum, toScene, toTree, program, openMem, programMem, emptyMem;
@@ -305,14 +319,15 @@ int main(int argc, char** argv) {
             if (!failed && Run({kolta, "--screenshot", png}, &kb) >= 0.0) emptyMem.push_back(megabytes(kb));
         }
         if (failed) {
-            std::printf("%-10d %-6d failed (%s)\n", m.instances, m.prototypes, why.c_str());
+            std::printf("%-10d %-8s %-6d failed (%s)\n", m.instances, m.part.c_str(), m.prototypes,
+                        why.c_str());
             continue;
         }
         const double memory = Median(programMem);
         char select[32];
         std::snprintf(select, sizeof select, "%.2f / %.2f", Median(toScene), Median(toTree));
-        std::printf("%-10d %-6d %8s %8s %8s %6.0f MB %8s %7.0f MB %8.2fx %7.2fx %6.2fx %13s\n", m.instances,
-                    m.prototypes, Figure(Median(scene), "%.2f s").c_str(),
+        std::printf("%-10d %-8s %-6d %8s %8s %8s %6.0f MB %8s %7.0f MB %8.2fx %7.2fx %6.2fx %13s\n",
+                    m.instances, m.part.c_str(), m.prototypes, Figure(Median(scene), "%.2f s").c_str(),
                     Figure(Median(tree), "%.2f s").c_str(), Figure(Median(sum), "%.2f s").c_str(),
                     Median(openMem), Figure(Median(program), "%.2f s").c_str(), memory, memory / m.megabytes,
                     (memory - Median(emptyMem)) / m.megabytes, Median(program) / Median(sum), select);
@@ -323,8 +338,8 @@ int main(int argc, char** argv) {
             "\norbit: median frame of %d turning once round the model at %s, medians of %d; the bare mesh is "
             "the same triangles in one buffer and one draw (and with the edges, one more)\n",
             frames, "1024x768", repeat);
-        std::printf("%-10s %-6s %10s %10s %12s %12s %9s\n", "instances", "protos", "first", "frame",
-                    "bare tris", "bare+edges", "ratio");
+        std::printf("%-10s %-8s %-6s %10s %10s %12s %12s %9s %11s\n", "instances", "part", "protos", "first",
+                    "frame", "bare tris", "bare+edges", "ratio", "/ +edges");
         for (const Model& m : models) {
             std::vector<double> first, frame, bare, bareEdges;
             std::string why;
@@ -353,12 +368,13 @@ int main(int argc, char** argv) {
                 bareEdges.push_back(f.bareWithEdges * 1e3);
             }
             if (!why.empty()) {
-                std::printf("%-10d %-6d failed (%s)\n", m.instances, m.prototypes, why.c_str());
+                std::printf("%-10d %-8s %-6d failed (%s)\n", m.instances, m.part.c_str(), m.prototypes,
+                            why.c_str());
                 continue;
             }
-            std::printf("%-10d %-6d %7.0f ms %7.1f ms %9.1f ms %9.1f ms %8.2fx\n", m.instances, m.prototypes,
-                        Median(first), Median(frame), Median(bare), Median(bareEdges),
-                        Median(frame) / Median(bare));
+            std::printf("%-10d %-8s %-6d %7.0f ms %7.1f ms %9.1f ms %9.1f ms %8.2fx %10.2fx\n", m.instances,
+                        m.part.c_str(), m.prototypes, Median(first), Median(frame), Median(bare),
+                        Median(bareEdges), Median(frame) / Median(bare), Median(frame) / Median(bareEdges));
             std::fflush(stdout);
         }
     }

@@ -7,6 +7,8 @@
 
 #include "SceneStoreExport.h"
 
+class KafInstancedDraw;
+class SoGLRenderAction;
 class SoNode;
 class SoState;
 
@@ -38,11 +40,14 @@ public:
     static void unplace(SoState* state);
 
     // Draws the further instances through draw, once, when nothing inside the prototype moved the
-    // kit at state; false (nothing drawn) otherwise or when drawn already.
+    // kit at state; false (nothing drawn) otherwise or when drawn already. Drawers that drew every
+    // instance in the first one's traversal (drewAll) draw nothing in these.
     template <class Draw>
     bool drawOthers(SoState* state, Draw draw) {
         if (m_drawn || !placedAsPrototype(state)) return false;
         m_drawn = true;
+        m_first = false;
+        if (!m_declined) return true;
         for (const SbMatrix& matrix : m_others) {
             place(state, m_node, m_view, matrix);
             draw();
@@ -52,6 +57,20 @@ public:
     }
     bool drawn() const { return m_drawn; }
 
+    // For a drawer below the kit in the first instance's traversal: the instanced drawer of the
+    // context, with every instance's matrices uploaded, when the state in force lets it draw them
+    // all at once (then the drawer does and calls drewAll); else null, and the batch draws the
+    // further instances one by one. Call it where the drawer would draw, its state sent.
+    static KafInstancedDraw* instancing(SoGLRenderAction* action);
+    // The batch whose first instance's traversal reaches a drawer at state, or null.
+    static KafInstanceBatch* firstTraversal(SoState* state);
+    // In the first instance's traversal, a drawer that draws the first instance alone: the others
+    // are traversed after it.
+    static void declineInstancing(SoState* state);
+    void drewAll(const SoNode* drawer) { m_drewAll.push_back(drawer); }
+    // In the further instances' traversals: whether the drawer has drawn them already.
+    static bool drawnAlready(const SoNode* drawer);
+
 private:
     bool placedAsPrototype(SoState* state) const;
 
@@ -59,5 +78,9 @@ private:
     SbMatrix m_view, m_model;
     const std::vector<SbMatrix>& m_others;
     bool m_drawn = false;
+    bool m_first = true;      // the first instance's traversal
+    bool m_declined = false;  // some drawer of it drew only the first instance
+    bool m_uploaded = false;
+    std::vector<const SoNode*> m_drewAll;
     KafInstanceBatch* m_outer;
 };

@@ -33,6 +33,7 @@
 #include "core/SoKAF_InfoKit.h"
 #include "core/SoKAF_State.h"
 #include "geometry/KafMeshArrays.h"
+#include "geometry/SoKAF_EdgeLines.h"
 #include "geometry/SoKAF_FaceSetKit.h"
 #include "geometry/SoKAF_MeshKit.h"
 
@@ -92,12 +93,13 @@ KAF_KIT_SOURCE(SoKAF_EdgeSetKit);
 
 void SoKAF_EdgeSetKit::initClass() {
     KAF_KIT_INIT_CLASS(SoKAF_EdgeSetKit, SoKAF_EntityKit);
+    SoKAF_EdgeLines::initClass();
 }
 
 SoKAF_EdgeSetKit::SoKAF_EdgeSetKit(SoKAF_State* state, SoKAF_NodeKit* nodeKit, SoKAF_EntityKit* parent)
     : SoKAF_EntityKit(state, nodeKit, parent) {
     KAF_KIT_CONSTRUCTOR(SoKAF_EdgeSetKit);
-    KAF_KIT_ADD_CATALOG_ENTRY(edgeSet, SoIndexedLineSet, TRUE, topSeparator, "", TRUE);
+    KAF_KIT_ADD_CATALOG_ENTRY(edgeSet, SoKAF_EdgeLines, TRUE, topSeparator, "", TRUE);
     KAF_KIT_ADD_FIELD(edgeCount, (0));
     SO_KIT_INIT_INSTANCE();
     m_p = new SoKAF_EdgeSetKitP(this);

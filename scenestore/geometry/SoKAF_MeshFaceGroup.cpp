@@ -21,6 +21,8 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "core/KafInstanceBatch.h"
+#include "core/KafInstancedDraw.h"
 #include "core/SoFilledHighlightRenderAction.h"
 #include "core/SoKAF_State.h"
 #include "geometry/MeshTools.h"
@@ -30,9 +32,6 @@
 SO_NODE_SOURCE(SoKAF_MeshFaceGroup);
 
 namespace {
-// Meshes up to this many vertices go to a software renderer in buffer objects.
-constexpr std::size_t kSmallMeshVertices = 65536;
-
 // The groups whose maker still has to read a model's faces.
 std::mutex& PendingMutex() {
     static std::mutex mutex;
@@ -202,8 +201,11 @@ void SoKAF_MeshFaceGroup::getPrimitiveCount(SoGetPrimitiveCountAction* action) {
 }
 
 void SoKAF_MeshFaceGroup::GLRender(SoGLRenderAction* action) {
+    if (KafInstanceBatch::drawnAlready(this)) return;
     if (!isMade() && m_drawn && !m_drawn->isScheduled() && !m_soon->isScheduled()) m_drawn->schedule();
-    if (!drawAll(action)) made()->inherited::GLRender(action);
+    if (drawAll(action)) return;
+    KafInstanceBatch::declineInstancing(action->getState());
+    made()->inherited::GLRender(action);
 }
 
 void SoKAF_MeshFaceGroup::releaseBuffers() {
@@ -349,14 +351,7 @@ void SoKAF_MeshFaceGroup::drawRuns(SoGLRenderAction* action) {
         m_buffers.emplace_back();
         b = &m_buffers.back();
         b->context = context;
-        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        const bool software =
-            renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
-                         std::strstr(renderer, "swrast"));
-        // A software renderer copies client arrays at every draw: worth it for one large mesh,
-        // not for a small one drawn once per instance.
-        b->clientArrays =
-            !cc_glglue_has_vertex_buffer_object(glue) || (software && m_needed > kSmallMeshVertices);
+        b->clientArrays = kafDrawFromClientMemory(glue, m_needed);
         if (!b->clientArrays) {
             b->ids.assign(2 + m_runs.size(), 0);
             cc_glglue_glGenBuffers(glue, GLsizei(b->ids.size()), b->ids.data());
@@ -379,6 +374,9 @@ void SoKAF_MeshFaceGroup::drawRuns(SoGLRenderAction* action) {
         b->vertices = v;
         b->normals = nv;
     }
+    // In a batch's first instance: every instance at once where the state lets it.
+    KafInstanceBatch* batch = KafInstanceBatch::firstTraversal(state);
+    bool allInstanced = batch != nullptr;
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     if (!b->clientArrays) cc_glglue_glBindBuffer(glue, GL_ARRAY_BUFFER, b->ids[0]);
@@ -395,10 +393,16 @@ void SoKAF_MeshFaceGroup::drawRuns(SoGLRenderAction* action) {
             material.sendFirst();
         }
         if (!b->clientArrays) cc_glglue_glBindBuffer(glue, GL_ELEMENT_ARRAY_BUFFER, b->ids[2 + r]);
-        glDrawElements(GL_TRIANGLES, GLsizei(run.corners.size()), GL_UNSIGNED_INT,
-                       b->clientArrays ? static_cast<const void*>(run.corners.data()) : nullptr);
+        const void* corners = b->clientArrays ? static_cast<const void*>(run.corners.data()) : nullptr;
+        KafInstancedDraw* instanced = batch ? KafInstanceBatch::instancing(action) : nullptr;
+        if (!instanced || !instanced->drawElements(GL_TRIANGLES, GLsizei(run.corners.size()), corners)) {
+            if (instanced) KafInstanceBatch::declineInstancing(state);
+            glDrawElements(GL_TRIANGLES, GLsizei(run.corners.size()), GL_UNSIGNED_INT, corners);
+            allInstanced = false;
+        }
         state->pop();
     }
+    if (allInstanced) batch->drewAll(this);
     if (!b->clientArrays) {
         cc_glglue_glBindBuffer(glue, GL_ELEMENT_ARRAY_BUFFER, 0);
         cc_glglue_glBindBuffer(glue, GL_ARRAY_BUFFER, 0);

@@ -390,10 +390,12 @@ bool SoKAF_MeshKit::drawBatch(SoGLRenderAction* action, KafInstanceBatch& batch)
     SoSeparator* top = topSeparatorPart();
     const SoAction::PathCode code = action->getCurPathCode();
     // The separator neither caches nor culls (it has no box to cull by).
+    // A joint's thick lines sit among the parts drawn once: those draw instance by instance.
     if (!top || (code != SoAction::NO_PATH && code != SoAction::BELOW_PATH) ||
         top->renderCaching.getValue() != SoSeparator::OFF ||
         (top->renderCulling.getValue() != SoSeparator::OFF &&
-         top->boundingBoxCaching.getValue() != SoSeparator::OFF))
+         top->boundingBoxCaching.getValue() != SoSeparator::OFF) ||
+        extendLine.getValue())
         return false;
     SoState* state = action->getState();
     SoChildList* children = top->getChildren();
@@ -405,6 +407,14 @@ bool SoKAF_MeshKit::drawBatch(SoGLRenderAction* action, KafInstanceBatch& batch)
     action->pushCurPath(0, top);
     state->push();
     if (drawing > 0) children->traverse(action, 0, drawing - 1);
+    // The faces and edges draw every instance at once where they can; anything else there
+    // draws the first instance alone, and the others after it.
+    for (int i = drawing; i < count; ++i) {
+        SoNode* child = (*children)[i];
+        if (!child->isOfType(SoKAF_MeshFaceGroup::getClassTypeId()) &&
+            !child->isOfType(SoKAF_EdgeSetKit::getClassTypeId()))
+            KafInstanceBatch::declineInstancing(state);
+    }
     if (drawing < count) children->traverse(action, drawing, count - 1);
     if (drawing < count) batch.drawOthers(state, [&] { children->traverse(action, drawing, count - 1); });
     state->pop();

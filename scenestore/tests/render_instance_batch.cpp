@@ -7,6 +7,7 @@
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodes/SoClipPlane.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "KoltaTestBytes.h"
 #include "RenderTest.h"
 #include "SceneTestKits.h"
+#include "core/KafInstancedDraw.h"
 #include "core/KafPathAccess.h"
 #include "core/SoFilledHighlightRenderAction.h"
 #include "core/SoKAF_State.h"
@@ -126,11 +128,25 @@ TEST_F(InstanceBatchTest, BatchDrawsThePictureOfInstanceByInstance) {
     struct Case {
         const char* name;
         std::function<void(InstanceBatchTest&)> apply;
-        SbVec2f probe;  // in the plane z = 0
-        char expected;
+        SbVec2f probe;           // in the plane z = 0
+        char expected;           // 0: not probed
+        bool instanced = false;  // the batch draws its instances in one call
     };
     const std::vector<Case> cases = {
-        {"plain", [](InstanceBatchTest&) {}, SbVec2f(3, 0), 'r'},
+        {"plain", [](InstanceBatchTest&) {}, SbVec2f(3, 0), 'r', true},
+        // Three faces of each box in sight, each lit at its own angle.
+        {"oblique view",
+         [](InstanceBatchTest& t) {
+             const SbRotation turn(SbVec3f(1, 1, 0), 0.4f);
+             SbVec3f back;
+             turn.multVec(SbVec3f(0, 0, 20), back);
+             t.camera->orientation = turn;
+             t.camera->position = SbVec3f(0, 1, 0) + back;
+         },
+         SbVec2f(0, 0), 0, true},
+        {"shaded without edges",
+         [](InstanceBatchTest& t) { t.scene->doc()->getKAFState()->setRenderMod(SoKAF_State::RM_FILLED); },
+         SbVec2f(3, 0), 'r', true},
         {"right hidden by its path",
          [](InstanceBatchTest& t) {
              t.scene->doc()->getKAFState()->setDocEleVisible(t.PathTo(t.ids.redRight), 0, true);
@@ -158,13 +174,37 @@ TEST_F(InstanceBatchTest, BatchDrawsThePictureOfInstanceByInstance) {
         {"left kit hidden",
          [](InstanceBatchTest& t) { t.scene->Kit(Hex(t.ids.redLeft))->setVisible(false, true); },
          SbVec2f(-3, 0), 'k'},
+        {"right see-through",
+         [](InstanceBatchTest& t) { t.scene->Kit(Hex(t.ids.redRight))->setInsTransparency(0.5f); },
+         SbVec2f(3, 0), 0},
+        {"right selected", [](InstanceBatchTest& t) { t.scene->doc()->select(t.PathTo(t.ids.redRight)); },
+         SbVec2f(-3, 0), 'r'},
+        {"left preselected", [](InstanceBatchTest& t) { t.scene->doc()->highlight(t.PathTo(t.ids.redLeft)); },
+         SbVec2f(3, 0), 'r'},
+        // Everything at x > 1.5 cut away: the right box goes.
+        {"cut by a clip plane",
+         [](InstanceBatchTest& t) {
+             auto* plane = new SoClipPlane;
+             plane->plane = SbPlane(SbVec3f(-1, 0, 0), -1.5f);
+             t.scene->doc()->addClipPlaneChild(plane);
+         },
+         SbVec2f(3, 0), 'k'},
+        {"see-through mode",
+         [](InstanceBatchTest& t) {
+             t.scene->doc()->getKAFState()->setRenderMod(SoKAF_State::RM_TRANSPARENCY);
+         },
+         SbVec2f(3, 0), 0},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Open()) << c.name;
         c.apply(*this);
         const std::string tag = std::string("instance-batch-") + std::to_string(&c - cases.data());
+        const std::uint64_t draws = KafInstancedDraw::drawCount();
         const QImage batched = Draw(tag);
         ASSERT_FALSE(batched.isNull()) << c.name;
+        if (c.instanced) {
+            EXPECT_GT(KafInstancedDraw::drawCount(), draws) << c.name;
+        }
         // A later frame: the face sets made, the render caches of the elements in use.
         SoKAF_MeshKit::makeFaceSetsBelow(root);
         const QImage later = Draw(tag + "-later");
@@ -181,9 +221,13 @@ TEST_F(InstanceBatchTest, BatchDrawsThePictureOfInstanceByInstance) {
         const QImage alone = Draw(tag + "-alone");
         EXPECT_TRUE(batched == alone) << c.name;
         EXPECT_TRUE(Draw(tag + "-alone-later") == alone) << c.name;
-        EXPECT_EQ(Kind(batched, At(c.probe[0] - shiftX, c.probe[1])), c.expected) << c.name;
+        if (c.expected) {
+            EXPECT_EQ(Kind(batched, At(c.probe[0] - shiftX, c.probe[1])), c.expected) << c.name;
+        }
         // The green box draws alone in both pictures.
-        EXPECT_EQ(Kind(batched, At(0 - shiftX, 3)), 'g') << c.name;
+        if (c.expected) {
+            EXPECT_EQ(Kind(batched, At(0 - shiftX, 3)), 'g') << c.name;
+        }
     }
 }
 
