@@ -190,13 +190,14 @@ struct KafInstancedDraw::Context {
 
 namespace {
 
+// Never destroyed: Coin may report a context gone during the program's own exit.
 std::mutex& ContextsMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 std::map<std::uint32_t, std::unique_ptr<KafInstancedDraw::Context>>& Contexts() {
-    static std::map<std::uint32_t, std::unique_ptr<KafInstancedDraw::Context>> contexts;
-    return contexts;
+    static auto* contexts = new std::map<std::uint32_t, std::unique_ptr<KafInstancedDraw::Context>>;
+    return *contexts;
 }
 
 // A context that goes takes its programs and buffer with it: called with the context current.
