@@ -9,6 +9,7 @@
 #include <Inventor/elements/SoGLCacheContextElement.h>
 #include <Inventor/elements/SoLazyElement.h>
 #include <Inventor/elements/SoMaterialBindingElement.h>
+#include <Inventor/elements/SoShapeStyleElement.h>
 #include <Inventor/elements/SoTextureEnabledElement.h>
 #include <Inventor/misc/SoNotification.h>
 #include <Inventor/misc/SoState.h>
@@ -16,15 +17,7 @@
 #include "core/KafInstanceBatch.h"
 #include "core/KafInstancedDraw.h"
 
-#ifndef GL_PRIMITIVE_RESTART_FIXED_INDEX
-#define GL_PRIMITIVE_RESTART_FIXED_INDEX 0x8D69
-#endif
-
 SO_NODE_SOURCE(SoKAF_EdgeLines);
-
-namespace {
-constexpr std::uint32_t kRestart = 0xFFFFFFFFu;
-}
 
 void SoKAF_EdgeLines::initClass() {
     if (getClassTypeId() == SoType::badType())
@@ -67,20 +60,18 @@ bool SoKAF_EdgeLines::makeEnds(int coordinates) {
     m_ends.clear();
     const int count = coordIndex.getNum();
     const std::int32_t* index = coordIndex.getValues(0);
-    // Each polyline of at least two points as a strip of its own, as the line set draws it (a
-    // smoothed line's joints are blended once).
+    // Each polyline (at least two points, up to a -1) as its segments, in order.
     for (int i = 0; i < count;) {
         int run = 0;
         while (i + run < count && index[i + run] >= 0) ++run;
-        if (run >= 2) {
-            if (!m_ends.empty()) m_ends.push_back(kRestart);
-            for (int j = 0; j < run; ++j) {
-                if (index[i + j] >= coordinates) {
-                    m_ends.clear();
-                    return false;
-                }
-                m_ends.push_back(std::uint32_t(index[i + j]));
+        for (int j = 1; j < run; ++j) {
+            const std::int32_t a = index[i + j - 1], b = index[i + j];
+            if (a >= coordinates || b >= coordinates) {
+                m_ends.clear();
+                return false;
             }
+            m_ends.push_back(std::uint32_t(a));
+            m_ends.push_back(std::uint32_t(b));
         }
         i += run;
         if (i < count && index[i] != -1) {
@@ -113,22 +104,29 @@ bool SoKAF_EdgeLines::drawOwn(SoGLRenderAction* action) {
         SoTextureEnabledElement::get(state) || SoDrawStyleElement::get(state) == SoDrawStyleElement::POINTS)
         return false;
     const SoCoordinateElement* coords = SoCoordinateElement::getInstance(state);
-    const std::uint32_t context = action->getCacheContext();
-    const cc_glglue* glue = cc_glglue_instance(int(context));
-    // The strips end at the fixed restart index.
-    if (!coords->is3D() || !cc_glglue_glversion_matches_at_least(glue, 4, 3, 0) ||
-        !makeEnds(coords->getNum()))
-        return false;
+    if (!coords->is3D() || !makeEnds(coords->getNum())) return false;
+    KafInstanceBatch* batch = KafInstanceBatch::firstTraversal(state);
     if (!shouldGLRender(action)) {
-        // Culled or put off where this instance is: the others are drawn one by one.
-        KafInstanceBatch::declineInstancing(state);
-        return true;
+        // Culled where the batch's first instance is, the instances are drawn all the same: what
+        // lies outside the view draws nothing. Anything else draws them one by one.
+        constexpr unsigned kNotCulling =
+            SoShapeStyleElement::INVISIBLE | SoShapeStyleElement::BBOXCMPLX | SoShapeStyleElement::ABORTCB |
+            SoShapeStyleElement::TRANSP_TEXTURE | SoShapeStyleElement::TRANSP_MATERIAL |
+            SoShapeStyleElement::TRANSP_SORTED_TRIANGLES | SoShapeStyleElement::SHADOWMAP;
+        if (!batch || (SoShapeStyleElement::get(state)->getFlags() & kNotCulling) ||
+            SoDrawStyleElement::get(state) == SoDrawStyleElement::INVISIBLE ||
+            action->isRenderingDelayedPaths()) {
+            KafInstanceBatch::declineInstancing(state);
+            return true;
+        }
     }
     if (state->isCacheOpen()) SoCacheElement::invalidate(state);
     SoGLCacheContextElement::shouldAutoCache(state, SoGLCacheContextElement::DONT_AUTO_CACHE);
     SoMaterialBundle material(action);
     material.sendFirst();
 
+    const std::uint32_t context = action->getCacheContext();
+    const cc_glglue* glue = cc_glglue_instance(int(context));
     Buffers* b = nullptr;
     for (Buffers& each : m_buffers)
         if (each.context == context) b = &each;
@@ -158,19 +156,16 @@ bool SoKAF_EdgeLines::drawOwn(SoGLRenderAction* action) {
         cc_glglue_glBindBuffer(glue, GL_ELEMENT_ARRAY_BUFFER, b->ids[1]);
     }
     glEnableClientState(GL_VERTEX_ARRAY);
-    glEnable(GL_PRIMITIVE_RESTART_FIXED_INDEX);
     glVertexPointer(3, GL_FLOAT, 0, b->clientArrays ? static_cast<const void*>(points) : nullptr);
     const void* ends = b->clientArrays ? static_cast<const void*>(m_ends.data()) : nullptr;
     const GLsizei count = GLsizei(m_ends.size());
-    KafInstanceBatch* batch = KafInstanceBatch::firstTraversal(state);
     KafInstancedDraw* instanced = batch ? KafInstanceBatch::instancing(action) : nullptr;
-    if (instanced && instanced->drawElements(GL_LINE_STRIP, count, ends)) {
+    if (instanced && instanced->drawElements(GL_LINES, count, ends)) {
         batch->drewAll(this);
     } else {
         if (instanced) KafInstanceBatch::declineInstancing(state);
-        glDrawElements(GL_LINE_STRIP, count, GL_UNSIGNED_INT, ends);
+        glDrawElements(GL_LINES, count, GL_UNSIGNED_INT, ends);
     }
-    glDisable(GL_PRIMITIVE_RESTART_FIXED_INDEX);
     glDisableClientState(GL_VERTEX_ARRAY);
     if (!b->clientArrays) {
         cc_glglue_glBindBuffer(glue, GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -37,8 +37,8 @@ private:
     void releaseBuffers();
     // Draws the lines itself: false where the indexed line set has to.
     bool drawOwn(SoGLRenderAction* action);
-    // The polylines of coordIndex as strips between restart indices; false when an index is
-    // negative without ending a polyline, or names no coordinate.
+    // The segments' ends from coordIndex, as the line set joins them; false when an index is
+    // negative-other-than-a-break or names no coordinate.
     bool makeEnds(int coordinates);
 
     std::vector<std::uint32_t> m_ends;
