@@ -14,6 +14,10 @@
 #include <Inventor/misc/SoNotification.h>
 #include <Inventor/misc/SoState.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "core/KafInstanceBatch.h"
 #include "core/KafInstancedDraw.h"
 
@@ -60,7 +64,7 @@ bool SoKAF_EdgeLines::makeEnds(int coordinates) {
     m_ends.clear();
     const int count = coordIndex.getNum();
     const std::int32_t* index = coordIndex.getValues(0);
-    // Each polyline (at least two points, up to a -1) as its segments, in order.
+    // Each polyline (at least two points, up to a -1) as its segments.
     for (int i = 0; i < count;) {
         int run = 0;
         while (i + run < count && index[i + run] >= 0) ++run;
@@ -80,6 +84,14 @@ bool SoKAF_EdgeLines::makeEnds(int coordinates) {
         }
         ++i;
     }
+    // In the order Coin's vertex arrays draw an indexed line set: by the lower, then the higher
+    // index of each segment, equal ones as they came. Smoothed lines blend in drawing order.
+    std::vector<std::array<std::uint32_t, 2>> segments(m_ends.size() / 2);
+    std::memcpy(segments.data(), m_ends.data(), m_ends.size() * sizeof(std::uint32_t));
+    std::stable_sort(segments.begin(), segments.end(), [](const auto& a, const auto& b) {
+        return std::minmax(a[0], a[1]) < std::minmax(b[0], b[1]);
+    });
+    std::memcpy(m_ends.data(), segments.data(), m_ends.size() * sizeof(std::uint32_t));
     return !m_ends.empty();
 }
 
