@@ -377,6 +377,14 @@ void SoKAF_MeshFaceGroup::drawRuns(SoGLRenderAction* action) {
     // In a batch's first instance: every instance at once where the state lets it.
     KafInstanceBatch* batch = KafInstanceBatch::firstTraversal(state);
     bool allInstanced = batch != nullptr;
+    // Smoothed lines and points change no filled triangle, but a software renderer draws every
+    // triangle more slowly while they are on.
+    const bool unsmooth =
+        action->isSmoothing() && SoDrawStyleElement::get(state) == SoDrawStyleElement::FILLED;
+    if (unsmooth) {
+        glDisable(GL_LINE_SMOOTH);
+        glDisable(GL_POINT_SMOOTH);
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     if (!b->clientArrays) cc_glglue_glBindBuffer(glue, GL_ARRAY_BUFFER, b->ids[0]);
@@ -409,4 +417,8 @@ void SoKAF_MeshFaceGroup::drawRuns(SoGLRenderAction* action) {
     }
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+    if (unsmooth) {
+        glEnable(GL_LINE_SMOOTH);
+        glEnable(GL_POINT_SMOOTH);
+    }
 }
