@@ -18,6 +18,7 @@
 #include <Inventor/elements/SoPickStyleElement.h>
 #include <Inventor/elements/SoShapeHintsElement.h>
 #include <Inventor/misc/SoState.h>
+#include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodes/SoClipPlane.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -208,6 +209,42 @@ void SoKAF_ComponentKit::getBoundingBox(SoGetBoundingBoxAction* action) {
     }
     // A path-hidden instance still counts.
     withUserMatrix(this, action, [&] { inherited::getBoundingBox(action); });
+}
+
+bool SoKAF_ComponentKit::plainInstance() {
+    if (!isInstance(this) || transMatAfter.getValue() || units.getValue() || rootNode.getValue() ||
+        callbackList.getValue())
+        return false;
+    if (SoNode* list = tmpEntities.getValue())
+        if (static_cast<SoNodeKitListPart*>(list)->getNumChildren() > 0) return false;
+    if (getNumEleChildren() != 1) return false;
+    SoKAF_ComponentKit* proto = getPrototype();
+    return proto && proto->typeEnum.getValue() == PrototypeComponentType && proto->getNumEleChildren() == 0;
+}
+
+SoBoundingBoxCache* SoKAF_ComponentKit::answeringBoxCache(SoState* state, SbMatrix& placement) {
+    if (!plainInstance()) return inherited::answeringBoxCache(state, placement);
+    placement = SbMatrix::identity();
+    if (SoTransform* transform = getTrans(false))
+        placement.setTransform(transform->translation.getValue(), transform->rotation.getValue(),
+                               transform->scaleFactor.getValue(), transform->scaleOrientation.getValue(),
+                               transform->center.getValue());
+    // (A path's user matrix is in the transform already: the traversals put it there.)
+    // The prototype's cache is checked in the state its traversal would see.
+    state->push();
+    SoModelMatrixElement::mult(state, this, placement);
+    SbMatrix own;
+    SoBoundingBoxCache* cache = getPrototype()->SoKAF_DocElementKit::answeringBoxCache(state, own);
+    state->pop();
+    return cache;
+}
+
+bool SoKAF_ComponentKit::keepsBoxCache() {
+    return !plainInstance();
+}
+
+bool SoKAF_ComponentKit::sharesBoxCache() {
+    return typeEnum.getValue() == PrototypeComponentType && getNumEleChildren() == 0;
 }
 
 void SoKAF_ComponentKit::getMatrix(SoGetMatrixAction* action) {
