@@ -44,7 +44,7 @@ public:
     };
 
     SoMFNode kaf_ProFeatList;      // the product feature kits of a prototype
-    SoSFEnum typeEnum;             // ComponentKitTypeEnum
+    KafSFEnum typeEnum;            // ComponentKitTypeEnum
     SoSFMatrix orgMatrix;          // an instance's placement as read from the model
     SoSFNode orgDrawStyle;         // an instance's draw style as read from the model
     SoSFUInt32 ulParentProFeatID;  // info id of the product feature grouping the instance, 0 none

@@ -136,10 +136,10 @@ SoKAF_DocElementKit::SoKAF_DocElementKit(SoKAF_State* state) : SoKAF_BaseKit(sta
     KAF_KIT_DEFINE_ENUM_VALUE(CacheEnabled, OFF);
     KAF_KIT_DEFINE_ENUM_VALUE(CacheEnabled, ON);
     KAF_KIT_DEFINE_ENUM_VALUE(CacheEnabled, AUTO);
-    SO_KIT_SET_SF_ENUM_TYPE(renderCaching, CacheEnabled);
-    SO_KIT_SET_SF_ENUM_TYPE(boundingBoxCaching, CacheEnabled);
-    SO_KIT_SET_SF_ENUM_TYPE(renderCulling, CacheEnabled);
-    SO_KIT_SET_SF_ENUM_TYPE(pickCulling, CacheEnabled);
+    KAF_KIT_SHARE_SF_ENUM_TYPE(renderCaching, CacheEnabled);
+    KAF_KIT_SHARE_SF_ENUM_TYPE(boundingBoxCaching, CacheEnabled);
+    KAF_KIT_SHARE_SF_ENUM_TYPE(renderCulling, CacheEnabled);
+    KAF_KIT_SHARE_SF_ENUM_TYPE(pickCulling, CacheEnabled);
     SO_KIT_INIT_INSTANCE();
 
     m_p = new SoKAF_DocElementKitP(this);

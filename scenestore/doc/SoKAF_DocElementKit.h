@@ -1,11 +1,11 @@
 #pragma once
 
 #include <Inventor/SbColor.h>
-#include <Inventor/fields/SoSFEnum.h>
 
 #include <cstdint>
 #include <string>
 
+#include "core/KafSFEnum.h"
 #include "core/SoKAF_BaseKit.h"
 
 class SbMatrix;
@@ -35,10 +35,10 @@ class SCENESTORE_API SoKAF_DocElementKit : public SoKAF_BaseKit {
 public:
     enum CacheEnabled { OFF = 0, ON = 1, AUTO = 2 };
 
-    SoSFEnum renderCaching;
-    SoSFEnum boundingBoxCaching;
-    SoSFEnum renderCulling;
-    SoSFEnum pickCulling;
+    KafSFEnum renderCaching;
+    KafSFEnum boundingBoxCaching;
+    KafSFEnum renderCulling;
+    KafSFEnum pickCulling;
 
     // Render caches per thread's cache list.
     static const int numrendercaches;
