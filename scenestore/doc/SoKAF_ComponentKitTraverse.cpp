@@ -364,7 +364,8 @@ namespace {
 void buildClipGroups(SoKAF_ComponentKit* kit, SoKAF_ComponentKitP* p, const std::vector<Mox_Node*>& views) {
     for (Mox_Node* node : views) {
         Mox_View* view = node ? node->GetView() : nullptr;
-        if (!view || view->GetAllClippingPlan().empty() || p->clipLineGroups.count(node->GetID())) continue;
+        if (!view || view->GetAllClippingPlan().empty() || p->clipGroups().lines.count(node->GetID()))
+            continue;
         auto* lines = new SoGroup;
         auto* planes = new SoGroup;
         lines->ref();
@@ -386,12 +387,12 @@ void buildClipGroups(SoKAF_ComponentKit* kit, SoKAF_ComponentKitP* p, const std:
             cut->unref();
         }
         if (lines->getNumChildren() > 0) {
-            p->clipLineGroups[node->GetID()] = lines;
+            p->clipGroups().lines[node->GetID()] = lines;
         } else {
             lines->unref();
         }
         if (planes->getNumChildren() > 0) {
-            p->clipPlaneGroups[node->GetID()] = planes;
+            p->clipGroups().planes[node->GetID()] = planes;
         } else {
             planes->unref();
         }
@@ -416,14 +417,17 @@ int SoKAF_ComponentKit::createCliplineByMoxView(Mox_Node* viewNode) {
     if (!viewNode) return -1;
     buildClipGroups(this, m_p, {viewNode});
     const unsigned int id = viewNode->GetID();
-    return m_p->clipLineGroups.count(id) && m_p->clipPlaneGroups.count(id) ? 0 : -1;
+    const SoKAF_ComponentKitP::ClipGroups* groups = m_p->clips.get();
+    return groups && groups->lines.count(id) && groups->planes.count(id) ? 0 : -1;
 }
 
 void SoKAF_ComponentKit::removeClipLineByViewID(unsigned int viewNodeID) {
-    auto found = m_p->clipLineGroups.find(viewNodeID);
-    if (found == m_p->clipLineGroups.end()) return;
+    if (!m_p->clips) return;
+    auto& lines = m_p->clips->lines;
+    auto found = lines.find(viewNodeID);
+    if (found == lines.end()) return;
     found->second->unref();
-    m_p->clipLineGroups.erase(found);
+    lines.erase(found);
 }
 
 void SoKAF_ComponentKit::setClipVisible(unsigned int, bool) {}

@@ -65,6 +65,20 @@ void ExpectBox(const SbBox3f& box, const SbVec3f& min, const SbVec3f& max, const
     }
 }
 
+// The last instance kit of a picked path.
+KAF_FULL_PATH_ACCESS SoKAF_ComponentKit* PickedInstance(const SoPath* picked) {
+    const SoFullPath* path = kafAsFull(picked);
+    SoKAF_ComponentKit* hit = nullptr;
+    for (int i = 0; i < path->getLength(); ++i) {
+        SoNode* node = path->getNode(i);
+        if (node->isOfType(SoKAF_ComponentKit::getClassTypeId()) &&
+            static_cast<SoKAF_ComponentKit*>(node)->typeEnum.getValue() ==
+                SoKAF_ComponentKit::InstanceComponentType)
+            hit = static_cast<SoKAF_ComponentKit*>(node);
+    }
+    return hit;
+}
+
 // The red boxes (half size 1) at x = -3 and x = +3 share their prototype; the green one stands
 // at y = +3.
 class InstanceBoxTest : public ::testing::Test {
@@ -157,15 +171,7 @@ TEST_F(InstanceBoxTest, PicksAreCulledByThePlacedBox) {
         pick.setRay(SbVec3f(p.x, p.y, 20), SbVec3f(0, 0, -1));
         pick.apply(root);
         const SoPickedPoint* point = pick.getPickedPoint();
-        SoKAF_ComponentKit* hit = nullptr;
-        if (point) {
-            const SoFullPath* path = kafAsFull(point->getPath());
-            for (int i = 0; i < path->getLength(); ++i)
-                if (path->getNode(i)->isOfType(SoKAF_ComponentKit::getClassTypeId()) &&
-                    static_cast<SoKAF_ComponentKit*>(path->getNode(i))->typeEnum.getValue() ==
-                        SoKAF_ComponentKit::InstanceComponentType)
-                    hit = static_cast<SoKAF_ComponentKit*>(path->getNode(i));
-        }
+        SoKAF_ComponentKit* hit = point ? PickedInstance(point->getPath()) : nullptr;
         EXPECT_EQ(hit, p.expected) << p.x << ", " << p.y;
     }
     root->unref();
