@@ -659,16 +659,18 @@ View3DInventorViewer::~View3DInventorViewer() {
 }
 
 void View3DInventorViewer::viewAll() {
-    SoQtExaminerViewer::viewAll();
     SoCamera* camera = getCamera();
     SoNode* scene = getSceneGraph();
-    if (!camera || !scene || !camera->isOfType(SoPerspectiveCamera::getClassTypeId())) return;
-    // The base fit uses the tangent of the half angle, which leaves the nearest parts of the
-    // sphere outside the view.
+    if (!camera || !scene) return;
+    // One box pass serves both fits: the camera's own, as the base viewer's, and the sphere's.
     SoGetBoundingBoxAction bbox(getViewportRegion());
     bbox.apply(scene);
     const SbBox3f box = bbox.getBoundingBox();
     if (box.isEmpty()) return;
+    camera->viewBoundingBox(box, camera->aspectRatio.getValue(), 1.0f);
+    if (!camera->isOfType(SoPerspectiveCamera::getClassTypeId())) return;
+    // The base fit uses the tangent of the half angle, which leaves the nearest parts of the
+    // sphere outside the view.
     SbSphere sphere;
     sphere.circumscribe(box);
     const float halfAngle = static_cast<SoPerspectiveCamera*>(camera)->heightAngle.getValue() / 2;

@@ -81,7 +81,7 @@ SoKAF_ComponentKit::SoKAF_ComponentKit(SoKAF_State* state) : SoKAF_DocElementKit
     KAF_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, PrototypeComponentType);
     KAF_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, CatalogComponentType);
     KAF_KIT_DEFINE_ENUM_VALUE(ComponentKitTypeEnum, VirtualComponentType);
-    SO_KIT_SET_SF_ENUM_TYPE(typeEnum, ComponentKitTypeEnum);
+    KAF_KIT_SHARE_SF_ENUM_TYPE(typeEnum, ComponentKitTypeEnum);
     SO_KIT_INIT_INSTANCE();
     kaf_ProFeatList.setNum(0);
     kaf_ProFeatList.setDefault(TRUE);

@@ -44,7 +44,7 @@ public:
     };
 
     SoMFNode kaf_ProFeatList;      // the product feature kits of a prototype
-    SoSFEnum typeEnum;             // ComponentKitTypeEnum
+    KafSFEnum typeEnum;            // ComponentKitTypeEnum
     SoSFMatrix orgMatrix;          // an instance's placement as read from the model
     SoSFNode orgDrawStyle;         // an instance's draw style as read from the model
     SoSFUInt32 ulParentProFeatID;  // info id of the product feature grouping the instance, 0 none
@@ -176,6 +176,11 @@ public:
 
 protected:
     ~SoKAF_ComponentKit() override;
+    // A plain instance keeps no box cache: its prototype's, under its placement, answers for it.
+    SoBoundingBoxCache* answeringBoxCache(SoState* state, SbMatrix& placement) override;
+    bool keepsBoxCache() override;
+    // A part prototype (one without child instances) caches its box for its instances.
+    bool sharesBoxCache() override;
 
 private:
     int buildCommon(Mox_Object* object, bool flag);
@@ -196,6 +201,9 @@ private:
     bool drawBatch(SoGLRenderAction* action, const std::vector<SoKAF_ComponentKit*>& others);
     // A prototype kit reached by the first instance of a batch draws every instance: true then.
     bool drawsBatch(SoGLRenderAction* action);
+    // An instance of a part prototype holding nothing but its placement, its info part and its
+    // prototype: its box is the prototype's under its placement.
+    bool plainInstance();
 
     SoKAF_ComponentKitP* m_p = nullptr;  // SoKAF_ComponentKitP.h, shared by the files of the class
 };

@@ -18,6 +18,7 @@
 #include <Inventor/elements/SoPickStyleElement.h>
 #include <Inventor/elements/SoShapeHintsElement.h>
 #include <Inventor/misc/SoState.h>
+#include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodes/SoClipPlane.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -210,6 +211,42 @@ void SoKAF_ComponentKit::getBoundingBox(SoGetBoundingBoxAction* action) {
     withUserMatrix(this, action, [&] { inherited::getBoundingBox(action); });
 }
 
+bool SoKAF_ComponentKit::plainInstance() {
+    if (!isInstance(this) || transMatAfter.getValue() || units.getValue() || rootNode.getValue() ||
+        callbackList.getValue())
+        return false;
+    if (SoNode* list = tmpEntities.getValue())
+        if (static_cast<SoNodeKitListPart*>(list)->getNumChildren() > 0) return false;
+    if (getNumEleChildren() != 1) return false;
+    SoKAF_ComponentKit* proto = getPrototype();
+    return proto && proto->typeEnum.getValue() == PrototypeComponentType && proto->getNumEleChildren() == 0;
+}
+
+SoBoundingBoxCache* SoKAF_ComponentKit::answeringBoxCache(SoState* state, SbMatrix& placement) {
+    if (!plainInstance()) return inherited::answeringBoxCache(state, placement);
+    placement = SbMatrix::identity();
+    if (SoTransform* transform = getTrans(false))
+        placement.setTransform(transform->translation.getValue(), transform->rotation.getValue(),
+                               transform->scaleFactor.getValue(), transform->scaleOrientation.getValue(),
+                               transform->center.getValue());
+    // (A path's user matrix is in the transform already: the traversals put it there.)
+    // The prototype's cache is checked in the state its traversal would see.
+    state->push();
+    SoModelMatrixElement::mult(state, this, placement);
+    SbMatrix own;
+    SoBoundingBoxCache* cache = getPrototype()->SoKAF_DocElementKit::answeringBoxCache(state, own);
+    state->pop();
+    return cache;
+}
+
+bool SoKAF_ComponentKit::keepsBoxCache() {
+    return !plainInstance();
+}
+
+bool SoKAF_ComponentKit::sharesBoxCache() {
+    return typeEnum.getValue() == PrototypeComponentType && getNumEleChildren() == 0;
+}
+
 void SoKAF_ComponentKit::getMatrix(SoGetMatrixAction* action) {
     if (!isInstance(this)) {
         SoBaseKit::getMatrix(action);
@@ -327,7 +364,8 @@ namespace {
 void buildClipGroups(SoKAF_ComponentKit* kit, SoKAF_ComponentKitP* p, const std::vector<Mox_Node*>& views) {
     for (Mox_Node* node : views) {
         Mox_View* view = node ? node->GetView() : nullptr;
-        if (!view || view->GetAllClippingPlan().empty() || p->clipLineGroups.count(node->GetID())) continue;
+        if (!view || view->GetAllClippingPlan().empty() || p->clipGroups().lines.count(node->GetID()))
+            continue;
         auto* lines = new SoGroup;
         auto* planes = new SoGroup;
         lines->ref();
@@ -349,12 +387,12 @@ void buildClipGroups(SoKAF_ComponentKit* kit, SoKAF_ComponentKitP* p, const std:
             cut->unref();
         }
         if (lines->getNumChildren() > 0) {
-            p->clipLineGroups[node->GetID()] = lines;
+            p->clipGroups().lines[node->GetID()] = lines;
         } else {
             lines->unref();
         }
         if (planes->getNumChildren() > 0) {
-            p->clipPlaneGroups[node->GetID()] = planes;
+            p->clipGroups().planes[node->GetID()] = planes;
         } else {
             planes->unref();
         }
@@ -379,14 +417,17 @@ int SoKAF_ComponentKit::createCliplineByMoxView(Mox_Node* viewNode) {
     if (!viewNode) return -1;
     buildClipGroups(this, m_p, {viewNode});
     const unsigned int id = viewNode->GetID();
-    return m_p->clipLineGroups.count(id) && m_p->clipPlaneGroups.count(id) ? 0 : -1;
+    const SoKAF_ComponentKitP::ClipGroups* groups = m_p->clips.get();
+    return groups && groups->lines.count(id) && groups->planes.count(id) ? 0 : -1;
 }
 
 void SoKAF_ComponentKit::removeClipLineByViewID(unsigned int viewNodeID) {
-    auto found = m_p->clipLineGroups.find(viewNodeID);
-    if (found == m_p->clipLineGroups.end()) return;
+    if (!m_p->clips) return;
+    auto& lines = m_p->clips->lines;
+    auto found = lines.find(viewNodeID);
+    if (found == lines.end()) return;
     found->second->unref();
-    m_p->clipLineGroups.erase(found);
+    lines.erase(found);
 }
 
 void SoKAF_ComponentKit::setClipVisible(unsigned int, bool) {}

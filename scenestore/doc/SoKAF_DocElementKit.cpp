@@ -66,6 +66,14 @@ bool setTranslationOnly(SoTransform& transform, const SbMatrix& matrix) {
     return true;
 }
 
+// A cache's box under a placement, projected to an axis-aligned box.
+SbBox3f projectedBox(SoBoundingBoxCache* cache, const SbMatrix& placement) {
+    if (placement == SbMatrix::identity()) return cache->getProjectedBox();
+    SbXfBox3f box = cache->getBox();
+    box.transform(placement);
+    return box.project();
+}
+
 // AUTO gives up box caching for an element rebuilt this often for so few uses.
 constexpr std::uint32_t kMaxRebuildsBeforeJudging = 10;
 constexpr double kMinUsesPerRebuild = 5.0;
@@ -128,10 +136,10 @@ SoKAF_DocElementKit::SoKAF_DocElementKit(SoKAF_State* state) : SoKAF_BaseKit(sta
     KAF_KIT_DEFINE_ENUM_VALUE(CacheEnabled, OFF);
     KAF_KIT_DEFINE_ENUM_VALUE(CacheEnabled, ON);
     KAF_KIT_DEFINE_ENUM_VALUE(CacheEnabled, AUTO);
-    SO_KIT_SET_SF_ENUM_TYPE(renderCaching, CacheEnabled);
-    SO_KIT_SET_SF_ENUM_TYPE(boundingBoxCaching, CacheEnabled);
-    SO_KIT_SET_SF_ENUM_TYPE(renderCulling, CacheEnabled);
-    SO_KIT_SET_SF_ENUM_TYPE(pickCulling, CacheEnabled);
+    KAF_KIT_SHARE_SF_ENUM_TYPE(renderCaching, CacheEnabled);
+    KAF_KIT_SHARE_SF_ENUM_TYPE(boundingBoxCaching, CacheEnabled);
+    KAF_KIT_SHARE_SF_ENUM_TYPE(renderCulling, CacheEnabled);
+    KAF_KIT_SHARE_SF_ENUM_TYPE(pickCulling, CacheEnabled);
     SO_KIT_INIT_INSTANCE();
 
     m_p = new SoKAF_DocElementKitP(this);
@@ -336,12 +344,26 @@ SbBool SoKAF_DocElementKit::affectsState() const {
 int SoKAF_DocElementKit::cullTest(SoState* state) {
     if (renderCulling.getValue() == OFF) return 0;
     if (SoCullElement::completelyInside(state)) return 0;
-    SoBoundingBoxCache* cache = m_p->bboxCache;
-    if (cache && cache->isValid(state)) {
-        const SbBox3f& box = cache->getProjectedBox();
+    SbMatrix placement;
+    if (SoBoundingBoxCache* cache = answeringBoxCache(state, placement)) {
+        const SbBox3f box = projectedBox(cache, placement);
         if (!box.isEmpty()) return SoCullElement::cullBox(state, box, TRUE) ? 1 : 0;
     }
     return 0;
+}
+
+SoBoundingBoxCache* SoKAF_DocElementKit::answeringBoxCache(SoState* state, SbMatrix& placement) {
+    placement = SbMatrix::identity();
+    SoBoundingBoxCache* cache = m_p->bboxCache;
+    return cache && cache->isValid(state) ? cache : nullptr;
+}
+
+bool SoKAF_DocElementKit::keepsBoxCache() {
+    return true;
+}
+
+bool SoKAF_DocElementKit::sharesBoxCache() {
+    return false;
 }
 
 void SoKAF_DocElementKit::GLRender(SoGLRenderAction* action) {
@@ -410,7 +432,7 @@ void SoKAF_DocElementKit::GLRenderUncached(SoGLRenderAction* action) {
 void SoKAF_DocElementKit::getBoundingBox(SoGetBoundingBoxAction* action) {
     if (!m_p->visible && !m_p->pickable) return;
 
-    bool caching = boundingBoxCaching.getValue() != OFF;
+    bool caching = boundingBoxCaching.getValue() != OFF || sharesBoxCache();
     if (SoFiltPinBoundingBoxAction::isFiltPin(action)) caching = false;
     int numIndices = 0;
     const int* indices = nullptr;
@@ -430,16 +452,22 @@ void SoKAF_DocElementKit::getBoundingBox(SoGetBoundingBoxAction* action) {
     SbXfBox3f box;
     SbBool centerSet = FALSE;
     SbVec3f center;
-    SoBoundingBoxCache* cache = m_p->bboxCache;
-    if (caching && cache && cache->isValid(state)) {
+    SbMatrix placement;
+    SoBoundingBoxCache* cache = caching ? answeringBoxCache(state, placement) : nullptr;
+    if (cache) {
         SoCacheElement::addCacheDependency(state, cache);
         box = cache->getBox();
         centerSet = cache->isCenterSet();
         center = cache->getCenter();
+        if (placement != SbMatrix::identity()) {
+            box.transform(placement);
+            placement.multVecMatrix(cache->getCenter(), center);
+        }
         ++m_p->cacheUses;
         if (cache->hasLinesOrPoints()) SoBoundingBoxCache::setHasLinesOrPoints(state);
     } else {
         const SbXfBox3f saved = action->getXfBoundingBox();
+        if (!keepsBoxCache()) caching = false;
         if (caching && m_p->cacheRebuilds > kMaxRebuildsBeforeJudging &&
             boundingBoxCaching.getValue() == AUTO &&
             double(m_p->cacheUses) / double(m_p->cacheRebuilds) < kMinUsesPerRebuild)
@@ -487,9 +515,12 @@ void SoKAF_DocElementKit::getMatrix(SoGetMatrixAction* action) {
 void SoKAF_DocElementKit::rayPick(SoRayPickAction* action) {
     if (!m_p->pickable) return;
     SoState* state = action->getState();
-    SoBoundingBoxCache* cache = m_p->bboxCache;
-    if (pickCulling.getValue() != OFF && cache && cache->isValid(state) && action->hasWorldSpaceRay()) {
-        const SbBox3f& box = cache->getProjectedBox();
+    SbMatrix placement;
+    SoBoundingBoxCache* cache = pickCulling.getValue() != OFF && action->hasWorldSpaceRay()
+                                    ? answeringBoxCache(state, placement)
+                                    : nullptr;
+    if (cache) {
+        const SbBox3f box = projectedBox(cache, placement);
         if (box.isEmpty()) return;
         state->push();
         action->setObjectSpace();

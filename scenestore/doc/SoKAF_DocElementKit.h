@@ -1,15 +1,16 @@
 #pragma once
 
 #include <Inventor/SbColor.h>
-#include <Inventor/fields/SoSFEnum.h>
 
 #include <cstdint>
 #include <string>
 
+#include "core/KafSFEnum.h"
 #include "core/SoKAF_BaseKit.h"
 
 class SbMatrix;
 class SoBaseColor;
+class SoBoundingBoxCache;
 class SoDrawStyle;
 class SoGroup;
 class SoMaterial;
@@ -34,10 +35,10 @@ class SCENESTORE_API SoKAF_DocElementKit : public SoKAF_BaseKit {
 public:
     enum CacheEnabled { OFF = 0, ON = 1, AUTO = 2 };
 
-    SoSFEnum renderCaching;
-    SoSFEnum boundingBoxCaching;
-    SoSFEnum renderCulling;
-    SoSFEnum pickCulling;
+    KafSFEnum renderCaching;
+    KafSFEnum boundingBoxCaching;
+    KafSFEnum renderCulling;
+    KafSFEnum pickCulling;
 
     // Render caches per thread's cache list.
     static const int numrendercaches;
@@ -105,6 +106,14 @@ protected:
     // culling: for a batch of instances, whose further instances no cache of this one knows.
     void GLRenderUncached(SoGLRenderAction* action);
     virtual void setTrans(const SbMatrix& matrix);
+    // A valid box cache that answers for the element in state, or null. Its box lies under
+    // placement: the identity for the element's own cache; a plain instance answers with its
+    // prototype's cache under the instance's placement.
+    virtual SoBoundingBoxCache* answeringBoxCache(SoState* state, SbMatrix& placement);
+    // Whether the element keeps a box cache of its own while its box caching is on.
+    virtual bool keepsBoxCache();
+    // Whether the element caches its box with its box caching off: a part shared by instances.
+    virtual bool sharesBoxCache();
     void copyContents(const SoFieldContainer* from, SbBool copyConnections) override;
 
 private:
