@@ -64,12 +64,16 @@ Mox_DocumentManager* Take(const std::wstring& path, MOX_STATUS& status) {
     {
         Ahead& ahead = TheAhead();
         std::lock_guard<std::mutex> lock(ahead.mutex);
-        if (!ahead.loaded.valid() || ahead.path != path) return nullptr;
+        if (!ahead.loaded.valid()) return nullptr;
         taken = std::move(ahead.loaded);
         identity = ahead.identity;
+        if (ahead.path != path) identity.st_ino = 0;
         ahead.path.clear();
     }
+    // A load of another file ends before this open loads: ModelCore's node trees share a count
+    // of their changes that two loads at once would both write.
     Loaded loaded = taken.get();
+    if (identity.st_ino == 0) return nullptr;
     struct stat now {};
     if (!Identify(path, now) || !SameFile(identity, now)) return nullptr;
     status = loaded.status;

@@ -14,8 +14,9 @@ class Mox_DocumentManager;
 namespace KafReadAhead {
 
 SCENESTORE_API void Start(const std::wstring& path);
-// The model loaded ahead of this path, with its load's status, or null (none, another path, the
-// file changed since); the caller owns it.
+// The model loaded ahead of this path, with its load's status, or null (none, the file changed
+// since); the caller owns it. A load of another path is waited for and let go: the open that
+// follows loads alone.
 SCENESTORE_API Mox_DocumentManager* Take(const std::wstring& path, MOX_STATUS& status);
 // Waits for a load that no open took and frees its model.
 SCENESTORE_API void Drop();

@@ -177,7 +177,7 @@ TEST_F(MainDoc, KafOpenResultsAndTheManagerKept) {
 
 // A model loaded ahead is what the open of its path takes, with that load's result; a file
 // replaced since, a load that failed, one that asked for the password given since, and the open
-// of another path load anew and answer as an open without it does.
+// of another path (after the load ahead ended) load anew and answer as an open without it does.
 TEST_F(MainDoc, KafOpenTakesTheModelLoadedAhead) {
     koltatest::TempFolder folder;
     kafmodel::Assembly ids;
@@ -223,12 +223,10 @@ TEST_F(MainDoc, KafOpenTakesTheModelLoadedAhead) {
             ASSERT_EQ(doc->getNumMoxTopProto(), 1u);
             EXPECT_EQ(doc->getMoxProtoByIndex(0)->GetProtoName(), L"Top");
         }
-        // Taken by the open of its path; still waiting after the open of another.
+        // Taken by the open of its path, let go by the open of another: nothing is left.
         MOX_STATUS status = MOX_FAILURE;
-        std::unique_ptr<Mox_DocumentManager> left(KafReadAhead::Take(folder.WFile(c.ahead), status));
-        const bool same = std::string(c.ahead) == c.opened;
-        EXPECT_EQ(left != nullptr, !same && !c.replacedByGarbage && std::string(c.ahead) != "missing.kaf");
-        KafReadAhead::Drop();
+        EXPECT_EQ(std::unique_ptr<Mox_DocumentManager>(KafReadAhead::Take(folder.WFile(c.ahead), status)),
+                  nullptr);
         if (c.replacedByGarbage)
             fs::copy_file(kept, folder.File(c.ahead), fs::copy_options::overwrite_existing);
     }
