@@ -28,6 +28,7 @@
 #include "core/SoKAF_StateElement.h"
 #include "core/SoKAF_Value.h"
 #include "core/SoMoxMCSerializeAction.h"
+#include "doc/KafReadAhead.h"
 #include "doc/SoHighlight.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_DocElementKit.h"
@@ -152,9 +153,19 @@ int SoKAF_MainDoc::openDocument(std::wstring path) {
 
 int SoKAF_MainDoc::openKaf(const std::wstring& path) {
     kafLogMsg(0, L"准备读取文件(%ls)", path.c_str());
-    auto* manager = new Mox_DocumentManager;
-    if (!m_p->password.empty()) manager->SetUserDePassword(path, m_p->password);
-    const MOX_STATUS status = manager->LoadDocument(path);
+    // A model loaded ahead is taken when it loaded; a failed load, or one that asks for the
+    // password given since, is done again here and reported as usual.
+    MOX_STATUS status = MOX_FAILURE;
+    Mox_DocumentManager* manager = KafReadAhead::Take(path, status);
+    if (manager && (!m_p->password.empty() || status < 0 || status == MOX_NEED_PASSWORD)) {
+        delete manager;
+        manager = nullptr;
+    }
+    if (!manager) {
+        manager = new Mox_DocumentManager;
+        if (!m_p->password.empty()) manager->SetUserDePassword(path, m_p->password);
+        status = manager->LoadDocument(path);
+    }
     if (status == MOX_SUCCESS || (status > 0 && status != MOX_NEED_PASSWORD)) {
         // A model still kept goes with its scene, whose kits point into it.
         if (m_p->docManager) clearData();

@@ -73,8 +73,31 @@ int FillLevel(SoVertexProperty* vp, const MeshLODInfo& level, std::int32_t& star
         vp->normal.setNum(s + static_cast<int>(n));
         dirs = vp->normal.startEditing();
     }
+    // The copy runs on the cores as far as every vertex is in range and every normal a unit
+    // one; from the first that is not, in order, with its messages.
+    std::size_t from = 0;
+    if (!eachVertex) {
+        std::atomic<std::size_t> firstOdd{n};
+        MeshTools::ParallelFor(n, std::size_t(1) << 15, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t j = begin; j < end; ++j) {
+                const MOX_PNT32& p = level.vertices[j];
+                if (!InCoordinateRange(p) || (dirs && !InUnitRange(level.normals[j]))) {
+                    std::size_t seen = firstOdd.load(std::memory_order_relaxed);
+                    while (j < seen && !firstOdd.compare_exchange_weak(seen, j)) {
+                    }
+                    return;
+                }
+                if (dirs) {
+                    const MOX_DIR32& d = level.normals[j];
+                    dirs[s + j].setValue(d.x, d.y, d.z);
+                }
+                positions[s + j].setValue(p.x, p.y, p.z);
+            }
+        });
+        from = firstOdd.load();
+    }
     int status = FILL_OK;
-    for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t j = from; j < n; ++j) {
         const int at = static_cast<int>(j);
         if (dirs) {
             const MOX_DIR32& d = level.normals[j];

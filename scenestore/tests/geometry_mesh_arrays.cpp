@@ -89,6 +89,49 @@ TEST(MeshLevelFill, BadLevels) {
     }
 }
 
+// A large level is copied in parts on several threads: every vertex and normal lands at its
+// place after what the property held, an odd normal far in is still replaced, and a vertex out
+// of range there still fails the level.
+TEST(MeshLevelFill, LargeLevelsInParts) {
+    Init();
+    constexpr int kVertices = 200003;
+    struct Case {
+        const char* name;
+        int oddNormal;  // -1: none
+        int badVertex;
+        int status;
+    };
+    const Case cases[] = {
+        {"all in range", -1, -1, FILL_OK},
+        {"an odd normal far in", 170001, -1, FILL_OK},
+        {"a vertex out of range far in", 99000, 150000, FILL_FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VpHolder h;
+        std::unique_ptr<MeshLODInfo> held(meshfix::Level(2)), level(meshfix::Level(kVertices, 2.0f));
+        for (int i = 0; i < kVertices; ++i)
+            level->normals[std::size_t(i)] = {0.0f, float(i % 7) / 7.0f, 1.0f};
+        if (c.oddNormal >= 0) level->normals[std::size_t(c.oddNormal)] = {0.0f, 2.0f, 0.0f};
+        if (c.badVertex >= 0) level->vertices[std::size_t(c.badVertex)].x = 1e7f;
+        std::int32_t s = -1, n = -1;
+        ASSERT_EQ(FillLevel(h.vp, *held, s, n), FILL_OK);
+        EXPECT_EQ(FillLevel(h.vp, *level, s, n), c.status);
+        EXPECT_EQ(s, 2);
+        ASSERT_EQ(h.vp->vertex.getNum(), 2 + kVertices);
+        ASSERT_EQ(h.vp->normal.getNum(), 2 + kVertices);
+        const int checked = c.badVertex >= 0 ? c.badVertex : kVertices;
+        int wrong = 0;
+        for (int i = 0; i < checked; ++i) {
+            const SbVec3f normal = i == c.oddNormal ? SbVec3f(0, 0, -1) : SbVec3f(0, float(i % 7) / 7.0f, 1);
+            if (h.vp->vertex[2 + i] != SbVec3f(float(i), float(i % 2), 2.0f) || h.vp->normal[2 + i] != normal)
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(h.vp->vertex[1], SbVec3f(1, 1, 0));
+    }
+}
+
 TEST(MeshColourGroups, KeysAndMembersInFaceOrder) {
     Init();
     auto mesh = meshfix::Mesh(1);

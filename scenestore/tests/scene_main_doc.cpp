@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "core/KafPathAccess.h"
 #include "core/SoCountInfoAction.h"
 #include "core/SoKAF_State.h"
+#include "doc/KafReadAhead.h"
 #include "doc/SceneStoreInit.h"
 #include "doc/SoHighlight.h"
 #include "doc/SoKAF_ComponentKit.h"
@@ -170,6 +172,63 @@ TEST_F(MainDoc, KafOpenResultsAndTheManagerKept) {
             EXPECT_EQ(doc->getMoxDocManager(), earlier);
         }
         EXPECT_EQ(doc->getTopPrototype(), nullptr);  // a KAF open builds no scene
+    }
+}
+
+// A model loaded ahead is what the open of its path takes, with that load's result; a file
+// replaced since, a load that failed, one that asked for the password given since, and the open
+// of another path (after the load ahead ended) load anew and answer as an open without it does.
+TEST_F(MainDoc, KafOpenTakesTheModelLoadedAhead) {
+    koltatest::TempFolder folder;
+    kafmodel::Assembly ids;
+    ASSERT_TRUE(kafmodel::WriteAssembly(folder.WFile("plain.kaf"), ids));
+    ASSERT_TRUE(kafmodel::WriteAssembly(folder.WFile("locked.kaf"), ids, L"opensesame"));
+    {
+        std::ofstream garbage(folder.File("garbage.kaf"), std::ios::binary);
+        garbage << "this is no model file at all";
+    }
+    struct Case {
+        const char* what;
+        const char* ahead;
+        const char* opened;
+        const wchar_t* password;  // given after the load ahead started
+        bool replacedByGarbage;
+        int result;
+    };
+    const Case cases[] = {
+        {"the same file", "plain.kaf", "plain.kaf", L"", false, 0},
+        {"replaced since", "plain.kaf", "plain.kaf", L"", true, -2011},
+        {"a failed load", "garbage.kaf", "garbage.kaf", L"", false, -2011},
+        {"protected", "locked.kaf", "locked.kaf", L"", false, 1002},
+        {"the password given since", "locked.kaf", "locked.kaf", L"opensesame", false, 0},
+        {"another path", "plain.kaf", "locked.kaf", L"opensesame", false, 0},
+        {"a missing file", "missing.kaf", "missing.kaf", L"", false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string kept = folder.File("kept.kaf");
+        fs::copy_file(folder.File("plain.kaf"), kept, fs::copy_options::overwrite_existing);
+        KafReadAhead::Start(folder.WFile(c.ahead));
+        if (c.replacedByGarbage) {
+            // Another file at the path: another inode, whatever its size and time.
+            fs::copy_file(folder.File("garbage.kaf"), folder.File("new.kaf"),
+                          fs::copy_options::overwrite_existing);
+            fs::rename(folder.File("new.kaf"), folder.File(c.ahead));
+        }
+        Ref<SoKAF_MainDoc> doc(new SoKAF_MainDoc);
+        doc->setDocumentPassword(c.password);
+        EXPECT_EQ(doc->openDocument(folder.WFile(c.opened)), c.result);
+        if (c.result == 0) {
+            ASSERT_NE(doc->getMoxDocManager(), nullptr);
+            ASSERT_EQ(doc->getNumMoxTopProto(), 1u);
+            EXPECT_EQ(doc->getMoxProtoByIndex(0)->GetProtoName(), L"Top");
+        }
+        // Taken by the open of its path, let go by the open of another: nothing is left.
+        MOX_STATUS status = MOX_FAILURE;
+        EXPECT_EQ(std::unique_ptr<Mox_DocumentManager>(KafReadAhead::Take(folder.WFile(c.ahead), status)),
+                  nullptr);
+        if (c.replacedByGarbage)
+            fs::copy_file(kept, folder.File(c.ahead), fs::copy_options::overwrite_existing);
     }
 }
 

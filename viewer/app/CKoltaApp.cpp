@@ -57,6 +57,7 @@
 #include "UpdateCheck.h"
 #include "UserNoteFiles.h"
 #include "View3DInventorViewer.h"
+#include "doc/KafReadAhead.h"
 #include "doc/SceneStoreInit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "doc/SoKAF_ModelDisplay.h"
@@ -724,13 +725,19 @@ int CKoltaApp::ExitInstance(int status) {
 }
 
 void CKoltaApp::ReadModelAhead(const fs::path& path) {
-    // An STL file is read and welded on a worker thread while the window is built, and its open
-    // takes the mesh; not when the open is to ask first whether memory allows it.
+    // An STL file is read and welded, a KAF file's model loaded, on a worker thread while the
+    // window is built, and the open takes what it made; not when the open is to ask first
+    // whether memory allows it.
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    if (extension == ".stl" && CHelper::CheckMemory(Mox_Platform::PathToWString(path)) != 1)
+    if (extension != ".stl" && extension != ".kaf") return;
+    const std::wstring file = Mox_Platform::PathToWString(path);
+    if (CHelper::CheckMemory(file) == 1) return;
+    if (extension == ".stl")
         MeshTools::ReadSTLAhead(path.string().c_str());
+    else
+        KafReadAhead::Start(file);
 }
 
 void CKoltaApp::EndSceneLibraries() {
@@ -745,12 +752,14 @@ bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     const bool converting = data->m_nConvertFlag && !data->m_nConvertDone;
     if (!converting && !m_pDocument->SaveModified()) {
         MeshTools::DropReadAhead();
+        KafReadAhead::Drop();
         return false;
     }
     DetachPanes();
     const bool opened = m_pDocument->OnOpenDocument(path);
-    // A mesh read ahead that the open did not take goes.
+    // A mesh or a model read ahead that the open did not take goes.
     MeshTools::DropReadAhead();
+    KafReadAhead::Drop();
     // What the panes change while they fill is not the user's: a new model starts unmodified
     // (a converted one modified).
     const bool modified = m_pDocument->IsModified();

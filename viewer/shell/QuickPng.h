@@ -6,8 +6,9 @@
 class QImage;
 
 // A PNG file written for speed: 8-bit RGB (RGBA when the picture has an alpha channel), no row
-// filters and zlib's fastest level; about three times faster than Qt's writer at its fastest
-// quality, at a similar size for pictures of windows.
+// filters and zlib's fastest level, the rows deflated in strips on several threads into one
+// stream; many times faster than Qt's writer at its fastest quality, at a similar size for
+// pictures of windows.
 namespace kolta {
 namespace shell {
 

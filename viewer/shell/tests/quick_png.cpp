@@ -52,6 +52,8 @@ TEST(QuickPng, EveryFormatComesBackPixelForPixel) {
     } cases[] = {
         {"one pixel", Pattern(1, 1, QImage::Format_RGB32)},
         {"window", Pattern(1600, 1000, QImage::Format_RGB32)},
+        // Strips of rows deflated apart, of unequal heights, join into the one stream.
+        {"tall, with alpha", Pattern(301, 517, QImage::Format_ARGB32)},
         {"alpha", Pattern(7, 5, QImage::Format_ARGB32)},
         {"premultiplied alpha", Pattern(6, 3, QImage::Format_ARGB32_Premultiplied)},
         {"24-bit rows padded", Pattern(3, 4, QImage::Format_RGB888)},
