@@ -50,7 +50,7 @@ tsan_programs=(SceneExt_tests SceneStore_tests Fetcher_tests ClashCmds_tests)
 # pair tests on several threads, the STL weld on several threads and its read ahead, the fetcher,
 # and the clash command's start and cancel cycles in the running viewer (one viewer test a process).
 declare -A tsan_suites=([SceneExt_tests]='ClashEngineTest.*:ClashAction.PairsOnThreads*'
-  [SceneStore_tests]='GeometryWeld.*:GeometryStl.ReadAhead*' [Fetcher_tests]='*' [ClashCmds_tests]='ClashCheck.StartAndCancelCycles*')
+  [SceneStore_tests]='GeometryWeld.*:GeometryStl.ReadAhead*:MainDoc.KafOpen*:MeshLevelFill.*' [Fetcher_tests]='*' [ClashCmds_tests]='ClashCheck.StartAndCancelCycles*')
 
 cmake --build "$debug" --parallel "$jobs"
 cmake --build "$tsan" --parallel "$jobs" --target "${tsan_programs[@]}"
