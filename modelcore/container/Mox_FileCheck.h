@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -24,4 +26,7 @@ public:
     // followed); else false with the reason as above. A write never replaces a named pipe, a
     // device, a socket or a folder.
     static bool CanWriteFile(const std::string& path, std::string& error);
+    // Whether two stat results are of one file, unchanged between them: the same device, inode,
+    // size and modification time.
+    static bool SameFile(const struct stat& a, const struct stat& b);
 };

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Mox_DocumentManager.h"
+#include "Mox_FileCheck.h"
 #include "Mox_Platform.h"
 
 namespace {
@@ -31,11 +32,6 @@ Ahead& TheAhead() {
 
 bool Identify(const std::wstring& path, struct stat& identity) {
     return ::stat(Mox_Platform::WStringToPath(path).c_str(), &identity) == 0 && S_ISREG(identity.st_mode);
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 }  // namespace
@@ -75,7 +71,7 @@ Mox_DocumentManager* Take(const std::wstring& path, MOX_STATUS& status) {
     Loaded loaded = taken.get();
     if (identity.st_ino == 0) return nullptr;
     struct stat now {};
-    if (!Identify(path, now) || !SameFile(identity, now)) return nullptr;
+    if (!Identify(path, now) || !Mox_FileCheck::SameFile(identity, now)) return nullptr;
     status = loaded.status;
     return loaded.manager.release();
 }

@@ -906,11 +906,6 @@ ReadAhead& Ahead() {
     return ahead;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
 // Set on the thread that reads ahead: its ReadSTL reads the file.
 thread_local bool t_readingAhead = false;
 
@@ -962,7 +957,8 @@ int MeshTools::ReadSTL(const char* path, std::vector<_vtx>& vertices, std::vecto
         ReadAhead::Mesh mesh = taken.get();
         struct stat now {};
         // A file that did not open is tried again, as the lists are kept then.
-        if (mesh.result != STL_ERR_OPEN && ::stat(path, &now) == 0 && SameFile(identity, now)) {
+        if (mesh.result != STL_ERR_OPEN && ::stat(path, &now) == 0 &&
+            Mox_FileCheck::SameFile(identity, now)) {
             vertices.swap(mesh.vertices);
             indices.swap(mesh.indices);
             if (report) *report = mesh.report;
