@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "core/KafInstanceBatch.h"
 #include "core/KafInstancedDraw.h"
@@ -74,8 +73,7 @@ bool SoKAF_EdgeLines::makeEnds(int coordinates) {
                 m_ends.clear();
                 return false;
             }
-            m_ends.push_back(std::uint32_t(a));
-            m_ends.push_back(std::uint32_t(b));
+            m_ends.push_back({std::uint32_t(a), std::uint32_t(b)});
         }
         i += run;
         if (i < count && index[i] != -1) {
@@ -86,12 +84,9 @@ bool SoKAF_EdgeLines::makeEnds(int coordinates) {
     }
     // In the order Coin's vertex arrays draw an indexed line set: by the lower, then the higher
     // index of each segment, equal ones as they came. Smoothed lines blend in drawing order.
-    std::vector<std::array<std::uint32_t, 2>> segments(m_ends.size() / 2);
-    std::memcpy(segments.data(), m_ends.data(), m_ends.size() * sizeof(std::uint32_t));
-    std::stable_sort(segments.begin(), segments.end(), [](const auto& a, const auto& b) {
+    std::stable_sort(m_ends.begin(), m_ends.end(), [](const Segment& a, const Segment& b) {
         return std::minmax(a[0], a[1]) < std::minmax(b[0], b[1]);
     });
-    std::memcpy(m_ends.data(), segments.data(), m_ends.size() * sizeof(std::uint32_t));
     return !m_ends.empty();
 }
 
@@ -152,9 +147,8 @@ bool SoKAF_EdgeLines::drawOwn(SoGLRenderAction* action) {
         if (!b->clientArrays) {
             cc_glglue_glGenBuffers(glue, 2, b->ids);
             cc_glglue_glBindBuffer(glue, GL_ELEMENT_ARRAY_BUFFER, b->ids[1]);
-            cc_glglue_glBufferData(glue, GL_ELEMENT_ARRAY_BUFFER,
-                                   intptr_t(m_ends.size() * sizeof(std::uint32_t)), m_ends.data(),
-                                   GL_STATIC_DRAW);
+            cc_glglue_glBufferData(glue, GL_ELEMENT_ARRAY_BUFFER, intptr_t(m_ends.size() * sizeof(Segment)),
+                                   m_ends.data(), GL_STATIC_DRAW);
             cc_glglue_glBindBuffer(glue, GL_ELEMENT_ARRAY_BUFFER, 0);
         }
     }
@@ -170,7 +164,7 @@ bool SoKAF_EdgeLines::drawOwn(SoGLRenderAction* action) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, b->clientArrays ? static_cast<const void*>(points) : nullptr);
     const void* ends = b->clientArrays ? static_cast<const void*>(m_ends.data()) : nullptr;
-    const GLsizei count = GLsizei(m_ends.size());
+    const GLsizei count = GLsizei(2 * m_ends.size());
     KafInstancedDraw* instanced = batch ? KafInstanceBatch::instancing(action) : nullptr;
     if (instanced && instanced->drawElements(GL_LINES, count, ends)) {
         batch->drewAll(this);

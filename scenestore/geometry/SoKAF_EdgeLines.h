@@ -4,6 +4,7 @@
 #include <Inventor/nodes/SoIndexedLineSet.h>
 #include <Inventor/nodes/SoSubNode.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -41,7 +42,8 @@ private:
     // negative-other-than-a-break or names no coordinate.
     bool makeEnds(int coordinates);
 
-    std::vector<std::uint32_t> m_ends;
+    using Segment = std::array<std::uint32_t, 2>;  // GL_LINES ends, as GL reads them
+    std::vector<Segment> m_ends;
     bool m_endsMade = false;
     int m_endsFor = -1;  // the coordinate count the ends were checked against
     std::vector<Buffers> m_buffers;
