@@ -9,6 +9,7 @@
 
 #include "HUtilityXMLGenerator.h"
 #include "Mox_Platform.h"
+#include "Mox_XmlDepth.h"
 
 namespace NS_AnimEngine {
 namespace AnimXml {
@@ -277,26 +278,6 @@ struct Reader {
     }
 };
 
-// TinyXML parses nested elements recursively; refuse text nested deeper than the format
-// allows before handing it over, so hostile nesting cannot exhaust the stack.
-bool NestingWithin(const std::string& text, int limit) {
-    int depth = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '<') continue;
-        const char next = text[i + 1];
-        if (next == '/') {
-            --depth;
-        } else if (next != '?' && next != '!') {
-            const std::size_t close = text.find('>', i);
-            if (close == std::string::npos) return true;  // truncated: TinyXML reports it
-            if (text[close - 1] != '/') ++depth;
-            if (depth > limit) return false;
-            i = close;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 void Write(HUtilityXMLGenerator& generator, const std::vector<std::unique_ptr<HBhvBehaviorManager>>& managers,
@@ -333,12 +314,15 @@ ParseResult Parse(const char* bytes, std::size_t size,
         error = "binary data, not animation XML";
         return ParseResult::NotAnimation;
     }
-    if (!NestingWithin(text, kMaxDepth + 4)) {
+    // TinyXML parses nested elements recursively: text nested deeper than the format allows is
+    // refused before it is handed over, so hostile nesting cannot exhaust the stack.
+    const std::string valid = Mox_Platform::ValidUtf8(text.data(), text.size());
+    if (!Mox_XmlDepth::Within(valid, kMaxDepth + 4)) {
         error = "elements nested too deeply";
         return ParseResult::Bad;
     }
     TiXmlDocument document;
-    document.Parse(Mox_Platform::ValidUtf8(text.data(), text.size()).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(valid.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (document.Error()) {
         error = std::string("XML error: ") + document.ErrorDesc() + " (line " +
                 std::to_string(document.ErrorRow()) + ")";

@@ -22,6 +22,7 @@
 #include "Mox_FileCheck.h"
 #include "Mox_Platform.h"
 #include "Mox_SafeFile.h"
+#include "Mox_XmlDepth.h"
 
 namespace fs = std::filesystem;
 
@@ -72,49 +73,6 @@ bool IsBareFileName(const std::wstring& name) {
     for (wchar_t c : name)
         if (c == L'/' || c == L'\\' || c < 0x20 || c == 0x7F) return false;
     return true;
-}
-
-// Deepest element nesting of an XML text, or kMaxXmlDepth + 1 once that is passed.
-int NestingDepth(const std::string& xml) {
-    int depth = 0, deepest = 0;
-    const std::size_t n = xml.size();
-    auto skipPast = [&](std::size_t from, const char* marker) {
-        const std::size_t at = xml.find(marker, from);
-        return at == std::string::npos ? n : at + std::char_traits<char>::length(marker);
-    };
-    for (std::size_t i = 0; i < n;) {
-        if (xml[i] != '<') {
-            ++i;
-            continue;
-        }
-        if (xml.compare(i, 4, "<!--") == 0) {
-            i = skipPast(i + 4, "-->");
-        } else if (xml.compare(i, 9, "<![CDATA[") == 0) {
-            i = skipPast(i + 9, "]]>");
-        } else if (xml.compare(i, 2, "<?") == 0) {
-            i = skipPast(i + 2, "?>");
-        } else if (xml.compare(i, 2, "<!") == 0 || xml.compare(i, 2, "</") == 0) {
-            if (xml[i + 1] == '/') --depth;
-            i = skipPast(i + 2, ">");
-        } else {
-            char quote = 0;
-            std::size_t j = i + 1;
-            for (; j < n; ++j) {
-                if (quote) {
-                    if (xml[j] == quote) quote = 0;
-                } else if (xml[j] == '"' || xml[j] == '\'') {
-                    quote = xml[j];
-                } else if (xml[j] == '>') {
-                    break;
-                }
-            }
-            if (j >= n || xml[j - 1] != '/') ++depth;
-            deepest = std::max(deepest, depth);
-            if (deepest > kMaxXmlDepth) return deepest;
-            i = j + 1;
-        }
-    }
-    return deepest;
 }
 
 bool ReadWholeFile(const fs::path& path, std::string& bytes) {
@@ -354,15 +312,14 @@ void CSealsManager::ReadFromXmlText(const char* data, std::size_t size) {
     ClearData();
     if (!data || size == 0 || size > kMaxFileBytes) return;
     const std::string bytes(data, size);
-    if (NestingDepth(bytes) > kMaxXmlDepth) return;
 
-    // A legacy (GB2312) text is parsed byte by byte; a UTF-8 one is checked first.
+    // A legacy (GB2312) text is parsed byte by byte; a UTF-8 one is checked first. Either is
+    // refused when nested deeper than the list can be, before the recursive parser sees it.
     const bool utf8 = DeclaresUtf8(bytes);
+    const std::string text = utf8 ? Mox_Platform::ValidUtf8(data, size) : bytes;
+    if (!Mox_XmlDepth::Within(text, kMaxXmlDepth, utf8)) return;
     TiXmlDocument doc;
-    if (utf8)
-        doc.Parse(Mox_Platform::ValidUtf8(data, size).c_str(), nullptr, TIXML_ENCODING_UTF8);
-    else
-        doc.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+    doc.Parse(text.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
     if (doc.Error()) return;
     const TiXmlElement* root = doc.RootElement();
     const TiXmlElement* list = root ? root->FirstChildElement("SealsList") : nullptr;

@@ -17,6 +17,7 @@ cat >"$corpus/two-behaviors.xml" <<'XML'
 </KoltaAnimation>
 XML
 printf '<KoltaAnimation format="1"/>' >"$corpus/empty.xml"
+xml_nesting_seeds "$corpus" 80 '<KoltaAnimation format="1"><Behavior name="a">' '</Behavior></KoltaAnimation>'
 
 # Inputs are capped at 16 KiB; -timeout=10 catches hangs.
 fuzz_run "$build" anim_xml_fuzzer "$seconds" "$corpus" -max_len=16384 -malloc_limit_mb=256 \

@@ -45,3 +45,22 @@ fuzz_run() {
   fi
   rm -rf "$work"
 }
+
+# Writes seeds of element nesting that counting tags by their text misreads: tags whose quoted
+# values hold ">" or "/>", closing tags inside a comment, a CDATA section, a declaration or a
+# character reference before the opening ones, and plain nesting, each LEVELS deep inside the
+# format's own envelope.
+#   xml_nesting_seeds CORPUS LEVELS BEFORE AFTER
+xml_nesting_seeds() {
+  local corpus=$1 levels=$2 before=$3 after=$4 i open="" close="" quoted="" shut="" refs=""
+  for ((i = 0; i < levels; ++i)); do
+    open+="<a>" close+="</a>" quoted+="<a x=\"/>\">" shut+="</a>" refs+="<a>&#x</a>x;"
+  done
+  printf '%s%s%s%s' "$before" "$open" "$close" "$after" >"$corpus/nest-plain.xml"
+  printf '%s%s%s%s' "$before" "$quoted" "$shut" "$after" >"$corpus/nest-quoted.xml"
+  printf "%s<!--%s-->%s%s%s" "$before" "$close" "$open" "$close" "$after" >"$corpus/nest-comment.xml"
+  printf "%s<![CDATA[%s]]>%s%s%s" "$before" "$close" "$open" "$close" "$after" >"$corpus/nest-cdata.xml"
+  printf "<!DOCTYPE a [<!ENTITY e \"%s\">]>%s%s%s%s" "$close" "$before" "$open" "$close" "$after" \
+    >"$corpus/nest-doctype.xml"
+  printf '%s%s%s%s' "$before" "$refs" "$shut" "$after" >"$corpus/nest-reference.xml"
+}

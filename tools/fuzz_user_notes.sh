@@ -3,7 +3,7 @@
 #   tools/fuzz_user_notes.sh BUILD_DIR SECONDS [more libFuzzer options]
 # BUILD_DIR is a clang build configured with -DKOLTA_FUZZ=ON that has built user_note_fuzzer.
 # The corpus starts from the golden note file of the tests, the note files the fuzzer found and a
-# few small note files.
+# few small note files, some of them nested deeper than a note file may be.
 source "$(dirname "$0")/fuzz_common.sh"
 
 cp "$here"/scenestore/tests/data/user_note_golden.xml "$here"/scenestore/tests/fixtures/fuzz/*.xml "$corpus/"
@@ -20,6 +20,7 @@ cat >"$corpus/two-notes.xml" <<'XML'
 </Notes></Model></KAF>
 XML
 printf '<KAF><Model><Notes/></Model></KAF>' >"$corpus/empty.xml"
+xml_nesting_seeds "$corpus" 80 '<KAF><Model><Notes><TextNote>' '</TextNote></Notes></Model></KAF>'
 
 # Coin and fontconfig keep their font caches for the whole process: their leaks at exit are
 # those the tests suppress too; the program's own allocations are still checked.

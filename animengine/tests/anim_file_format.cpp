@@ -8,6 +8,7 @@
 #include "CAnimEngineManager.h"
 #include "HUtilityXMLGenerator.h"
 #include "KoltaTestBytes.h"
+#include "KoltaTestXml.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_ProtoType.h"
 #include "Mox_UserData.h"
@@ -164,6 +165,51 @@ TEST(AnimFile, HostileDataFailsAndKeepsLoadedAnimations) {
     // The untouched text still reads, also when stored with its terminating zero.
     EXPECT_TRUE(manager.ProcessXMLData(good)) << manager.GetLastError();
     EXPECT_TRUE(manager.ProcessXMLData(good.c_str(), good.size() + 1)) << manager.GetLastError();
+}
+
+// Nesting hidden behind quoted values, comments, CDATA, declarations and references, deep enough
+// to exhaust the parser's stack, is bad data: in a file beside the model and in the animation a
+// model carries, which is read as soon as the model opens.
+TEST(AnimFile, HiddenDeepNestingIsBadData) {
+    CapturedLog log;
+    docmgr::TempDir dir;
+    docmgr::Proto top;
+    top.name = L"gear";
+    top.cadPath = L"D:\\cad\\gear.prt";
+    docmgr::KafFile kaf;
+    kaf.Title(L"2.354", L"gear.prt", top.cadPath).ProtoType(1, 11, top).EndBlock();
+    ASSERT_TRUE(kaf.Save(dir.File("gear.kaf")));
+    CAnimEngineManager manager;
+    animfx::BuildSample(manager);
+    const std::string before = animfx::Describe(manager);
+    for (const koltatest::NestedXml& c : koltatest::HostileNesting(
+             100000, "<?xml version=\"1.0\"?><KoltaAnimation format=\"1\"><Behavior ticksPerSecond=\"10\">",
+             "</Behavior></KoltaAnimation>")) {
+        WriteText(dir.File("gearAE.xml"), c.text);
+        EXPECT_FALSE(manager.ReadFromFile(dir.WFile("gearAE.xml"))) << c.name;
+        EXPECT_EQ(manager.GetLastReadStatus(), CAnimEngineManager::kReadBadData) << c.name;
+        EXPECT_EQ(manager.GetLastError(), "elements nested too deeply") << c.name;
+        EXPECT_EQ(animfx::Describe(manager), before) << c.name;
+
+        Mox_DocumentManager doc;
+        ASSERT_EQ(doc.LoadDocument(dir.WFile("gear.kaf")), MOX_SUCCESS);
+        ASSERT_EQ(doc.SetDefaultTopProto(doc.GetTopProtoTypeByIndex(0)), MOX_SUCCESS);
+        auto* data = new Mox_UserData(doc.GetDefaultTopProtoType());
+        ASSERT_EQ(data->SetUserData(L"Animation", 1, c.text.data(), c.text.size(), L""), MOX_SUCCESS);
+        ASSERT_EQ(doc.GetDefaultTopProtoType()->AddUserData(data), MOX_SUCCESS);
+        ASSERT_EQ(doc.SaveDocumentAs(dir.WFile("received.kaf"), MoxFileSaveOneFile), MOX_SUCCESS);
+        Mox_DocumentManager received;
+        ASSERT_EQ(received.LoadDocument(dir.WFile("received.kaf")), MOX_SUCCESS);
+        ASSERT_EQ(received.SetDefaultTopProto(received.GetTopProtoTypeByIndex(0)), MOX_SUCCESS);
+        auto* group = received.GetDefaultTopProtoType()->GetUserDataByName(L"Animation");
+        ASSERT_TRUE(group && !group->empty()) << c.name;
+        const Mox_UserData* stored = group->begin()->second;
+        EXPECT_FALSE(
+            manager.ProcessXMLData(reinterpret_cast<const char*>(stored->GetBytes()), stored->GetSize()))
+            << c.name;
+        EXPECT_EQ(manager.GetLastError(), "elements nested too deeply") << c.name;
+        EXPECT_EQ(animfx::Describe(manager), before) << c.name;
+    }
 }
 
 // Animation data cut inside a character (a model's stored data, a file beside it) is bad data:

@@ -6,6 +6,7 @@
 
 #include "CSealsManager.h"
 #include "KoltaTestBytes.h"
+#include "KoltaTestXml.h"
 #include "Mox_Platform.h"
 #include "temp_folder.h"
 
@@ -282,6 +283,27 @@ TEST_F(SealsTest, BadFilesGiveAnEmptyList) {
     manager->AddSeal(1, L"/a", L"a", L"PNG", 0, 0, 0);
     manager->ReadFromXML();
     EXPECT_EQ(manager->GetSealArrayCount(), 0);
+}
+
+// Nesting hidden behind quoted values, comments, CDATA, declarations and references, deep enough
+// to exhaust the parser's stack, gives an empty list, in UTF-8 and in GB2312 files alike.
+TEST_F(SealsTest, HiddenDeepNestingGivesAnEmptyList) {
+    auto manager = Make();
+    const std::string seal = "<Seal ID=\"51\" Path=\"a.png\"/>";
+    for (const char* declaration : {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\"?>"})
+        for (const koltatest::NestedXml& c :
+             koltatest::HostileNesting(100000, std::string(declaration) + "<SealsData><SealsList>" + seal,
+                                       "</SealsList></SealsData>")) {
+            manager->AddSeal(1, L"/a", L"a", L"PNG", 0, 0, 0);
+            manager->ReadFromXmlText(c.text.data(), c.text.size());
+            EXPECT_EQ(manager->GetSealArrayCount(), 0) << c.name;
+            EXPECT_EQ(manager->GetMaxSealID(), 50) << c.name;
+        }
+    // The same list without the nesting reads its seal.
+    const std::string plain =
+        "<SealsData><SealsList><!-- </SealsList> -->" + seal + "</SealsList></SealsData>";
+    manager->ReadFromXmlText(plain.data(), plain.size());
+    EXPECT_EQ(manager->GetSealArrayCount(), 1);
 }
 
 TEST_F(SealsTest, RoundTripWithChineseNames) {

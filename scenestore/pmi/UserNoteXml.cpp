@@ -32,6 +32,7 @@
 #include "Mox_SafeFile.h"
 #include "Mox_Text.h"
 #include "Mox_UserData.h"
+#include "Mox_XmlDepth.h"
 #include "core/SoKAF_InfoKit.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
@@ -630,25 +631,6 @@ namespace {
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 constexpr int kMaxDepth = 64;
 
-// Element nesting of the text, counted on its tags (comments, declarations and CDATA aside);
-// the XML library parses recursively, so deep nesting is refused before it parses.
-int nestingDepth(std::string_view text) {
-    int depth = 0, deepest = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '<' || i + 1 >= text.size()) continue;
-        const char next = text[i + 1];
-        if (next == '/') {
-            --depth;
-        } else if (next != '!' && next != '?') {
-            const std::size_t close = text.find('>', i);
-            if (close == std::string::npos) return deepest;
-            if (text[close - 1] != '/') deepest = std::max(deepest, ++depth);
-            i = close;
-        }
-    }
-    return deepest;
-}
-
 // The numeric attributes of each element of a note; a value there that is no number fails the
 // file.
 bool checkNumbers(const TiXmlElement* notes, std::string* error) {
@@ -706,12 +688,14 @@ UserNoteImport kafImportUserNoteText(ReadFromXML& reader, std::string_view text,
         setError(error, path + " is too large for a note file");
         return UserNoteImport::Unreadable;
     }
-    if (nestingDepth(text) > kMaxDepth) {
+    // The XML library parses recursively: deep nesting is refused before it parses.
+    const std::string valid = Mox_Platform::ValidUtf8(text.data(), text.size());
+    if (!Mox_XmlDepth::Within(valid, kMaxDepth)) {
         setError(error, path + " nests its elements too deeply for a note file");
         return UserNoteImport::NotANoteFile;
     }
     TiXmlDocument document;
-    document.Parse(Mox_Platform::ValidUtf8(text.data(), text.size()).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(valid.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (document.Error()) {
         setError(error,
                  path + ": " + document.ErrorDesc() + " in line " + std::to_string(document.ErrorRow()));

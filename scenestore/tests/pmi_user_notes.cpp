@@ -11,9 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "KoltaTestBytes.h"
+#include "KoltaTestXml.h"
 #include "Mox_ComText.h"
 #include "Mox_Envelope.h"
 #include "Mox_Extensionline.h"
@@ -26,6 +28,7 @@
 #include "Mox_ProtoType.h"
 #include "Mox_Text.h"
 #include "Mox_UserData.h"
+#include "Mox_XmlDepth.h"
 #include "SceneTestEnv.h"
 #include "core/SoKAF_InfoKit.h"
 #include "doc/SceneStoreInit.h"
@@ -755,6 +758,58 @@ TEST(UserNoteXml, HostileFilesFailCleanly) {
     EXPECT_TRUE(s.groups.empty());
     EXPECT_EQ(kafImportUserNoteFile(s.reader, s.folder.File("missing.xml"), &error),
               UserNoteImport::Unreadable);
+}
+
+// Nesting hidden behind quoted values, comments, CDATA, declarations and references is refused
+// as nesting, deep enough to exhaust the parser's stack if it were parsed; nothing is left behind.
+TEST(UserNoteXml, HiddenDeepNestingIsRefused) {
+    NotesScene s;
+    ASSERT_EQ(s.built, 0);
+    const int before = s.rootNode()->getNumChildNodeKit();
+    for (const koltatest::NestedXml& c : koltatest::HostileNesting(100000, "<KAF><Model><Notes><TextNote>",
+                                                                   "</TextNote></Notes></Model></KAF>")) {
+        std::string error;
+        EXPECT_EQ(kafImportUserNoteText(s.reader, c.text, "/x/deep.xml", &error),
+                  UserNoteImport::NotANoteFile)
+            << c.name;
+        EXPECT_EQ(error, "/x/deep.xml nests its elements too deeply for a note file") << c.name;
+        EXPECT_TRUE(s.groups.empty()) << c.name;
+        EXPECT_EQ(s.rootNode()->getNumChildNodeKit(), before) << c.name;
+    }
+    // A note file whose comments and values hold markup still reads.
+    std::string error;
+    EXPECT_EQ(kafImportUserNoteText(s.reader,
+                                    "<!-- </KAF> --><KAF><Model a=\"/>\"><Notes><![CDATA[</Notes>]]>"
+                                    "<TextNote><Attributes><Attribute Key=\"k\" Value=\"</a>\"/>"
+                                    "</Attributes></TextNote></Notes></Model></KAF>",
+                                    "/x/markup.xml", &error),
+              UserNoteImport::Read)
+        << error;
+}
+
+// The depth checked before parsing is never below the depth TinyXML builds of the same text.
+TEST(UserNoteXml, CheckedDepthIsNoLessThanTheParsedDepth) {
+    const std::function<int(const TiXmlNode*)> depth = [&](const TiXmlNode* node) {
+        int deepest = 0;
+        for (const TiXmlNode* c = node->FirstChild(); c; c = c->NextSibling())
+            if (c->ToElement()) deepest = std::max(deepest, 1 + depth(c));
+        return deepest;
+    };
+    const struct {
+        const char *before, *after;
+        int levels;
+    } wraps[] = {{"", "", 0}, {"<r>", "</r>", 1}, {"<r x='1'><s>", "</s></r>", 2}};
+    for (int levels : {0, 1, 7})
+        for (const auto& w : wraps)
+            for (const koltatest::NestedXml& c : koltatest::HostileNesting(levels, w.before, w.after)) {
+                TiXmlDocument document;
+                document.Parse(c.text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+                EXPECT_EQ(Mox_XmlDepth::Deepest(c.text, 1000), depth(&document)) << c.name << " " << w.before;
+                // Inside an element every shape nests as deep as it says.
+                if (w.levels > 0) {
+                    EXPECT_EQ(depth(&document), levels + w.levels) << c.name << " " << w.before;
+                }
+            }
 }
 
 // TinyXML's UTF-8 reader steps over a lead byte's whole sequence: on a text cut inside a
