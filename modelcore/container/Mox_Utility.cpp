@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "Mox_Platform.h"
 
@@ -47,6 +49,247 @@ constexpr std::uint32_t kLzmaUnusedTail = 16;
 constexpr std::uint64_t kLeastBudget = std::uint64_t(1) << 30;
 
 std::atomic<std::uint64_t> g_unpackBudget{0};
+
+// The reader's running bound: the raw bytes a stream may have given once the decoder has taken
+// `packed` of its bytes. A few packed bytes of slack stand for the range coder's look-ahead.
+std::uint64_t RawAllowedAfter(std::uint64_t packed) {
+    constexpr std::uint64_t kSlack = 8;
+    return kAlwaysPlausible + (packed > kSlack ? packed - kSlack : 0) * Mox_Utility::kLzmaMaxRatio;
+}
+
+// Watches the compressor between its steps (every 32 KiB of input or so): once the raw bytes
+// read pass what the packed bytes written before the step allow, the stream would be refused
+// on reading, and the compression stops.
+struct RatioWatch {
+    ICompressProgress vt;
+    std::uint64_t lastPacked = 0;
+    static SRes Progress(void* self, UInt64 raw, UInt64 packed) {
+        auto* watch = static_cast<RatioWatch*>(self);
+        if (raw != ~UInt64(0) && raw > RawAllowedAfter(watch->lastPacked)) return SZ_ERROR_PROGRESS;
+        if (packed != ~UInt64(0)) watch->lastPacked = packed;
+        return SZ_OK;
+    }
+    RatioWatch() { vt.Progress = &RatioWatch::Progress; }
+};
+
+// A plain LZMA encoder (the properties above, no end marker) for data so repetitive that the
+// library's stream unpacks beyond what the reader takes as plausible. Its matches are at most
+// kLongest bytes, so every stretch of its stream costs at least a bit per 200 or so raw bytes:
+// it stays far within the reader's ratio, at a few times the library's packed size.
+class LimitedLzmaEncoder {
+public:
+    LimitedLzmaEncoder(const unsigned char* data, std::size_t size) : m_data(data), m_size(size) {
+        m_out.reserve(std::min<std::size_t>(size / 64 + 64, std::size_t(1) << 26));
+        for (Prob* table : {m_isMatch[0], m_isRep0Long[0]}) std::fill(table, table + kStates * 16, kProbInit);
+        for (Prob* table : {m_isRep, m_isRepG0}) std::fill(table, table + kStates, kProbInit);
+        std::fill(m_posSlot[0], m_posSlot[0] + 4 * 64, kProbInit);
+        std::fill(std::begin(m_posSpecial), std::end(m_posSpecial), kProbInit);
+        std::fill(std::begin(m_align), std::end(m_align), kProbInit);
+        m_literal.assign(0x300 * 8, kProbInit);
+        m_head.assign(std::size_t(1) << kHashBits, kNone);
+    }
+
+    // False when the stream would not be within the reader's bound after all.
+    bool Encode(std::vector<unsigned char>& out) {
+        std::size_t pos = 0;
+        while (pos < m_size) {
+            const unsigned posState = pos & 3;
+            std::size_t repLength = 0, length = 0, distance = 0;
+            const std::size_t longest = std::min(kLongest, m_size - pos);
+            if (pos > m_rep0) repLength = MatchLength(pos, pos - m_rep0 - 1, longest);
+            if (longest >= 4) {
+                const std::uint32_t hash = Hash(pos);
+                const std::size_t candidate = m_head[hash];
+                if (candidate != kNone && pos - candidate - 1 < kLzmaDictSize) {
+                    length = MatchLength(pos, candidate, longest);
+                    distance = pos - candidate - 1;
+                }
+            }
+            std::size_t step = 1;
+            if (repLength >= 2 && repLength + 1 >= length) {
+                Bit(m_isMatch[m_state][posState], 1);
+                Bit(m_isRep[m_state], 1);
+                Bit(m_isRepG0[m_state], 0);
+                Bit(m_isRep0Long[m_state][posState], 1);
+                m_repLength.Encode(*this, static_cast<unsigned>(repLength - 2), posState);
+                m_state = m_state < 7 ? 8 : 11;
+                step = repLength;
+            } else if (length >= 4) {
+                Bit(m_isMatch[m_state][posState], 1);
+                Bit(m_isRep[m_state], 0);
+                m_matchLength.Encode(*this, static_cast<unsigned>(length - 2), posState);
+                Distance(static_cast<std::uint32_t>(distance), std::min<std::size_t>(length - 2, 3));
+                m_rep0 = distance;
+                m_state = m_state < 7 ? 7 : 10;
+                step = length;
+            } else {
+                Bit(m_isMatch[m_state][posState], 0);
+                Literal(pos);
+                m_state = m_state < 4 ? 0 : (m_state < 10 ? m_state - 3 : m_state - 6);
+            }
+            for (std::size_t k = 0; k < step; ++k)
+                if (pos + k + 4 <= m_size) m_head[Hash(pos + k)] = static_cast<std::uint32_t>(pos + k);
+            pos += step;
+            if (pos > RawAllowedAfter(m_out.size())) return false;
+        }
+        for (int i = 0; i < 5; ++i) ShiftLow();
+        out.swap(m_out);
+        return true;
+    }
+
+private:
+    using Prob = std::uint16_t;
+    static constexpr Prob kProbInit = 1024;
+    static constexpr unsigned kStates = 12;
+    static constexpr std::size_t kLongest = 96;
+    static constexpr unsigned kHashBits = 18;
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    struct LengthCoder {
+        Prob choice = kProbInit, choice2 = kProbInit;
+        Prob low[16][8], mid[16][8], high[256];
+        LengthCoder() {
+            std::fill(low[0], low[0] + 16 * 8, kProbInit);
+            std::fill(mid[0], mid[0] + 16 * 8, kProbInit);
+            std::fill(std::begin(high), std::end(high), kProbInit);
+        }
+        void Encode(LimitedLzmaEncoder& e, unsigned length, unsigned posState) {
+            if (length < 8) {
+                e.Bit(choice, 0);
+                e.Tree(low[posState], 3, length);
+            } else if (length < 16) {
+                e.Bit(choice, 1);
+                e.Bit(choice2, 0);
+                e.Tree(mid[posState], 3, length - 8);
+            } else {
+                e.Bit(choice, 1);
+                e.Bit(choice2, 1);
+                e.Tree(high, 8, length - 16);
+            }
+        }
+    };
+
+    std::uint32_t Hash(std::size_t pos) const {
+        std::uint32_t v;
+        std::memcpy(&v, m_data + pos, 4);
+        return (v * 2654435761u) >> (32 - kHashBits);
+    }
+    std::size_t MatchLength(std::size_t pos, std::size_t from, std::size_t longest) const {
+        std::size_t n = 0;
+        while (n < longest && m_data[pos + n] == m_data[from + n]) ++n;
+        return n;
+    }
+
+    void ShiftLow() {
+        if (static_cast<std::uint32_t>(m_low) < 0xFF000000u || (m_low >> 32) != 0) {
+            unsigned char carry = static_cast<unsigned char>(m_low >> 32);
+            unsigned char temp = m_cache;
+            do {
+                m_out.push_back(static_cast<unsigned char>(temp + carry));
+                temp = 0xFF;
+            } while (--m_cacheSize != 0);
+            m_cache = static_cast<unsigned char>(m_low >> 24);
+        }
+        ++m_cacheSize;
+        m_low = (m_low & 0x00FFFFFFu) << 8;
+    }
+    void Bit(Prob& prob, unsigned bit) {
+        const std::uint32_t bound = (m_range >> 11) * prob;
+        if (bit == 0) {
+            m_range = bound;
+            prob = static_cast<Prob>(prob + ((2048 - prob) >> 5));
+        } else {
+            m_low += bound;
+            m_range -= bound;
+            prob = static_cast<Prob>(prob - (prob >> 5));
+        }
+        while (m_range < (1u << 24)) {
+            m_range <<= 8;
+            ShiftLow();
+        }
+    }
+    void DirectBits(std::uint32_t value, unsigned count) {
+        while (count-- > 0) {
+            m_range >>= 1;
+            m_low += m_range & (0u - ((value >> count) & 1u));
+            if (m_range < (1u << 24)) {
+                m_range <<= 8;
+                ShiftLow();
+            }
+        }
+    }
+    void Tree(Prob* probs, unsigned bits, std::uint32_t symbol) {
+        std::uint32_t m = 1;
+        while (bits-- > 0) {
+            const unsigned bit = (symbol >> bits) & 1u;
+            Bit(probs[m], bit);
+            m = (m << 1) | bit;
+        }
+    }
+    void ReverseTree(Prob* probs, unsigned bits, std::uint32_t symbol) {
+        std::uint32_t m = 1;
+        for (unsigned i = 0; i < bits; ++i) {
+            const unsigned bit = symbol & 1u;
+            Bit(probs[m], bit);
+            m = (m << 1) | bit;
+            symbol >>= 1;
+        }
+    }
+    void Distance(std::uint32_t distance, std::size_t lengthState) {
+        unsigned slot = distance;
+        if (distance >= 4) {
+            unsigned top = 31;
+            while (!(distance >> top)) --top;
+            slot = (top << 1) | ((distance >> (top - 1)) & 1u);
+        }
+        Tree(m_posSlot[lengthState], 6, slot);
+        if (slot < 4) return;
+        const unsigned footer = (slot >> 1) - 1;
+        const std::uint32_t base = (2u | (slot & 1u)) << footer;
+        const std::uint32_t reduced = distance - base;
+        if (slot < 14) {
+            ReverseTree(m_posSpecial + base - slot - 1, footer, reduced);
+        } else {
+            DirectBits(reduced >> 4, footer - 4);
+            ReverseTree(m_align, 4, reduced & 15u);
+        }
+    }
+    void Literal(std::size_t pos) {
+        const unsigned previous = pos ? m_data[pos - 1] : 0;
+        Prob* probs = m_literal.data() + 0x300 * (previous >> 5);
+        std::uint32_t symbol = m_data[pos] | 0x100u;
+        if (m_state < 7) {
+            do {
+                Bit(probs[symbol >> 8], (symbol >> 7) & 1u);
+                symbol <<= 1;
+            } while (symbol < 0x10000u);
+            return;
+        }
+        std::uint32_t match = m_data[pos - m_rep0 - 1];
+        std::uint32_t offs = 0x100;
+        do {
+            match <<= 1;
+            Bit(probs[offs + (match & offs) + (symbol >> 8)], (symbol >> 7) & 1u);
+            symbol <<= 1;
+            offs &= ~(match ^ symbol);
+        } while (symbol < 0x10000u);
+    }
+
+    const unsigned char* m_data;
+    std::size_t m_size;
+    std::vector<unsigned char> m_out;
+    std::uint64_t m_low = 0;
+    std::uint32_t m_range = 0xFFFFFFFFu;
+    unsigned char m_cache = 0;
+    std::uint64_t m_cacheSize = 1;
+    unsigned m_state = 0;
+    std::size_t m_rep0 = 0;
+    Prob m_isMatch[kStates][16], m_isRep[kStates], m_isRepG0[kStates], m_isRep0Long[kStates][16];
+    Prob m_posSlot[4][64], m_posSpecial[114], m_align[16];
+    LengthCoder m_matchLength, m_repLength;
+    std::vector<Prob> m_literal;
+    std::vector<std::uint32_t> m_head;
+};
 
 }  // namespace
 
@@ -129,8 +372,22 @@ int Mox_Utility::Zip7_CompressRecord(const unsigned char* input, std::uint32_t i
     SizeT packedSize = static_cast<SizeT>(capacity);
     Byte encodedProps[LZMA_PROPS_SIZE];
     SizeT propsSize = LZMA_PROPS_SIZE;
-    const SRes res = LzmaEncode(out, &packedSize, input, inputSize, &props, encodedProps, &propsSize, 0,
-                                nullptr, &g_lzmaAlloc, &g_lzmaAlloc);
+    RatioWatch watch;
+    SRes res = LzmaEncode(out, &packedSize, input, inputSize, &props, encodedProps, &propsSize, 0, &watch.vt,
+                          &g_lzmaAlloc, &g_lzmaAlloc);
+    // The stream must read back: where the library packs so tightly that the reader would take
+    // it for a bomb, the block is packed again with shorter matches.
+    if (res == SZ_ERROR_PROGRESS || (res == SZ_OK && inputSize > RawAllowedAfter(std::min<std::uint64_t>(
+                                                                     packedSize, watch.lastPacked)))) {
+        std::vector<unsigned char> limited;
+        if (!LimitedLzmaEncoder(input, inputSize).Encode(limited) || limited.size() > capacity) {
+            std::free(out);
+            return -1;
+        }
+        std::memcpy(out, limited.data(), limited.size());
+        packedSize = limited.size();
+        res = SZ_OK;
+    }
     if (res != SZ_OK) {
         std::free(out);
         return -1;

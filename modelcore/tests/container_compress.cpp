@@ -28,25 +28,6 @@ Bytes Random(std::size_t n, unsigned seed = 7) {
     return b;
 }
 
-// A raw LZMA stream with an end marker, made by another encoder (liblzma's LZMA1 raw
-// encoder always ends its stream with the marker).
-Bytes LzmaWithEndMarker(const Bytes& raw) {
-    lzma_options_lzma opt;
-    lzma_lzma_preset(&opt, 5);
-    opt.dict_size = 1u << 24;
-    opt.lc = 3;
-    opt.lp = 0;
-    opt.pb = 2;
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
-    Bytes out(raw.size() + raw.size() / 2 + 1024);
-    size_t pos = 0;
-    if (lzma_raw_buffer_encode(filters, nullptr, raw.data(), raw.size(), out.data(), &pos, out.size()) !=
-        LZMA_OK)
-        return {};
-    out.resize(pos);
-    return out;
-}
-
 struct Packed {
     unsigned char* bytes = nullptr;
     int size = 0;
@@ -358,21 +339,20 @@ TEST(ContainerCompress, RawSizesBeyondWhatThePackedBytesCanGiveAreRefused) {
     EXPECT_EQ(back.size, static_cast<int>(kMiB));
 }
 
-// The ratio is judged on the packed bytes the stream really uses: a short stream of the
-// compressor's own making, padded with zeros up to the packed size its raw size would need,
-// stops with an error, and so does any whole stream that ends far before its packed size.
+// The ratio is judged on the packed bytes the stream really uses: a short stream, padded with zeros up to the
+// packed size its raw size would need, stops with an error, and so does any whole stream that ends far before
+// its packed size.
 TEST(ContainerCompress, LzmaPaddingBehindTheStreamIsNoPackedData) {
     constexpr std::uint32_t kMiB = 1u << 20;
     const Bytes zeros(8 * kMiB, 0);
-    Packed p;
-    p.size =
-        Mox_Utility::Zip7_CompressRecord(zeros.data(), static_cast<std::uint32_t>(zeros.size()), 5, p.bytes);
+    // The short stream comes from another encoder: this library's own never packs that tightly.
+    const Bytes p = LzmaWithEndMarker(zeros);
     const std::uint32_t declared = static_cast<std::uint32_t>(zeros.size() / Mox_Utility::kLzmaMaxRatio);
-    ASSERT_GT(p.size, 0);
-    ASSERT_LT(static_cast<std::uint32_t>(p.size), declared);
+    ASSERT_FALSE(p.empty());
+    ASSERT_LT(static_cast<std::uint32_t>(p.size()), declared);
     ASSERT_TRUE(
         Mox_Utility::PlausibleRawSize(MoxCompressLZMA, declared, static_cast<std::uint32_t>(zeros.size())));
-    Bytes padded(p.bytes, p.bytes + p.size);
+    Bytes padded(p);
     padded.resize(declared, 0);
     unsigned char* out = nullptr;
     EXPECT_EQ(Mox_Utility::Zip7_DeCompressRecord(padded.data(), declared,
@@ -487,4 +467,77 @@ TEST(ContainerCompress, SafeBaseNameKeepsTheWholeNameInsideTheFolder) {
     // A caller with a fallback of its own gets what it gave for a name with nothing usable.
     for (const wchar_t* none : {L"", L".", L".."}) EXPECT_EQ(Mox_Utility::SafeBaseName(none, L""), L"");
     EXPECT_EQ(Mox_Utility::SafeBaseName(L"a/b", L""), L"a_b");
+}
+
+namespace {
+
+// The keys of a long animation, as its user data holds them.
+Bytes AnimationKeys(std::size_t n) {
+    static const char key[] = "<Key t=\"0\" x=\"0\" y=\"0\" z=\"0\"/>";
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>(key[i % (sizeof key - 1)]);
+    return b;
+}
+
+Bytes Joined(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// liblzma's decoder of the .lzma format on the stream with the KAF properties and its size: an
+// unpacker of its own for what the library packs.
+bool LiblzmaUnpacks(const unsigned char* packed, std::size_t size, const Bytes& raw) {
+    Bytes file = {0x5D, 0x00, 0x00, 0x00, 0x01};
+    for (int i = 0; i < 8; ++i)
+        file.push_back(static_cast<unsigned char>(std::uint64_t(raw.size()) >> (8 * i)));
+    file.insert(file.end(), packed, packed + size);
+    lzma_stream s = LZMA_STREAM_INIT;
+    if (lzma_alone_decoder(&s, UINT64_MAX) != LZMA_OK) return false;
+    Bytes out(raw.size() + 1);
+    s.next_in = file.data();
+    s.avail_in = file.size();
+    s.next_out = out.data();
+    s.avail_out = out.size();
+    const lzma_ret r = lzma_code(&s, LZMA_FINISH);
+    const std::size_t got = out.size() - s.avail_out;
+    lzma_end(&s);
+    return r == LZMA_STREAM_END && got == raw.size() && std::memcmp(out.data(), raw.data(), got) == 0;
+}
+
+}  // namespace
+
+// Whatever the content, what the LZMA packer writes is within the reader's bounds and unpacks to
+// the same bytes: where the library's stream would unpack beyond the plausible ratio (data that
+// repeats for megabytes, at its start or all through), the packer writes one that does not.
+TEST(ContainerCompress, LzmaPackingAlwaysReadsBack) {
+    constexpr std::size_t kMiB = 1u << 20;
+    const struct {
+        const char* what;
+        Bytes raw;
+        std::size_t mostPacked;
+    } cases[] = {
+        {"zeros", Bytes(16 * kMiB, 0), 16 * kMiB / 1000},
+        {"animation keys", AnimationKeys(24 * kMiB), 24 * kMiB / 1000},
+        {"keys, then noise", Joined(AnimationKeys(12 * kMiB), Random(kMiB)), kMiB + kMiB / 20},
+        {"noise, then zeros", Joined(Random(20000), Bytes(12 * kMiB, 0)), 20000 + 12 * kMiB / 1000},
+        {"a short run", Bytes(kMiB, 0), 4096},
+        {"mesh data", Repetitive(300000), 300000 / 10},
+    };
+    for (const auto& c : cases) {
+        Packed p;
+        p.size = Mox_Utility::Zip7_CompressRecord(c.raw.data(), static_cast<std::uint32_t>(c.raw.size()), 5,
+                                                  p.bytes);
+        ASSERT_GT(p.size, 0) << c.what;
+        EXPECT_LE(static_cast<std::size_t>(p.size), c.mostPacked) << c.what;
+        EXPECT_TRUE(Mox_Utility::PlausibleRawSize(MoxCompressLZMA, static_cast<std::uint32_t>(p.size),
+                                                  static_cast<std::uint32_t>(c.raw.size())))
+            << c.what;
+        Packed back;
+        back.size = Mox_Utility::Zip7_DeCompressRecord(p.bytes, static_cast<std::uint32_t>(p.size),
+                                                       static_cast<std::uint32_t>(c.raw.size()), back.bytes);
+        ASSERT_EQ(back.size, static_cast<int>(c.raw.size())) << c.what;
+        EXPECT_EQ(std::memcmp(back.bytes, c.raw.data(), c.raw.size()), 0) << c.what;
+        EXPECT_TRUE(LiblzmaUnpacks(p.bytes, static_cast<std::size_t>(p.size), c.raw)) << c.what;
+        std::printf("%s: %zu bytes packed into %d\n", c.what, c.raw.size(), p.size);
+    }
 }

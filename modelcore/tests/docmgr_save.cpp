@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -17,6 +19,7 @@
 #include "Mox_UserData.h"
 #include "Mox_Utility.h"
 #include "support/docmgr_kaf_builder.h"
+#include "support/kaf_test_bytes.h"
 
 using namespace docmgr;
 namespace fs = std::filesystem;
@@ -536,4 +539,66 @@ TEST(DocumentSave, CompressedBlocksOfAFileLoadWithinOneUnpackBudget) {
     }
     Mox_Utility::SetUnpackBudget(0);
     EXPECT_GE(Mox_Utility::UnpackBudget(), std::uint64_t(1) << 30);
+}
+
+// A model whose animation user data repeats one key for tens of megabytes, saved with each
+// compression, opens again with every byte of it. A block whose stream really unpacks far past
+// what a model's packed bytes can hold is still refused before its memory is taken.
+TEST(DocumentSave, RepetitiveUserDataOpensAgainWithEveryCompression) {
+    TempDir dir;
+    Proto top;
+    top.name = L"gear";
+    top.cadPath = L"D:\\cad\\gear.prt";
+    KafFile kaf;
+    kaf.Title(L"2.354", L"gear.prt", top.cadPath).ProtoType(1, 11, top).EndBlock();
+    ASSERT_TRUE(kaf.Save(dir.File("gear.kaf")));
+    static const char key[] = "<Key t=\"0\" x=\"0\" y=\"0\" z=\"0\"/>";
+    std::string keys(24u << 20, ' ');
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = key[i % (sizeof key - 1)];
+
+    for (MoxCompressTypeEnum compress : {MoxCompressNone, MoxCompressLZ4, MoxCompressLZMA}) {
+        SCOPED_TRACE("compression " + std::to_string(compress));
+        const std::wstring saved = dir.WFile("saved" + std::to_string(compress) + ".kaf");
+        {
+            Mox_DocumentManager doc;
+            ASSERT_EQ(doc.LoadDocument(dir.WFile("gear.kaf")), MOX_SUCCESS);
+            ASSERT_EQ(doc.SetDefaultTopProto(doc.GetTopProtoTypeByIndex(0)), MOX_SUCCESS);
+            auto* data = new Mox_UserData(doc.GetDefaultTopProtoType());
+            ASSERT_EQ(data->SetUserData(L"Animation", 1, keys.data(), keys.size(), L""), MOX_SUCCESS);
+            ASSERT_EQ(doc.GetDefaultTopProtoType()->AddUserData(data), MOX_SUCCESS);
+            doc.SetAllFilesCompressType(compress);
+            ASSERT_EQ(doc.SaveDocumentAs(saved, MoxFileSaveOneFile), MOX_SUCCESS);
+        }
+        Mox_DocumentManager reopened;
+        ASSERT_EQ(reopened.LoadDocument(saved), MOX_SUCCESS);
+        ASSERT_EQ(reopened.SetDefaultTopProto(reopened.GetTopProtoTypeByIndex(0)), MOX_SUCCESS);
+        auto* group = reopened.GetDefaultTopProtoType()->GetUserDataByName(L"Animation");
+        ASSERT_TRUE(group && !group->empty());
+        const Mox_UserData* stored = group->begin()->second;
+        ASSERT_EQ(stored->GetSize(), keys.size());
+        EXPECT_EQ(std::memcmp(stored->GetBytes(), keys.data(), keys.size()), 0);
+        std::printf("compression %d: %zu bytes of keys saved in %ju bytes\n", compress, keys.size(),
+                    static_cast<std::uintmax_t>(fs::file_size(Mox_Platform::WStringToPath(saved))));
+    }
+
+    // 40 MiB of zeros packed by another encoder 7,000-fold: no model the program writes is
+    // packed that tightly, and the block is refused.
+    const Bytes zeros(40u << 20, 0);
+    const Bytes stream = kaftest::LzmaWithEndMarker(zeros);
+    ASSERT_FALSE(stream.empty());
+    ASSERT_GT(zeros.size(), stream.size() * Mox_Utility::kLzmaMaxRatio);
+    Bytes payload;
+    for (std::uint32_t v :
+         {0u, static_cast<std::uint32_t>(zeros.size()), static_cast<std::uint32_t>(stream.size())})
+        for (int i = 0; i < 4; ++i) payload.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    payload.insert(payload.end(), stream.begin(), stream.end());
+    payload.insert(payload.end(), 3, 0);
+    KafFile bomb;
+    bomb.Segment(0, 7, {TitleRecord(L"2.354", L"Z.prt", L"D:\\Z.prt", L"", L"7Z")});
+    bomb.Segment(0, 36, {Rec{119, 1, payload}});
+    bomb.EndBlock();
+    ASSERT_TRUE(bomb.Save(dir.File("bomb.kaf")));
+    Mox_DocumentManager doc;
+    EXPECT_NE(doc.LoadDocument(dir.WFile("bomb.kaf")), MOX_SUCCESS);
+    EXPECT_EQ(doc.GetTopProtoTypeNum(), 0u);
 }

@@ -20,6 +20,7 @@
 #include "Mox_Text.h"
 #include "Mox_Utility.h"
 #include "support/docmgr_kaf_builder.h"
+#include "support/kaf_test_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -58,12 +59,9 @@ const Case kCases[] = {
 // its raw size would need: the ratio must be judged on the bytes the stream uses.
 void PaddedLzmaBlock(const std::string& path) {
     const docmgr::Bytes zeros(8u << 20, 0);
-    unsigned char* packed = nullptr;
-    const int size =
-        Mox_Utility::Zip7_CompressRecord(zeros.data(), static_cast<std::uint32_t>(zeros.size()), 5, packed);
-    ASSERT_GT(size, 0);
-    docmgr::Bytes stream(packed, packed + size);
-    std::free(packed);
+    // A stream of another encoder: this library's own never packs that tightly.
+    docmgr::Bytes stream = kaftest::LzmaWithEndMarker(zeros);
+    ASSERT_FALSE(stream.empty());
     const std::uint32_t declared = static_cast<std::uint32_t>(zeros.size() / Mox_Utility::kLzmaMaxRatio);
     ASSERT_LT(stream.size(), declared);
     stream.resize(declared, 0);

@@ -1,5 +1,6 @@
 #include "support/kaf_test_bytes.h"
 
+#include <lzma.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -277,6 +278,23 @@ HookScope::HookScope() : m_saved(Mox_File::GetHooks()) {
 
 HookScope::~HookScope() {
     Mox_File::SetHooks(m_saved);
+}
+
+Bytes LzmaWithEndMarker(const Bytes& raw) {
+    lzma_options_lzma opt;
+    lzma_lzma_preset(&opt, 5);
+    opt.dict_size = 1u << 24;
+    opt.lc = 3;
+    opt.lp = 0;
+    opt.pb = 2;
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
+    Bytes out(raw.size() + raw.size() / 2 + 1024);
+    size_t pos = 0;
+    if (lzma_raw_buffer_encode(filters, nullptr, raw.data(), raw.size(), out.data(), &pos, out.size()) !=
+        LZMA_OK)
+        return {};
+    out.resize(pos);
+    return out;
 }
 
 }  // namespace kaftest

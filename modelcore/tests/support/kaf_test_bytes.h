@@ -119,4 +119,8 @@ public:
 // The bytes the stand-in writer produces for a prototype, for hand comparison.
 Bytes ProtoSegments(const TestProto& p);
 
+// A raw LZMA stream of raw with an end marker, made by liblzma with the properties KAF readers
+// assume: an encoder of its own, not the library's.
+Bytes LzmaWithEndMarker(const Bytes& raw);
+
 }  // namespace kaftest
