@@ -25,7 +25,8 @@ public:
     static int LZ4_DeCompressInPlace(unsigned char* buffer, std::uint64_t bufferSize,
                                      std::uint32_t packedSize, std::uint32_t rawSize);
     // Raw LZMA without header or properties. -1 on a compressor error; otherwise the packed size,
-    // the output set whenever it is above 0.
+    // the output set whenever it is above 0. The stream always unpacks within the bounds of
+    // Zip7_DeCompressRecord: data the library would pack tighter is packed with shorter matches.
     static int Zip7_CompressRecord(const unsigned char* input, std::uint32_t inputSize, int level,
                                    unsigned char*& output);
     // Unpacks a raw LZMA stream (with or without end marker) of at most rawSize bytes with the
