@@ -25,8 +25,7 @@ public:
     static int LZ4_DeCompressInPlace(unsigned char* buffer, std::uint64_t bufferSize,
                                      std::uint32_t packedSize, std::uint32_t rawSize);
     // Raw LZMA without header or properties. -1 on a compressor error; otherwise the packed size,
-    // the output set whenever it is above 0. The stream always unpacks within the bounds of
-    // Zip7_DeCompressRecord: data the library would pack tighter is packed with shorter matches.
+    // the output set whenever it is above 0.
     static int Zip7_CompressRecord(const unsigned char* input, std::uint32_t inputSize, int level,
                                    unsigned char*& output);
     // Unpacks a raw LZMA stream (with or without end marker) of at most rawSize bytes with the
@@ -39,7 +38,10 @@ public:
     // True when rawSize is a size that packedSize bytes of the compression can unpack to: LZ4 at
     // most 255-fold; LZMA at most kLzmaMaxRatio-fold, or up to 1 MiB whatever the packed size.
     // A block that declares more is damaged: nothing is allocated for it.
-    static constexpr std::uint64_t kLzmaMaxRatio = 4096;
+    // LZMA's cheapest symbol, a 273-byte repeat with every probability at its floor, still costs
+    // about 0.31 bits, so no stream yields more than about 7,100 bytes a packed byte: every
+    // stream the compressor writes, however repetitive its data, is within this bound.
+    static constexpr std::uint64_t kLzmaMaxRatio = 8192;
     static bool PlausibleRawSize(MoxCompressTypeEnum type, std::uint32_t packedSize, std::uint32_t rawSize);
     // The unpacked bytes that the compressed blocks of one KAF file may declare together: the
     // memory available and the free swap, at least 1 GiB; or the figure set (0 restores that).

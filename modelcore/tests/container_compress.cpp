@@ -310,8 +310,8 @@ TEST(ContainerCompress, RawSizesBeyondWhatThePackedBytesCanGiveAreRefused) {
         {MoxCompressLZ4, 0, 64, true},
         {MoxCompressLZMA, 10, kMiB, true},
         {MoxCompressLZMA, 10, kMiB + 1, false},
-        {MoxCompressLZMA, 1000, 4096 * 1000, true},
-        {MoxCompressLZMA, 1000, 4096 * 1000 + 1, false},
+        {MoxCompressLZMA, 1000, Mox_Utility::kLzmaMaxRatio * 1000, true},
+        {MoxCompressLZMA, 1000, Mox_Utility::kLzmaMaxRatio * 1000 + 1, false},
         {MoxCompressLZMA, 307700, 2150000000u, false},  // the 7,000-fold block
         {MoxCompressLZMA, 600000, 0x80000000u, false},  // beyond what one allocation may hold
         {MoxCompressNone, 100, 100, false},
@@ -320,14 +320,21 @@ TEST(ContainerCompress, RawSizesBeyondWhatThePackedBytesCanGiveAreRefused) {
         EXPECT_EQ(Mox_Utility::PlausibleRawSize(c.type, c.packed, c.raw), c.plausible)
             << c.type << " " << c.packed << " " << c.raw;
 
-    // A real stream of that ratio is refused before it is unpacked, however whole it is.
+    // A whole stream of zeros, packed 7,000-fold, reads back; the same stream claiming more than
+    // any stream of its length can give is refused before it is unpacked.
     const Bytes zeros(8 * kMiB, 0);
     const Bytes packed = LzmaWithEndMarker(zeros);
     ASSERT_FALSE(packed.empty());
-    ASSERT_GT(zeros.size(), packed.size() * Mox_Utility::kLzmaMaxRatio);
+    ASSERT_GT(zeros.size(), packed.size() * 4096);
+    Packed whole;
+    whole.size = Mox_Utility::Zip7_DeCompressRecord(packed.data(), static_cast<std::uint32_t>(packed.size()),
+                                                    static_cast<std::uint32_t>(zeros.size()), whole.bytes);
+    EXPECT_EQ(whole.size, static_cast<int>(zeros.size()));
+    const std::uint32_t claimed =
+        static_cast<std::uint32_t>(packed.size() * Mox_Utility::kLzmaMaxRatio + kMiB + 1);
     unsigned char* out = nullptr;
     EXPECT_EQ(Mox_Utility::Zip7_DeCompressRecord(packed.data(), static_cast<std::uint32_t>(packed.size()),
-                                                 static_cast<std::uint32_t>(zeros.size()), out),
+                                                 claimed, out),
               -1);
     EXPECT_EQ(out, nullptr);
     // The same stream's first megabyte is no such claim.
@@ -339,17 +346,15 @@ TEST(ContainerCompress, RawSizesBeyondWhatThePackedBytesCanGiveAreRefused) {
     EXPECT_EQ(back.size, static_cast<int>(kMiB));
 }
 
-// The ratio is judged on the packed bytes the stream really uses: a short stream, padded with zeros up to the
-// packed size its raw size would need, stops with an error, and so does any whole stream that ends far before
-// its packed size.
+// Only the packed bytes the stream really uses count: a short stream padded with zeros to a
+// larger packed size stops with an error, and so does any whole stream that ends far before its
+// packed size.
 TEST(ContainerCompress, LzmaPaddingBehindTheStreamIsNoPackedData) {
     constexpr std::uint32_t kMiB = 1u << 20;
     const Bytes zeros(8 * kMiB, 0);
-    // The short stream comes from another encoder: this library's own never packs that tightly.
     const Bytes p = LzmaWithEndMarker(zeros);
-    const std::uint32_t declared = static_cast<std::uint32_t>(zeros.size() / Mox_Utility::kLzmaMaxRatio);
     ASSERT_FALSE(p.empty());
-    ASSERT_LT(static_cast<std::uint32_t>(p.size()), declared);
+    const std::uint32_t declared = static_cast<std::uint32_t>(4 * p.size());
     ASSERT_TRUE(
         Mox_Utility::PlausibleRawSize(MoxCompressLZMA, declared, static_cast<std::uint32_t>(zeros.size())));
     Bytes padded(p);

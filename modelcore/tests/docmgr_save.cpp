@@ -581,24 +581,32 @@ TEST(DocumentSave, RepetitiveUserDataOpensAgainWithEveryCompression) {
                     static_cast<std::uintmax_t>(fs::file_size(Mox_Platform::WStringToPath(saved))));
     }
 
-    // 40 MiB of zeros packed by another encoder 7,000-fold: no model the program writes is
-    // packed that tightly, and the block is refused.
+    // A block that claims more than its stream can give, and one that would take more memory
+    // than the file may unpack, are refused before the memory is taken.
     const Bytes zeros(40u << 20, 0);
     const Bytes stream = kaftest::LzmaWithEndMarker(zeros);
     ASSERT_FALSE(stream.empty());
-    ASSERT_GT(zeros.size(), stream.size() * Mox_Utility::kLzmaMaxRatio);
-    Bytes payload;
-    for (std::uint32_t v :
-         {0u, static_cast<std::uint32_t>(zeros.size()), static_cast<std::uint32_t>(stream.size())})
-        for (int i = 0; i < 4; ++i) payload.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    payload.insert(payload.end(), stream.begin(), stream.end());
-    payload.insert(payload.end(), 3, 0);
-    KafFile bomb;
-    bomb.Segment(0, 7, {TitleRecord(L"2.354", L"Z.prt", L"D:\\Z.prt", L"", L"7Z")});
-    bomb.Segment(0, 36, {Rec{119, 1, payload}});
-    bomb.EndBlock();
-    ASSERT_TRUE(bomb.Save(dir.File("bomb.kaf")));
-    Mox_DocumentManager doc;
-    EXPECT_NE(doc.LoadDocument(dir.WFile("bomb.kaf")), MOX_SUCCESS);
-    EXPECT_EQ(doc.GetTopProtoTypeNum(), 0u);
+    const std::uint32_t claimed =
+        static_cast<std::uint32_t>(stream.size() * Mox_Utility::kLzmaMaxRatio + (1u << 20) + 1);
+    struct Bomb {
+        std::uint32_t raw;
+        std::uint64_t budget;
+    };
+    for (const Bomb& b : {Bomb{claimed, 0}, Bomb{static_cast<std::uint32_t>(zeros.size()), 16u << 20}}) {
+        Mox_Utility::SetUnpackBudget(b.budget);
+        Bytes payload;
+        for (std::uint32_t v : {0u, b.raw, static_cast<std::uint32_t>(stream.size())})
+            for (int i = 0; i < 4; ++i) payload.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        payload.insert(payload.end(), stream.begin(), stream.end());
+        payload.insert(payload.end(), 3, 0);
+        KafFile bomb;
+        bomb.Segment(0, 7, {TitleRecord(L"2.354", L"Z.prt", L"D:\\Z.prt", L"", L"7Z")});
+        bomb.Segment(0, 36, {Rec{119, 1, payload}});
+        bomb.EndBlock();
+        ASSERT_TRUE(bomb.Save(dir.File("bomb.kaf")));
+        Mox_DocumentManager doc;
+        EXPECT_NE(doc.LoadDocument(dir.WFile("bomb.kaf")), MOX_SUCCESS) << b.raw;
+        EXPECT_EQ(doc.GetTopProtoTypeNum(), 0u);
+    }
+    Mox_Utility::SetUnpackBudget(0);
 }
