@@ -4,6 +4,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <cstring>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "HIOManager.h"
+#include "MessageIds.h"
 #include "Mox_DocumentManager.h"
 #include "View3DInventorViewer.h"
 #include "doc/SoKAF_MainDoc.h"
@@ -87,6 +89,20 @@ void CExportCmdP::OutputFinished(void* window, int code) {
     if (!cmd) return;
     CExportDialog* dialog = cmd->d->dialog.data();
     if (code == 0) {
+        // The status bar says how the export ended; a stopped one keeps the frames written.
+        if (dialog) {
+            const QString path = dialog->PathEdit()->text();
+            const QString text = dialog->WasCancelled()
+                                     ? Text("视频导出已取消，已写入的帧保留在 %1",
+                                            "The video export was cancelled: the frames "
+                                            "written so far are kept in %1")
+                                           .arg(path)
+                                     : Text("视频已导出到 %1", "The video has been exported to %1").arg(path);
+            const std::wstring wide = text.toStdWString();
+            CMessageTarget* manager = CMessageTarget::FromHandle(cmd->GetParent());
+            if (HWND frame = manager ? manager->GetParent() : nullptr)
+                ::SendMessage(frame, WM_FRAME_STATUS_PANE_TEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+        }
         cmd->PostMessage(assemblyops::kFinishCmd);
         return;
     }
@@ -166,6 +182,7 @@ int CExportCmd::Run() {
         writer->SetOutPutFinishCB(&CExportCmdP::OutputFinished, GetSafeHwnd());
     }
     d->dialog->showNormal();
+    d->dialog->ShowWrittenSize();
     return 0;
 }
 

@@ -157,6 +157,12 @@ void CExportDialog::Build() {
     sizeGrid->addWidget(m_width, 0, 1);
     sizeGrid->addWidget(new QLabel(Text("高度：", "Height:"), size), 1, 0);
     sizeGrid->addWidget(m_height, 1, 1);
+    // The frames take the view's shape: the size they will have is shown under the fields.
+    m_writtenSize = new QLabel(size);
+    m_writtenSize->setObjectName(QStringLiteral("writtenSize"));
+    sizeGrid->addWidget(m_writtenSize, 2, 0, 1, 2);
+    for (QLineEdit* edit : {m_width, m_height})
+        connect(edit, &QLineEdit::textChanged, this, [this] { ShowWrittenSize(); });
 
     m_sound = new QCheckBox(Text("导出声音", "Export sound"), this);
     m_sound->setObjectName(QStringLiteral("3049"));
@@ -236,6 +242,16 @@ std::wstring CExportDialog::DefaultVideoPath(const std::wstring& animationFile,
     std::filesystem::path name = source.filename().stem();
     if (name.has_extension()) name = name.stem();
     return Mox_Platform::PathToWString(source.parent_path() / name) + L".avi";
+}
+
+void CExportDialog::ShowWrittenSize() {
+    int w = int(m_width->text().trimmed().toDouble()), h = int(m_height->text().trimmed().toDouble());
+    if (m_viewer) {
+        const SbVec2s view = m_viewer->getViewportRegion().getViewportSizePixels();
+        if (view[1] > 0) FitToView(double(view[0]) / double(view[1]), w, h);
+    }
+    m_writtenSize->setText(
+        Text("视频大小：%1 × %2（视图的比例）", "Video size: %1 × %2 (the view's shape)").arg(w).arg(h));
 }
 
 void CExportDialog::FitToView(double aspect, int& width, int& height) {
@@ -400,6 +416,8 @@ void CExportDialog::OnExport() {
         const SbVec2s view = m_viewer->getViewportRegion().getViewportSizePixels();
         if (view[1] > 0) FitToView(double(view[0]) / double(view[1]), w, h);
     }
+    ShowWrittenSize();
+    m_cancelled = false;
     m_options.m_Width = w;
     m_options.m_Height = h;
     m_options.m_iTicksPerSecond = manager->m_iTicksPerSecond;
@@ -437,6 +455,7 @@ void CExportDialog::EnableControls(bool on) {
 void CExportDialog::reject() {
     QDialog::reject();
     if (m_writer && m_writer->IsRunning()) {
+        m_cancelled = true;
         m_writer->StopOutput();
         return;
     }

@@ -74,6 +74,10 @@ public:
     QSlider* Quality() const { return m_quality; }
     QLabel* QualityLabel() const { return m_qualityLabel; }
     QCheckBox* Sound() const { return m_sound; }
+    // The size the video will have: the width and height asked for, fitted to the view's shape.
+    QLabel* WrittenSize() const { return m_writtenSize; }
+    // Whether Cancel stopped the export that ran last.
+    bool WasCancelled() const { return m_cancelled; }
     QPushButton* ExportButton() const { return m_export; }
     QProgressBar* Progress() const { return m_progress; }
 
@@ -83,6 +87,8 @@ public:
     // The video size for the wanted size on a view of that aspect (width / height): the side
     // that is too long shortened to the view's shape, the width then raised to a multiple of 4.
     static void FitToView(double aspect, int& width, int& height);
+    // Shows the size of the video the width and height give in the view as it is.
+    void ShowWrittenSize();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -103,6 +109,8 @@ private:
     QSlider* m_quality = nullptr;
     QLabel* m_qualityLabel = nullptr;
     QCheckBox* m_sound = nullptr;
+    QLabel* m_writtenSize = nullptr;
+    bool m_cancelled = false;
     QPushButton* m_browse = nullptr;
     QPushButton* m_export = nullptr;
     QProgressBar* m_progress = nullptr;

@@ -197,6 +197,8 @@ void CSectionPlanesCreCmd::Finish() {
     if (d->filterSaved && d->document && d->document->getKAFState())
         d->document->getKAFState()->setSelectionFilterType(d->savedFilterType);
     d->filterSaved = false;
+    // However the command ends (Esc among others), its prompt goes with it.
+    d->Status(L"");
     CBaseCmdObj::Finish();
 }
 

@@ -56,7 +56,35 @@ bool twoDimensional(SoKAF_TextKit* text) {
     return prep == SoKAF_TextKit::TEXT2D || prep == SoKAF_TextKit::TEXT2D_ParallelToScreen;
 }
 
-void rebuildLeaders(SoKAF_LeaderKit* leaders, std::vector<Mox_Leader*>& made, bool parallel) {
+// The arrows of a dimension keep the size they were drawn with through a rebuild: a measured
+// dimension's arrows are sized for the view it was made in, while the leaders of a rebuild come
+// with the builder's fixed size.
+struct ArrowSize {
+    bool known = false;
+    float along = 0, across = 0;
+};
+
+ArrowSize drawnArrowSize(const SoKAF_LeaderKit* leaders) {
+    ArrowSize size;
+    if (leaders) size.known = leaders->getDrawnTerminatorSize(size.along, size.across);
+    return size;
+}
+
+void keepArrowSize(const ArrowSize& size, std::vector<Mox_Leader*>& made) {
+    if (!size.known) return;
+    for (Mox_Leader* leader : made) {
+        MoxTermTypeEnum type = 0;
+        float along = 0, across = 0;
+        MOX_PNT32 tip{};
+        MOX_DIR32 direction{};
+        leader->GetTerminator(type, along, across, tip, direction);
+        if (type != 0) leader->SetTerminator(type, size.along, size.across, tip, direction);
+    }
+}
+
+void rebuildLeaders(SoKAF_LeaderKit* leaders, std::vector<Mox_Leader*>& made, bool parallel,
+                    const ArrowSize& size) {
+    keepArrowSize(size, made);
     SbBox3f box(SbVec3f(0, 0, 0), SbVec3f(0, 0, 0));
     leaders->serializeFromMOX_Lead(made, box, 0, false, parallel);
 }
@@ -92,6 +120,7 @@ void KafDimensionDrag::UpdateArcLeaderInfo(SoKAF_DimensionKit* kit, MOX_PNT32 ce
     CDimSymUitity::FillLeaderData(centre, toMox(second[0]), toMox(second[1]), float(radius), leaders,
                                   nullptr);
     CDimSymUitity::SetTerminator(leaders);
+    keepArrowSize(drawnArrowSize(leaderSet(kit)), leaders);
     if (auto* text = static_cast<SoKAF_CompositeTextKit*>(kit->getPart("compositeText", FALSE))) {
         SoGetBoundingBoxAction bbox{SbViewportRegion()};
         bbox.apply(text);
@@ -195,7 +224,7 @@ void KafDimensionDrag::EditDistanceDim(SoKAF_DimensionKit* kit, SbVec3f& p) {
     CDimSymUitity::FillLeaderData({toMox(aOn), toMox(p)}, toMox(aOn), leaders, true, false);
     CDimSymUitity::FillLeaderData({toMox(bOn), toMox(p)}, toMox(bOn), leaders, true, false);
     if (SoKAF_LeaderKit* set2 = leaderSet(kit)) {
-        rebuildLeaders(set2, leaders, true);
+        rebuildLeaders(set2, leaders, true, drawnArrowSize(set2));
         updateCompositeText(kit, p, "", 0.0);
     }
     deleteAll(leaders);
@@ -205,6 +234,7 @@ void KafDimensionDrag::EditRdsOrDiaDim(SoKAF_DimensionKit* kit, const SbVec3f& c
                                        int type) {
     SoKAF_LeaderKit* leaders = kit ? leaderSet(kit) : nullptr;
     if (!leaders) return;
+    const ArrowSize arrows = drawnArrowSize(leaders);
     leaders->setPart("geomsPolyline", nullptr);
     SbVec3f d = p - c;
     const float length = d.length();
@@ -218,13 +248,13 @@ void KafDimensionDrag::EditRdsOrDiaDim(SoKAF_DimensionKit* kit, const SbVec3f& c
         const SbVec3f e = c + d * r;
         if (diameter) {
             CDimSymUitity::FillLeaderData({toMox(e), toMox(c)}, toMox(e), made, true, true);
-            rebuildLeaders(leaders, made, false);
+            rebuildLeaders(leaders, made, false, arrows);
             const SbVec3f far = c - d * r;
             CDimSymUitity::FillLeaderData({toMox(far), toMox(p)}, toMox(far), made, true, true);
         } else {
             CDimSymUitity::FillLeaderData({toMox(e), toMox(p)}, toMox(e), made, true, true);
         }
-        rebuildLeaders(leaders, made, false);
+        rebuildLeaders(leaders, made, false, arrows);
         leaders->CreateStubLine(p, float(text.size()) * fontSize * 0.7f);
     } else {
         leaders->setPart("stubline", nullptr);
@@ -234,7 +264,7 @@ void KafDimensionDrag::EditRdsOrDiaDim(SoKAF_DimensionKit* kit, const SbVec3f& c
             const SbVec3f far = c - d * r;
             CDimSymUitity::FillLeaderData({toMox(far), toMox(c)}, toMox(far), made, true, false);
         }
-        rebuildLeaders(leaders, made, false);
+        rebuildLeaders(leaders, made, false, arrows);
     }
     deleteAll(made);
     const double dd[3] = {d[0], d[1], d[2]}, x[3] = {1, 0, 0};

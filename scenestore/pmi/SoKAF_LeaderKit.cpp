@@ -328,6 +328,16 @@ void SoKAF_LeaderKit::setTerminatorHeightAndWidth(float first, float second) {
     arrowSize.setValue(first, second);
 }
 
+bool SoKAF_LeaderKit::getDrawnTerminatorSize(float& along, float& across) const {
+    for (const SoKAF_LeaderKitP::Terminator& t : m_p->terminators)
+        if (t.type != 0 && t.along > 0) {
+            along = t.along;
+            across = t.across;
+            return true;
+        }
+    return false;
+}
+
 void SoKAF_LeaderKit::setFixFlg(bool fixed) {
     bFixedFlg.setValue(fixed);
 }

@@ -73,6 +73,9 @@ public:
     void setAnchor(const SbVec3f& anchor);
     void setTerminatorType(const LeaderTerminatorTypeEnum& type);
     void setTerminatorHeightAndWidth(float first, float second);
+    // The sizes of the first terminator drawn from the model leaders, along the leader and across
+    // it; false when none is drawn.
+    bool getDrawnTerminatorSize(float& along, float& across) const;
     void setFixFlg(bool fixed);
     bool getFixFlg() const;
 

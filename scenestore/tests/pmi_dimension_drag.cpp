@@ -10,9 +10,12 @@
 #include <Inventor/nodes/SoVertexProperty.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "CDimSymUitity.h"
+#include "Mox_Leader.h"
 #include "SceneTestEnv.h"
 #include "SceneTestKits.h"
 #include "geometry/SoKAF_CurveKit.h"
@@ -149,6 +152,45 @@ TEST_F(DimensionDragTest, RadiusAndDiameterTurnAboutTheCentre) {
         ExpectNear(TextPlace()->translation.getValue(), c.to);
         EXPECT_NEAR(TextTurn(), c.turn, 1e-5f);
     }
+}
+
+// A measured dimension's arrows are sized for the view it was made in; a drag of its text keeps
+// the size its arrows are drawn with, as a save and reopen does.
+TEST_F(DimensionDragTest, ArrowsKeepTheirDrawnSizeThroughADrag) {
+    // The widest span of the first terminator drawn.
+    const auto arrowSpan = [this]() {
+        auto* faces = static_cast<SoFaceSet*>(Leaders()->getPart("terminator", FALSE));
+        auto* vp = faces ? static_cast<SoVertexProperty*>(faces->vertexProperty.getValue()) : nullptr;
+        if (!vp || faces->numVertices.getNum() == 0) return 0.0f;
+        const int n = std::min(faces->numVertices[0], vp->vertex.getNum());
+        float span = 0;
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < n; ++k) span = std::max(span, (vp->vertex[i] - vp->vertex[k]).length());
+        return span;
+    };
+    for (int type : {int(SoKAF_DimensionKit::RadiusDimension), int(SoKAF_DimensionKit::DiameterDimension)})
+        for (const SbVec3f& to : {SbVec3f(0, 10, 0), SbVec3f(-2, 1, 0)}) {
+            SCOPED_TRACE(type);
+            std::vector<Mox_Leader*> made;
+            CDimSymUitity::FillLeaderData({MOX_PNT32{5, 0, 0}, MOX_PNT32{10, 0, 0}}, MOX_PNT32{5, 0, 0}, made,
+                                          true, true);
+            ASSERT_EQ(made.size(), 1u);
+            MoxTermTypeEnum term = 0;
+            float along = 0, across = 0;
+            MOX_PNT32 tip{};
+            MOX_DIR32 direction{};
+            made[0]->GetTerminator(term, along, across, tip, direction);
+            ASSERT_NE(term, 0);
+            made[0]->SetTerminator(term, 0.9f, 0.3f, tip, direction);
+            Leaders()->serializeFromMOX_Lead(made, SbBox3f(SbVec3f(0, 0, 0), SbVec3f(0, 0, 0)), 0, false,
+                                             false);
+            for (Mox_Leader* leader : made) delete leader;
+            const float before = arrowSpan();
+            ASSERT_GT(before, 0.5f);
+            ASSERT_LT(before, 1.5f);
+            KafDimensionDrag::EditRdsOrDiaDim(kit, SbVec3f(0, 0, 0), 5.0f, to, type);
+            EXPECT_NEAR(arrowSpan(), before, 1e-3f);
+        }
 }
 
 TEST_F(DimensionDragTest, ArcLengthChangesItsRadiusAndKeepsItsText) {

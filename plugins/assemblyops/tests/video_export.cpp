@@ -349,6 +349,32 @@ TEST_F(VideoExport, BrowsedNameGetsTheExtensionUnlessItEndsInAvi) {
 // The whole export as a user runs it: the progress bar shows while the frames are written, the
 // main window is disabled meanwhile, and the command ends with the video written: 640 x 400 on
 // the view of aspect 1.6, one frame every quarter tick from 0 to 20 inclusive.
+// The dialog shows the size the video will be written in: the width and height asked for,
+// fitted to the view's shape (800 x 500 here).
+TEST_F(VideoExport, DialogShowsTheSizeTheVideoWillHave) {
+    CExportCmd* cmd = StartExport();
+    ASSERT_NE(cmd, nullptr);
+    CExportDialog* dialog = cmd->GetDialog();
+    EXPECT_EQ(dialog->WrittenSize()->text(), QStringLiteral("Video size: 640 × 400 (the view's shape)"));
+    const struct {
+        const char *width, *height, *shown;
+    } cases[] = {
+        {"640", "480", "640 × 400"},
+        {"1900", "1400", "1900 × 1187"},
+        {"320", "1900", "320 × 200"},
+        {"642", "480", "644 × 401"},
+    };
+    for (const auto& c : cases) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("3035"))->setText(QString::fromLatin1(c.width));
+        dialog->findChild<QLineEdit*>(QStringLiteral("3036"))->setText(QString::fromLatin1(c.height));
+        EXPECT_EQ(dialog->WrittenSize()->text(),
+                  QStringLiteral("Video size: %1 (the view's shape)").arg(QString::fromUtf8(c.shown)))
+            << c.width << " " << c.height;
+    }
+    dialog->findChild<QPushButton*>(QStringLiteral("2"))->click();
+    EXPECT_TRUE(koltatest::WaitUntil([&] { return Ended(); }));
+}
+
 TEST_F(VideoExport, WritesTheAnimationAtTheViewsShapeWithAProgressBar) {
     CExportCmd* cmd = StartExport();
     ASSERT_NE(cmd, nullptr);
@@ -382,6 +408,8 @@ TEST_F(VideoExport, WritesTheAnimationAtTheViewsShapeWithAProgressBar) {
     EXPECT_TRUE(m_viewer->frame()->isEnabled());
     EXPECT_TRUE(Prompts().empty());
     EXPECT_EQ(Probe(video), "rawvideo,640,400,81");
+    // The dialog showed the size written, and the status bar says the export has ended.
+    EXPECT_EQ(m_viewer->frame()->GetPaneText(0), L"The video has been exported to " + video.wstring());
     // The box moves down on the screen between the first and the last frame.
     const QImage first = Frame(video, 0, fs::path(KOLTA_SHOT_DIR) / "video-export-first.png");
     const QImage last = Frame(video, 80, fs::path(KOLTA_SHOT_DIR) / "video-export-last.png");
@@ -518,6 +546,9 @@ TEST_F(VideoExport, CancelStopsARunningExportOrEndsTheCommand) {
     const int frames = std::stoi(probe.substr(probe.rfind(',') + 1));
     EXPECT_GT(frames, 0);
     EXPECT_LT(frames, 81);
+    // The frames written so far are kept, and the status bar says so.
+    EXPECT_EQ(m_viewer->frame()->GetPaneText(0),
+              L"The video export was cancelled: the frames written so far are kept in " + video.wstring());
 
     cmd = StartExport();
     ASSERT_NE(cmd, nullptr);

@@ -8,7 +8,9 @@
 #include <Inventor/nodes/SoCamera.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "CSectionPlanesCreCmd.h"
 #include "CStringTable.h"
 #include "KafModelFixture.h"
+#include "KoltaTestWait.h"
 #include "Mox_GeometryAttribute.h"
 #include "Mox_MeshEntity.h"
 #include "Mox_Node.h"
@@ -226,6 +229,23 @@ TEST_F(ClipPlanes, ThreePointsRestartOnCollinearPicksThenMakeThePlane) {
 }
 
 // The front face (z = +1) of the green box, picked by a ray along -z through the part at y = +3.
+// Esc ends a picking command and takes its prompt out of the status bar, at any step.
+TEST_F(ClipPlanes, EscClearsThePickingPrompt) {
+    CMainFrame* frame = m_viewer->frame();
+    for (int picks : {0, 1, 2})
+        for (UINT id : {24964u, 24965u}) {
+            SCOPED_TRACE(std::to_string(id) + " after " + std::to_string(picks));
+            CSectionPlanesCreCmd* cmd = Start(id, 0);
+            ASSERT_NE(cmd, nullptr);
+            for (int i = 0; i < picks; ++i) cmd->PickPoint(SbVec3f(float(i), float(i * i), 0));
+            EXPECT_FALSE(frame->GetPaneText(0).empty());
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(Viewer()->getGLWidget(), &release);
+            EXPECT_TRUE(koltatest::WaitUntil([&] { return Manager()->GetCurrentCmd() == nullptr; }));
+            EXPECT_EQ(frame->GetPaneText(0), L"");
+        }
+}
+
 TEST_F(ClipPlanes, FacePickPlacesThePlaneJustOffTheFaceInWorldCoordinates) {
     CSectionPlanesCreCmd* cmd = Start(24965, 0);
     ASSERT_NE(cmd, nullptr);
