@@ -11,6 +11,7 @@
 #include "CMyPropertySheet.h"
 #include "KoltaConfigPaths.h"
 #include "KoltaConfigText.h"
+#include "KoltaUserParams.h"
 #include "Mox_FileCheck.h"
 #include "Mox_SafeFile.h"
 
@@ -124,6 +125,23 @@ void FillDefaultConfig(KoltaConfig& c) {
     c.set_fscreenarea(450000.0f);
 }
 
+void FillShippedConfig(KoltaConfig& c) {
+    FillDefaultConfig(c);
+    // The clash check is on: its ribbon category is built. A user switches it off in the
+    // configuration like any other shipped option.
+    c.set_bcollision(true);
+    // Help opens the user guide installed with the program (the path is the program folder's).
+    c.setUserConfigParam("strHelpAddress", std::string(kDefaultHelpAddress));
+    // The File menu offers the bundled samples, as the options page shows it ticked.
+    c.setUserConfigParam("bExampleFile", true);
+}
+
+void LoadShippedConfig(KoltaConfig& c) {
+    if (ReadMessageFile(GetTemplateFolder() / kConfigFile, c) && c.ByteSizeLong() > 0) return;
+    c.Clear();
+    FillShippedConfig(c);
+}
+
 }  // namespace config
 }  // namespace kolta
 
@@ -147,14 +165,22 @@ KoltaConfig* CKoltaConfigOption::ReadFromFile() {
         ShowCachedText(kTextNoDefaultConfig);
         return nullptr;
     }
-    if (!ReadMessageFile(m_configPath, m_p->m_config)) {
-        // A damaged file must not lock the user out: keep a copy of it, go on with the
-        // defaults, and let the next write replace it.
-        std::error_code ec;
+    // A file the viewer wrote always holds a field: an empty one is as damaged as one that
+    // does not parse.
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(m_configPath, ec);
+    if (ec || size == 0 || !ReadMessageFile(m_configPath, m_p->m_config)) {
+        // A damaged file must not lock the user out, nor leave the viewer on the schema's
+        // bare defaults: a copy of it is kept, the shipped defaults take its place on disk,
+        // and the next start is a normal one.
         fs::path kept = m_configPath;
         kept += ".damaged";
-        fs::copy_file(m_configPath, kept, fs::copy_options::overwrite_existing, ec);
-        ShowCachedText(kTextReadConfigError);
+        const bool copied =
+            !ec && size > 0 && fs::copy_file(m_configPath, kept, fs::copy_options::overwrite_existing, ec);
+        LoadShippedConfig(m_p->m_config);
+        // A file that could not even be copied is left alone.
+        if (copied || (!ec && size == 0)) WriteMessageFile(m_configPath, m_p->m_config);
+        ShowCachedText(kTextConfigReplaced);
     }
     return &m_p->m_config;
 }

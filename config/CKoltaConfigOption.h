@@ -24,9 +24,9 @@ public:
     CKoltaConfigOption& operator=(const CKoltaConfigOption&) = delete;
 
     // Loads the user's configuration. Null (after the "generate a default configuration"
-    // message) only when no file exists even after seeding. A file that does not parse
-    // gives the read-error message and the schema defaults; the damaged file is kept
-    // as "KoltaConfig.cfg.damaged" and replaced at the next write.
+    // message) only when no file exists even after seeding. A file that is empty or does not
+    // parse is kept as "KoltaConfig.cfg.damaged" and replaced, in memory and on disk, by the
+    // shipped defaults (LoadShippedConfig); the user is told so once.
     KoltaConfig* ReadFromFile();
     // A configuration beside a model: the model path with the extension ".cfg". When no
     // such file exists, or it does not parse (read-error message), the user's own.
@@ -66,6 +66,11 @@ KOLTACONFIG_API std::filesystem::path GetConfigWritePath();
 KOLTACONFIG_API bool WriteBackConfig(const QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* config);
 // The defaults a fresh configuration file carries, each marked present.
 KOLTACONFIG_API void FillDefaultConfig(QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config);
+// The configuration the program ships as its template: FillDefaultConfig with the clash
+// check on, the installed user guide as Help and the samples in the File menu.
+KOLTACONFIG_API void FillShippedConfig(QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config);
+// The template beside the program when it reads and holds anything, else FillShippedConfig.
+KOLTACONFIG_API void LoadShippedConfig(QUORIXSOFT::KOLTA::CONFIG::KoltaConfig& config);
 
 // Parses a whole file into message. False when the file cannot be read or does not
 // parse (message is then cleared); a zero-length file is an empty message.

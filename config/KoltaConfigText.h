@@ -16,6 +16,7 @@ enum : unsigned {
     kTextWriteConfigError = 4808,
     kTextReadConfigError = 4809,
     kTextNoDefaultConfig = 4810,
+    kTextConfigReplaced = 4829,
 };
 
 // The language the cache is filled in. Until set: Chinese when the locale variables

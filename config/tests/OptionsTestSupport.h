@@ -39,7 +39,11 @@ public:
         OptionsTestApp();
         kolta::config::SetTextLanguage(language);
         kolta::config::ReloadTextCache();
-        WriteFile(env.templates() / "KoltaConfig.cfg", stored.SerializeAsString());
+        // A file the viewer wrote always holds a field (an empty one is taken for damaged): a
+        // configuration of nothing but defaults is stored with one of them present.
+        KoltaConfig seeded = stored;
+        if (seeded.ByteSizeLong() == 0) seeded.set_bpdm(false);
+        WriteFile(env.templates() / "KoltaConfig.cfg", seeded.SerializeAsString());
         config = store.ReadFromFile();
         view.CreateTarget(nullptr, 0, L"view");
         view.OnCommand(kolta::config::kCmdReapplyOptions, [this](WPARAM, LPARAM) -> LRESULT {

@@ -2,6 +2,7 @@
 // conversion-task path and the failure messages.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <locale>
 
@@ -75,41 +76,81 @@ TEST(ConfigStore, NoFileEvenAfterSeedingShowsTheGenerateMessage) {
     EXPECT_FALSE(fs::exists(env.userFolder() / "KoltaConfig.cfg"));
 }
 
-TEST(ConfigStore, DamagedOrEmptyFilesGiveDefaultsNeverNull) {
+TEST(ConfigStore, DamagedOrEmptyFilesAreReplacedByTheShippedDefaultsOnce) {
+    // Bytes of a fixed seed: not a configuration, whatever the generator.
+    std::string noise = "\xff";
+    std::uint32_t x = 2463534242u;
+    for (int i = 0; i < 300; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        noise.push_back(static_cast<char>(x & 0xff));
+    }
     struct Case {
         const char* name;
         std::string bytes;
-        std::vector<unsigned> messages;
+        bool withTemplate;
     } cases[] = {
-        {"zero length", "", {}},
-        {"truncated", Bytes({0x9A, 0x02, 0x0F, 0x0A, 0x09, 's', 't'}), {kTextReadConfigError}},
-        {"not a message", "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff", {kTextReadConfigError}},
-        {"group end tag", Bytes({0x0C}), {kTextReadConfigError}},
+        {"zero length", "", true},
+        {"truncated", Bytes({0x9A, 0x02, 0x0F, 0x0A, 0x09, 's', 't'}), true},
+        {"not a message", "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff", true},
+        {"group end tag", Bytes({0x0C}), true},
+        {"random bytes", noise, true},
+        {"random bytes, no template", noise, false},
+        {"zero length, no template", "", false},
     };
     for (const Case& k : cases) {
         TempHome env;
+        if (k.withTemplate) WriteFile(env.templates() / "KoltaConfig.cfg", TemplateBytes());
+        cfg::KoltaConfig expected;
+        if (k.withTemplate)
+            ASSERT_TRUE(expected.ParseFromString(TemplateBytes()));
+        else
+            kolta::config::FillShippedConfig(expected);
         const fs::path file = env.userFolder() / "KoltaConfig.cfg";
         WriteFile(file, k.bytes);
-        CKoltaConfigOption store;
-        cfg::KoltaConfig* c = store.ReadFromFile();
-        ASSERT_NE(c, nullptr) << k.name;
-        EXPECT_EQ(c->ByteSizeLong(), 0u) << k.name;
-        EXPECT_TRUE(c->bhighlightvisible()) << k.name;
-        EXPECT_EQ(c->ikeyframetotallength(), 2000) << k.name;
-        EXPECT_EQ(Seen(), k.messages) << k.name;
-        EXPECT_EQ(ReadFile(file), k.bytes) << k.name;  // left for the next write
-        if (!k.messages.empty()) {
+        {
+            CKoltaConfigOption store;
+            cfg::KoltaConfig* c = store.ReadFromFile();
+            ASSERT_NE(c, nullptr) << k.name;
+            EXPECT_EQ(c->SerializeAsString(), expected.SerializeAsString()) << k.name;
+            EXPECT_TRUE(c->bcollision()) << k.name;  // the clash check's ribbon category is there
+            EXPECT_EQ(Seen(), std::vector<unsigned>{kolta::config::kTextConfigReplaced}) << k.name;
             fs::path kept = file;
             kept += ".damaged";
-            EXPECT_EQ(ReadFile(kept), k.bytes) << k.name;
+            if (k.bytes.empty())
+                EXPECT_FALSE(fs::exists(kept)) << k.name;
+            else
+                EXPECT_EQ(ReadFile(kept), k.bytes) << k.name;
+            // The file on disk is the defaults now.
+            cfg::KoltaConfig back;
+            ASSERT_TRUE(back.ParseFromString(ReadFile(file))) << k.name;
+            EXPECT_EQ(back.SerializeAsString(), expected.SerializeAsString()) << k.name;
         }
-        // The next write replaces the damaged file with a whole one.
-        c->set_bmeasure(true);
-        EXPECT_TRUE(store.WriteToConfigFile(c)) << k.name;
-        cfg::KoltaConfig back;
-        ASSERT_TRUE(back.ParseFromString(ReadFile(file))) << k.name;
-        EXPECT_TRUE(back.bmeasure()) << k.name;
+        // The next start is a normal one.
+        TempHome::Messages().clear();
+        CKoltaConfigOption again;
+        cfg::KoltaConfig* c = again.ReadFromFile();
+        ASSERT_NE(c, nullptr) << k.name;
+        EXPECT_EQ(c->SerializeAsString(), expected.SerializeAsString()) << k.name;
+        EXPECT_TRUE(Seen().empty()) << k.name;
     }
+}
+
+TEST(ConfigStore, AFileThatCannotBeCopiedIsLeftAlone) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TempHome env;
+    WriteFile(env.templates() / "KoltaConfig.cfg", TemplateBytes());
+    const fs::path file = env.userFolder() / "KoltaConfig.cfg";
+    WriteFile(file, "unreadable settings");
+    ::chmod(file.c_str(), 0);
+    CKoltaConfigOption store;
+    cfg::KoltaConfig* c = store.ReadFromFile();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->bcollision());
+    EXPECT_EQ(Seen(), std::vector<unsigned>{kolta::config::kTextConfigReplaced});
+    ::chmod(file.c_str(), 0600);
+    EXPECT_EQ(ReadFile(file), "unreadable settings");
 }
 
 TEST(ConfigStore, WriteGoesThroughATemporaryFileAndARename) {

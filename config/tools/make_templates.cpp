@@ -14,15 +14,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    // The default file, with the clash check on: its ribbon category is built. A user switches
-    // it off in the configuration like any other shipped option.
     QUORIXSOFT::KOLTA::CONFIG::KoltaConfig config;
-    kolta::config::FillDefaultConfig(config);
-    config.set_bcollision(true);
-    // Help opens the user guide installed with the program (the path is the program folder's).
-    config.setUserConfigParam("strHelpAddress", std::string(kolta::config::kDefaultHelpAddress));
-    // The File menu offers the bundled samples, as the options page shows it ticked.
-    config.setUserConfigParam("bExampleFile", true);
+    kolta::config::FillShippedConfig(config);
     if (!kolta::config::WriteMessageFile(folder / "KoltaConfig.cfg", config)) return 1;
 
     // A task that already carries every key its editors know, with their defaults.

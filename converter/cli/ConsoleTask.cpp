@@ -2,14 +2,13 @@
 
 #include <stdlib.h>
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <system_error>
 
 #include "CKoltaConfigOption.h"
 #include "KoltaConfigPaths.h"
+#include "Mox_FileCheck.h"
 #include "Mox_SafeFile.h"
 
 namespace fs = std::filesystem;
@@ -68,12 +67,12 @@ std::string TaskFileProblem(const fs::path& taskFile) {
     if (!fs::exists(status))
         return ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "no such file";
     if (fs::is_directory(status)) return "it is a folder";
-    {
-        std::ifstream in(taskFile, std::ios::binary);
-        if (!in) {
-            const int err = errno;
-            return err ? std::strerror(err) : "it cannot be opened";
-        }
+    // Opened without waiting for a partner: a named pipe or a device is named, never waited on.
+    std::string error;
+    if (!Mox_FileCheck::IsRegularFile(taskFile.string(), error)) {
+        const std::string prefix = taskFile.string() + ": ";
+        if (error.compare(0, prefix.size(), prefix) == 0) error.erase(0, prefix.size());
+        return error.compare(0, 3, "is ") == 0 ? "it " + error : error;
     }
     ConvertConfig task;
     if (!kolta::config::ReadMessageFile(taskFile, task))

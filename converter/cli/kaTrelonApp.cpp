@@ -8,10 +8,20 @@
 // Prints "per:N" for each progress step and "ret:N" with the full result at the end.
 // Exit status: 0 success, 3 the engine failed (its code on the "ret:" line), 254 the
 // engine could not start (-2), 255 bad arguments or task file (-1).
+//
+// SIGTERM, SIGINT and SIGHUP end a running conversion and its conversion process; the program
+// removes its working files and then ends by that signal.
 
+#include <pthread.h>
+
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ConsoleTask.h"
@@ -21,6 +31,56 @@
 #include "kaTrelonAPI.h"
 
 namespace {
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The signal that asked the program to end (0: none), and the engine's closeAPI once it is
+// loaded: called from the signal thread, it ends the conversion that runs.
+std::atomic<int> g_signal{0};
+std::atomic<CloseAPIFn> g_close{nullptr};
+
+sigset_t EndingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : kEndingSignals) sigaddset(&set, number);
+    return set;
+}
+
+// The ending signals are held in every thread and taken by one of their own. The first ends the
+// conversion, and the main thread cleans up as after any failed one; a second one ends the
+// program at once.
+void TakeEndingSignals() {
+    const sigset_t set = EndingSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set] {
+        for (;;) {
+            int number = 0;
+            if (sigwait(&set, &number) != 0) continue;
+            int none = 0;
+            if (!g_signal.compare_exchange_strong(none, number)) {
+                std::signal(number, SIG_DFL);
+                sigset_t one;
+                sigemptyset(&one);
+                sigaddset(&one, number);
+                pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+                ::raise(number);
+                continue;
+            }
+            std::fprintf(stderr, "kaTrelonApp: %s, ending\n", strsignal(number));
+            std::fflush(stderr);
+            if (CloseAPIFn close = g_close.load()) close(0, 0);
+        }
+    }).detach();
+}
+
+// After the working files are gone: the program ends by the signal it was given.
+[[noreturn]] void EndBySignal(int number) {
+    std::signal(number, SIG_DFL);
+    const sigset_t set = EndingSignals();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(number);
+    std::_Exit(128 + number);
+}
 
 // The console's own failures; any other outcome is the engine's result.
 enum class Outcome { Engine, BadArguments, EngineNotStarted };
@@ -89,10 +149,17 @@ Result Run(const std::vector<std::string>& args) {
         engine.close(0, 0);
         return {Outcome::EngineNotStarted};
     }
+    // From here a signal ends the conversion through the engine; one that came before starts none.
+    g_close = engine.close;
+    if (g_signal) {
+        engine.close(0, 0);
+        return {Outcome::Engine, kKaTrelonWorkerFailed};
+    }
     const std::wstring taskPath = Mox_Platform::PathToWString(working.Path());
     int result = engine.execute(0, 0, taskPath.c_str(), ReportProgress);
+    g_close = nullptr;
     engine.close(0, 0);
-    if (result == 0 && katrelon::IsViewerForm(args) && !model.Deliver(args[0], args[1]))
+    if (result == 0 && !g_signal && katrelon::IsViewerForm(args) && !model.Deliver(args[0], args[1]))
         result = kKaTrelonWriteFailed;
     return {Outcome::Engine, result};
 }
@@ -105,6 +172,9 @@ int main(int argc, char** argv) {
         std::fputs(katrelon::kUsage, stdout);
         return 0;
     }
+    TakeEndingSignals();
     if (!katrelon::IsKnownForm(args)) std::fputs(katrelon::kUsage, stderr);
-    return Finish(Run(args));
+    const Result result = Run(args);
+    if (const int number = g_signal) EndBySignal(number);
+    return Finish(result);
 }

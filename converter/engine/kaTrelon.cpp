@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,12 @@ using QUORIXSOFT::KA::TASK::ConvertConfig;
 
 namespace {
 
+// The engine's state, shared with a closeAPI from another thread (a caller that is told to end
+// while a conversion runs): the process of the running conversion, until it has ended.
+std::mutex g_mutex;
 bool g_started = false;
+bool g_stopped = false;
+pid_t g_worker = 0;
 
 // The conversion process lies beside this library.
 fs::path WorkerPath() {
@@ -89,20 +96,52 @@ WorkerRun RunWorker(const fs::path& worker, const std::string& taskPath, const K
     // Reports on descriptor 3; standard output is the caller's.
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    // The caller may hold termination signals for a thread of its own: the conversion process
+    // takes them as any process does.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, ending;
+    sigemptyset(&none);
+    sigemptyset(&ending);
+    for (int number : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&ending, number);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &ending);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int spawned = ECANCELED;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_stopped)
+            spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        if (spawned == 0) g_worker = pid;
+    }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned == 0) ReadReports(fds[0], progress, run);
     close(fds[0]);
     if (spawned != 0) {
-        run.ending = "the conversion process could not be started";
+        run.ending = spawned == ECANCELED ? "the conversion was stopped"
+                                          : "the conversion process could not be started";
         return run;
+    }
+    // Awaited without reaping first, so that a closeAPI meanwhile never signals another
+    // process of the same number.
+    siginfo_t info{};
+    while (waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    bool stopped;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_worker = 0;
+        stopped = g_stopped;
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFSIGNALED(status))
+    if (stopped)
+        run.ending = "the conversion was stopped";
+    else if (WIFSIGNALED(status))
         run.ending = "the conversion process ended by signal " + std::to_string(WTERMSIG(status));
     else if (!run.reported || WEXITSTATUS(status) != 0)
         run.ending = "the conversion process ended with status " + std::to_string(WEXITSTATUS(status));
@@ -115,12 +154,17 @@ WorkerRun RunWorker(const fs::path& worker, const std::string& taskPath, const K
 KATRELON_API std::uint64_t initDtkAPI() {
     const fs::path worker = WorkerPath();
     if (worker.empty() || access(worker.c_str(), X_OK) != 0) return 0;
+    std::lock_guard<std::mutex> lock(g_mutex);
     g_started = true;
+    g_stopped = false;
     return 1;
 }
 
 KATRELON_API int executeEx(int, int, const wchar_t* taskFile, KaTrelonProgress progress) {
-    if (!g_started) return kKaTrelonNotStarted;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_started) return kKaTrelonNotStarted;
+    }
     const std::string taskPath = taskFile ? Mox_Platform::WStringToPath(taskFile).native() : std::string();
     ConvertConfig task;
     if (taskPath.empty() || !kolta::config::ReadMessageFile(taskPath, task) ||
@@ -135,5 +179,9 @@ KATRELON_API int executeEx(int, int, const wchar_t* taskFile, KaTrelonProgress p
 }
 
 KATRELON_API void closeAPI(int, int) {
+    // A conversion still running is ended: executeEx then returns as for a failed one.
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_started && g_worker > 0) ::kill(g_worker, SIGTERM);
+    if (g_started) g_stopped = true;
     g_started = false;
 }

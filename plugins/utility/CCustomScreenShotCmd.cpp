@@ -1,8 +1,10 @@
 #include "CCustomScreenShotCmd.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -18,6 +20,8 @@
 
 #include "KoltaFileFilters.h"
 #include "KoltaPrompt.h"
+#include "Mox_FileCheck.h"
+#include "Mox_SafeFile.h"
 #include "UtilityStrings.h"
 
 KOLTA_IMPLEMENT_DYNCREATE(CCustomScreenShotCmd, CBaseCmdObj)
@@ -271,10 +275,20 @@ void CCustomScreenShotDialog::BackToEmpty() {
     update();
 }
 
-bool CCustomScreenShotDialog::SaveRegion(const QString& path) const {
+bool CCustomScreenShotDialog::SaveRegion(const QString& path, std::string* reason) const {
     const QRect r = GetRegion();
     if (r.isEmpty()) return false;
-    return m_screen.copy(r).save(path, "JPG", 100);
+    // Never into a named pipe, a device or a folder; never half written.
+    const std::string target = QFile::encodeName(path).toStdString();
+    std::string why;
+    if (!Mox_FileCheck::CanWriteFile(target, why)) {
+        if (reason) *reason = why;
+        return false;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !m_screen.copy(r).save(&buffer, "JPG", 100)) return false;
+    return Mox_SafeFile::WriteReplacing(target, bytes.constData(), std::size_t(bytes.size()));
 }
 
 bool CCustomScreenShotDialog::CopyRegion() const {
@@ -299,8 +313,12 @@ void CCustomScreenShotDialog::Save() {
     dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
-    if (!SaveRegion(path))
-        KoltaMessageBox(Q(IDS_SHOT_SAVE_FAILED).arg(path).toStdWString(), MB_OK | MB_ICONWARNING);
+    std::string reason;
+    if (!SaveRegion(path, &reason)) {
+        QString text = Q(IDS_SHOT_SAVE_FAILED).arg(path);
+        if (!reason.empty()) text += QLatin1Char('\n') + QString::fromLocal8Bit(reason.c_str());
+        KoltaMessageBox(text.toStdWString(), MB_OK | MB_ICONWARNING);
+    }
     HideAndCancel();
 }
 

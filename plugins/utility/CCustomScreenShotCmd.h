@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QRect>
 #include <memory>
+#include <string>
 
 #include "CBaseCmdObj.h"
 #include "UtilityCmdsExport.h"
@@ -58,8 +59,9 @@ public:
     // The size and colour read-out and where it is drawn.
     QString Readout() const;
     QPoint ReadoutPosition(int textWidth) const;
-    // The region saved as JPEG (quality 100); false when it could not be written.
-    bool SaveRegion(const QString& path) const;
+    // The region saved as JPEG (quality 100); false when it could not be written, with the
+    // reason when the path is no place for a file (a named pipe, a device, a folder).
+    bool SaveRegion(const QString& path, std::string* reason = nullptr) const;
     // The region put on the clipboard; false when the clipboard did not take it.
     bool CopyRegion() const;
     // True after done (the region is on the clipboard).

@@ -378,9 +378,11 @@ void CKoltaAutomationP::BindOpening() {
     m_table.BindMethod(
         "Save", [this](std::vector<CAutoValue>& a) { return Bool(Save(a[0].AsBstr(), a[1].AsBool())); });
     m_table.BindMethod("FileClose", [this](std::vector<CAutoValue>&) {
-        if (Doc()) {
+        if (CKoltaDoc* doc = Doc()) {
+            // A conversion that runs ends first: its model never opens after the close.
+            doc->GetDocData()->CancelConversion();
             m_app.DetachPanes();
-            Doc()->OnFileClose();
+            doc->OnFileClose();
         }
         return CAutoValue();
     });

@@ -10,6 +10,10 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QVariantList>
+#include <string>
+
+#include "Mox_FileCheck.h"
+#include "Mox_Platform.h"
 
 namespace kolta::automation {
 
@@ -396,7 +400,15 @@ bool CKoltaDBusAdaptor::HandleGeneric(const QDBusMessage& message, const QDBusCo
 bool CKoltaDBusAdaptor::HandleEmbedding(const QDBusMessage& message, const QDBusConnection& connection) {
     if (message.member() != QLatin1String("ExportPreview") || message.signature() != QLatin1String("s"))
         return false;
-    const bool written = m_automation.ExportPreview(message.arguments()[0].toString().toStdWString());
+    const std::wstring file = message.arguments()[0].toString().toStdWString();
+    // A named pipe, a device or a folder is no place for the picture: the caller is told why.
+    std::string reason;
+    if (!file.empty() && !Mox_FileCheck::CanWriteFile(Mox_Platform::WStringToPath(file).native(), reason)) {
+        connection.send(
+            message.createErrorReply(QDBusError::InvalidArgs, QString::fromLocal8Bit(reason.c_str())));
+        return true;
+    }
+    const bool written = m_automation.ExportPreview(file);
     connection.send(message.createReply(QVariant(written)));
     return true;
 }

@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QProgressDialog>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <cstdlib>
+#include <functional>
 
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
@@ -31,10 +34,18 @@ protected:
     void setupChildProcess() override { ::setpgid(0, 0); }
 };
 
+// How long the converter has to clean up after SIGTERM before it is killed.
+constexpr int kConverterGraceMs = 5000;
+
+// Ends the converter and every process it started: SIGTERM, so that they remove their working
+// files, and SIGKILL to what is left after the grace time.
 void EndProcessGroup(CConverterProcess& process) {
     const qint64 pid = process.processId();
-    if (pid <= 0) return;
+    if (pid <= 0 || process.state() == QProcess::NotRunning) return;
+    if (::kill(-pid_t(pid), SIGTERM) != 0) process.terminate();
+    if (process.waitForFinished(kConverterGraceMs)) return;
     if (::kill(-pid_t(pid), SIGKILL) != 0) process.kill();
+    process.waitForFinished(-1);
 }
 
 // How the wait for the converter ended.
@@ -42,9 +53,13 @@ enum class Waited { Finished, NotStarted, Cancelled };
 
 // Starts the program and turns the event loop until it has ended, behind a progress window
 // whose Cancel ends it; exitCode gets its exit status (-1 after a crash).
-Waited RunConverter(const fs::path& program, const std::vector<std::string>& args, const QString& label,
-                    int& exitCode) {
+Waited RunConverter(const fs::path& program, const std::vector<std::string>& args, const fs::path& temp,
+                    const QString& label, int& exitCode, std::function<void()>& cancel) {
     CConverterProcess process;
+    // What the converter keeps in its temporary folder lies in the one it is given here.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temp.string()));
+    process.setProcessEnvironment(environment);
     QStringList arguments;
     for (const std::string& arg : args) arguments << QString::fromStdString(arg);
     process.setProgram(QString::fromStdString(program.string()));
@@ -66,13 +81,23 @@ Waited RunConverter(const fs::path& program, const std::vector<std::string>& arg
     progress.setMinimumDuration(0);
     progress.setWindowModality(Qt::ApplicationModal);
     bool cancelled = false;
-    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+    cancel = [&] {
         cancelled = true;
         EndProcessGroup(process);
+        loop.quit();
+    };
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        if (cancel) cancel();
     });
     progress.show();
     if (process.state() != QProcess::NotRunning) loop.exec();
-    // The loop ends with the process; a cancel has killed it, which is awaited here.
+    cancel = nullptr;
+    // The loop ends with the process, or with the program (a signal, the last window closed):
+    // then the converter is ended as by Cancel.
+    if (process.state() != QProcess::NotRunning) {
+        cancelled = true;
+        EndProcessGroup(process);
+    }
     process.waitForFinished(-1);
     progress.reset();
     exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -114,11 +139,19 @@ int CKoltaDocData::ConvertWorker() {
     const fs::path expected = ConvertedModelPath(m_strConvertInput, folder);
     fs::remove(expected, ec);
 
+    // The converter's temporary folder, removed with whatever it left there once it has ended.
+    std::string pattern = (folder / "converter-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return -2;
+    const fs::path temp = pattern;
+
     QWidget* frame = m_pOwner && m_pOwner->GetFrame() ? m_pOwner->GetFrame()->GetFrameWidget() : nullptr;
     const unsigned long long window = frame ? static_cast<unsigned long long>(frame->winId()) : 0;
     int exitCode = -1;
-    switch (RunConverter(ConverterProgram(), ConverterArguments(m_strConvertInput, folder, task, window),
-                         QString::fromStdWString(m_strConvertInput), exitCode)) {
+    const Waited waited =
+        RunConverter(ConverterProgram(), ConverterArguments(m_strConvertInput, folder, task, window), temp,
+                     QString::fromStdWString(m_strConvertInput), exitCode, m_cancelConversion);
+    fs::remove_all(temp, ec);
+    switch (waited) {
         case Waited::NotStarted:
             return -3;
         case Waited::Cancelled:
@@ -132,10 +165,20 @@ int CKoltaDocData::ConvertWorker() {
     return 0;
 }
 
+bool CKoltaDocData::CancelConversion() {
+    if (!m_cancelConversion) return false;
+    // A copy: the call ends the wait that owns the member.
+    const std::function<void()> cancel = m_cancelConversion;
+    cancel();
+    return true;
+}
+
 int CKoltaDocData::ConvertAndOpen(const std::wstring& path, const std::function<void()>& beforeOpen) {
     m_strConvertInput = path;
     m_nConvertDone = 0;
     m_nConvertFlag = 1;
+    // The title names what the window shows while the conversion runs.
+    if (m_pOwner && m_pOwner->GetFrame()) m_pOwner->GetFrame()->OnUpdateFrameTitle();
     QWidget* frame = m_pOwner && m_pOwner->GetFrame() ? m_pOwner->GetFrame()->GetFrameWidget() : nullptr;
     if (frame) frame->setEnabled(false);
     const int worker = ConvertWorker();

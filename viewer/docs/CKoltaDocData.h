@@ -76,6 +76,9 @@ public:
     // processes. 0 converted (the output file set); -1 no conversion-task file, -2 no work
     // folder, -3 the converter could not be started, -4 it failed or wrote no model, -5 cancelled.
     int ConvertWorker();
+    // Ends a running conversion as its progress window's Cancel does (the converter ended, its
+    // model not opened); false when none runs.
+    bool CancelConversion();
     // The configuration's "ConverterProgram" text, else kaTrelonApp beside the program.
     std::filesystem::path ConverterProgram() const;
     // What the converter is started with: the input, the work folder, the conversion-task file
@@ -123,6 +126,9 @@ public:
     int m_nConvertDone = 1;
 
 private:
+    // Set while the converter runs: ends it as Cancel does.
+    std::function<void()> m_cancelConversion;
+
     static void OnSelection(void* data, SoPath* path);
     static void OnDeselection(void* data, SoPath* path);
     void Publish(SoKAF_MainDoc* doc);

@@ -4,12 +4,17 @@
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QPainter>
 #include <QString>
+#include <cstdio>
 
 #include "CDocCommands.h"
 #include "CKoltaDoc.h"
 #include "IDocFrame.h"
+#include "Mox_FileCheck.h"
+#include "Mox_SafeFile.h"
 #include "View3DInventorViewer.h"
 #include "doc/SoKAF_MainDoc.h"
 
@@ -57,6 +62,17 @@ bool CKoltaSrvrItem::OnDraw(QPainter* device) const {
 }
 
 bool CKoltaSrvrItem::ExportPreview(const std::filesystem::path& file) const {
+    // A named pipe, a device or a folder at the path is refused before anything is drawn: an
+    // open of it could wait for good.
+    std::string reason;
+    if (!Mox_FileCheck::CanWriteFile(file.native(), reason)) {
+        std::fprintf(stderr, "Kolta: %s\n", reason.c_str());
+        return false;
+    }
     const QImage picture = RenderPicture();
-    return !picture.isNull() && picture.save(QString::fromStdString(file.string()), "PNG");
+    if (picture.isNull()) return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) return false;
+    return Mox_SafeFile::WriteReplacing(file.native(), bytes.constData(), std::size_t(bytes.size()));
 }

@@ -258,6 +258,53 @@ TEST_F(Automation, OpenSrcSaveAndFileCloseWorkOnModels) {
     EXPECT_EQ(Get("Src"), S(gear.wstring()));
 }
 
+// A FileClose while a conversion runs ends the conversion and closes: the converted model never
+// opens afterwards. Meanwhile the title names what the window shows: nothing, once the open has
+// let the old model go.
+TEST_F(Automation, FileCloseDuringAConversionEndsItAndClosesTheModel) {
+    OpenAssembly();
+    EXPECT_EQ(viewer->frame()->windowTitle(), QStringLiteral("assembly.kaf - Kolta"));
+    const fs::path home = viewer->process.home.path();
+    const fs::path input = home / "pump.step", pid = home / "converter-pid", go = home / "go",
+                   converter = home / "converter";
+    WriteText(input, "ISO-10303-21;");
+    // The converter writes its model once it is told to go: a close that left it running would
+    // open that model.
+    WriteText(converter, "#!/bin/sh\necho $$ > '" + pid.string() + "'\nwhile [ ! -e '" + go.string() +
+                             "' ]; do sleep 0.05; done\ncp '" + assembly.string() +
+                             "' \"$2/$(basename \"$1\").kaf\"\n");
+    fs::permissions(converter, fs::perms::owner_all);
+    viewer->app.m_pConfig->setUserConfigParam("ConverterProgram", converter.string());
+    viewer->process.prompts.clear();
+    QString titleDuring;
+    bool closedDuring = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!QApplication::activeModalWidget() || !fs::exists(pid) || fs::file_size(pid) == 0) return;
+        poll.stop();
+        titleDuring = viewer->frame()->windowTitle();
+        Call("FileClose");
+        // The converter has ended by the time the answer goes.
+        const std::string stat =
+            ReadText("/proc/" + ReadText(pid).substr(0, ReadText(pid).find('\n')) + "/stat");
+        closedDuring = !doc().HasModel() && (stat.empty() || stat.find(") Z") != std::string::npos);
+        WriteText(go, "");
+    });
+    poll.start();
+    EXPECT_FALSE(Call("Open", {S(input.wstring())}).AsBool());
+    poll.stop();
+    EXPECT_EQ(titleDuring, QStringLiteral("Kolta"));
+    EXPECT_TRUE(closedDuring);
+    EXPECT_FALSE(doc().HasModel());
+    EXPECT_EQ(Get("Src"), S(L""));
+    EXPECT_EQ(viewer->frame()->windowTitle(), QStringLiteral("Kolta"));
+    EXPECT_EQ(doc().GetDocData()->m_nConvertFlag, 0);
+    EXPECT_TRUE(viewer->process.prompts.empty());
+    EXPECT_FALSE(fs::exists(kolta::shell::GetTempWorkDir() / "pump.step.kaf"));
+    viewer->app.m_pConfig->setUserConfigParam("ConverterProgram", std::string());
+}
+
 TEST_F(Automation, SrcIsRefusedWhileAConversionRuns) {
     OpenAssembly();
     doc().GetDocData()->m_nConvertFlag = 1;

@@ -3,6 +3,7 @@
 // the bars and panes shown and hidden through the properties, toolbar items disabled by name, and
 // the preview picture written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -196,6 +197,21 @@ TEST_F(CompactBus, ThePreviewIsWrittenOverTheEmbeddingInterface) {
         for (int x = 0; x < 1280; x += 16)
             if (ColourDistance(image.pixel(x, y), background) > 30) ++model;
     EXPECT_GT(model, 80 * 80 / 40);
+    // A named pipe or a device is refused with the reason, at once, and left as it is; the
+    // calls after it are answered.
+    viewer_test::TempHome home;
+    const fs::path fifo = home.path() / "preview.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& special : {fifo, fs::path("/dev/null")}) {
+        const QDBusMessage refused =
+            Send(interface, QStringLiteral("ExportPreview"), {QString::fromStdString(special.string())});
+        ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage) << special;
+        EXPECT_TRUE(refused.errorMessage().contains(QString::fromStdString(special.string()))) << special;
+        EXPECT_TRUE(refused.errorMessage().contains(QStringLiteral("not a regular file")))
+            << refused.errorMessage().toStdString();
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(Send(interface, QStringLiteral("ExportPreview"), {path}).arguments(), QVariantList{true});
     // A wrong argument type is not this method.
     EXPECT_EQ(Send(interface, QStringLiteral("ExportPreview"), {42}).type(), QDBusMessage::ErrorMessage);
     const QDBusMessage introspection =

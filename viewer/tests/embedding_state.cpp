@@ -6,6 +6,7 @@
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QImage>
 #include <QPainter>
@@ -339,6 +340,14 @@ TEST(RunningEmbedding, ThePreviewDrawsTheModelLitOnTheViewsBackground) {
     EXPECT_FALSE(item.ExportPreview(file));
 
     ASSERT_TRUE(running.app.OpenDocumentFile(viewer_test::SampleModel()));
+    // A named pipe, a device or a folder at the path is refused at once (an open of it would
+    // wait), and left as it is.
+    const std::filesystem::path fifo = running.process.home.path() / "preview.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& special :
+         {fifo, std::filesystem::path("/dev/null"), running.process.home.path()})
+        EXPECT_FALSE(item.ExportPreview(special)) << special;
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     View3DInventorViewer* viewer = running.frame()->GetActiveView()->GetViewer();
     viewer->setBackgroundColor(SbColor(0.2f, 0.4f, 0.6f));
     ASSERT_TRUE(item.ExportPreview(file));

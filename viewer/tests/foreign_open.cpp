@@ -234,6 +234,52 @@ TEST(ForeignOpen, TheWaitCanBeCancelledAndRefusesAnotherOpen) {
     EXPECT_TRUE(s.doc.OnOpenDocument(s.model));
 }
 
+// Cancel gives the converter SIGTERM to clean up after itself, and SIGKILL after a grace time
+// when it does not end; what it left in the temporary folder it was given (a folder of the
+// viewer's own work folder) goes with that folder.
+TEST(ForeignOpen, ACancelledConverterCleansUpAndItsTemporaryFolderGoes) {
+    const struct {
+        const char* what;
+        const char* trap;
+        bool cleans;
+    } cases[] = {
+        {"ends on SIGTERM", "trap 'rm -rf \"$TMPDIR/kaTrelon-work\"; echo cleaned > \"$MARK\"; exit 1' TERM",
+         true},
+        {"ignores SIGTERM", "trap '' TERM", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Converting s;
+        const fs::path marker = s.folder.path() / "cleaned", given = s.folder.path() / "tmpdir",
+                       pid = s.folder.path() / "pid";
+        s.Converter("MARK='" + marker.string() + "'\n" + c.trap + "\nmkdir \"$TMPDIR/kaTrelon-work\"\n" +
+                    "touch \"$TMPDIR/kaTrelon-work/part\"\necho \"$TMPDIR\" > '" + given.string() +
+                    "'\necho $$ > '" + pid.string() + "'\nwhile :; do sleep 0.1; done");
+        Prompts prompts;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!progress || !fs::exists(pid) || fs::file_size(pid) == 0) return;
+            poll.stop();
+            emit progress->canceled();
+        });
+        poll.start();
+        EXPECT_FALSE(s.doc.OnOpenDocument(s.input));
+        EXPECT_TRUE(prompts.texts.empty());
+        EXPECT_EQ(s.doc.GetDocData()->m_nConvertFlag, 0);
+        EXPECT_EQ(fs::exists(marker), c.cleans);
+        const std::vector<std::string> temp = Lines(given);
+        ASSERT_EQ(temp.size(), 1u);
+        EXPECT_EQ(fs::path(temp[0]).parent_path(), kolta::shell::GetTempWorkDir());
+        EXPECT_FALSE(fs::exists(temp[0]));
+        const std::string stat = ReadAll("/proc/" + Lines(pid).at(0) + "/stat");
+        EXPECT_TRUE(stat.empty() || stat.find(") Z") != std::string::npos) << stat;
+        // The next open goes ahead.
+        EXPECT_TRUE(s.doc.OnOpenDocument(s.model));
+    }
+}
+
 TEST(ForeignOpen, AConvertedModelIsOfferedForSavingBeforeTheNextOpen) {
     Converting s;
     s.Converter(s.CopyModel());

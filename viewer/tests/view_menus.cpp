@@ -2,6 +2,7 @@
 // an embedded document, a component and PMI of either source, the menu a right click opens,
 // and the debug data of converted PMI.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QFile>
@@ -225,6 +226,12 @@ TEST_F(ViewMenus, DebugDataOfConvertedPmiIsOneXmlDocument) {
     pmi->SetPMISource(MoxPMIFromViewer);
     EXPECT_EQ(CKoltaView::WriteDebugData(scene(), file), 0);
     EXPECT_EQ(CKoltaView::WriteDebugData(scene(), "/nonexistent-folder/debugdata.xml"), -1);
+    // A named pipe or a device at the path is refused, never opened (the open would wait).
+    const std::filesystem::path fifo = viewer->process.home.path() / "debugdata.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& special : {fifo.string(), std::string("/dev/null")})
+        EXPECT_EQ(CKoltaView::WriteDebugData(scene(), special), -1) << special;
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(ViewMenus, DeletingPmiAsksOrLeavesItToTheContainer) {

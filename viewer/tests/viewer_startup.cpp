@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
@@ -193,7 +194,85 @@ TEST(KoltaStartup, HelpPrintsTheUsageWithoutADisplay) {
     }
 }
 
-// A damaged configuration is reported, kept aside, and the program starts on defaults.
+// A configuration that cannot be read (damaged, random bytes, empty) is kept aside and replaced
+// by the shipped defaults: the ribbon keeps its Interference category, the user is told once,
+// and the next start is a normal one.
+namespace {
+
+std::string RandomBytes() {
+    std::string bytes = "\xff";
+    std::uint32_t x = 88172645u;
+    for (int i = 0; i < 400; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        bytes.push_back(static_cast<char>(x & 0xff));
+    }
+    return bytes;
+}
+
+const struct {
+    const char* what;
+    std::string bytes;
+} kUnreadableConfigurations[] = {
+    {"damaged", "\xff\xff\xff\xff not a configuration"},
+    {"random", RandomBytes()},
+    {"empty", ""},
+};
+
+const char* kReplacedMessage = "The configuration file could not be read";
+
+}  // namespace
+
+TEST(KoltaStartup, AnUnreadableConfigurationIsReplacedByTheShippedDefaults) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    for (const auto& c : kUnreadableConfigurations) {
+        SCOPED_TRACE(c.what);
+        ViewerProcess process("unreadable_configuration");
+        const fs::path file = process.home.UserFolder() / "KoltaConfig.cfg";
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            process.prompts.clear();
+            {
+                CKoltaApp app;
+                ASSERT_EQ(app.InitInstance({"Kolta"}), 0);
+                QTabBar* tabs = app.GetMainFrame()->GetRibbonBar()->TabBar();
+                QStringList names;
+                for (int i = 0; i < tabs->count(); ++i) names << tabs->tabText(i);
+                EXPECT_TRUE(names.contains(QStringLiteral("Interference"))) << names.join(", ").toStdString();
+                app.GetMainFrame()->close();
+                app.ExitInstance(0);
+            }
+            int told = 0;
+            for (const PromptRequest& prompt : process.prompts)
+                if (prompt.text.find(QString::fromLatin1(kReplacedMessage).toStdWString()) !=
+                    std::wstring::npos)
+                    ++told;
+            EXPECT_EQ(told, start == 1 ? 1 : 0);
+            // The file on disk reads back as the shipped defaults (and the language of this start).
+            CKoltaConfigOption::KoltaConfig shipped;
+            kolta::config::LoadShippedConfig(shipped);
+            CKoltaConfigOption::KoltaConfig stored;
+            std::ifstream in(file, std::ios::binary);
+            ASSERT_TRUE(stored.ParseFromIstream(&in));
+            std::int32_t language = -1;
+            EXPECT_TRUE(stored.getUserConfigParamValue("strLanguage", language));
+            shipped.setUserConfigParam("strLanguage", language);
+            EXPECT_EQ(stored.SerializeAsString(), shipped.SerializeAsString());
+            EXPECT_TRUE(stored.bcollision());
+        }
+        fs::path kept = file;
+        kept += ".damaged";
+        if (!c.bytes.empty()) {
+            std::ifstream in(kept, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes);
+        }
+    }
+}
+
+// The same as a user starts the program: the message on standard error once, a whole file after.
 TEST(KoltaStartup, DamagedConfigurationStartsOnDefaults) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
     TempHome home;
@@ -202,13 +281,18 @@ TEST(KoltaStartup, DamagedConfigurationStartsOnDefaults) {
         std::ofstream cfg(home.UserFolder() / "KoltaConfig.cfg", std::ios::binary);
         cfg << "\xff\xff\xff\xff not a configuration";
     }
-    const fs::path shot = home.path() / "shot.png";
-    const RunResult run = RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string()}, With(home.Env(), {}));
-    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("Read Configuration Error!"), std::string::npos) << run.err;
-    EXPECT_TRUE(fs::exists(home.UserFolder() / "KoltaConfig.cfg.damaged"));
-    EXPECT_TRUE(fs::exists(shot));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const fs::path shot = home.path() / "shot.png";
+        fs::remove(shot);
+        const RunResult run =
+            RunProgram(KOLTA_PROGRAM, {"--screenshot", shot.string()}, With(home.Env(), {}));
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Count(run.err, kReplacedMessage), start == 1 ? 1u : 0u) << run.err;
+        EXPECT_TRUE(fs::exists(home.UserFolder() / "KoltaConfig.cfg.damaged"));
+        EXPECT_TRUE(fs::exists(shot));
+    }
 }
 
 // The program starts on the sample model and the screenshot shows the frame: the model
@@ -282,6 +366,59 @@ TEST(KoltaStartup, TerminationSignalsEndTheViewerAndRemoveItsWorkFolder) {
         EXPECT_EQ(run.err.find("AddressSanitizer"), std::string::npos) << run.err;
         for (const auto& entry : fs::directory_iterator(temp))
             EXPECT_NE(entry.path().filename().string().rfind("KoltaWork-", 0), 0u) << entry.path();
+    }
+}
+
+// The processes, zombies aside, whose command line holds text.
+std::vector<pid_t> ProcessesNaming(const std::string& text) {
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+        const std::string line((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        if (line.find(text) == std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        const std::string status((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        if (status.find(") Z") == std::string::npos) found.push_back(pid_t(std::stol(name)));
+    }
+    return found;
+}
+
+// SIGTERM while a STEP file converts: the conversion ends with its conversion process, and
+// neither the converter's working folders nor the viewer's work folder stay behind.
+TEST(KoltaStartup, ATerminationSignalDuringAConversionLeavesNoProcessNorFolder) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    const fs::path step = OcctSample({"step/linkrods.step"});
+    if (step.empty()) GTEST_SKIP() << "no STEP sample of occt-misc";
+    TempHome home;
+    const fs::path temp = home.path() / "tmp";
+    fs::create_directories(temp);
+    bool seen = false;
+    const RunResult run = RunProgram(
+        KOLTA_PROGRAM, {step.string()}, With(home.Env(), {{"TMPDIR", temp.string()}}), 120, [&](pid_t child) {
+            for (int i = 0; i < 6000 && !seen; ++i) {
+                for (pid_t pid : ProcessesNaming(temp.string())) {
+                    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+                    std::string program;
+                    std::getline(cmdline, program, '\0');
+                    seen = seen || fs::path(program).filename() == "kaTrelonWorker";
+                }
+                if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ::kill(child, SIGTERM);
+        });
+    ASSERT_TRUE(seen) << run.err;
+    ASSERT_FALSE(run.timedOut) << run.err;
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Terminated, ending"), std::string::npos) << run.err;
+    EXPECT_TRUE(ProcessesNaming(temp.string()).empty());
+    for (const auto& entry : fs::directory_iterator(temp)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(name.rfind("KoltaWork-", 0), 0u) << entry.path();
+        EXPECT_NE(name.rfind("kaTrelon-", 0), 0u) << entry.path();
     }
 }
 

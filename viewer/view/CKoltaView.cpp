@@ -22,7 +22,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
 #include "CCommandMgr.h"
 #include "CEmbeddingState.h"
@@ -44,6 +44,7 @@
 #include "Mox_Node.h"
 #include "Mox_PMI.h"
 #include "Mox_ProtoType.h"
+#include "Mox_SafeFile.h"
 #include "Mox_UserData.h"
 #include "Mox_View.h"
 #include "View3DInventorViewer.h"
@@ -186,8 +187,7 @@ void CKoltaView::ShowContextMenu(const QPoint& screen) {
 }
 
 int CKoltaView::WriteDebugData(SoKAF_MainDoc* scene, const std::string& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return -1;
+    std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DebugData>\n";
     int written = 0;
     for (int i = 0; scene && i < scene->getNumSelected(); ++i) {
@@ -204,7 +204,9 @@ int CKoltaView::WriteDebugData(SoKAF_MainDoc* scene, const std::string& file) {
         ++written;
     }
     out << "</DebugData>\n";
-    return out.good() ? written : -1;
+    // Whole or not at all, and never into a named pipe or a device.
+    const std::string text = out.str();
+    return Mox_SafeFile::WriteReplacing(file, text.data(), text.size()) ? written : -1;
 }
 
 bool CKoltaView::OnSelectionCommand(UINT id) {

@@ -1,18 +1,27 @@
 // The console program run as a process against the fake engine: exit statuses, the
 // printed lines, and the task the engine is handed.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CKoltaConfigOption.h"
@@ -27,13 +36,19 @@ extern char** environ;
 namespace {
 
 struct ConsoleRun {
-    int status = -1;
+    int status = -1;             // the exit status, or 128 and the signal that ended it
+    bool timedOut = false;       // killed after the guard's time: it hung
     std::string output, errors;  // standard output and standard error
 };
 
+// How long a run may take before it is taken for a hang and killed.
+constexpr int kHangGuardSeconds = 300;
+
 // Runs the console with the arguments and, on top of this process's environment, the
-// given variables; the engine is the fake one unless KATRELON_ENGINE is among them.
-ConsoleRun RunConsole(const std::vector<std::string>& args, std::vector<std::string> env) {
+// given variables; the engine is the fake one unless KATRELON_ENGINE is among them. during, when
+// given, runs on a thread of its own with the console's process id while it runs.
+ConsoleRun RunConsole(const std::vector<std::string>& args, std::vector<std::string> env,
+                      const std::function<void(pid_t)>& during = {}) {
     std::vector<std::string> argvText{KATRELON_APP};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -67,10 +82,27 @@ ConsoleRun RunConsole(const std::vector<std::string>& args, std::vector<std::str
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    std::thread helper;
+    if (spawned == 0 && during) helper = std::thread(during, pid);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kHangGuardSeconds);
     char buffer[512];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, std::size_t(n));
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd readable{out[0], POLLIN, 0};
+        const int ready = left.count() > 0 ? poll(&readable, 1, int(left.count())) : 0;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            run.timedOut = true;
+            if (spawned == 0) kill(pid, SIGKILL);
+            break;
+        }
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        run.output.append(buffer, std::size_t(n));
+    }
     close(out[0]);
+    if (helper.joinable()) helper.join();
     if (spawned != 0) return run;
     int status = 0;
     waitpid(pid, &status, 0);
@@ -186,6 +218,7 @@ TEST(ConsoleProgram, UnreadableTaskFilesExitWithMinusOne) {
     // Standard error and the log name the task file and why it was refused.
     auto expectReason = [&](const ConsoleRun& run, const fs::path& task, const std::string& why,
                             const std::string& name) {
+        EXPECT_FALSE(run.timedOut) << name;
         EXPECT_EQ(run.status, 255) << name;
         EXPECT_EQ(run.output, "ret:-1\n") << name;
         const std::string line =
@@ -213,8 +246,32 @@ TEST(ConsoleProgram, UnreadableTaskFilesExitWithMinusOne) {
     if (!std::ifstream(s.task))
         expectReason(RunConsole(s.Args(), s.Env()), s.task, "Permission denied", "no permission");
     fs::permissions(s.task, fs::perms::owner_read | fs::perms::owner_write);
-    // The viewer's form has no log: standard error alone.
+    // A named pipe or a device is named, never waited on.
     fs::remove(s.task);
+    const fs::path fifo = s.folder.path() / "task.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        fs::path task;
+        const char* why;
+    } special[] = {
+        {"named pipe", fifo, "it is a named pipe (FIFO), not a regular file"},
+        {"device", "/dev/null", "it is a device, not a regular file"},
+    };
+    for (const auto& c : special) {
+        std::vector<std::string> args = s.Args();
+        args[5] = c.task.string();
+        expectReason(RunConsole(args, s.Env()), c.task, c.why, c.name);
+        const ConsoleRun viewer =
+            RunConsole({"/parts/gear.prt", s.output.string(), c.task.string(), "7"}, s.Env());
+        EXPECT_FALSE(viewer.timedOut) << c.name;
+        EXPECT_EQ(viewer.status, 255) << c.name;
+        EXPECT_NE(viewer.errors.find(c.task.string() + "\" cannot be read: " + c.why), std::string::npos)
+            << viewer.errors;
+    }
+    struct stat info {};
+    EXPECT_TRUE(::stat(fifo.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    // The viewer's form has no log: standard error alone.
     const ConsoleRun viewer =
         RunConsole({"/parts/gear.prt", s.output.string(), s.task.string(), "7"}, s.Env());
     EXPECT_EQ(viewer.status, 255);
@@ -407,6 +464,67 @@ TEST(ConsoleProgram, RealEngineSurvivesAFileTheKernelCrashesOn) {
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.output.substr(run.output.rfind("ret:")), "ret:-2007\n");
     EXPECT_TRUE(fs::is_empty(s.temp));
+}
+
+// The processes, zombies aside, whose command line holds text.
+std::vector<pid_t> ProcessesNaming(const std::string& text) {
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+        const std::string line((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        if (line.find(text) == std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        const std::string status((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        if (status.find(") Z") == std::string::npos) found.push_back(pid_t(std::stol(name)));
+    }
+    return found;
+}
+
+// A signal to the console while its conversion process works: the conversion ends, the process
+// with it, the working files go, and the console ends by that signal. Killed outright, it takes
+// its conversion process with it all the same.
+TEST(ConsoleProgram, RealEngineEndsItsConversionOnASignalAndCleansUp) {
+    const fs::path sample = "/usr/share/opencascade/data/step/linkrods.step";
+    if (!fs::exists(sample)) GTEST_SKIP() << "occt-misc is not installed";
+    const struct {
+        int signal;
+        bool viewerForm;
+    } cases[] = {{SIGTERM, true}, {SIGINT, false}, {SIGHUP, false}, {SIGKILL, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        Workspace s;
+        // The conversion process's task file lies in the private temporary folder.
+        const std::string worker = s.temp.string() + "/kaTrelon-";
+        const std::vector<std::string> args =
+            c.viewerForm ? std::vector<std::string>{sample.string(), s.output.string(), s.task.string(), "0"}
+                         : s.Args(sample.string());
+        bool seen = false;
+        const ConsoleRun run = RunConsole(args, s.Env({"KATRELON_ENGINE="}), [&](pid_t console) {
+            for (int i = 0; i < 12000 && !(seen = !ProcessesNaming(worker).empty()); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            kill(console, c.signal);
+        });
+        ASSERT_TRUE(seen);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.status, 128 + c.signal) << run.output << run.errors;
+        // Killed outright, the console is not waited for by its conversion process: it follows.
+        for (int i = 0; i < 1000 && !ProcessesNaming(worker).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(ProcessesNaming(worker).empty());
+        if (c.signal == SIGKILL) continue;
+        EXPECT_NE(run.errors.find(std::string("kaTrelonApp: ") + strsignal(c.signal) + ", ending"),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_TRUE(fs::is_empty(s.temp));
+        EXPECT_TRUE(fs::is_empty(s.output));
+        if (!c.viewerForm) {
+            EXPECT_NE(ReadText(s.folder.path() / "run.log").find("the conversion was stopped"),
+                      std::string::npos);
+        }
+    }
 }
 
 TEST(ConsoleProgram, RealEngineWithoutItsConversionProcessCannotStart) {

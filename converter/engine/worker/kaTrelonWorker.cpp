@@ -3,8 +3,11 @@
 //
 //   kaTrelonWorker TASK_FILE
 
+#include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -25,6 +28,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: kaTrelonWorker TASK_FILE\n");
         return 2;
     }
+    // The conversion ends with the process that asked for it, however that ended; one that is gone
+    // already has closed its end of the report pipe.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    pollfd reports{3, 0, 0};
+    if (poll(&reports, 1, 0) == 1 && (reports.revents & POLLERR)) return 1;
     QUORIXSOFT::KA::TASK::ConvertConfig task;
     int result = kKaTrelonBadTask;
     if (kolta::config::ReadMessageFile(argv[1], task) && !task.strinputfilename().empty()) {

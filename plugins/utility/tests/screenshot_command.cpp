@@ -1,6 +1,7 @@
 // The region screenshot: its dialog on a made-up screen picture (grips, moves, read-out, keys),
 // and the command in the running viewer driven by synthetic mouse events as a user drags.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -97,6 +98,36 @@ TEST_F(ScreenShot, DimmingKeepsSeventyPercentOfEachChannel) {
     EXPECT_EQ(grey.pixel(0, 0), qRgb(175, 175, 175));
     EXPECT_EQ(grey.pixel(1, 0), qRgb(68, 0, 0));
     EXPECT_EQ(grey.pixel(2, 0), qRgb(1, 35, 87));
+}
+
+// The region is written whole as a JPEG; a named pipe, a device or a folder at the path is
+// refused with its reason and left as it is.
+TEST_F(ScreenShot, TheRegionIsNeverWrittenIntoANamedPipeOrADevice) {
+    Dialog dialog(Picture());
+    dialog.show();
+    Drag(&dialog, {40, 30}, {240, 180});
+    const fs::path fifo = m_home.path() / "shot.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        fs::path path;
+        const char* reason;
+    } refused[] = {
+        {fifo, "is a named pipe (FIFO), not a regular file"},
+        {"/dev/null", "is a device, not a regular file"},
+        {m_home.path(), "is a folder, not a file"},
+    };
+    for (const auto& c : refused) {
+        std::string reason;
+        EXPECT_FALSE(dialog.SaveRegion(QString::fromStdString(c.path.string()), &reason)) << c.path;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    const fs::path file = m_home.path() / "region.jpg";
+    std::string reason;
+    ASSERT_TRUE(dialog.SaveRegion(QString::fromStdString(file.string()), &reason)) << reason;
+    QImageReader reader(QString::fromStdString(file.string()));
+    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+    EXPECT_EQ(reader.size(), QSize(200, 150));
 }
 
 TEST_F(ScreenShot, DragPlacesTheRectangleAndGripsResizeOrMoveIt) {
