@@ -9,6 +9,13 @@ shift 2
 corpus=$(mktemp -d "${TMPDIR:-/tmp}/fuzz-corpus.XXXXXX")
 trap 'rm -rf "$corpus"' EXIT
 
+# Runs a program of the build as every test program runs: with a home and XDG folders of its
+# own (tools/test_env.sh), so that what it writes there (the program log of a KAF load, say)
+# never reaches the user's.
+in_test_home() {
+  "$here/tools/test_env.sh" "$@"
+}
+
 # Runs one libFuzzer program for a bounded time and reports its figures.
 #   fuzz_run BUILD_DIR NAME SECONDS CORPUS [libFuzzer options]
 # The run's log and artifacts live in a fresh temporary folder; the function fails when the
@@ -21,7 +28,7 @@ fuzz_run() {
   mkdir -p "$work/artifacts"
   ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    "$build/bin/$name" -max_total_time="$seconds" -print_final_stats=1 \
+    in_test_home "$build/bin/$name" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/" "$@" "$corpus" >"$work/log" 2>&1 || status=$?
 
   local last execs rate cov ft corp found

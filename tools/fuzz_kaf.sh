@@ -7,7 +7,7 @@
 # inputs it found are kept in BUILD_DIR/fuzz-artifacts/kaf_load_fuzzer.
 source "$(dirname "$0")/fuzz_common.sh"
 
-"$build/bin/kaf_seed_writer" "$corpus" >/dev/null
+in_test_home "$build/bin/kaf_seed_writer" "$corpus" >/dev/null
 find "$here/modelcore/tests/fixtures" -type f -size -16k -exec cp -t "$corpus" {} + 2>/dev/null || true
 
 # Allocation bound. Inputs are capped at 16 KiB (-max_len); the seeds are a few KiB each.

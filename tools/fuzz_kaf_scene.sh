@@ -6,7 +6,7 @@
 # models of every entity kind) and every KAF model of the tree's fixtures and samples.
 source "$(dirname "$0")/fuzz_common.sh"
 
-"$build/bin/kaf_seed_writer" "$corpus" >/dev/null
+in_test_home "$build/bin/kaf_seed_writer" "$corpus" >/dev/null
 (cd "$here" && git ls-files -z -- '*.kaf' ':!:build*' 2>/dev/null || find . -name '*.kaf' -print0) |
   (cd "$here" && xargs -0 -r cp -t "$corpus" 2>/dev/null) || true
 

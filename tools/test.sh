@@ -8,8 +8,6 @@
 # anything new or changed in the source tree.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/tools/setup.sh"
-jobs=${KOLTA_JOBS:-$(nproc)}  # KOLTA_JOBS caps the parallel jobs on a shared machine
 
 # What the working tree holds beside its commit: the tests must leave it as they found it.
 tree_state() {
@@ -17,13 +15,19 @@ tree_state() {
   git -C "$here" diff HEAD --binary | sha1sum
   (cd "$here" && git ls-files -z --others --exclude-standard | xargs -0 -r sha1sum)
 }
-tree_before=$(tree_state)
-# The user's home likewise (the compiler caches that the builds fill aside).
+# The user's home likewise (the compiler caches that the builds fill aside), taken before
+# anything runs: the fuzzers and the test programs alike run in homes of their own.
 real_home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
 home_state() {
   [ -d "$real_home" ] || return 0
-  find "$real_home" -xdev -path "$real_home/.cache" -prune -o -printf '%y %s %T@ %P\n' 2>/dev/null | sort
+  find "$real_home" -xdev \( -path "$real_home/.cache" -o -path "$real_home/.ccache" \) -prune -o \
+    -printf '%y %s %T@ %P\n' 2>/dev/null | sort
 }
+tree_before=$(tree_state)
+home_before=$(home_state)
+
+bash "$here/tools/setup.sh"
+jobs=${KOLTA_JOBS:-$(nproc)}  # KOLTA_JOBS caps the parallel jobs on a shared machine
 
 # Format gate: a tracked .cpp or .h file that clang-format would change fails the run.
 git -C "$here" ls-files -z -- '*.cpp' '*.h' | (cd "$here" && xargs -0 clang-format --dry-run --Werror)
@@ -89,7 +93,6 @@ wait "$fuzzer" || fuzzed=$?
 
 # Every test program runs in a home of its own (tools/test_env.sh), and so does ctest with
 # what it runs beside them.
-home_before=$(home_state)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$here/tools/asan.supp"
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

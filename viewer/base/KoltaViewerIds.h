@@ -314,6 +314,8 @@ constexpr UINT IDS_PASSWORD_NEEDED = 63993;
 constexpr UINT IDS_PACKAGE_MISSING = 62967;
 constexpr UINT IDS_PACKAGE_UNREADABLE = 62968;
 constexpr UINT IDS_PACKAGE_OUTPUT_FAILED = 62969;
+// The status bar after a package opened without some of its components (%1: their places).
+constexpr UINT IDS_PACKAGE_COMPONENTS_MISSING = 63974;
 constexpr UINT IDS_CONVERT_FAILED = 63188;
 constexpr UINT IDS_CONVERTER_NOT_AVAILABLE = 63995;
 constexpr UINT IDS_FILE_NOT_FOUND = 63996;

@@ -3,7 +3,9 @@
 #include <Inventor/SoPath.h>
 
 #include <QApplication>
+#include <QDebug>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cctype>
 #include <cwctype>
@@ -289,6 +291,13 @@ fs::path CKoltaDocData::PackageFolder() {
 }
 
 int CKoltaDocData::OpenPackage(const std::wstring& path) {
+    // A package that is there but cannot be read (a pipe, a device, no permission) says why, as a
+    // model does; a missing one keeps the package's own message.
+    const UINT problem = CKoltaDoc::FileProblem(Mox_Platform::WStringToPath(path));
+    if (problem && problem != IDS_REASON_NOT_FOUND && problem != IDS_REASON_FOLDER) {
+        ShowOpenFailure(path, problem);
+        return -1;
+    }
     // The folder is this process's own: only the models of its earlier packages are removed.
     const fs::path folder = PackageFolder();
     std::error_code ec;
@@ -297,11 +306,15 @@ int CKoltaDocData::OpenPackage(const std::wstring& path) {
             if (entry.path().extension() == ".kaf") fs::remove(entry.path(), ec);
     int result = -3;
     fs::path first;
+    std::vector<std::string> missing;
     if (!folder.empty() && (fs::create_directories(folder, ec) || fs::is_directory(folder, ec)))
-        result = kolta::package::ExtractPackage(Mox_Platform::WStringToPath(path), folder, first);
+        result = kolta::package::ExtractPackage(Mox_Platform::WStringToPath(path), folder, first, &missing);
     switch (result) {
-        case 0:
-            return OpenModel(Mox_Platform::PathToWString(first));
+        case 0: {
+            const int opened = OpenModel(Mox_Platform::PathToWString(first));
+            if (!missing.empty()) ReportMissingComponents(path, missing);
+            return opened;
+        }
         case -1:
             ShowOpenFailure(path, IDS_PACKAGE_MISSING);
             return -1;
@@ -314,6 +327,22 @@ int CKoltaDocData::OpenPackage(const std::wstring& path) {
         default:
             return result;
     }
+}
+
+void CKoltaDocData::ReportMissingComponents(const std::wstring& package,
+                                            const std::vector<std::string>& missing) {
+    QStringList places;
+    for (const std::string& place : missing) {
+        places << QString::fromStdWString(Mox_Platform::PathToWString(fs::path(place)));
+        qWarning().noquote() << QStringLiteral("Kolta: the component %1 of the package %2 was not found")
+                                    .arg(places.back(), QString::fromStdWString(package));
+    }
+    if (!m_pOwner) return;
+    const std::wstring text =
+        QString::fromStdWString(CStringTable::LoadString(IDS_PACKAGE_COMPONENTS_MISSING))
+            .arg(places.join(QStringLiteral(", ")))
+            .toStdWString();
+    m_pOwner->SendToFrame(WM_FRAME_STATUS_PANE_TEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void CKoltaDocData::LoadAnimation(const std::wstring& path) {

@@ -58,9 +58,10 @@ public:
     static const std::wstring& LastOpenFailureReason();
     static void ClearLastOpenFailureReason();
     // Extracts the models of a Tavrel package and its components into PackageFolder (emptied of
-    // the models of the package before) and opens the package's own. 0; -1 the package is missing
-    // or of no known kind, -2 its information cannot be read, -3 a model cannot be written out
-    // (each after its message); otherwise OpenModel's result.
+    // the models of the package before) and opens the package's own; the components that were
+    // not found are named in the log and the status bar. 0; -1 the package is missing, not a
+    // regular file or of no known kind, -2 its information cannot be read, -3 a model cannot be
+    // written out (each after its message); otherwise OpenModel's result.
     int OpenPackage(const std::wstring& path);
     // "KAF" in the process's private work folder; empty without one.
     static std::filesystem::path PackageFolder();
@@ -135,6 +136,7 @@ private:
     void ConfigureState();
     // The large-model warning, then the free-memory question; false when the user declines.
     bool CheckMemoryBeforeOpen(const std::wstring& path);
+    void ReportMissingComponents(const std::wstring& package, const std::vector<std::string>& missing);
 
     CKoltaDoc* m_pOwner;
     SoKAF_MainDoc* m_pMainDoc;

@@ -87,32 +87,32 @@ bool Listed(const std::vector<CollectedPackage>& list, const std::string& path) 
     return std::any_of(list.begin(), list.end(), [&](const CollectedPackage& p) { return p.path == path; });
 }
 
-// True when path, its links followed, lies inside folder (its links followed too): a location
-// that climbs out with "..", names another place or leads out through a link stays unread.
-bool InsideFolder(const std::string& folder, const std::string& path) {
-    std::error_code ec;
-    const fs::path root = fs::canonical(folder.empty() ? fs::path(".") : fs::path(folder), ec);
-    if (ec) return false;
-    const fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
-    if (ec) return false;
-    const fs::path inside = resolved.lexically_relative(root);
-    return !inside.empty() && *inside.begin() != ".." && *inside.begin() != ".";
+// Folder and file name joined as a path, ".." and "." taken out lexically: a component reached
+// by two ways of writing its place is one package.
+std::string FullPath(const std::string& folder, const std::string& fileName) {
+    const std::string joined = JoinPath(folder, fileName);
+    const std::string normal = fs::path(joined).lexically_normal().string();
+    return normal.empty() ? joined : normal;
 }
 
-// The location's folder, a relative one taken from the package's folder.
+// The location's folder, a relative one taken from the package's folder (never from the folder
+// the viewer runs in).
 std::string LocationFolder(const std::string& packageFolder, const std::string& locationFolder) {
     if (!locationFolder.empty() && locationFolder.front() == '/') return locationFolder;
     return JoinPath(packageFolder.empty() ? std::string(".") : packageFolder, locationFolder);
 }
 
 int Collect(const std::string& folder, const std::string& fileName, std::vector<CollectedPackage>& list,
-            int depth) {
-    const std::string full = JoinPath(folder, fileName);
+            std::vector<std::string>& missing, int depth) {
+    const std::string full = FullPath(folder, fileName);
     if (Listed(list, full)) return 0;
     if (depth > kMaxDepth || list.size() >= kMaxPackages) return -1;
     PackageInfo info;
     if (const int result = ReadPackageInfo(full, info)) return result;
     list.push_back({info.name, full});
+    std::string here, self;
+    SplitPath(full, here, self);
+    if (here.empty() && !full.empty() && full.front() == '/') here = "/";
     for (const PackageLink& link : info.links) {
         std::string location = link.ends[1].location;
         static const char kFile[] = "file://";
@@ -120,12 +120,14 @@ int Collect(const std::string& folder, const std::string& fileName, std::vector<
         std::string locationFolder, name;
         SplitPath(location, locationFolder, name);
         if (name.empty() || name == "." || name == ".." || Listed(list, name)) continue;
-        // Beside the package, else where the location says within the package's folder; a
-        // component in neither place, or outside that folder, is missing and skipped.
-        const std::string there = LocationFolder(folder, locationFolder);
-        if ((!InsideFolder(folder, JoinPath(folder, name)) || Collect(folder, name, list, depth + 1) != 0) &&
-            InsideFolder(folder, JoinPath(there, name)))
-            Collect(there, name, list, depth + 1);
+        // Beside the package, else in the location's own folder.
+        if (Collect(here, name, list, missing, depth + 1) == 0) continue;
+        const std::string there = LocationFolder(here, locationFolder);
+        if (FullPath(there, name) != FullPath(here, name) &&
+            Collect(there, name, list, missing, depth + 1) == 0)
+            continue;
+        const std::string lost = FullPath(there, name);
+        if (std::find(missing.begin(), missing.end(), lost) == missing.end()) missing.push_back(lost);
     }
     return 0;
 }
@@ -178,18 +180,23 @@ int ExtractPreview(const std::string& packagePath, const std::string& outputPath
 }
 
 int CollectPackages(const std::string& folder, const std::string& fileName,
-                    std::vector<CollectedPackage>& list) {
-    return Collect(folder, fileName, list, 0);
+                    std::vector<CollectedPackage>& list, std::vector<std::string>* missing) {
+    std::vector<std::string> lost;
+    const int result = Collect(folder, fileName, list, lost, 0);
+    if (missing) *missing = std::move(lost);
+    return result;
 }
 
-int ExtractPackage(const fs::path& package, const fs::path& targetFolder, fs::path& first) {
+int ExtractPackage(const fs::path& package, const fs::path& targetFolder, fs::path& first,
+                   std::vector<std::string>* missing) {
     first.clear();
+    if (missing) missing->clear();
     std::error_code ec;
     if (!fs::is_regular_file(package, ec)) return -1;
     std::string folder, fileName;
     SplitPath(package.string(), folder, fileName);
     std::vector<CollectedPackage> list;
-    if (CollectPackages(folder, fileName, list) != 0 || list.empty()) return -2;
+    if (CollectPackages(folder, fileName, list, missing) != 0 || list.empty()) return -2;
     std::set<fs::path> written;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string kind = Lower(list[i].path);

@@ -80,18 +80,20 @@ struct CollectedPackage {
     std::string path;
 };
 
-// Walks the package and every component package that can be found (in the package's own folder,
-// else at the location's folder, a relative one taken from the package's), depth first, each
-// path once. A location that leads out of the package's folder names a missing component.
+// Walks the package and every component package that can be found (beside the package that
+// links it, else in the folder its location names, a relative one taken from the linking
+// package's folder), depth first, each path once. missing, when given, gets the place of each
+// component that could be read at neither, once each.
 int CollectPackages(const std::string& folder, const std::string& fileName,
-                    std::vector<CollectedPackage>& list);
+                    std::vector<CollectedPackage>& list, std::vector<std::string>* missing = nullptr);
 
 // Extracts the KAF model of the package and of its components into targetFolder, each as its
-// safe base name with ".asm.kaf" or ".prt.kaf"; first gets the package's own file. 0; -1 the
-// package is missing or not of a known kind; -2 its information cannot be read; -3 a KAF file
-// cannot be written (or -1, -2 of a component without a model).
+// safe base name with ".asm.kaf" or ".prt.kaf"; first gets the package's own file, missing (when
+// given) the components that were not found. 0; -1 the package is missing or not of a known
+// kind; -2 its information cannot be read; -3 a KAF file cannot be written (or -1, -2 of a
+// component without a model).
 int ExtractPackage(const std::filesystem::path& package, const std::filesystem::path& targetFolder,
-                   std::filesystem::path& first);
+                   std::filesystem::path& first, std::vector<std::string>* missing = nullptr);
 
 }  // namespace package
 }  // namespace kolta

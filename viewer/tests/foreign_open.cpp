@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QtGlobal>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,17 +21,22 @@
 #include "CFileDialogs.h"
 #include "CKoltaDoc.h"
 #include "CKoltaDocData.h"
+#include "CMessageTarget.h"
 #include "CStringTable.h"
 #include "KoltaPrompt.h"
 #include "KoltaTestBytes.h"
 #include "KoltaViewerIds.h"
+#include "MessageIds.h"
 #include "Mox_DocumentManager.h"
+#include "Mox_Instance.h"
+#include "Mox_ProtoType.h"
 #include "ShellFolders.h"
 #include "doc/SceneStoreInit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "support/KafModelFixture.h"
 #include "support/PackageFixture.h"
 #include "support/ViewerTestSupport.h"
+#include "support/docmgr_kaf_builder.h"
 
 using namespace kolta::viewer;
 namespace fs = std::filesystem;
@@ -367,6 +374,9 @@ TEST(ForeignOpen, PackageFailuresGiveTheirMessages) {
     ASSERT_TRUE(
         packagefixture::WritePackage(s.folder.path() / "garbage.tprt", packagefixture::Info(), "no model"));
     fs::create_directory(s.folder.path() / "folder.tasm");
+    // A pipe nobody writes and a device under package names: neither is opened.
+    ASSERT_EQ(::mkfifo((s.folder.path() / "p.tprt").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", s.folder.path() / "z.tprt");
     struct Case {
         fs::path file;
         int result;
@@ -376,6 +386,8 @@ TEST(ForeignOpen, PackageFailuresGiveTheirMessages) {
         {s.folder.path() / "missing.tasm", -1, IDS_PACKAGE_MISSING, false},
         {s.folder.path() / "version.tasm", -2, IDS_PACKAGE_UNREADABLE, false},
         {s.folder.path() / "folder.tasm", -1, IDS_PACKAGE_MISSING, false},
+        {s.folder.path() / "p.tprt", -1, IDS_REASON_NOT_REGULAR, false},
+        {s.folder.path() / "z.tprt", -1, IDS_REASON_NOT_REGULAR, false},
         {s.folder.path() / "garbage.tprt", -2011, IDS_UNKNOWN_KAF_FILE, true},
     };
     for (const Case& c : cases) {
@@ -396,6 +408,123 @@ TEST(ForeignOpen, PackageFailuresGiveTheirMessages) {
     EXPECT_EQ(prompts.texts, std::vector<std::wstring>{
                                  CKoltaDocData::OpenFailureText(s.top.wstring(), IDS_PACKAGE_OUTPUT_FAILED)});
     fs::remove_all(CKoltaDocData::PackageFolder() / "TOP.asm.kaf");
+}
+
+namespace {
+
+// A frame window that keeps the texts of its status bar's first pane.
+class StatusFrame : public CMessageTarget {
+public:
+    StatusFrame() {
+        CreateTarget(nullptr, 0, L"StatusFrame");
+        OnMessage(WM_FRAME_STATUS_PANE_TEXT, [this](WPARAM w, LPARAM l) -> LRESULT {
+            if (w == 0) texts.push_back(l ? reinterpret_cast<const wchar_t*>(l) : L"");
+            return 0;
+        });
+    }
+    std::vector<std::wstring> texts;
+};
+
+// The warnings the program writes to its log meanwhile.
+struct Warnings {
+    static std::vector<std::string>& Lines() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    Warnings() : previous(qInstallMessageHandler(&Keep)) { Lines().clear(); }
+    ~Warnings() { qInstallMessageHandler(previous); }
+    static void Keep(QtMsgType, const QMessageLogContext&, const QString& text) {
+        Lines().push_back(text.toStdString());
+    }
+    QtMessageHandler previous;
+};
+
+// A KAF model of one prototype whose child, if any, is the part of the named file beside it.
+void WriteLinkedModel(const fs::path& file, const std::wstring& name, std::uint32_t type,
+                      const std::wstring& childName = L"", const std::wstring& childFile = L"") {
+    docmgr::Proto proto;
+    proto.name = name;
+    proto.type = type;
+    proto.cadPath = L"D:\\cad\\" + name + (type == 1 ? L".asm" : L".prt");
+    if (!childName.empty()) {
+        docmgr::Child child;
+        child.protoType = 2;
+        child.placementID = 1;
+        child.protoName = childName;
+        child.insName = childName + L"-1";
+        child.link = childName + L"|D:\\lib\\" + childFile;
+        proto.children.push_back(child);
+    }
+    docmgr::KafFile kaf;
+    kaf.Title(L"2.354", proto.cadPath.substr(proto.cadPath.rfind(L'\\') + 1), proto.cadPath)
+        .ProtoType(7, 11, proto);
+    kaf.EndBlock();
+    EXPECT_TRUE(kaf.Save(file.string()));
+}
+
+}  // namespace
+
+// Real assemblies keep their parts in library folders: a component that is not beside the
+// assembly's package is taken from its location's own folder, given whole or relative to the
+// package, and joins the model; one that is nowhere is named in the log and the status bar.
+TEST(ForeignOpen, ComponentsInLibraryFoldersJoinTheAssembly) {
+    Packages s;
+    const fs::path assemblies = s.folder.path() / "asm", lib = s.folder.path() / "lib";
+    fs::create_directories(assemblies);
+    fs::create_directories(lib);
+    WriteLinkedModel(s.folder.path() / "top.kaf", L"TOP", 1, L"BOLT", L"BOLT.prt.kaf");
+    WriteLinkedModel(s.folder.path() / "bolt.kaf", L"BOLT", 2);
+    packagefixture::Info bolt;
+    bolt.name = "BOLT";
+    ASSERT_TRUE(packagefixture::WritePackage(lib / "bolt.tprt", bolt, ReadAll(s.folder.path() / "bolt.kaf")));
+    const fs::path gone = lib / "gone.tprt";
+    struct Case {
+        const char* what;
+        std::string location;
+    } cases[] = {
+        {"relative", "file://../lib/bolt.tprt"},
+        {"whole", "file://" + (lib / "bolt.tprt").string()},
+    };
+    CStringTable::SetLanguage(UiLanguage::English);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        packagefixture::Info top = Packages::Assembly("TOP");
+        top.entries = {
+            {"TOP", 0, {}, ""}, {"BOLT", 2, {}, c.location}, {"GONE", 2, {}, "file://../lib/gone.tprt"}};
+        top.links = {{0, 0, 0, 1}, {0, 0, 0, 2}};
+        const fs::path package = assemblies / "top.tasm";
+        ASSERT_TRUE(packagefixture::WritePackage(package, top, ReadAll(s.folder.path() / "top.kaf")));
+        StatusFrame frame;
+        s.doc.SetFrameWindow(frame.GetSafeHwnd());
+        Prompts prompts;
+        Warnings warnings;
+        ASSERT_TRUE(s.doc.OnOpenDocument(package));
+        s.doc.SetFrameWindow(nullptr);
+        EXPECT_TRUE(prompts.texts.empty());
+        std::vector<std::string> models = s.Extracted();
+        models.erase(
+            std::remove_if(models.begin(), models.end(),
+                           [](const std::string& name) { return fs::path(name).extension() != ".kaf"; }),
+            models.end());
+        EXPECT_EQ(models, (std::vector<std::string>{"BOLT.prt.kaf", "TOP.asm.kaf"}));
+        Mox_DocumentManager* manager = s.doc.GetSceneDocument()->getMoxDocManager();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->GetFileNum(), 2u);
+        ASSERT_EQ(manager->GetTopProtoTypeNum(), 1u);
+        Mox_ProtoType* assembly = manager->GetTopProtoTypeByIndex(0);
+        ASSERT_EQ(assembly->GetChildInsNum(), 1u);
+        ASSERT_NE(assembly->GetChildIns(0)->GetProtoType(), nullptr);
+        EXPECT_EQ(assembly->GetChildIns(0)->GetProtoType()->GetProtoName(), L"BOLT");
+        ASSERT_FALSE(frame.texts.empty());
+        EXPECT_EQ(frame.texts.back(),
+                  QString::fromStdWString(CStringTable::LoadString(IDS_PACKAGE_COMPONENTS_MISSING))
+                      .arg(QString::fromStdString(gone.string()))
+                      .toStdWString());
+        EXPECT_NE(std::find(warnings.Lines().begin(), warnings.Lines().end(),
+                            "Kolta: the component " + gone.string() + " of the package " + package.string() +
+                                " was not found"),
+                  warnings.Lines().end());
+    }
 }
 
 // The model of a package lives in the private folder: Save asks where to keep it.

@@ -2,6 +2,7 @@
 // component links, components found twice or not at all, hostile names, and every size, count
 // and index that does not fit.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -333,48 +334,78 @@ TEST(PackageReader, KeptPackagesReadAsWritten) {
     EXPECT_EQ(ReadAll(out), "KAF model of the part");
 }
 
-// Component locations resolve against the package's own folder and never leave it: a relative
-// location that climbs out, an absolute one elsewhere and a link inside that leads out are
-// missing components, read by nobody, while locations that stay inside are followed.
-TEST(PackageReader, ComponentLocationsStayInsideThePackageFolder) {
+// A component is looked for beside the package that links it, then in its location's own
+// folder, a relative one taken from that package's folder whatever folder the viewer runs in.
+// Components in neither place, or that are no package (a pipe, a device, text), are named once
+// each; every model extracted lands in the target folder.
+TEST(PackageReader, ComponentsAreFoundBesideThePackageOrAtTheirLocation) {
     koltatest::TempFolder folder;
-    const fs::path here = folder.path() / "asm";
-    const fs::path outside = folder.path() / "outside";
-    fs::create_directories(here / "sub");
-    fs::create_directories(outside);
-    for (const char* name : {"evil.tprt", "absolute.tprt", "target.tprt", "escape.tprt"})
-        ASSERT_TRUE(WritePackage(outside / name, Part("EVIL"), "outside"));
-    fs::create_symlink(outside / "target.tprt", here / "linked.tprt");
+    const fs::path here = folder.path() / "asm", lib = folder.path() / "lib",
+                   elsewhere = folder.path() / "abs";
+    for (const fs::path& f : {here / "sub", here / "lib", lib, elsewhere}) fs::create_directories(f);
+    ASSERT_TRUE(WritePackage(lib / "bolt.tprt", Part("BOLT"), "bolt"));
+    // Where "../lib/bolt.tprt" would lead from the folder the walk runs in.
+    ASSERT_TRUE(WritePackage(here / "lib" / "bolt.tprt", Part("DECOY"), "decoy"));
+    ASSERT_TRUE(WritePackage(elsewhere / "nut.tprt", Part("NUT"), "nut"));
+    ASSERT_TRUE(WritePackage(elsewhere / "target.tprt", Part("LINKED"), "linked"));
+    fs::create_symlink(elsewhere / "target.tprt", here / "linked.tprt");
     ASSERT_TRUE(WritePackage(here / "sub" / "inner.tprt", Part("INNER"), "inner"));
     ASSERT_TRUE(WritePackage(here / "back.tprt", Part("BACK"), "back"));
+    // A library assembly that links the opened one back and a part already found.
+    ASSERT_TRUE(WritePackage(lib / "group.tasm",
+                             Assembly("GROUP", {{1, "file://../asm/top.tasm"}, {2, "file://bolt.tprt"}}),
+                             "group"));
+    std::ofstream(lib / "text.tprt") << "not a compound file";
+    ASSERT_EQ(::mkfifo((here / "pipe.tprt").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", here / "zero.tprt");
     const fs::path package = here / "top.tasm";
     ASSERT_TRUE(WritePackage(package,
-                             Assembly("TOP", {{2, "file://../outside/evil.tprt"},
-                                              {2, "file://" + (outside / "absolute.tprt").string()},
+                             Assembly("TOP", {{2, "file://../lib/bolt.tprt"},
+                                              {2, "file://" + (elsewhere / "nut.tprt").string()},
                                               {2, "file://linked.tprt"},
-                                              {2, "file:///etc/shadow"},
-                                              {2, "file:///proc/self/environ"},
-                                              {2, "file://sub/../../outside/escape.tprt"},
+                                              {2, "file:///nowhere/gone.tprt"},
+                                              {2, "file://pipe.tprt"},
+                                              {2, "file://zero.tprt"},
                                               {2, "file://sub/inner.tprt"},
                                               {2, "file://../asm/back.tprt"},
-                                              {2, "file://sub/.."}}),
+                                              {2, "file://sub/.."},
+                                              {1, "file://../lib/group.tasm"},
+                                              {2, "file://../lib/text.tprt"},
+                                              {2, "file:///nowhere/gone.tprt"}}),
                              "top"));
-    // The walk does not depend on the folder the viewer runs in.
     const fs::path kept = fs::current_path();
     fs::current_path(here / "sub");
     std::vector<CollectedPackage> list;
-    const int collected = CollectPackages(here.string(), "top.tasm", list);
+    std::vector<std::string> missing;
+    const int collected = CollectPackages(here.string(), "top.tasm", list, &missing);
     fs::current_path(kept);
     ASSERT_EQ(collected, 0);
     std::vector<std::string> paths;
     for (const CollectedPackage& p : list) paths.push_back(p.path);
-    EXPECT_EQ(paths,
-              (std::vector<std::string>{(here / "top.tasm").string(), (here / "sub/inner.tprt").string(),
-                                        (here / "back.tprt").string()}));
+    EXPECT_EQ(paths, (std::vector<std::string>{
+                         package.string(), (lib / "bolt.tprt").string(), (elsewhere / "nut.tprt").string(),
+                         (here / "linked.tprt").string(), (here / "sub/inner.tprt").string(),
+                         (here / "back.tprt").string(), (lib / "group.tasm").string()}));
+    EXPECT_EQ(missing,
+              (std::vector<std::string>{"/nowhere/gone.tprt", (here / "pipe.tprt").string(),
+                                        (here / "zero.tprt").string(), (lib / "text.tprt").string()}));
 
     const fs::path target = folder.path() / "out";
     fs::create_directory(target);
     fs::path first;
-    ASSERT_EQ(ExtractPackage(package, target, first), 0);
-    EXPECT_EQ(Names(target), (std::vector<std::string>{"BACK.prt.kaf", "INNER.prt.kaf", "TOP.asm.kaf"}));
+    std::vector<std::string> named;
+    ASSERT_EQ(ExtractPackage(package, target, first, &named), 0);
+    EXPECT_EQ(first, target / "TOP.asm.kaf");
+    EXPECT_EQ(named, missing);
+    EXPECT_EQ(Names(target),
+              (std::vector<std::string>{"BACK.prt.kaf", "BOLT.prt.kaf", "GROUP.asm.kaf", "INNER.prt.kaf",
+                                        "LINKED.prt.kaf", "NUT.prt.kaf", "TOP.asm.kaf"}));
+    EXPECT_EQ(ReadAll(target / "BOLT.prt.kaf"), "bolt");
+    // A package whose components are all there names none.
+    ASSERT_TRUE(WritePackage(
+        lib / "pair.tasm",
+        Assembly("PAIR", {{2, "file://bolt.tprt"}, {2, "file://" + (elsewhere / "nut.tprt").string()}}),
+        "pair"));
+    ASSERT_EQ(ExtractPackage(lib / "pair.tasm", target, first, &named), 0);
+    EXPECT_TRUE(named.empty());
 }
