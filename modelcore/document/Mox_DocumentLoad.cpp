@@ -298,6 +298,11 @@ void Mox_DocumentManager::DropOrphans() {
 
 MOX_STATUS Mox_DocumentManager::LoadCADSubFile(const std::wstring& kafPath,
                                                std::vector<Mox_ProtoType*>& tops) {
+    // The queue belongs to this load: whatever way it ends, nothing of it is left for the next.
+    struct QueueReset {
+        std::deque<std::wstring>& queue;
+        ~QueueReset() { queue.clear(); }
+    } reset{m_loadQueue};
     m_loadQueue.push_back(kafPath);
     std::set<Mox_File*> roots;
     bool rootFlag = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "Mox_DocumentManager.h"
@@ -274,6 +276,45 @@ TEST(DocumentLoad, DamagedFilesFailCleanly) {
     EXPECT_EQ(doc.LoadDocument(dir.WFile("count.kaf")), MOX_ERR_RECORD_READ);
     EXPECT_EQ(doc.GetFileNum(), 0u);
     EXPECT_EQ(doc.LoadDocument(dir.WFile("missing.kaf")), MOX_FAILURE);
+}
+
+// A sub-file load that fails (before, at or after its file is probed) leaves nothing queued:
+// the next load into the same document reads the file it is given, and only that, every time.
+TEST(DocumentLoad, AFailedSubFileLoadDoesNotHoldUpTheNextOne) {
+    TempDir dir;
+    WriteModel(dir, "top.kaf", L"Top", 1, {});
+    WriteModel(dir, "nut.kaf", L"Nut", 2, {});
+    WriteModel(dir, "broken-child.kaf", L"Holder", 1, {{L"Gone", 2, 1, "gone.kaf"}});
+    Mox_DocumentManager cipher;
+    std::wstring stored;
+    ASSERT_EQ(cipher.Password(L"secret12", stored), MOX_SUCCESS);
+    WriteModel(dir, "locked.kaf", L"Locked", 2, {}, stored);
+    ASSERT_TRUE(WriteAll(dir.File("text.kaf"), Bytes{'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'e', 'l'}));
+    const Bytes whole = ReadAll(dir.File("nut.kaf"));
+    ASSERT_TRUE(WriteAll(dir.File("cut.kaf"), Bytes(whole.begin(), whole.begin() + whole.size() / 2)));
+    ASSERT_EQ(::mkfifo(dir.File("pipe.kaf").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.path() / "folder.kaf");
+
+    for (const char* bad : {"missing.kaf", "pipe.kaf", "folder.kaf", "text.kaf", "locked.kaf", "cut.kaf"}) {
+        SCOPED_TRACE(bad);
+        Mox_DocumentManager doc;
+        ASSERT_EQ(doc.LoadDocument(dir.WFile("top.kaf")), MOX_SUCCESS);
+        ASSERT_EQ(doc.SetDefaultTopProto(doc.GetTopProtoTypeByIndex(0)), MOX_SUCCESS);
+        std::vector<Mox_ProtoType*> tops;
+        EXPECT_NE(doc.LoadCADSubFile(dir.WFile(bad), tops), MOX_SUCCESS);
+        EXPECT_TRUE(tops.empty());
+        // Twice: the good file loads every time, its prototype the only top it gives.
+        for (int round = 0; round < 2; ++round) {
+            tops.clear();
+            ASSERT_EQ(doc.LoadCADSubFile(dir.WFile("nut.kaf"), tops), MOX_SUCCESS) << round;
+            ASSERT_EQ(tops.size(), 1u);
+            EXPECT_EQ(tops[0]->GetProtoName(), L"Nut");
+            // Placed under the top, as an added model is.
+            std::wstring placed;
+            ASSERT_EQ(doc.AddAssemble(L"PATH|0", tops[0], placed), MOX_SUCCESS);
+            EXPECT_NE(doc.GetInstanceByPath(placed), nullptr);
+        }
+    }
 }
 
 TEST(DocumentLoad, EveryCutAndFlippedByteOfAnAssemblyFileIsSurvived) {

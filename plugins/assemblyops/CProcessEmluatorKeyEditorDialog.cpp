@@ -537,8 +537,8 @@ void CProcessEmluatorKeyEditorDialog::FillAnimationTree() {
 }
 
 void CProcessEmluatorKeyEditorDialog::RebuildTimelineRows() {
-    if (!d->behaviorManager) return;
     d->timeline->m_rows.Clear();
+    if (!d->behaviorManager) return;
     for (const auto& animation : d->behaviorManager->GetAnimationList()) d->AppendRows(*animation);
     d->RepaintArea();
 }

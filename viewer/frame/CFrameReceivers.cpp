@@ -105,7 +105,7 @@ void CFrameReceivers::ShowKeyEditor(SoKAF_MainDoc* sceneDocument) {
     // recorder takes the document's animations now and the editor is brought up to date once
     // they are there, rather than loading them now; a later message takes the place of this one.
     if (host && manager && manager->HasPendingModules() && !recorder->m_bEnableRec) {
-        if (m_frame.GetActiveView() && document)
+        if (sceneDocument && m_frame.GetActiveView() && document)
             recorder->SetAEManager(document->GetDocData()->GetAnimationManager());
         CMainFrame* frame = &m_frame;
         host->WhenPluginsLoaded([frame, sceneDocument] {
@@ -118,7 +118,8 @@ void CFrameReceivers::ShowKeyEditor(SoKAF_MainDoc* sceneDocument) {
         return;
     }
     if (host) host->DropWhenPluginsLoaded();
-    CallKeyEditorExport(m_frame, sceneDocument, true);
+    // Without a scene the editor lets go of the animations too, before the document frees them.
+    CallKeyEditorExport(m_frame, sceneDocument, sceneDocument != nullptr);
 }
 
 LRESULT CFrameReceivers::WrapViewInTabs(CKoltaDoc* document, CKoltaView* view) {
