@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QShortcut>
 #include <QShortcutEvent>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -344,4 +345,36 @@ TEST(RunningSaves, AFailedAutomaticAnimationSaveSaysSoOnce) {
     EXPECT_EQ(recorder->AutoSaveAEFile(), 0);
     EXPECT_TRUE(fs::is_regular_file(animations));
     EXPECT_EQ(told(), 2);
+}
+
+// After a failed open nothing is there to show: the Interference tab's items are greyed, as
+// they are over a model without results.
+TEST(RunningSaves, TheInterferenceItemsAreGreyedAfterAFailedOpen) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    TempHome files;
+    const fs::path bad = files.path() / "bad.kaf";
+    std::ofstream(bad, std::ios::binary) << "not a model";
+    RunningViewer viewer("running_saves_clash", {"Kolta", QString::fromStdString(bad.string())});
+    ASSERT_EQ(viewer.status, 0);
+    ASSERT_FALSE(viewer.doc()->HasModel());
+    const auto* ribbon = viewer.frame()->GetRibbon();
+    ASSERT_NE(ribbon, nullptr);
+    if (!ribbon->FindButton(ID_CLASH_RECALCULATE))
+        GTEST_SKIP() << "no Interference tab in this configuration";
+    const UINT items[] = {ID_CLASH_RECALCULATE, ID_CLASH_SHOW_ALL, ID_CLASH_SHOW_SELECTED, ID_CLASH_PREVIOUS,
+                          ID_CLASH_NEXT,        ID_CLASH_SECTION,  ID_CLASH_VOLUME};
+    const auto expectGreyed = [&](const char* when) {
+        viewer.frame()->UpdateRibbon();
+        ProcessPendingEvents();
+        for (UINT id : items) {
+            QToolButton* button = ribbon->FindButton(id);
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_FALSE(button->isEnabled()) << when << ": item " << id;
+        }
+    };
+    expectGreyed("started on a file that does not open");
+    ASSERT_TRUE(viewer.app.OpenDocumentFile(SampleModel()));
+    expectGreyed("a model without results");
+    EXPECT_FALSE(viewer.app.OpenDocumentFile(bad));
+    expectGreyed("a failed open after a good one");
 }
