@@ -1,6 +1,7 @@
 #include "CAnimationAPI.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -66,6 +67,11 @@ void CAnimationAPI::SetUpdateKeyEditorPlayCB(EditorCallback callback, void* data
 void CAnimationAPI::SetAnimationChangedCB(EditorCallback callback, void* data) {
     m_pAnimationChangedCB = callback;
     m_pAnimationChangedData = data;
+}
+
+void CAnimationAPI::SetAutoSaveFailedCB(EditorCallback callback, void* data) {
+    m_pAutoSaveFailedCB = callback;
+    m_pAutoSaveFailedData = data;
 }
 
 void CAnimationAPI::AnimationChanged() {
@@ -139,7 +145,10 @@ bool CAnimationAPI::AEFilePathNameIsEmpty() const {
 
 int CAnimationAPI::SaveAEFile() {
     if (AEFilePathNameIsEmpty()) return -1;
-    return m_pAEManager->WriteToFile(m_pAEManager->GetAEFilePath()) == 0 ? 0 : -3;
+    errno = 0;
+    if (m_pAEManager->WriteToFile(m_pAEManager->GetAEFilePath()) == 0) return 0;
+    m_iLastSaveError = errno;
+    return -3;
 }
 
 int CAnimationAPI::SaveAsAEFile(const std::wstring& path) {
@@ -152,7 +161,9 @@ int CAnimationAPI::SaveAsAEFile(const std::wstring& path) {
 int CAnimationAPI::AutoSaveAEFile() {
     AnimationChanged();
     if (!m_bAutoSave || AEFilePathNameIsEmpty()) return 1;
-    return SaveAEFile();
+    const int result = SaveAEFile();
+    if (result != 0 && m_pAutoSaveFailedCB) m_pAutoSaveFailedCB(m_pAutoSaveFailedData);
+    return result;
 }
 
 // ---- recording ----

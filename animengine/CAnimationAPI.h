@@ -53,6 +53,10 @@ public:
     // end with AutoSaveAEFile. The viewer's document marks itself modified.
     EditorCallback m_pAnimationChangedCB = nullptr;
     void* m_pAnimationChangedData = nullptr;
+    // Told when an automatic save of the animation file failed; the system's reason of the last
+    // failed save (errno, 0 unknown) is LastSaveError.
+    EditorCallback m_pAutoSaveFailedCB = nullptr;
+    void* m_pAutoSaveFailedData = nullptr;
 
     void SetAEManager(CAnimEngineManager* manager);
     CAnimEngineManager* GetAEManager() const { return m_pAEManager; }
@@ -63,6 +67,8 @@ public:
     void SetUpdateKeyEditorCB(EditorCallback callback, void* data);
     void SetUpdateKeyEditorPlayCB(EditorCallback callback, void* data);
     void SetAnimationChangedCB(EditorCallback callback, void* data);
+    void SetAutoSaveFailedCB(EditorCallback callback, void* data);
+    int LastSaveError() const { return m_iLastSaveError; }
     void AnimationChanged();
     void UpdateKeyEditor();
     void UpdateKeyEditorPlay();
@@ -85,7 +91,8 @@ public:
     int SaveAEFile();
     int SaveAsAEFile(const std::wstring& path);
     // Saves to the file path when auto-save is on and there is a path: as SaveAEFile, and 1
-    // when nothing was to be saved. Reports a change first (AnimationChanged) in either case.
+    // when nothing was to be saved. Reports a change first (AnimationChanged) in either case,
+    // and a failed save after it (the auto-save failure callback).
     int AutoSaveAEFile();
 
     // ---- recording ----
@@ -149,6 +156,7 @@ public:
 
 private:
     CAnimationAPI() = default;
+    int m_iLastSaveError = 0;
     HBhvBehaviorManager* Target(HBhvBehaviorManager* manager) const;
     int RecordTick(HBhvBehaviorManager& manager, bool newKey) const;
     HBhvAnimation* AnimationFor(HBhvBehaviorManager& manager, const std::string& target,

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -16,6 +17,8 @@ struct PromptState {
     PromptHandler handler;
     std::wstring caption = L"Kolta";
 };
+
+std::atomic<int> g_openQuestions{0};
 
 PromptState& State() {
     static PromptState* state = new PromptState;  // prompts may come during exit
@@ -62,6 +65,7 @@ QMessageBox::Icon IconOf(UINT type) {
 }
 
 int ShowBox(const PromptRequest& request) {
+    const ScopedUserQuestion asking;
     QMessageBox box(IconOf(request.type), QString::fromStdWString(request.caption),
                     QString::fromStdWString(request.text));
     const std::vector<ButtonAnswer> buttons = ButtonsOf(request.type);
@@ -132,6 +136,14 @@ int SafeAnswer(UINT type) {
     }
 }
 
+namespace {
+
+int AnswerUnattended(const PromptRequest& request) {
+    return AnswerOnStandardError(request);
+}
+
+}  // namespace
+
 int KoltaMessageBox(const std::wstring& text, UINT type, const std::wstring& caption) {
     PromptRequest request{text, caption, type};
     PromptHandler handler;
@@ -141,21 +153,19 @@ int KoltaMessageBox(const std::wstring& text, UINT type, const std::wstring& cap
         handler = state.handler;
         if (request.caption.empty()) request.caption = state.caption;
     }
-    return handler ? handler(request) : DefaultPrompt(request);
+    if (!handler) return DefaultPrompt(request);
+    // A handler that stands in for the user (a test's, a front end's) answers in the user's place.
+    using Function = int (*)(const PromptRequest&);
+    const Function* own = handler.target<Function>();
+    if (own && *own == AnswerUnattended) return handler(request);
+    const ScopedUserQuestion asking;
+    return handler(request);
 }
 
 int AnswerOnStandardError(const PromptRequest& request) {
     std::fprintf(stderr, "Kolta: %s\n", QString::fromStdWString(request.text).toLocal8Bit().constData());
     return SafeAnswer(request.type);
 }
-
-namespace {
-
-int AnswerUnattended(const PromptRequest& request) {
-    return AnswerOnStandardError(request);
-}
-
-}  // namespace
 
 ScopedUnattendedPrompts::ScopedUnattendedPrompts() {
     PromptState& state = State();
@@ -177,4 +187,16 @@ ScopedUnattendedPrompts::~ScopedUnattendedPrompts() {
 
 int KoltaMessageBox(UINT stringId, UINT type) {
     return KoltaMessageBox(CStringTable::LoadString(stringId), type);
+}
+
+ScopedUserQuestion::ScopedUserQuestion() {
+    ++g_openQuestions;
+}
+
+ScopedUserQuestion::~ScopedUserQuestion() {
+    --g_openQuestions;
+}
+
+bool IsUserQuestionOpen() {
+    return g_openQuestions.load() > 0;
 }

@@ -82,6 +82,20 @@ private:
     bool m_installed = false;
 };
 
+// While it lives the user is asked something about the document (a message box, the save
+// dialog): automation calls that would change the document are refused until the answer is in.
+// Nests; user-interface thread.
+class KOLTAPLATFORM_API ScopedUserQuestion {
+public:
+    ScopedUserQuestion();
+    ~ScopedUserQuestion();
+    ScopedUserQuestion(const ScopedUserQuestion&) = delete;
+    ScopedUserQuestion& operator=(const ScopedUserQuestion&) = delete;
+};
+
+// True while a question of the user's is open (see ScopedUserQuestion).
+KOLTAPLATFORM_API bool IsUserQuestionOpen();
+
 // Installs a handler for the lifetime of the object and restores the previous one.
 class ScopedPromptHandler {
 public:

@@ -109,14 +109,28 @@ MOX_STATUS Mox_DocumentManager::SaveDocument() {
 }
 
 MOX_STATUS Mox_DocumentManager::SaveDocumentAs(const std::wstring& targetPath, MoxFileSaveTypeEnum saveType) {
+    // A save that fails leaves the document's paths as they were.
+    const MoxFileSaveTypeEnum keptSaveType = m_fileSaveType;
     m_fileSaveType = saveType;
+    if (m_tops.empty()) return MOX_ERR_NOTHING_TO_SAVE;
+    const std::wstring keptSavePath = m_savePath;
+    const MoxDocumentSaveTypeEnum keptDocSaveType = m_docSaveType;
+    std::vector<std::wstring> keptSaveAs;
+    for (Mox_File* file : m_files) keptSaveAs.push_back(file ? file->GetKAFSaveAsPath() : std::wstring());
     m_savePath = targetPath;
     m_docSaveType = MoxDocSaveAs;
-    if (m_tops.empty()) return MOX_ERR_NOTHING_TO_SAVE;
     InitKAFLog(1, 2, targetPath, m_tops.front());
     SetAllKAFFilePath(targetPath, saveType);
     // Old targets are replaced by the rename at the end, never deleted before the write.
-    return WriteBlocks(m_files, saveType, true);
+    const MOX_STATUS status = WriteBlocks(m_files, saveType, true);
+    if (status != MOX_SUCCESS) {
+        m_savePath = keptSavePath;
+        m_fileSaveType = keptSaveType;
+        m_docSaveType = keptDocSaveType;
+        for (std::size_t i = 0; i < m_files.size(); ++i)
+            if (m_files[i]) m_files[i]->SetKAFSaveAsPath(keptSaveAs[i]);
+    }
+    return status;
 }
 
 MOX_STATUS Mox_DocumentManager::SaveSingleFileAs(const std::wstring& targetPath, Mox_File* file,

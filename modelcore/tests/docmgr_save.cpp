@@ -277,6 +277,39 @@ TEST(DocumentSave, FailedSaveLeavesOriginalsWholeAndReportsFailure) {
     EXPECT_TRUE(Snapshot(dir.path()) == before);
 }
 
+// A failed save leaves the document's save path and its blocks' targets as they were, so that
+// the next save (and the dialog that names where) goes where the model is.
+TEST(DocumentSave, FailedSaveAsKeepsTheDocumentsPaths) {
+    TempDir dir;
+    WriteAssembly(dir);
+    ASSERT_EQ(::mkfifo(dir.File("pipe.kaf").c_str(), 0600), 0);
+    ASSERT_TRUE(fs::create_directory(dir.File("taken.kaf")));
+    Mox_DocumentManager doc;
+    ASSERT_EQ(doc.LoadDocument(dir.WFile("a.kaf")), MOX_SUCCESS);
+    doc.SetDefaultTopProto(doc.GetTopProtoTypeByIndex(0));
+    ASSERT_EQ(doc.SaveDocumentAs(dir.WFile("good.kaf"), MoxFileSavePerCADFile), MOX_SUCCESS);
+    const auto targets = [&doc] {
+        std::vector<std::wstring> paths;
+        for (std::uint32_t i = 0; i < doc.GetFileNum(); ++i)
+            paths.push_back(doc.GetFileByIndex(i)->GetKAFSaveAsPath());
+        return paths;
+    };
+    const std::vector<std::wstring> before = targets();
+    const std::wstring failing[] = {dir.WFile("pipe.kaf"), dir.WFile("taken.kaf"),
+                                    dir.WFile("no-such-folder/x.kaf"), dir.WFile("a.kaf") + L"/x.kaf"};
+    for (const std::wstring& target : failing) {
+        SCOPED_TRACE(Mox_Platform::WStringToString(target));
+        for (MoxFileSaveTypeEnum type : {MoxFileSaveOneFile, MoxFileSavePerCADFile}) {
+            EXPECT_NE(doc.SaveDocumentAs(target, type), MOX_SUCCESS);
+            EXPECT_EQ(doc.GetFileSavePath(), dir.WFile("good.kaf"));
+            EXPECT_EQ(doc.GetFileSaveType(), MoxFileSavePerCADFile);
+            EXPECT_EQ(targets(), before);
+        }
+    }
+    ASSERT_EQ(doc.SaveDocumentAs(dir.WFile("other.kaf"), MoxFileSaveOneFile), MOX_SUCCESS);
+    EXPECT_EQ(doc.GetFileSavePath(), dir.WFile("other.kaf"));
+}
+
 TEST(DocumentSave, SaveAsPathsAreSafeNamesInTheChosenFolder) {
     TempDir dir;
     // The stored CAD file name tries to climb out of the folder.

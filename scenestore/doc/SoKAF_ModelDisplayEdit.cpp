@@ -20,6 +20,7 @@
 #include "coinext/KafVertexProperty.h"
 #include "coinext/SoFiltPinBoundingBoxAction.h"
 #include "core/KafDragEvents.h"
+#include "core/KafEditNotice.h"
 #include "core/KafPathAccess.h"
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_ModelDisplay.h"
@@ -140,6 +141,7 @@ void SoKAF_ModelDisplay::AfterDrag(SoHandleEventAction*) {
     if (target->getMouseState() == 2) {
         target->serializeMoxData();
         target->excuteRecFinishCallback();
+        kafNoticeEdit();
     }
     target->setMouseState(0);
     m_p->editTarget = nullptr;

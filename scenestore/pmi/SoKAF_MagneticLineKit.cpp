@@ -31,6 +31,7 @@
 #include "coinext/SoFiltPinBoundingBoxAction.h"
 #include "coinext/SoLine2DSet.h"
 #include "core/KafDragEvents.h"
+#include "core/KafEditNotice.h"
 #include "core/KafPathAccess.h"
 #include "core/SoKAF_InfoKit.h"
 #include "core/SoKAF_State.h"
@@ -391,6 +392,7 @@ void SoKAF_MagneticLineKit::AfterDrag(SoHandleEventAction* action) {
             if (pmi && kafNoteHostHooks().serializeFromPmi)
                 kafNoteHostHooks().serializeFromPmi(host, pmi, true);
         }
+        if (moved) kafNoticeEdit();
     }
     line->m_mouseDown = 0;
     line->ClearPathsList();

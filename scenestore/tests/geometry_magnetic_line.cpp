@@ -28,6 +28,7 @@
 #include "doc/SoKAF_NodeKit.h"
 #include "geometry/SoKAF_CurveKit.h"
 #include "pmi/SoKAF_MagneticLineKit.h"
+#include "support/EditNoticeCount.h"
 #include "support/ModelDocFixtures.h"
 
 namespace {
@@ -239,6 +240,7 @@ TEST_F(MagneticLineTest, CursorEditsByFlag) {
 
 TEST_F(MagneticLineTest, DragsThroughMouseEvents) {
     SoKAF_MagneticLineKit* line = SceneLine();
+    const EditNoticeCount notices;
     state->setFrameSelectionStatus(true);
     // The end is dragged; the frame selection is off during the drag and back after it.
     line->setHighLight(1);
@@ -249,7 +251,9 @@ TEST_F(MagneticLineTest, DragsThroughMouseEvents) {
     EXPECT_FALSE(state->getFrameSelectionStatus());
     Move(root, SbVec2f(0.7f, 0.6f));
     EXPECT_EQ(line->getMouseDown(), 2);
+    EXPECT_EQ(notices.count(), 0);
     Button(root, SbVec2f(0.7f, 0.6f), SoButtonEvent::UP);
+    EXPECT_EQ(notices.count(), 1) << "the release tells of the moved line";
     EXPECT_EQ(line->getMouseDown(), 0);
     EXPECT_TRUE(state->getFrameSelectionStatus());
     ExpectPoint(line->getEndPnt(), SbVec2f(0.7f, 0.6f), 2e-3f);
@@ -259,6 +263,10 @@ TEST_F(MagneticLineTest, DragsThroughMouseEvents) {
     Drag(root, line, SbVec2f(0.4f, 0.55f), {SbVec2f(0.45f, 0.55f), SbVec2f(0.5f, 0.45f)});
     ExpectPoint(line->getStartPnt(), SbVec2f(0.3f, 0.4f), 2e-3f);
     ExpectPoint(line->getEndPnt(), SbVec2f(0.8f, 0.5f), 2e-3f);
+    EXPECT_EQ(notices.count(), 2);
+    // A press and release that moves nothing tells nothing.
+    Drag(root, line, SbVec2f(0.5f, 0.47f), {});
+    EXPECT_EQ(notices.count(), 2);
 }
 
 TEST_F(MagneticLineTest, PressesThatStartNoDrag) {

@@ -29,6 +29,7 @@
 #include "doc/SoKAF_MainDoc.h"
 #include "doc/SoKAF_ModelDisplay.h"
 #include "doc/SoKAF_NodeKit.h"
+#include "support/EditNoticeCount.h"
 #include "support/KafModelFixture.h"
 #include "support/ModelDocFixtures.h"
 
@@ -274,6 +275,7 @@ const Geometry kThroughOrigin{SbVec3f(5, 5, 0), 10.0f, {0, 0, 0}, {0, 0, 1}};
 
 TEST_F(ClipPlaneDragTest, InsideTheQuadItSlidesByTheCursorMotionAlongTheNormal) {
     ClipPlaneDrag scene(kLevel);
+    const EditNoticeCount notices;
     const SbVec3f inside = (scene.Centroid() + scene.Vertices()[0]) / 2.0f;
     const SbVec2s from = ClipPlaneDrag::Pixel(scene.Screen(inside));
     scene.plane->setHighLight(true);
@@ -287,9 +289,12 @@ TEST_F(ClipPlaneDragTest, InsideTheQuadItSlidesByTheCursorMotionAlongTheNormal) 
     scene.Move(to);
     EXPECT_EQ(scene.plane->getMouseState(), 2);
     EXPECT_EQ(scene.finished, 0);
+    EXPECT_EQ(notices.count(), 0);
     scene.Release(to);
     EXPECT_EQ(scene.plane->getMouseState(), 0);
     EXPECT_EQ(scene.finished, 1);
+    // The document that holds the plane is told once, at the release.
+    EXPECT_EQ(notices.count(), 1);
 
     const SbPlane moved = scene.plane->getPlane();
     ExpectSamePlane(moved, SbPlane(SbVec3f(0, 0, 1), 4.6f), 0.02f);
@@ -358,6 +363,7 @@ TEST_F(ClipPlaneDragTest, WhatGrabsOrMovesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClipPlaneDrag scene(kLevel);
+        const EditNoticeCount notices;
         const std::vector<SbVec3f> before = scene.Vertices();
         const SbPlane planeBefore = scene.plane->getPlane();
         scene.state->setDragging(c.dragging);
@@ -371,6 +377,7 @@ TEST_F(ClipPlaneDragTest, WhatGrabsOrMovesNothing) {
         scene.Release(to);
         EXPECT_EQ(scene.plane->getMouseState(), 0);
         EXPECT_EQ(scene.finished, 0);
+        EXPECT_EQ(notices.count(), 0);
         EXPECT_EQ(scene.Vertices(), before);
         ExpectSamePlane(scene.plane->getPlane(), planeBefore, 1e-6f);
         EXPECT_EQ(scene.surface->GetDistance(), 0.0f);

@@ -3,6 +3,7 @@
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/SoPath.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -38,6 +39,7 @@
 #include "CKoltaView.h"
 #include "CKoltaViewAnimation.h"
 #include "CMainFrame.h"
+#include "CRibbonBar.h"
 #include "CStringTable.h"
 #include "CTDriver.h"
 #include "CTaggingDlg.h"
@@ -486,9 +488,16 @@ int CKoltaApp::InitInstance(const QStringList& arguments) {
     StartAutomation();
     ConnectCollaborationEvents();
     if (m_commandLine.compact) StartCompactFrame();
-    auto* open = new QShortcut(QKeySequence::Open, m_pFrame.get());
-    QObject::connect(open, &QShortcut::activated, m_pFrame.get(),
-                     [this] { m_pFrame->OnCommand(ID_FILE_OPEN); });
+    // The file commands' keys; a command the File menu shows greyed does not run.
+    for (const UINT id : {ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_CLOSE})
+        for (const QKeySequence& keys : kolta::viewer::ribbon::CRibbonBar::FileCommandKeys(id)) {
+            auto* shortcut = new QShortcut(keys, m_pFrame.get());
+            QObject::connect(shortcut, &QShortcut::activated, m_pFrame.get(), [this, id] {
+                const auto* ribbon = m_pFrame->GetRibbon();
+                const QAction* item = ribbon ? ribbon->FindMenuAction(id) : nullptr;
+                if (!item || item->isEnabled()) m_pFrame->OnCommand(id);
+            });
+        }
 
     // The command plug-ins load after the first frame, one per pass of the event loop; a screenshot
     // run ends with its picture and loads those its commands ask for.
@@ -812,7 +821,9 @@ void CKoltaApp::OnFileOpen() {
     kolta::config::ResolveConvertConfigPath(task);
     CFileOpenDlg dialog(OpenFilter(), task, m_pFrame.get());
     dialog.setWindowTitle(Text(IDS_OPEN_TITLE));
+    if (m_pDocument) dialog.setDirectory(m_pDocument->FileDialogFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    if (m_pDocument) m_pDocument->RememberFileFolder(dialog.selectedFiles().front().toStdWString());
     // The edited conversion settings are kept before the file is opened.
     dialog.SaveConvertConfig();
     OpenDocumentFile(fs::path(dialog.selectedFiles().front().toStdString()));
@@ -837,12 +848,20 @@ void CKoltaApp::OpenSampleFile() {
         std::sort(models.begin(), models.end());
         if (!models.empty()) offered = models.front();
     }
-    QFileDialog dialog(m_pFrame.get(), Text(IDS_SAMPLE_TITLE), QString::fromStdString(offered.string()),
-                       FileFiltersFromText(Text(IDS_SAMPLE_FILTER)).join(QStringLiteral(";;")));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        OpenDocumentFile(fs::path(dialog.selectedFiles().front().toStdString()));
+    // The samples folder is this dialog's alone: the folder file dialogs start in when they are
+    // given none (Qt keeps the last one any dialog showed) is put back after it.
+    const QString before = QFileDialog().directory().absolutePath();
+    QString chosen;
+    {
+        QFileDialog dialog(m_pFrame.get(), Text(IDS_SAMPLE_TITLE), QString::fromStdString(offered.string()),
+                           FileFiltersFromText(Text(IDS_SAMPLE_FILTER)).join(QStringLiteral(";;")));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().front();
+    }
+    QFileDialog().setDirectory(before);
+    if (!chosen.isEmpty()) OpenDocumentFile(fs::path(chosen.toStdString()));
 }
 
 bool CKoltaApp::OnCommand(unsigned id) {

@@ -164,6 +164,8 @@ public:
     void Bind();
     // Look-up by name, then the call of that kind.
     HRESULT Run(const std::string& name, int kind, std::vector<CAutoValue>& args, CAutoValue* result);
+    // RPC_E_CALL_REJECTED for a call that would change the document while the user is asked.
+    HRESULT Check(DISPID id, int kind) const;
     void BindStored(const std::string& name, CAutoValue initial,
                     std::function<void(const CAutoValue&)> onWrite);
     void BindProperties();
@@ -970,16 +972,38 @@ CKoltaEvents& CKoltaAutomation::Events() {
     return m_p->m_events;
 }
 
+namespace {
+
+// Members that only read (or export what they read): they answer while the user is asked.
+bool OnlyReads(const CDispatchTable::Entry* entry, int kind) {
+    if (kind == DISPATCH_PROPERTYGET) return true;
+    if (!entry) return true;  // the table answers that the member is unknown
+    const std::string& name = entry->info.name;
+    if (entry->info.kind == AutoMemberInfo::Kind::Property) return false;
+    if (name.rfind("Get", 0) == 0 || name.rfind("Export", 0) == 0) return true;
+    return name == "CreateSnap" || name == "AboutBox";
+}
+
+}  // namespace
+
+HRESULT CKoltaAutomationP::Check(DISPID id, int kind) const {
+    // A question of the user's names the document it acts on: nothing changes it meanwhile.
+    if (IsUserQuestionOpen() && !OnlyReads(m_table.Find(id), kind)) return RPC_E_CALL_REJECTED;
+    return S_OK;
+}
+
 HRESULT CKoltaAutomationP::Run(const std::string& name, int kind, std::vector<CAutoValue>& args,
                                CAutoValue* result) {
     DISPID id = DISPID_UNKNOWN;
     if (const HRESULT found = m_table.GetIDsOfNames(name, id); found != S_OK) return found;
+    if (const HRESULT refused = Check(id, kind); refused != S_OK) return refused;
     const CKoltaDoc::AutomationCall call(Doc());
     const ScopedUnattendedPrompts unattended;
     return m_table.Invoke(id, kind, args, result);
 }
 
 HRESULT CKoltaAutomation::Invoke(DISPID id, int kind, std::vector<CAutoValue>& args, CAutoValue* result) {
+    if (const HRESULT refused = m_p->Check(id, kind); refused != S_OK) return refused;
     const CKoltaDoc::AutomationCall call(m_p->Doc());
     const ScopedUnattendedPrompts unattended;
     return m_p->m_table.Invoke(id, kind, args, result);

@@ -109,6 +109,8 @@ QString ErrorName(HRESULT status) {
             return QStringLiteral("com.quorixsoft.Kolta.Error.BadParamCount");
         case DISP_E_TYPEMISMATCH:
             return QStringLiteral("com.quorixsoft.Kolta.Error.TypeMismatch");
+        case RPC_E_CALL_REJECTED:
+            return QStringLiteral("com.quorixsoft.Kolta.Error.Busy");
         default:
             return QStringLiteral("com.quorixsoft.Kolta.Error.Failed");
     }
@@ -152,6 +154,11 @@ QString TooLarge(const QVariant& argument, bool path) {
 }
 
 QDBusMessage StatusError(const QDBusMessage& message, HRESULT status) {
+    if (status == RPC_E_CALL_REJECTED)
+        return message.createErrorReply(
+            ErrorName(status),
+            QStringLiteral("The user is answering a question about the document in the viewer; "
+                           "the call was refused and nothing changed. Try again when it is answered."));
     return message.createErrorReply(
         ErrorName(status),
         QStringLiteral("0x%1").arg(static_cast<std::uint32_t>(status), 8, 16, QLatin1Char('0')));

@@ -322,6 +322,8 @@ constexpr UINT IDS_FILE_NOT_FOUND = 63996;
 // A model at an http:// address that could not be downloaded.
 constexpr UINT IDS_DOWNLOAD_FAILED = 62956;
 constexpr UINT IDS_NEWER_KAF_VERSION = 63997;
+// The animation file written after an edit was refused: the file (%1), the reason (%2).
+constexpr UINT IDS_AE_AUTOSAVE_FAILED = 64940;
 // A failed open: the file named (%1), then what is wrong with it (%2, one of the reasons below).
 constexpr UINT IDS_OPEN_FAILED_FILE = 63975;
 constexpr UINT IDS_REASON_NOT_FOUND = 63976;

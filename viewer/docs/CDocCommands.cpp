@@ -169,15 +169,12 @@ bool ToggleSubWireSet(SoKAF_State& state) {
 ClashItemState ClashPanelItemState(unsigned command, const ClashPanelInput& in) {
     ClashItemState s;
     if (!in.hasScene) return s;
-    if (!in.hasModel) {
-        s.update = false;
-        return s;
-    }
-    if (in.hasEngine && in.resultCount > 0 && !in.running)
+    // Without a model (a failed open leaves an empty scene) nothing is there to show: greyed.
+    if (in.hasModel && in.hasEngine && in.resultCount > 0 && !in.running)
         s.enabled = true;
     else if (command == ID_CLASH_OPTION_ITEM && in.optionItemState)
         s.update = false;
-    if (in.hasEngine) {
+    if (in.hasModel && in.hasEngine) {
         switch (command) {
             case ID_CLASH_SECTION:
                 s.checked = in.clipPlane;

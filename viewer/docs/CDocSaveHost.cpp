@@ -12,7 +12,9 @@ SoKAF_MainDoc* CDocSaveHost::GetSceneDocument() const {
 
 bool CDocSaveHost::AskSaveAs(const std::wstring& defaultName, const std::wstring& folder,
                              SaveAsChoice& choice) {
-    return RunSaveAsDialog(defaultName, choice, m_parent, folder);
+    // Without the model's folder, where the user last opened or saved.
+    return RunSaveAsDialog(defaultName, choice, m_parent,
+                           folder.empty() ? m_doc.FileDialogFolder().toStdWString() : folder);
 }
 
 std::wstring CDocSaveHost::GetDocumentPath() const {

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -253,14 +254,23 @@ QString CFileDialogSaveAs::GetPathName() const {
     return files.isEmpty() ? QString() : files.first();
 }
 
+QString FileDialogFolder(const std::filesystem::path& remembered, const std::wstring& besideFile) {
+    std::error_code ec;
+    if (!remembered.empty() && std::filesystem::is_directory(remembered, ec))
+        return QString::fromStdString(remembered.string());
+    const std::wstring beside = CModelSaver::DefaultSaveFolder(besideFile);
+    if (!beside.empty()) return QString::fromStdWString(beside);
+    return QDir::homePath();
+}
+
 bool RunSaveAsDialog(const std::wstring& defaultName, SaveAsChoice& choice, QWidget* parent,
                      const std::wstring& folder) {
+    const ScopedUserQuestion asking;
     CFileDialogSaveAs dialog(QString::fromStdWString(defaultName), Text(63137), parent);
     dialog.setWindowTitle(Text(62103));
-    if (!folder.empty()) {
-        dialog.setDirectory(QString::fromStdWString(folder));
-        dialog.selectFile(QString::fromStdWString(defaultName));
-    }
+    // Always a folder of its own: a dialog left alone starts where any other dialog was last.
+    dialog.setDirectory(folder.empty() ? QDir::homePath() : QString::fromStdWString(folder));
+    dialog.selectFile(QString::fromStdWString(defaultName));
     if (dialog.exec() != QDialog::Accepted) return false;
     choice.path = dialog.GetPathName().toStdWString();
     choice.distributed = dialog.GetDistributed();

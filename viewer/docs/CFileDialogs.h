@@ -75,7 +75,13 @@ private:
     bool m_kafMode = true;
 };
 
-// Runs the Save As dialog (title "Save As...", the KAF and STL filters) in the folder (when not
-// empty) and fills the choice; false when it was not closed with OK.
+// Runs the Save As dialog (title "Save As...", the KAF and STL filters) in the folder (when
+// empty: the user's home) and fills the choice; false when it was not closed with OK. While it
+// is up the document is the user's (ScopedUserQuestion).
 bool RunSaveAsDialog(const std::wstring& defaultName, SaveAsChoice& choice, QWidget* parent = nullptr,
                      const std::wstring& folder = std::wstring());
+
+// Where a file dialog starts: the remembered folder (where the user last opened or saved) while
+// it exists, else the folder of the file given (the document's), else the user's home. Never
+// the folder another dialog last showed.
+QString FileDialogFolder(const std::filesystem::path& remembered, const std::wstring& besideFile);

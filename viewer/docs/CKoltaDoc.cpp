@@ -16,7 +16,9 @@
 #include "CGraphOperation.h"
 #include "CKoltaDocData.h"
 #include "CMessageTarget.h"
+#include "CModelSaver.h"
 #include "CSealsManager.h"
+#include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "HttpModelDownload.h"
 #include "IDocFrame.h"
@@ -31,6 +33,7 @@
 #include "Mox_Utility.h"
 #include "ShellText.h"
 #include "View3DInventorViewer.h"
+#include "core/KafEditNotice.h"
 #include "core/SoKAF_State.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
@@ -70,6 +73,14 @@ void AnimationChanged(void* data) {
         doc->NoteModelChange();
 }
 
+void AutoSaveFailed(void* data) {
+    auto* doc = static_cast<CKoltaDoc*>(data);
+    NS_AnimEngine::CAnimationAPI* recorder = NS_AnimEngine::CAnimationAPI::GetInstance();
+    if (doc && recorder->GetAEManager() &&
+        recorder->GetAEManager() == doc->GetDocData()->GetAnimationManager())
+        doc->OnAnimationAutoSaveFailed(recorder->GetAEManager()->GetAEFilePath(), recorder->LastSaveError());
+}
+
 bool SameBytes(const fs::path& file, const unsigned char* bytes, std::uint64_t size) {
     std::error_code ec;
     if (fs::file_size(file, ec) != size || ec) return false;
@@ -86,14 +97,34 @@ CKoltaDoc::CKoltaDoc() : m_pDocData(std::make_unique<CKoltaDocData>(this)) {
     InstallCommands();
     g_changeListener = this;
     CGraphOperation::m_pModelChanged = &SceneChanged;
+    // The kits' mouse edits are told the way the scene operations' changes are.
+    kafEditNotice() = [] { CGraphOperation::ModelChanged(nullptr); };
     NS_AnimEngine::CAnimationAPI::GetInstance()->SetAnimationChangedCB(&AnimationChanged, this);
+    NS_AnimEngine::CAnimationAPI::GetInstance()->SetAutoSaveFailedCB(&AutoSaveFailed, this);
 }
 
 CKoltaDoc::~CKoltaDoc() {
     if (g_changeListener != this) return;
     g_changeListener = nullptr;
     CGraphOperation::m_pModelChanged = nullptr;
+    kafEditNotice() = nullptr;
     NS_AnimEngine::CAnimationAPI::GetInstance()->SetAnimationChangedCB(nullptr, nullptr);
+    NS_AnimEngine::CAnimationAPI::GetInstance()->SetAutoSaveFailedCB(nullptr, nullptr);
+}
+
+void CKoltaDoc::OnAnimationAutoSaveFailed(const std::wstring& file, int error) {
+    // Said once a model: every later edit would fail the same way.
+    if (m_bAnimationSaveFailureTold) return;
+    m_bAnimationSaveFailureTold = true;
+    if (!error) {
+        std::error_code ec;
+        const fs::path path = Mox_Platform::WStringToPath(file);
+        error = fs::is_directory(path, ec) ? EISDIR : fs::exists(path, ec) ? EEXIST : EIO;
+    }
+    const QString text =
+        QString::fromStdWString(CStringTable::LoadString(IDS_AE_AUTOSAVE_FAILED))
+            .arg(QString::fromStdWString(file), QString::fromStdWString(CModelSaver::FailureReason(error)));
+    KoltaMessageBox(text.toStdWString(), MB_OK | MB_ICONWARNING);
 }
 
 void CKoltaDoc::NoteModelChange(SoKAF_MainDoc* scene) {
@@ -171,6 +202,7 @@ void CKoltaDoc::DeleteContents() {
     m_path.clear();
     m_modelPath.clear();
     m_nModelShown = 0;
+    m_bAnimationSaveFailureTold = false;
 }
 
 bool CKoltaDoc::Serialize(CArchive& ar) {

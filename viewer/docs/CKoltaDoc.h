@@ -3,6 +3,7 @@
 #include <Inventor/SbColor.h>
 
 #include <QPointer>
+#include <QString>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -202,6 +203,13 @@ public:
     // null for the active one), the recorder and the commands' notifications. Marks the
     // document modified when Save can write its model (an STL mesh has none).
     void NoteModelChange(SoKAF_MainDoc* scene = nullptr);
+    // The automatic save of the animation file after an edit failed: the file and the reason
+    // (errno, 0 unknown) are said once for the model.
+    void OnAnimationAutoSaveFailed(const std::wstring& file, int error);
+    // The folder of a file the user opened or saved through a dialog, and where the open, load
+    // and picture dialogs start (see FileDialogFolder): there, else beside the model.
+    void RememberFileFolder(const std::wstring& file);
+    QString FileDialogFolder() const;
     // The automation's event mode and the screenshot event raised while embedded.
     short m_IsActivateEvent = 0;
     std::function<void()> m_fireCustomScreenShot;
@@ -260,6 +268,8 @@ private:
     QUORIXSOFT::KOLTA::CONFIG::KoltaConfig* m_pConfig = nullptr;
     CToolBarItemStates m_toolBarItems;
     bool m_bModified = false;
+    bool m_bAnimationSaveFailureTold = false;
+    std::filesystem::path m_lastFileFolder;
     bool m_bAskToSaveChanges = true;
     int m_nAutomationCalls = 0;
     IDocFrame* m_pFrame = nullptr;

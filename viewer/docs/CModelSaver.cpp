@@ -46,8 +46,9 @@ constexpr UINT IDS_AE_COPY_FAILED = 64902;   // the animation resources cannot b
 
 constexpr UINT IDS_SAVE_REFUSED = 64912;  // "The file "%1" cannot be saved.\n%2"
 
-// The system's reason of a refused write in the interface's words.
-std::wstring SaveFailureReason(int error) {
+}  // namespace
+
+std::wstring CModelSaver::FailureReason(int error) {
     switch (error) {
         case ENOSPC:
         case EDQUOT:
@@ -67,6 +68,8 @@ std::wstring SaveFailureReason(int error) {
     }
 }
 
+namespace {
+
 // A save that failed: with the system's reason the file and the reason, else the message given.
 void ShowSaveFailure(const std::wstring& path, const Mox_DocumentManager* manager, UINT fallback) {
     const int error = manager ? manager->GetLastSaveError() : 0;
@@ -76,7 +79,7 @@ void ShowSaveFailure(const std::wstring& path, const Mox_DocumentManager* manage
     }
     const QString text =
         QString::fromStdWString(CStringTable::LoadString(IDS_SAVE_REFUSED))
-            .arg(QString::fromStdWString(path), QString::fromStdWString(SaveFailureReason(error)));
+            .arg(QString::fromStdWString(path), QString::fromStdWString(CModelSaver::FailureReason(error)));
     KoltaMessageBox(text.toStdWString(), MB_OK | MB_ICONWARNING);
 }
 
@@ -192,19 +195,22 @@ bool CModelSaver::SaveModel() {
     if (!IsKafPath(target)) target = manager->GetFileSavePath();
     if (target.empty()) target = manager->GetFileLoadPath();
     // An unpacked package or a download lives in the work folder, which goes with the program.
-    if (IsInTemporaryFolder(target)) return SaveConvertedModel();
-    StoreDisplayState();
-    if (target.empty()) return SaveModelAs(manager);
+    if (IsInTemporaryFolder(target) || target.empty()) return SaveConvertedModel();
     if (!top) {
         KoltaMessageBox(IDS_WRITE_FAILED, MB_OK | MB_ICONWARNING);
         return false;
     }
+    return WriteModel(manager, target, manager->GetFileSaveType(), IDS_WRITE_FAILED);
+}
+
+bool CModelSaver::WriteModel(Mox_DocumentManager* manager, const std::wstring& path, MoxFileSaveTypeEnum type,
+                             unsigned failure) const {
+    StoreDisplayState();
     AddAnimationUserData(manager);
-    if (manager->SaveDocumentAs(target, manager->GetFileSaveType()) != MOX_SUCCESS) {
-        ShowSaveFailure(target, manager, IDS_WRITE_FAILED);
-        return false;
-    }
-    return true;
+    const MOX_STATUS status = manager->SaveDocumentAs(path, type);
+    if (status == MOX_SUCCESS) return true;
+    ShowSaveFailure(path, manager, status == kWriteFailedStatus ? IDS_WRITE_FAILED : failure);
+    return false;
 }
 
 bool CModelSaver::SaveModelTo(const std::wstring& path, bool distributed) {
@@ -216,14 +222,7 @@ bool CModelSaver::SaveModelTo(const std::wstring& path, bool distributed) {
     }
     const MoxFileSaveTypeEnum type = distributed ? MoxFileSavePerCADFile : MoxFileSaveOneFile;
     manager->SetFileSaveType(type);
-    if (manager->GetDefaultTopProtoType()) {
-        AddAnimationUserData(manager);
-        const MOX_STATUS status = manager->SaveDocumentAs(path, type);
-        if (status != MOX_SUCCESS) {
-            ShowSaveFailure(path, manager, status == kWriteFailedStatus ? IDS_WRITE_FAILED : IDS_SAVE_FAILED);
-            return false;
-        }
-    }
+    if (manager->GetDefaultTopProtoType() && !WriteModel(manager, path, type, IDS_SAVE_FAILED)) return false;
     const std::wstring aePath = ReplaceExtension(path, L"AE.xml");
     if (NS_AnimEngine::CAnimEngineManager* animations = m_host.GetAnimationManager();
         animations && animations->WriteToFile(aePath) == -2)
@@ -234,7 +233,6 @@ bool CModelSaver::SaveModelTo(const std::wstring& path, bool distributed) {
 bool CModelSaver::SaveConvertedModel() {
     Mox_DocumentManager* manager = SavableManager();
     if (!manager) return false;
-    StoreDisplayState();
     return SaveModelAs(manager);
 }
 
@@ -242,12 +240,12 @@ bool CModelSaver::SaveModelAs(Mox_DocumentManager* manager) {
     if (!manager) return false;
     SaveAsChoice choice;
     const std::wstring& loadPath = manager->GetFileLoadPath();
-    // The dialog opens where the model now is: saved under a new name, beside that file.
+    // The dialog opens beside the model: the file the document shows (a converted model's
+    // source), else where the model was last saved or was loaded from.
     const std::wstring savedPath = manager->GetFileSavePath();
-    if (!m_host.AskSaveAs(DefaultSaveName(loadPath),
-                          DefaultSaveFolder(savedPath.empty() ? loadPath : savedPath), choice) ||
-        choice.path.empty())
-        return false;
+    std::wstring folder = DefaultSaveFolder(m_host.GetDocumentPath());
+    if (folder.empty()) folder = DefaultSaveFolder(savedPath.empty() ? loadPath : savedPath);
+    if (!m_host.AskSaveAs(DefaultSaveName(loadPath), folder, choice) || choice.path.empty()) return false;
     std::wstring path = choice.path;
     const std::size_t dot = path.rfind(L'.');
     const std::wstring ext = dot == std::wstring::npos ? std::wstring() : path.substr(dot + 1);
@@ -260,13 +258,9 @@ bool CModelSaver::SaveModelAs(Mox_DocumentManager* manager) {
     } else {
         path = KafTargetPath(path);
         const std::wstring loadPath = manager->GetFileLoadPath();
-        AddAnimationUserData(manager);
         manager->SetAllFilesCompressType(CompressionOf(choice.compressionIndex));
         const MoxFileSaveTypeEnum type = choice.distributed ? MoxFileSavePerCADFile : MoxFileSaveOneFile;
-        if (manager->SaveDocumentAs(path, type) != MOX_SUCCESS) {
-            ShowSaveFailure(path, manager, IDS_WRITE_FAILED);
-            return false;
-        }
+        if (!WriteModel(manager, path, type, IDS_WRITE_FAILED)) return false;
         const std::wstring aePath = ReplaceExtension(path, L"AE.xml");
         if (NS_AnimEngine::CAnimEngineManager* animations = m_host.GetAnimationManager();
             animations && animations->WriteToFile(aePath) == -2) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Mox_Types.h"
 #include "geometry/MeshTools.h"
 
 namespace NS_AnimEngine {
@@ -65,6 +66,9 @@ public:
     // Every triangle the scene draws, in world coordinates.
     static std::vector<_triVtx> CollectWorldTriangles(SoNode* scene);
 
+    // The system's reason of a refused write (an errno) in the interface's words.
+    static std::wstring FailureReason(int error);
+
     // --- path rules ---
     // Last part of the load path without a ".kaf"/".KAF" ending, dots as "_", no quotes.
     static std::wstring DefaultSaveName(const std::wstring& loadPath);
@@ -87,6 +91,10 @@ private:
     Mox_DocumentManager* SavableManager() const;
     void AddAnimationUserData(Mox_DocumentManager* manager) const;
     void StoreDisplayState() const;
+    // What every save writes: the display state and the animations put into the model, then the
+    // model to the path. False after a message (failure names it unless the system gave a reason).
+    bool WriteModel(Mox_DocumentManager* manager, const std::wstring& path, MoxFileSaveTypeEnum type,
+                    unsigned failure) const;
 
     IModelSaveHost& m_host;
 };

@@ -218,8 +218,10 @@ void CKoltaDoc::OnLoadModel() {
             FileFiltersFromText(QString::fromStdWString(CStringTable::LoadString(IDS_MODEL_FILTER))));
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setDirectory(FileDialogFolder());
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().front().toStdWString();
+        RememberFileFolder(path);
     }
     // The model in hand is offered for saving before another takes its place (as a script or a
     // container drives it, Load model replaces it as it always did).
@@ -235,6 +237,7 @@ void CKoltaDoc::LoadModel(const std::wstring& path) {
     m_pDocData->Clear();
     m_path.clear();
     m_modelPath.clear();
+    m_bAnimationSaveFailureTold = false;
     m_pDocData->m_strModelPath = path.empty() ? L"NULL" : path;
     m_requested = Mox_Platform::WStringToPath(path);
     if (const UINT problem = FileProblem(m_requested)) {
@@ -296,7 +299,20 @@ void WireSaveHost(CDocSaveHost& host, CKoltaDoc& doc) {
 
 }  // namespace
 
+void CKoltaDoc::RememberFileFolder(const std::wstring& file) {
+    if (file.empty()) return;
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(Mox_Platform::WStringToPath(file), ec).parent_path();
+    if (!ec && !folder.empty()) m_lastFileFolder = folder;
+}
+
+QString CKoltaDoc::FileDialogFolder() const {
+    return ::FileDialogFolder(m_lastFileFolder, Mox_Platform::PathToWString(m_path));
+}
+
 void CKoltaDoc::OnSavedAs(const std::wstring& path) {
+    RememberFileFolder(path);
     m_path = Mox_Platform::WStringToPath(path);
     m_modelPath = path;
     m_pDocData->m_strModelPath = path;

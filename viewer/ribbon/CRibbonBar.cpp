@@ -27,6 +27,7 @@
 #include "CProcessEmluatorBar.h"
 #include "CSealListButton.h"
 #include "CStringTable.h"
+#include "KoltaViewerIds.h"
 #include "Mox_Platform.h"
 
 // The compiled-in icons live in the static library; their resource is registered by hand.
@@ -310,6 +311,9 @@ void CRibbonBar::BuildMainMenu() {
             } else {
                 QAction* action = menu->addAction(Icon(element.icon), Q(ElementCaption(element, m_english)));
                 SetPrompt(nullptr, action, element.id);
+                // Shown here, taken by the frame's own shortcuts while the menu is closed.
+                action->setShortcuts(FileCommandKeys(element.id));
+                action->setShortcutContext(Qt::WidgetShortcut);
                 const UINT id = element.id;
                 connect(action, &QAction::triggered, this, [this, id] { m_command(id); });
                 m_actions.emplace(id, action);
@@ -543,6 +547,30 @@ QWidget* CRibbonBar::BuildElement(QWidget* panel, const RibbonCategory& category
 QToolButton* CRibbonBar::FindButton(UINT id) const {
     const auto it = m_buttons.find(id);
     return it == m_buttons.end() ? nullptr : it->second;
+}
+
+QList<QKeySequence> CRibbonBar::FileCommandKeys(UINT id) {
+    QKeySequence::StandardKey key;
+    switch (id) {
+        case ID_FILE_OPEN:
+            key = QKeySequence::Open;
+            break;
+        case ID_FILE_SAVE:
+            key = QKeySequence::Save;
+            break;
+        case ID_FILE_SAVE_AS:
+            key = QKeySequence::SaveAs;
+            break;
+        case ID_FILE_CLOSE:
+            key = QKeySequence::Close;
+            break;
+        default:
+            return {};
+    }
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    // A desktop without a Save As key gets the one most desktops use.
+    if (keys.isEmpty() && key == QKeySequence::SaveAs) keys << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    return keys;
 }
 
 QAction* CRibbonBar::FindMenuAction(UINT id) const {

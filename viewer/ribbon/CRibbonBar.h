@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QToolButton>
 #include <filesystem>
@@ -91,6 +93,10 @@ public:
     // The recent-files list of the main panel; choosing an entry calls `open`.
     void SetRecentFiles(const std::vector<std::filesystem::path>& files,
                         std::function<void(const std::filesystem::path&)> open);
+
+    // The desktop's usual keys of the file commands (open, save, save as, close); none for other
+    // ids. The main menu shows them beside its items; the frame binds them.
+    static QList<QKeySequence> FileCommandKeys(UINT id);
 
     // The icon of an element: its own compiled-in SVG or the desktop theme's icon.
     static QIcon Icon(const std::string& name);

@@ -1,6 +1,7 @@
 // The automation interface over the session bus (the test runs inside its own bus, started by
 // dbus-run-session): the running viewer serves typed methods, properties, the generic look-up
 // and call, introspection data made from the tables, and its events arrive as signals.
+#include <Inventor/SoPath.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -17,13 +18,17 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QObject>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "CAssemblyDlg.h"
 #include "CDragTreeCtrl.h"
@@ -46,6 +51,8 @@
 #include "Mox_ProtoType.h"
 #include "Mox_View.h"
 #include "View3DInventorViewer.h"
+#include "core/KafPathAccess.h"
+#include "core/SoKAF_State.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "doc/SoKAF_ModelDisplay.h"
@@ -906,4 +913,128 @@ TEST_F(AutomationBus, ANoteOfADeletedPartGoesWithIt) {
         EXPECT_EQ(CGraphOperation::GetPMIById(scene(), "", noted) == nullptr, gone) << path;
         EXPECT_EQ(pane->FindItemByData(noted, nullptr) == nullptr, gone) << path;
     }
+}
+
+namespace {
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Hides the sample's pin the way the user does: selected, then the Hide command.
+void HidePin(RunningViewer& viewer) {
+    SoKAF_MainDoc* scene = viewer.doc()->GetSceneDocument();
+    scene->deselectAll(1);
+    SoPath* path = CGraphOperation::GetNodeSoPathByPlcPath(scene, "4");
+    ASSERT_NE(path, nullptr);
+    scene->select(path);
+    path->unref();
+    ASSERT_TRUE(viewer.frame()->OnCommand(kolta::viewer::ID_HIDE_SELECTION));
+}
+
+// 1 the pin is shown, 0 hidden, -1 not there.
+int PinVisible(RunningViewer& viewer) {
+    SoKAF_MainDoc* scene = viewer.doc()->GetSceneDocument();
+    SoPath* path = scene ? CGraphOperation::GetNodeSoPathByPlcPath(scene, "4") : nullptr;
+    if (!path) return -1;
+    const int visible = scene->getKAFState()->getDocEleVisible(kafAsFull(path)) ? 1 : 0;
+    path->unref();
+    return visible;
+}
+
+}  // namespace
+
+// While the user answers the save question, a script's calls that would change the document
+// are refused with an error that says why, reads still answer, and Yes saves the model the
+// question named.
+TEST_F(AutomationBus, CallsThatChangeTheDocumentWaitForTheUsersAnswer) {
+    const fs::path home = viewer->process.home.path();
+    const QString q = OpenCopyOfSample("q.kaf");
+    const fs::path other = home / "qb.kaf", bad = home / "bad.kaf";
+    fs::copy_file(KOLTA_SAMPLES "/bracket-assembly.kaf", other);
+    std::ofstream(bad, std::ios::binary) << "not a model";
+    const std::string otherBytes = FileBytes(other), modelBytes = FileBytes(q.toStdString());
+    HidePin(*viewer);
+    ASSERT_TRUE(viewer->doc()->WillAskToSave());
+
+    struct Refused {
+        const char* member;
+        QVariantList args;
+    };
+    const Refused refused[] = {
+        {"Open", {QString::fromStdString(other.string())}},
+        {"Open", {QString::fromStdString(bad.string())}},
+        {"Save", {QString::fromStdString((home / "copy.kaf").string()), false}},
+        {"FileClose", {}},
+        {"ChangeAllItemState", {true}},
+    };
+    int questions = 0;
+    QStringList errors;
+    QString srcDuring;
+    QVariantList viewsDuring;
+    const ScopedPromptHandler answer([&](const PromptRequest& request) {
+        if ((request.type & MB_TYPEMASK) != MB_YESNOCANCEL) return IDYES;
+        ++questions;
+        for (const Refused& r : refused) {
+            const QDBusMessage reply = Call(QLatin1String(r.member), r.args);
+            errors << (reply.type() == QDBusMessage::ErrorMessage
+                           ? reply.errorName() + ": " + reply.errorMessage()
+                           : QStringLiteral("answered"));
+        }
+        srcDuring = Property(QStringLiteral("Src")).toString();
+        viewsDuring = Call(QStringLiteral("GetModelViewList")).arguments();
+        return IDYES;
+    });
+    ASSERT_TRUE(viewer->frame()->OnCommand(kolta::viewer::ID_FILE_CLOSE));
+    EXPECT_EQ(questions, 1);
+    ASSERT_EQ(errors.size(), int(std::size(refused)));
+    for (int i = 0; i < errors.size(); ++i) {
+        SCOPED_TRACE(refused[i].member);
+        EXPECT_TRUE(errors[i].startsWith(QStringLiteral("com.quorixsoft.Kolta.Error.Busy: ")))
+            << errors[i].toStdString();
+        EXPECT_TRUE(errors[i].contains(QStringLiteral("answering a question"))) << errors[i].toStdString();
+    }
+    EXPECT_EQ(srcDuring, q);
+    EXPECT_EQ(viewsDuring.size(), 1);
+    // Yes saved the model it asked about, with its change, and closed it.
+    EXPECT_FALSE(viewer->doc()->HasModel());
+    EXPECT_EQ(FileBytes(other), otherBytes);
+    EXPECT_FALSE(fs::exists(home / "copy.kaf"));
+    EXPECT_NE(FileBytes(q.toStdString()), modelBytes);
+    // Once answered, the calls are served again.
+    EXPECT_EQ(Call(QStringLiteral("Open"), {q}).arguments(), QVariantList{true});
+    EXPECT_EQ(PinVisible(*viewer), 0) << "the change was saved into q.kaf";
+}
+
+// During Save As the same: the script's Open is refused, and the name typed gets the model the
+// dialog was opened for.
+TEST_F(AutomationBus, AnOpenDuringSaveAsIsRefusedAndTheDialogSavesItsModel) {
+    const fs::path home = viewer->process.home.path();
+    OpenCopyOfSample("s1.kaf");
+    const fs::path other = home / "s2.kaf", target = home / "typed.kaf";
+    fs::copy_file(KOLTA_SAMPLES "/bracket-assembly.kaf", other);
+    HidePin(*viewer);
+    QDBusMessage during;
+    int dialogs = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialogs > 0) return;
+        ++dialogs;
+        during = Call(QStringLiteral("Open"), {QString::fromStdString(other.string())});
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name) name->setText(QString::fromStdString(target.string()));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    poll.start(20);
+    ASSERT_TRUE(viewer->frame()->OnCommand(kolta::viewer::ID_FILE_SAVE_AS));
+    poll.stop();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(during.errorName(), QStringLiteral("com.quorixsoft.Kolta.Error.Busy"));
+    EXPECT_EQ(viewer->doc()->GetPathName(), target);
+    ASSERT_TRUE(fs::exists(target));
+    EXPECT_EQ(Call(QStringLiteral("Open"), {QString::fromStdString(target.string())}).arguments(),
+              QVariantList{true});
+    EXPECT_EQ(PinVisible(*viewer), 0) << "typed.kaf holds s1's model with its hidden pin";
 }

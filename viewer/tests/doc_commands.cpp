@@ -84,6 +84,9 @@ TEST(DocCommands, ClashPanelStates) {
     ClashPanelInput running = results;
     running.running = true;
     ClashPanelInput noScene;
+    // A failed open: the scene stays, its model and the results it had are gone.
+    ClashPanelInput noModel = results;
+    noModel.hasModel = false;
     struct {
         const char* what;
         unsigned command;
@@ -99,6 +102,10 @@ TEST(DocCommands, ClashPanelStates) {
         {"running", 33008, running, true, false, false},
         {"checks while running", 33013, running, true, false, true},
         {"no scene", 33019, noScene, true, false, false},
+        {"no model", 33007, noModel, true, false, false},
+        {"no model shows nothing", 33008, noModel, true, false, false},
+        {"no model checks nothing", 33013, noModel, true, false, false},
+        {"no model keeps the option", 33019, noModel, false, false, false},
     };
     for (const auto& c : cases) {
         const ClashItemState s = ClashPanelItemState(c.command, c.in);

@@ -3,7 +3,12 @@
 // Yes/No/Cancel with the model's title first. Cancel keeps the model and its changes, No lets it
 // go, Yes saves it; a model just opened or just saved asks nothing, nor does a document driven
 // by automation or started with --non-interactive.
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/actions/SoHandleEventAction.h>
+#include <Inventor/events/SoLocation2Event.h>
+#include <Inventor/events/SoMouseButtonEvent.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,9 +34,15 @@
 #include "CViewDialog.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaViewerIds.h"
+#include "MessageIds.h"
+#include "View3DInventorViewer.h"
 #include "core/KafPathAccess.h"
 #include "core/SoKAF_State.h"
+#include "doc/SoKAF_ComponentKit.h"
+#include "doc/SoKAF_FeatureKit.h"
 #include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_MagneticLineKit.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;
@@ -40,8 +51,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr UINT kFadeOut = 0x6106;  // the assembly plug-in's fade-out recording
-constexpr const char* kPin = "4";  // the sample's pin instance
+constexpr UINT kFadeOut = 0x6106;      // the assembly plug-in's fade-out recording
+constexpr const char* kPin = "4";      // the sample's pin instance
+constexpr UINT kMagneticLine = 24719;  // the markup plug-in's magnetic-line drawing
 
 // The viewer on a fresh copy of the sample, every question recorded and the save question
 // answered as the test says (any other Yes).
@@ -94,6 +106,56 @@ struct UnsavedViewer {
     }};
 };
 
+// Draws a magnetic line across the view with its command, saves the model, and drags the line
+// by its middle through the view's scene, as the mouse does once the pointer has lit it up.
+void DragMagneticLine(UnsavedViewer& v) {
+    View3DInventorViewer* viewer = v.frame()->GetActiveViewer();
+    ASSERT_NE(viewer, nullptr);
+    const QSize size = viewer->getGLWidget()->size();
+    const int y = size.height() / 2;
+    ASSERT_EQ(v.frame()->GetCommandHost()->RunCommand(kMagneticLine), 1);
+    Click(viewer, QPoint(size.width() * 3 / 10, y));
+    Mouse(viewer, QEvent::MouseMove, QPoint(size.width() * 7 / 10, y), Qt::NoButton);
+    Click(viewer, QPoint(size.width() * 7 / 10, y));
+    v.frame()->GetTarget().SendMessage(WM_FRAME_END_COMMANDS, 0, 0);
+    ProcessPendingEvents();
+    SoKAF_MagneticLineKit* line = nullptr;
+    SoKAF_NodeKit* root = v.scene()->getTopPrototype()->getRootNode();
+    for (int i = 0; root && i < root->getNumChildNodeKit(); ++i) {
+        SoKAF_EntityKit* feature = root->getChildNodeKit(i)->getNodeFeat();
+        if (feature && feature->isOfType(SoKAF_FeatureKit::getClassTypeId()))
+            if (SoKAF_MagneticLineKit* kit = static_cast<SoKAF_FeatureKit*>(feature)->getMagneticLineKit())
+                line = kit;
+    }
+    ASSERT_NE(line, nullptr) << "the command drew a line";
+    // Saved with its new line: only the drag is left to ask about.
+    ASSERT_TRUE(v.frame()->OnCommand(ID_FILE_SAVE));
+    ASSERT_FALSE(v.doc()->IsModified());
+    const SbVec2f start = line->getStartPnt();
+    const SbViewportRegion region = viewer->getViewportRegion();
+    const SbVec2s pixels = region.getViewportSizePixels();
+    const auto send = [&](SoEvent& event, float x, float yUp) {
+        event.setPosition(SbVec2s(short(x * pixels[0]), short(yUp * pixels[1])));
+        SoHandleEventAction action(region);
+        action.setEvent(&event);
+        action.apply(viewer->getSceneManager()->getSceneGraph());
+    };
+    const float middleX = (line->getStartPnt()[0] + line->getEndPnt()[0]) / 2;
+    const float middleY = (line->getStartPnt()[1] + line->getEndPnt()[1]) / 2;
+    line->setHighLight(1);
+    SoMouseButtonEvent press;
+    press.setButton(SoMouseButtonEvent::BUTTON1);
+    press.setState(SoButtonEvent::DOWN);
+    send(press, middleX, middleY);
+    SoLocation2Event move;
+    send(move, middleX, middleY + 0.1f);
+    SoMouseButtonEvent release;
+    release.setButton(SoMouseButtonEvent::BUTTON1);
+    release.setState(SoButtonEvent::UP);
+    send(release, middleX, middleY + 0.1f);
+    ASSERT_NE(line->getStartPnt(), start) << "the line moved";
+}
+
 struct Change {
     const char* what;
     std::function<void(UnsavedViewer&)> make;
@@ -139,6 +201,7 @@ const Change kChanges[] = {
          NS_AnimEngine::CAnimationAPI::GetInstance()->m_bEnableRec = false;
          ASSERT_TRUE(v.doc()->GetCurrentAnimation()->HasAnimations());
      }},
+    {"a magnetic line dragged", DragMagneticLine},
 };
 
 struct Leave {

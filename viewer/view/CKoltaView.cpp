@@ -13,6 +13,7 @@
 
 #include <QColorDialog>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
@@ -429,10 +430,14 @@ bool CKoltaView::OnCommand(UINT id) {
         return true;
     }
     if (id == ID_SNAPSHOT) {
-        const QString path = QFileDialog::getSaveFileName(
-            this, QString::fromStdWString(CStringTable::LoadString(62211)), QString(),
-            QStringLiteral("JPEG(*.jpg *.jpeg *.jpe);;PNG(*.png);;BMP(*.bmp)"));
-        if (!path.isEmpty()) SaveSnapshot(QFile::encodeName(path).toStdString());
+        CKoltaDoc* doc = GetDocument();
+        const QString path =
+            QFileDialog::getSaveFileName(this, QString::fromStdWString(CStringTable::LoadString(62211)),
+                                         doc ? doc->FileDialogFolder() : QDir::homePath(),
+                                         QStringLiteral("JPEG(*.jpg *.jpeg *.jpe);;PNG(*.png);;BMP(*.bmp)"));
+        if (path.isEmpty()) return true;
+        if (doc) doc->RememberFileFolder(path.toStdWString());
+        SaveSnapshot(QFile::encodeName(path).toStdString());
         return true;
     }
     return false;

@@ -17,6 +17,8 @@
 
 #include "AssemblyViewerFixture.h"
 #include "CKeyEditorStatic.h"
+#include "CKoltaApp.h"
+#include "CKoltaAutomation.h"
 #include "CProcessEmluatorKeyEditorCmd.h"
 #include "CProcessEmluatorKeyEditorDialog.h"
 #include "HBhvAnimation.h"
@@ -188,6 +190,45 @@ TEST_F(RunningKeyEdit, DeleteFromTheCommandsOwnEditorEndsItSafely) {
     viewer_test::ProcessPendingEvents();
     EXPECT_EQ(Manager()->GetNumRunningCmd(), 0);
     EXPECT_EQ(Animation()->GetAnimationList().size(), 2u);
+}
+
+// A script's Open while the user answers the Delete question is refused: the answer then acts on
+// the editor's own animations, the model stays, and the viewer goes on.
+TEST_F(RunningKeyEdit, AnOpenDuringTheDeleteQuestionIsRefused) {
+    CAnimationAPI* api = CAnimationAPI::GetInstance();
+    for (std::uint32_t id : {m_ids.redLeft, m_ids.green})
+        ASSERT_TRUE(api->RecVisibleFade({EngineTarget(id)}, {"Fade"}, 1, true, nullptr));
+    CProcessEmluatorKeyEditorDialog* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    NS_AnimEngine::HBhvBehaviorManager* own = Animation();
+    ASSERT_EQ(own->GetAnimationList().size(), 2u);
+    int code = 0;
+    ASSERT_TRUE(SelectWholeAnimation(editor->Timeline()->m_selection.selected,
+                                     own->GetAnimationList().front().get(), code, false));
+    const fs::path other = ModelFile().parent_path() / "a.kaf";
+    fs::copy_file(ModelFile(), other);
+    int asked = 0;
+    kolta::automation::HRESULT during = kolta::automation::S_OK;
+    const ScopedPromptHandler answer([&](const PromptRequest& request) {
+        if (request.text == L"Delete the selected animations?") {
+            ++asked;
+            during = m_viewer->app.GetAutomation()->Call(
+                "Open", {kolta::automation::CAutoValue::Bstr(other.wstring())});
+        }
+        return IDYES;
+    });
+    editor->OnCommand(keyeditor::kDelete);
+    viewer_test::ProcessPendingEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(during, kolta::automation::RPC_E_CALL_REJECTED);
+    EXPECT_EQ(m_viewer->doc()->GetPathName(), ModelFile());
+    EXPECT_EQ(Animation(), own);
+    EXPECT_EQ(own->GetAnimationList().size(), 1u) << "the selected animation went";
+    // Answered, the script's Open is served.
+    EXPECT_EQ(
+        m_viewer->app.GetAutomation()->Call("Open", {kolta::automation::CAutoValue::Bstr(other.wstring())}),
+        kolta::automation::S_OK);
+    EXPECT_EQ(m_viewer->doc()->GetPathName(), other);
 }
 
 }  // namespace

@@ -422,6 +422,7 @@ void FileDialogAnswer::Poll() {
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     nameEditable = name && name->isEnabled();
     nameShown = name ? name->text() : QString();
+    folderShown = dialog->directory().absolutePath();
     const QString path = m_path;
     const bool browse = !nameEditable;
     QMetaObject::invokeMethod(

@@ -188,6 +188,7 @@ public:
     QFileDialog::AcceptMode accept = QFileDialog::AcceptSave;
     bool nameEditable = true;  // the name box took input
     QString nameShown;         // the name box's text when the dialog came up
+    QString folderShown;       // the folder it showed when it came up
     int answers = 0;           // dialogs answered
     bool stuck = false;        // a dialog ignored its answer
     QStringList unexpected;    // other modal widgets that came up, closed
