@@ -182,6 +182,11 @@ fs::path GetConverterSettingsFile() {
     return base.empty() ? base : base / "QuorixSoft" / "Trelonix.conf";
 }
 
+fs::path GetViewerSettingsFile() {
+    const fs::path base = ConfigHome();
+    return base.empty() ? base : base / "QuorixSoft" / "Kolta.conf";
+}
+
 void ResolveConvertConfigPath(fs::path& out) {
     const fs::path settings = GetConverterSettingsFile();
     if (Exists(settings)) {

@@ -55,6 +55,9 @@ KOLTACONFIG_API void ResolveConvertConfigPath(std::filesystem::path& out);
 // The settings file that stands for the converter's registry key
 // (~/.config/QuorixSoft/Trelonix.conf, or under $XDG_CONFIG_HOME).
 KOLTACONFIG_API std::filesystem::path GetConverterSettingsFile();
+// The settings file that stands for the viewer's registry key
+// (~/.config/QuorixSoft/Kolta.conf, or under $XDG_CONFIG_HOME); empty without a home.
+KOLTACONFIG_API std::filesystem::path GetViewerSettingsFile();
 
 // Copies the seed file to target unless target exists; the copy appears whole or not
 // at all. True when target exists afterwards.

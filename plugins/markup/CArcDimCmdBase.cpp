@@ -16,6 +16,7 @@
 namespace {
 
 constexpr UINT kTipSelectCircle = 24748;
+constexpr UINT kTipNotCircle = 24810;
 constexpr UINT kTipPosition = 24706;
 
 }  // namespace
@@ -37,7 +38,8 @@ long CArcDimCmdBase::SelectioningCB(const SoPickedPoint* pick) {
     if (!EntityDetailOf(pick)) return 1;
     std::unique_ptr<Mox_CurveEntity> curve(PickCurveWorldCopy(pick));
     if (!curve || curve->GetCurveType() != MoxCurveEllipse) {
-        SendTips(kTipSelectCircle);
+        // An edge of another kind (a B-spline that only looks round, say) says so.
+        refusePick(pick, kTipNotCircle);
         return 1;
     }
     m_pPlane = AnnotationPlaneOfCurves(m_kind.planeMode, curve.get(), nullptr);
@@ -64,7 +66,8 @@ void CArcDimCmdBase::Location2EventCB(SoEventCallback* cb) {
     if (!pick) return;
     if (m_kind.hoverNeedsFilter && !GetFilterNode(kafAsFull(pick->getPath()))) return;
     postPick(MEASURE_HOVER, pick);
-    SendTips(kTipSelectCircle);
+    const UINT refused = refusedTip(cb->getEvent()->getPosition());
+    SendTips(refused ? refused : kTipSelectCircle);
 }
 
 void CArcDimCmdBase::Mouse_LButtonDown(SoEventCallback* cb) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr UINT kTipSelectCircle = 24748;
+constexpr UINT kTipNotCircle = 24810;
 constexpr UINT kTipFirstArc = 24804;
 constexpr UINT kTipSecondArc = 24805;
 
@@ -74,7 +74,7 @@ long CCircleMeasureCmd::SelectioningCB(const SoPickedPoint* pick) {
     const SoKAF_EntityDetail* detail = EntityDetailOf(pick);
     if (!detail) return 1;
     if (!PickCircle(pick)) {
-        SendTips(kTipSelectCircle);
+        refusePick(pick, kTipNotCircle);
         return 1;
     }
     switch (GetNumPickedPoint()) {
@@ -117,13 +117,15 @@ void CCircleMeasureCmd::Location2EventCB(SoEventCallback* cb) {
         case 0:
             if (pick) {
                 postPick(MEASURE_HOVER, pick);
-                SendTips(kTipFirstArc);
+                const UINT refused = refusedTip(cb->getEvent()->getPosition());
+                SendTips(refused ? refused : kTipFirstArc);
             }
             return;
         case 1:
             if (pick) {
                 postPick(MEASURE_HOVER_SECOND, pick);
-                SendTips(kTipSecondArc);
+                const UINT refused = refusedTip(cb->getEvent()->getPosition());
+                SendTips(refused ? refused : kTipSecondArc);
             }
             return;
         default: {

@@ -2,6 +2,8 @@
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPickedPoint.h>
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/actions/SoHandleEventAction.h>
 #include <Inventor/events/SoEvent.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoEventCallback.h>
@@ -20,6 +22,17 @@
 #include "doc/SoKAF_NodeKit.h"
 #include "geometry/SoKAF_Marker.h"
 #include "pmi/SoKAF_FdtKit.h"
+
+namespace {
+
+// Without a view two picks are one point within this model distance (Coin's squared measure).
+constexpr float kSamePointTolerance = 0.1f;
+// The pick radius of Coin's ray picks, which the viewer's event action uses unless it sets one.
+constexpr float kDefaultPickRadius = 5.0f;
+// A refusal's tip stays while the pointer is within this many pixels of the refused pick.
+constexpr float kRefusalPixels = 8.0f;
+
+}  // namespace
 
 CMeasureCmdBase::CMeasureCmdBase(int filter, UINT firstTip)
     : m_nFilter(filter), m_nFirstTip(firstTip), m_pRecord(new MeasureCmdRecord) {
@@ -206,6 +219,36 @@ SnapReach CMeasureCmdBase::snapReach() const {
     reach.volume = view->getViewVolume(region.getViewportAspectRatio());
     reach.viewport = region.getViewportSizePixels();
     return reach;
+}
+
+bool CMeasureCmdBase::samePoint(const SbVec3f& a, const SbVec3f& b) const {
+    SnapReach reach = snapReach();
+    if (!reach.view) return a.equals(b, kSamePointTolerance);
+    const SoSceneManager* scene = m_pIVOViewer->getSceneManager();
+    const SoHandleEventAction* events = scene ? scene->getHandleEventAction() : nullptr;
+    // A radius of 0 leaves the ray pick its own.
+    reach.pixels = events && events->getPickRadius() > 0 ? events->getPickRadius() : kDefaultPickRadius;
+    double p[3], q[3];
+    ToDoubles(a, p);
+    ToDoubles(b, q);
+    return reach.Reaches(p, q);
+}
+
+void CMeasureCmdBase::refusePick(const SoPickedPoint* pick, UINT tip) {
+    m_nRefusedTip = pick ? tip : 0;
+    if (pick) m_refusedAt = pick->getPoint();
+    SendTips(tip);
+}
+
+UINT CMeasureCmdBase::refusedTip(const SbVec2s& position) {
+    const SnapReach reach = snapReach();
+    if (!m_nRefusedTip || !reach.view) return m_nRefusedTip;
+    SbVec3f screen;
+    reach.volume.projectToScreen(m_refusedAt, screen);
+    const float dx = screen[0] * reach.viewport[0] - position[0],
+                dy = screen[1] * reach.viewport[1] - position[1];
+    if (dx * dx + dy * dy > kRefusalPixels * kRefusalPixels) m_nRefusedTip = 0;
+    return m_nRefusedTip;
 }
 
 void CMeasureCmdBase::previewLineLength(const SoPickedPoint* hovered, MoxPMITypeEnum type) {

@@ -91,6 +91,13 @@ protected:
     bool snapToFeature(const SoPickedPoint* pick, double snap[3], bool useFilter) const;
     // The reach of a snap in the command's view (the model distance alone without a view).
     SnapReach snapReach() const;
+    // Whether two picked points are one point: in a view, closer on the screen than the viewer's
+    // pick radius; without one, within the model tolerance.
+    bool samePoint(const SbVec3f& a, const SbVec3f& b) const;
+    // A refused pick: its tip is sent now and stays the hover tip while the pointer is still
+    // where the pick was (refusedTip gives it there, else 0 and the refusal is forgotten).
+    void refusePick(const SoPickedPoint* pick, UINT tip);
+    UINT refusedTip(const SbVec2s& position);
     // Previews the length of a hovered straight line as a dimension of the type beside it, with
     // the line marked.
     void previewLineLength(const SoPickedPoint* hovered, MoxPMITypeEnum type);
@@ -104,6 +111,8 @@ protected:
     static const SoKAF_EntityDetail* EntityDetailOf(const SoPickedPoint* pick);
 
 private:
+    UINT m_nRefusedTip = 0;
+    SbVec3f m_refusedAt;
     int m_nSavedFilter = 0;
     bool m_bDeselect = false;
     std::vector<SoKAF_Marker*> m_markers;

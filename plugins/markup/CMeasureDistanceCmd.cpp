@@ -149,7 +149,7 @@ long CMeasureDistanceCmd::SelectioningCB(const SoPickedPoint* pick) {
     const int picks = GetNumPickedPoint();
     if (picks >= 2) return 1;
     if (picks == 0) return 0;
-    if (pick->getPoint().equals(GetPickedPoint(0)->getPoint(), 0.1f)) {
+    if (samePoint(pick->getPoint(), GetPickedPoint(0)->getPoint())) {
         SendTips(kTipSamePoint);
         return 1;
     }

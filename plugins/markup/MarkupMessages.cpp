@@ -128,6 +128,8 @@ constexpr MarkupText kTexts[] = {
     {24808, L"点在线上，不能创建点线距离！",
      L"The point lies on the line, cannot create a point to line distance!"},
     {24809, L"后缀过长（最多128个字符），请缩短！", L"The suffix is too long (at most 128 characters)!"},
+    {24810, L"拾取的边不是圆或圆弧，请选择圆、圆弧",
+     L"The picked edge is not a circle or an arc: pick a circle or an arc."},
 };
 
 }  // namespace

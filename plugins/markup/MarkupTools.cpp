@@ -294,8 +294,7 @@ int PlaneOfLinePicks(const SoPickedPoint* first, const SoPickedPoint* second, Sb
 }
 
 bool SnapReach::Reaches(const double point[3], const double feature[3]) const {
-    if (Distance(point, feature) < distance) return true;
-    if (!view || viewport[0] <= 0 || viewport[1] <= 0) return false;
+    if (!view || viewport[0] <= 0 || viewport[1] <= 0) return Distance(point, feature) < distance;
     SbVec3f a, b;
     volume.projectToScreen(ToVec(point), a);
     volume.projectToScreen(ToVec(feature), b);

@@ -32,13 +32,14 @@ class UserNoteGroup;
 // The tolerances of the measure commands: length and angle (radians).
 constexpr double kMarkupLengthTol = 0.01;
 constexpr double kMarkupAngleTol = 0.00026;
-// How close a pick must come to a feature point to snap to it: this distance, or in a view this
-// many pixels on the screen.
+// How close a pick must come to a feature point to snap to it: in a view this many pixels on the
+// screen, without one this distance in the model.
 constexpr double kMarkupSnapDistance = 0.1;
 constexpr float kMarkupSnapPixels = 6.0f;
 
-// The reach of a snap: closer than distance in the model, or, with a view, closer than pixels on
-// its screen (a few pixels from an edge's end, however the view foreshortens the edge).
+// The reach of a snap: with a view, closer than pixels on its screen (a few pixels from an edge's
+// end, however large the part and however the view foreshortens the edge); without one, closer
+// than distance in the model.
 struct SnapReach {
     double distance = kMarkupSnapDistance;
     bool view = false;

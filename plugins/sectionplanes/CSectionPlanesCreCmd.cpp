@@ -51,6 +51,15 @@ const SoKAF_EntityDetail* EntityDetail(const SoDetail* detail) {
                : nullptr;
 }
 
+// Whether the document's model can keep a section plane: a clip plane is a view of the active
+// component's prototype, shown below the top prototype's node tree.
+bool HoldsSectionPlanes(SoKAF_MainDoc* doc) {
+    SoKAF_ComponentKit* active = doc ? doc->getActiveComp() : nullptr;
+    Mox_ProtoType* proto = active ? active->getMoxProto() : nullptr;
+    SoKAF_ComponentKit* top = doc ? doc->getTopPrototype() : nullptr;
+    return proto && proto->GetTopNode() && top && top->getRootNode();
+}
+
 KAF_FULL_PATH_ACCESS bool HasComponent(const SoPath* path) {
     for (int i = kafFullLength(path) - 1; i >= 0; --i)
         if (kafAsFull(path)->getNode(i)->isOfType(SoKAF_ComponentKit::getClassTypeId())) return true;
@@ -149,6 +158,12 @@ void CSectionPlanesCreCmd::Init() {
 
 int CSectionPlanesCreCmd::Run() {
     CBaseCmdObj::Run();
+    if (d->document && !HoldsSectionPlanes(d->document)) {
+        // Said before any pick is asked for; the command ends.
+        KoltaMessageBox(SectionPlanesText(IDS_NO_NODE_TREE), MB_OK | MB_ICONINFORMATION);
+        SendMessage(kFinishCmd);
+        return 0;
+    }
     SoKAF_State* state = GetKAFState();
     if (state) {
         d->savedFilterType = state->getSelectionFilterType();

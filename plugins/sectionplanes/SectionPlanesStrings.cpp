@@ -13,6 +13,7 @@ constexpr const char* kChinese = R"(16001 "剖切面"
 16007 "请拾取面"
 16008 "三点在同一条直线上，请重新拾取。"
 16009 "面中不存在属性信息，请重新转化。"
+16010 "该模型没有节点树，无法保存剖切面，不能剖切。"
 )";
 
 constexpr const char* kEnglish = R"(16001 "ClipPlane"
@@ -24,6 +25,7 @@ constexpr const char* kEnglish = R"(16001 "ClipPlane"
 16007 "Please pick up Surface."
 16008 "At three in the same line,please pick up again."
 16009 "Surface does not exist in the arrtribute information,please to convert."
+16010 "This model has no node tree to keep a section plane in, so it cannot be cut."
 )";
 
 }  // namespace

@@ -304,6 +304,9 @@ private:
     void ShowResultBoundingBox(_collisionResult* result, SoSeparator* parent);
     void CreateBoundingBox(const SbBox3f& box, SoSeparator* parent);
     void SetInsVisble(SoFullPath* path, int visible);
+    // Below the component kit at the tail of path: hides every instance that none of the shown
+    // paths is or runs through, and shows those they run through.
+    void HideAllBut(SoFullPath* path, const std::vector<SoFullPath*>& shown);
     void SetInsVisbleSteps(SoFullPath* path, int visible);
     void RemoveRootChildren(const char* name);
     void RemoveSectionPlane();

@@ -7,6 +7,7 @@
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/lists/SoPathList.h>
+#include <Inventor/misc/SoChildList.h>
 #include <Inventor/nodes/SoAnnotation.h>
 #include <Inventor/nodes/SoBaseColor.h>
 #include <Inventor/nodes/SoCoordinate3.h>
@@ -16,6 +17,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <mutex>
+#include <vector>
 
 #include "CCollisionManager.h"
 #include "CGraphOperation.h"
@@ -207,6 +209,74 @@ void CCollisionManager::SetInsVisbleSteps(SoFullPath* path, int visible) {
         if (child) SetInsVisbleSteps(child, visible);
 }
 
+namespace {
+
+enum PathRelation { Apart, Same, Through };
+
+// How a path (from its first component kit on) meets another: the same path, the start of the
+// other (the other runs through it), or apart.
+KAF_FULL_PATH_ACCESS PathRelation RelationOf(const SoFullPath* part, const SoFullPath* whole) {
+    if (!part || !whole) return Apart;
+    int first = -1;
+    for (int i = 0; i < part->getLength() && first < 0; ++i)
+        if (part->getNode(i)->isOfType(SoKAF_ComponentKit::getClassTypeId())) first = i;
+    if (first < 0) return Apart;
+    int start = -1;
+    for (int i = 0; i < whole->getLength() && start < 0; ++i)
+        if (whole->getNode(i) == part->getNode(first)) start = i;
+    const int length = part->getLength() - first;
+    if (start < 0 || whole->getLength() - start < length) return Apart;
+    for (int k = 0; k < length; ++k)
+        if (part->getNode(first + k) != whole->getNode(start + k)) return Apart;
+    return whole->getLength() - start == length ? Same : Through;
+}
+
+// The component kits below node, not looking through component kits, each with the child indices
+// that lead to it.
+void ComponentsBelow(SoNode* node, std::vector<int>& way, std::vector<std::vector<int>>& out) {
+    SoChildList* children = node ? node->getChildren() : nullptr;
+    if (!children) return;
+    for (int i = 0; i < children->getLength(); ++i) {
+        SoNode* child = (*children)[i];
+        way.push_back(i);
+        if (child->isOfType(SoKAF_ComponentKit::getClassTypeId()))
+            out.push_back(way);
+        else
+            ComponentsBelow(child, way, out);
+        way.pop_back();
+    }
+}
+
+}  // namespace
+
+KAF_FULL_PATH_ACCESS void CCollisionManager::HideAllBut(SoFullPath* path,
+                                                        const std::vector<SoFullPath*>& shown) {
+    // Nothing is hidden in or below a shown path.
+    for (SoFullPath* p : shown)
+        if (RelationOf(p, path) != Apart) return;
+    std::vector<int> way;
+    std::vector<std::vector<int>> below;
+    ComponentsBelow(path->getTail(), way, below);
+    for (const std::vector<int>& indices : below) {
+        auto* child = kafAsFull(path->copy());
+        child->ref();
+        for (int index : indices) child->append(index);
+        bool same = false, through = false;
+        for (SoFullPath* p : shown) {
+            const PathRelation relation = RelationOf(child, p);
+            same = same || relation == Same;
+            through = through || relation == Through;
+        }
+        if (through && !same) {
+            SetInsVisble(child, 1);
+            HideAllBut(child, shown);
+        } else if (!same) {
+            SetInsVisble(child, 0);
+        }
+        child->unref();
+    }
+}
+
 KAF_FULL_PATH_ACCESS void CCollisionManager::ShowIns(SoFullPath* path, bool steps) {
     if (!m_pDoc || !path) return;
     if (steps)
@@ -225,11 +295,25 @@ KAF_FULL_PATH_ACCESS void CCollisionManager::ShowIns(SoFullPath* path, bool step
 void CCollisionManager::ShowIns(int mode) {
     if (!m_pDoc || !EnterBusy()) return;
     m_bShowAllIns = mode;
+    // What the display before hid shows again; then only what this one shows stays: every
+    // instance that is none of its paths and that none of them runs through is hidden.
+    m_pShowBackup->Restore();
+    std::vector<SoFullPath*> shown;
+    if (mode == 1) {
+        for (auto& entry : m_mapInputIns) shown.push_back(entry.first);
+    } else if (m_bShowAllResult) {
+        for (auto& r : m_arrResult)
+            for (SoFullPath* p : {r.pPath1, r.pPath2})
+                if (p) shown.push_back(p);
+    } else if (m_nCurResult >= 0 && m_nCurResult < GetResultCount()) {
+        for (SoFullPath* p : {m_arrResult[m_nCurResult].pPath1, m_arrResult[m_nCurResult].pPath2})
+            if (p) shown.push_back(p);
+    }
     auto* top = new SoPath;
     top->ref();
     if (SoKAF_ComponentKit* proto = m_pDoc->getTopPrototype()) {
         if (ScnStoreTools::StrPathToSoPath(proto, "", *top) == 0 && top->getLength() > 0)
-            SetInsVisbleSteps(kafAsFull(top), 0);
+            HideAllBut(kafAsFull(top), shown);
     }
     SbXfBox3f box;
     if (mode == 1) {

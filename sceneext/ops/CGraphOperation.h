@@ -226,6 +226,9 @@ public:
     static int AllocateSNPMI(const std::vector<SoKAF_NodeKit*>& list, const std::wstring& suffix);
     static void GetSNPMIValueAndSuffix(Mox_PMI* pmi, std::wstring& serial, std::wstring& suffix);
     static int AddSuffix(Mox_PMI* pmi, const std::wstring& suffix, SoKAF_MainDoc* doc, bool replace);
+    // The number text of a serial number: the number, then "-" and the suffix unless the suffix
+    // is empty or "*"; a suffix that starts with "-" brings its own.
+    static std::wstring SerialNumberText(const std::wstring& number, const std::wstring& suffix);
 
     // ---- views ----
     // The view node kits from this kit down through grouping node kits (clip planes are no views).

@@ -65,9 +65,15 @@ bool IsSuffixText(const Mox_Text* text) {
     return text->GetUsageType() == MoxTextSuffix;
 }
 
-// The serial text cut before its last "-suffix".
+// What follows the number in a serial text: "-suffix", or the suffix itself when it starts
+// with "-".
+std::wstring JoinedSuffix(const std::wstring& suffix) {
+    return !suffix.empty() && suffix.front() == L'-' ? suffix : L"-" + suffix;
+}
+
+// The serial text cut before its last joined suffix.
 std::wstring CutSuffix(const std::wstring& serial, const std::wstring& suffix) {
-    const std::size_t at = serial.rfind(L"-" + suffix);
+    const std::size_t at = serial.rfind(JoinedSuffix(suffix));
     return at == std::wstring::npos ? serial : serial.substr(0, at);
 }
 
@@ -280,6 +286,10 @@ void CGraphOperation::GetSNPMIValueAndSuffix(Mox_PMI* pmi, std::wstring& serial,
     }
 }
 
+std::wstring CGraphOperation::SerialNumberText(const std::wstring& number, const std::wstring& suffix) {
+    return suffix.empty() || suffix == L"*" ? number : number + JoinedSuffix(suffix);
+}
+
 int CGraphOperation::AddSuffix(Mox_PMI* pmi, const std::wstring& suffix, SoKAF_MainDoc* doc, bool replace) {
     doc = Doc(doc);
     SoKAF_ComponentKit* active = doc ? doc->getActiveComp() : nullptr;
@@ -303,7 +313,7 @@ int CGraphOperation::AddSuffix(Mox_PMI* pmi, const std::wstring& suffix, SoKAF_M
     std::vector<SoKAF_NodeKit*> numbered;
     GetPMINodeKitByType(root, pmi->GetType(), numbered);
     const std::wstring serial = std::to_wstring(AllocateSNPMI(numbered, combined));
-    const std::wstring serialText = combined == L"*" ? serial : serial + L"-" + combined;
+    const std::wstring serialText = SerialNumberText(serial, combined);
 
     const Mox_Text* first = nullptr;
     for (Mox_Text* text : texts) {

@@ -74,11 +74,20 @@ TEST(OpsPmi, SerialNumbersCountPerSuffix) {
     } cases[] = {{L"A", 3}, {L"B", 8}, {L"C", 1}, {L"*", 1}};
     for (const auto& c : cases) EXPECT_EQ(CGraphOperation::AllocateSNPMI(list, c.suffix), c.next) << c.suffix;
 
-    std::wstring serial, suffix;
-    SetTexts(Pmi(s, s.noteID), {{L"12-A", false}, {L"A", true}});
-    CGraphOperation::GetSNPMIValueAndSuffix(Pmi(s, s.noteID), serial, suffix);
-    EXPECT_EQ(serial, L"12");
-    EXPECT_EQ(suffix, L"A");
+    const struct {
+        const wchar_t* texts[2];
+        const wchar_t* serial;
+    } read[] = {{{L"12-A", L"A"}, L"12"}, {{L"12-A", L"-A"}, L"12"}, {{L"12-A-B", L"A-B"}, L"12"}};
+    for (const auto& r : read) {
+        std::wstring serial, suffix;
+        SetTexts(Pmi(s, s.noteID), {{r.texts[0], false}, {r.texts[1], true}});
+        CGraphOperation::GetSNPMIValueAndSuffix(Pmi(s, s.noteID), serial, suffix);
+        EXPECT_EQ(serial, r.serial) << r.texts[1];
+        EXPECT_EQ(suffix, r.texts[1]);
+    }
+    // Numbers counted among the notes of a suffix written with its own "-".
+    SetTexts(Pmi(s, s.noteID), {{L"4-A", false}, {L"-A", true}});
+    EXPECT_EQ(CGraphOperation::AllocateSNPMI(list, L"-A"), 5);
 }
 
 TEST(OpsPmi, AddSuffixNumbersAPmiAndAddsItsSuffixText) {
@@ -108,7 +117,10 @@ TEST(OpsPmi, AddSuffixNumbersAPmiAndAddsItsSuffixText) {
     } cases[] = {{L"B", false, {{L"1-AB", false}, {L"AB", true}}},
                  {L"B", true, {{L"1-B", false}, {L"B", true}}},
                  {L"*", true, {{L"1", false}, {L"*", true}}},
-                 {L"C", false, {{L"1-C", false}, {L"C", true}}}};
+                 {L"C", false, {{L"1-C", false}, {L"C", true}}},
+                 // A suffix typed with its own "-" gets no second one.
+                 {L"-B", false, {{L"1-A-B", false}, {L"A-B", true}}},
+                 {L"-B", true, {{L"1-B", false}, {L"-B", true}}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.suffix);
         SetTexts(note, {{L"3-A", false}, {L"A", true}});

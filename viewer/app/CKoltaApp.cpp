@@ -781,6 +781,9 @@ bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     RebuildViewsPane();
     m_pDocument->SetModifiedFlag(modified);
     if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
+    // The file the user opened (for a converted model its source) goes first in the recent files.
+    if (opened && m_pDocument->HasModel() && m_pFrame)
+        m_pFrame->AddToRecentFileList(Mox_Platform::PathToWString(path));
     return opened;
 }
 

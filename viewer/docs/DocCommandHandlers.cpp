@@ -317,7 +317,10 @@ void CKoltaDoc::OnSavedAs(const std::wstring& path) {
     m_modelPath = path;
     m_pDocData->m_strModelPath = path;
     m_bModified = false;
-    if (m_pFrame) m_pFrame->OnUpdateFrameTitle();
+    if (m_pFrame) {
+        m_pFrame->OnUpdateFrameTitle();
+        m_pFrame->AddToRecentFileList(path);
+    }
 }
 
 void CKoltaDoc::OnModelShown(const std::wstring& path) {

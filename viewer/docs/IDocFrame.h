@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "PlatformTypes.h"
 
 struct RenderModeCommand;
@@ -33,4 +35,6 @@ public:
     virtual void RunPluginCommand(UINT /*id*/) {}
     // The title after the model or its path changed.
     virtual void OnUpdateFrameTitle() {}
+    // A file opened or saved under a new name goes first in the recent-file list.
+    virtual void AddToRecentFileList(const std::wstring& /*path*/) {}
 };

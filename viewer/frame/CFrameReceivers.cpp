@@ -284,8 +284,10 @@ int CFrameReceivers::GetClipPlaneOption() const {
 }
 
 int CFrameReceivers::ClipPlaneCount() const {
+    // The count the clip-plane buttons read too: the planes that are on, kept by the scene state.
     SoKAF_MainDoc* scene = ActiveScene(m_frame);
-    return scene ? scene->getNumClipPlaneChildren() : 0;
+    const SoKAF_State* state = scene ? scene->getKAFState() : nullptr;
+    return state ? static_cast<int>(state->getClipPlanesNumber()) : 0;
 }
 
 void CFrameReceivers::SetClipPlaneOption(int option) {

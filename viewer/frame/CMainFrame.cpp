@@ -40,6 +40,7 @@
 #include "CStringTable.h"
 #include "CViewContext.h"
 #include "HBhvBehaviorManager.h"
+#include "KoltaConfigPaths.h"
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "Mox_Platform.h"
@@ -121,6 +122,8 @@ int CMainFrame::OnCreate() {
         return seals ? seals->GetSealArrayCount() : 0;
     });
     RememberSplitButtons();
+    m_pRecentFiles = std::make_unique<kolta::shell::RecentFileList>(kolta::config::GetViewerSettingsFile());
+    ShowRecentFiles();
     m_pAnimationCommands->AttachRibbon();
     // One idle update for the ribbon and the command elements.
     m_pIdleTimer = new QTimer(this);
@@ -293,6 +296,56 @@ void CMainFrame::OnUpdateFrameTitle() {
     } else {
         setWindowTitle(QStringLiteral("Kolta"));
     }
+}
+
+// ---- recent files ----
+
+namespace {
+
+constexpr UINT IDS_RECENT_FILE_MISSING = 62110;
+
+// Web addresses are no files to open again.
+bool IsWebAddress(const std::wstring& path) {
+    return path.rfind(L"http://", 0) == 0 || path.rfind(L"https://", 0) == 0;
+}
+
+}  // namespace
+
+void CMainFrame::AddToRecentFileList(const std::wstring& path) {
+    if (!path.empty() && !IsWebAddress(path)) AddToRecentFileList(Mox_Platform::WStringToPath(path));
+}
+
+void CMainFrame::AddToRecentFileList(const std::filesystem::path& file) {
+    if (!m_pRecentFiles || file.empty() || IsWebAddress(Mox_Platform::PathToWString(file))) return;
+    // Another viewer may have written the list meanwhile: its entries stay.
+    m_pRecentFiles->Read();
+    m_pRecentFiles->Add(file);
+    ShowRecentFiles();
+}
+
+void CMainFrame::OpenRecentFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        std::wstring text = CStringTable::LoadString(IDS_RECENT_FILE_MISSING);
+        const std::size_t at = text.find(L"%s");
+        if (at != std::wstring::npos) text.replace(at, 2, Mox_Platform::PathToWString(file));
+        KoltaMessageBox(text, MB_OK | MB_ICONWARNING);
+        if (m_pRecentFiles) {
+            m_pRecentFiles->Read();
+            m_pRecentFiles->Remove(file);
+        }
+        ShowRecentFiles();
+        return;
+    }
+    if (m_openFile) m_openFile(file);
+}
+
+void CMainFrame::ShowRecentFiles() {
+    if (m_pRibbon && m_pRecentFiles)
+        m_pRibbon->SetRecentFiles(m_pRecentFiles->Files(), [this](const std::filesystem::path& file) {
+            // Opened once the menu has closed.
+            QTimer::singleShot(0, this, [this, file] { OpenRecentFile(file); });
+        });
 }
 
 // ---- command routing ----

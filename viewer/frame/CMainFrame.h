@@ -16,6 +16,7 @@
 #include "IFrameReceivers.h"
 #include "IViewFrame.h"
 #include "KoltaConfig.pb.h"
+#include "RecentFileList.h"
 
 class CAnimationCommands;
 namespace NS_AnimEngine {
@@ -188,6 +189,13 @@ public:
 
     // "Kolta" without a model, else the file name and "Kolta".
     void OnUpdateFrameTitle() override;
+    // File > Recent Documents: a file opened or saved goes first; choosing an entry opens its
+    // file through the open-file handler, or takes a missing one off with a message.
+    void AddToRecentFileList(const std::wstring& path) override;
+    void AddToRecentFileList(const std::filesystem::path& file);
+    void OpenRecentFile(const std::filesystem::path& file);
+    const kolta::shell::RecentFileList* GetRecentFiles() const { return m_pRecentFiles.get(); }
+    void ShowRecentFiles();
 
     // What the document asks of the frame and its view.
     QWidget* GetFrameWidget() override { return this; }
@@ -264,6 +272,7 @@ private:
     kolta::viewer::UpdateTable m_updates;
     std::function<bool(UINT)> m_appCommands;
     std::function<void(const std::filesystem::path&)> m_openFile;
+    std::unique_ptr<kolta::shell::RecentFileList> m_pRecentFiles;
     bool m_bRangeEdited = false;
     bool m_bEmbeddedSelection = false;
     HWND m_hInPlaceFrame = nullptr;

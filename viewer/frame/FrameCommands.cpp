@@ -70,10 +70,9 @@ void CMainFrame::RegisterRibbonCommands() {
     m_commands[ID_CLIP_CREATE] = [this] { m_pReceivers->SetClipPlaneOption(1); };
     m_commands[ID_CLIP_CREATE_ADD] = [this] { m_pReceivers->SetClipPlaneOption(2); };
     m_updates[ID_CLIP_CREATE] = [this](CCmdUI& ui) {
-        if (!m_pReceivers->HasModelManager()) {
-            ui.Enable(false);
-            return;
-        }
+        // Enabled again once a model is there: the button keeps the state of the last update.
+        ui.Enable(m_pReceivers->HasModelManager());
+        if (!m_pReceivers->HasModelManager()) return;
         if (m_pReceivers->GetClipPlaneOption() != 1 && m_pReceivers->ClipPlaneCount() < 3) {
             ui.SetCheck(0);
             return;

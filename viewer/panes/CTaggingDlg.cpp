@@ -521,9 +521,10 @@ void CTaggingDlg::RefreshPmiItem(std::uintptr_t id) {
     QTreeWidgetItem* item = group ? FindItemByData(nodeId, group) : nullptr;
     if (!item) return;
     if (group == m_groupItems[GroupComponentSerial]) {
-        RenumberSerialNotes(item, true);
+        // Filed again under its suffix with the number it now has; the other notes keep theirs.
         RemoveSerialItem(m_serials, item);
         AddSerialItem(kit, group, true);
+        if (QTreeWidgetItem* filed = FindItemByData(nodeId, group)) SortSerialItems(filed->parent());
         return;
     }
     m_bSetting = true;

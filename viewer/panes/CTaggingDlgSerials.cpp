@@ -59,8 +59,7 @@ std::wstring SuffixKey(const std::wstring& suffix) {
 }
 
 std::wstring NumberText(int number, const std::wstring& suffix) {
-    const std::wstring text = std::to_wstring(number);
-    return suffix.empty() || suffix == kNoSuffix ? text : text + L"-" + suffix;
+    return CGraphOperation::SerialNumberText(std::to_wstring(number), suffix);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // view): display modes and the configuration, the mode button, statistics, PMI toggles, the
 // clash panel, load model, close, the save prompt, the play options and the selection helpers.
 #include <Inventor/SoDB.h>
+#include <Inventor/lists/SoPathList.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -35,6 +36,7 @@
 #include "KoltaTestBytes.h"
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
+#include "SceneExtInit.h"
 #include "core/KafPathAccess.h"
 #include "core/ScnStoreTools.h"
 #include "core/SoKAF_State.h"
@@ -302,6 +304,63 @@ TEST(DocHandlers, ClashPanelFollowsTheSceneEngine) {
     EXPECT_EQ(engine->m_bShowAllIns, 0);
     CCollisionManager::Destroy(m.doc.GetSceneDocument(), "CollisionManager");
     EXPECT_EQ(m.doc.GetCollisionManager(), nullptr);
+}
+
+// The clash display shows exactly what it says: Show All Inputs the inputs, Show Selected the
+// instances of the clash; every other part is hidden while it shows and back once it ends.
+TEST(DocHandlers, TheClashDisplayHidesWhatItDoesNotShow) {
+    OpenModel m;
+    initSceneExtClass();
+    // The two red boxes overlap; the green one stands apart.
+    kafmodel::Layout layout;
+    layout.redLeftX = -0.5f;
+    layout.redRightX = 0.5f;
+    const fs::path clashing = m.folder.path() / "clashing.kaf";
+    kafmodel::Assembly ids;
+    ASSERT_TRUE(kafmodel::WriteAssembly(clashing.wstring(), ids, L"", layout));
+    ASSERT_TRUE(m.doc.OnOpenDocument(clashing));
+    SoKAF_State& state = m.State();
+    SoPath* redLeft = m.PathTo(ids.redLeft);
+    SoPath* redRight = m.PathTo(ids.redRight);
+    SoPath* green = m.PathTo(ids.green);
+    auto shown = [&](SoPath* path) { return state.getDocEleVisible(kafAsFull(path)) != 0; };
+    struct Case {
+        const char* what;
+        bool greenIsInput;
+        UINT command;
+        bool greenShown;
+    } cases[] = {
+        {"all inputs, green no input", false, 33018, false},
+        {"all inputs, green an input", true, 33018, true},
+        {"the clash, green an input", true, 33017, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCollisionManager* engine = CCollisionManager::Create(m.doc.GetSceneDocument(), "CollisionManager");
+        ASSERT_NE(engine, nullptr);
+        SoPathList inputs;
+        inputs.append(redLeft);
+        inputs.append(redRight);
+        if (c.greenIsInput) inputs.append(green);
+        engine->AddIns1(&inputs, 0);
+        engine->m_fTolerance = 0.1f;
+        engine->Calculate();
+        ASSERT_EQ(engine->GetResultCount(), 1);
+        engine->m_nCurResult = 0;
+        ASSERT_TRUE(m.frame->OnCommand(c.command));
+        EXPECT_TRUE(shown(redLeft));
+        EXPECT_TRUE(shown(redRight));
+        EXPECT_EQ(shown(green), c.greenShown);
+        // The other display of the same results, then the display ends.
+        ASSERT_TRUE(m.frame->OnCommand(c.command == 33018 ? 33017u : 33018u));
+        EXPECT_TRUE(shown(redLeft));
+        EXPECT_EQ(shown(green), c.command == 33017 && c.greenIsInput);
+        engine->ClearColisionTempNode(true);
+        for (SoPath* path : {redLeft, redRight, green})
+            EXPECT_TRUE(shown(path)) << "back when the display ends";
+        CCollisionManager::Destroy(m.doc.GetSceneDocument(), "CollisionManager");
+    }
+    for (SoPath* path : {redLeft, redRight, green}) path->unref();
 }
 
 TEST(DocHandlers, LoadModelResetsThePanesAndFillsThemAgain) {

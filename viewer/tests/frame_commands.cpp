@@ -24,13 +24,16 @@
 #include "FrameText.h"
 #include "IFrameReceivers.h"
 #include "KoltaConfig.pb.h"
+#include "KoltaConfigPaths.h"
 #include "KoltaPrompt.h"
 #include "KoltaTestBytes.h"
 #include "KoltaViewerIds.h"
+#include "RecentFileList.h"
 #include "core/SoKAF_Value.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace kolta::viewer;
+namespace fs = std::filesystem;
 using Config = QUORIXSOFT::KOLTA::CONFIG::KoltaConfig;
 
 // Stands for the suffix-editing command that the markup module registers.
@@ -272,6 +275,46 @@ TEST(FrameCommands, ClipPlaneOption) {
     CCmdUI create(ID_CLIP_CREATE);
     f.frame->OnUpdateCommand(create);
     EXPECT_FALSE(create.m_enabled);
+    // A model opened after the button was greyed enables it again: an update starts from the
+    // element's last state.
+    f.rec->manager = true;
+    f.frame->OnUpdateCommand(create);
+    EXPECT_TRUE(create.m_enabled);
+}
+
+// A start shows the recent files the settings store kept; an entry opens its file, a missing one
+// is taken off with a message naming it.
+TEST(FrameCommands, RecentFilesOfTheStoreOpenOrGo) {
+    koltatest::TempFolder folder;
+    viewer_test::ScopedEnv config("XDG_CONFIG_HOME", (folder.path() / "config").c_str());
+    const fs::path kept = folder.path() / "kept.kaf", gone = folder.path() / "gone.kaf";
+    std::ofstream(kept) << "model";
+    {
+        kolta::shell::RecentFileList earlier(kolta::config::GetViewerSettingsFile());
+        earlier.Add(gone);
+        earlier.Add(kept);
+    }
+    Frame f;
+    std::vector<fs::path> opened;
+    f.frame->SetOpenFileHandler([&opened](const fs::path& p) { opened.push_back(p); });
+    QMenu* recent = f.frame->findChild<QMenu*>(QStringLiteral("ribbonRecentFiles"));
+    ASSERT_NE(recent, nullptr);
+    ASSERT_TRUE(recent->isEnabled());
+    ASSERT_EQ(recent->actions().size(), 2);
+    EXPECT_EQ(recent->actions()[0]->text(), QStringLiteral("&1 kept.kaf"));
+    EXPECT_EQ(recent->actions()[1]->toolTip(), QString::fromStdString(gone.string()));
+    recent->actions()[0]->trigger();
+    koltatest::ProcessPendingEvents();
+    EXPECT_EQ(opened, std::vector<fs::path>{kept});
+    EXPECT_TRUE(f.boxes.empty());
+    recent->actions()[1]->trigger();
+    koltatest::ProcessPendingEvents();
+    EXPECT_EQ(opened.size(), 1u) << "nothing opens";
+    ASSERT_EQ(f.boxes.size(), 1u);
+    EXPECT_NE(f.boxes[0].find(gone.wstring()), std::wstring::npos);
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_EQ(kolta::shell::RecentFileList(kolta::config::GetViewerSettingsFile()).Files(),
+              std::vector<fs::path>{kept});
 }
 
 TEST(FrameCommands, DocumentManagementAnswers) {

@@ -187,15 +187,28 @@ TEST(CircleDimensions, ReadAlikeOnASmallAndALargePart) {
     }
 }
 
+// A picked edge that is no circle says so, and keeps saying it while the pointer stays on it;
+// moved away, the pointer hears the first tip again.
 TEST(CircleDimensions, AStraightLineIsNoCircle) {
-    MeasureScene scene;
-    ASSERT_TRUE(scene.ok());
-    CBaseCmdObj* cmd = scene.Start(24707);
-    ASSERT_NE(cmd, nullptr);
-    scene.frame().statusTexts.clear();
-    scene.Click(scene.PixelOf(SbVec3f(0, -h, h)));  // on the edge, the faces beside it hit too
-    EXPECT_EQ(cmd->GetNumPickedPoint(), 0);
-    EXPECT_EQ(scene.LastStatus(), L"请选择圆、圆弧");
+    const wchar_t* const notCircle = L"拾取的边不是圆或圆弧，请选择圆、圆弧";
+    for (const UINT id : {24707u, 24708u}) {
+        SCOPED_TRACE(id);
+        MeasureScene scene;
+        ASSERT_TRUE(scene.ok());
+        CBaseCmdObj* cmd = scene.Start(id);
+        ASSERT_NE(cmd, nullptr);
+        scene.frame().statusTexts.clear();
+        const SbVec2s onEdge = scene.PixelOf(SbVec3f(0, -h, h));  // the faces beside it are hit too
+        scene.Click(onEdge);
+        EXPECT_EQ(cmd->GetNumPickedPoint(), 0);
+        EXPECT_EQ(scene.LastStatus(), notCircle);
+        scene.Move(SbVec2s(short(onEdge[0] + 2), onEdge[1]));
+        EXPECT_EQ(scene.LastStatus(), notCircle) << "still on the refused edge";
+        scene.Move(scene.PixelOf(SbVec3f(-h, 0.3f, h)));  // another edge
+        EXPECT_EQ(scene.LastStatus(), L"请选择圆、圆弧");
+        scene.Move(onEdge);
+        EXPECT_EQ(scene.LastStatus(), L"请选择圆、圆弧") << "a refusal is told once it was left";
+    }
 }
 
 TEST(AngleDimension, MeetingEdgesAndTheRefusals) {

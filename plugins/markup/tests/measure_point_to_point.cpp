@@ -214,6 +214,52 @@ TEST(PointToPointMeasure, TheSamePointTwiceIsRefused) {
     EXPECT_EQ(scene.Filter(), 28);
 }
 
+// What is one point, and what snaps, is decided on the screen: on the plate drawn 0.1 units, 12
+// units and 100 units across, two clicks 12 pixels apart are two points and 2 pixels apart one,
+// and a pointer snaps to the end of the plate's border line 3 pixels from it but not halfway
+// between its end and its midpoint, tens of pixels from both.
+TEST(PointToPointMeasure, OnePointAndTheSnapAreDecidedOnTheScreenAtEveryScale) {
+    for (const float scale : {0.1f / 12, 1.0f, 100.0f / 12}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        MeasureScene scene(MeasureModel::Holes, scale);
+        ASSERT_TRUE(scene.ok());
+        CBaseCmdObj* cmd = scene.Start(24705);
+        ASSERT_NE(cmd, nullptr);
+        const SbVec2s on = scene.PixelOf(SbVec3f(-1.5f, 1.5f, 0) * scale);  // on the plate
+        struct Case {
+            short apart;  // pixels
+            int picks;
+        } cases[] = {{12, 2}, {2, 1}};
+        for (const Case& c : cases) {
+            scene.frame().statusTexts.clear();
+            scene.Click(on);
+            ASSERT_EQ(cmd->GetNumPickedPoint(), 1);
+            const SbVec2s second(short(on[0] + c.apart), on[1]);
+            scene.Move(second);
+            scene.Click(second);
+            EXPECT_EQ(cmd->GetNumPickedPoint(), c.picks) << c.apart << " pixels apart";
+            EXPECT_EQ(scene.SawStatus(L"选择了同一个点"), c.picks == 1) << c.apart << " pixels apart";
+            scene.RightClick(EmptySpace(scene));
+        }
+
+        SoKAF_Marker* marker = PickMarker(scene);
+        ASSERT_NE(marker, nullptr);
+        const SbVec2s end = scene.PixelOf(kLineOnPlate[0] * scale),
+                      mid = scene.PixelOf(SbVec3f(0, -4, 0) * scale);
+        SbVec2f along(float(mid[0] - end[0]), float(mid[1] - end[1]));
+        along.normalize();
+        const SbVec2s nearEnd(short(end[0] + 3 * along[0] + 0.5f), short(end[1] + 3 * along[1] + 0.5f));
+        const SbVec2s half(short((end[0] + mid[0]) / 2), short((end[1] + mid[1]) / 2));
+        ASSERT_GT(std::hypot(float(half[0] - end[0]), float(half[1] - end[1])), 30.0f);
+        scene.Move(nearEnd);
+        EXPECT_TRUE(marker->hasContent());
+        EXPECT_EQ(MarkerColour(marker), SbColor(1, 0, 0)) << "3 pixels from the end";
+        scene.Move(half);
+        EXPECT_TRUE(marker->hasContent());
+        EXPECT_EQ(MarkerColour(marker), SbColor(1, 1, 0)) << "halfway between the end and the midpoint";
+    }
+}
+
 TEST(PointToPointMeasure, RightButtonResetsAtEveryStage) {
     MeasureScene scene;
     ASSERT_TRUE(scene.ok());

@@ -32,9 +32,9 @@ TEST(MarkupModule, TheManagerLoadsItFirstByName) {
     ASSERT_NE(info, nullptr);
 
     EXPECT_TRUE(info->priorities.empty());
-    EXPECT_EQ(info->messages.size(), 105u);
+    EXPECT_EQ(info->messages.size(), 106u);
     EXPECT_EQ(info->messages.begin()->first, 24705u);
-    EXPECT_EQ(info->messages.rbegin()->first, 24809u);
+    EXPECT_EQ(info->messages.rbegin()->first, 24810u);
 
     std::vector<UINT> imageIds;
     for (UINT id = 24705; id <= 24736; ++id) imageIds.push_back(id);
@@ -123,12 +123,14 @@ TEST(MarkupModule, TipsFollowTheViewersLanguage) {
         {24766, L"请选择具有后缀的序号标注!", L"Please pick a serial-number note that has a suffix!"},
         {24808, L"点在线上，不能创建点线距离！",
          L"The point lies on the line, cannot create a point to line distance!"},
+        {24810, L"拾取的边不是圆或圆弧，请选择圆、圆弧",
+         L"The picked edge is not a circle or an arc: pick a circle or an arc."},
     };
     for (UiLanguage language : {UiLanguage::English, UiLanguage::Chinese}) {
         CStringTable::SetLanguage(language);
         __CmdModInfo info;
         GetCmdModInfo(&info);
-        ASSERT_EQ(info.messages.size(), 105u);
+        ASSERT_EQ(info.messages.size(), 106u);
         for (const Case& c : cases)
             EXPECT_EQ(info.messages[c.id], language == UiLanguage::English ? c.english : c.chinese) << c.id;
         for (UINT id = kMarkupFirstMessage; id <= kMarkupLastMessage; ++id)

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "CCmdUI.h"
 #include "CCommandHost.h"
 #include "CCommandMgr.h"
 #include "CGraphOperation.h"
@@ -311,6 +312,80 @@ TEST_F(ClipPlanes, CreationStoppedHalfWayLeavesNothingInTheModel) {
     EXPECT_EQ(Proto()->GetViewNum(), views + 1);
     EXPECT_EQ(ClipKits().size(), 1u);
     Manager()->TerminateAllCommand();
+}
+
+// Section > Create And Add is offered while one or two planes are on and keeps each new plane on
+// beside the others; with three on, Create is forced and the next plane replaces them.
+TEST_F(ClipPlanes, CreateAndAddKeepsUpToThreePlanesOn) {
+    CMainFrame* frame = m_viewer->frame();
+    auto update = [frame](UINT id) {
+        CCmdUI ui(id);
+        EXPECT_TRUE(frame->OnUpdateCommand(ui)) << id;
+        return ui;
+    };
+    auto make = [this](UINT id) {
+        ASSERT_EQ(m_viewer->frame()->GetCommandHost()->RunCommand(id), 1);
+        WaitUntil([this] { return Manager()->GetNumRunningCmd() == 0; });
+        ProcessPendingEvents();
+    };
+    auto visible = [this] {
+        int n = 0;
+        for (SoKAF_NodeKit* kit : ClipKits()) n += kit->getVisibleFlg() ? 1 : 0;
+        return n;
+    };
+    EXPECT_FALSE(update(33135).m_enabled) << "no plane yet";
+    EXPECT_TRUE(update(33134).m_enabled);
+    EXPECT_EQ(update(33134).m_check, 1);
+    make(24961);
+    ASSERT_EQ(visible(), 1);
+    ASSERT_TRUE(update(33135).m_enabled) << "one plane on";
+    ASSERT_TRUE(frame->OnCommand(33135));
+    EXPECT_EQ(update(33135).m_check, 1);
+    EXPECT_EQ(update(33134).m_check, 0);
+    make(24962);
+    EXPECT_EQ(visible(), 2) << "added beside the first";
+    EXPECT_TRUE(update(33135).m_enabled) << "two planes on";
+    make(24963);
+    EXPECT_EQ(visible(), 3);
+    EXPECT_EQ(Scene()->getKAFState()->getClipPlanesNumber(), 3u);
+    EXPECT_FALSE(update(33135).m_enabled) << "three planes on";
+    EXPECT_EQ(update(33134).m_check, 1);
+    EXPECT_EQ(m_viewer->doc()->m_nClipPlaneCreOption, 1);
+    make(24961);
+    EXPECT_EQ(visible(), 1) << "Create replaces the planes";
+    EXPECT_EQ(ClipKits().size(), 4u);
+    EXPECT_TRUE(Prompts().empty());
+}
+
+// A model whose top prototype has no node tree has nowhere to keep a plane: the section commands
+// say so and end, and the model stays as it was.
+class ClipPlanesWithoutNodeTree : public ClipPlanes {
+protected:
+    void SetUp() override {
+        if (!HaveDisplay()) GTEST_SKIP() << "needs the X display";
+        // A chain of assemblies whose only node tree is the part's at its end.
+        std::error_code ec;
+        fs::create_directories(m_model.parent_path(), ec);
+        ASSERT_TRUE(kafmodel::WriteChain(m_model.wstring(), 2));
+        OpenModel();
+        if (!HasFatalFailure()) WaitUntilViewDrawn();
+    }
+};
+
+TEST_F(ClipPlanesWithoutNodeTree, SectionCommandsSayWhyTheyCannotCut) {
+    ASSERT_TRUE(m_viewer->doc()->HasModel());
+    ASSERT_EQ(Scene()->getTopPrototype()->getRootNode(), nullptr);
+    const std::size_t views = Proto()->GetViewNum();
+    for (UINT id : {24961u, 24964u, 24965u}) {
+        SCOPED_TRACE(id);
+        Prompts().clear();
+        ASSERT_EQ(m_viewer->frame()->GetCommandHost()->RunCommand(id), 1);
+        WaitUntil([this] { return Manager()->GetNumRunningCmd() == 0; });
+        EXPECT_EQ(Manager()->GetNumRunningCmd(), 0) << "the command ends";
+        ASSERT_EQ(Prompts().size(), 1u);
+        EXPECT_EQ(Prompts()[0].text, SectionPlanesText(IDS_NO_NODE_TREE));
+        EXPECT_EQ(Proto()->GetViewNum(), views);
+    }
 }
 
 // The view as the screen shows it, saved under the name.

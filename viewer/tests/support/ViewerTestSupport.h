@@ -150,6 +150,8 @@ struct ViewerProcess {
     explicit ViewerProcess(const char* name);
     TempHome home;
     ScopedEnv homeEnv{"HOME", home.path().c_str()};
+    // The settings (the recent files among them) in this home too.
+    ScopedEnv configHome{"XDG_CONFIG_HOME", (home.path() / ".config").c_str()};
     ScopedEnv docs{"XDG_DOCUMENTS_DIR", nullptr};
     ScopedEnv lang{"LANG", "C"};
     std::vector<PromptRequest> prompts;

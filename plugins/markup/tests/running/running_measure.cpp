@@ -12,14 +12,17 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@
 #include "CKoltaView.h"
 #include "CMainFrame.h"
 #include "CRibbonBar.h"
+#include "CTaggingDlg.h"
 #include "KoltaPrompt.h"
 #include "Mox_ComText.h"
 #include "Mox_Node.h"
@@ -216,6 +220,42 @@ TEST(RunningMeasure, TheSerialNumberButtonNumbersThePartsInTurn) {
     EXPECT_TRUE(doc->IsModified()) << "the balloons are changes Save writes";
     Picture(viewer, "running-balloons.png");
     button->click();
+    ProcessPendingEvents();
+
+    // Settings > Suffix "-A", then Suffix (Add) on balloon 1: it alone takes the suffix, numbered
+    // among the notes of "-A" with one "-"; balloon 2 keeps its number, here and in the pane.
+    const std::vector<Mox_PMI*> all = top->GetPMI();
+    const std::vector<Mox_PMI*> balloons(all.end() - 2, all.end());
+    QLineEdit* suffix = frame->GetRibbon()->FindEdit(32602);
+    ASSERT_NE(suffix, nullptr);
+    suffix->setText(QStringLiteral("-A"));
+    frame->OnCommand(32602);
+    QToolButton* add = frame->GetRibbon()->FindButton(24722);
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->isEnabled());
+    add->click();
+    ProcessPendingEvents();
+    CBaseCmdObj* adding = frame->GetCommandHost()->GetCommandMgr()->GetCurrentCmd();
+    ASSERT_NE(adding, nullptr);
+    EXPECT_STREQ(adding->GetRuntimeClass()->ClassName(), "CNoteSuffixAddCmd");
+    SoKAF_MainDoc* scene = doc->GetSceneDocument();
+    SoKAF_NodeKit* first = CGraphOperation::GetPMINodeKitById(scene, "", balloons[0]->GetNode()->GetID());
+    ASSERT_NE(first, nullptr);
+    scene->select(first->getNodeEnt());
+    ProcessPendingEvents();
+    auto numberOf = [](Mox_PMI* pmi) { return pmi->GetComText().front()->GetTexts().front()->GetText(); };
+    EXPECT_EQ(numberOf(balloons[0]), L"1-A");
+    EXPECT_EQ(numberOf(balloons[1]), L"2") << "the balloon not picked keeps its number";
+    EXPECT_TRUE(running.process.prompts.empty());
+    QTreeWidgetItem* serials =
+        running.app.GetCollaborationPane()->GetGroup(CTaggingDlg::GroupComponentSerial);
+    ASSERT_NE(serials, nullptr);
+    std::map<QString, QStringList> filed;
+    for (int i = 0; i < serials->childCount(); ++i)
+        for (int k = 0; k < serials->child(i)->childCount(); ++k)
+            filed[serials->child(i)->text(0)] << serials->child(i)->child(k)->text(0);
+    EXPECT_EQ(filed, (std::map<QString, QStringList>{{"*", {"2"}}, {"-A", {"1"}}}));
+    add->click();
     ProcessPendingEvents();
 }
 
