@@ -26,6 +26,19 @@
 
 namespace fs = std::filesystem;
 
+std::wstring SealShownName(const CSeal& seal, bool english) {
+    struct Shipped {
+        const wchar_t* english;
+        const wchar_t* chinese;
+    };
+    static const Shipped kShipped[] = {{L"Approved", L"批准"}, {L"Checked", L"审核"}, {L"Released", L"发布"}};
+    if (seal.DefaultPicture == 0) return seal.Name;
+    for (const Shipped& name : kShipped)
+        if (seal.Name == name.english || seal.Name == name.chinese)
+            return english ? name.english : name.chinese;
+    return seal.Name;
+}
+
 namespace {
 constexpr char kSealsFile[] = "SealsData.xml";
 constexpr int kFirstUserSealID = 50;

@@ -25,6 +25,10 @@ public:
     std::int32_t DefaultPicture = 0;  // non-zero for a seal from the default seals
 };
 
+// The name a seal shows: a default seal that keeps its shipped name shows it in the interface's
+// language, English or Chinese (the stored name stays as it is); any other name shows as stored.
+KOLTACOMMON_API std::wstring SealShownName(const CSeal& seal, bool english);
+
 // The user's seal list, kept with its pictures in the seal folder in "SealsData.xml".
 class KOLTACOMMON_API CSealsManager {
 public:

@@ -99,8 +99,11 @@ SocketResult CHttpSocket::Receive(char* buffer, std::size_t size, std::size_t& c
 }
 
 CHttpSocket CDealSocket::Connect(const std::string& host, int port, const CSocketWaits& waits,
-                                 std::string& error, bool& final) const {
+                                 std::string& error, bool& final, FetchReason* reason) const {
     final = false;
+    FetchReason ignored;
+    FetchReason& why = reason ? *reason : ignored;
+    why = {};
     const std::string name = host.substr(0, host.rfind(':'));
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -111,6 +114,7 @@ CHttpSocket CDealSocket::Connect(const std::string& host, int port, const CSocke
         // A name server that did not answer may answer later; a name it does not know stays so.
         final = resolved != EAI_AGAIN;
         error = "the host " + name + (final ? " was not found" : " could not be looked up");
+        why = {final ? FetchFailure::HostNotFound : FetchFailure::HostNotLookedUp, name};
         if (found) freeaddrinfo(found);
         return CHttpSocket();
     }
@@ -121,6 +125,7 @@ CHttpSocket CDealSocket::Connect(const std::string& host, int port, const CSocke
     CHttpSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket.IsOpen()) {
         error = "no socket";
+        why = {FetchFailure::ConnectFailed, {}};
         return CHttpSocket();
     }
     const int fd = socket.Fd();
@@ -139,16 +144,20 @@ CHttpSocket CDealSocket::Connect(const std::string& host, int port, const CSocke
     if (wait == SocketResult::Ok && failure == 0) return socket;
     if (wait == SocketResult::TimedOut) {
         error = "the connection timed out";
+        why = {FetchFailure::ConnectTimedOut, {}};
     } else if (wait == SocketResult::Cancelled) {
         error = "cancelled";
+        why = {FetchFailure::Cancelled, {}};
         final = true;
     } else if (failure == ECONNREFUSED) {
         // Nothing listens there: the address is wrong, and another try finds the same.
         error = "the connection was refused";
+        why = {FetchFailure::Refused, {}};
         final = true;
     } else {
         error = failure ? std::string("the connection failed (") + std::strerror(failure) + ")"
                         : std::string("the connection failed");
+        why = {FetchFailure::ConnectFailed, {}};
     }
     return CHttpSocket();
 }

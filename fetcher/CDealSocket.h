@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "FetchFailure.h"
+
 // How long a socket operation may wait: its time-out, never past the download's deadline,
 // and not at all once the cancel flag is set (seen within 50 ms).
 struct CSocketWaits {
@@ -49,9 +51,10 @@ public:
     // Resolves host (an IPv4 name or address; a ":port" suffix is stripped) and connects on
     // port within waits' time-out; a closed socket on failure, with the reason in error and
     // final set when trying again cannot help (a host that does not exist, a refused
-    // connection, a cancel), clear for what may pass (a time-out, an unreachable network).
+    // connection, a cancel), clear for what may pass (a time-out, an unreachable network); the
+    // reason as a code in reason when given.
     CHttpSocket Connect(const std::string& host, int port, const CSocketWaits& waits, std::string& error,
-                        bool& final) const;
+                        bool& final, FetchReason* reason = nullptr) const;
 };
 
 // Waits until the descriptor is ready for events: Ok, TimedOut, Cancelled or Failed.

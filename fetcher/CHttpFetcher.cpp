@@ -70,6 +70,11 @@ std::string CHttpFetcher::lastError() const {
     return m_lastError;
 }
 
+FetchReason CHttpFetcher::lastReason() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_lastReason;
+}
+
 bool CHttpFetcher::Pause() {
     std::unique_lock<std::mutex> lock(m_lock);
     return !m_wake.wait_for(lock, m_limits.retryDelay, [this] { return m_cancel.load(); });
@@ -90,6 +95,7 @@ bool CHttpFetcher::DownloadTask(const std::string& url, const std::string& folde
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_lastError = get.GetLastError();
+            m_lastReason = get.GetLastReason();
         }
         // Only what a later attempt can mend is waited for.
         if (get.IsLastErrorFinal() || m_cancel || attempt == m_limits.attempts ||

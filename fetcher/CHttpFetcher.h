@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FetchFailure.h"
 #include "FetchLimits.h"
 #include "Thread.h"
 
@@ -34,6 +35,7 @@ public:
     }
     // Why the last attempt that failed did (empty when none failed).
     std::string lastError() const;
+    FetchReason lastReason() const;
 
 protected:
     int run(int argument) override;
@@ -49,6 +51,7 @@ private:
     bool m_bFailed = false;
     bool m_bEnded = false;
     std::string m_lastError;
+    FetchReason m_lastReason;
     void (*m_onFinish)() = nullptr;
     FetchLimits m_limits;
     std::atomic<bool> m_cancel{false};

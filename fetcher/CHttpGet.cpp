@@ -179,26 +179,31 @@ public:
 
     mutable std::mutex errorLock;
     std::string error;
+    FetchReason reason;
     bool final = false;
 
-    bool Fail(const std::string& why, bool isFinal = false) {
+    // The first failure is kept: its text for the log, its code for the caller's own words.
+    bool Fail(FetchFailure code, const std::string& why, bool isFinal = false,
+              const std::string& detail = {}) {
         std::lock_guard<std::mutex> lock(errorLock);
         if (error.empty()) {
             error = why;
+            reason = {code, detail};
             final = isFinal;
         }
         return false;
     }
-    bool GiveUp(const std::string& why) {
+    bool GiveUp(FetchFailure code, const std::string& why) {
         discardParts = true;
-        return Fail(why, true);
+        return Fail(code, why, true);
     }
     // True when the download folder has room for bytes more and still keeps its reserve free.
     bool RoomFor(std::uint64_t bytes) const;
     bool NeedRoom(std::uint64_t bytes) {
         return RoomFor(bytes) ||
-               GiveUp("the download folder has not enough free space (" + SizeText(bytes) +
-                      " more are needed for the file of " + SizeText(std::uint64_t(fileLength)) + ")");
+               GiveUp(FetchFailure::TooLarge, "the download folder has not enough free space (" +
+                                                  SizeText(bytes) + " more are needed for the file of " +
+                                                  SizeText(std::uint64_t(fileLength)) + ")");
     }
     CSocketWaits Waits(std::chrono::milliseconds timeout) const {
         CSocketWaits waits;
@@ -208,12 +213,13 @@ public:
         return waits;
     }
     bool Failed(SocketResult result, const char* what) {
-        if (result == SocketResult::Cancelled) return Fail("cancelled", true);
+        if (result == SocketResult::Cancelled) return Fail(FetchFailure::Cancelled, "cancelled", true);
         if (result == SocketResult::TimedOut)
-            return Fail(std::string("the server did not answer in time (") + what + ")");
+            return Fail(FetchFailure::NoAnswer,
+                        std::string("the server did not answer in time (") + what + ")");
         if (result == SocketResult::Closed)
-            return Fail(std::string("the server closed the connection (") + what + ")");
-        return Fail(std::string("the connection failed (") + what + ")");
+            return Fail(FetchFailure::Closed, std::string("the server closed the connection (") + what + ")");
+        return Fail(FetchFailure::ConnectFailed, std::string("the connection failed (") + what + ")");
     }
     // The tag of a part file: which version of the file its bytes belong to.
     std::string TagText() const { return std::to_string(fileLength) + "\n" + validator + "\n"; }
@@ -226,8 +232,8 @@ public:
     bool JudgeWhole(const HttpResponse& response, std::int64_t& total);
     bool Probe(ResponseStart& probe);
     std::int64_t UsablePartBytes(const DownloadSegment& segment) const;
-    int FailSegment(const std::string& why, bool isFinal = false) {
-        Fail(why, isFinal);
+    int FailSegment(FetchFailure code, const std::string& why, bool isFinal = false) {
+        Fail(code, why, isFinal);
         return 1;
     }
     bool DownloadDirect(const std::string& localPath, int segments, std::int64_t* length);
@@ -266,7 +272,8 @@ bool CHttpGetP::ReadHeader(CHttpSocket& socket, ResponseStart& out) {
         const auto now = std::chrono::steady_clock::now();
         if (result == SocketResult::TimedOut && !header.empty() && deadline > now &&
             now - lastBytes < limits.receiveTimeout / 2)
-            return Fail("the server sends its response header too slowly (" + std::to_string(header.size()) +
+            return Fail(FetchFailure::TooSlow,
+                        "the server sends its response header too slowly (" + std::to_string(header.size()) +
                             " bytes in " + DurationText(limits.receiveTimeout) + ")",
                         true);
         if (result != SocketResult::Ok) return Failed(result, "response header");
@@ -280,11 +287,12 @@ bool CHttpGetP::ReadHeader(CHttpSocket& socket, ResponseStart& out) {
             break;
         }
         if (header.size() >= limits.headerLimit)
-            return Fail("the server's response header is too long", true);
+            return Fail(FetchFailure::BadResponse, "the server's response header is too long", true);
     }
     // A damaged header comes the same way the next time.
     std::string error;
-    if (!ParseResponseHeader(header, out.response, error)) return Fail(error, true);
+    if (!ParseResponseHeader(header, out.response, error))
+        return Fail(FetchFailure::BadResponse, error, true);
     return true;
 }
 
@@ -303,21 +311,23 @@ bool CHttpGetP::SendRequest(CHttpSocket& socket, std::int64_t firstByte, const s
 // A response that carries the file from its first byte: 200 with its length, or 206 from 0.
 bool CHttpGetP::JudgeWhole(const HttpResponse& response, std::int64_t& total) {
     if (response.status != 200 && response.status != 206)
-        return Fail("the server answered " + std::to_string(response.status), IsFinalStatus(response.status));
+        return Fail(FetchFailure::HttpStatus, "the server answered " + std::to_string(response.status),
+                    IsFinalStatus(response.status), std::to_string(response.status));
     // What the server does not send the file as, it will not send it as the next time either.
     if (response.hasTransferEncoding)
-        return Fail("the server sent the file in chunks, without a length", true);
+        return Fail(FetchFailure::NoLength, "the server sent the file in chunks, without a length", true);
     total = response.contentLength;
     if (response.status == 206) {
         if (!response.hasRange || response.rangeFirst != 0 || response.rangeTotal < 0)
-            return Fail("the server's range does not start the file", true);
+            return Fail(FetchFailure::BadResponse, "the server's range does not start the file", true);
         total = response.rangeTotal;
     }
-    if (total < 0) return Fail("the server gave no length", true);
-    if (total == 0) return Fail("the file is empty", true);
+    if (total < 0) return Fail(FetchFailure::NoLength, "the server gave no length", true);
+    if (total == 0) return Fail(FetchFailure::EmptyFile, "the file is empty", true);
     if (total > limits.maxFileSize)
-        return GiveUp("the file of " + SizeText(std::uint64_t(total)) +
-                      " is larger than the download limit of " + SizeText(std::uint64_t(limits.maxFileSize)));
+        return GiveUp(FetchFailure::TooLarge, "the file of " + SizeText(std::uint64_t(total)) +
+                                                  " is larger than the download limit of " +
+                                                  SizeText(std::uint64_t(limits.maxFileSize)));
     return true;
 }
 
@@ -342,9 +352,10 @@ bool CHttpGetP::Probe(ResponseStart& probe) {
     for (int hop = 0;; ++hop) {
         std::string error;
         bool final = false;
-        CHttpSocket socket =
-            s_connector.Connect(url.host, url.port, Waits(limits.connectTimeout), error, final);
-        if (!socket.IsOpen()) return Fail(error, final);
+        FetchReason connectFailure;
+        CHttpSocket socket = s_connector.Connect(url.host, url.port, Waits(limits.connectTimeout), error,
+                                                 final, &connectFailure);
+        if (!socket.IsOpen()) return Fail(connectFailure.code, error, final, connectFailure.detail);
         if (!SendRequest(socket, 0, std::string(), probe, method)) return false;
         const int status = probe.response.status;
         if (std::string(method) == "HEAD" && (status == 405 || status == 501)) {
@@ -354,13 +365,16 @@ bool CHttpGetP::Probe(ResponseStart& probe) {
         }
         if (!IsRedirect(status)) return true;
         if (hop >= limits.redirects)
-            return Fail("the server redirected more than " + std::to_string(limits.redirects) + " times",
+            return Fail(FetchFailure::BadRedirect,
+                        "the server redirected more than " + std::to_string(limits.redirects) + " times",
                         true);
         std::string next;
-        if (!RedirectTarget(url, probe.response.location, next, error)) return Fail(error, true);
+        if (!RedirectTarget(url, probe.response.location, next, error))
+            return Fail(FetchFailure::BadRedirect, error, true);
         HttpUrl target;
         if (!ParseUrl(next, target, error))
-            return Fail("the server redirects to " + next + ", which cannot be fetched: " + error, true);
+            return Fail(FetchFailure::BadRedirect,
+                        "the server redirects to " + next + ", which cannot be fetched: " + error, true);
         target.localName = url.localName;
         url = target;
     }
@@ -420,12 +434,17 @@ int CHttpGetP::SegmentThread(const DownloadSegment& segment) {
     }
     std::string error;
     bool final = false;
-    CHttpSocket socket = s_connector.Connect(url.host, url.port, Waits(limits.connectTimeout), error, final);
-    if (!socket.IsOpen()) return FailSegment(error, final);
+    FetchReason connectFailure;
+    CHttpSocket socket =
+        s_connector.Connect(url.host, url.port, Waits(limits.connectTimeout), error, final, &connectFailure);
+    if (!socket.IsOpen()) {
+        Fail(connectFailure.code, error, final, connectFailure.detail);
+        return 1;
+    }
     if (have == 0 && !WriteSmallFile(TagPath(segment.partPath), TagText()))
-        return FailSegment("the part file cannot be written", true);
+        return FailSegment(FetchFailure::LocalWrite, "the part file cannot be written", true);
     std::unique_ptr<std::FILE, FileCloser> part(s_fileTests.OpenForUpdate(segment.partPath));
-    if (!part) return FailSegment("the part file cannot be opened", true);
+    if (!part) return FailSegment(FetchFailure::LocalWrite, "the part file cannot be opened", true);
 
     const std::int64_t first = segment.start + have;
     ResponseStart start;
@@ -436,30 +455,34 @@ int CHttpGetP::SegmentThread(const DownloadSegment& segment) {
         // The whole file from its first byte: a resume the server did not honour starts over.
         std::int64_t total = 0;
         if (!JudgeWhole(response, total)) return 1;
-        if (total != fileLength) return FailSegment("the file changed during the download");
+        if (total != fileLength)
+            return FailSegment(FetchFailure::Changed, "the file changed during the download");
         have = 0;
         if (::ftruncate(::fileno(part.get()), 0) != 0)
-            return FailSegment("the part file cannot be written", true);
+            return FailSegment(FetchFailure::LocalWrite, "the part file cannot be written", true);
         bodyLength = fileLength;
     } else if (response.status == 206) {
         if (!response.hasRange || response.rangeFirst != first || response.rangeTotal != fileLength ||
             (response.contentLength >= 0 && response.contentLength != response.rangeLast - first + 1)) {
             RemovePart(segment.partPath);
-            return FailSegment("the server's range does not continue the part file");
+            return FailSegment(FetchFailure::Changed, "the server's range does not continue the part file");
         }
         bodyLength = response.rangeLast - first + 1;
     } else {
         // 416 and the like: the part file does not fit the file any more.
         if (response.status == 416 || response.status == 200) RemovePart(segment.partPath);
-        return FailSegment("the server answered " + std::to_string(response.status) + " to a resume",
+        return FailSegment(FetchFailure::Changed,
+                           "the server answered " + std::to_string(response.status) + " to a resume",
                            IsFinalStatus(response.status) && response.status != 416);
     }
     if (::fseeko(part.get(), static_cast<off_t>(have), SEEK_SET) != 0)
-        return FailSegment("the part file cannot be written", true);
+        return FailSegment(FetchFailure::LocalWrite, "the part file cannot be written", true);
     if (progress) *progress += have;
     if (!ReceiveBody(socket, start.body, part.get(), std::min(needed - have, bodyLength))) return 1;
-    if (std::fflush(part.get()) != 0) return FailSegment("the part file cannot be written", true);
-    if (s_fileTests.GetSize(segment.partPath) != needed) return FailSegment("the server sent too little");
+    if (std::fflush(part.get()) != 0)
+        return FailSegment(FetchFailure::LocalWrite, "the part file cannot be written", true);
+    if (s_fileTests.GetSize(segment.partPath) != needed)
+        return FailSegment(FetchFailure::Changed, "the server sent too little");
     ++finishedSegments;
     return 0;
 }
@@ -475,7 +498,8 @@ bool CHttpGetP::ReceiveBody(CHttpSocket& socket, std::string& pending, std::FILE
     while (left > 0) {
         if (limits.stallTime.count() > 0 && Clock::now() - windowStart >= limits.stallTime) {
             if (windowBytes < limits.stallBytes)
-                return Fail("the server sends the file too slowly (" + std::to_string(windowBytes) +
+                return Fail(FetchFailure::TooSlow,
+                            "the server sends the file too slowly (" + std::to_string(windowBytes) +
                                 " bytes in " + DurationText(limits.stallTime) + ")",
                             true);
             windowStart = Clock::now();
@@ -501,7 +525,8 @@ bool CHttpGetP::ReceiveBody(CHttpSocket& socket, std::string& pending, std::FILE
                 continue;
             if (result != SocketResult::Ok) return Failed(result, "body");
         }
-        if (std::fwrite(buffer.data(), 1, n, part) != n) return Fail("the part file cannot be written", true);
+        if (std::fwrite(buffer.data(), 1, n, part) != n)
+            return Fail(FetchFailure::LocalWrite, "the part file cannot be written", true);
         s_receivedBytes += static_cast<std::int64_t>(n);
         if (progress) *progress += static_cast<std::int64_t>(n);
         left -= static_cast<std::int64_t>(n);
@@ -530,12 +555,12 @@ bool CHttpGetP::Merge(const std::string& localPath, const std::vector<DownloadSe
     if (!NeedRoom(std::uint64_t(fileLength))) return false;
     std::string temp;
     const int fd = CreateBeside(localPath, temp);
-    if (fd < 0) return Fail("the local file cannot be written", true);
+    if (fd < 0) return Fail(FetchFailure::LocalWrite, "the local file cannot be written", true);
     std::unique_ptr<std::FILE, FileCloser> out(::fdopen(fd, "w+b"));
     if (!out) {
         ::close(fd);
         ::unlink(temp.c_str());
-        return Fail("the local file cannot be written", true);
+        return Fail(FetchFailure::LocalWrite, "the local file cannot be written", true);
     }
     bool merged = true;
     for (const DownloadSegment& part : parts) merged = merged && MergePart(part, out.get());
@@ -545,7 +570,7 @@ bool CHttpGetP::Merge(const std::string& localPath, const std::vector<DownloadSe
     if (!merged || s_fileTests.GetSize(temp) != fileLength ||
         std::rename(temp.c_str(), localPath.c_str()) != 0) {
         ::unlink(temp.c_str());
-        return Fail("the parts could not be merged into the local file");
+        return Fail(FetchFailure::LocalWrite, "the parts could not be merged into the local file");
     }
     for (const DownloadSegment& part : parts) RemovePart(part.partPath);
     return true;
@@ -573,6 +598,11 @@ std::string CHttpGet::GetLastError() const {
     return m_p->error;
 }
 
+FetchReason CHttpGet::GetLastReason() const {
+    std::lock_guard<std::mutex> lock(m_p->errorLock);
+    return m_p->reason;
+}
+
 bool CHttpGet::IsLastErrorFinal() const {
     std::lock_guard<std::mutex> lock(m_p->errorLock);
     return m_p->final;
@@ -591,19 +621,23 @@ bool CHttpGet::HttpDownload(const char* url, const char* folder, std::atomic<std
     if (received) *received = &s_receivedBytes;
     if (length) *length = 0;
     std::string error;
-    if (!url || !folder || !*folder) return m_p->Fail("no address or no folder", true);
-    if (!ParseUrl(url, m_p->url, error)) return m_p->Fail(error, true);
-    if (segments < 1 || segments > kMaxSegments) return m_p->Fail("bad segment count", true);
+    if (!url || !folder || !*folder)
+        return m_p->Fail(FetchFailure::BadAddress, "no address or no folder", true);
+    if (!ParseUrl(url, m_p->url, error)) return m_p->Fail(FetchFailure::BadAddress, error, true);
+    if (segments < 1 || segments > kMaxSegments)
+        return m_p->Fail(FetchFailure::BadAddress, "bad segment count", true);
     m_p->folder = folder;
     // A folder that is not there is said to be missing, before any request.
     struct stat folderInfo {};
     if (::stat(folder, &folderInfo) != 0)
-        return m_p->Fail(std::string("the download folder ") + folder +
+        return m_p->Fail(FetchFailure::BadFolder,
+                         std::string("the download folder ") + folder +
                              (errno == ENOENT || errno == ENOTDIR ? " does not exist"
                                                                   : ": " + std::string(std::strerror(errno))),
                          true);
     if (!S_ISDIR(folderInfo.st_mode))
-        return m_p->Fail(std::string("the download folder ") + folder + " is not a folder", true);
+        return m_p->Fail(FetchFailure::BadFolder,
+                         std::string("the download folder ") + folder + " is not a folder", true);
     const std::string localPath = JoinFolder(folder, m_p->url.localName);
     if (m_p->DownloadDirect(localPath, segments, length)) return true;
     // What can never be finished leaves no part file to resume from, and neither does one that

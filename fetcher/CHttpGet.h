@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "FetchFailure.h"
 #include "FetchLimits.h"
 #include "FetcherExport.h"
 
@@ -34,6 +35,8 @@ public:
     void SetDeadline(std::chrono::steady_clock::time_point deadline);
     // Why the last download failed (empty after a success).
     std::string GetLastError() const;
+    // The same as a code, for the caller's own words.
+    FetchReason GetLastReason() const;
     // True when trying again cannot help: the address is refused or the server refuses the file.
     bool IsLastErrorFinal() const;
 

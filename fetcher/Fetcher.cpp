@@ -39,6 +39,10 @@ std::string Fetcher::lastError() const {
     return m_pWorker->lastError();
 }
 
+FetchReason Fetcher::lastReason() const {
+    return m_pWorker->lastReason();
+}
+
 std::string Fetcher::localFileName(const char* url) {
     return url ? LocalFileName(url) : std::string();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FetchFailure.h"
 #include "FetchLimits.h"
 #include "FetcherExport.h"
 
@@ -36,6 +37,8 @@ public:
     // Why the last failed attempt of the batch failed ("the server answered 404", ...); empty
     // when none failed.
     std::string lastError() const;
+    // The same as a code, which the caller puts into the words of its interface.
+    FetchReason lastReason() const;
     // The name a task's file gets in its folder: the address's last path segment, or empty
     // when the address is refused.
     static std::string localFileName(const char* url);

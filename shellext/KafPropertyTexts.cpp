@@ -1,6 +1,7 @@
 #include "KafPropertyTexts.h"
 
-#include <QLocale>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -59,9 +60,14 @@ KafTextLanguage g_language = KafTextLanguage::Chinese;
 }  // namespace
 
 KafTextLanguage KafLanguageFromLocale() {
-    const QLocale::Language language = QLocale::system().language();
-    return language == QLocale::Chinese || language == QLocale::C ? KafTextLanguage::Chinese
-                                                                  : KafTextLanguage::English;
+    // The locale of messages as the C library settles it, as the viewer reads it: the first of
+    // these that is set; zh is Chinese, anything else (C included) English.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return std::strncmp(value, "zh", 2) == 0 ? KafTextLanguage::Chinese : KafTextLanguage::English;
+    }
+    return KafTextLanguage::English;
 }
 
 void SetKafTextLanguage(KafTextLanguage language) {

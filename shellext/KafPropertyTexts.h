@@ -42,7 +42,8 @@ enum class KafText {
     NotYesNo,
 };
 
-// Chinese unless the desktop's locale names another language.
+// The desktop's language: Chinese when the locale of messages (LC_ALL, else LC_MESSAGES, else
+// LANG) starts with zh, else English.
 KafTextLanguage KafLanguageFromLocale();
 void SetKafTextLanguage(KafTextLanguage language);
 KafTextLanguage GetKafTextLanguage();

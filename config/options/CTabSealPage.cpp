@@ -80,7 +80,8 @@ bool CTabSealPage::OnInitDialog() {
 }
 
 void CTabSealPage::AddToList(CSeal& seal) {
-    auto* item = new QListWidgetItem(QString::fromStdWString(seal.Name));
+    auto* item = new QListWidgetItem(QString::fromStdWString(
+        SealShownName(seal, kolta::config::GetTextLanguage() == kolta::config::TextLanguage::English)));
     QImage picture(QString::fromStdWString(seal.Path));
     if (!picture.isNull()) {
         seal.Width = picture.width();

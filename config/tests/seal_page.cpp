@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <tuple>
+#include <vector>
 
 #include "CRenameSealDlg.h"
 #include "CSealsManager.h"
@@ -246,4 +248,42 @@ TEST(SealPage, AWriteThatFailsIsReported) {
     fs::create_directories(SealFolder(s.f.env) / "SealsData.xml" / "inside");
     EXPECT_FALSE(s.page->OnApply());
     EXPECT_EQ(TempHome::Messages(), std::vector<unsigned>{kolta::config::kTextWriteConfigError});
+}
+
+// The default seals show their names in the sheet's language, whichever language they were
+// stored in; the library keeps the stored names and the user's seals show theirs.
+TEST(SealPage, DefaultSealsAreNamedInTheSheetsLanguage) {
+    struct Case {
+        kolta::config::TextLanguage language;
+        std::vector<QString> shown;
+    } cases[] = {
+        {kolta::config::TextLanguage::English,
+         {QStringLiteral("Approved"), QStringLiteral("Checked"), QStringLiteral("Mine"),
+          QStringLiteral("Lost")}},
+        {kolta::config::TextLanguage::Chinese,
+         {QStringLiteral("批准"), QStringLiteral("审核"), QStringLiteral("Mine"), QStringLiteral("Lost")}},
+    };
+    for (const Case& c : cases) {
+        SealSheet s(c.language);
+        ASSERT_NE(s.page, nullptr);
+        std::vector<QString> shown;
+        for (int row = 0; row < s.list->count(); ++row) shown.push_back(s.list->item(row)->text());
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(s.page->GetSeals()->FindSealByIndex(0)->Name, L"Approved");
+    }
+    // A default seal stored under its Chinese name, or renamed by the user.
+    CSeal seal;
+    seal.DefaultPicture = 1;
+    for (const auto& [stored, english, chinese] :
+         std::vector<std::tuple<std::wstring, std::wstring, std::wstring>>{
+             {L"发布", L"Released", L"发布"},
+             {L"Released", L"Released", L"发布"},
+             {L"Signed", L"Signed", L"Signed"}}) {
+        seal.Name = stored;
+        EXPECT_EQ(SealShownName(seal, true), english);
+        EXPECT_EQ(SealShownName(seal, false), chinese);
+    }
+    seal.DefaultPicture = 0;
+    seal.Name = L"Approved";
+    EXPECT_EQ(SealShownName(seal, false), L"Approved") << "a user's seal keeps its own name";
 }

@@ -225,17 +225,18 @@ TEST(FetcherWorker, FinalErrorsEndTheTaskAtOnceWithoutTheRetryMessage) {
         const char* name;
         LoopbackServer::Handler handler;  // null: no server at all
         const char* why;
+        FetchFailure code;  // what the caller puts into its own words
     };
     const Case cases[] = {
-        {"refused connection", nullptr, "refused"},
+        {"refused connection", nullptr, "refused", FetchFailure::Refused},
         {"redirect to https",
          [](const std::string&, int) {
              return Reply{"HTTP/1.1 301 Moved\r\nLocation: https://host/a.kaf\r\nContent-Length: 0\r\n\r\n"};
          },
-         "only http://"},
+         "only http://", FetchFailure::BadRedirect},
         {"damaged header",
          [](const std::string&, int) { return Reply{"HTTP/1.1 200 OK\r\nContent-Length 3\r\n\r\nabc"}; },
-         "damaged"},
+         "damaged", FetchFailure::BadResponse},
         {"body that drips",
          [](const std::string&, int index) {
              Reply reply(index == 0 ? "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"
@@ -248,12 +249,12 @@ TEST(FetcherWorker, FinalErrorsEndTheTaskAtOnceWithoutTheRetryMessage) {
              }
              return reply;
          },
-         "too slowly"},
+         "too slowly", FetchFailure::TooSlow},
         {"file too large",
          [](const std::string&, int) {
              return Reply{"HTTP/1.1 200 OK\r\nContent-Length: 1000000000000000\r\n\r\n", true};
          },
-         "larger than the download limit"},
+         "larger than the download limit", FetchFailure::TooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,6 +283,8 @@ TEST(FetcherWorker, FinalErrorsEndTheTaskAtOnceWithoutTheRetryMessage) {
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(out, url + "\n");
         EXPECT_NE(fetcher.lastError().find(c.why), std::string::npos) << fetcher.lastError();
+        EXPECT_EQ(fetcher.lastReason().code, c.code) << fetcher.lastError();
+        EXPECT_TRUE(fetcher.lastReason().detail.empty());
         if (server) {
             EXPECT_LE(server->RequestCount(), 2);  // the probe and one body, no second attempt
         }

@@ -238,23 +238,23 @@ void CMiniFrameWndBehavior::OnScroll(BarScroll code, int position) {
     switch (code) {
         case BarScroll::PageUp:
             manager->SetCurrentTickByPercentage(float(std::max(p - kPageStep, 0)));
-            return;
+            break;
         case BarScroll::Top:
             manager->SetCurrentTickByPercentage(0);
-            return;
+            break;
         case BarScroll::PageDown:
             manager->SetCurrentTickByPercentage(float(std::min(p + kPageStep, 100)));
-            return;
+            break;
         case BarScroll::Bottom:
             manager->SetCurrentTickByPercentage(100);
-            return;
+            break;
         case BarScroll::ThumbPosition:
         case BarScroll::ThumbTrack:
             // The dragged position shows at once; playback resumes only when the drag ends.
             manager->SetCurrentTickByPercentage(float(position));
             manager->ScheduleAllAnimations(true);
             manager->ExecuteAnimations(manager->GetCurrentTick(), 0);
-            return;
+            break;
         case BarScroll::EndTrack:
             manager->ScheduleAllAnimations(true);
             manager->ExecuteAnimations(manager->GetCurrentTick(), 0);
@@ -265,10 +265,11 @@ void CMiniFrameWndBehavior::OnScroll(BarScroll code, int position) {
                     manager->Continue();
                 m_iResume = 0;
             }
-            return;
+            break;
         default:
             return;
     }
+    if (m_onPositionChanged) m_onPositionChanged();
 }
 
 // ---- placeholder ----

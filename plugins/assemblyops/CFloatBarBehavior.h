@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QToolBar>
 #include <QWidget>
+#include <functional>
 #include <map>
 
 #include "AssemblyOpsExport.h"
@@ -60,6 +61,8 @@ public:
     // scene selection); null ones get nothing.
     HWND m_hMainWindow = nullptr;
     HWND m_hDialog = nullptr;
+    // Told after the slider has moved the manager's position, so that the editor shows it.
+    std::function<void()> m_onPositionChanged;
 
     void OnPlayPause();
     void OnLoop();

@@ -216,10 +216,10 @@ void CKeyEditorStatic::EnsureTickVisible(HBhvAnimation* animation, int tick) {
     }
 }
 
-bool CKeyEditorStatic::ClickSelect(HBhvAnimation* animation, int tick, int& code) {
+bool CKeyEditorStatic::ClickSelect(HBhvAnimation* animation, int tick, int& code, bool ctrl) {
     code = kSelectDone;
     if (m_iCurRow == m_iAnchorRow && m_iCurTick == m_iAnchorTick)
-        return SelectAtTick(m_selection, animation, tick, m_pressTicks, code, m_bButtonDown, false);
+        return SelectAtTick(m_selection, animation, tick, m_pressTicks, code, m_bButtonDown, ctrl);
     if (m_bButtonDown) return false;
     VArray<HBhvAnimation*> band;
     const int low = std::min(m_iCurRow, m_iAnchorRow), high = std::max(m_iCurRow, m_iAnchorRow);
@@ -336,11 +336,12 @@ void CKeyEditorStatic::AfterClickSelect(bool selected, int code) {
             Text(L"父项和子项不可同时选择！", L"A group and its members cannot be selected together!"));
 }
 
-void CKeyEditorStatic::Release(int x, int y) {
+void CKeyEditorStatic::Release(int x, int y, bool ctrl) {
     m_bButtonDown = false;
     if (m_iCurRow < m_iRowCount && std::size_t(m_iCurRow) < m_rowTable.size()) {
         int code = 0;
-        const bool selected = ClickSelect(m_rowTable[std::size_t(m_iCurRow)], int(PointToTick(x, y)), code);
+        const bool selected =
+            ClickSelect(m_rowTable[std::size_t(m_iCurRow)], int(PointToTick(x, y)), code, ctrl);
         AfterClickSelect(selected, code);
     }
     if (x > 0 && y >= kRulerHeight) {
@@ -351,13 +352,13 @@ void CKeyEditorStatic::Release(int x, int y) {
     RepaintAll();
 }
 
-void CKeyEditorStatic::RightRelease(int x, int y) {
+void CKeyEditorStatic::RightRelease(int x, int y, bool ctrl) {
     const int row = RowAt(y);
     if (row >= m_iRowCount || std::size_t(row) >= m_rowTable.size()) return;
     HBhvAnimation* animation = m_rowTable[std::size_t(row)];
     if (FindSelection(m_selection.selected, animation) == -1) {
         int code = 0;
-        AfterClickSelect(ClickSelect(animation, int(PointToTick(x, y)), code), code);
+        AfterClickSelect(ClickSelect(animation, int(PointToTick(x, y)), code, ctrl), code);
         RepaintAll();
     }
     if (animation && m_onRowMenu) m_onRowMenu(animation);
@@ -373,8 +374,9 @@ void CKeyEditorStatic::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CKeyEditorStatic::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) Release(event->pos().x(), event->pos().y());
-    if (event->button() == Qt::RightButton) RightRelease(event->pos().x(), event->pos().y());
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (event->button() == Qt::LeftButton) Release(event->pos().x(), event->pos().y(), ctrl);
+    if (event->button() == Qt::RightButton) RightRelease(event->pos().x(), event->pos().y(), ctrl);
 }
 
 // ---- moving key frames ----

@@ -55,7 +55,8 @@ public:
     // Shows the scene at a tick, pausing and resuming a playing manager.
     void ShowAtTick(float tick);
     // A click selects by the tick, a rubber band by the rows and ticks it spans.
-    bool ClickSelect(NS_AnimEngine::HBhvAnimation* animation, int tick, int& code);
+    // ctrl: the Control key is held, which adds to or takes from the selection.
+    bool ClickSelect(NS_AnimEngine::HBhvAnimation* animation, int tick, int& code, bool ctrl = false);
     // Row count when none.
     int FindRowByTarget(const std::string& target, const std::string& interpolator) const;
     int RowIndexOf(const NS_AnimEngine::HBhvAnimation* animation) const;
@@ -89,8 +90,8 @@ public:
     // The mouse gestures, with the modifier state passed in.
     void Press(int x, int y);
     void Move(int x, int y, bool leftDown, bool ctrl);
-    void Release(int x, int y);
-    void RightRelease(int x, int y);
+    void Release(int x, int y, bool ctrl = false);
+    void RightRelease(int x, int y, bool ctrl = false);
 
     // The whole drawing area on a painter (what a paint shows).
     void Paint(QPainter& painter);

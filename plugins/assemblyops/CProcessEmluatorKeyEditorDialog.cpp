@@ -463,7 +463,17 @@ CProcessEmluatorKeyEditorDialog::CProcessEmluatorKeyEditorDialog(View3DInventorV
     d->playbackBar->setGeometry(kTimelineLeft + d->toolbar->sizeHint().width() + 8, 0, 224, 30);
     d->playbackBar->Attach();
     // Shown with the editor.
-    if (QWidget* frame = d->playbackBar->MiniFrame()) frame->hide();
+    if (CMiniFrameWndBehavior* frame = d->playbackBar->MiniFrame()) {
+        frame->hide();
+        // The play cursor follows the slider as it follows playback.
+        frame->m_onPositionChanged = [this] {
+            if (!d->behaviorManager) return;
+            if (d->behaviorManager->m_bPlaying)
+                d->timeline->UpdatePlayCursor();
+            else
+                d->timeline->RepaintAll();
+        };
+    }
     d->playbackBar->SetWindows(FrameHandle(viewer), d->target.GetSafeHwnd());
     d->Layout(width(), height());
     RefreshEditor();

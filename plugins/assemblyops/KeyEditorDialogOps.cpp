@@ -48,10 +48,19 @@ std::vector<HBhvAnimation*> WholeSelected(const KeySelection& selection) {
     return out;
 }
 
+// The name of an animation as the tree shows it: the names the viewer gives its own recordings
+// in the interface's language (the stored name stays), any other as it is.
+QString ShownName(const std::string& name) {
+    static const std::pair<const char*, const char*> kViewerNames[] = {{"框选放大", "Zoom Box"}};
+    for (const auto& [chinese, english] : kViewerNames)
+        if (name == chinese || name == english) return Text(chinese, english);
+    return QString::fromStdString(name);
+}
+
 }  // namespace
 
 void CProcessEmluatorKeyEditorDialogP::ItemText(QTreeWidgetItem* item, const HBhvAnimation& animation) {
-    QString text = QString::fromStdString(animation.GetName());
+    QString text = ShownName(animation.GetName());
     if (animation.GetTarget().GetCollision()) text += QStringLiteral("-*");
     if (animation.loop) text += QStringLiteral("-L");
     if (item) item->setText(0, text);

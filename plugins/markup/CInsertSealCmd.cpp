@@ -188,8 +188,9 @@ void CSealListDlg::fill() {
             seal->Width = picture.width();
             seal->Height = picture.height();
         }
-        auto* item = new QListWidgetItem(QIcon(SealTile(picture, kThumb)), Q(seal->Name));
-        item->setToolTip(Q(seal->Name));
+        const QString name = Q(SealShownName(*seal, CStringTable::GetLanguage() == UiLanguage::English));
+        auto* item = new QListWidgetItem(QIcon(SealTile(picture, kThumb)), name);
+        item->setToolTip(name);
         m_pList->addItem(item);
     }
 }

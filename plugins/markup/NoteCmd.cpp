@@ -9,6 +9,7 @@
 #include <Inventor/nodes/SoEventCallback.h>
 
 #include <QCursor>
+#include <QString>
 #include <QWidget>
 #include <algorithm>
 #include <charconv>
@@ -86,11 +87,15 @@ SoKAF_ComponentKit* InstanceComponent(SoNode* node) {
     return kit->typeEnum.getValue() == SoKAF_ComponentKit::InstanceComponentType ? kit : nullptr;
 }
 
+// A text parameter as UTF-8: the frame gives narrow UTF-8 strings; a wide one is taken too.
 std::string NarrowParam(const CBaseCmdObj& cmd, const wchar_t* name) {
     SoKAF_Value value;
+    if (cmd.GetParamValue(name, value) != 0) return {};
     std::string text;
-    if (cmd.GetParamValue(name, value) != 0 || value.getValue(text) != 0) return {};
-    return text;
+    if (value.getValue(text) == 0) return text;
+    std::wstring wide;
+    if (value.getValue(wide) == 0) return QString::fromStdWString(wide).toStdString();
+    return {};
 }
 
 }  // namespace

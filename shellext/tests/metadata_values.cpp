@@ -1,7 +1,13 @@
 // The value types as the page names them, and the check of values against their type.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "KafMetaDataTypes.h"
+#include "KafPropertyTexts.h"
 #include "support/KafPropsFixture.h"
 
 TEST(KafMetaDataTypes, TextsOfTheTypesBothWays) {
@@ -80,4 +86,50 @@ TEST(KafMetaDataTypes, EveryTextIsThereInBothLanguages) {
             EXPECT_FALSE(KafString(static_cast<KafText>(id)).isEmpty()) << id;
     }
     SetKafTextLanguage(KafTextLanguage::Chinese);
+}
+
+// The language follows the locale of messages as the viewer's does: zh gives Chinese, anything
+// else (C, C.UTF-8, English, none) English.
+TEST(KafTextLanguage, TheLocaleOfMessagesChoosesIt) {
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, bool>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(value ? value : "", value != nullptr);
+    }
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        KafTextLanguage expected;
+    } cases[] = {
+        {nullptr, nullptr, "C", KafTextLanguage::English},
+        {nullptr, nullptr, "C.UTF-8", KafTextLanguage::English},
+        {nullptr, nullptr, "POSIX", KafTextLanguage::English},
+        {nullptr, nullptr, nullptr, KafTextLanguage::English},
+        {nullptr, nullptr, "en_US.UTF-8", KafTextLanguage::English},
+        {nullptr, nullptr, "zh_CN.UTF-8", KafTextLanguage::Chinese},
+        {nullptr, "zh_TW.UTF-8", "C", KafTextLanguage::Chinese},
+        {"C", "zh_CN.UTF-8", "zh_CN.UTF-8", KafTextLanguage::English},
+        {"", "", "zh_CN", KafTextLanguage::Chinese},
+        {nullptr, "en_GB.UTF-8", "zh_CN.UTF-8", KafTextLanguage::English},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcMessages ? c.lcMessages : "-") + " " +
+                     (c.lang ? c.lang : "-"));
+        const char* values[] = {c.lcAll, c.lcMessages, c.lang};
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (values[i])
+                setenv(names[i], values[i], 1);
+            else
+                unsetenv(names[i]);
+        }
+        EXPECT_EQ(KafLanguageFromLocale(), c.expected);
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (saved[i].second)
+            setenv(names[i], saved[i].first.c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
 }

@@ -86,10 +86,6 @@ bool BoolParam(const Config* config, const char* name) {
     return value;
 }
 
-std::wstring Utf8(const std::string& text) {
-    return QString::fromStdString(text).toStdWString();
-}
-
 }  // namespace
 
 CCommandHost::CCommandHost() : CCommandHost(CCommandMgr::DefaultPluginFolder()) {}
@@ -279,11 +275,12 @@ void CCommandHost::SetCommandParams(UINT id, CKoltaDoc* document) {
     auto set = [&mgr](const wchar_t* key, const SoKAF_Value& value) {
         mgr.SetCurrentCmdParamValue(key, value);
     };
+    // The author as the configuration keeps it: narrow UTF-8 strings.
     auto setAuthor = [&]() {
         const auto& pmi = config ? config->pmi() : QUORIXSOFT::KOLTA::CONFIG::PMI::default_instance();
-        set(L"susername", SoKAF_Value(Utf8(pmi.susername()), ""));
-        set(L"sdepartment", SoKAF_Value(Utf8(pmi.sdepartment()), ""));
-        set(L"srole", SoKAF_Value(Utf8(pmi.srole()), ""));
+        set(L"susername", SoKAF_Value(pmi.susername(), ""));
+        set(L"sdepartment", SoKAF_Value(pmi.sdepartment(), ""));
+        set(L"srole", SoKAF_Value(pmi.srole(), ""));
     };
     auto setNoteGroups = [&]() {
         set(L"UserNodeGroupList",

@@ -4,6 +4,7 @@
 #include <Inventor/nodes/SoCamera.h>
 
 #include <QDockWidget>
+#include <QString>
 #include <cstdio>
 
 #include "CAnimationAPI.h"
@@ -276,6 +277,58 @@ void CFrameReceivers::ApplyTextColor(float r, float g, float b) {
 void CFrameReceivers::ApplySuffix(const std::wstring& suffix) {
     SoKAF_MainDoc* scene = ActiveScene(m_frame);
     if (SoKAF_State* state = scene ? scene->getKAFState() : nullptr) state->setSuffixConfig(suffix);
+}
+
+namespace {
+
+// The dimension kit under the PMI kit on the scene's last selected path, and that PMI kit.
+SoKAF_DimensionKit* LastSelectedDimension(SoKAF_MainDoc* scene, SoKAF_FdtKit** host) {
+    const int count = scene ? scene->getNumSelected() : 0;
+    SoKAF_FdtKit* kit = count > 0 ? FindPmiKitInPath(scene->getPath(count - 1)) : nullptr;
+    SoNode* sub = kit ? kit->getSub2DEntity() : nullptr;
+    if (!sub || !sub->isOfType(SoKAF_DimensionKit::getClassTypeId())) return nullptr;
+    if (host) *host = kit;
+    return static_cast<SoKAF_DimensionKit*>(sub);
+}
+
+}  // namespace
+
+const void* CFrameReceivers::SelectedDimension(std::wstring* upper, std::wstring* lower) {
+    SoKAF_DimensionKit* dimension = LastSelectedDimension(ActiveScene(m_frame), nullptr);
+    if (!dimension) return nullptr;
+    std::vector<std::string> texts;
+    std::vector<SbVec3f> positions;
+    std::vector<int> indices;
+    float height = 0;
+    dimension->GetDimensionText(texts, positions, height, indices);
+    const auto text = [&](std::size_t slot) {
+        return slot < texts.size() && slot < indices.size() && indices[slot] != -1
+                   ? QString::fromLocal8Bit(texts[slot].c_str()).toStdWString()
+                   : std::wstring();
+    };
+    if (upper) *upper = text(0);
+    if (lower) *lower = text(1);
+    return dimension;
+}
+
+bool CFrameReceivers::SetSelectedTolerance(bool upper, const std::wstring& text) {
+    SoKAF_MainDoc* scene = ActiveScene(m_frame);
+    SoKAF_FdtKit* kit = nullptr;
+    SoKAF_DimensionKit* dimension = LastSelectedDimension(scene, &kit);
+    if (!dimension) return false;
+    const std::string typed = QString::fromStdWString(text).toLocal8Bit().toStdString();
+    if (upper)
+        dimension->CreateNoteUpTol(typed);
+    else
+        dimension->CreateNoteLwrTol(typed);
+    // The kit's texts into the model PMI, then the kit again from the model.
+    if (Mox_PMI* pmi = kit->getAttchMoxPMI()) {
+        dimension->serializeFromMOX_Dimension(pmi, true);
+        dimension->serializeFromMOX_Dimension(pmi, false);
+        CGraphOperation::ModelChanged(scene);
+    }
+    if (CKoltaView* view = m_frame.GetActiveView()) view->GetViewer()->render();
+    return true;
 }
 
 int CFrameReceivers::GetClipPlaneOption() const {

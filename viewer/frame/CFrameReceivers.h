@@ -38,6 +38,8 @@ public:
     void ApplyTextHeight(double height, double width) override;
     void ApplyTextColor(float r, float g, float b) override;
     void ApplySuffix(const std::wstring& suffix) override;
+    const void* SelectedDimension(std::wstring* upper, std::wstring* lower) override;
+    bool SetSelectedTolerance(bool upper, const std::wstring& text) override;
     int GetClipPlaneOption() const override;
     void SetClipPlaneOption(int option) override;
     int ClipPlaneCount() const override;

@@ -109,6 +109,9 @@ int CMainFrame::OnCreate() {
     m_pRibbon = new ribbon::CRibbonBar(m_pRibbonBar, [this](UINT id) { OnCommand(id); });
     m_pRibbon->Build(ribbon::BuildRibbonLayout(ribbon::RibbonSwitches::FromConfig(m_pConfig)));
     if (QLineEdit* suffix = m_pRibbon->FindEdit(ID_NOTE_SUFFIX)) suffix->setMaxLength(20);
+    for (UINT id : {ID_SUPERSCRIPT, ID_SUBSCRIPT})
+        if (QLineEdit* edit = m_pRibbon->FindEdit(id))
+            connect(edit, &QLineEdit::textEdited, this, [this, id] { OnToleranceEdited(id); });
     m_pRenderModeButton = m_pRibbon->FindButton(ID_RENDER_SHADED);
     // The seal command places the seal picked last in the ribbon's gallery; it is enabled while
     // the document's seal list holds a seal.

@@ -176,6 +176,10 @@ public:
     void OnTextColor();
     void OnSuffix();
     LRESULT SetSuffixText(const std::wstring& text);
+    // The tolerance edits (33095 upper, 33096 lower) on the selected dimension: the typed text
+    // goes into the dimension; a change is checked as it is typed.
+    void OnToleranceEdit(UINT id);
+    void OnToleranceEdited(UINT id);
     // A model view or standard view by name (the captions of the current language).
     void SelectViewByName(const std::wstring& name);
 

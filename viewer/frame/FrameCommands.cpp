@@ -66,6 +66,22 @@ void CMainFrame::RegisterRibbonCommands() {
     auto markupEnabled = [this](CCmdUI& ui) { ui.Enable(m_pReceivers->HasModelManager()); };
     for (UINT id : {ID_TEXT_HEIGHT, ID_TEXT_COLOR, ID_NOTE_SUFFIX}) m_updates[id] = markupEnabled;
     m_commands[ID_USER_NOTE_LINE] = [this] { m_pCommandHost->RunCommand(ID_USER_NOTE); };
+    // The tolerance edits follow the last selected dimension: enabled and showing its
+    // tolerances while there is one, disabled and empty otherwise.
+    for (UINT id : {ID_SUPERSCRIPT, ID_SUBSCRIPT}) {
+        m_commands[id] = [this, id] { OnToleranceEdit(id); };
+        m_updates[id] = [this, id](CCmdUI& ui) {
+            QLineEdit* edit = m_pRibbon ? m_pRibbon->FindEdit(id) : nullptr;
+            std::wstring upper, lower;
+            const void* dimension = m_pReceivers->SelectedDimension(&upper, &lower);
+            ui.Enable(dimension != nullptr);
+            if (!edit) return;
+            const auto shown = quintptr(dimension);
+            if (edit->property("toleranceOf").value<quintptr>() == shown && dimension) return;
+            edit->setProperty("toleranceOf", QVariant::fromValue(shown));
+            edit->setText(QString::fromStdWString(id == ID_SUPERSCRIPT ? upper : lower));
+        };
+    }
 
     m_commands[ID_CLIP_CREATE] = [this] { m_pReceivers->SetClipPlaneOption(1); };
     m_commands[ID_CLIP_CREATE_ADD] = [this] { m_pReceivers->SetClipPlaneOption(2); };
@@ -194,6 +210,39 @@ void CMainFrame::OnSuffix() {
         return;
     }
     m_pReceivers->ApplySuffix(suffix);
+}
+
+namespace {
+
+// A tolerance as typed: digits, ".", "+" and "-" apart from blanks and tabs; empty passes.
+bool ToleranceText(const QString& text) {
+    for (const QChar c : text)
+        if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('+') && c != QLatin1Char('-') &&
+            c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void CMainFrame::OnToleranceEdit(UINT id) {
+    QLineEdit* edit = m_pRibbon ? m_pRibbon->FindEdit(id) : nullptr;
+    QLineEdit* other =
+        m_pRibbon ? m_pRibbon->FindEdit(id == ID_SUPERSCRIPT ? ID_SUBSCRIPT : ID_SUPERSCRIPT) : nullptr;
+    if (!edit || edit->text().isEmpty()) return;
+    if (other && other->text().isEmpty()) other->setText(QStringLiteral("0"));
+    const std::wstring text = edit->text().toStdWString();
+    if (m_pReceivers->SetSelectedTolerance(id == ID_SUPERSCRIPT, text))
+        edit->setText(QString::fromStdWString(text));
+}
+
+void CMainFrame::OnToleranceEdited(UINT id) {
+    QLineEdit* edit = m_pRibbon ? m_pRibbon->FindEdit(id) : nullptr;
+    if (!edit || ToleranceText(edit->text())) return;
+    KoltaMessageBox(IDS_INVALID_VALUE, MB_OK);
+    edit->clear();
+    QLineEdit* other = m_pRibbon->FindEdit(id == ID_SUPERSCRIPT ? ID_SUBSCRIPT : ID_SUPERSCRIPT);
+    if (other && other->text() == QStringLiteral("0")) other->clear();
 }
 
 LRESULT CMainFrame::SetSuffixText(const std::wstring& text) {

@@ -77,6 +77,14 @@ public:
     virtual void ApplyTextHeight(double /*height*/, double /*width*/) {}
     virtual void ApplyTextColor(float /*r*/, float /*g*/, float /*b*/) {}
     virtual void ApplySuffix(const std::wstring& /*suffix*/) {}  // state, "SuffixValue", written
+    // The dimension on the last selected path (null without one) and its upper and lower
+    // tolerance texts (empty when it has none).
+    virtual const void* SelectedDimension(std::wstring* /*upper*/, std::wstring* /*lower*/) {
+        return nullptr;
+    }
+    // Gives that dimension the typed upper (or lower) tolerance, the other one kept or "0", and
+    // writes it into the model PMI; false without a dimension.
+    virtual bool SetSelectedTolerance(bool /*upper*/, const std::wstring& /*text*/) { return false; }
     // Clip planes of the document.
     virtual int GetClipPlaneOption() const { return 1; }
     virtual void SetClipPlaneOption(int /*option*/) {}

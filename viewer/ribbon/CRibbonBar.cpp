@@ -286,6 +286,8 @@ void CRibbonBar::Build(const RibbonLayout& layout) {
         edit->setObjectName(QStringLiteral("ribbonEdit%1").arg(element.id));
         edit->setFixedWidth(element.width);
         edit->hide();
+        const UINT id = element.id;
+        connect(edit, &QLineEdit::editingFinished, this, [this, id] { m_command(id); });
         m_edits[element.id] = edit;
     }
 }

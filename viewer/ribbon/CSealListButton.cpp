@@ -80,7 +80,7 @@ void CSealListButton::readSeals(bool atConstruction) {
     for (int i = 0; i < seals.GetSealArrayCount(); ++i)
         if (const CSeal* seal = seals.FindSealByIndex(i)) {
             paths.push_back(seal->Path);
-            names.push_back(seal->Name);
+            names.push_back(SealShownName(*seal, CStringTable::GetLanguage() == UiLanguage::English));
         }
     if (names.empty() && atConstruction) names.push_back(L"Test");
     fill(paths, names);

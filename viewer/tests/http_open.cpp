@@ -147,3 +147,46 @@ TEST_F(HttpOpen, ProgressShowsTheBytesAndATimeLimitEndsASlowDownload) {
     EXPECT_EQ(prompts, std::vector<std::wstring>{failed + L"\nThe download took longer than 2 s."});
     EXPECT_TRUE(FolderNames(kolta::shell::GetTempWorkDir()).empty());
 }
+
+// The reason below the message is in the interface's language, as the message is.
+TEST_F(HttpOpen, TheReasonForAFailedDownloadIsInTheInterfacesLanguage) {
+    LoopbackServer server([](const std::string& request, int) {
+        if (request.find("/nolength.kaf") != std::string::npos) return Reply{"HTTP/1.1 200 OK\r\n\r\n", true};
+        return Reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};
+    });
+    const int closed = LoopbackServer([](const std::string&, int) { return Reply{}; }).Port();
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closed) + "/m/a.kaf";
+    struct Case {
+        UiLanguage language;
+        std::string url;
+        std::wstring reason;
+    } cases[] = {
+        {UiLanguage::English, server.Url("/m/missing.kaf"), L"The server answered 404."},
+        {UiLanguage::Chinese, server.Url("/m/missing.kaf"), L"服务器返回 404。"},
+        {UiLanguage::English, refused, L"The connection was refused."},
+        {UiLanguage::Chinese, refused, L"连接被拒绝。"},
+        {UiLanguage::English, server.Url("/m/nolength.kaf"), L"The server gave no length."},
+        {UiLanguage::Chinese, server.Url("/m/nolength.kaf"), L"服务器未给出文件长度。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url + (c.language == UiLanguage::English ? " en" : " zh"));
+        CStringTable::SetLanguage(c.language);
+        prompts.clear();
+        EXPECT_TRUE(
+            DownloadHttpModel(QString::fromStdString(c.url).toStdWString(), std::chrono::milliseconds(0))
+                .empty());
+        EXPECT_EQ(prompts,
+                  std::vector<std::wstring>{CStringTable::LoadString(kolta::viewer::IDS_DOWNLOAD_FAILED) +
+                                            L"\n" + c.reason});
+    }
+    // The time limit's line too.
+    LoopbackServer stalled([](const std::string&, int) { return Reply{"", true}; });
+    CStringTable::SetLanguage(UiLanguage::Chinese);
+    prompts.clear();
+    EXPECT_TRUE(DownloadHttpModel(QString::fromStdString(stalled.Url("/m/slow.kaf")).toStdWString(),
+                                  std::chrono::milliseconds(300))
+                    .empty());
+    EXPECT_EQ(prompts,
+              std::vector<std::wstring>{CStringTable::LoadString(kolta::viewer::IDS_DOWNLOAD_FAILED) +
+                                        L"\n下载超过了 1 秒。"});
+}

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -43,8 +45,12 @@
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
 #include "Mox_ComText.h"
+#include "Mox_DocumentManager.h"
+#include "Mox_MetaData.h"
+#include "Mox_Node.h"
 #include "Mox_PMI.h"
 #include "Mox_Platform.h"
+#include "Mox_ProtoType.h"
 #include "Mox_Text.h"
 #include "ShellFolders.h"
 #include "View3DInventorViewer.h"
@@ -54,6 +60,7 @@
 #include "doc/SoKAF_MainDoc.h"
 #include "doc/SoKAF_ModelDisplay.h"
 #include "doc/SoKAF_NodeKit.h"
+#include "pmi/SoKAF_DimensionKit.h"
 #include "pmi/SoKAF_FdtKit.h"
 #include "support/ViewerTestSupport.h"
 #include "support/ViewsFixture.h"
@@ -90,6 +97,43 @@ private:
 
 bool MarkupPluginThere() {
     return fs::exists(fs::path(Mox_Platform::ProgramFolder()) / "libMarkupCmds.so");
+}
+
+// The sample with a linear dimension "40" made in the viewer, written through the model library.
+bool WriteSampleWithDimension(const fs::path& file) {
+    Mox_DocumentManager doc;
+    if (doc.LoadDocument((fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf").wstring()) != MOX_SUCCESS ||
+        doc.GetTopProtoTypeNum() != 1)
+        return false;
+    Mox_ProtoType* top = doc.GetTopProtoTypeByIndex(0);
+    auto* pmi = new Mox_PMI(top);
+    pmi->RegisterID(0);
+    pmi->ChangeName(L"Width");
+    pmi->SetType(MoxPMILinearDim);
+    pmi->SetPMISource(MoxPMIFromViewer);
+    MOX_MTX32 plane{};
+    plane.m[0] = plane.m[5] = plane.m[10] = plane.m[15] = 1;
+    pmi->SetDefPlane(plane);
+    auto* comText = new Mox_ComText();
+    auto* text = new Mox_Text();
+    text->SetText(L"40");
+    text->SetUsageType(static_cast<MoxTextTypeEnum>(2));
+    text->SetInnerLoc({16, 15, 0});
+    text->SetCharWidthHeight(0, 4);
+    text->SetInnerXYAxis({1, 0, 0}, {0, 1, 0});
+    comText->SetTexts({text});
+    pmi->AddComText(comText);
+    top->AddPMI(pmi);
+    return doc.SaveDocumentAs(file.wstring(), MoxFileSaveOneFile) == MOX_SUCCESS;
+}
+
+// The model PMI's texts by usage: value 2, upper tolerance 10, lower 11.
+std::vector<std::pair<int, std::wstring>> UsageTexts(const Mox_PMI* pmi) {
+    std::vector<std::pair<int, std::wstring>> out;
+    if (!pmi || pmi->GetComText().empty()) return out;
+    for (const Mox_Text* text : pmi->GetComText().front()->GetTexts())
+        out.emplace_back(int(text->GetUsageType()), text->GetText());
+    return out;
 }
 
 class CommandRoute : public testing::Test {
@@ -397,6 +441,188 @@ TEST_F(CommandRoute, TheAutomationNoteAndTheTreeSaveAsRunTheirCommands) {
     EXPECT_FALSE(answer.stuck);
     EXPECT_TRUE(answer.unexpected.isEmpty()) << answer.unexpected.join(", ").toStdString();
     EXPECT_TRUE(WaitUntil([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }));
+}
+
+// The user named in the options signs the user notes made in the viewer: the note's last line
+// names department, role and user, and the note keeps them with a Guid and its time, in both
+// interface languages.
+TEST_F(CommandRoute, AUserNoteIsSignedByTheUserOfTheOptions) {
+    if (!MarkupPluginThere()) GTEST_SKIP() << "the markup plug-in is not built";
+    OpenSample();
+    auto* pmiOptions = viewer->app.GetOptions()->mutable_pmi();
+    pmiOptions->set_susername("\xe7\x8e\x8b\xe5\xb7\xa5");                // 王工
+    pmiOptions->set_sdepartment("\xe8\xae\xbe\xe8\xae\xa1\xe9\x83\xa8");  // 设计部
+    pmiOptions->set_srole("Checker");
+    View3DInventorViewer* viewer3d = view()->GetViewer();
+    QWidget* gl = viewer3d->getGLWidget();
+    const auto click = [gl](QPoint at) {
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent event(type, at, gl->mapToGlobal(at), button, held, Qt::NoModifier);
+            QApplication::sendEvent(gl, &event);
+            ProcessPendingEvents();
+        }
+    };
+    const auto noteDialog = []() -> QWidget* {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(top) && top->isVisible() &&
+                top->findChild<QPlainTextEdit*>(QStringLiteral("text")) &&
+                top->findChild<QPushButton*>(QStringLiteral("ok")))
+                return top;
+        return nullptr;
+    };
+    struct Case {
+        UiLanguage language;
+        std::wstring line;
+    };
+    const Case cases[] = {
+        {UiLanguage::English, L"Department:\u8bbe\u8ba1\u90e8 Role:Checker User:\u738b\u5de5"},
+        {UiLanguage::Chinese,
+         L"\u90e8\u95e8:\u8bbe\u8ba1\u90e8 \u89d2\u8272:Checker \u7528\u6237:\u738b\u5de5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.language));
+        CStringTable::SetLanguage(c.language);
+        SoKAF_NodeKit* root = scene()->getTopPrototype()->getRootNode();
+        std::size_t before = 0;
+        for (int i = 0; i < root->getNumChildNodeKit(); ++i) {
+            auto* kit = static_cast<SoKAF_NodeKit*>(root->getChildNodeKit(i));
+            Mox_Node* node = kit ? kit->getAttchMoxNode() : nullptr;
+            if (node && node->GetPMI() && node->GetPMI()->GetType() == MoxPMIUserNote) ++before;
+        }
+        ASSERT_EQ(frame()->GetCommandHost()->RunCommand(ID_USER_NOTE), 1);
+        ASSERT_EQ(manager()->GetCurrentCmdID(), ID_USER_NOTE);
+        click(QPoint(gl->width() / 2, gl->height() / 2));
+        QWidget* dialog = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (dialog = noteDialog()) != nullptr; }));
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("text"))
+            ->setPlainText(QStringLiteral("Check the bore"));
+        dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        ProcessPendingEvents();
+        click(QPoint(gl->width() / 4, gl->height() / 4));
+        // The new user note among the scene's PMI.
+        const auto userNotes = [&] {
+            std::vector<Mox_PMI*> out;
+            for (int i = 0; i < root->getNumChildNodeKit(); ++i) {
+                auto* kit = static_cast<SoKAF_NodeKit*>(root->getChildNodeKit(i));
+                Mox_Node* node = kit ? kit->getAttchMoxNode() : nullptr;
+                if (node && node->GetPMI() && node->GetPMI()->GetType() == MoxPMIUserNote)
+                    out.push_back(node->GetPMI());
+            }
+            return out;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return userNotes().size() == before + 1; }));
+        manager()->TerminateAllCommand();
+        ProcessPendingEvents();
+        Mox_PMI* note = userNotes().back();
+        ASSERT_NE(note, nullptr);
+        ASSERT_FALSE(note->GetComText().empty());
+        std::vector<std::wstring> lines;
+        for (const Mox_Text* text : note->GetComText().front()->GetTexts()) lines.push_back(text->GetText());
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], L"Check the bore");
+        EXPECT_EQ(lines[1], c.line);
+        ASSERT_EQ(note->GetMetaDataNum(), 5u);
+        std::vector<std::wstring> values;
+        for (unsigned i = 0; i < 3; ++i) values.push_back(note->GetMetaDataByIndex(i)->GetValue());
+        EXPECT_EQ(values, (std::vector<std::wstring>{L"\u738b\u5de5", L"\u8bbe\u8ba1\u90e8", L"Checker"}));
+        EXPECT_EQ(note->GetMetaDataByIndex(3)->GetTitle(), L"Guid");
+        EXPECT_FALSE(note->GetMetaDataByIndex(3)->GetValue().empty());
+        EXPECT_EQ(note->GetMetaDataByIndex(4)->GetTitle(), L"CreateTime");
+        EXPECT_EQ(note->GetMetaDataByIndex(4)->GetValue().size(), 19u) << "YYYY-MM-DD hh:mm:ss";
+    }
+    CStringTable::SetLanguage(UiLanguage::English);
+}
+
+// The two tolerance edits the ribbon keeps without showing them: while a dimension is selected
+// they show its tolerances and write typed ones into the dimension and its model PMI; without one
+// they are disabled and empty; a text that is no number is refused as it is typed.
+TEST_F(CommandRoute, TheToleranceEditsReadAndWriteTheSelectedDimension) {
+    const fs::path file = viewer->process.home.path() / "dimensioned.kaf";
+    ASSERT_TRUE(WriteSampleWithDimension(file));
+    Open(file);
+    std::vector<SoKAF_NodeKit*> kits;
+    CGraphOperation::GetAllPMINodeKit(CGraphOperation::GetRootNodeKit(scene(), ""), kits);
+    SoKAF_NodeKit* node = nullptr;
+    SoKAF_FdtKit* host = nullptr;
+    for (SoKAF_NodeKit* kit : kits) {
+        auto* fdt = static_cast<SoKAF_FdtKit*>(kit->getNodeEnt());
+        SoNode* sub = fdt ? fdt->getSub2DEntity() : nullptr;
+        if (sub && sub->isOfType(SoKAF_DimensionKit::getClassTypeId())) {
+            node = kit;
+            host = fdt;
+        }
+    }
+    ASSERT_NE(node, nullptr);
+    Mox_PMI* pmi = host->getAttchMoxPMI();
+    ASSERT_NE(pmi, nullptr);
+    QLineEdit* upper = frame()->GetRibbon()->FindEdit(ID_SUPERSCRIPT);
+    QLineEdit* lower = frame()->GetRibbon()->FindEdit(ID_SUBSCRIPT);
+    ASSERT_TRUE(upper && lower);
+    EXPECT_FALSE(upper->isVisible());
+    const auto select = [&](bool on) {
+        scene()->deselectAll(1);
+        if (on) CGraphOperation::HeightLightPMI(nullptr, scene(), "", node->getID(), 1);
+        frame()->UpdateRibbon();
+    };
+
+    select(false);
+    EXPECT_FALSE(upper->isEnabled());
+    EXPECT_FALSE(lower->isEnabled());
+    select(true);
+    EXPECT_TRUE(upper->isEnabled());
+    EXPECT_TRUE(lower->isEnabled());
+    EXPECT_EQ(upper->text(), QString());
+    EXPECT_EQ(lower->text(), QString());
+
+    // An upper tolerance typed: the lower one is made "0", the model gets both.
+    upper->setText(QStringLiteral("0.05"));
+    frame()->OnCommand(ID_SUPERSCRIPT);
+    EXPECT_EQ(upper->text(), QStringLiteral("0.05"));
+    EXPECT_EQ(lower->text(), QStringLiteral("0"));
+    using Texts = std::vector<std::pair<int, std::wstring>>;
+    EXPECT_EQ(UsageTexts(pmi), (Texts{{2, L"40"}, {10, L"+0.05"}, {11, L"0"}}));
+    frame()->UpdateRibbon();
+    EXPECT_EQ(upper->text(), QStringLiteral("0.05")) << "the update leaves the typed text";
+    // Then the lower one, in place of the "0".
+    lower->setText(QStringLiteral("-.02"));
+    frame()->OnCommand(ID_SUBSCRIPT);
+    EXPECT_EQ(UsageTexts(pmi), (Texts{{2, L"40"}, {10, L"+0.05"}, {11, L"-0.02"}}));
+    // An empty edit changes nothing.
+    upper->clear();
+    frame()->OnCommand(ID_SUPERSCRIPT);
+    EXPECT_EQ(UsageTexts(pmi), (Texts{{2, L"40"}, {10, L"+0.05"}, {11, L"-0.02"}}));
+
+    // Without the dimension the edits go dark and empty; selected again they show its tolerances.
+    select(false);
+    EXPECT_FALSE(upper->isEnabled());
+    EXPECT_EQ(lower->text(), QString());
+    select(true);
+    EXPECT_TRUE(upper->isEnabled());
+    EXPECT_EQ(upper->text(), QStringLiteral("+0.05"));
+    EXPECT_EQ(lower->text(), QStringLiteral("-0.02"));
+
+    // Typed text that is no number: the message, the edit emptied, a "0" beside it emptied too.
+    std::vector<PromptRequest>& prompts = viewer->process.prompts;
+    lower->setText(QStringLiteral("0"));
+    upper->clear();
+    prompts.clear();
+    const auto type = [](QWidget* widget, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &press);
+        }
+        ProcessPendingEvents();
+    };
+    type(upper, QStringLiteral("+1"));
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_EQ(upper->text(), QStringLiteral("+1"));
+    type(upper, QStringLiteral("x"));
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].text, CStringTable::LoadString(IDS_INVALID_VALUE));
+    EXPECT_EQ(upper->text(), QString());
+    EXPECT_EQ(lower->text(), QString());
 }
 
 // A modal dialog disables the main window while the idle update runs; afterwards the buttons whose

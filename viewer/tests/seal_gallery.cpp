@@ -13,6 +13,7 @@
 #include "CRibbonBar.h"
 #include "CSealListButton.h"
 #include "CSealsManager.h"
+#include "CStringTable.h"
 #include "KoltaConfig.pb.h"
 #include "support/ViewerTestSupport.h"
 
@@ -120,7 +121,8 @@ TEST(SealGallery, AFirstStartSeedsTheLibraryWithTheSealsShippedBesideTheProgram)
     viewer_test::ScopedEnv documents("XDG_DOCUMENTS_DIR", (home.path() / "Documents").c_str());
     const fs::path folder = home.path() / "Documents" / "QuorixSoft" / "Kolta" / "32" / "Seals";
     ASSERT_FALSE(fs::exists(folder));
-    // The gallery's own read of the library is the first start here.
+    // The gallery's own read of the library is the first start here, in the English interface.
+    CStringTable::SetLanguage(UiLanguage::English);
     CSealListButton gallery(24716, nullptr, nullptr);
     for (const char* file : {"approved.png", "checked.png", "released.png", "SealsData.xml"})
         EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
@@ -157,6 +159,18 @@ TEST(SealGallery, AFirstStartSeedsTheLibraryWithTheSealsShippedBesideTheProgram)
     EXPECT_EQ(gallery.Pictures()[0].size(), QSize(64, 32));
     ASSERT_EQ(gallery.Gallery()->count(), 3);
     EXPECT_EQ(gallery.Gallery()->item(2)->text(), QStringLiteral("Released"));
+    // The Chinese interface names them in Chinese; the library keeps the names it has.
+    CStringTable::SetLanguage(UiLanguage::Chinese);
+    CSealListButton chinese(24716, nullptr, nullptr);
+    ASSERT_EQ(chinese.Gallery()->count(), 3);
+    const QString names[] = {QStringLiteral("批准"), QStringLiteral("审核"), QStringLiteral("发布")};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(chinese.Gallery()->item(i)->text(), names[i]);
+        EXPECT_EQ(chinese.Gallery()->item(i)->toolTip(), names[i]);
+    }
+    CSealsManager stored;
+    stored.ReadFromXML();
+    EXPECT_EQ(stored.FindSealByIndex(0)->Name, L"Approved");
     // A second start copies nothing over the user's changes.
     fs::remove(folder / "checked.png");
     CSealsManager again;

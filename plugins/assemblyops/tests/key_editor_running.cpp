@@ -6,10 +6,15 @@
 
 #include <QDockWidget>
 #include <QImage>
+#include <QMenu>
 #include <QScreen>
+#include <QSlider>
+#include <QTest>
 #include <QTreeWidget>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
@@ -23,6 +28,7 @@
 #include "CMainFrame.h"
 #include "CProcessEmluatorKeyEditorCmd.h"
 #include "CProcessEmluatorKeyEditorDialog.h"
+#include "CStringTable.h"
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
 #include "KafModelFixture.h"
@@ -302,6 +308,204 @@ TEST_F(RunningKeyEditor, ADeletedPartsAnimationsGoThroughTheEditorsDelete) {
     SendMessage(tree->GetKeyEditorTarget(), WM_KEYEDITOR_INSTANCE_DELETED,
                 reinterpret_cast<WPARAM>(other.c_str()), 0);
     EXPECT_EQ(animation->GetAnimationList().size(), 2u);
+}
+
+// The x of a tick in the timeline, as the timeline places keys and its play cursor.
+int TickX(const CKeyEditorStatic& timeline, float tick) {
+    return int((tick - float(timeline.m_iFirstTick)) * float(timeline.m_iCellWidth) * timeline.m_fZoom) +
+           timeline.m_iCellWidth / 2;
+}
+
+QPoint RowPoint(const CKeyEditorStatic& timeline, float tick, int row) {
+    return QPoint(TickX(timeline, tick),
+                  CKeyEditorStatic::kRulerHeight + row * CKeyEditorStatic::kRowHeight + 8);
+}
+
+// The columns of the timeline, as the screen shows it, that are the cursor's red at the height y.
+std::vector<int> RedColumns(const CKeyEditorStatic& timeline, int y) {
+    std::vector<int> columns;
+    QScreen* screen = timeline.screen();
+    if (!screen) return columns;
+    const QPoint origin = timeline.mapToGlobal(QPoint(0, 0));
+    const QImage shot = screen->grabWindow(0, origin.x(), origin.y() + y, timeline.width(), 1).toImage();
+    for (int x = 0; x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, 0);
+        if (c.red() > 200 && c.green() < 60 && c.blue() < 60) columns.push_back(x);
+    }
+    return columns;
+}
+
+// The play cursor goes where the playback bar's slider puts the animation, as it does on the ruler.
+TEST_F(RunningKeyEditor, ThePlayCursorFollowsThePlaybackSlider) {
+    api->m_bEnableRec = true;
+    KeyEditorMessage(Scene());
+    CProcessEmluatorKeyEditorDialog* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    viewer_test::ResizeWindow(Frame(), QSize(1200, 860));
+    WaitUntilDrawn(Frame());
+    CKeyEditorStatic* timeline = editor->Timeline();
+    QSlider* slider = editor->PlaybackBar()->ToolBar()->Slider();
+    editor->UpdateKeyEditorPlay();
+    ProcessPendingEvents();
+    ASSERT_TRUE(slider->isEnabled());
+    // Below the three rows: only the cursor's line is red there.
+    const int y = CKeyEditorStatic::kRulerHeight + 4 * CKeyEditorStatic::kRowHeight + 4;
+    ASSERT_LT(y, timeline->m_iDrawHeight);
+    const int last = Animation()->GetAllAniLastTick();
+    ASSERT_GT(last, 0);
+    EXPECT_EQ(RedColumns(*timeline, y), std::vector<int>{TickX(*timeline, Animation()->GetCurrentTick())});
+
+    struct Step {
+        const char* how;
+        std::function<void()> move;
+        int percent;
+    };
+    const Step steps[] = {
+        {"drag",
+         [slider] {
+             slider->setSliderDown(true);
+             slider->setSliderPosition(50);
+             ProcessPendingEvents();
+             slider->setSliderDown(false);
+         },
+         50},
+        {"page", [slider] { slider->triggerAction(QAbstractSlider::SliderPageStepSub); }, 30},
+        {"start", [slider] { slider->triggerAction(QAbstractSlider::SliderToMinimum); }, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.how);
+        step.move();
+        ProcessPendingEvents();
+        EXPECT_FLOAT_EQ(Animation()->GetCurrentTickByPercentage(), float(step.percent));
+        const int x = TickX(*timeline, Animation()->GetCurrentTick());
+        ASSERT_LT(x, timeline->m_iDrawWidth);
+        EXPECT_EQ(RedColumns(*timeline, y), std::vector<int>{x});
+    }
+}
+
+// Ctrl with a click adds a key or range of the same animation to the selection and takes it off
+// again; two ranges of one animation can then be joined.
+TEST_F(RunningKeyEditor, CtrlClicksAddToTheSelectionAndTwoRangesJoin) {
+    api->m_bEnableRec = true;
+    KeyEditorMessage(Scene());
+    CProcessEmluatorKeyEditorDialog* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    viewer_test::ResizeWindow(Frame(), QSize(1200, 860));
+    WaitUntilDrawn(Frame());
+    CKeyEditorStatic* timeline = editor->Timeline();
+    ASSERT_GE(timeline->m_rows.Count(), 1u);
+    HBhvAnimation* animation = timeline->m_rows[0];
+    // Four keys: three ranges between them.
+    const std::vector<int> two = animation->GetTimeline().Ticks();
+    ASSERT_EQ(two.size(), 2u);
+    ASSERT_GE(two[1] - two[0], 6);
+    const int step = (two[1] - two[0]) / 3;
+    ASSERT_TRUE(animation->AddHKeyFrame(two[0] + step, false, 0));
+    ASSERT_TRUE(animation->AddHKeyFrame(two[0] + 2 * step, false, 0));
+    const std::vector<int> ticks = animation->GetTimeline().Ticks();
+    ASSERT_EQ(ticks.size(), 4u);
+    timeline->RepaintAll();
+    ProcessPendingEvents();
+    ASSERT_LT(TickX(*timeline, float(ticks[3])), timeline->m_iDrawWidth);
+    const auto& selected = timeline->m_selection.selected;
+    const auto click = [&](float tick, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(timeline, Qt::LeftButton, modifiers, RowPoint(*timeline, tick, 0));
+        ProcessPendingEvents();
+    };
+    const auto keys = [&] {
+        std::vector<int> out;
+        if (selected.Count() == 1)
+            for (std::size_t i = 0; i < selected[0]->keyIndexes.Count(); ++i)
+                out.push_back(selected[0]->keyIndexes[i]);
+        return out;
+    };
+    const auto ranges = [&] {
+        std::vector<int> begins;
+        if (selected.Count() == 1)
+            for (std::size_t i = 0; i < selected[0]->ranges.Count(); ++i)
+                begins.push_back(selected[0]->ranges[i]->begin);
+        return begins;
+    };
+
+    // Keys: a click, then Ctrl-clicks that add, and one that takes a key off again.
+    struct KeyClick {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> selected;
+    };
+    const KeyClick keyClicks[] = {
+        {0, Qt::NoModifier, {0}},
+        {3, Qt::ControlModifier, {0, 3}},
+        {2, Qt::ControlModifier, {0, 3, 2}},
+        {3, Qt::ControlModifier, {0, 2}},
+        {1, Qt::NoModifier, {1}},
+    };
+    for (const KeyClick& c : keyClicks) {
+        SCOPED_TRACE(c.key);
+        click(float(ticks[std::size_t(c.key)]), c.modifiers);
+        ASSERT_EQ(selected.Count(), 1u);
+        EXPECT_EQ(selected[0]->selType, AnimationStruct::Keys);
+        EXPECT_EQ(keys(), c.selected);
+    }
+    // A range does not join a selection of keys.
+    click(float(ticks[1] + ticks[2]) / 2, Qt::ControlModifier);
+    EXPECT_EQ(keys(), std::vector<int>{1});
+
+    // Ranges: the first, then Ctrl adds the last; Join is offered and joins them.
+    const auto middle = [&](int range) {
+        return float(ticks[std::size_t(range)] + ticks[std::size_t(range) + 1]) / 2;
+    };
+    click(middle(0), Qt::NoModifier);
+    EXPECT_EQ(ranges(), std::vector<int>{0});
+    std::unique_ptr<QMenu> menu = editor->BuildContextMenu(animation, false);
+    const auto joinEnabled = [&] {
+        for (QAction* action : menu->actions())
+            if (action->data().toUInt() == keyeditor::kMenuJoin) return action->isEnabled();
+        return false;
+    };
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(joinEnabled()) << "one range alone";
+    click(middle(2), Qt::ControlModifier);
+    EXPECT_EQ(ranges(), (std::vector<int>{0, 2}));
+    menu = editor->BuildContextMenu(animation, false);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(joinEnabled());
+    timeline->JoinRanges();
+    EXPECT_EQ(animation->GetTimeline().Ticks(), (std::vector<int>{ticks[0], ticks[1], ticks[3]}));
+    // Ctrl takes a range off again; the last one leaves no entry.
+    click(middle(0), Qt::NoModifier);
+    click(middle(1), Qt::ControlModifier);
+    EXPECT_EQ(ranges(), (std::vector<int>{0, 1}));
+    click(middle(0), Qt::ControlModifier);
+    EXPECT_EQ(ranges(), std::vector<int>{1});
+    click(middle(1), Qt::ControlModifier);
+    EXPECT_EQ(selected.Count(), 0u);
+}
+
+// A zoom box's recording shows its name in the interface's language; the stored name stays, and
+// the parts' own names show as they are.
+TEST_F(RunningKeyEditor, AZoomBoxRecordingIsNamedInTheInterfacesLanguage) {
+    HBhvAnimation* box = Animation()->FindAnimationByName("Green");
+    ASSERT_NE(box, nullptr);
+    box->SetName("框选放大");
+    struct Case {
+        UiLanguage language;
+        const char* shown;
+    } cases[] = {{UiLanguage::English, "Zoom Box"}, {UiLanguage::Chinese, "框选放大"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        CStringTable::SetLanguage(c.language);
+        api->m_bEnableRec = true;
+        KeyEditorMessage(Scene());
+        ASSERT_NE(Editor(), nullptr);
+        Editor()->FillAnimationTree();
+        ASSERT_NE(Editor()->ItemOf(box), nullptr);
+        EXPECT_EQ(Editor()->ItemOf(box)->text(0).toStdString(), c.shown);
+        HBhvAnimation* red = Animation()->FindAnimationByName("Red");
+        ASSERT_NE(red, nullptr);
+        EXPECT_EQ(Editor()->ItemOf(red)->text(0).toStdString(), "Red");
+        EXPECT_EQ(box->GetName(), "框选放大");
+    }
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 
 namespace {
 
-// Colours as "r,g,b,a", pointers and nodes as their address, the rest as the value's own text.
+// Colours as "r,g,b,a", pointers and nodes as their address, narrow strings as they are, the
+// rest as the value's own text.
 std::string Text(const SoKAF_Value& value) {
     char buffer[128];
     switch (value.getValType()) {
@@ -36,6 +37,11 @@ std::string Text(const SoKAF_Value& value) {
             value.getValue(&node);
             std::snprintf(buffer, sizeof buffer, "%p", static_cast<void*>(node));
             return buffer;
+        }
+        case KAF_VALUE_STRING: {
+            std::string text;
+            value.getValue(text);
+            return text;
         }
         default:
             return QString::fromStdWString(value.valueToString()).toStdString();
