@@ -176,10 +176,10 @@ KoltaConfig* CKoltaConfigOption::ReadFromFile() {
         fs::path kept = m_configPath;
         kept += ".damaged";
         const bool copied =
-            !ec && size > 0 && fs::copy_file(m_configPath, kept, fs::copy_options::overwrite_existing, ec);
+            !ec && fs::copy_file(m_configPath, kept, fs::copy_options::overwrite_existing, ec);
         LoadShippedConfig(m_p->m_config);
         // A file that could not even be copied is left alone.
-        if (copied || (!ec && size == 0)) WriteMessageFile(m_configPath, m_p->m_config);
+        if (copied) WriteMessageFile(m_configPath, m_p->m_config);
         ShowCachedText(kTextConfigReplaced);
     }
     return &m_p->m_config;

@@ -118,10 +118,8 @@ TEST(ConfigStore, DamagedOrEmptyFilesAreReplacedByTheShippedDefaultsOnce) {
             EXPECT_EQ(Seen(), std::vector<unsigned>{kolta::config::kTextConfigReplaced}) << k.name;
             fs::path kept = file;
             kept += ".damaged";
-            if (k.bytes.empty())
-                EXPECT_FALSE(fs::exists(kept)) << k.name;
-            else
-                EXPECT_EQ(ReadFile(kept), k.bytes) << k.name;
+            ASSERT_TRUE(fs::is_regular_file(kept)) << k.name;
+            EXPECT_EQ(ReadFile(kept), k.bytes) << k.name;
             // The file on disk is the defaults now.
             cfg::KoltaConfig back;
             ASSERT_TRUE(back.ParseFromString(ReadFile(file))) << k.name;

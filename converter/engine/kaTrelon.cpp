@@ -48,7 +48,8 @@ fs::path WorkerPath() {
 struct WorkerRun {
     bool reported = false;
     int result = kKaTrelonWorkerFailed;
-    std::string ending;  // how it ended when it gave no result
+    std::string ending;    // how it ended when it gave no result
+    bool stopped = false;  // ended by closeAPI
 };
 
 bool Value(const std::string& line, const char* key, int& value) {
@@ -121,8 +122,9 @@ WorkerRun RunWorker(const fs::path& worker, const std::string& taskPath, const K
     if (spawned == 0) ReadReports(fds[0], progress, run);
     close(fds[0]);
     if (spawned != 0) {
-        run.ending = spawned == ECANCELED ? "the conversion was stopped"
-                                          : "the conversion process could not be started";
+        run.stopped = spawned == ECANCELED;
+        run.ending =
+            run.stopped ? "the conversion was stopped" : "the conversion process could not be started";
         return run;
     }
     // Awaited without reaping first, so that a closeAPI meanwhile never signals another
@@ -130,16 +132,15 @@ WorkerRun RunWorker(const fs::path& worker, const std::string& taskPath, const K
     siginfo_t info{};
     while (waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
-    bool stopped;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         g_worker = 0;
-        stopped = g_stopped;
+        run.stopped = g_stopped;
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (stopped)
+    if (run.stopped)
         run.ending = "the conversion was stopped";
     else if (WIFSIGNALED(status))
         run.ending = "the conversion process ended by signal " + std::to_string(WTERMSIG(status));
@@ -174,7 +175,9 @@ KATRELON_API int executeEx(int, int, const wchar_t* taskFile, KaTrelonProgress p
     log.Line("converting " + task.strinputfilename());
     const WorkerRun run = RunWorker(WorkerPath(), taskPath, progress);
     if (!run.ending.empty()) log.Line(run.ending);
-    log.Line(std::string(katrelon::DescribeResult(run.result)) + " (" + std::to_string(run.result) + ")");
+    // A stop says all there is to say: the kernel did not fail.
+    if (!run.stopped)
+        log.Line(std::string(katrelon::DescribeResult(run.result)) + " (" + std::to_string(run.result) + ")");
     return run.result;
 }
 

@@ -265,10 +265,9 @@ TEST(KoltaStartup, AnUnreadableConfigurationIsReplacedByTheShippedDefaults) {
         }
         fs::path kept = file;
         kept += ".damaged";
-        if (!c.bytes.empty()) {
-            std::ifstream in(kept, std::ios::binary);
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes);
-        }
+        ASSERT_TRUE(fs::is_regular_file(kept));
+        std::ifstream in(kept, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes);
     }
 }
 

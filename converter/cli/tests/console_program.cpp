@@ -521,8 +521,10 @@ TEST(ConsoleProgram, RealEngineEndsItsConversionOnASignalAndCleansUp) {
         EXPECT_TRUE(fs::is_empty(s.temp));
         EXPECT_TRUE(fs::is_empty(s.output));
         if (!c.viewerForm) {
-            EXPECT_NE(ReadText(s.folder.path() / "run.log").find("the conversion was stopped"),
-                      std::string::npos);
+            // Said as a stop, not as a failure of the kernel.
+            const std::string log = ReadText(s.folder.path() / "run.log");
+            EXPECT_NE(log.find("the conversion was stopped"), std::string::npos) << log;
+            EXPECT_EQ(log.find("kernel"), std::string::npos) << log;
         }
     }
 }
