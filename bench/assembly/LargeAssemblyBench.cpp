@@ -12,6 +12,9 @@
 //   kolta_bench_assembly --open FILE OUT   (the scene and tree alone, figures written to OUT)
 //   kolta_bench_assembly --write N P PART FILE OUT   (a model written, its placement time to OUT)
 //   kolta_bench_assembly --orbit FILE OUT PNG F | --bare FILE OUT PNG F   (the orbits' frames)
+//   kolta_bench_assembly --fanout L [--dir DIR]   (a small file whose prototypes each place the
+//                        next twice, L levels deep, opened by Kolta: its time, memory and end)
+//   kolta_bench_assembly --write-fanout L FILE   (that file written)
 
 #include <Inventor/SoPath.h>
 #include <sys/wait.h>
@@ -152,6 +155,27 @@ int WriteAlone(int instances, int prototypes, const std::string& part, const cha
     return o ? 0 : 4;
 }
 
+// Writes the fan-out model: Top places L1 twice, L1 places L2 twice, ..., the last level the box
+// part, so that the box has 2^levels placement paths over levels + 2 prototypes.
+int WriteFanOutAlone(int levels, const char* file) {
+    std::unique_ptr<Mox_DocumentManager> doc = treefix::FlatTop(L"Top");
+    if (!doc || levels < 1) return 3;
+    std::wstring target = L"PATH|0";
+    for (int level = 1; level <= levels; ++level) {
+        Mox_ProtoType* proto = level == levels ? treefix::AddParts(*doc, 1).front()
+                                               : docfix::NewPrototype(*doc, L"L" + std::to_wstring(level),
+                                                                      MoxProtoAssembly, false);
+        std::wstring first;
+        for (int copy = 0; copy < 2; ++copy) {
+            std::wstring path;
+            if (doc->AddAssemble(target, proto, path) != MOX_SUCCESS) return 3;
+            if (first.empty()) first = path;
+        }
+        target = first;
+    }
+    return doc->SaveDocumentAs(Mox_Platform::PathToWString(file), MoxFileSaveOneFile) == MOX_SUCCESS ? 0 : 4;
+}
+
 // The model is written by a process of its own: a child's peak memory counts its parent's at
 // the time it starts, so this one stays small.
 bool WriteModel(Model& m, const std::string& self, const std::string& figures) {
@@ -200,6 +224,33 @@ std::vector<int> List(const std::string& text) {
     return values;
 }
 
+// The fan-out model written and opened by Kolta: how long the open took, its peak memory and how
+// it ended (a refusal writes the empty window's picture).
+int FanOut(int levels, const std::string& dir) {
+    const std::string self = benchprocess::Self("kolta_bench_assembly");
+    const std::string file = dir + "/fanout-" + std::to_string(levels) + ".kaf";
+    if (Run({self, "--write-fanout", std::to_string(levels), file}) < 0.0) {
+        std::printf("the fan-out model could not be written\n");
+        return 1;
+    }
+    const std::string kolta = (std::filesystem::path(self).parent_path() / "Kolta").string();
+    const std::string home = dir + "/home";
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    const std::string png = dir + "/fanout.png";
+    long kb = 0;
+    int status = 0;
+    const double t = Run({kolta, "--screenshot", png, file}, &kb, &status);
+    std::printf("fan-out of %d levels: %.0f KB file, 2^%d placements of one part\n", levels,
+                double(std::filesystem::file_size(file)) / 1e3, levels);
+    std::printf("Kolta %s, peak %.0f MB, %s\n", Figure(t, "%.2f s").c_str(), double(kb) * 1024.0 / 1e6,
+                t < 0.0 ? Ended(status).c_str() : "ended");
+    std::printf("load average at the end: %s\n", Load().c_str());
+    std::filesystem::remove(file);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,6 +261,9 @@ int main(int argc, char** argv) {
         return orbit::SceneOrbit(argv[2], argv[3], argv[4], std::atoi(argv[5]));
     if (argc == 6 && std::strcmp(argv[1], "--bare") == 0)
         return orbit::BareOrbit(argv[2], argv[3], argv[4], std::atoi(argv[5]));
+    if (argc == 4 && std::strcmp(argv[1], "--write-fanout") == 0)
+        return WriteFanOutAlone(std::atoi(argv[2]), argv[3]);
+    int fanOut = 0;
     std::vector<int> sizes, prototypes{1, 1000};
     int repeat = 3, frames = 24;
     bool keep = false, orbits = true;
@@ -231,6 +285,8 @@ int main(int argc, char** argv) {
             frames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--no-orbit")
             orbits = false;
+        else if (a == "--fanout" && i + 1 < argc)
+            fanOut = std::atoi(argv[++i]);
         else
             sizes.push_back(std::atoi(a.c_str()));
     }
@@ -242,6 +298,7 @@ int main(int argc, char** argv) {
         }
     std::filesystem::create_directories(dir);
     std::printf("load average at the start: %s\n", Load().c_str());
+    if (fanOut > 0) return FanOut(fanOut, dir);
 
     // The models, and the placement of their instances through the model document.
     const std::string self = benchprocess::Self("kolta_bench_assembly");

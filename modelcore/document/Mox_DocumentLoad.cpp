@@ -72,6 +72,52 @@ std::uint32_t ChainBelow(const Mox_ProtoType* start, ChainHeights& heights) {
     return height;
 }
 
+// The longest chain of placements from one of tops down to target, counted in prototypes
+// with both ends; 0 when none reaches it. The walk never goes below target, so that filling
+// an assembly costs nothing per instance already in it, and passes each prototype above it
+// once, since prototypes are shared. A prototype still on the walk counts 0, as in
+// ChainBelow.
+std::uint32_t ChainAbove(const std::vector<const Mox_ProtoType*>& tops, const Mox_ProtoType* target) {
+    // The longest chain from a prototype down to target; 0 where target is not below it.
+    ChainHeights toTarget{{target, 1}};
+    struct Frame {
+        const Mox_ProtoType* proto;
+        std::uint64_t next;
+        std::uint32_t below;
+    };
+    std::vector<Frame> stack;
+    std::uint32_t longest = 0;
+    for (const Mox_ProtoType* top : tops) {
+        if (!top) continue;
+        if (toTarget.find(top) == toTarget.end()) {
+            toTarget[top] = 0;
+            stack.push_back({top, 0, 0});
+        }
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next < frame.proto->GetChildInsNum()) {
+                const Mox_Instance* child = frame.proto->GetChildIns(frame.next++);
+                const Mox_ProtoType* placed = child ? child->GetProtoType() : nullptr;
+                if (!placed) continue;
+                const auto it = toTarget.find(placed);
+                if (it != toTarget.end()) {
+                    if (it->second) frame.below = std::max(frame.below, it->second);
+                    continue;
+                }
+                toTarget[placed] = 0;
+                stack.push_back({placed, 0, 0});
+                continue;
+            }
+            const std::uint32_t chain = frame.below ? frame.below + 1 : 0;
+            toTarget[frame.proto] = chain;
+            stack.pop_back();
+            if (!stack.empty() && chain) stack.back().below = std::max(stack.back().below, chain);
+        }
+        longest = std::max(longest, toTarget[top]);
+    }
+    return longest;
+}
+
 }  // namespace
 
 std::uint32_t Mox_DocumentManager::AssemblyDepth(const Mox_ProtoType* proto) {
@@ -80,19 +126,54 @@ std::uint32_t Mox_DocumentManager::AssemblyDepth(const Mox_ProtoType* proto) {
     return ChainBelow(proto, heights);
 }
 
+std::uint64_t Mox_DocumentManager::PlacementPaths(const Mox_ProtoType* proto) {
+    if (!proto) return 0;
+    constexpr std::uint64_t kAll = ~std::uint64_t(0);
+    const auto add = [](std::uint64_t a, std::uint64_t b) { return a > kAll - b ? kAll : a + b; };
+    // Each prototype's count once, however often it is placed; one still on the walk counts no
+    // paths below it, so that a ring adds only the instance that closes it.
+    std::unordered_map<const Mox_ProtoType*, std::uint64_t> paths{{proto, 0}};
+    struct Frame {
+        const Mox_ProtoType* proto;
+        std::uint64_t next;
+        std::uint64_t below;
+    };
+    std::vector<Frame> stack{{proto, 0, 0}};
+    std::uint64_t total = 0;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next < frame.proto->GetChildInsNum()) {
+            const Mox_Instance* child = frame.proto->GetChildIns(frame.next);
+            const Mox_ProtoType* placed = child ? child->GetProtoType() : nullptr;
+            if (!placed) {
+                ++frame.next;
+                continue;
+            }
+            const auto it = paths.find(placed);
+            if (it == paths.end()) {
+                // Counted first; this child is taken again once it is.
+                paths[placed] = 0;
+                stack.push_back({placed, 0, 0});
+                continue;
+            }
+            ++frame.next;
+            frame.below = add(frame.below, add(1, it->second));
+            continue;
+        }
+        total = frame.below;
+        paths[frame.proto] = total;
+        stack.pop_back();
+    }
+    return total;
+}
+
 std::uint32_t Mox_DocumentManager::DepthAfterPlacing(const Mox_ProtoType* target,
                                                      std::uint32_t placedDepth) const {
     if (!target) return placedDepth;
-    ChainHeights plain;
-    const std::uint32_t grown = std::max(ChainBelow(target, plain), placedDepth + 1);
-    // Every chain through the target grows with it: seeded with its new height, the walks
-    // from the tops take it as it will be.
-    ChainHeights heights{{target, grown}};
-    std::uint32_t deepest = grown;
-    for (const Mox_ProtoType* top : m_tops)
-        if (top) deepest = std::max(deepest, ChainBelow(top, heights));
-    if (m_defaultTop) deepest = std::max(deepest, ChainBelow(m_defaultTop, heights));
-    return deepest;
+    std::vector<const Mox_ProtoType*> tops(m_tops.begin(), m_tops.end());
+    if (m_defaultTop) tops.push_back(m_defaultTop);
+    // A target no top reaches starts its chains itself.
+    return std::max<std::uint32_t>(ChainAbove(tops, target), 1) + placedDepth;
 }
 
 MOX_STATUS Mox_DocumentManager::LoadDocument(const std::wstring& kafPath) {

@@ -40,6 +40,11 @@ public:
     // assembly placing nothing, 0 for null. A prototype placed inside itself is not followed
     // again.
     static std::uint32_t AssemblyDepth(const Mox_ProtoType* proto);
+    // The placement paths below proto, as many as a tree of the whole assembly has items below
+    // its top: each instance counts once for every path to the prototype that holds it. Counted
+    // once per prototype, in time linear in the instances; a count past the range stays at its
+    // largest value. A prototype placed inside itself is not followed again.
+    static std::uint64_t PlacementPaths(const Mox_ProtoType* proto);
 
     // ---- loading ----
     MOX_STATUS LoadDocument(const std::wstring& kafPath);
@@ -138,8 +143,9 @@ private:
     void DropOrphans();
     void ReleaseUnheldBlockTops();
     std::uint32_t DeepestLoadedChain() const;
-    // The longest chain from the tops once a prototype whose own chain holds placedDepth
-    // prototypes is placed in target.
+    // The longest chain through a prototype whose own chain holds placedDepth prototypes,
+    // once placed in target: the longest chain from a top down to target, then it. Chains
+    // elsewhere are already within the limit, and placing adds none that does not pass there.
     std::uint32_t DepthAfterPlacing(const Mox_ProtoType* target, std::uint32_t placedDepth) const;
     MOX_STATUS FinishLoad(std::set<Mox_File*>& roots, std::vector<Mox_ProtoType*>& tops);
     MOX_STATUS SearchBelow(Mox_ProtoType* proto, std::set<std::uint32_t>& ids,

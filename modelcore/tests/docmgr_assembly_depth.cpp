@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
@@ -82,6 +83,45 @@ void BuildChain(Mox_DocumentManager& doc, std::uint32_t depth) {
         }
         parent = proto;
     }
+}
+
+// Levels of prototypes L0 (the top) .. L<n> made through the model's own objects, level k
+// placing the prototype of level k + 1 fanOut[k] times.
+void BuildFanOut(Mox_DocumentManager& doc, const std::vector<std::uint32_t>& fanOut) {
+    auto* block = new Mox_File(&doc);
+    block->SetCADFilePath(L"fan.asm");
+    block->SetTopFile(true);
+    doc.AddFile(block);
+    std::vector<Mox_ProtoType*> levels;
+    const MOX_MTX32 identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    for (std::size_t k = 0; k <= fanOut.size(); ++k) {
+        const bool part = k == fanOut.size();
+        const std::wstring name = L"L" + std::to_wstring(k);
+        const std::wstring link = name + (part ? L"*PRT" : L"*ASM") + L"|NewProto";
+        std::uint32_t linkID = 0;
+        doc.GetGlobalIDManger()->RegProtoLinkString(link, linkID);
+        auto* proto = new Mox_ProtoType(link, &doc);
+        proto->RegisterID(0);
+        proto->SetProtoName(name);
+        proto->SetType(part ? MoxProtoPart : MoxProtoAssembly);
+        proto->SetFile(block);
+        levels.push_back(proto);
+    }
+    levels[0]->SetCADFileTop(true);
+    block->AddTopProtoType(levels[0]);
+    doc.AddTopProtoType(levels[0]);
+    levels[0]->AddRef();
+    doc.SetDefaultTopProto(levels[0]);
+    for (std::size_t k = 0; k < fanOut.size(); ++k)
+        for (std::uint32_t i = 1; i <= fanOut[k]; ++i) {
+            auto* instance = new Mox_Instance(&doc);
+            instance->RegisterID(0);
+            instance->SetProtoID(levels[k + 1]->GetID());
+            instance->SetInsName(levels[k + 1]->GetProtoName());
+            instance->SetPlacement(i, identity);
+            levels[k + 1]->AddRef();
+            levels[k]->AddChild(i, instance);
+        }
 }
 
 }  // namespace
@@ -194,4 +234,70 @@ TEST(DocumentAssemblyDepth, EditsRefuseToNestDeeperThanTheLimit) {
                   MOX_ERR_ASSEMBLY_TOO_DEEP);
         EXPECT_EQ(Mox_DocumentManager::AssemblyDepth(top), kCap);
     });
+}
+
+// A prototype placed both near the top and deep down takes its deepest use into account,
+// whichever path names it.
+TEST(DocumentAssemblyDepth, PlacingIntoASharedAssemblyCountsItsDeepestUse) {
+    TempDir dir;
+    const std::wstring file = WriteChain(dir, kCap);
+    OnSmallStack([&] {
+        Mox_DocumentManager doc;
+        ASSERT_EQ(doc.LoadDocument(file), MOX_SUCCESS);
+        Mox_ProtoType* top = doc.GetTopProtoTypeByIndex(0);
+        ASSERT_EQ(doc.SetDefaultTopProto(top), MOX_SUCCESS);
+        std::wstring shallow;  // below P2
+        ASSERT_EQ(doc.AddNewProto(L"PATH|0|1", L"Shared", MoxProtoAssembly, shallow), MOX_SUCCESS);
+        Mox_ProtoType* shared = doc.GetInstanceByPath(shallow)->GetProtoType();
+        std::wstring deep = L"PATH|0";  // P(kCap - 2)
+        for (std::uint32_t level = 1; level < kCap - 2; ++level) deep += L"|1";
+        ASSERT_EQ(doc.GetInstanceByPath(deep)->GetProtoType()->GetProtoName(),
+                  L"P" + std::to_wstring(kCap - 2));
+        std::wstring deepUse;
+        ASSERT_EQ(doc.AddAssemble(deep, shared, deepUse), MOX_SUCCESS);
+        EXPECT_EQ(doc.GetInstanceByPath(deepUse)->GetProtoType(), shared);
+
+        // Shared stands at level kCap - 1 down there: one assembly more fills the limit.
+        std::wstring inner;
+        ASSERT_EQ(doc.AddNewProto(shallow, L"Inner", MoxProtoAssembly, inner), MOX_SUCCESS);
+        std::wstring made;
+        EXPECT_EQ(doc.AddNewProto(inner, L"Bolt", MoxProtoPart, made), MOX_ERR_ASSEMBLY_TOO_DEEP);
+        Mox_ProtoType* part = doc.GetInstanceByPath(deep + L"|1|1")->GetProtoType();
+        ASSERT_EQ(part->GetProtoName(), L"P" + std::to_wstring(kCap));
+        EXPECT_EQ(doc.AddAssemble(inner, part, made), MOX_ERR_ASSEMBLY_TOO_DEEP);
+        EXPECT_EQ(doc.CopyAssemble(deep + L"|1|1", inner, made), MOX_ERR_ASSEMBLY_TOO_DEEP);
+        EXPECT_EQ(doc.DragAssemble(deep + L"|1|1", inner), L"");
+        EXPECT_EQ(Mox_DocumentManager::AssemblyDepth(top), kCap);
+        // Near the top the part fits.
+        EXPECT_EQ(doc.AddAssemble(L"PATH|0", part, made), MOX_SUCCESS);
+        EXPECT_EQ(Mox_DocumentManager::AssemblyDepth(top), kCap);
+    });
+}
+
+// The placement paths of an assembly count every use of a shared prototype, without walking
+// each use, and stop at the largest count instead of wrapping.
+TEST(DocumentAssemblyDepth, PlacementPathsCountEveryUseOfSharedPrototypes) {
+    constexpr std::uint64_t kAll = ~std::uint64_t(0);
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> fanOut;
+        std::uint64_t paths;
+    } cases[] = {
+        {"part alone", {}, 0},
+        {"flat", {1000}, 1000},
+        {"three of five", {3, 5}, 3 + 15},
+        {"chain", std::vector<std::uint32_t>(300, 1), 300},
+        {"doubling 24 deep", std::vector<std::uint32_t>(24, 2), (std::uint64_t(1) << 25) - 2},
+        {"doubling 63 deep", std::vector<std::uint32_t>(63, 2), kAll - 1},
+        {"doubling 64 deep", std::vector<std::uint32_t>(64, 2), kAll},
+        {"doubling 200 deep", std::vector<std::uint32_t>(200, 2), kAll},
+        {"tenfold 30 deep", std::vector<std::uint32_t>(30, 10), kAll},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mox_DocumentManager doc;
+        BuildFanOut(doc, c.fanOut);
+        EXPECT_EQ(Mox_DocumentManager::PlacementPaths(doc.GetDefaultTopProtoType()), c.paths);
+    }
+    EXPECT_EQ(Mox_DocumentManager::PlacementPaths(nullptr), 0u);
 }

@@ -279,6 +279,13 @@ int SoKAF_MainDoc::serializeFromMox_DocMgr(Mox_DocumentManager* manager, bool fl
 
     Mox_ProtoType* proto = m_p->docManager->GetDefaultTopProtoType();
     if (!proto) return -7;
+    // Counted over the shared prototypes before anything is made for each path.
+    const std::uint64_t paths = Mox_DocumentManager::PlacementPaths(proto);
+    if (paths > kMaxPlacementPaths) {
+        kafLogErr(L"装配展开后有%llu个实例，超过%llu个，不能显示", static_cast<unsigned long long>(paths),
+                  static_cast<unsigned long long>(kMaxPlacementPaths));
+        return kErrTooManyPlacements;
+    }
     state->setLODLevel(state->getUseLOD() ? static_cast<int>(proto->GetLODCount()) : 1);
     kafLogMsg(0, L"文件结构读取完毕, 开始初始化显示数据。 当前文档LOD等级数量 %d", state->getLODLevel());
 

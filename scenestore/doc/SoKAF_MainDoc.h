@@ -4,6 +4,7 @@
 #include <Inventor/nodes/SoSelection.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,15 @@ public:
     std::size_t stlFacetsRead() const;
     // The password tried by the next KAF opens; empty tries none.
     void setDocumentPassword(const std::wstring& password);
-    // 0 built, -1 no manager, -7 no default top prototype, else the top component's result.
-    // A given manager passes to the document.
+    // 0 built, -1 no manager, -7 no default top prototype, kErrTooManyPlacements when the
+    // default top's assembly has more placement paths than kMaxPlacementPaths (nothing is built;
+    // the model stays), else the top component's result. A given manager passes to the document.
     int serializeFromMox_DocMgr(Mox_DocumentManager* manager, bool flag);
+    // The most placement paths a scene is built for: every path is a component kit and an item
+    // of the model tree. Far above what draws well (some 100,000), far below what a small file
+    // of shared prototypes can place.
+    static constexpr std::uint64_t kMaxPlacementPaths = 2000000;
+    static constexpr int kErrTooManyPlacements = -9;
 
     Mox_DocumentManager* getMoxDocManager() const;
     Mox_ProtoType* getDefaultMoxProto() const;

@@ -371,18 +371,22 @@ void ReadFromXML::SetNoteDefaultValue(Mox_PMI* pmi) {
 
 int ReadFromXML::RegisterPMIID(std::vector<UserNoteGroup*>* groups) {
     constexpr long long kStep = 500001;
-    std::set<long long> taken;
-    long long largest = 0;
-    if (groups)
+    // Within an import the IDs are kept from note to note; any other call counts afresh.
+    const bool keep = groups && groups == m_pGroups && m_ids.active;
+    NoteIds fresh;
+    NoteIds& known = keep ? m_ids : fresh;
+    if (!known.filled && groups) {
+        known.filled = true;
         for (const UserNoteGroup* group : *groups)
             if (group)
                 for (const auto& entry : group->GetPMIList()) {
-                    taken.insert(entry.first);
-                    largest = std::max<long long>(largest, entry.first);
+                    known.taken.insert(entry.first);
+                    known.largest = std::max<long long>(known.largest, entry.first);
                 }
+    }
     Mox_ProtoIDManager* ids = m_pProto ? m_pProto->GetProtoIDManager() : nullptr;
     const auto used = [&](long long id) {
-        if (taken.count(id)) return true;
+        if (known.taken.count(id)) return true;
         if (!ids) return false;
         Mox_Node* node = nullptr;
         Mox_PMI* pmi = nullptr;
@@ -391,10 +395,19 @@ int ReadFromXML::RegisterPMIID(std::vector<UserNoteGroup*>* groups) {
     };
     // The usual step past the largest note; past the int range, or on an ID the model uses, the
     // next free ID counting up from 1 past the largest (wrapping to 1 at the end of the range).
+    const long long largest = known.largest;
     long long id = groups ? largest + kStep : kStep;
     if (id > INT_MAX || used(id)) {
-        id = largest + 1 > INT_MAX ? 1 : largest + 1;
-        for (long long tries = 0; used(id) && tries < INT_MAX; ++tries) id = id >= INT_MAX ? 1 : id + 1;
+        // What lies below wrapFrom is taken: the count goes on from there.
+        id = largest + 1 > INT_MAX ? known.wrapFrom : largest + 1;
+        for (long long tries = 0; used(id) && tries < INT_MAX; ++tries)
+            id = id >= INT_MAX ? known.wrapFrom : id + 1;
+        if (id <= largest) known.wrapFrom = id + 1;
+    }
+    // The note about to be filed under this ID counts for the next one.
+    if (keep) {
+        known.taken.insert(id);
+        known.largest = std::max(known.largest, id);
     }
     return int(id);
 }
@@ -718,6 +731,7 @@ UserNoteImport kafImportUserNoteText(ReadFromXML& reader, std::string_view text,
     group->SetFilePath(path);
     // The group is listed while its notes are read, so that each note's ID sees the ones before.
     if (reader.m_pGroups) reader.m_pGroups->push_back(group);
+    ReadFromXML::ImportScope noteIds(reader);
     const auto withdraw = [&]() {
         for (const auto& entry : group->GetPMIList())
             if (SoKAF_NodeKit* kit = entry.second)

@@ -8,6 +8,7 @@
 #include <Inventor/SbVec3f.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,34 @@ public:
     int DeserializeComTextEnvelope(Mox_ComText* comText, TiXmlElement* element);
     int DeserializeNotesMatrix(Mox_PMI* pmi, TiXmlElement* element);
     int DeserializeAttributes(Mox_PMI* pmi, TiXmlElement* element);
+
+    // Keeps the note IDs of the groups from the first note of one import to the end of the
+    // scope, so that each note's ID costs the same however many were read before it.
+    class ImportScope {
+    public:
+        explicit ImportScope(ReadFromXML& reader) : m_reader(reader) {
+            m_reader.m_ids = NoteIds();
+            m_reader.m_ids.active = true;
+        }
+        ~ImportScope() { m_reader.m_ids = NoteIds(); }
+        ImportScope(const ImportScope&) = delete;
+        ImportScope& operator=(const ImportScope&) = delete;
+
+    private:
+        ReadFromXML& m_reader;
+    };
+
+private:
+    // The IDs held by the groups and the largest of them; every ID from 1 below wrapFrom is
+    // taken. Filled by the first note of an import.
+    struct NoteIds {
+        bool active = false;
+        bool filled = false;
+        std::set<long long> taken;
+        long long largest = 0;
+        long long wrapFrom = 1;
+    };
+    NoteIds m_ids;
 };
 
 // What an import made of a file.

@@ -710,6 +710,71 @@ TEST(UserNoteXml, NoteIdsNeverWrapOrCollide) {
     high->unref();
 }
 
+// A note file of `count` bare notes.
+std::string BareNotes(int count) {
+    std::string text = "<KAF><Model><Notes>";
+    for (int i = 0; i < count; ++i) text += "<TextNote ID=\"1\"/>";
+    return text + "</Notes></Model></KAF>";
+}
+
+std::vector<std::int32_t> NoteIds(const UserNoteGroup* group) {
+    std::vector<std::int32_t> ids;
+    for (const auto& entry : group->GetPMIList()) ids.push_back(entry.first);
+    return ids;
+}
+
+// The IDs a long import gives follow the rules note by note: the step while it fits the range,
+// then the next free ID, past what the model or an earlier note holds, wrapping to 1.
+TEST(UserNoteXml, ImportedNoteIdsFollowTheRulesPastTheRange) {
+    NotesScene s;
+    ASSERT_EQ(s.built, 0);
+    constexpr long long kStep = 500001;
+    const long long steps = INT_MAX / kStep;  // 4294 notes at the step
+    // The model holds the ID the second note past the steps would take.
+    auto* pmi = new Mox_PMI(s.proto());
+    ASSERT_EQ(pmi->RegisterID(std::uint32_t(steps * kStep + 2)), MOX_SUCCESS);
+    ASSERT_EQ(s.proto()->AddPMI(pmi), MOX_SUCCESS);
+    const int count = int(steps) + 4;
+    ASSERT_EQ(kafImportUserNoteText(s.reader, BareNotes(count), "/x/long.xml"), UserNoteImport::Read);
+    ASSERT_EQ(s.groups.size(), 1u);
+    std::vector<std::int32_t> expected;
+    for (long long k = 1; k <= steps; ++k) expected.push_back(std::int32_t(k * kStep));
+    for (long long past : {1, 3, 4, 5}) expected.push_back(std::int32_t(steps * kStep + past));
+    EXPECT_EQ(NoteIds(s.groups[0]), expected);
+
+    // A group that ends at the top of the range: the next file's notes fill the range, then
+    // count from 1 past what the model holds.
+    auto* high = new UserNoteGroup;
+    SoKAF_NodeKit* top = NodeKitWithID(INT_MAX - 1);
+    high->AddPMINode(top);
+    s.groups.push_back(high);
+    auto* low = new Mox_PMI(s.proto());
+    ASSERT_EQ(low->RegisterID(2), MOX_SUCCESS);
+    ASSERT_EQ(s.proto()->AddPMI(low), MOX_SUCCESS);
+    Mox_ProtoIDManager* ids = s.proto()->GetProtoIDManager();
+    const auto modelHolds = [&](std::int32_t id) {
+        Mox_Node* node = nullptr;
+        Mox_PMI* found = nullptr;
+        return ids->GetNodeByID(std::uint32_t(id), node) == MOX_SUCCESS ||
+               ids->GetPMIByID(std::uint32_t(id), found) == MOX_SUCCESS;
+    };
+    std::vector<std::int32_t> wrapped;
+    for (std::int32_t id = 1; wrapped.size() < 3; ++id)
+        if (!modelHolds(id)) wrapped.push_back(id);
+    ASSERT_NE(wrapped[1], 2);
+    wrapped.push_back(INT_MAX);
+    ASSERT_EQ(kafImportUserNoteText(s.reader, BareNotes(4), "/x/wrap.xml"), UserNoteImport::Read);
+    ASSERT_EQ(s.groups.size(), 3u);
+    EXPECT_EQ(NoteIds(s.groups[2]), wrapped);
+    // Outside an import the count starts afresh from the groups.
+    const int next = s.reader.RegisterPMIID(&s.groups);
+    EXPECT_GT(next, wrapped[2]);
+    EXPECT_FALSE(modelHolds(next));
+    s.groups.erase(s.groups.begin() + 1);
+    delete high;
+    top->unref();
+}
+
 // A file that cannot be read leaves no group behind; notes of a bad file are not half read.
 TEST(UserNoteXml, HostileFilesFailCleanly) {
     std::string deep = "<KAF><Model><Notes><TextNote>";

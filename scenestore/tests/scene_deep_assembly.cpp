@@ -3,6 +3,7 @@
 // most of the thread's stack unused.
 
 #include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoDB.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
@@ -18,8 +19,11 @@
 
 #include "KoltaTestBytes.h"
 #include "Mox_DocumentManager.h"
+#include "Mox_ProtoType.h"
 #include "RenderTest.h"
 #include "SceneTestEnv.h"
+#include "doc/SceneStoreInit.h"
+#include "doc/SoKAF_MainDoc.h"
 #include "support/KafModelFixture.h"
 #include "support/OpenedScene.h"
 
@@ -92,4 +96,36 @@ TEST(SceneDeepAssembly, ChainAtTheDepthLimitBuildsBoxesPicksAndDrawsWithinHalfTh
     std::printf("stack of the main thread: %zu KiB of %zu KiB after %u levels\n", used / 1024, limit / 1024,
                 depth);
     EXPECT_LT(used, limit / 2);
+}
+
+// An assembly of shared prototypes that fans out to more placement paths than a scene is built
+// for is refused before any kit is made; the model document stays, and a small one builds.
+TEST(SceneDeepAssembly, FanOutPastThePlacementLimitIsRefusedBeforeTheBuild) {
+    const struct {
+        std::uint32_t levels, copies;
+        int result;
+    } cases[] = {
+        {24, 2, SoKAF_MainDoc::kErrTooManyPlacements},  // 33,554,430 paths
+        {64, 2, SoKAF_MainDoc::kErrTooManyPlacements},  // past any count
+        {3, 3, 0},
+    };
+    if (!SoDB::isInitialized()) SoDB::init();
+    initSceneStoreClass();
+    koltatest::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levels);
+        const std::wstring file = folder.WFile("fan" + std::to_string(c.levels) + ".kaf");
+        ASSERT_TRUE(kafmodel::WriteFanOut(file, c.levels, c.copies));
+        auto* root = new SoSeparator;
+        root->ref();
+        auto* doc = new SoKAF_MainDoc;
+        root->addChild(doc);
+        ASSERT_EQ(doc->openDocument(file), 0);
+        doc->setDefaultMoxProto(doc->getMoxProtoByIndex(0)->GetID());
+        EXPECT_EQ(doc->serializeFromMox_DocMgr(nullptr, false), c.result);
+        EXPECT_EQ(doc->getTopPrototype() != nullptr, c.result == 0);
+        EXPECT_NE(doc->getMoxDocManager(), nullptr);
+        doc->clearData();
+        root->unref();
+    }
 }

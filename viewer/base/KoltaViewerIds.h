@@ -338,6 +338,9 @@ constexpr UINT IDS_REASON_NO_PART = 63984;
 constexpr UINT IDS_REASON_NOT_REGULAR = 63985;
 constexpr UINT IDS_REASON_TOO_DEEP = 63986;
 constexpr UINT IDS_REASON_STL_CHANGED = 63987;
+// %1: the placement paths of the assembly, %2: the most a scene is built for.
+constexpr UINT IDS_REASON_TOO_MANY_PLACEMENTS = 63972;
+constexpr UINT IDS_REASON_PLACEMENTS_UNCOUNTED = 63973;
 // The status bar after an STL file cut short was opened (%1: the whole triangles read).
 constexpr UINT IDS_STL_TRUNCATED = 63988;
 

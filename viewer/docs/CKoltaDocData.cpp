@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "KoltaUserParams.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
+#include "Mox_DocumentManager.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
 #include "Mox_Types.h"
@@ -220,8 +222,23 @@ UINT CKoltaDocData::OpenFailureReason(const std::wstring& path, int result) {
 }
 
 std::wstring CKoltaDocData::OpenFailureText(const std::wstring& path, UINT reasonId) {
+    return OpenFailureText(path, CStringTable::LoadString(reasonId));
+}
+
+std::wstring CKoltaDocData::OpenFailureText(const std::wstring& path, const std::wstring& reason) {
     return QString::fromStdWString(CStringTable::LoadString(IDS_OPEN_FAILED_FILE))
-        .arg(QString::fromStdWString(path), QString::fromStdWString(CStringTable::LoadString(reasonId)))
+        .arg(QString::fromStdWString(path), QString::fromStdWString(reason))
+        .toStdWString();
+}
+
+std::wstring CKoltaDocData::TooManyPlacementsReason(std::uint64_t paths) {
+    // Digits in groups of three, in either language.
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    const bool uncounted = paths == ~std::uint64_t(0);
+    return QString::fromStdWString(CStringTable::LoadString(uncounted ? IDS_REASON_PLACEMENTS_UNCOUNTED
+                                                                      : IDS_REASON_TOO_MANY_PLACEMENTS))
+        .arg(numbers.toString(qulonglong(paths)),
+             numbers.toString(qulonglong(SoKAF_MainDoc::kMaxPlacementPaths)))
         .toStdWString();
 }
 
@@ -233,8 +250,12 @@ std::wstring& LastReason() {
 }  // namespace
 
 void CKoltaDocData::ShowOpenFailure(const std::wstring& path, UINT reasonId) {
-    LastReason() = CStringTable::LoadString(reasonId);
-    KoltaMessageBox(OpenFailureText(path, reasonId), MB_OK | MB_ICONERROR);
+    ShowOpenFailure(path, CStringTable::LoadString(reasonId));
+}
+
+void CKoltaDocData::ShowOpenFailure(const std::wstring& path, const std::wstring& reason) {
+    LastReason() = reason;
+    KoltaMessageBox(OpenFailureText(path, reason), MB_OK | MB_ICONERROR);
 }
 
 const std::wstring& CKoltaDocData::LastOpenFailureReason() {
@@ -270,7 +291,10 @@ int CKoltaDocData::OpenModel(const std::wstring& path) {
         m_pMainDoc->setDefaultMoxProto(first->GetID());
         result = m_pMainDoc->serializeFromMox_DocMgr(nullptr, false);
         // A scene that could not be built is a failed open as well.
-        if (result != 0) ShowOpenFailure(path, IDS_REASON_DAMAGED);
+        if (result == SoKAF_MainDoc::kErrTooManyPlacements)
+            ShowOpenFailure(path, TooManyPlacementsReason(Mox_DocumentManager::PlacementPaths(first)));
+        else if (result != 0)
+            ShowOpenFailure(path, IDS_REASON_DAMAGED);
     } else {
         result = -3;
         ShowOpenFailure(path, IDS_REASON_NO_PART);

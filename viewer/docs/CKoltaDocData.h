@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -53,7 +54,11 @@ public:
     static UINT OpenFailureReason(const std::wstring& path, int result);
     // The text of a failed open: the file named, then the reason's words.
     static std::wstring OpenFailureText(const std::wstring& path, UINT reasonId);
+    static std::wstring OpenFailureText(const std::wstring& path, const std::wstring& reason);
     static void ShowOpenFailure(const std::wstring& path, UINT reasonId);
+    static void ShowOpenFailure(const std::wstring& path, const std::wstring& reason);
+    // The reason's words for an assembly of more placement paths than a scene is built for.
+    static std::wstring TooManyPlacementsReason(std::uint64_t paths);
     // The reason's words of the last failure shown, until cleared: what a log line repeats.
     static const std::wstring& LastOpenFailureReason();
     static void ClearLastOpenFailureReason();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QString>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -252,6 +253,63 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
 
 // An STL file cut short opens with its whole triangles and says so in the status bar; a whole
 // file leaves the status bar empty.
+namespace {
+// The peak resident memory of this process so far.
+std::size_t PeakResidentBytes() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 6, "VmHWM:") == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+    return 0;
+}
+}  // namespace
+
+// A small file of shared prototypes, each placing the next twice 24 levels down, places its part
+// on 16.7 million paths: the open says so and builds nothing, and the next model opens.
+TEST(Document, AssemblyOfTooManyPlacementPathsIsRefusedAndTheNextOpens) {
+    Models models;
+    ASSERT_TRUE(kafmodel::WriteFanOut(models.folder.WFile("fan.kaf"), 24, 2));
+    fs::copy_file(fs::path(KOLTA_SAMPLES) / "bracket-assembly.kaf", models.Path("sample.kaf"));
+    const std::uint64_t paths = (std::uint64_t(1) << 25) - 2;
+    for (UiLanguage language : {UiLanguage::Chinese, UiLanguage::English}) {
+        CStringTable::SetLanguage(language);
+        const std::wstring reason = CKoltaDocData::TooManyPlacementsReason(paths);
+        EXPECT_NE(reason.find(L"33,554,430"), std::wstring::npos);
+        EXPECT_NE(reason.find(L"2,000,000"), std::wstring::npos);
+        EXPECT_EQ(reason.find(L"%"), std::wstring::npos);
+        EXPECT_NE(
+            CKoltaDocData::TooManyPlacementsReason(~std::uint64_t(0)).find(L"18,446,744,073,709,551,615"),
+            std::wstring::npos);
+    }
+
+    FakeFrame frame;
+    CKoltaDoc doc;
+    doc.SetFrameWindow(frame.GetSafeHwnd());
+    const std::size_t before = PeakResidentBytes();
+    {
+        Prompts prompts;
+        EXPECT_FALSE(doc.OnOpenDocument(models.Path("fan.kaf")));
+        EXPECT_EQ(doc.GetLastOpenResult(), SoKAF_MainDoc::kErrTooManyPlacements);
+        const std::wstring path = models.Path("fan.kaf").wstring();
+        EXPECT_EQ(prompts.texts, std::vector<std::wstring>{CKoltaDocData::OpenFailureText(
+                                     path, CKoltaDocData::TooManyPlacementsReason(paths))});
+        EXPECT_EQ(CKoltaDocData::LastOpenFailureReason(), CKoltaDocData::TooManyPlacementsReason(paths));
+    }
+    // Nothing was made per path: far less than a kit for each.
+    EXPECT_LT(PeakResidentBytes() - before, std::size_t(256) << 20);
+    EXPECT_FALSE(doc.HasModel());
+    EXPECT_EQ(doc.GetSceneDocument()->getMoxDocManager(), nullptr);
+    EXPECT_EQ(doc.GetSceneDocument()->getTopPrototype(), nullptr);
+    EXPECT_EQ(doc.m_nModelShown, 0);
+
+    Prompts prompts;
+    EXPECT_TRUE(doc.OnOpenDocument(models.Path("sample.kaf")));
+    EXPECT_TRUE(prompts.texts.empty());
+    EXPECT_TRUE(doc.HasModel());
+    EXPECT_NE(doc.GetSceneDocument()->getTopPrototype(), nullptr);
+    EXPECT_EQ(doc.GetLastOpenResult(), 0);
+}
+
 TEST(Document, TruncatedStlOpensAndSaysSoInTheStatusBar) {
     Models models;
     CStringTable::SetLanguage(UiLanguage::English);

@@ -66,6 +66,32 @@ bool WriteAssembly(const std::wstring& file, Assembly& out, const std::wstring& 
     return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
 }
 
+bool WriteFanOut(const std::wstring& file, std::uint32_t levels, std::uint32_t copies) {
+    auto doc = std::make_unique<Mox_DocumentManager>();
+    Mox_ProtoType* top = NewPrototype(*doc, L"Top", MoxProtoAssembly, true);
+    if (doc->SetDefaultTopProto(top) != MOX_SUCCESS) return false;
+    std::wstring target = L"PATH|0";
+    for (std::uint32_t level = 1; level <= levels; ++level) {
+        const bool last = level == levels;
+        Mox_ProtoType* proto =
+            last ? NewPrototype(*doc, L"Box", MoxProtoPart, false)
+                 : NewPrototype(*doc, L"L" + std::to_wstring(level), MoxProtoAssembly, false);
+        if (last) AddBox(proto, 1, MOX_RGBA32{1, 0, 0, -1});
+        std::wstring first;
+        for (std::uint32_t copy = 0; copy < copies; ++copy) {
+            std::wstring path;
+            if (doc->AddAssemble(target, proto, path) != MOX_SUCCESS) return false;
+            Mox_Instance* instance = doc->GetInstanceByPath(path);
+            if (!instance) return false;
+            instance->SetPlacement(instance->GetPlcID(), Translation(float(copy) * 3.0f, float(level), 0));
+            if (first.empty()) first = path;
+        }
+        target = first;
+    }
+    doc->SetAllFilesCompressType(MoxCompressLZ4);
+    return doc->SaveDocumentAs(file, MoxFileSaveOneFile) == MOX_SUCCESS;
+}
+
 bool WriteChain(const std::wstring& file, std::uint32_t depth) {
     const std::wstring bare = file + L".chain";
     if (!docmgr::WriteAll(Mox_Platform::WStringToString(bare), docmgr::ChainOfPrototypes(depth)))

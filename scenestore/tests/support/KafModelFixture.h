@@ -33,4 +33,9 @@ bool WriteAssembly(const std::wstring& file, Assembly& out, const std::wstring& 
 // at its end, so that the box stands at x = depth - 1. False on failure.
 bool WriteChain(const std::wstring& file, std::uint32_t depth);
 
+// Writes an assembly of `levels` levels below the top "Top": each level's prototype places the
+// next `copies` times, the last places the part "Box" (a red box of half size 1), so that the
+// box has copies^levels placement paths, all of shared prototypes. False on failure.
+bool WriteFanOut(const std::wstring& file, std::uint32_t levels, std::uint32_t copies);
+
 }  // namespace kafmodel
