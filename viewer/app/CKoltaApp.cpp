@@ -741,10 +741,11 @@ void CKoltaApp::ReadModelAhead(const fs::path& path) {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     if (extension != ".stl" && extension != ".kaf") return;
-    const std::wstring file = Mox_Platform::PathToWString(path);
+    // Under the name the open gives it.
+    const std::wstring file = CKoltaDoc::AbsoluteModelPath(Mox_Platform::PathToWString(path));
     if (CHelper::CheckMemory(file) == 1) return;
     if (extension == ".stl")
-        MeshTools::ReadSTLAhead(path.string().c_str());
+        MeshTools::ReadSTLAhead(Mox_Platform::WStringToPath(file).string().c_str());
     else
         KafReadAhead::Start(file);
 }
@@ -758,7 +759,15 @@ bool CKoltaApp::OpenDocumentFile(const fs::path& path) {
     // The model in hand is offered for saving while its panes still show it; Cancel keeps it.
     // While a conversion runs the open refuses on its own.
     CKoltaDocData* data = m_pDocument->GetDocData();
-    const bool converting = data->m_nConvertFlag && !data->m_nConvertDone;
+    const bool converting = data->ConversionRunning();
+    // A file refused before anything is read leaves the model and its panes as they are (the
+    // document's open says why).
+    if (!converting &&
+        CKoltaDoc::RefusalBeforeOpen(CKoltaDoc::AbsoluteModelPath(Mox_Platform::PathToWString(path))) != 0) {
+        MeshTools::DropReadAhead();
+        KafReadAhead::Drop();
+        return m_pDocument->OnOpenDocument(path);
+    }
     if (!converting && !m_pDocument->SaveModified()) {
         MeshTools::DropReadAhead();
         KafReadAhead::Drop();

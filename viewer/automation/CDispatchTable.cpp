@@ -74,6 +74,16 @@ bool CDispatchTable::BindMethod(const std::string& name, Method method) {
 }
 
 bool CDispatchTable::BindProperty(const std::string& name, Getter get, Putter put) {
+    CheckedPutter checked;
+    if (put)
+        checked = [put = std::move(put)](const CAutoValue& value) {
+            put(value);
+            return S_OK;
+        };
+    return BindCheckedProperty(name, std::move(get), std::move(checked));
+}
+
+bool CDispatchTable::BindCheckedProperty(const std::string& name, Getter get, CheckedPutter put) {
     Entry* entry = FindMutable(name);
     if (!entry || entry->info.kind != AutoMemberInfo::Kind::Property) return false;
     entry->get = std::move(get);
@@ -110,8 +120,7 @@ HRESULT CDispatchTable::Invoke(DISPID id, int kind, std::vector<CAutoValue>& arg
             if (args.size() != 1) return DISP_E_BADPARAMCOUNT;
             CAutoValue value;
             if (!args[0].ConvertTo(info.result, value)) return DISP_E_TYPEMISMATCH;
-            entry->put(value);
-            return S_OK;
+            return entry->put(value);
         }
         if (!(kind & DISPATCH_PROPERTYGET) || !entry->get) return DISP_E_MEMBERNOTFOUND;
         if (!args.empty()) return DISP_E_BADPARAMCOUNT;

@@ -39,24 +39,27 @@ public:
     using Method = std::function<CAutoValue(std::vector<CAutoValue>& args)>;
     using Getter = std::function<CAutoValue()>;
     using Putter = std::function<void(const CAutoValue& value)>;
+    // A write that can be refused: its status is the caller's answer.
+    using CheckedPutter = std::function<HRESULT(const CAutoValue& value)>;
 
     struct Entry {
         AutoMemberInfo info;
         Method method;
         Getter get;
-        Putter put;
+        CheckedPutter put;
     };
 
     void Add(AutoMemberInfo info);
     // False when no member of that name (or of that kind) is in the table.
     bool BindMethod(const std::string& name, Method method);
     bool BindProperty(const std::string& name, Getter get, Putter put);
+    bool BindCheckedProperty(const std::string& name, Getter get, CheckedPutter put);
 
     // DISP_E_UNKNOWNNAME for a name the table does not hold.
     HRESULT GetIDsOfNames(const std::string& name, DISPID& id) const;
     // The arguments in declaration order; a BSTR* argument receives the member's output.
     // Results: S_OK, DISP_E_MEMBERNOTFOUND (unknown id, wrong kind, or no handler),
-    // DISP_E_BADPARAMCOUNT, DISP_E_TYPEMISMATCH.
+    // DISP_E_BADPARAMCOUNT, DISP_E_TYPEMISMATCH, or what a checked property write answers.
     HRESULT Invoke(DISPID id, int kind, std::vector<CAutoValue>& args, CAutoValue* result) const;
 
     const Entry* Find(DISPID id) const;

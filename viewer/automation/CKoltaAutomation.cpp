@@ -187,7 +187,9 @@ public:
     Mox_ProtoType* PrototypeAt(const std::wstring& modelPath);
 
     bool Open(const std::wstring& path);
-    void WriteSrc(const std::wstring& path);
+    // S_OK when the model is shown (or the empty path emptied the document); E_FAIL when it
+    // was refused or could not be opened.
+    HRESULT WriteSrc(const std::wstring& path);
     bool Save(const std::wstring& path, bool distributed);
     void VisibilityWalk(const std::vector<std::wstring>& paths, bool show);
     void Colour(const std::wstring& path, std::int32_t colour);
@@ -265,14 +267,17 @@ void CKoltaAutomationP::BindProperties() {
                                reinterpret_cast<WPARAM>(Doc()->m_strCurViewName.c_str()));
             Modified();
         });
-    m_table.BindProperty(
+    m_table.BindCheckedProperty(
         "Src",
         [this] {
             SoKAF_MainDoc* scene = Scene();
             Mox_DocumentManager* manager = scene ? scene->getMoxDocManager() : nullptr;
+            // The address a download came from, else the model's file.
+            if (Doc() && !Doc()->GetSourceAddress().empty() && manager)
+                return Text(Doc()->GetSourceAddress());
             return Text(manager ? manager->GetFileLoadPath() : std::wstring());
         },
-        [this](const CAutoValue& v) { WriteSrc(v.AsBstr()); });
+        [this](const CAutoValue& v) { return WriteSrc(v.AsBstr()); });
 }
 
 bool CKoltaAutomationP::Open(const std::wstring& path) {
@@ -281,14 +286,20 @@ bool CKoltaAutomationP::Open(const std::wstring& path) {
     return m_app.OpenDocumentFile(Mox_Platform::WStringToPath(path));
 }
 
-void CKoltaAutomationP::WriteSrc(const std::wstring& path) {
+HRESULT CKoltaAutomationP::WriteSrc(const std::wstring& given) {
     CKoltaDoc* doc = Doc();
-    if (!doc) return;
+    if (!doc) return E_FAIL;
     CKoltaDocData* data = doc->GetDocData();
     // A second open while a conversion runs would share the converter's output.
-    if (data->m_nConvertFlag) {
+    if (data->ConversionRunning()) {
         KoltaMessageBox(kolta::viewer::IDS_CONVERSION_RUNNING, MB_OK | MB_ICONINFORMATION);
-        return;
+        return E_FAIL;
+    }
+    const std::wstring path = CKoltaDoc::AbsoluteModelPath(given);
+    // A file that cannot be opened leaves the model shown as it is.
+    if (const UINT refusal = CKoltaDoc::RefusalBeforeOpen(path)) {
+        CKoltaDocData::ShowOpenFailure(path, refusal);
+        return E_FAIL;
     }
     bool cleared = false;
     const auto clear = [&] {
@@ -323,7 +334,7 @@ void CKoltaAutomationP::WriteSrc(const std::wstring& path) {
             // Foreign formats go through the converter; the model shown stays until the
             // converted one is there to replace it.
             data->ConvertAndOpen(path, clear);
-            if (!cleared) return;
+            if (!cleared) return E_FAIL;
             break;
     }
     SoKAF_State* state = State();
@@ -334,7 +345,9 @@ void CKoltaAutomationP::WriteSrc(const std::wstring& path) {
     // The title, the save question and Save name the model now shown.
     doc->OnModelShown(path);
     doc->UpdateAllViews(0);
-    doc->SetModifiedFlag(true);
+    // An empty document has nothing to save.
+    doc->SetModifiedFlag(doc->HasModel());
+    return doc->HasModel() || path.empty() ? S_OK : E_FAIL;
 }
 
 bool CKoltaAutomationP::Save(const std::wstring& path, bool distributed) {

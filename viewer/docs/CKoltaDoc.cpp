@@ -25,6 +25,7 @@
 #include "KoltaPrompt.h"
 #include "KoltaViewerIds.h"
 #include "MessageIds.h"
+#include "Mox_File.h"
 #include "Mox_FileCheck.h"
 #include "Mox_Platform.h"
 #include "Mox_ProtoType.h"
@@ -250,23 +251,88 @@ CKoltaDoc::OpenKind CKoltaDoc::ClassifyPath(const std::wstring& path) {
     return OpenKind::Unsupported;
 }
 
-bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath, CArchive* storage) {
+UINT CKoltaDoc::RefusalBeforeOpen(const std::wstring& path, int* status) {
+    if (status) *status = -1;
+    if (path.empty() || IsHttpAddress(path)) return 0;
+    const OpenKind kind = ClassifyPath(path);
+    if (kind == OpenKind::Unsupported) return IDS_UNSUPPORTED_FORMAT;
+    if (const UINT problem = FileProblem(Mox_Platform::WStringToPath(path)))
+        // A package names its own trouble, as its reader does.
+        return kind == OpenKind::Package ? UINT(IDS_PACKAGE_MISSING) : problem;
+    if (kind == OpenKind::Model && Lower(Extension(path)) == L".kaf") {
+        // Only the head: a password or a damaged block shows once the model is read.
+        Mox_File head(nullptr);
+        const MOX_STATUS result = head.PreOpenFile(path);
+        if (status) *status = result;
+        switch (result) {
+            case MOX_ERR_NOT_KAF:
+                return IDS_UNKNOWN_KAF_FILE;
+            case MOX_ERR_NEWER_VERSION:
+                return IDS_NEWER_KAF_VERSION;
+            default:
+                break;
+        }
+    }
+    return 0;
+}
+
+std::wstring CKoltaDoc::AbsoluteModelPath(const std::wstring& path) {
+    if (path.empty() || IsHttpAddress(path)) return path;
+    const fs::path given = Mox_Platform::WStringToPath(path);
+    if (given.is_absolute()) return path;
+    std::error_code ec;
+    const fs::path whole = fs::absolute(given, ec);
+    return ec ? path : Mox_Platform::PathToWString(whole.lexically_normal());
+}
+
+const std::wstring& CKoltaDoc::GetSourceAddress() const {
+    return m_pDocData->m_strSourceAddress;
+}
+
+void CKoltaDoc::LogOpenFailure(const std::wstring& path, int result) {
+    // The file and the reason, as the message said them, on one line for a log.
+    QString reason = QString::fromStdWString(CKoltaDocData::LastOpenFailureReason()).simplified();
+    if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+    qWarning().noquote() << QStringLiteral("Kolta: the model %1 could not be opened%2 (status %3)")
+                                .arg(QString::fromStdWString(path),
+                                     reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)
+                                .arg(result);
+}
+
+bool CKoltaDoc::OnOpenDocument(const fs::path& given, CArchive* storage) {
     // A model at an http:// address opens from its downloaded copy.
-    const std::wstring path = Mox_Platform::PathToWString(fsPath);
-    if (!storage && IsHttpAddress(path)) {
+    const std::wstring address = Mox_Platform::PathToWString(given);
+    if (!storage && IsHttpAddress(address)) {
         // An automation caller waits only so long for its answer.
         const fs::path local = DownloadHttpModel(
-            path, m_nAutomationCalls > 0 ? kAutomationDownloadTime : std::chrono::milliseconds(0));
-        if (!local.empty()) return OnOpenDocument(local);
-        m_lastOpenResult = -1;
-        return false;
+            address, m_nAutomationCalls > 0 ? kAutomationDownloadTime : std::chrono::milliseconds(0));
+        if (local.empty()) {
+            m_lastOpenResult = -1;
+            return false;
+        }
+        const bool opened = OnOpenDocument(local);
+        if (opened && HasModel()) m_pDocData->m_strSourceAddress = address;
+        return opened;
     }
-    m_nSelectedKind = 0;
+    const std::wstring path = AbsoluteModelPath(address);
+    const fs::path fsPath = Mox_Platform::WStringToPath(path);
     m_requested = fsPath;
-    SendToFrame(WM_FRAME_STATUS_PANE_TEXT, 0, reinterpret_cast<LPARAM>(L""));
     // Nothing opens while a conversion runs; a converted model is offered for saving first and
     // stays open unless it was saved or dropped.
-    const bool converting = m_pDocData->m_nConvertFlag && !m_pDocData->m_nConvertDone;
+    const bool converting = m_pDocData->ConversionRunning();
+    // A file that cannot be opened at all leaves the model shown as it is.
+    if (!converting && !storage) {
+        int status = -1;
+        if (const UINT refusal = RefusalBeforeOpen(path, &status)) {
+            CKoltaDocData::ClearLastOpenFailureReason();
+            CKoltaDocData::ShowOpenFailure(path, refusal);
+            LogOpenFailure(path, status);
+            m_lastOpenResult = status;
+            return false;
+        }
+    }
+    m_nSelectedKind = 0;
+    SendToFrame(WM_FRAME_STATUS_PANE_TEXT, 0, reinterpret_cast<LPARAM>(L""));
     if (!converting && !SaveModified()) {
         m_lastOpenResult = -2;
         return false;
@@ -330,19 +396,15 @@ bool CKoltaDoc::OnOpenDocument(const fs::path& fsPath, CArchive* storage) {
     }
     m_lastOpenResult = result;
     if (result != 0 || !HasModel()) {
-        // The file and the reason, as the message said them, on one line for a log.
-        QString reason = QString::fromStdWString(CKoltaDocData::LastOpenFailureReason()).simplified();
-        if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
-        qWarning().noquote() << QStringLiteral("Kolta: the model %1 could not be opened%2 (status %3)")
-                                    .arg(QString::fromStdWString(path),
-                                         reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)
-                                    .arg(result);
+        LogOpenFailure(path, result);
         if (m_lastOpenResult == 0) m_lastOpenResult = -1;
-        // Nothing of a failed open stays.
+        // Nothing of a failed open stays: an empty, untitled document with nothing to save.
         m_pDocData->Clear();
         m_path.clear();
         m_modelPath.clear();
-        return m_bEmbedded;
+        m_bModified = false;
+        // A container keeps the object whose embedding was read; everyone else hears the truth.
+        return storage != nullptr && m_bEmbedded;
     }
     m_path = fsPath;
     m_modelPath = path;

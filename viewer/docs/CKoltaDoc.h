@@ -67,6 +67,13 @@ public:
     // Why a model file cannot be read at all (a reason's string id: missing, a folder, no
     // permission, ...), 0 when it can.
     static UINT FileProblem(const std::filesystem::path& path);
+    // Why a file is refused before anything of the model shown goes (a reason's string id), 0
+    // when its open may go on: a file that cannot be read at all (FileProblem), a kind the
+    // viewer does not open, a KAF file whose head is no KAF file's or of a newer version. The
+    // empty path and addresses pass. status, when given, receives the open's result code for it.
+    static UINT RefusalBeforeOpen(const std::wstring& path, int* status = nullptr);
+    // A relative path as the absolute path of the file it names; others unchanged.
+    static std::wstring AbsoluteModelPath(const std::wstring& path);
 
     CKoltaDocData* GetDocData() const { return m_pDocData.get(); }
     // The scene document (empty while no model is open).
@@ -75,6 +82,8 @@ public:
     bool HasModel() const;
 
     std::wstring GetModelFilePath() const { return m_modelPath; }
+    // The http:// address the model shown was downloaded from, empty for one opened from a file.
+    const std::wstring& GetSourceAddress() const;
     const std::filesystem::path& GetPathName() const { return m_path; }
     // The file named by the last open, whether it could be shown or not.
     const std::filesystem::path& GetRequestedPath() const { return m_requested; }
@@ -280,4 +289,7 @@ private:
     std::filesystem::path m_requested;
     std::wstring m_modelPath;
     bool m_bEmbedded = false;
+
+    // The log line of a failed open: the file, the reason last shown and the status.
+    static void LogOpenFailure(const std::wstring& path, int result);
 };

@@ -131,6 +131,7 @@ void CKoltaDocData::SetEmbeddingState(std::unique_ptr<CEmbeddingState> state) {
 
 void CKoltaDocData::Clear() {
     m_pEmbeddingState.reset();
+    m_strSourceAddress.clear();
     m_pAEManager->DeleteAllAniq();
     CAnimationAPI* recorder = CAnimationAPI::GetInstance();
     if (recorder && recorder->GetAEManager() == m_pAEManager) recorder->SetAEManager(nullptr);

@@ -130,6 +130,11 @@ public:
     int m_nConvertFlag = 0;
     // Cleared when a conversion starts, set when the converter has ended (set while none runs).
     int m_nConvertDone = 1;
+    // True while the converter runs (not once its model is shown).
+    bool ConversionRunning() const { return m_nConvertFlag && !m_nConvertDone; }
+    // The http:// address the model shown was downloaded from; empty for a model opened from
+    // its file, and after Clear.
+    std::wstring m_strSourceAddress;
 
 private:
     // Set while the converter runs: ends it as Cancel does.

@@ -178,7 +178,8 @@ Mox_DocumentManager* CModelSaver::SavableManager() const {
     SoKAF_MainDoc* scene = m_host.GetSceneDocument();
     if (!scene) return nullptr;
     Mox_DocumentManager* manager = scene->getMoxDocManager();
-    if (!manager) KoltaMessageBox(IDS_STL_NOT_SAVABLE, MB_OK | MB_ICONWARNING);  // a scene read from STL
+    // A scene read from STL has a mesh but no model document; an empty one has nothing to save.
+    if (!manager && scene->getTopPrototype()) KoltaMessageBox(IDS_STL_NOT_SAVABLE, MB_OK | MB_ICONWARNING);
     return manager;
 }
 

@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QStatusBar>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "AnimationPlayApi.h"
@@ -70,10 +71,10 @@ TEST(Application, StartsMaximisedWithItsPanesAndStopsAgain) {
     EXPECT_EQ(app.GetDocument()->GetLastOpenResult(), 0);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("bracket-assembly.kaf - Kolta"));
     EXPECT_EQ(frame->GetActiveView()->GetViewer()->getSceneGraph(), app.GetDocument()->GetSceneDocument());
-    // What is not a model leaves the document empty and the title plain.
+    // What is no model at all is refused before anything is read: the model and its title stay.
     EXPECT_FALSE(app.OpenDocumentFile(home.path() / "missing.kaf"));
-    EXPECT_FALSE(app.GetDocument()->HasModel());
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Kolta"));
+    EXPECT_TRUE(app.GetDocument()->HasModel());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("bracket-assembly.kaf - Kolta"));
     const std::filesystem::path junk = home.path() / "junk.kaf";
     {
         std::ofstream out(junk, std::ios::binary);
@@ -81,13 +82,26 @@ TEST(Application, StartsMaximisedWithItsPanesAndStopsAgain) {
     }
     EXPECT_FALSE(app.OpenDocumentFile(junk));
     EXPECT_NE(app.GetDocument()->GetLastOpenResult(), 0);
+    EXPECT_TRUE(app.GetDocument()->HasModel());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("bracket-assembly.kaf - Kolta"));
+    // A model damaged past its head leaves the document empty and the title plain.
+    const std::filesystem::path cut = home.path() / "cut.kaf";
+    {
+        std::ifstream in(viewer_test::SampleModel(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    EXPECT_FALSE(app.OpenDocumentFile(cut));
     EXPECT_FALSE(app.GetDocument()->HasModel());
+    EXPECT_FALSE(app.GetDocument()->IsModified());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Kolta"));
     ASSERT_TRUE(app.OpenDocumentFile(viewer_test::SampleModel()));
     // Each failed open said why; the good one said nothing.
-    ASSERT_EQ(prompts.size(), 2u);
+    ASSERT_EQ(prompts.size(), 3u);
     EXPECT_EQ(prompts[0].text,
               CKoltaDocData::OpenFailureText((home.path() / "missing.kaf").wstring(), IDS_REASON_NOT_FOUND));
     EXPECT_EQ(prompts[1].text, CKoltaDocData::OpenFailureText(junk.wstring(), IDS_UNKNOWN_KAF_FILE));
+    EXPECT_EQ(prompts[2].text, CKoltaDocData::OpenFailureText(cut.wstring(), IDS_REASON_DAMAGED));
     prompts.clear();
 
     // Every About request opens a box of its own.

@@ -3,6 +3,7 @@
 // view list, the bill of material and the model list, and the event sinks.
 #include <Inventor/SoPath.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QImage>
@@ -213,7 +214,11 @@ TEST_F(Automation, OpenSrcSaveAndFileCloseWorkOnModels) {
     EXPECT_TRUE(doc().HasModel());
     EXPECT_EQ(Get("Src"), S(assembly.wstring()));
     EXPECT_FALSE(doc().IsEmbedded());
+    // A missing file is refused before the model shown goes.
     EXPECT_FALSE(Call("Open", {S((viewer->process.home.path() / "missing.kaf").wstring())}).AsBool());
+    EXPECT_TRUE(doc().HasModel());
+    EXPECT_EQ(Get("Src"), S(assembly.wstring()));
+    Call("FileClose");
     EXPECT_FALSE(doc().HasModel());
 
     // Src opens without the framework's open; a stand-alone viewer does not become embedded.
@@ -307,16 +312,129 @@ TEST_F(Automation, FileCloseDuringAConversionEndsItAndClosesTheModel) {
 
 TEST_F(Automation, SrcIsRefusedWhileAConversionRuns) {
     OpenAssembly();
-    doc().GetDocData()->m_nConvertFlag = 1;
+    CKoltaDocData* data = doc().GetDocData();
+    data->m_nConvertFlag = 1;
+    data->m_nConvertDone = 0;
     viewer->process.prompts.clear();
     const fs::path other = viewer->process.home.path() / "other.kaf";
     ASSERT_TRUE(treefix::WriteAssembly(other.wstring(), ids, L"Other"));
-    ASSERT_EQ(automation->Put("Src", S(other.wstring())), S_OK);
+    // Refused, and the caller is told so.
+    EXPECT_EQ(automation->Put("Src", S(other.wstring())), E_FAIL);
     ASSERT_EQ(viewer->process.prompts.size(), 1u);
     EXPECT_EQ(viewer->process.prompts[0].text,
               CStringTable::LoadString(kolta::viewer::IDS_CONVERSION_RUNNING));
     EXPECT_EQ(Get("Src"), S(assembly.wstring()));
-    doc().GetDocData()->m_nConvertFlag = 0;
+    // Once the converter has ended, its model shown, Src opens again.
+    data->m_nConvertDone = 1;
+    viewer->process.prompts.clear();
+    EXPECT_EQ(automation->Put("Src", S(other.wstring())), S_OK);
+    EXPECT_TRUE(viewer->process.prompts.empty());
+    EXPECT_EQ(Get("Src"), S(other.wstring()));
+    data->m_nConvertFlag = 0;
+}
+
+namespace {
+
+// Files an open refuses before it reads anything, each with the reason its message gives.
+struct Refused {
+    const char* name;
+    UINT reason;
+};
+const Refused kRefused[] = {
+    {"missing.kaf", kolta::viewer::IDS_REASON_NOT_FOUND},
+    {"pipe.kaf", kolta::viewer::IDS_REASON_NOT_REGULAR},
+    {"folder.kaf", kolta::viewer::IDS_REASON_FOLDER},
+    {"text.kaf", kolta::viewer::IDS_UNKNOWN_KAF_FILE},
+    {"notes.txt", kolta::viewer::IDS_UNSUPPORTED_FORMAT},
+    {"missing.step", kolta::viewer::IDS_REASON_NOT_FOUND},
+    {"missing.tasm", kolta::viewer::IDS_PACKAGE_MISSING},
+};
+
+void MakeRefusedFiles(const fs::path& folder) {
+    WriteText(folder / "text.kaf", "not a model\n");
+    WriteText(folder / "notes.txt", "notes\n");
+    ASSERT_EQ(::mkfifo((folder / "pipe.kaf").c_str(), 0600), 0);
+    fs::create_directory(folder / "folder.kaf");
+}
+
+// The first half of a model file: a head that reads, blocks that do not.
+fs::path TruncatedCopy(const fs::path& model, const fs::path& folder) {
+    const std::string bytes = ReadText(model);
+    const fs::path cut = folder / "cut.kaf";
+    WriteText(cut, bytes.substr(0, bytes.size() / 2));
+    return cut;
+}
+
+}  // namespace
+
+// Open and Src refuse a file that cannot be opened before anything is read, with the same reason;
+// the model shown stays as it was: its tree, its title, Src and nothing to save.
+TEST_F(Automation, AFileRefusedBeforeReadingLeavesTheModelShown) {
+    const fs::path home = viewer->process.home.path();
+    MakeRefusedFiles(home);
+    OpenAssembly();
+    const int items = viewer->app.GetAssemblyDlg()->GetTree()->topLevelItemCount();
+    ASSERT_GT(items, 0);
+    const QString title = viewer->frame()->windowTitle();
+    for (const bool src : {false, true}) {
+        for (const Refused& r : kRefused) {
+            SCOPED_TRACE(std::string(src ? "Src " : "Open ") + r.name);
+            const std::wstring path = (home / r.name).wstring();
+            viewer->process.prompts.clear();
+            if (src)
+                EXPECT_EQ(automation->Put("Src", S(path)), E_FAIL);
+            else
+                EXPECT_FALSE(Call("Open", {S(path)}).AsBool());
+            ASSERT_EQ(viewer->process.prompts.size(), 1u);
+            const std::wstring& text = viewer->process.prompts[0].text;
+            EXPECT_NE(text.find(path), std::wstring::npos);
+            EXPECT_NE(text.find(CStringTable::LoadString(r.reason)), std::wstring::npos);
+            EXPECT_TRUE(doc().HasModel());
+            EXPECT_EQ(Get("Src"), S(assembly.wstring()));
+            EXPECT_EQ(viewer->frame()->windowTitle(), title);
+            EXPECT_EQ(viewer->app.GetAssemblyDlg()->GetTree()->topLevelItemCount(), items);
+            EXPECT_FALSE(doc().IsModified());
+        }
+    }
+}
+
+// A file that fails once the old model has gone leaves an empty, untitled document with nothing
+// to save; closing it asks nothing, and a good model opens again.
+TEST_F(Automation, AnOpenFailedAfterTheModelWentLeavesNothingToSave) {
+    const fs::path cut = TruncatedCopy(assembly, viewer->process.home.path());
+    for (const bool src : {false, true}) {
+        SCOPED_TRACE(src ? "Src" : "Open");
+        OpenAssembly();
+        viewer->process.prompts.clear();
+        if (src)
+            EXPECT_EQ(automation->Put("Src", S(cut.wstring())), E_FAIL);
+        else
+            EXPECT_FALSE(Call("Open", {S(cut.wstring())}).AsBool());
+        EXPECT_EQ(viewer->process.prompts.size(), 1u);
+        EXPECT_FALSE(doc().HasModel());
+        EXPECT_EQ(Get("Src"), S(L""));
+        EXPECT_EQ(viewer->frame()->windowTitle(), QStringLiteral("Kolta"));
+        EXPECT_EQ(viewer->app.GetAssemblyDlg()->GetTree()->topLevelItemCount(), 0);
+        EXPECT_FALSE(doc().IsModified());
+        // Nothing to save, and no mesh to refuse.
+        viewer->process.prompts.clear();
+        viewer->frame()->OnCommand(kolta::viewer::ID_FILE_SAVE);
+        viewer->frame()->OnCommand(kolta::viewer::ID_FILE_CLOSE);
+        EXPECT_TRUE(viewer->process.prompts.empty());
+    }
+    OpenAssembly();
+    EXPECT_EQ(Get("Src"), S(assembly.wstring()));
+}
+
+// Src names the model by its absolute path, however it was given.
+TEST_F(Automation, SrcIsTheAbsolutePathOfTheModel) {
+    const fs::path relative = fs::relative(assembly);
+    ASSERT_TRUE(relative.is_relative());
+    EXPECT_TRUE(Call("Open", {S(relative.wstring())}).AsBool());
+    EXPECT_EQ(Get("Src"), S(assembly.wstring()));
+    EXPECT_EQ(doc().GetPathName(), assembly);
+    ASSERT_EQ(automation->Put("Src", S(relative.wstring())), S_OK);
+    EXPECT_EQ(Get("Src"), S(assembly.wstring()));
 }
 
 TEST_F(Automation, OpenOverHttpUsesTheFetcherAndNeverOpensAfterAFailure) {
@@ -327,16 +445,22 @@ TEST_F(Automation, OpenOverHttpUsesTheFetcherAndNeverOpensAfterAFailure) {
             return Reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};
         return ServeFile(request, model);
     });
-    EXPECT_TRUE(Call("Open", {S(QString::fromStdString(server.Url("/m/Part.kaf")).toStdWString())}).AsBool());
+    const std::wstring address = QString::fromStdString(server.Url("/m/Part.kaf")).toStdWString();
+    EXPECT_TRUE(Call("Open", {S(address)}).AsBool());
     EXPECT_TRUE(doc().HasModel());
-    EXPECT_EQ(Get("Src"), S((kolta::shell::GetTempWorkDir() / "Part.kaf").wstring()));
+    EXPECT_TRUE(fs::exists(kolta::shell::GetTempWorkDir() / "Part.kaf"));
+    // Src names the model by the address it came from, not by its private copy.
+    EXPECT_EQ(Get("Src"), S(address));
     // A file planted under the failing download's name is not opened.
     WriteText(kolta::shell::GetTempWorkDir() / "missing.kaf", ReadText(assembly));
     viewer->process.prompts.clear();
     EXPECT_FALSE(
         Call("Open", {S(QString::fromStdString(server.Url("/m/missing.kaf")).toStdWString())}).AsBool());
     EXPECT_EQ(viewer->process.prompts.size(), 1u);
-    EXPECT_EQ(Get("Src"), S((kolta::shell::GetTempWorkDir() / "Part.kaf").wstring()));
+    EXPECT_EQ(Get("Src"), S(address));
+    // A model opened from its file afterwards is named by that file.
+    OpenAssembly();
+    EXPECT_EQ(Get("Src"), S(assembly.wstring()));
 }
 
 TEST_F(Automation, VisibilityListsShowAndHideTheNamedInstances) {
@@ -772,6 +896,41 @@ TEST_F(Automation, NameAndPropertyPathsTranslateBothWaysThroughTheHostBridge) {
     Call("FileClose");
     EXPECT_EQ(Call("GetNamesByInstanceId", {S(Path(ids.redA))}), S(L""));
     EXPECT_EQ(Call("GetPMIInfo", {S(L"")}), S(L""));
+}
+
+// A file that cannot be added (missing, a named pipe, no model) does not stop the next AddModel,
+// of a good file, from adding it.
+TEST_F(Automation, AFailedAddModelLeavesTheNextOneWorking) {
+    const fs::path home = viewer->process.home.path();
+    const fs::path nut = home / L"nut.kaf";
+    {
+        Mox_DocumentManager model;
+        Mox_ProtoType* part = docfix::NewPrototype(model, L"Nut", MoxProtoPart, true);
+        ASSERT_EQ(model.SetDefaultTopProto(part), MOX_SUCCESS);
+        ASSERT_EQ(model.SaveDocumentAs(nut.wstring(), MoxFileSaveOneFile), MOX_SUCCESS);
+    }
+    MakeRefusedFiles(home);
+    OpenAssembly();
+    CAutoValue result;
+    int added = 0;
+    for (const char* bad : {"missing.kaf", "pipe.kaf", "text.kaf"}) {
+        SCOPED_TRACE(bad);
+        std::vector<CAutoValue> fails{S((home / bad).wstring()), S(Path(ids.subA)), S(L"")};
+        ASSERT_EQ(automation->CallRef("AddModel", fails, &result), S_OK);
+        EXPECT_EQ(result, B(false));
+        std::vector<CAutoValue> add{S(nut.wstring()), S(Path(ids.subA)), S(L"")};
+        ASSERT_EQ(automation->CallRef("AddModel", add, &result), S_OK);
+        EXPECT_EQ(result, B(true));
+        ++added;
+        EXPECT_NE(CGraphOperation::GetNodeByPlcPath(doc().GetSceneDocument(),
+                                                    QString::fromStdWString(add[2].AsBstr()).toStdString()),
+                  nullptr);
+        EXPECT_EQ(viewer->app.GetAssemblyDlg()
+                      ->GetTree()
+                      ->findItems("Nut", Qt::MatchContains | Qt::MatchRecursive)
+                      .size(),
+                  added);
+    }
 }
 
 TEST_F(Automation, AddModelInsertsAFileUnderAnInstanceAndDeleteModelByIdTakesItOut) {

@@ -421,11 +421,12 @@ TEST_F(AutomationBus, SrcConvertsAForeignFileAndAFailedConversionKeepsTheModel) 
         std::ofstream(input) << "ISO-10303-21;\n";
         const SoKAF_ComponentKit* before = scene()->getTopPrototype();
         viewer->process.prompts.clear();
+        // A conversion that fails is an error to the caller.
         ASSERT_EQ(Send(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
                        {QLatin1String(CKoltaDBusAdaptor::kInterface), QStringLiteral("Src"),
                         QVariant::fromValue(QDBusVariant(QString::fromStdString(input.string())))})
                       .type(),
-                  QDBusMessage::ReplyMessage);
+                  c.converts ? QDBusMessage::ReplyMessage : QDBusMessage::ErrorMessage);
         ASSERT_TRUE(viewer->doc()->HasModel());
         EXPECT_EQ(scene()->getTopPrototype()->getNumEleChildren(), 4);
         const QString src = Property(QStringLiteral("Src")).toString();
@@ -713,6 +714,18 @@ TEST_F(AutomationBus, SrcMakesTheShownModelTheDocumentsFile) {
     viewer->process.prompts.clear();
     viewer->doc()->GetDocData()->m_nConvertFlag = 0;
     viewer->doc()->SetModifiedFlag(false);
+}
+
+// A Src the viewer refuses or cannot open answers an error to the caller; one that opens, none.
+TEST_F(AutomationBus, ARefusedSrcAnswersAnError) {
+    const fs::path home = viewer->process.home.path();
+    const QString model = OpenCopyOfSample("model.kaf");
+    const QString missing = QString::fromStdString((home / "missing.kaf").string());
+    const QDBusMessage refused = SetProperty(*client, QStringLiteral("Src"), missing);
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(refused.errorName(), QStringLiteral("com.quorixsoft.Kolta.Error.Failed"));
+    EXPECT_EQ(Property(QStringLiteral("Src")).toString(), model);
+    EXPECT_EQ(SetProperty(*client, QStringLiteral("Src"), model).type(), QDBusMessage::ReplyMessage);
 }
 
 // Opening over the bus never asks: a converted model that was not saved is replaced, as the

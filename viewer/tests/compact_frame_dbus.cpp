@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <filesystem>
+#include <fstream>
 
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
@@ -172,6 +173,38 @@ TEST_F(CompactBus, AContainerOpensSelectsTogglesBarsAndDisablesItems) {
     Call(QStringLiteral("SetToolBarItemEnable"), {QStringLiteral("ViewFront"), true});
     EXPECT_TRUE(Within([&] { return front->isEnabled(); }));
     EXPECT_FALSE(snapshot->isEnabled());
+}
+
+// A driving program hears the truth about every open the compact window cannot make: false,
+// whether the model shown stays (a file refused before it is read) or has gone (a damaged one).
+TEST_F(CompactBus, AFailedOpenAnswersFalse) {
+    const fs::path home = viewer->process.home.path();
+    const fs::path model = OpenCopyOfSample("model.kaf");
+    std::ofstream(home / "bad.kaf") << "no model here\n";
+    ASSERT_EQ(::mkfifo((home / "pipe.kaf").c_str(), 0600), 0);
+    fs::create_directory(home / "folder.kaf");
+    std::ofstream(home / "damaged.step") << "ISO-10303-21;\n";
+    // A converter that fails.
+    const fs::path converter = home / "convert.sh";
+    std::ofstream(converter) << "#!/bin/sh\nexit 3\n";
+    fs::permissions(converter, fs::perms::owner_all);
+    viewer->app.m_pConfig->setUserConfigParam("ConverterProgram", converter.string());
+    const struct {
+        const char* name;
+        bool keepsModel;
+    } cases[] = {{"bad.kaf", true},    {"missing.kaf", true},  {"pipe.kaf", true},
+                 {"folder.kaf", true}, {"missing.step", true}, {"damaged.step", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenCopyOfSample("model.kaf");
+        viewer->process.prompts.clear();
+        EXPECT_EQ(
+            Call(QStringLiteral("Open"), {QString::fromStdString((home / c.name).string())}).arguments(),
+            QVariantList{false});
+        EXPECT_EQ(viewer->doc()->HasModel(), c.keepsModel);
+        EXPECT_EQ(viewer->doc()->GetPathName(), c.keepsModel ? model : fs::path());
+        EXPECT_FALSE(viewer->process.prompts.empty());
+    }
 }
 
 TEST_F(CompactBus, ThePreviewIsWrittenOverTheEmbeddingInterface) {

@@ -154,30 +154,32 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
     ASSERT_EQ(::mkfifo(models.Path("pipe.kaf").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo(models.Path("pipe.stl").c_str(), 0600), 0);
     fs::create_symlink("/dev/null", models.Path("device.kaf"));
+    // kept: refused before anything is read, the earlier model stays as it was.
     struct Case {
         const char* file;
         const wchar_t* password;
         int result;
         UINT reason;
+        bool kept;
     } cases[] = {
-        {"notkaf.kaf", L"", -2011, IDS_UNKNOWN_KAF_FILE},
-        {"garbage.kaf", L"", -2011, IDS_UNKNOWN_KAF_FILE},
-        {"newer.kaf", L"", -2012, IDS_NEWER_KAF_VERSION},
-        {"deep.kaf", L"", MOX_ERR_ASSEMBLY_TOO_DEEP, IDS_REASON_TOO_DEEP},
-        {"locked.kaf", L"", 1002, IDS_PASSWORD_NEEDED},
-        {"locked.kaf", L"wrongpass", -1023, IDS_WRONG_PASSWORD},
-        {"missing.kaf", L"", -1, IDS_REASON_NOT_FOUND},
-        {"folder.kaf", L"", -1, IDS_REASON_FOLDER},
-        {"pipe.kaf", L"", -1, IDS_REASON_NOT_REGULAR},
-        {"pipe.stl", L"", -1, IDS_REASON_NOT_REGULAR},
-        {"device.kaf", L"", -1, IDS_REASON_NOT_REGULAR},
-        {"missing.stl", L"", -1, IDS_REASON_NOT_FOUND},
-        {"truncated.stl", L"", -2, IDS_REASON_NOT_STL},
-        {"notstl.stl", L"", -2, IDS_REASON_NOT_STL},
-        {"value.stl", L"", -3, IDS_REASON_STL_VALUE},
-        {"model.xyz", L"", -1, IDS_UNSUPPORTED_FORMAT},
-        {"GEAR.PRT", L"", -1, IDS_UNSUPPORTED_FORMAT},
-        {"part.tasm", L"", -1, IDS_PACKAGE_MISSING},
+        {"notkaf.kaf", L"", -2011, IDS_UNKNOWN_KAF_FILE, true},
+        {"garbage.kaf", L"", -2011, IDS_UNKNOWN_KAF_FILE, true},
+        {"newer.kaf", L"", -2012, IDS_NEWER_KAF_VERSION, true},
+        {"deep.kaf", L"", MOX_ERR_ASSEMBLY_TOO_DEEP, IDS_REASON_TOO_DEEP, false},
+        {"locked.kaf", L"", 1002, IDS_PASSWORD_NEEDED, false},
+        {"locked.kaf", L"wrongpass", -1023, IDS_WRONG_PASSWORD, false},
+        {"missing.kaf", L"", -1, IDS_REASON_NOT_FOUND, true},
+        {"folder.kaf", L"", -1, IDS_REASON_FOLDER, true},
+        {"pipe.kaf", L"", -1, IDS_REASON_NOT_REGULAR, true},
+        {"pipe.stl", L"", -1, IDS_REASON_NOT_REGULAR, true},
+        {"device.kaf", L"", -1, IDS_REASON_NOT_REGULAR, true},
+        {"missing.stl", L"", -1, IDS_REASON_NOT_FOUND, true},
+        {"truncated.stl", L"", -2, IDS_REASON_NOT_STL, false},
+        {"notstl.stl", L"", -2, IDS_REASON_NOT_STL, false},
+        {"value.stl", L"", -3, IDS_REASON_STL_VALUE, false},
+        {"model.xyz", L"", -1, IDS_UNSUPPORTED_FORMAT, true},
+        {"GEAR.PRT", L"", -1, IDS_UNSUPPORTED_FORMAT, true},
+        {"part.tasm", L"", -1, IDS_PACKAGE_MISSING, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -187,6 +189,7 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
         ASSERT_TRUE(doc.OnOpenDocument(models.Path("plain.kaf")));
         Prompts prompts;
         doc.GetSceneDocument()->setDocumentPassword(c.password);
+        frame.messages.clear();
         EXPECT_FALSE(doc.OnOpenDocument(models.Path(c.file)));
         EXPECT_EQ(doc.GetLastOpenResult(), c.result);
         // One message: the file by its path, then the reason in words.
@@ -196,11 +199,21 @@ TEST(Document, FailedOpensGiveTheirMessageAndLeaveNothingBehind) {
         EXPECT_NE(prompts.texts[0].find(path), std::wstring::npos);
         EXPECT_NE(prompts.texts[0].find(CStringTable::LoadString(c.reason)), std::wstring::npos);
         EXPECT_EQ(prompts.texts[0].find(CStringTable::LoadString(IDS_UNKNOWN_ERROR)), std::wstring::npos);
+        EXPECT_EQ(doc.GetRequestedPath(), models.Path(c.file));
+        EXPECT_FALSE(doc.IsModified());
+        if (c.kept) {
+            // Nothing was reset: the earlier model, its path and its panes stay.
+            EXPECT_TRUE(frame.messages.empty());
+            EXPECT_TRUE(doc.HasModel());
+            EXPECT_NE(doc.GetSceneDocument()->getMoxDocManager(), nullptr);
+            EXPECT_EQ(doc.GetPathName(), models.Path("plain.kaf"));
+            EXPECT_EQ(doc.m_nModelShown, 1);
+            continue;
+        }
         // The earlier model is gone and nothing of the failed one is kept.
         EXPECT_FALSE(doc.HasModel());
         EXPECT_EQ(doc.GetSceneDocument()->getMoxDocManager(), nullptr);
         EXPECT_TRUE(doc.GetPathName().empty());
-        EXPECT_EQ(doc.GetRequestedPath(), models.Path(c.file));
         EXPECT_EQ(doc.m_nModelShown, 0);
         // The right password opens it after all.
         if (c.result == -1023) {
