@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -139,6 +140,8 @@ TEST(RunningForeign, APackageModelIsSavedThroughSaveAs) {
     ASSERT_TRUE(running.frame()->OnCommand(kolta::viewer::ID_FILE_SAVE));
     EXPECT_EQ(answer.answers, 1);
     EXPECT_EQ(answer.accept, QFileDialog::AcceptSave);
+    // Beside the package the model came from, not in the folder it was unpacked into.
+    EXPECT_EQ(QDir(answer.folderShown), QDir(QString::fromStdString(folder.path().string())));
     EXPECT_TRUE(fs::exists(target));
     EXPECT_EQ(ReadAll(extracted), before);
     EXPECT_EQ(doc->GetPathName(), target);

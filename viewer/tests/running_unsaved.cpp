@@ -3,12 +3,18 @@
 // Yes/No/Cancel with the model's title first. Cancel keeps the model and its changes, No lets it
 // go, Yes saves it; a model just opened or just saved asks nothing, nor does a document driven
 // by automation or started with --non-interactive.
+#include <Inventor/SbPlane.h>
+#include <Inventor/SbViewVolume.h>
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/SoSceneManager.h>
 #include <Inventor/actions/SoHandleEventAction.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/events/SoLocation2Event.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoIndexedFaceSet.h>
+#include <Inventor/nodes/SoVertexProperty.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -41,6 +47,7 @@
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_FeatureKit.h"
 #include "doc/SoKAF_MainDoc.h"
+#include "doc/SoKAF_ModelDisplay.h"
 #include "doc/SoKAF_NodeKit.h"
 #include "pmi/SoKAF_MagneticLineKit.h"
 #include "support/ViewerTestSupport.h"
@@ -54,6 +61,7 @@ namespace {
 constexpr UINT kFadeOut = 0x6106;      // the assembly plug-in's fade-out recording
 constexpr const char* kPin = "4";      // the sample's pin instance
 constexpr UINT kMagneticLine = 24719;  // the markup plug-in's magnetic-line drawing
+constexpr UINT kClipPlaneXY = 24961;   // the section plug-in's XY clip plane
 
 // The viewer on a fresh copy of the sample, every question recorded and the save question
 // answered as the test says (any other Yes).
@@ -156,6 +164,78 @@ void DragMagneticLine(UnsavedViewer& v) {
     ASSERT_NE(line->getStartPnt(), start) << "the line moved";
 }
 
+std::uint32_t g_clock = 1000;
+std::uint32_t TestClock() {
+    return g_clock;
+}
+
+// Cuts the model with the XY section command, saves it, and drags the plane's quad by a point
+// inside it through the view's scene, as the mouse does once the pointer has lit it up.
+void DragClipPlane(UnsavedViewer& v) {
+    View3DInventorViewer* viewer = v.frame()->GetActiveViewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(v.frame()->GetCommandHost()->RunCommand(kClipPlaneXY), 1);
+    ProcessPendingEvents();
+    std::vector<SoKAF_NodeKit*> planes;
+    CGraphOperation::GetAllVisibleClipP(v.scene(), planes);
+    ASSERT_EQ(planes.size(), 1u);
+    const SbBool searching = SoBaseKit::isSearchingChildren();
+    SoBaseKit::setSearchingChildren(TRUE);
+    SoSearchAction search;
+    search.setType(SoKAF_ModelDisplay::getClassTypeId());
+    search.apply(planes[0]);
+    SoBaseKit::setSearchingChildren(searching);
+    ASSERT_NE(search.getPath(), nullptr);
+    auto* plane = static_cast<SoKAF_ModelDisplay*>(kafFullTail(search.getPath()));
+    auto* face = static_cast<SoIndexedFaceSet*>(plane->getPart("indexedFaceSet", FALSE));
+    ASSERT_NE(face, nullptr);
+    auto* vertices = static_cast<SoVertexProperty*>(face->vertexProperty.getValue());
+    ASSERT_TRUE(vertices && vertices->vertex.getNum() == 4);
+    SbVec3f centre(0, 0, 0);
+    for (int i = 0; i < 4; ++i) centre += vertices->vertex[i] / 4.0f;
+    // Near a corner: inside the quad, outside the parts in front of it.
+    const SbVec3f inside = centre * 0.5f + vertices->vertex[0] * 0.5f;
+    // Saved with its new plane: only the drag is left to ask about.
+    ASSERT_TRUE(v.frame()->OnCommand(ID_FILE_SAVE));
+    ASSERT_FALSE(v.doc()->IsModified());
+    const SbPlane before = plane->getPlane();
+    // Seen at a slant, a cursor motion up the screen has a part along the plane's normal.
+    ASSERT_TRUE(v.frame()->OnCommand(ID_VIEW_ISO));
+    ASSERT_TRUE(WaitForStandardView(viewer, ID_VIEW_ISO));
+
+    const SbViewportRegion region = viewer->getViewportRegion();
+    SbVec3f screen;
+    viewer->getCamera()->getViewVolume(region.getViewportAspectRatio()).projectToScreen(inside, screen);
+    const SbVec2s pixels = region.getViewportSizePixels();
+    const SbVec2s from(short(screen[0] * pixels[0]), short(screen[1] * pixels[1]));
+    const auto send = [&](SoEvent& event, SbVec2s at) {
+        event.setPosition(at);
+        SoHandleEventAction action(region);
+        action.setEvent(&event);
+        action.apply(viewer->getSceneManager()->getSceneGraph());
+    };
+    SoKAF_ModelDisplay::setTickClock(TestClock);
+    plane->setHighLight(true);
+    SoMouseButtonEvent press;
+    press.setButton(SoMouseButtonEvent::BUTTON1);
+    press.setState(SoButtonEvent::DOWN);
+    send(press, from);
+    EXPECT_EQ(plane->getMouseState(), 1) << "the press grabbed the plane";
+    g_clock += 150;
+    SoLocation2Event move;
+    const SbVec2s to(from[0], short(from[1] + 40));
+    send(move, to);
+    EXPECT_EQ(plane->getMouseState(), 2) << "the move dragged it";
+    SoMouseButtonEvent release;
+    release.setButton(SoMouseButtonEvent::BUTTON1);
+    release.setState(SoButtonEvent::UP);
+    send(release, to);
+    SoKAF_ModelDisplay::setTickClock(nullptr);
+    ASSERT_FALSE(plane->getPlane().getNormal() == before.getNormal() &&
+                 plane->getPlane().getDistanceFromOrigin() == before.getDistanceFromOrigin())
+        << "the plane moved";
+}
+
 struct Change {
     const char* what;
     std::function<void(UnsavedViewer&)> make;
@@ -202,6 +282,7 @@ const Change kChanges[] = {
          ASSERT_TRUE(v.doc()->GetCurrentAnimation()->HasAnimations());
      }},
     {"a magnetic line dragged", DragMagneticLine},
+    {"a clip plane dragged", DragClipPlane},
 };
 
 struct Leave {
