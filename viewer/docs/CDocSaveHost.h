@@ -20,6 +20,7 @@ public:
     std::function<bool()> isConverted;
     std::function<void(bool)> setConverted;
     std::function<void(const std::wstring&)> savedAs;
+    std::function<void(const std::wstring&)> exported;
     std::function<Mox_Preview*()> makePreview;
 
     SoKAF_MainDoc* GetSceneDocument() const override;
@@ -35,6 +36,9 @@ public:
     }
     void OnSavedAs(const std::wstring& path) override {
         if (savedAs) savedAs(path);
+    }
+    void OnExported(const std::wstring& path) override {
+        if (exported) exported(path);
     }
     Mox_Preview* MakePreview() override { return makePreview ? makePreview() : nullptr; }
     bool AskSaveAs(const std::wstring& defaultName, const std::wstring& folder,

@@ -138,6 +138,8 @@ public:
     bool SaveModelTo(const std::wstring& path, bool distributed);
     // After a Save As: the new path, not modified, the frame's title.
     void OnSavedAs(const std::wstring& path);
+    // After Save As wrote an STL export: the file goes into the recent files.
+    void OnExported(const std::wstring& path);
     // After a model was opened beside the document's own open (the automation's Src): the
     // document's path and the frame's title name the file shown, or nothing when none opened.
     void OnModelShown(const std::wstring& path);

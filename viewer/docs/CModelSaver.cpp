@@ -254,8 +254,10 @@ bool CModelSaver::SaveModelAs(Mox_DocumentManager* manager) {
         if (ext != L"STL" && ext != L"stl") path += L".stl";
         SoKAF_MainDoc* scene = m_host.GetSceneDocument();
         SoNode* shapes = scene ? static_cast<SoNode*>(scene->getTopPrototype()) : nullptr;
-        // An export: the document keeps its own path and title.
-        return ExportStl(path, shapes ? shapes : scene, choice.stlFormatIndex == 1);
+        // An export: the document keeps its own path and title; the file is a recent one.
+        if (!ExportStl(path, shapes ? shapes : scene, choice.stlFormatIndex == 1)) return false;
+        m_host.OnExported(path);
+        return true;
     } else {
         path = KafTargetPath(path);
         const std::wstring loadPath = manager->GetFileLoadPath();

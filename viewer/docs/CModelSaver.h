@@ -36,6 +36,8 @@ public:
     virtual void SetConverted(bool converted) = 0;
     // After a successful Save As: the new document path (and recent file), not modified.
     virtual void OnSavedAs(const std::wstring& path) = 0;
+    // After Save As wrote an STL export: a recent file; the document keeps its own path.
+    virtual void OnExported(const std::wstring& /*path*/) {}
     // The preview picture of the current view, or null.
     virtual Mox_Preview* MakePreview() = 0;
     // Runs the save dialog in the folder (empty: the dialog's own choice); false when it was not

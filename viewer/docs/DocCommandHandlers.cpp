@@ -294,6 +294,7 @@ void WireSaveHost(CDocSaveHost& host, CKoltaDoc& doc) {
     host.isConverted = [data] { return data->m_nConvertFlag != 0; };
     host.setConverted = [data](bool converted) { data->m_nConvertFlag = converted ? 1 : 0; };
     host.savedAs = [&doc](const std::wstring& path) { doc.OnSavedAs(path); };
+    host.exported = [&doc](const std::wstring& path) { doc.OnExported(path); };
     host.makePreview = [&doc] { return doc.MakePreview(); };
 }
 
@@ -321,6 +322,10 @@ void CKoltaDoc::OnSavedAs(const std::wstring& path) {
         m_pFrame->OnUpdateFrameTitle();
         m_pFrame->AddToRecentFileList(path);
     }
+}
+
+void CKoltaDoc::OnExported(const std::wstring& path) {
+    if (m_pFrame) m_pFrame->AddToRecentFileList(path);
 }
 
 void CKoltaDoc::OnModelShown(const std::wstring& path) {

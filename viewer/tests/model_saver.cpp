@@ -67,12 +67,14 @@ struct Host : IModelSaveHost {
     std::wstring askedName;
     std::wstring askedFolder;
     std::vector<std::wstring> savedAs;
+    std::vector<std::wstring> exported;
 
     SoKAF_MainDoc* GetSceneDocument() const override { return scene; }
     NS_AnimEngine::CAnimEngineManager* GetAnimationManager() const override { return animations.get(); }
     bool IsConverted() const override { return converted; }
     void SetConverted(bool c) override { converted = c; }
     void OnSavedAs(const std::wstring& path) override { savedAs.push_back(path); }
+    void OnExported(const std::wstring& path) override { exported.push_back(path); }
     Mox_Preview* MakePreview() override { return nullptr; }
     bool AskSaveAs(const std::wstring& name, const std::wstring& folder, SaveAsChoice& out) override {
         ++asked;
@@ -239,8 +241,9 @@ TEST(ModelSaver, StlExportInBothKindsReadsBackWithEqualTriangles) {
         CModelSaver saver(host);
         ASSERT_TRUE(saver.SaveConvertedModel());
         const fs::path stl = model.folder.path() / ("part" + std::to_string(kind) + ".stl");
-        // An export: the document keeps its path, title and state.
+        // An export: the document keeps its path, title and state; the file is a recent one.
         EXPECT_TRUE(host.savedAs.empty());
+        EXPECT_EQ(host.exported, std::vector<std::wstring>{stl.wstring()});
         EXPECT_TRUE(host.converted);
         EXPECT_EQ(ReadAll(stl).compare(0, 5, "solid") == 0, kind == 1);
 
@@ -297,6 +300,7 @@ TEST(ModelSaver, FailedWritesAreReportedAndKeepTheDocument) {
     EXPECT_FALSE(exported);
     EXPECT_TRUE(host.converted);
     EXPECT_TRUE(host.savedAs.empty());
+    EXPECT_TRUE(host.exported.empty()) << "nothing written, nothing listed";
     EXPECT_EQ(ReadAll(existing), "old model");
     EXPECT_FALSE(fs::exists(locked / "part.stl"));
     ASSERT_EQ(prompts.texts.size(), 2u);

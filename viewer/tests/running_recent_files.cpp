@@ -1,6 +1,7 @@
 // File > Recent Documents in the running viewer: each file opened (a KAF model, an STL mesh, a
-// STEP part by its own path) and each Save As goes first, at most six are kept, an entry opens its
-// file again, a missing one is taken off with a message, and the list is there at the next start.
+// STEP part by its own path) and each Save As (an STL export too) goes first, at most six are
+// kept, an entry opens its file again, a missing one is taken off with a message, and the store
+// keeps the list for the next start.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -94,6 +95,15 @@ TEST(RecentDocuments, OpenedAndSavedFilesAreListedOpenAgainAndStay) {
     }
     ASSERT_TRUE(fs::exists(saved));
     EXPECT_EQ(Files(frame), (QStringList{Q(saved), Q(kaf), Q(stl)}));
+    // So does an STL export, though the document keeps its own name.
+    const fs::path exported = folder / "kept-mesh.stl";
+    {
+        FileDialogAnswer answer(exported);
+        ASSERT_TRUE(frame->OnCommand(kolta::viewer::ID_FILE_SAVE_AS));
+    }
+    ASSERT_TRUE(fs::exists(exported));
+    EXPECT_EQ(running.doc()->GetPathName(), saved);
+    EXPECT_EQ(Files(frame), (QStringList{Q(exported), Q(saved), Q(kaf), Q(stl)}));
 
     // A file gone since: a message names it, the entry goes and nothing else opens.
     fs::remove(stl);
