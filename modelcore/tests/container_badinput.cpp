@@ -13,6 +13,7 @@
 #include "Mox_File.h"
 #include "Mox_Platform.h"
 #include "Mox_Preview.h"
+#include "Mox_Utility.h"
 #include "support/kaf_test_bytes.h"
 
 // Under the sanitizers any single allocation above 16 MiB aborts the test: the files here are
@@ -226,21 +227,25 @@ Bytes LzmaOfZeros(std::size_t n) {
 
 }  // namespace
 
-// A block of a few kilobytes whose whole stream unpacks about 7,000-fold: refused as damaged
-// before its 64 MiB are taken (beyond this program's allocation limit), while a block of the
-// same kind that declares a megabyte reads. Zeros padded behind the stream up to the packed size
-// that the ratio would allow buy nothing: the ratio holds for the bytes the stream uses, and a
-// stream that ends far before its packed size is damaged.
-TEST(ContainerBadInput, LzmaBlockOfImplausibleRatioIsRefusedBeforeItsMemory) {
+// A block of a few kilobytes whose whole stream unpacks about 7,000-fold is refused before its
+// 64 MiB are taken (beyond this program's allocation limit) when the file may not unpack that
+// much, while a block of the same kind that declares a megabyte reads. Zeros padded behind the
+// stream buy nothing: a stream that ends far before its packed size is damaged. A raw size
+// beyond what any stream of its packed size can give is refused within the budget too.
+TEST(ContainerBadInput, LzmaBlockPastTheBudgetOrItsStreamIsRefusedBeforeItsMemory) {
     struct Case {
         std::size_t raw;
         std::size_t paddedTo;  // 0: the stream as it is
+        std::size_t claimed;   // 0: the raw size
         MOX_STATUS status;
     };
-    const Case cases[] = {{64u << 20, 0, MOX_FAILURE},
-                          {1u << 20, 0, MOX_SUCCESS},
-                          {64u << 20, (64u << 20) / 4096, MOX_FAILURE},
-                          {1u << 20, 4096, MOX_FAILURE}};
+    const std::size_t tiny = LzmaOfZeros(1u << 20).size();
+    const Case cases[] = {{64u << 20, 0, 0, MOX_FAILURE},
+                          {1u << 20, 0, 0, MOX_SUCCESS},
+                          {64u << 20, (64u << 20) / 4096, 0, MOX_FAILURE},
+                          {1u << 20, 4096, 0, MOX_FAILURE},
+                          {1u << 20, 0, (1u << 20) + tiny * Mox_Utility::kLzmaMaxRatio + 1, MOX_FAILURE}};
+    Mox_Utility::SetUnpackBudget(32u << 20);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.raw) + " padded to " + std::to_string(c.paddedTo));
         Bytes packed = LzmaOfZeros(c.raw);
@@ -254,7 +259,7 @@ TEST(ContainerBadInput, LzmaBlockOfImplausibleRatioIsRefusedBeforeItsMemory) {
         Bytes file = TitleSegment(t);
         Bytes payload;
         PutU32(payload, 0);  // no segments in it: only its size matters
-        PutU32(payload, static_cast<std::uint32_t>(c.raw));
+        PutU32(payload, static_cast<std::uint32_t>(c.claimed ? c.claimed : c.raw));
         PutU32(payload, static_cast<std::uint32_t>(packed.size()));
         payload.insert(payload.end(), packed.begin(), packed.end());
         PutZeros(payload, 3);
@@ -268,4 +273,5 @@ TEST(ContainerBadInput, LzmaBlockOfImplausibleRatioIsRefusedBeforeItsMemory) {
         EXPECT_EQ(f.OpenCADFile(Mox_Platform::StringToWString(path), handle, children), c.status);
         if (handle) std::fclose(handle);
     }
+    Mox_Utility::SetUnpackBudget(0);
 }
