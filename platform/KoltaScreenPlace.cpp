@@ -107,11 +107,12 @@ void PlaceOnScreen(QWidget* window, const QPoint& wanted) {
     const QSize frame(size.width() + margins.left() + margins.right(),
                       size.height() + margins.top() + margins.bottom());
     const QPoint corner = FitInside(screen->availableGeometry(), frame, wanted);
-    // Until a window manager has framed the window Qt knows no frame of its own and puts the
-    // client area where it is asked (the window manager then keeps the client area there and
-    // builds the frame around it): the client area goes inside the frame it will get.
-    const bool framed = !MarginsOf(window).isNull();
-    window->move(framed ? corner : corner + QPoint(margins.left(), margins.top()));
+    // A window that exists but that no window manager has framed yet has no frame Qt knows of: a
+    // move puts its client area where asked, and the window manager keeps the client area there
+    // and builds the frame around it. The client area goes inside the frame it will get. (A
+    // window not made yet takes a move as its frame's place.)
+    const bool unframed = window->testAttribute(Qt::WA_WState_Created) && MarginsOf(window).isNull();
+    window->move(unframed ? corner + QPoint(margins.left(), margins.top()) : corner);
     PlaceAgainWhenFramed(window, [window, wanted] { PlaceOnScreen(window, wanted); });
 }
 
