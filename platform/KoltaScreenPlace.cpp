@@ -23,8 +23,11 @@ int Fit(int start, int length, int areaStart, int areaLength) {
 
 QMargins MarginsOf(const QWidget* framed) {
     const QRect outer = framed->frameGeometry(), inner = framed->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
+    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(),
+                           outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // While a window manager builds its frame the frame may be smaller than the window for a moment.
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0) return {};
+    return margins;
 }
 
 // The frame around a window's client area: its own once it is shown and framed, else that of the
@@ -97,11 +100,19 @@ void PlaceOnScreen(QWidget* window, const QPoint& wanted) {
     // A window not yet shown nor sized takes its size hint when it shows.
     QSize size =
         window->isVisible() || window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
-    size = size.expandedTo(window->minimumSize());
+    // Nor smaller than its layout allows: while it is being framed a window may report a size of
+    // a few pixels for a moment.
+    size = size.expandedTo(window->minimumSize()).expandedTo(window->minimumSizeHint());
     const QMargins margins = FrameMargins(window);
     const QSize frame(size.width() + margins.left() + margins.right(),
                       size.height() + margins.top() + margins.bottom());
-    window->move(FitInside(screen->availableGeometry(), frame, wanted));
+    const QPoint corner = FitInside(screen->availableGeometry(), frame, wanted);
+    // A window that exists but that no window manager has framed yet has no frame Qt knows of: a
+    // move puts its client area where asked, and the window manager keeps the client area there
+    // and builds the frame around it. The client area goes inside the frame it will get. (A
+    // window not made yet takes a move as its frame's place.)
+    const bool unframed = window->testAttribute(Qt::WA_WState_Created) && MarginsOf(window).isNull();
+    window->move(unframed ? corner + QPoint(margins.left(), margins.top()) : corner);
     PlaceAgainWhenFramed(window, [window, wanted] { PlaceOnScreen(window, wanted); });
 }
 

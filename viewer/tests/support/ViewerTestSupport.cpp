@@ -36,6 +36,7 @@
 #include "CStringTable.h"
 #include "KoltaTestBytes.h"
 #include "KoltaTestWait.h"
+#include "ShellFolders.h"
 #include "View3DInventorViewer.h"
 #include "doc/SceneStoreInit.h"
 #include "doc/SoKAF_MainDoc.h"
@@ -88,6 +89,14 @@ class KeepProcessSettings : public ::testing::EmptyTestEventListener {
 };
 const bool kSettingsKept =
     (::testing::UnitTest::GetInstance()->listeners().Append(new KeepProcessSettings), true);
+
+// The process's work folder (made by the first package, conversion, download or save that asks
+// for it) goes when the test program ends, as it goes when the viewer ends.
+class RemoveWorkFolder : public ::testing::Environment {
+public:
+    void TearDown() override { kolta::shell::RemoveTempWorkDir(); }
+};
+const bool kWorkFolderRemoved = (::testing::AddGlobalTestEnvironment(new RemoveWorkFolder), true);
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
