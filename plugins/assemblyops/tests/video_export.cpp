@@ -307,6 +307,9 @@ TEST_F(VideoExport, ArrowsAndSoundKeepTheFramesAndRateInTheirRanges) {
         ->click();
     EXPECT_EQ(dialog->RateEdit()->text(), QStringLiteral("41"));
 
+    // Videos have no sound track: the box says what it does, running the video on to the end of
+    // the sounds.
+    EXPECT_TRUE(dialog->Sound()->toolTip().contains(QStringLiteral("without a sound track")));
     dialog->Sound()->click();
     EXPECT_EQ(dialog->LastEdit()->text(), QStringLiteral("30"));
     dialog->Sound()->click();
@@ -548,6 +551,30 @@ TEST_F(VideoExport, AFailedWriteSaysWhy) {
     CStringTable::SetLanguage(UiLanguage::English);
     EXPECT_TRUE(fs::is_fifo(Video("pipe.avi")));
     EXPECT_TRUE(fs::is_empty(Video("folder.avi")));
+}
+
+// With the sounds' box the video runs on to the end of the sounds, and it has no sound stream.
+TEST_F(VideoExport, TheSoundsBoxWritesTheFramesUpToTheEndOfTheSounds) {
+    auto sound = std::make_unique<HBhvAnimation>("Bell", HBhvTargetObject("SOUND", "bell.wav"));
+    sound->AddHKeyFrame(30, "Sound", HKeyframe());
+    Animation()->AddAnimation(std::move(sound));
+    CExportCmd* cmd = StartExport();
+    ASSERT_NE(cmd, nullptr);
+    CExportDialog* dialog = cmd->GetDialog();
+    const fs::path video = Video("sounds.avi");
+    dialog->PathEdit()->setText(QString::fromStdString(video.string()));
+    dialog->RateEdit()->setText(QStringLiteral("25"));
+    dialog->Sound()->click();
+    ASSERT_EQ(dialog->LastEdit()->text(), QStringLiteral("30"));
+    dialog->OnExport();
+    ASSERT_TRUE(koltatest::WaitUntil([&] { return Ended(); }));
+    EXPECT_TRUE(Prompts().empty());
+    // Three seconds at 25 frames a second, both ends included.
+    EXPECT_EQ(Probe(video), "rawvideo,640,400,76");
+    const viewer_test::RunResult streams = viewer_test::RunProgram(
+        "/usr/bin/ffprobe",
+        {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", video.string()}, {});
+    EXPECT_EQ(streams.out, "video\n");
 }
 
 // A video named in Chinese in a folder of such a name is written there, and nothing else is.
