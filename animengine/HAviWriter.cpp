@@ -1,7 +1,9 @@
 #include "HAviWriter.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 
@@ -32,6 +34,15 @@ const AnimEngineAviApi* Encoders() {
     return api;
 }
 
+// What keeps a video from the target before anything is written: a folder or another file
+// that is not a regular one is never replaced (0 when the target may be written).
+int TargetError(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    return S_ISREG(info.st_mode) ? 0 : ESPIPE;
+}
+
 }  // namespace
 
 struct HAviWriter::Impl {
@@ -59,9 +70,15 @@ bool HAviWriter::IsOpen() const {
     return m_impl != nullptr;
 }
 
+HAviWriter::Status HAviWriter::CannotWrite(int error) {
+    m_error = error ? error : EIO;
+    return kCannotWrite;
+}
+
 HAviWriter::Status HAviWriter::Open(const std::string& path, int width, int height, int fps, Codec codec,
                                     int quality) {
     Abandon();
+    m_error = 0;
     if (width < 2 || height < 2 || width > 16384 || height > 16384 || fps < 1 || fps > 240 || quality < 0 ||
         quality > 10000 || path.empty() || (codec != kRawVideo && codec != kCinepak))
         return kBadArgument;
@@ -73,9 +90,12 @@ HAviWriter::Status HAviWriter::Open(const std::string& path, int width, int heig
     int status = kOk;
     impl->encoder = api->create(width, height, fps, codec, quality, &status);
     if (!impl->encoder) return static_cast<Status>(status);
+    if (const int error = TargetError(path)) return CannotWrite(error);
     // The frames go into a temporary file beside the target; Close renames it over.
-    if (!impl->file.Open(path)) return kCannotWrite;
-    if (api->start(impl->encoder, impl->file.TempPath().c_str()) != kOk) return kCannotWrite;
+    errno = 0;
+    if (!impl->file.Open(path)) return CannotWrite(errno);
+    if (api->start(impl->encoder, impl->file.TempPath().c_str()) != kOk)
+        return CannotWrite(api->lastError(impl->encoder));
     m_impl = std::move(impl);
     m_frames = 0;
     return kOk;
@@ -85,6 +105,7 @@ HAviWriter::Status HAviWriter::AddFrame(const unsigned char* rgb, int stride) {
     if (!m_impl) return kBadArgument;
     if (!rgb || stride < m_impl->width * 3) return kBadArgument;
     const int status = m_impl->api->addFrame(m_impl->encoder, rgb, stride);
+    if (status == kCannotWrite) return CannotWrite(m_impl->api->lastError(m_impl->encoder));
     if (status != kOk) return static_cast<Status>(status);
     ++m_frames;
     return kOk;
@@ -93,9 +114,14 @@ HAviWriter::Status HAviWriter::AddFrame(const unsigned char* rgb, int stride) {
 HAviWriter::Status HAviWriter::Close() {
     if (!m_impl) return kOk;
     bool ok = m_impl->api->finish(m_impl->encoder) == kOk;
-    ok = ok && m_impl->file.Commit();
+    int error = ok ? 0 : m_impl->api->lastError(m_impl->encoder);
+    errno = 0;
+    if (ok && !m_impl->file.Commit()) {
+        ok = false;
+        error = errno;
+    }
     m_impl.reset();  // removes the temporary file when anything failed
-    return ok ? kOk : kCannotWrite;
+    return ok ? kOk : CannotWrite(error);
 }
 
 void HAviWriter::Abandon() {

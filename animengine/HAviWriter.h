@@ -41,11 +41,18 @@ public:
     void Abandon();
     bool IsOpen() const;
     int FrameCount() const { return m_frames; }
+    // Why the last Open, AddFrame or Close that answered kCannotWrite failed: the system's
+    // errno (ENOSPC, EACCES, ENOENT, EISDIR, ...; ESPIPE for a target that is a named pipe, a
+    // device or a socket, which is refused before anything is written), 0 when not known.
+    int LastError() const { return m_error; }
 
 private:
+    Status CannotWrite(int error);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     int m_frames = 0;
+    int m_error = 0;
 };
 
 }  // namespace NS_AnimEngine

@@ -33,6 +33,8 @@ void HIOUtilityAVI::SetOutPutFinishCB(OutputFinishCB callback, void* data) {
 int HIOUtilityAVI::StartOutput(const std::string& path, const HOutputHandlerOptions& options, bool) {
     if (m_bRunning) return -1;
     int result = 0;
+    m_error = 0;
+    m_frames = 0;
     HAviWriter writer;
     const HOutputRange range = options.m_pRange ? *options.m_pRange : HOutputRange();
     const int fps = static_cast<int>(std::lround(range.fps));
@@ -45,6 +47,7 @@ int HIOUtilityAVI::StartOutput(const std::string& path, const HOutputHandlerOpti
         result = -1;
     } else if (writer.Open(path, options.m_Width, options.m_Height, fps, codec, quality) != HAviWriter::kOk) {
         result = -1;
+        m_error = writer.LastError();
     } else {
         m_bRunning = true;
         m_stop = false;
@@ -55,16 +58,25 @@ int HIOUtilityAVI::StartOutput(const std::string& path, const HOutputHandlerOpti
             const double tick = range.first + frame * ticksPerFrame;
             if (tick > range.last + 1e-6) break;
             // A host that cannot give a picture, or a frame that cannot be written, fails the
-            // whole video: the target keeps what it held.
+            // whole video: the target keeps what it held. A host stopped while its picture was
+            // asked for ends the video before that frame.
             if (!m_getImage ||
-                !m_getImage(m_getImageData, float(tick), rgb.data(), options.m_Width, options.m_Height) ||
-                writer.AddFrame(rgb.data(), options.m_Width * 3) != HAviWriter::kOk)
+                !m_getImage(m_getImageData, float(tick), rgb.data(), options.m_Width, options.m_Height)) {
+                if (!m_stop) result = -1;
+            } else if (writer.AddFrame(rgb.data(), options.m_Width * 3) != HAviWriter::kOk) {
                 result = -1;
+                m_error = writer.LastError();
+            }
         }
-        if (result != 0)
+        // Stopped before its first frame: nothing to keep.
+        if (result != 0 || writer.FrameCount() == 0) {
             writer.Abandon();
-        else if (writer.Close() != HAviWriter::kOk)
+        } else if (writer.Close() != HAviWriter::kOk) {
             result = -1;
+            m_error = writer.LastError();
+        } else {
+            m_frames = writer.FrameCount();
+        }
         m_bRunning = false;
     }
     if (m_finish) m_finish(m_finishData, result);

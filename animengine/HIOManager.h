@@ -49,7 +49,8 @@ public:
 class ANIMENGINE_API HIOUtilityAVI : public HOutputHandler {
 public:
     // Fills rgb (width * height * 3 bytes, rows top down) with the view at the tick; false
-    // fails the output (-1), and the file it would have replaced stays as it was.
+    // fails the output (-1), and the file it would have replaced stays as it was, unless the
+    // output was stopped meanwhile (it then ends before that frame).
     using GetViewImageCB = bool (*)(void* data, float tick, unsigned char* rgb, int width, int height);
     // 0 the file was written, -1 it could not be written, -2 the codec is not available.
     using OutputFinishCB = void (*)(void* data, int result);
@@ -59,11 +60,17 @@ public:
     void SetOutPutFinishCB(OutputFinishCB callback, void* data);
     // Writes every frame of the range, synchronously: frame k shows the tick first + k x ticks
     // per second / fps, up to and including the last tick. The result is the one handed to the
-    // finish callback. The sound flag is accepted and ignored (no audio track).
+    // finish callback. The sound flag is accepted and ignored: videos have no sound track.
     int StartOutput(const std::string& path, const HOutputHandlerOptions& options, bool sound);
     // Ends a running output after the current frame (callable from the image callback); the
-    // frames written so far make the file, and the result is 0.
+    // frames written so far make the file, and the result is 0. Stopped before its first
+    // frame, the output leaves no file (a file it would have replaced stays as it was).
     void StopOutput() { m_stop = true; }
+    // Why the last output could not be written (result -1): the system's errno, 0 when not
+    // known (a host that gave no picture, a frame the encoder refused).
+    int GetLastError() const { return m_error; }
+    // The frames the last output put into its file (0 when it wrote no file).
+    int GetFramesWritten() const { return m_frames; }
 
 private:
     GetViewImageCB m_getImage = nullptr;
@@ -71,6 +78,8 @@ private:
     OutputFinishCB m_finish = nullptr;
     void* m_finishData = nullptr;
     bool m_stop = false;
+    int m_error = 0;
+    int m_frames = 0;
 };
 
 // Output handlers by file extension (compared without case).

@@ -1,8 +1,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -260,6 +265,129 @@ TEST(AnimVideo, FailedOutputKeepsTheOldFile) {
     EXPECT_EQ(finished, -1);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(ReadText(path), "an older video");
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1u);
+    avi->SetGetViewImageCB(nullptr, nullptr);
+    avi->SetOutPutFinishCB(nullptr, nullptr);
+}
+
+namespace {
+
+// An output of a few 64 x 48 frames to path; the finish code, with the reason the handler keeps.
+int WriteTo(const std::string& path, int& error, int width = 64, int height = 48, int last = 4) {
+    auto* avi = static_cast<HIOUtilityAVI*>(HIOManager::GetCurrentHIOManager()->GetOutputHandler("avi"));
+    Frames frames;
+    frames.handler = avi;
+    avi->SetGetViewImageCB(&Paint, &frames);
+    avi->SetOutPutFinishCB(&Finished, &frames);
+    HOutputRange range{0, last, 10};
+    HOutputHandlerOptions options;
+    options.m_Width = width;
+    options.m_Height = height;
+    options.m_pRange = &range;
+    const int result = avi->StartOutput(path, options, false);
+    EXPECT_EQ(frames.finished, result);
+    error = avi->GetLastError();
+    avi->SetGetViewImageCB(nullptr, nullptr);
+    avi->SetOutPutFinishCB(nullptr, nullptr);
+    return result;
+}
+
+}  // namespace
+
+// A target the system refuses: -1 with the system's reason, the target as it was and nothing
+// left beside it. A named pipe is refused before anything opens it (a write would block).
+TEST(AnimVideo, RefusedTargetsKeepTheSystemsReason) {
+    if (!HAviWriter::IsAvailable()) GTEST_SKIP() << "video output not available in this build";
+    docmgr::TempDir dir;
+    std::ofstream(dir.File("plain")) << "a file";
+    std::filesystem::create_directory(dir.File("folder.avi"));
+    ASSERT_EQ(::mkfifo(dir.File("pipe.avi").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {dir.File("plain/clip.avi"), ENOTDIR},
+        {dir.File("none/clip.avi"), ENOENT},
+        {dir.File("folder.avi"), EISDIR},
+        {dir.File("pipe.avi"), ESPIPE},
+        {"/dev/full", ESPIPE},
+    };
+    for (const auto& c : cases) {
+        int error = -1;
+        EXPECT_EQ(WriteTo(c.path, error), -1) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+    }
+    // A write that works clears the reason.
+    int error = -1;
+    EXPECT_EQ(WriteTo(dir.File("clip.avi"), error), 0);
+    EXPECT_EQ(error, 0);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"clip.avi", "folder.avi", "pipe.avi", "plain"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.File("pipe.avi")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("folder.avi")));
+}
+
+// A full disk: in a child of its own mount namespace, a video larger than a small tmpfs fails
+// with ENOSPC and leaves nothing there. The mount goes with the child.
+TEST(AnimVideo, AFullDiskIsReportedAsSuch) {
+    if (!HAviWriter::IsAvailable()) GTEST_SKIP() << "video output not available in this build";
+    docmgr::TempDir dir;
+    const std::string disk = dir.File("disk");
+    std::filesystem::create_directory(disk);
+    constexpr int kNoNamespace = 200, kLeftFiles = 201;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("kolta-test", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(kNoNamespace);
+        int error = 0;
+        // Ten frames of 100 x 100 pixels: 300 kB.
+        const int result = WriteTo(disk + "/clip.avi", error, 100, 100, 10);
+        const bool empty = std::filesystem::is_empty(disk);
+        ::_exit(result == -1 ? (empty ? error : kLeftFiles) : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no mount namespace with a tmpfs here";
+    EXPECT_EQ(WEXITSTATUS(status), ENOSPC);
+    EXPECT_TRUE(std::filesystem::is_empty(disk));
+}
+
+// Stopped before its first frame the output writes no file, and an older file stays whole.
+TEST(AnimVideo, StoppedBeforeTheFirstFrameLeavesNoFile) {
+    if (!HAviWriter::IsAvailable()) GTEST_SKIP() << "video output not available in this build";
+    docmgr::TempDir dir;
+    std::ofstream(dir.File("old.avi")) << "an older video";
+    auto* avi = static_cast<HIOUtilityAVI*>(HIOManager::GetCurrentHIOManager()->GetOutputHandler("avi"));
+    int finished = 99;
+    avi->SetGetViewImageCB(
+        [](void* data, float, unsigned char*, int, int) {
+            static_cast<HIOUtilityAVI*>(data)->StopOutput();
+            return false;  // stopped while its picture was asked for: the frame is not written
+        },
+        avi);
+    avi->SetOutPutFinishCB([](void* data, int result) { *static_cast<int*>(data) = result; }, &finished);
+    HOutputRange range{0, 10, 10};
+    HOutputHandlerOptions options;
+    options.m_Width = 32;
+    options.m_Height = 32;
+    options.m_pRange = &range;
+    for (const char* name : {"new.avi", "old.avi"}) {
+        finished = 99;
+        EXPECT_EQ(avi->StartOutput(dir.File(name), options, false), 0) << name;
+        EXPECT_EQ(finished, 0) << name;
+        EXPECT_EQ(avi->GetFramesWritten(), 0) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.avi")));
+    EXPECT_EQ(ReadText(dir.File("old.avi")), "an older video");
     std::size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
     EXPECT_EQ(files, 1u);

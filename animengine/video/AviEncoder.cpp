@@ -43,6 +43,17 @@ struct AnimEngineAviEncoder {
     int width = 0, height = 0;  // of the pictures handed in
     int lambda = 0;             // 0 leaves the encoder's own
     std::int64_t pts = 0;
+    int error = 0;  // errno of the last failed write
+
+    // Keeps the system's reason of an FFmpeg result, or of an error the file's writes met
+    // (buffered writes fail later than the call that made them); false on either.
+    bool Check(int result) {
+        if (format && format->pb && format->pb->error < 0) result = format->pb->error;
+        if (result >= 0) return true;
+        // FFmpeg's own codes are tags far below the errno range.
+        if (result > -4096) error = -result;
+        return false;
+    }
 
     ~AnimEngineAviEncoder() {
         if (scale) sws_freeContext(scale);
@@ -66,7 +77,7 @@ struct AnimEngineAviEncoder {
             packet->stream_index = stream->index;
             const int w = av_interleaved_write_frame(format, packet);
             av_packet_unref(packet);
-            if (w < 0) return false;
+            if (!Check(w)) return false;
         }
     }
 
@@ -129,8 +140,8 @@ AnimEngineAviEncoder* Create(int width, int height, int fps, int codec, int qual
 }
 
 int Start(AnimEngineAviEncoder* e, const char* path) {
-    if (avio_open(&e->format->pb, path, AVIO_FLAG_WRITE) < 0) return kCannotWrite;
-    if (avformat_write_header(e->format, nullptr) < 0) return kCannotWrite;
+    if (!e->Check(avio_open(&e->format->pb, path, AVIO_FLAG_WRITE))) return kCannotWrite;
+    if (!e->Check(avformat_write_header(e->format, nullptr))) return kCannotWrite;
     return kOk;
 }
 
@@ -141,13 +152,17 @@ int AddFrame(AnimEngineAviEncoder* e, const unsigned char* rgb, int stride) {
     sws_scale(e->scale, planes, strides, 0, e->height, e->frame->data, e->frame->linesize);
     e->frame->pts = e->pts++;
     if (e->lambda > 0) e->frame->quality = e->lambda;
-    return e->Encode(e->frame) ? kOk : kEncodeFailed;
+    if (e->Encode(e->frame)) return kOk;
+    return e->error ? kCannotWrite : kEncodeFailed;
 }
 
 int Finish(AnimEngineAviEncoder* e) {
     bool ok = e->Encode(nullptr);
-    ok = av_write_trailer(e->format) == 0 && ok;
-    ok = avio_closep(&e->format->pb) == 0 && ok;
+    ok = e->Check(av_write_trailer(e->format)) && ok;
+    // The last buffered bytes are written here: their failure is the file's.
+    if (e->format->pb) avio_flush(e->format->pb);
+    ok = e->Check(0) && ok;
+    ok = e->Check(avio_closep(&e->format->pb)) && ok;
     return ok ? kOk : kCannotWrite;
 }
 
@@ -155,7 +170,11 @@ void Destroy(AnimEngineAviEncoder* e) {
     delete e;
 }
 
-const AnimEngineAviApi kApi = {IsAvailable, Create, Start, AddFrame, Finish, Destroy};
+int LastError(AnimEngineAviEncoder* e) {
+    return e->error;
+}
+
+const AnimEngineAviApi kApi = {IsAvailable, Create, Start, AddFrame, Finish, Destroy, LastError};
 
 }  // namespace
 

@@ -22,6 +22,8 @@ struct AnimEngineAviApi {
     // Flushes the encoder, writes the index and closes the file.
     int (*finish)(AnimEngineAviEncoder* encoder);
     void (*destroy)(AnimEngineAviEncoder* encoder);
+    // The system's reason (an errno) of the last write that failed, 0 when none is known.
+    int (*lastError)(AnimEngineAviEncoder* encoder);
 };
 
 typedef const AnimEngineAviApi* (*AnimEngineAviEncoderApiFn)();

@@ -16,6 +16,7 @@
 #include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "HIOManager.h"
+#include "KoltaWriteReason.h"
 #include "MessageIds.h"
 #include "Mox_DocumentManager.h"
 #include "View3DInventorViewer.h"
@@ -88,16 +89,22 @@ void CExportCmdP::OutputFinished(void* window, int code) {
     CExportCmd* cmd = CommandOf(window);
     if (!cmd) return;
     CExportDialog* dialog = cmd->d->dialog.data();
+    const HIOUtilityAVI* writer = dialog ? dialog->Writer() : nullptr;
+    const QString path = dialog ? dialog->PathEdit()->text() : QString();
     if (code == 0) {
         // The status bar says how the export ended; a stopped one keeps the frames written.
         if (dialog) {
-            const QString path = dialog->PathEdit()->text();
-            const QString text = dialog->WasCancelled()
-                                     ? Text("视频导出已取消，已写入的帧保留在 %1",
-                                            "The video export was cancelled: the frames "
-                                            "written so far are kept in %1")
-                                           .arg(path)
-                                     : Text("视频已导出到 %1", "The video has been exported to %1").arg(path);
+            QString text;
+            if (!dialog->WasCancelled())
+                text = Text("视频已导出到 %1", "The video has been exported to %1").arg(path);
+            else if (writer && writer->GetFramesWritten() > 0)
+                text = Text("视频导出已取消，已写入的帧保留在 %1",
+                            "The video export was cancelled: the frames written so far are kept in %1")
+                           .arg(path);
+            else
+                text = Text("视频导出已在第一帧之前取消，未写入 %1",
+                            "The video export was cancelled before its first frame: %1 was not written")
+                           .arg(path);
             const std::wstring wide = text.toStdWString();
             CMessageTarget* manager = CMessageTarget::FromHandle(cmd->GetParent());
             if (HWND frame = manager ? manager->GetParent() : nullptr)
@@ -106,16 +113,28 @@ void CExportCmdP::OutputFinished(void* window, int code) {
         cmd->PostMessage(assemblyops::kFinishCmd);
         return;
     }
-    if (code == -1)
-        assemblyops::ShowMessage(Text(L"视频导出失败，无法写入视频，视频文件可能已被打开或只读！",
-                                      L"The video could not be exported: it cannot be written. The file may "
-                                      L"be open elsewhere or read-only!"));
-    else if (code == -2)
+    if (code == -1) {
+        // With the system's reason the file and the reason, as a refused save says it.
+        const int error = writer ? writer->GetLastError() : 0;
+        if (error) {
+            const std::wstring text =
+                Text("视频导出失败，无法写入视频“%1”。\n%2",
+                     "The video could not be exported: \"%1\" cannot be written.\n%2")
+                    .arg(path, QString::fromStdWString(kolta::platform::WriteFailureReason(error)))
+                    .toStdWString();
+            assemblyops::ShowMessage(text.c_str());
+        } else {
+            assemblyops::ShowMessage(Text(L"视频导出失败，无法写入视频，视频文件可能已被打开或只读！",
+                                          L"The video could not be exported: it cannot be written. The file "
+                                          L"may be open elsewhere or read-only!"));
+        }
+    } else if (code == -2) {
         assemblyops::ShowMessage(
             Text(L"视频导出不可用：没有所选压缩程序的编码器。",
                  L"Video export is not available: there is no encoder for the chosen compressor."));
-    else
+    } else {
         return;
+    }
     if (dialog) dialog->SetExporting(false);
 }
 

@@ -73,10 +73,13 @@ QLineEdit* Edit(QWidget* parent, const char* name) {
     return edit;
 }
 
-// The play range when one is set, else 0 and the last tick without sounds.
-void Bounds(const HBhvBehaviorManager& manager, int& lower, int& upper) {
+// The play range when one is set, else 0 and the last tick without sounds, or with them when
+// the video is to run on to their end.
+void Bounds(const HBhvBehaviorManager& manager, bool withSounds, int& lower, int& upper) {
     lower = manager.m_bPlayRange ? int(manager.m_fRangeStart) : 0;
-    upper = manager.m_bPlayRange ? int(manager.m_fRangeEnd) : manager.GetLastTickUnIncludeSound();
+    upper = manager.m_bPlayRange ? int(manager.m_fRangeEnd)
+            : withSounds         ? manager.GetLastTick()
+                                 : manager.GetLastTickUnIncludeSound();
 }
 
 }  // namespace
@@ -164,8 +167,12 @@ void CExportDialog::Build() {
     for (QLineEdit* edit : {m_width, m_height})
         connect(edit, &QLineEdit::textChanged, this, [this] { ShowWrittenSize(); });
 
-    m_sound = new QCheckBox(Text("导出声音", "Export sound"), this);
+    // Videos have no sound track: the box runs the video on to the end of the sounds.
+    m_sound = new QCheckBox(Text("导出声音", "Run on to the end of the sounds"), this);
     m_sound->setObjectName(QStringLiteral("3049"));
+    m_sound->setToolTip(Text("结束帧设为声音结束的帧。视频不含声音轨道。",
+                             "Sets the last frame to the end of the sounds. Videos are written "
+                             "without a sound track."));
     connect(m_sound, &QCheckBox::clicked, this, [this] { OnSound(); });
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("progress"));
@@ -317,7 +324,7 @@ void CExportDialog::OnFirstFrameLeft() {
     HBhvBehaviorManager* manager = Refresh();
     if (!manager) return;
     int lower = 0, upper = 0;
-    Bounds(*manager, lower, upper);
+    Bounds(*manager, m_sound->isChecked(), lower, upper);
     if (Number(m_first) < lower) {
         assemblyops::ShowMessage(
             Text(L"起始帧不能小于最小播放帧，请重新输入",
@@ -334,7 +341,7 @@ void CExportDialog::OnLastFrameLeft() {
     HBhvBehaviorManager* manager = Refresh();
     if (!manager) return;
     int lower = 0, upper = 0;
-    Bounds(*manager, lower, upper);
+    Bounds(*manager, m_sound->isChecked(), lower, upper);
     if (Number(m_last) > upper) {
         assemblyops::ShowMessage(
             Text(L"结束帧不能大于最大播放帧，请重新输入",
@@ -361,7 +368,7 @@ void CExportDialog::OnExport() {
     const int first = Number(m_first);
     const int last = Number(m_last);
     int lower = 0, upper = 0;
-    Bounds(*manager, lower, upper);
+    Bounds(*manager, m_sound->isChecked(), lower, upper);
     if (first < lower || last > upper) {
         SetNumber(m_first, lower);
         SetNumber(m_last, upper);

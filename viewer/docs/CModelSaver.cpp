@@ -19,6 +19,7 @@
 #include "HBhvBehaviorManager.h"
 #include "HUtilityXMLGenerator.h"
 #include "KoltaPrompt.h"
+#include "KoltaWriteReason.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_File.h"
 #include "Mox_Platform.h"
@@ -49,23 +50,7 @@ constexpr UINT IDS_SAVE_REFUSED = 64912;  // "The file "%1" cannot be saved.\n%2
 }  // namespace
 
 std::wstring CModelSaver::FailureReason(int error) {
-    switch (error) {
-        case ENOSPC:
-        case EDQUOT:
-            return CStringTable::LoadString(64913);
-        case EACCES:
-        case EPERM:
-            return CStringTable::LoadString(64914);
-        case EROFS:
-            return CStringTable::LoadString(64915);
-        case ENOENT:
-        case ENOTDIR:
-            return CStringTable::LoadString(64916);
-        case EFBIG:
-            return CStringTable::LoadString(64917);
-        default:
-            return QString::fromLocal8Bit(std::strerror(error)).toStdWString();
-    }
+    return kolta::platform::WriteFailureReason(error);
 }
 
 namespace {

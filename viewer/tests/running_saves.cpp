@@ -334,7 +334,7 @@ TEST(RunningSaves, AFailedAutomaticAnimationSaveSaysSoOnce) {
     EXPECT_NE(recorder->AutoSaveAEFile(), 0);
     ASSERT_EQ(told(), 1);
     EXPECT_NE(prompts.back().text.find(animations.wstring()), std::wstring::npos);
-    EXPECT_NE(prompts.back().text.find(L"Is a directory"), std::wstring::npos);
+    EXPECT_NE(prompts.back().text.find(L"The path is a folder, not a file."), std::wstring::npos);
     EXPECT_NE(recorder->AutoSaveAEFile(), 0);
     EXPECT_EQ(told(), 1) << "said once";
     ASSERT_TRUE(v.viewer.app.OpenDocumentFile(v.model));

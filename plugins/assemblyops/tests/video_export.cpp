@@ -2,6 +2,7 @@
 // seconds (20 ticks), the dialog proposes its defaults, refuses what the export cannot take,
 // fits the size to the view and writes an AVI that ffprobe reads back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include "AssemblyViewerFixture.h"
 #include "CExportCmd.h"
 #include "CExportDialog.h"
+#include "CStringTable.h"
 #include "HAviWriter.h"
 #include "HIOManager.h"
 #include "KoltaTestWait.h"
@@ -305,6 +307,9 @@ TEST_F(VideoExport, ArrowsAndSoundKeepTheFramesAndRateInTheirRanges) {
         ->click();
     EXPECT_EQ(dialog->RateEdit()->text(), QStringLiteral("41"));
 
+    // Videos have no sound track: the box says what it does, running the video on to the end of
+    // the sounds.
+    EXPECT_TRUE(dialog->Sound()->toolTip().contains(QStringLiteral("without a sound track")));
     dialog->Sound()->click();
     EXPECT_EQ(dialog->LastEdit()->text(), QStringLiteral("30"));
     dialog->Sound()->click();
@@ -489,16 +494,87 @@ TEST_F(VideoExport, ExistingFileStaysUntilTheNewVideoIsWritten) {
     cmd = StartExport();
     ASSERT_NE(cmd, nullptr);
     dialog = cmd->GetDialog();
-    dialog->PathEdit()->setText(QString::fromStdString(Video("none/clip.avi").string()));
+    const fs::path nowhere = Video("none/clip.avi");
+    dialog->PathEdit()->setText(QString::fromStdString(nowhere.string()));
     asked.clear();
     dialog->OnExport();
-    EXPECT_EQ(asked, std::vector<std::wstring>{L"The video could not be exported: it cannot be written. The "
-                                               L"file may be open elsewhere or read-only!"});
+    EXPECT_EQ(asked, std::vector<std::wstring>{L"The video could not be exported: \"" + nowhere.wstring() +
+                                               L"\" cannot be written.\nThe folder does not exist."});
     EXPECT_FALSE(Ended());
     EXPECT_TRUE(dialog->ExportButton()->isEnabled());
     EXPECT_EQ(dialog->ExportButton()->text(), QStringLiteral("Export"));
     EXPECT_FALSE(dialog->Progress()->isVisible());
     EXPECT_TRUE(m_viewer->frame()->isEnabled());
+}
+
+// A write the system refuses names the file and the system's reason, in the interface's
+// language, and the dialog stays ready; a named pipe is refused before anything is written.
+TEST_F(VideoExport, AFailedWriteSaysWhy) {
+    std::ofstream(Video("plain")) << "a file";
+    fs::create_directory(Video("folder.avi"));
+    ASSERT_EQ(::mkfifo(Video("pipe.avi").c_str(), 0600), 0);
+    const struct {
+        fs::path path;
+        UiLanguage language;
+        std::wstring reason;
+    } cases[] = {
+        {Video("plain/clip.avi"), UiLanguage::English, L"The folder does not exist."},
+        {Video("folder.avi"), UiLanguage::English, L"The path is a folder, not a file."},
+        {Video("pipe.avi"), UiLanguage::English,
+         L"The path is no regular file (a named pipe, a device or a socket)."},
+        {Video("folder.avi"), UiLanguage::Chinese, L"该路径是文件夹，不是文件。"},
+    };
+    CExportCmd* cmd = StartExport();
+    ASSERT_NE(cmd, nullptr);
+    CExportDialog* dialog = cmd->GetDialog();
+    dialog->LastEdit()->setText(QStringLiteral("2"));
+    std::vector<std::wstring> asked;
+    ScopedPromptHandler handler([&](const PromptRequest& r) {
+        asked.push_back(r.text);
+        return IDOK;  // replace what is there
+    });
+    for (const auto& c : cases) {
+        CStringTable::SetLanguage(c.language);
+        asked.clear();
+        dialog->PathEdit()->setText(QString::fromStdString(c.path.string()));
+        dialog->OnExport();
+        const std::wstring said =
+            c.language == UiLanguage::English
+                ? L"The video could not be exported: \"" + c.path.wstring() + L"\" cannot be written.\n"
+                : L"视频导出失败，无法写入视频“" + c.path.wstring() + L"”。\n";
+        ASSERT_FALSE(asked.empty()) << c.path;
+        EXPECT_EQ(asked.back(), said + c.reason) << c.path;
+        EXPECT_FALSE(Ended());
+        EXPECT_TRUE(dialog->ExportButton()->isEnabled());
+        EXPECT_TRUE(m_viewer->frame()->isEnabled());
+    }
+    CStringTable::SetLanguage(UiLanguage::English);
+    EXPECT_TRUE(fs::is_fifo(Video("pipe.avi")));
+    EXPECT_TRUE(fs::is_empty(Video("folder.avi")));
+}
+
+// With the sounds' box the video runs on to the end of the sounds, and it has no sound stream.
+TEST_F(VideoExport, TheSoundsBoxWritesTheFramesUpToTheEndOfTheSounds) {
+    auto sound = std::make_unique<HBhvAnimation>("Bell", HBhvTargetObject("SOUND", "bell.wav"));
+    sound->AddHKeyFrame(30, "Sound", HKeyframe());
+    Animation()->AddAnimation(std::move(sound));
+    CExportCmd* cmd = StartExport();
+    ASSERT_NE(cmd, nullptr);
+    CExportDialog* dialog = cmd->GetDialog();
+    const fs::path video = Video("sounds.avi");
+    dialog->PathEdit()->setText(QString::fromStdString(video.string()));
+    dialog->RateEdit()->setText(QStringLiteral("25"));
+    dialog->Sound()->click();
+    ASSERT_EQ(dialog->LastEdit()->text(), QStringLiteral("30"));
+    dialog->OnExport();
+    ASSERT_TRUE(koltatest::WaitUntil([&] { return Ended(); }));
+    EXPECT_TRUE(Prompts().empty());
+    // Three seconds at 25 frames a second, both ends included.
+    EXPECT_EQ(Probe(video), "rawvideo,640,400,76");
+    const viewer_test::RunResult streams = viewer_test::RunProgram(
+        "/usr/bin/ffprobe",
+        {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", video.string()}, {});
+    EXPECT_EQ(streams.out, "video\n");
 }
 
 // A video named in Chinese in a folder of such a name is written there, and nothing else is.
@@ -554,6 +630,34 @@ TEST_F(VideoExport, CancelStopsARunningExportOrEndsTheCommand) {
     ASSERT_NE(cmd, nullptr);
     cmd->GetDialog()->findChild<QPushButton*>(QStringLiteral("2"))->click();
     EXPECT_TRUE(koltatest::WaitUntil([&] { return Ended(); }));
+}
+
+// The command ended while its first frame is written (the viewer closing the document): the
+// output stops before that frame and leaves no file.
+TEST_F(VideoExport, AnExportEndedBeforeItsFirstFrameLeavesNoFile) {
+    CExportCmd* cmd = StartExport();
+    ASSERT_NE(cmd, nullptr);
+    CExportDialog* dialog = cmd->GetDialog();
+    const fs::path video = Video("never.avi");
+    dialog->PathEdit()->setText(QString::fromStdString(video.string()));
+    NS_AnimEngine::HIOUtilityAVI* writer = dialog->Writer();
+    QTimer watch;
+    watch.setInterval(0);
+    bool ended = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (ended || !writer->IsRunning()) return;
+        ended = true;
+        Manager()->TerminateAllCommand();
+    });
+    watch.start();
+    dialog->OnExport();
+    watch.stop();
+    EXPECT_TRUE(ended);
+    ASSERT_TRUE(koltatest::WaitUntil([&] { return Ended(); }));
+    EXPECT_EQ(writer->GetFramesWritten(), 0);
+    EXPECT_FALSE(fs::exists(video));
+    for (const auto& entry : fs::directory_iterator(m_home.path()))
+        EXPECT_EQ(entry.path().filename().string().find("never.avi"), std::string::npos) << entry.path();
 }
 
 // Without an output handler for "avi" the export says so and stays idle, the main window enabled.
