@@ -233,6 +233,13 @@ UINT CKoltaDoc::FileProblem(const fs::path& path) {
     return 0;
 }
 
+UINT CKoltaDoc::PackageProblem(UINT problem) {
+    // A missing package keeps the package's own message; one that is there but cannot be read
+    // (a pipe, a device, no permission) says why, as a model does.
+    return problem == IDS_REASON_NOT_FOUND || problem == IDS_REASON_FOLDER ? UINT(IDS_PACKAGE_MISSING)
+                                                                           : problem;
+}
+
 CKoltaDoc::OpenKind CKoltaDoc::ClassifyPath(const std::wstring& path) {
     if (path.empty()) return OpenKind::None;
     const std::wstring ext = Lower(Extension(path));
@@ -257,8 +264,7 @@ UINT CKoltaDoc::RefusalBeforeOpen(const std::wstring& path, int* status) {
     const OpenKind kind = ClassifyPath(path);
     if (kind == OpenKind::Unsupported) return IDS_UNSUPPORTED_FORMAT;
     if (const UINT problem = FileProblem(Mox_Platform::WStringToPath(path)))
-        // A package names its own trouble, as its reader does.
-        return kind == OpenKind::Package ? UINT(IDS_PACKAGE_MISSING) : problem;
+        return kind == OpenKind::Package ? PackageProblem(problem) : problem;
     if (kind == OpenKind::Model && Lower(Extension(path)) == L".kaf") {
         // Only the head: a password or a damaged block shows once the model is read.
         Mox_File head(nullptr);

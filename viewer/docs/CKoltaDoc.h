@@ -67,6 +67,8 @@ public:
     // Why a model file cannot be read at all (a reason's string id: missing, a folder, no
     // permission, ...), 0 when it can.
     static UINT FileProblem(const std::filesystem::path& path);
+    // The message a package given as path gets for the FileProblem of its file.
+    static UINT PackageProblem(UINT problem);
     // Why a file is refused before anything of the model shown goes (a reason's string id), 0
     // when its open may go on: a file that cannot be read at all (FileProblem), a kind the
     // viewer does not open, a KAF file whose head is no KAF file's or of a newer version. The

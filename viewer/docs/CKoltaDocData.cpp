@@ -316,10 +316,8 @@ fs::path CKoltaDocData::PackageFolder() {
 }
 
 int CKoltaDocData::OpenPackage(const std::wstring& path) {
-    // A package that is there but cannot be read (a pipe, a device, no permission) says why, as a
-    // model does; a missing one keeps the package's own message.
     const UINT problem = CKoltaDoc::FileProblem(Mox_Platform::WStringToPath(path));
-    if (problem && problem != IDS_REASON_NOT_FOUND && problem != IDS_REASON_FOLDER) {
+    if (problem && CKoltaDoc::PackageProblem(problem) != IDS_PACKAGE_MISSING) {
         ShowOpenFailure(path, problem);
         return -1;
     }
