@@ -244,17 +244,21 @@ bool CAnimationAPI::CaptureClipPlane(const std::vector<std::string>& keys,
 
 bool CAnimationAPI::RecCamera(const float matrix[16], float sx, const float* syz, bool newKey,
                               const std::string& name) {
+    return RecordCamera(matrix, sx, syz, newKey, "CAMERA:" + name, name.empty() ? "Camera" : name);
+}
+
+bool CAnimationAPI::RecordCamera(const float matrix[16], float sx, const float* syz, bool newKey,
+                                 const std::string& target, const std::string& name) {
     HBhvBehaviorManager* manager = Target(nullptr);
     if (!manager || !matrix) return false;
     for (int i = 0; i < 16; ++i)
         if (!std::isfinite(matrix[i])) return false;
-    const std::string target = "CAMERA:" + name;
     const int tick = RecordTick(*manager, newKey);
     const HQuat rotation = HQuat::FromMatrix(matrix);
     const HKeyframe position = Values({matrix[12], matrix[13], matrix[14]});
     const HKeyframe turn = Values({rotation.x, rotation.y, rotation.z, rotation.w});
     const HKeyframe zoom = Values({sx, syz ? syz[0] : 0.0f, syz ? syz[1] : 0.0f});
-    HBhvAnimation* animation = AnimationFor(*manager, target, name.empty() ? "Camera" : name, "Pos");
+    HBhvAnimation* animation = AnimationFor(*manager, target, name, "Pos");
     const bool ok = Record(*manager, animation, tick, "Pos", position) &&
                     Record(*manager, animation, tick, "QuatRot", turn) &&
                     Record(*manager, animation, tick, "Scale", zoom);
@@ -264,7 +268,11 @@ bool CAnimationAPI::RecCamera(const float matrix[16], float sx, const float* syz
 
 bool CAnimationAPI::RecZoom(const float matrix[16], const float scale[3], const char*, const char* name,
                             bool newKey, bool) {
-    if (!name || std::strncmp(name, "ZOOM", 4) != 0 || !scale) return false;
+    if (!name || !scale) return false;
+    // The interactive box is named by the view and plays back as magnifier 1.
+    if (std::strcmp(name, kZoomBoxName) == 0)
+        return RecordCamera(matrix, scale[0], scale + 1, newKey, "CAMERA:ZOOM1", name);
+    if (std::strncmp(name, "ZOOM", 4) != 0) return false;
     return RecCamera(matrix, scale[0], scale + 1, newKey, name);
 }
 

@@ -107,7 +107,10 @@ public:
     // sx and syz[0..1].
     bool RecCamera(const float matrix[16], float sx, const float* syz, bool newKey,
                    const std::string& name = "");
-    // The camera of a magnifier window ("ZOOM<n>"); text is kept for the callers' sake.
+    // The name the view gives its interactive zoom box.
+    static constexpr const char* kZoomBoxName = "框选放大";
+    // The camera of a magnifier window: "ZOOM<n>", or the interactive box by its name
+    // (played back as magnifier 1); text is kept for the callers' sake.
     bool RecZoom(const float matrix[16], const float scale[3], const char* text, const char* name,
                  bool newKey, bool b);
     bool RecVisible(const std::string& target, const std::string& name, bool visible,
@@ -164,6 +167,8 @@ private:
     bool Record(HBhvBehaviorManager& manager, HBhvAnimation* animation, int tick, const std::string& type,
                 const HKeyframe& key);
     void Finish(HBhvBehaviorManager& manager, int tick);
+    bool RecordCamera(const float matrix[16], float sx, const float* syz, bool newKey,
+                      const std::string& target, const std::string& name);
     bool RecordPlacement(HBhvBehaviorManager& manager, const std::string& target, const std::string& name,
                          int tick, const HPoint& position, const HQuat& rotation, const HPoint& pivot);
 };

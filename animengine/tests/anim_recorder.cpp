@@ -137,10 +137,24 @@ TEST_F(Recorder, CameraClipPlanesColoursAndFades) {
     float back[16];
     HQuat(key.v[0], key.v[1], key.v[2], key.v[3]).ToMatrix(back);
     for (int i = 0; i < 12; ++i) EXPECT_NEAR(back[i], camera[i], 1e-5f) << i;
+    // Zoom boxes: a numbered magnifier keeps its name as its target; the view's interactive box
+    // (its name as the view gives it) plays back as magnifier 1 and keeps its name.
     const float zoomScale[3] = {1, 1, 1};
-    EXPECT_TRUE(api->RecZoom(camera, zoomScale, "1", "ZOOM2", false, false));
-    EXPECT_NE(bm->FindAnimation("CAMERA:ZOOM2", "Pos"), nullptr);
-    EXPECT_FALSE(api->RecZoom(camera, zoomScale, "1", "main", false, false));
+    const struct {
+        const char* name;
+        const char* target;  // null: refused
+    } zooms[] = {{"ZOOM2", "CAMERA:ZOOM2"}, {"框选放大", "CAMERA:ZOOM1"}, {"main", nullptr}, {"", nullptr}};
+    for (const auto& z : zooms) {
+        SCOPED_TRACE(z.name);
+        EXPECT_EQ(api->RecZoom(camera, zoomScale, "1", z.name, false, false), z.target != nullptr);
+        if (!z.target) continue;
+        HBhvAnimation* zoomed = bm->FindAnimation(z.target, "Pos");
+        ASSERT_NE(zoomed, nullptr);
+        EXPECT_EQ(zoomed->GetName(), z.name);
+        EXPECT_EQ(bm->FindAnimationByName(z.name), zoomed);
+    }
+    EXPECT_EQ(bm->FindAnimation("CAMERA:main", "Pos"), nullptr);
+    EXPECT_FALSE(api->RecZoom(camera, zoomScale, "1", nullptr, false, false));
 
     // Clip planes, one or several in one key.
     EXPECT_TRUE(api->RecClipPlane("CLIP:77", "A", HPoint(0, 0, 1), HPoint(0, 0, 1), true, 1));

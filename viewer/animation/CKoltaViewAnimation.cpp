@@ -15,13 +15,6 @@
 using NS_AnimEngine::CAnimationAPI;
 using namespace kolta::viewer;
 
-namespace {
-
-// The name the view gives the boxes it opens.
-const char kZoomBoxName[] = "框选放大";
-
-}  // namespace
-
 CKoltaViewAnimation::CKoltaViewAnimation(CKoltaView& view) : m_view(view) {
     m_pAnimation = std::make_unique<CAnimationRelated>(&view);
     m_pAnimation->SetUpCallbacks();
@@ -100,7 +93,7 @@ void CKoltaViewAnimation::UpdateZoomBox(int key, bool show, bool record) {
     } else if (show) {
         box = new CZoomDialog(&m_view);
         box->SetArea(band);
-        box->SetName(kZoomBoxName);
+        box->SetName(CAnimationAPI::kZoomBoxName);
         box->SetRecord(record);
         m_zoomBoxes[key] = box;
         box->Create();

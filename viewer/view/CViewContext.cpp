@@ -7,6 +7,7 @@
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/draggers/SoDragger.h>
 #include <Inventor/events/SoKeyboardEvent.h>
 #include <Inventor/events/SoLocation2Event.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
@@ -196,6 +197,19 @@ SbVec2s CViewContext::ToClient(const SbVec2s& position) const {
     return SbVec2s(position[0], short(height - 1 - position[1]));
 }
 
+void CViewContext::EraseBand() {
+    if (m_bBandDrawn) ToggleBandRectangle();
+}
+
+KAF_FULL_PATH_ACCESS bool CViewContext::OnDragger(const SoPickedPoint* picked) {
+    // The whole path: the dragger lies inside the document's kit.
+    const SoPath* path = picked ? picked->getPath() : nullptr;
+    const int length = kafFullLength(path);
+    for (int i = 0; i < length; ++i)
+        if (kafAsFull(path)->getNodeFromTail(i)->isOfType(SoDragger::getClassTypeId())) return true;
+    return false;
+}
+
 void CViewContext::ToggleBandRectangle() {
     if (View3DInventorViewer* viewer = m_pView->GetViewer()) viewer->drawRectByOpenGL(m_x0, m_y0, m_x1, m_y1);
     m_bBandDrawn = !m_bBandDrawn;
@@ -225,7 +239,11 @@ void CViewContext::OnMouseButton(SoEventCallback* node) {
             return;
         }
         s_lastPressTime = now;
-        if (frameSelection) {
+        // A band left over from a press whose release went elsewhere goes first.
+        EraseBand();
+        m_bRubberBand = false;
+        // A dragger takes the press and its release: no band starts under it.
+        if (frameSelection && !OnDragger(node->getPickedPoint())) {
             m_bRubberBand = true;
             m_x0 = m_x1 = client[0];
             m_y0 = m_y1 = client[1];
@@ -239,7 +257,11 @@ void CViewContext::OnMouseButton(SoEventCallback* node) {
         PostToView(WM_RBUTTONDOWN, 0, MakeLParam(UINT(client[0]), UINT(client[1])));
         return;
     }
-    if (!frameSelection) return;
+    if (!frameSelection) {
+        EraseBand();
+        m_bRubberBand = false;
+        return;
+    }
     if (m_bRubberBand) {
         m_lastPosition = event->getPosition();
         m_recorded.push_back(m_lastPosition);
@@ -254,12 +276,20 @@ void CViewContext::OnLocation(SoEventCallback* node) {
     CKoltaDoc* document = m_pView->GetDocument();
     SoKAF_MainDoc* scene = document ? document->GetSceneDocument() : nullptr;
     SoKAF_State* state = scene ? scene->getKAFState() : nullptr;
-    if (state && !state->getFrameSelectionStatus()) return;
+    if (state && !state->getFrameSelectionStatus()) {
+        EraseBand();
+        return;
+    }
     m_lastPosition = node->getEvent()->getPosition();
     View3DInventorViewer* viewer = m_pView->GetViewer();
     const bool leftDown = viewer && viewer->getLeftButtonStatus();
-    if (!leftDown) m_bRubberBand = false;
-    if (!m_bRubberBand || !leftDown) return;
+    if (!leftDown) {
+        // The release went to another handler (a dragger, a command): the band ends here.
+        EraseBand();
+        m_bRubberBand = false;
+        return;
+    }
+    if (!m_bRubberBand) return;
     if (m_bBandDrawn) ToggleBandRectangle();
     const SbVec2s client = ToClient(m_lastPosition);
     m_x1 = client[0];

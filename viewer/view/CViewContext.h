@@ -26,6 +26,7 @@ class SoKAF_FdtKit;
 class SoKAF_ImageKit;
 class SoNode;
 class SoPath;
+class SoPickedPoint;
 class SoSensor;
 class SoTimerSensor;
 class View3DInventorViewer;
@@ -133,6 +134,9 @@ private:
     void OnKeyboard(SoEventCallback* node);
     void PostToView(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void ToggleBandRectangle();
+    // Takes the band's rectangle off the view when it is drawn.
+    void EraseBand();
+    static bool OnDragger(const SoPickedPoint* picked);
     // Client pixels (y down) of a viewport position (y up).
     SbVec2s ToClient(const SbVec2s& position) const;
     int SelectInside(const std::vector<SbVec2s>& positions);

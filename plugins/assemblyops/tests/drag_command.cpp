@@ -57,6 +57,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr UINT kDrag = 0x6102;
+constexpr UINT kAxonometric = 32784;  // the view command of the axonometric view
 constexpr float kPi = 3.1415926f;
 
 void ExpectNear(const SbVec3f& actual, const SbVec3f& expected, float tolerance = 1e-3f) {
@@ -455,6 +456,56 @@ TEST_F(Dragging, MouseDragThroughTheServerRecordsAStartAndAnEndKey) {
     const QPoint probe =
         Viewer()->getGLWidget()->mapFromGlobal(ScreenPixel(Viewer(), SbVec3f(4 + moved[0] / 2, -0.7f, 0)));
     EXPECT_GT(ColourDistance(after.pixel(probe), before.pixel(probe)), 60);
+}
+
+// Pressing the dragger's X arrow and moving it a few pixels, seen along the axonometric view,
+// leaves no band rectangle where the button went down: the screen shows the frame as the
+// viewer draws it for a picture (which never has the band).
+TEST_F(Dragging, PressingTheArrowLeavesNoBandRectangleBehind) {
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xdotool.isEmpty()) GTEST_SKIP() << "needs xdotool";
+    Select({m_ids.redRight});
+    CAssyDragCmd* cmd = StartDrag();
+    ASSERT_NE(cmd, nullptr);
+    CTransformEdit* editor = cmd->GetEditor();
+    ASSERT_NE(editor->m_pCenterball, nullptr);
+    WaitUntilShown(cmd->GetDialog());
+    cmd->GetDialog()->move(0, 0);
+    ASSERT_TRUE(m_viewer->frame()->GetActiveView()->OnCommand(kAxonometric));
+    ASSERT_TRUE(WaitForStandardView(Viewer(), kAxonometric));
+    WaitForNextFrame(Viewer());
+    const fs::path shots = fs::path(KOLTA_SHOT_DIR);
+    fs::create_directories(shots);
+    // Along the arrow from near its base outwards (parts of the pack kit's scale).
+    for (float along : {0.3f, 0.6f, 1.15f}) {
+        SCOPED_TRACE(along);
+        const SbMatrix pack = editor->GetDraggerPlacement();
+        const float scale = editor->m_pPackKit->getScale();
+        const SbVec3f centre(pack[3][0], pack[3][1], pack[3][2]);
+        const QPoint from = ScreenPixel(Viewer(), centre + SbVec3f(along * scale, 0, 0));
+        QProcess mouse;
+        mouse.start(xdotool, {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown",
+                              "1", "sleep", "0.05", "mousemove", QString::number(from.x() + 5),
+                              QString::number(from.y() + 2), "sleep", "0.05", "mousemove",
+                              QString::number(from.x() + 9), QString::number(from.y() + 5), "sleep", "0.05",
+                              "mouseup", "1"});
+        ASSERT_TRUE(koltatest::WaitUntil([&] { return mouse.state() == QProcess::NotRunning; }));
+        ASSERT_EQ(mouse.exitCode(), 0);
+        ProcessPendingEvents();
+        const std::string stem = "drag-press-" + std::to_string(int(along * 100));
+        const QImage shown = GrabNextFrame(Viewer(), shots / (stem + ".png"));
+        const fs::path pictureFile = shots / (stem + "-picture.png");
+        ASSERT_TRUE(Viewer()->savePicture(pictureFile.string().c_str(), "png"));
+        const QImage picture(QString::fromStdString(pictureFile.string()));
+        ASSERT_EQ(shown.size(), picture.size());
+        const QPoint at = Viewer()->getGLWidget()->mapFromGlobal(from);
+        int differ = 0;
+        for (int y = at.y() - 15; y <= at.y() + 20; ++y)
+            for (int x = at.x() - 15; x <= at.x() + 25; ++x)
+                if (shown.rect().contains(x, y))
+                    differ += ColourDistance(shown.pixel(x, y), picture.pixel(x, y)) > 40;
+        EXPECT_EQ(differ, 0) << "a rectangle is left where the button went down";
+    }
 }
 
 }  // namespace

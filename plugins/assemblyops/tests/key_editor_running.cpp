@@ -25,16 +25,20 @@
 #include "CGraphOperation.h"
 #include "CKeyEditorStatic.h"
 #include "CKoltaDoc.h"
+#include "CKoltaView.h"
+#include "CKoltaViewAnimation.h"
 #include "CMainFrame.h"
 #include "CProcessEmluatorKeyEditorCmd.h"
 #include "CProcessEmluatorKeyEditorDialog.h"
 #include "CStringTable.h"
+#include "CZoomDialog.h"
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
 #include "KafModelFixture.h"
 #include "KeySelection.h"
 #include "MessageIds.h"
 #include "PlcHex.h"
+#include "View3DInventorViewer.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
 #include "support/ViewerTestSupport.h"
@@ -506,6 +510,37 @@ TEST_F(RunningKeyEditor, AZoomBoxRecordingIsNamedInTheInterfacesLanguage) {
         EXPECT_EQ(Editor()->ItemOf(red)->text(0).toStdString(), "Red");
         EXPECT_EQ(box->GetName(), "框选放大");
     }
+}
+
+// A zoom box dragged in the view and captured (33117) is recorded into the animation under the
+// box's name, and the key editor lists it as "Zoom Box".
+TEST_F(RunningKeyEditor, ACapturedZoomBoxShowsInTheKeyEditor) {
+    CStringTable::SetLanguage(UiLanguage::English);
+    CKoltaView* view = Frame()->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    View3DInventorViewer* viewer = view->GetViewer();
+    ASSERT_TRUE(view->OnCommand(33116));
+    const SbVec2s size = viewer->getViewportRegion().getViewportSizePixels();
+    const QPoint from(size[0] / 2 - 50, size[1] / 2 - 40), to(size[0] / 2 + 50, size[1] / 2 + 40);
+    Mouse(viewer, QEvent::MouseMove, from, Qt::NoButton);
+    Mouse(viewer, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    Mouse(viewer, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    Mouse(viewer, QEvent::MouseMove, to, Qt::LeftButton);
+    Mouse(viewer, QEvent::MouseButtonRelease, to, Qt::LeftButton);
+    CZoomDialog* box = CKoltaViewAnimation::Of(view)->FindZoomBox(1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(view->OnCommand(33117));
+    HBhvAnimation* zoom = Animation()->FindAnimationByName("框选放大");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_TRUE(zoom->HasKeys());
+    EXPECT_NE(Animation()->FindAnimation("CAMERA:ZOOM1", "Pos"), nullptr);
+    api->m_bEnableRec = true;
+    KeyEditorMessage(Scene());
+    ASSERT_NE(Editor(), nullptr);
+    Editor()->FillAnimationTree();
+    ASSERT_NE(Editor()->ItemOf(zoom), nullptr);
+    EXPECT_EQ(Editor()->ItemOf(zoom)->text(0).toStdString(), "Zoom Box");
+    EXPECT_EQ(TopItems(), 4);
 }
 
 }  // namespace
