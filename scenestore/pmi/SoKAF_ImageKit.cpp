@@ -24,7 +24,6 @@
 #include "Mox_PMI.h"
 #include "Mox_Picture.h"
 #include "Mox_Platform.h"
-#include "coinext/ScreenSpace.h"
 #include "core/KafProgramLog.h"
 
 namespace {
@@ -294,7 +293,6 @@ void SoKAF_ImageKit::getBoundingBox(SoGetBoundingBoxAction* action) {
 }
 
 void SoKAF_ImageKit::GLRender(SoGLRenderAction* action) {
-    if (bPinFlg.getValue() && coinext::IsWindowFixedHidden(action)) return;
     SoState* state = action->getState();
     state->push();
     SoDepthBufferElement::set(state, TRUE, TRUE, SoDepthBufferElement::ALWAYS, SbVec2f(0, 0));

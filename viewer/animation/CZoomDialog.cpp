@@ -3,7 +3,6 @@
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
-#include <Inventor/elements/SoGLCacheContextElement.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
@@ -21,36 +20,11 @@
 #include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "View3DInventorViewer.h"
-#include "coinext/ScreenSpace.h"
 #include "core/SoFilledHighlightRenderAction.h"
 #include "doc/SoKAF_MainDoc.h"
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::HBhvBehaviorManager;
-
-namespace {
-
-// The box's render action. Items fixed to the window (pictures pinned to the view, screen sets
-// not placed at a point of the scene) stand where the main window has them, not where the
-// magnified area maps them: the box leaves them out.
-class CZoomRenderAction : public SoFilledHighlightRenderAction {
-public:
-    CZoomRenderAction() { coinext::SetWindowFixedHidden(this, true); }
-    ~CZoomRenderAction() override { coinext::SetWindowFixedHidden(this, false); }
-
-protected:
-    // The shared scene's render caches hold what the view draws, window-fixed items included:
-    // the box keeps caches of its own (its GL context shares the view's display lists).
-    void beginTraversal(SoNode* node) override {
-        if (getCacheContext() != m_cacheContext) setCacheContext(m_cacheContext);
-        SoFilledHighlightRenderAction::beginTraversal(node);
-    }
-
-private:
-    const uint32_t m_cacheContext = SoGLCacheContextElement::getUniqueCacheContext();
-};
-
-}  // namespace
 
 CZoomDialog::CZoomDialog(CKoltaView* view) : QDialog(view, Qt::Tool), m_pView(view) {
     setObjectName(QStringLiteral("ZoomDialog413"));
@@ -66,7 +40,7 @@ void CZoomDialog::Create() {
     // The name keys the box's animation in stored files; the title is the user's language.
     setWindowTitle(kolta::platform::Text("框选放大", "Zoom Box"));
     m_pViewer = CKoltaView::MakeHostedViewer(this, m_name.c_str());
-    m_pAction = new CZoomRenderAction;
+    m_pAction = new SoFilledHighlightRenderAction;
     m_pAction->setSmoothing(TRUE);
     m_pViewer->setAnimationEnabled(FALSE);
     m_pViewer->setStencilBuffer(TRUE);
