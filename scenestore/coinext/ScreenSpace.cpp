@@ -9,6 +9,7 @@
 #include <Inventor/system/gl.h>
 
 #include <algorithm>
+#include <set>
 
 namespace coinext {
 
@@ -88,6 +89,24 @@ void DisableGLClipPlanes(SoState* state) {
 void EnableGLClipPlanes(SoState* state) {
     const int n = ActiveGLClipPlanes(state);
     for (int i = 0; i < n; ++i) glEnable(GLenum(GL_CLIP_PLANE0 + i));
+}
+
+namespace {
+std::set<const SoAction*>& WindowFixedHidden() {
+    static std::set<const SoAction*> actions;
+    return actions;
+}
+}  // namespace
+
+void SetWindowFixedHidden(const SoAction* action, bool hidden) {
+    if (hidden)
+        WindowFixedHidden().insert(action);
+    else
+        WindowFixedHidden().erase(action);
+}
+
+bool IsWindowFixedHidden(const SoAction* action) {
+    return !WindowFixedHidden().empty() && WindowFixedHidden().count(action) != 0;
 }
 
 }  // namespace coinext

@@ -3,10 +3,14 @@
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbViewVolume.h>
 
+#include "SceneStoreExport.h"
+
 class SoState;
 
 // Shared steps of the screen-space nodes: where a point of the scene lies on the screen, and
 // back. Internal to the library.
+class SoAction;
+
 namespace coinext {
 
 struct ScreenView {
@@ -38,5 +42,10 @@ bool ClippedAway(SoState* state, const SbVec3f& world, bool glEnabledOnly);
 void DisableGLClipPlanes(SoState* state);
 // Switches the GL clip planes of the state on again.
 void EnableGLClipPlanes(SoState* state);
+
+// Render actions that leave out the items fixed to the window (screen sets not placed at a point
+// of the scene, pinned pictures): a magnifier's, whose window shows another area of the view.
+SCENESTORE_API void SetWindowFixedHidden(const SoAction* action, bool hidden);
+SCENESTORE_API bool IsWindowFixedHidden(const SoAction* action);
 
 }  // namespace coinext

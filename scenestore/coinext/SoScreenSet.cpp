@@ -185,6 +185,7 @@ void SoScreenSet::GLRender(SoGLRenderAction* action) {
     // The drawing depends on the view: never part of an automatic render cache.
     SoGLCacheContextElement::shouldAutoCache(state, SoGLCacheContextElement::DONT_AUTO_CACHE);
     if (!visible.getValue() || !shouldGLRender(action)) return;
+    if (!location.getValue() && coinext::IsWindowFixedHidden(action)) return;
     Layout layout;
     if (!layOut(action, layout, false)) return;
     if (layout.placed && coinext::ClippedAway(state, layout.anchorWorld, true)) return;

@@ -24,6 +24,7 @@
 #include "Mox_PMI.h"
 #include "Mox_Picture.h"
 #include "Mox_Platform.h"
+#include "coinext/ScreenSpace.h"
 #include "core/KafProgramLog.h"
 
 namespace {
@@ -294,6 +295,10 @@ void SoKAF_ImageKit::getBoundingBox(SoGetBoundingBoxAction* action) {
 
 void SoKAF_ImageKit::GLRender(SoGLRenderAction* action) {
     SoState* state = action->getState();
+    if (bPinFlg.getValue() && coinext::IsWindowFixedHidden(action)) {
+        SoCacheElement::invalidate(state);
+        return;
+    }
     state->push();
     SoDepthBufferElement::set(state, TRUE, TRUE, SoDepthBufferElement::ALWAYS, SbVec2f(0, 0));
     if (getVisibleFlg()) SoBaseKit::GLRender(action);

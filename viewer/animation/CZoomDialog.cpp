@@ -20,11 +20,26 @@
 #include "CStringTable.h"
 #include "HBhvBehaviorManager.h"
 #include "View3DInventorViewer.h"
+#include "coinext/ScreenSpace.h"
 #include "core/SoFilledHighlightRenderAction.h"
 #include "doc/SoKAF_MainDoc.h"
 
 using NS_AnimEngine::CAnimationAPI;
 using NS_AnimEngine::HBhvBehaviorManager;
+
+namespace {
+
+// The box's render action. Items fixed to the window (pictures pinned to the view, screen sets
+// not placed at a point of the scene) stand where the main window has them, not where the
+// magnified area maps them: the box leaves them out. They keep every render cache above them
+// from recording, so the caches the box shares with the view never hold them or their absence.
+class CZoomRenderAction : public SoFilledHighlightRenderAction {
+public:
+    CZoomRenderAction() { coinext::SetWindowFixedHidden(this, true); }
+    ~CZoomRenderAction() override { coinext::SetWindowFixedHidden(this, false); }
+};
+
+}  // namespace
 
 CZoomDialog::CZoomDialog(CKoltaView* view) : QDialog(view, Qt::Tool), m_pView(view) {
     setObjectName(QStringLiteral("ZoomDialog413"));
@@ -40,7 +55,7 @@ void CZoomDialog::Create() {
     // The name keys the box's animation in stored files; the title is the user's language.
     setWindowTitle(kolta::platform::Text("框选放大", "Zoom Box"));
     m_pViewer = CKoltaView::MakeHostedViewer(this, m_name.c_str());
-    m_pAction = new SoFilledHighlightRenderAction;
+    m_pAction = new CZoomRenderAction;
     m_pAction->setSmoothing(TRUE);
     m_pViewer->setAnimationEnabled(FALSE);
     m_pViewer->setStencilBuffer(TRUE);

@@ -29,6 +29,7 @@
 #include "CAnimEngineManager.h"
 #include "CAnimationAPI.h"
 #include "CAnimationRelated.h"
+#include "CCommandHost.h"
 #include "CGraphOperation.h"
 #include "CImageNoteEditor.h"
 #include "CKoltaApp.h"
@@ -44,6 +45,7 @@
 #include "HBhvAnimation.h"
 #include "HBhvBehaviorManager.h"
 #include "KoltaViewerIds.h"
+#include "MessageIds.h"
 #include "Mox_Platform.h"
 #include "View3DInventorViewer.h"
 #include "core/KafPathAccess.h"
@@ -53,6 +55,7 @@
 #include "doc/SoKAF_NodeKit.h"
 #include "pmi/SoKAF_FdtKit.h"
 #include "pmi/SoKAF_ImageKit.h"
+#include "pmi/SoKAF_MagneticLineKit.h"
 #include "support/ViewerTestSupport.h"
 
 using namespace viewer_test;
@@ -343,6 +346,80 @@ TEST(RunningAnimation, ZoomBoxesOpenFromTheBandAndFromAnimationTargets) {
     box->reject();
     EXPECT_EQ(CKoltaViewAnimation::Of(view)->FindZoomBox(1), nullptr);
     EXPECT_FALSE(context->GetZoomBoxMode());
+    ProcessPendingEvents();
+}
+
+// Items fixed to the window (a seal, a magnetic line) outside the dragged area stay out of the
+// zoom box: its picture is the same with them shown or hidden, while the view shows them.
+TEST(RunningAnimation, AZoomBoxShowsNoWindowFixedItemsFromOutsideItsArea) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
+    RunningViewer running("animation_zoom_overlays", {"Kolta", viewer_test::SampleModel().c_str()});
+    ASSERT_EQ(running.status, 0);
+    CKoltaView* view = running.frame()->GetActiveView();
+    View3DInventorViewer* viewer = view->GetViewer();
+    SoKAF_MainDoc* scene = running.doc()->GetSceneDocument();
+    ASSERT_TRUE(view->OnCommand(32784));
+    WaitForStandardView(viewer, 32784);
+    const fs::path stampFile = running.process.home.path() / "stamp.png";
+    QImage stamp(40, 20, QImage::Format_RGB32);
+    stamp.fill(Qt::red);
+    ASSERT_TRUE(stamp.save(QString::fromStdString(stampFile.string())));
+    // The seal low on the left, the line across the upper part: both far from the middle.
+    SoKAF_NodeKit* sealNode = CGraphOperation::CreateImageNode(
+        scene, SbVec2f(0.15f, 0.15f), stampFile.wstring(), L"seal", 40, 20, 10.0, true);
+    SoKAF_EntityKit* sealEntity = sealNode ? sealNode->getNodeEnt() : nullptr;
+    ASSERT_TRUE(sealEntity && sealEntity->isOfType(SoKAF_FdtKit::getClassTypeId()));
+    SoKAF_2dEntityKit* seal = static_cast<SoKAF_FdtKit*>(sealEntity)->getSub2DEntity();
+    ASSERT_NE(seal, nullptr);
+    const QSize size = viewer->getGLWidget()->size();
+    ASSERT_EQ(running.frame()->GetCommandHost()->RunCommand(24719), 1);  // the magnetic-line drawing
+    Click(viewer, QPoint(size.width() * 3 / 10, size.height() / 5));
+    Mouse(viewer, QEvent::MouseMove, QPoint(size.width() * 7 / 10, size.height() / 5), Qt::NoButton);
+    Click(viewer, QPoint(size.width() * 7 / 10, size.height() / 5));
+    running.frame()->GetTarget().SendMessage(WM_FRAME_END_COMMANDS, 0, 0);
+    ProcessPendingEvents();
+    std::vector<SoKAF_EntityKit*> lines;
+    CGraphOperation::GetAllMagneticLineKit(scene->getTopPrototype()->getRootNode(), lines);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto redPixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        return n;
+    };
+    const QImage main = GrabNextFrame(viewer, fs::path(KOLTA_SHOT_DIR) / "zoom-overlays-view.png");
+    EXPECT_GT(redPixels(main), 400) << "the view shows the seal";
+
+    // A box over the middle of the view.
+    ASSERT_TRUE(view->OnCommand(33116));
+    const SbVec2s pixels = viewer->getViewportRegion().getViewportSizePixels();
+    const SbVec2s from(short(pixels[0] / 2 - 60), short(pixels[1] / 2 - 40)),
+        to(short(pixels[0] / 2 + 60), short(pixels[1] / 2 + 40));
+    Drag(viewer, from, to);
+    ProcessPendingEvents();
+    CZoomDialog* box = CKoltaViewAnimation::Of(view)->FindZoomBox(1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(WaitUntilShown(box));
+    View3DInventorViewer* zoom = box->GetZoomViewer();
+    const QImage shown = GrabNextFrame(zoom, fs::path(KOLTA_SHOT_DIR) / "zoom-overlays-box.png");
+    EXPECT_EQ(redPixels(shown), 0) << "no seal in the box";
+    seal->setVisible(false);
+    lines[0]->setVisible(false);
+    const QImage hidden = GrabNextFrame(zoom, fs::path(KOLTA_SHOT_DIR) / "zoom-overlays-box-hidden.png");
+    ASSERT_EQ(shown.size(), hidden.size());
+    int differ = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differ += ColourDistance(shown.pixel(x, y), hidden.pixel(x, y)) > 30;
+    EXPECT_LT(differ, 20) << "the box shows what lies outside its area";
+    // Shown again, the view has them back.
+    seal->setVisible(true);
+    lines[0]->setVisible(true);
+    EXPECT_GT(redPixels(GrabNextFrame(viewer, {})), 400);
+    box->reject();
     ProcessPendingEvents();
 }
 
