@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "KoltaTestBytes.h"
 #include "View3DInventorViewer.h"
 #include "support/ViewerHarness.h"
 
@@ -219,7 +220,8 @@ TEST(ViewerDisplay, FrameDrawnCallbackReportsScreenFramesWithTheirSize) {
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0], v->getViewportRegion().getWindowSize());
     EXPECT_EQ(frames[0][0], 640);
-    const std::string picture = testing::TempDir() + "frame_drawn.png";
+    const koltatest::TempFolder folder;
+    const std::string picture = folder.File("frame_drawn.png");
     EXPECT_TRUE(v->savePicture(picture.c_str(), "png"));
     EXPECT_EQ(frames.size(), 1u) << "a picture is no frame on screen";
     // A held viewer draws nothing; pictures are still drawn.
@@ -255,7 +257,8 @@ TEST(ViewerDisplay, ActionsAfterTheNextFrameRunOnceInTheirOrder) {
         log.push_back("second");
         v->callAfterNextFrame([&log] { log.push_back("later"); });
     });
-    const std::string picture = testing::TempDir() + "after_frame.png";
+    const koltatest::TempFolder folder;
+    const std::string picture = folder.File("after_frame.png");
     EXPECT_TRUE(v->savePicture(picture.c_str(), "png"));
     v->setRedrawHeld(true);
     v->render();

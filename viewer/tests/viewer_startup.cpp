@@ -427,9 +427,13 @@ TEST(KoltaStartup, ACrashDuringTheFirstOpenIsReported) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (Xvfb)";
     fetchertest::LoopbackServer server([](const std::string&, int) { return fetchertest::Reply{"", true}; });
     TempHome home;
+    // A crashed viewer leaves its download's work folder behind: in the test's home.
+    const fs::path temp = home.path() / "tmp";
+    fs::create_directories(temp);
     const RunResult run =
         RunProgram(KOLTA_PROGRAM, {"--non-interactive", server.Url("/m/slow.kaf")},
-                   With(home.Env(), {{"QT_QPA_PLATFORM", "offscreen"}}), 120, [&](pid_t child) {
+                   With(home.Env(), {{"QT_QPA_PLATFORM", "offscreen"}, {"TMPDIR", temp.string()}}), 120,
+                   [&](pid_t child) {
                        for (int i = 0; i < 1200 && server.RequestCount() == 0; ++i)
                            std::this_thread::sleep_for(std::chrono::milliseconds(50));
                        ::kill(child, SIGSEGV);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -155,7 +156,9 @@ TEST_F(Timeline, RowsAreDrawnInTheirColoursWithKeysSelectionAndPlayCursor) {
     ASSERT_TRUE(SelectWholeAnimation(control.m_selection.selected, rows[2], code, false));
     manager.SetCurrentTick(15);
     image = control.Render();
-    EXPECT_TRUE(image.save(QString::fromStdString(::testing::TempDir() + "key_timeline.png")));
+    std::filesystem::create_directories(KOLTA_SHOT_DIR);
+    EXPECT_TRUE(image.save(
+        QString::fromStdString((std::filesystem::path(KOLTA_SHOT_DIR) / "key_timeline.png").string())));
     EXPECT_EQ(image.pixelColor(X(5), Y(2)).red(), 255);
     EXPECT_LT(image.pixelColor(X(5), Y(2)).green(), 171);
     EXPECT_EQ(image.pixelColor(X(15), Y(6)), QColor(255, 0, 0));  // play cursor

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QSlider>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -113,7 +114,9 @@ TEST_F(PlaybackBar, PlayPauseEndsCommandsAndFollowsThePlayingState) {
     EXPECT_TRUE(manager.m_bLoop);
     EXPECT_TRUE(Button(playbackbar::kLoop)->isChecked());
     ProcessPendingEvents();
-    EXPECT_TRUE(Frame().grab().save(QString::fromStdString(::testing::TempDir() + "playback_bar.png")));
+    std::filesystem::create_directories(KOLTA_SHOT_DIR);
+    EXPECT_TRUE(Frame().grab().save(
+        QString::fromStdString((std::filesystem::path(KOLTA_SHOT_DIR) / "playback_bar.png").string())));
 }
 
 TEST_F(PlaybackBar, ResetRewindsAndClearsTheSelection) {
