@@ -4,9 +4,11 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -25,8 +27,10 @@ QMargins MarginsOf(const QWidget* framed) {
     const QRect outer = framed->frameGeometry(), inner = framed->geometry();
     const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(),
                            outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    // While a window manager builds its frame the frame may be smaller than the window for a moment.
+    // While a window manager builds its frame the frame may be smaller than the window for a moment,
+    // or have its size but still hold the window at its top-left corner: not known yet.
     if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0) return {};
+    if (margins.left() == 0 && margins.top() == 0) return {};
     return margins;
 }
 
@@ -56,8 +60,19 @@ public:
     void SetPlace(std::function<void()> place) { m_place = std::move(place); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* object, QEvent* event) override {
         const QEvent::Type type = event->type();
+        if (object == m_native) {
+            if (type == QEvent::Expose && MarginsOf(m_window) != m_margins) {
+                // Mapped once framed: the window manager may have made the frame known without
+                // moving the window.
+                QTimer::singleShot(0, this, [this] {
+                    if (MarginsOf(m_window) != m_margins) Place();
+                });
+            }
+            return false;
+        }
+        if (type == QEvent::Show) WatchNativeWindow();
         if (type == QEvent::Show && !m_shown) {
             m_shown = true;
             // Once shown the window has the size it shows at.
@@ -69,6 +84,13 @@ protected:
     }
 
 private:
+    void WatchNativeWindow() {
+        QWindow* native = m_window->windowHandle();
+        if (!native || native == m_native) return;
+        if (m_native) m_native->removeEventFilter(this);
+        m_native = native;
+        native->installEventFilter(this);
+    }
     void Place() {
         // A copy: the placement may hand this watcher a new one.
         const std::function<void()> place = m_place;
@@ -77,6 +99,7 @@ private:
     }
     QWidget* m_window;
     std::function<void()> m_place;
+    QPointer<QWindow> m_native;
     QMargins m_margins;
     bool m_shown = false;
 };

@@ -6,6 +6,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
+#include <QThread>
+#include <cstdio>
 #include <memory>
 
 namespace rendertest {
@@ -40,28 +42,48 @@ void RestorePrevious(QtOffscreen& data) {
     data.previousSurface = nullptr;
 }
 
-cc_glglue_offscreen_data Create(unsigned int width, unsigned int height) {
-    auto data = std::make_unique<QtOffscreen>();
+// Makes the surface, the context and the framebuffer object; says which failed, or nullptr.
+const char* TryCreate(QtOffscreen& data, unsigned int width, unsigned int height) {
     const QSurfaceFormat format = OffscreenFormat();
-    data->surface = std::make_unique<QOffscreenSurface>();
-    data->surface->setFormat(format);
-    data->surface->create();
-    if (!data->surface->isValid()) return nullptr;
-    data->context = std::make_unique<QOpenGLContext>();
-    data->context->setFormat(format);
-    if (!data->context->create()) return nullptr;
+    data.surface = std::make_unique<QOffscreenSurface>();
+    data.surface->setFormat(format);
+    data.surface->create();
+    if (!data.surface->isValid()) return "the surface";
+    data.context = std::make_unique<QOpenGLContext>();
+    data.context->setFormat(format);
+    if (!data.context->create()) return "the context";
 
-    RememberCurrent(*data);
-    if (!data->context->makeCurrent(data->surface.get())) return nullptr;
+    RememberCurrent(data);
+    if (!data.context->makeCurrent(data.surface.get())) {
+        RestorePrevious(data);
+        return "making the context current";
+    }
     QOpenGLFramebufferObjectFormat fboFormat;
     fboFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
     fboFormat.setInternalTextureFormat(0x8058 /* GL_RGBA8 */);
-    data->fbo = std::make_unique<QOpenGLFramebufferObject>(int(width), int(height), fboFormat);
-    const bool valid = data->fbo->isValid();
-    data->context->doneCurrent();
-    RestorePrevious(*data);
-    if (!valid) return nullptr;
-    return data.release();
+    data.fbo = std::make_unique<QOpenGLFramebufferObject>(int(width), int(height), fboFormat);
+    const bool valid = data.fbo->isValid();
+    if (!valid) data.fbo.reset();
+    data.context->doneCurrent();
+    RestorePrevious(data);
+    return valid ? nullptr : "the framebuffer object";
+}
+
+cc_glglue_offscreen_data Create(unsigned int width, unsigned int height) {
+    // Coin takes a failure for good: a failed first context (its probe of the largest size) leaves
+    // the process without offscreen drawing, and a later one halves the tile size for the rest of
+    // the process; tiles cut and shift a picture drawn as pixels (SoImage, scaled). A failure on a
+    // busy machine is tried again before Coin hears of it, and is told.
+    constexpr int kTries = 3;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        auto data = std::make_unique<QtOffscreen>();
+        const char* failed = TryCreate(*data, width, height);
+        if (!failed) return data.release();
+        std::fprintf(stderr, "offscreen rendering %ux%u: %s could not be made (try %d of %d)\n", width,
+                     height, failed, attempt, kTries);
+        if (attempt < kTries) QThread::msleep(100);
+    }
+    return nullptr;
 }
 
 SbBool MakeCurrent(cc_glglue_offscreen_data context) {
