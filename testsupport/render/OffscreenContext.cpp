@@ -6,7 +6,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
-#include <QThread>
 #include <cstdio>
 #include <memory>
 
@@ -72,18 +71,14 @@ const char* TryCreate(QtOffscreen& data, unsigned int width, unsigned int height
 cc_glglue_offscreen_data Create(unsigned int width, unsigned int height) {
     // Coin takes a failure for good: a failed first context (its probe of the largest size) leaves
     // the process without offscreen drawing, and a later one halves the tile size for the rest of
-    // the process; tiles cut and shift a picture drawn as pixels (SoImage, scaled). A failure on a
-    // busy machine is tried again before Coin hears of it, and is told.
-    constexpr int kTries = 3;
-    for (int attempt = 1; attempt <= kTries; ++attempt) {
-        auto data = std::make_unique<QtOffscreen>();
-        const char* failed = TryCreate(*data, width, height);
-        if (!failed) return data.release();
-        std::fprintf(stderr, "offscreen rendering %ux%u: %s could not be made (try %d of %d)\n", width,
-                     height, failed, attempt, kTries);
-        if (attempt < kTries) QThread::msleep(100);
+    // the process; tiles cut and shift a picture drawn as pixels (SoImage, scaled). The log says
+    // which step failed.
+    auto data = std::make_unique<QtOffscreen>();
+    if (const char* failed = TryCreate(*data, width, height)) {
+        std::fprintf(stderr, "offscreen rendering %ux%u: %s could not be made\n", width, height, failed);
+        return nullptr;
     }
-    return nullptr;
+    return data.release();
 }
 
 SbBool MakeCurrent(cc_glglue_offscreen_data context) {
