@@ -40,8 +40,8 @@ endfunction()
 # A file named in KOLTA_TESTS_ALONE (its stem) gets a program of its own, LIBRARY_<stem>: one
 # that sets process-wide options such as the sanitizers' allocation limit. So does one named in
 # KOLTA_SESSION_BUS_TESTS, whose tests run under dbus-run-session.
-# With KOLTA_TEST_RESOURCE_LOCK set in the caller, the tests hold that ctest resource
-# lock (e.g. tests that capture the shared X screen run one at a time).
+# With KOLTA_TEST_DISPLAY set in the caller, each test runs on an X screen of its own (tests
+# that move the pointer, take the focus or grab the screen).
 function(kolta_tests library)
   if(NOT KOLTA_TESTS)
     return()
@@ -67,12 +67,15 @@ function(kolta_tests library)
   endif()
 endfunction()
 
-# kolta_test_emulator(TARGET [SESSION_BUS])
+# kolta_test_emulator(TARGET [SESSION_BUS] [DISPLAY])
 # ctest runs each test of TARGET with a home and XDG folders of its own and without the
 # desktop's session bus (tools/test_env.sh); with SESSION_BUS inside a session bus of its own,
-# so that parallel runs never meet.
+# with DISPLAY on an X screen of its own, so that parallel runs never meet.
 function(kolta_test_emulator target)
   set(emulator ${CMAKE_SOURCE_DIR}/tools/test_env.sh)
+  if("DISPLAY" IN_LIST ARGN)
+    list(APPEND emulator --display)
+  endif()
   if("SESSION_BUS" IN_LIST ARGN)
     list(APPEND emulator dbus-run-session --)
   endif()
@@ -88,18 +91,17 @@ function(kolta_test_program target sources support_libs library)
   target_compile_definitions(${target} PRIVATE
     KOLTA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
   get_filename_component(source_stem "${sources}" NAME_WE)
+  set(options)
   if(source_stem IN_LIST KOLTA_SESSION_BUS_TESTS)
-    kolta_test_emulator(${target} SESSION_BUS)
-  else()
-    kolta_test_emulator(${target})
+    list(APPEND options SESSION_BUS)
   endif()
-  set(lock)
-  if(KOLTA_TEST_RESOURCE_LOCK)
-    set(lock RESOURCE_LOCK ${KOLTA_TEST_RESOURCE_LOCK})
+  if(KOLTA_TEST_DISPLAY)
+    list(APPEND options DISPLAY)
   endif()
+  kolta_test_emulator(${target} ${options})
   # Leaks of outside libraries are suppressed in direct ctest runs too (the test command
   # sets the full sanitizer options).
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 ${lock}
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp")
 endfunction()
 

@@ -92,7 +92,8 @@ wait "$fuzzer" || fuzzed=$?
 [ "$fuzzed" = 0 ] || exit "$fuzzed"
 
 # Every test program runs in a home of its own (tools/test_env.sh), and so does ctest with
-# what it runs beside them.
+# what it runs beside them. The tests that open viewer windows each start an X screen of their
+# own (test_env.sh --display); the others share the one xvfb-run starts around ctest.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$here/tools/asan.supp"
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
