@@ -626,14 +626,21 @@ int ReadFromXML::DeserializeNote(TiXmlElement* note, UserNoteGroup* group) {
         delete node;
         return 0;
     }
+    // The node kit builds the note's PMI kit from the model node while it is out of the scene. A
+    // note placed by a plane has its texts and leaders moved onto it by that build, which then
+    // leaves the plane as the identity: such a PMI kit is built again from what it left.
+    const MOX_MTX32 plane = pmi->GetDefPlane();
     SoKAF_NodeKit* kit = SoKAF_NodeKit::createNode(SoKAF_NodeKit::FdtType, root, node, KAF_TYPE_NO_SUBTYPE);
     if (!kit) {
         topNode->DeleteChildNodeByID(node->GetID());
         return 0;
     }
     kit->getKAF_Info(true)->setID(std::uint32_t(id));
+    const bool moved = !std::equal(std::begin(plane.m), std::end(plane.m), std::begin(pmi->GetDefPlane().m));
     if (auto* host = static_cast<SoKAF_FdtKit*>(kit->getNodeEnt()))
-        if (host->isOfType(SoKAF_FdtKit::getClassTypeId())) host->initData(pmi, true);
+        if (host->isOfType(SoKAF_FdtKit::getClassTypeId()) &&
+            (moved || host->getAttchMoxPMI() != pmi || !host->getSub2DEntity()))
+            host->initData(pmi, true);
     group->AddPMINode(kit);
     return 1;
 }
