@@ -694,6 +694,23 @@ bool checkNumbers(const TiXmlElement* notes, std::string* error) {
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
+
+// The scene above the notes' parent hears of a whole import once, as it ends.
+class HeldNotification {
+public:
+    explicit HeldNotification(SoNode* node) : m_node(node), m_was(node ? node->enableNotify(FALSE) : FALSE) {}
+    ~HeldNotification() {
+        if (!m_node) return;
+        m_node->enableNotify(m_was);
+        if (m_was) m_node->touch();
+    }
+    HeldNotification(const HeldNotification&) = delete;
+    HeldNotification& operator=(const HeldNotification&) = delete;
+
+private:
+    SoNode* m_node;
+    SbBool m_was;
+};
 }  // namespace
 
 UserNoteImport kafImportUserNoteText(ReadFromXML& reader, std::string_view text, const std::string& path,
@@ -739,6 +756,8 @@ UserNoteImport kafImportUserNoteText(ReadFromXML& reader, std::string_view text,
     // The group is listed while its notes are read, so that each note's ID sees the ones before.
     if (reader.m_pGroups) reader.m_pGroups->push_back(group);
     ReadFromXML::ImportScope noteIds(reader);
+    SoKAF_ComponentKit* top = reader.m_pMainDoc ? reader.m_pMainDoc->getTopPrototype() : nullptr;
+    HeldNotification held(top ? top->getRootNode() : nullptr);
     const auto withdraw = [&]() {
         for (const auto& entry : group->GetPMIList())
             if (SoKAF_NodeKit* kit = entry.second)

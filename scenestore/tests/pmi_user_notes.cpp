@@ -3,6 +3,7 @@
 
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/sensors/SoNodeSensor.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -418,6 +419,26 @@ TEST(UserNoteXml, ImportedNotesWriteTheGoldenFile) {
     const std::string goldenPath = data + "user_note_import_golden.xml";
     if (std::getenv("KOLTA_WRITE_GOLDEN")) WriteText(goldenPath, text);
     EXPECT_EQ(text, ReadText(goldenPath));
+}
+
+// The scene above the notes hears of a whole import once, as it ends, and of a refused one too.
+TEST(UserNoteXml, AnImportNotifiesTheSceneOnce) {
+    NotesScene s;
+    ASSERT_EQ(s.built, 0);
+    const std::string input = ReadText(std::string(KOLTA_FIXTURES) + "/../data/user_note_import.xml");
+    int heard = 0;
+    SoNodeSensor sensor([](void* data, SoSensor*) { ++*static_cast<int*>(data); }, &heard);
+    sensor.setPriority(0);  // immediate: one call per notification
+    sensor.attach(s.root);
+    ASSERT_EQ(kafImportUserNoteText(s.reader, input, "/x/kinds.xml"), UserNoteImport::Read);
+    EXPECT_EQ(s.groups.at(0)->GetPMIList().size(), 5u);
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(s.rootNode()->isNotifyEnabled());
+    heard = 0;
+    const std::string bad = "<KAF><Model><Notes><TextNote/><TextNote/></Notes></Model></KAF>";
+    ASSERT_EQ(kafImportUserNoteText(s.reader, bad, "/x/two.xml"), UserNoteImport::Read);
+    EXPECT_EQ(heard, 1);
+    sensor.detach();
 }
 
 // Imported notes draw in their colours: the screen note's leader, the fixed note's background.
