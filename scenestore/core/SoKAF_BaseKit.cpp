@@ -54,6 +54,17 @@ SbBool SoKAF_BaseKit::setPart(const SbName& partName, SoNode* from) {
     return inherited::setPart(partName, from);
 }
 
+SbBool SoKAF_BaseKit::setAnyPart(const SbName& partName, SoNode* from, SbBool anyPart) {
+    const SoNodekitCatalog* catalog = getNodekitCatalog();
+    const int number = catalog->getPartNumber(partName);
+    if (number <= 0 || catalog->isList(number) || (!anyPart && !catalog->isPublic(number)))
+        return inherited::setAnyPart(partName, from, anyPart);
+    if (from) from->ref();
+    const SbBool placed = SoBaseKit::setPart(number, from);
+    if (from) from->unrefNoDelete();
+    return placed;
+}
+
 void SoKAF_BaseKit::kafSearch(SoKAF_SearchAction* action) {
     if (!action->hasTerminated()) SoBaseKit::doAction(action);
 }
@@ -105,6 +116,7 @@ bool SoKAF_BaseKit::placePart(const SbName& name, SoNode* node) {
     const SoNodekitCatalog* catalog = getNodekitCatalog();
     const int number = catalog->getPartNumber(name);
     if (number <= 0 || catalog->isList(number)) return setAnyPart(name, node, TRUE) != FALSE;
+    if (!node) return SoBaseKit::setPart(number, nullptr) != FALSE;
     // A node the catalog refuses goes again.
     node->ref();
     const bool placed = SoBaseKit::setPart(number, node) != FALSE;

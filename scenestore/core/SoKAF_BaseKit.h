@@ -72,6 +72,9 @@ protected:
     SoNode* ownPart(const SoSFNode& field, const SbName& name, bool create);
     // Puts node into the place of the part that is no list; false when the catalog refuses it.
     bool placePart(const SbName& name, SoNode* node);
+    // A part of the kit's own catalog that is no list is put in place as it is; Coin's own way
+    // makes the part's default node first, only to replace it, and tells the kits above of both.
+    SbBool setAnyPart(const SbName& partName, SoNode* from, SbBool anyPart = TRUE) override;
 
 private:
     SoKAF_BaseKitP* m_p;

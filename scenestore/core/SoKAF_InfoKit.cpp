@@ -138,7 +138,8 @@ SoPickStyle* SoKAF_InfoKit::getPickStyle() {
     return SO_CHECK_ANY_PART(this, "pickStyle", SoPickStyle);
 }
 void SoKAF_InfoKit::setPickStyle(SoPickStyle* style) {
-    setAnyPart("pickStyle", style);
+    static const SbName name("pickStyle");
+    placePart(name, style);
 }
 SoMaterialBinding* SoKAF_InfoKit::getMaterialBinding() {
     return SO_CHECK_ANY_PART(this, "materialBinding", SoMaterialBinding);
@@ -159,13 +160,23 @@ SoMaterial* SoKAF_InfoKit::getMaterial() {
     return SO_CHECK_ANY_PART(this, "material", SoMaterial);
 }
 
+// Parts are placed as they are made: the catalog's way of setting a part would first make its
+// default node (a material only to take it out again) and tell everything above of both.
 void SoKAF_InfoKit::setBaseColor(const SbColor& colour) {
-    setAnyPart("material", nullptr);
-    setAnyPart("materialBinding", nullptr);
-    SO_GET_ANY_PART(this, "lightModel", SoLightModel)->model = SoLightModel::BASE_COLOR;
+    static const SbName materialName("material"), bindingName("materialBinding"), lightName("lightModel"),
+        baseName("baseColor");
+    if (material.getValue()) placePart(materialName, nullptr);
+    if (materialBinding.getValue()) placePart(bindingName, nullptr);
+    if (auto* light = static_cast<SoLightModel*>(lightModel.getValue())) {
+        light->model = SoLightModel::BASE_COLOR;
+    } else {
+        light = new SoLightModel;
+        light->model = SoLightModel::BASE_COLOR;
+        placePart(lightName, light);
+    }
     auto* base = new SoBaseColor;
     base->rgb = colour;
-    setAnyPart("baseColor", base);
+    placePart(baseName, base);
     m_p->store(kColor, SoKAF_Value(SbVec3f(colour.getValue()), ""));
 }
 

@@ -335,10 +335,14 @@ SoKAF_NodeKit* SoKAF_NodeKit::createNode(NodeDataTypeEnum type, SoKAF_NodeKit* p
     if (!parent) return nullptr;
     auto* kit = new SoKAF_NodeKit(parent->getKAFState(), parent, parent->getRootComp());
     kit->ref();
+    // Built out of the scene with its notification held: the parent hears of it once, as it
+    // goes in.
+    kit->enableNotify(FALSE);
     kit->typeEnum = type;
     kit->subTypeEnum = static_cast<int>(subType);
     const bool built =
         node ? kit->serializeFromMOX_Node(node, false) == 0 : kit->createEntity(true) != nullptr;
+    kit->enableNotify(TRUE);
     if (!built) {
         kit->unref();
         return nullptr;
@@ -367,8 +371,10 @@ SoKAF_EntityKit* SoKAF_NodeKit::createEntity(bool attach) {
             break;
     }
     if (attach) {
+        // Placed as it is: setting the part by name would make a body kit first.
+        static const SbName name("kaf_Entity");
         if (kit) kit->ref();
-        setPart("kaf_Entity", kit);
+        placePart(name, kit);
         if (kit) kit->unrefNoDelete();
     }
     return kit;

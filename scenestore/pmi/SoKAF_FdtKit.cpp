@@ -321,6 +321,15 @@ void SoKAF_FdtKit::matrixToPlane(const SbMatrix& matrix, float plane[16]) {
 
 int SoKAF_FdtKit::initData(Mox_PMI* pmi, bool attach) {
     if (!pmi) return 0;
+    // The parts are set with the kit's notification held: what is above hears of the build once.
+    const SbBool notify = enableNotify(FALSE);
+    const int result = build(pmi, attach);
+    enableNotify(notify);
+    if (notify) touch();
+    return result;
+}
+
+int SoKAF_FdtKit::build(Mox_PMI* pmi, bool attach) {
     attachMoxObj(attach ? pmi : nullptr);
     initData();
     setID(pmi->GetID());
@@ -336,7 +345,13 @@ int SoKAF_FdtKit::initData(Mox_PMI* pmi, bool attach) {
         }
     }
     SoKAF_InfoKit* info = getKAF_Info(true);
-    SO_GET_PART(info, "pickStyle", SoPickStyle)->style = SoPickStyle::Style(3);  // SHAPE_ON_TOP
+    if (SoPickStyle* pick = info->getPickStyle()) {
+        pick->style = SoPickStyle::Style(3);  // SHAPE_ON_TOP
+    } else {
+        pick = new SoPickStyle;
+        pick->style = SoPickStyle::Style(3);
+        info->setPickStyle(pick);
+    }
 
     SbColor colour(0, 0, 1);
     const MOX_RGBA32 c = pmi->GetColor();
@@ -364,7 +379,14 @@ int SoKAF_FdtKit::initData(Mox_PMI* pmi, bool attach) {
         plane[3][0] = 0.0f;
         plane[3][1] = 0.0f;
     }
-    SO_GET_PART(this, "transMat", SoTransform)->setMatrix(plane);
+    if (auto* transform = static_cast<SoTransform*>(transMat.getValue())) {
+        transform->setMatrix(plane);
+    } else {
+        static const SbName name("transMat");
+        transform = new SoTransform;
+        transform->setMatrix(plane);
+        placePart(name, transform);
+    }
     isPMI = converted;
 
     const int type = int(pmi->GetType());
@@ -383,7 +405,8 @@ int SoKAF_FdtKit::initData(Mox_PMI* pmi, bool attach) {
         sub = new SoKAF_ImageKit(nullptr);
     sub->ref();
     sub->initData(pmi);
-    setAnyPart("sub2DEntity", sub);
+    static const SbName subName("sub2DEntity");
+    placePart(subName, sub);
     sub->unref();
     setSource(pmi);
     if (kind == SubKind::Symbol) {

@@ -143,6 +143,7 @@ protected:
     ~SoKAF_FdtKit() override;
 
 private:
+    int build(Mox_PMI* pmi, bool attach);
     void setDraggedKit(SoKAF_FdtKit* kit);
 
     SoKAF_FdtKitP* m_p;

@@ -626,14 +626,21 @@ int ReadFromXML::DeserializeNote(TiXmlElement* note, UserNoteGroup* group) {
         delete node;
         return 0;
     }
+    // The node kit builds the note's PMI kit from the model node while it is out of the scene. A
+    // note placed by a plane has its texts and leaders moved onto it by that build, which then
+    // leaves the plane as the identity: such a PMI kit is built again from what it left.
+    const MOX_MTX32 plane = pmi->GetDefPlane();
     SoKAF_NodeKit* kit = SoKAF_NodeKit::createNode(SoKAF_NodeKit::FdtType, root, node, KAF_TYPE_NO_SUBTYPE);
     if (!kit) {
         topNode->DeleteChildNodeByID(node->GetID());
         return 0;
     }
     kit->getKAF_Info(true)->setID(std::uint32_t(id));
+    const bool moved = !std::equal(std::begin(plane.m), std::end(plane.m), std::begin(pmi->GetDefPlane().m));
     if (auto* host = static_cast<SoKAF_FdtKit*>(kit->getNodeEnt()))
-        if (host->isOfType(SoKAF_FdtKit::getClassTypeId())) host->initData(pmi, true);
+        if (host->isOfType(SoKAF_FdtKit::getClassTypeId()) &&
+            (moved || host->getAttchMoxPMI() != pmi || !host->getSub2DEntity()))
+            host->initData(pmi, true);
     group->AddPMINode(kit);
     return 1;
 }
@@ -687,6 +694,23 @@ bool checkNumbers(const TiXmlElement* notes, std::string* error) {
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
+
+// The scene above the notes' parent hears of a whole import once, as it ends.
+class HeldNotification {
+public:
+    explicit HeldNotification(SoNode* node) : m_node(node), m_was(node ? node->enableNotify(FALSE) : FALSE) {}
+    ~HeldNotification() {
+        if (!m_node) return;
+        m_node->enableNotify(m_was);
+        if (m_was) m_node->touch();
+    }
+    HeldNotification(const HeldNotification&) = delete;
+    HeldNotification& operator=(const HeldNotification&) = delete;
+
+private:
+    SoNode* m_node;
+    SbBool m_was;
+};
 }  // namespace
 
 UserNoteImport kafImportUserNoteText(ReadFromXML& reader, std::string_view text, const std::string& path,
@@ -732,6 +756,8 @@ UserNoteImport kafImportUserNoteText(ReadFromXML& reader, std::string_view text,
     // The group is listed while its notes are read, so that each note's ID sees the ones before.
     if (reader.m_pGroups) reader.m_pGroups->push_back(group);
     ReadFromXML::ImportScope noteIds(reader);
+    SoKAF_ComponentKit* top = reader.m_pMainDoc ? reader.m_pMainDoc->getTopPrototype() : nullptr;
+    HeldNotification held(top ? top->getRootNode() : nullptr);
     const auto withdraw = [&]() {
         for (const auto& entry : group->GetPMIList())
             if (SoKAF_NodeKit* kit = entry.second)

@@ -1,7 +1,9 @@
 // User-note groups and their XML files: the group's names and map, the writer against a golden
 // file, reading back, note IDs, hostile files, and the export and import of whole groups.
 
+#include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/sensors/SoNodeSensor.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -29,8 +31,10 @@
 #include "Mox_Text.h"
 #include "Mox_UserData.h"
 #include "Mox_XmlDepth.h"
+#include "RenderTest.h"
 #include "SceneTestEnv.h"
 #include "core/SoKAF_InfoKit.h"
+#include "core/SoKAF_State.h"
 #include "doc/SceneStoreInit.h"
 #include "doc/SoKAF_ComponentKit.h"
 #include "doc/SoKAF_MainDoc.h"
@@ -396,6 +400,67 @@ TEST(UserNoteXml, ReadsBackWhatItWrote) {
     std::string again = comparable(t.Xml(t.groups[0]));
     std::string first = comparable(text);
     EXPECT_EQ(again, first);
+}
+
+// Notes of every kind read from a file (bare, a screen note with a leader and a framed text, a
+// fixed note of two texts with attributes, a hidden 3-D note of two leaders, an unframed one) are
+// written again as the golden file holds them, byte for byte.
+TEST(UserNoteXml, ImportedNotesWriteTheGoldenFile) {
+    const std::string data = std::string(KOLTA_FIXTURES) + "/../data/";
+    const std::string input = ReadText(data + "user_note_import.xml");
+    ASSERT_NE(input.find("<TextNote ID=\"5\""), std::string::npos);
+    NotesScene s;
+    ASSERT_EQ(s.built, 0);
+    std::string error;
+    ASSERT_EQ(kafImportUserNoteText(s.reader, input, "/x/kinds.xml", &error), UserNoteImport::Read) << error;
+    ASSERT_EQ(s.groups.size(), 1u);
+    ASSERT_EQ(s.groups[0]->GetPMIList().size(), 5u);
+    const std::string text = s.Xml(s.groups[0]);
+    const std::string goldenPath = data + "user_note_import_golden.xml";
+    if (std::getenv("KOLTA_WRITE_GOLDEN")) WriteText(goldenPath, text);
+    EXPECT_EQ(text, ReadText(goldenPath));
+}
+
+// The scene above the notes hears of a whole import once, as it ends, and of a refused one too.
+TEST(UserNoteXml, AnImportNotifiesTheSceneOnce) {
+    NotesScene s;
+    ASSERT_EQ(s.built, 0);
+    const std::string input = ReadText(std::string(KOLTA_FIXTURES) + "/../data/user_note_import.xml");
+    int heard = 0;
+    SoNodeSensor sensor([](void* data, SoSensor*) { ++*static_cast<int*>(data); }, &heard);
+    sensor.setPriority(0);  // immediate: one call per notification
+    sensor.attach(s.root);
+    ASSERT_EQ(kafImportUserNoteText(s.reader, input, "/x/kinds.xml"), UserNoteImport::Read);
+    EXPECT_EQ(s.groups.at(0)->GetPMIList().size(), 5u);
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(s.rootNode()->isNotifyEnabled());
+    heard = 0;
+    const std::string bad = "<KAF><Model><Notes><TextNote/><TextNote/></Notes></Model></KAF>";
+    ASSERT_EQ(kafImportUserNoteText(s.reader, bad, "/x/two.xml"), UserNoteImport::Read);
+    EXPECT_EQ(heard, 1);
+    sensor.detach();
+}
+
+// Imported notes draw in their colours: the screen note's leader, the fixed note's background.
+TEST(UserNoteXml, ImportedNotesDraw) {
+    if (!rendertest::InitOffscreenRendering()) GTEST_SKIP() << "no display";
+    NotesScene s;
+    ASSERT_EQ(s.built, 0);
+    const std::string input = ReadText(std::string(KOLTA_FIXTURES) + "/../data/user_note_import.xml");
+    std::string error;
+    ASSERT_EQ(kafImportUserNoteText(s.reader, input, "/x/kinds.xml", &error), UserNoteImport::Read) << error;
+    constexpr int kWidth = 400, kHeight = 300;
+    if (SoKAF_State* state = s.doc->getKAFState())
+        state->setViewportRegion(SbViewportRegion(kWidth, kHeight));
+    SoSeparator* root = rendertest::MakeViewRoot(s.root, new SoOrthographicCamera);
+    root->ref();
+    rendertest::ViewAll(root, kWidth, kHeight);
+    const QImage image = rendertest::Render(root, kWidth, kHeight, {SbColor(1, 1, 1)});
+    root->unref();
+    ASSERT_FALSE(image.isNull());
+    rendertest::SavePng(image, "user_notes_imported");
+    EXPECT_GT(rendertest::CountColor(image, SbColor(1, 0, 0)), 20);  // the screen note
+    EXPECT_GT(rendertest::CountColor(image, SbColor(1, 1, 0)), 20);  // the fixed note's background
 }
 
 // Geometry moved past the float range is written as the largest float, never as "inf", so that
