@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -573,6 +574,28 @@ void CKoltaApp::StartCompactFrame() {
     m_pDocument->SetModifiedFlag(false);
 }
 
+namespace {
+
+// Whether a window was exposed since the watcher was made.
+class ExposeWatcher : public QObject {
+public:
+    explicit ExposeWatcher(QWindow* window) {
+        if (window) window->installEventFilter(this);
+    }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose) seen = true;
+        return false;
+    }
+};
+
+// How long the start waits for the view's window to be exposed after its last resize.
+constexpr qint64 kExposeWaitMs = 500;
+
+}  // namespace
+
 void CKoltaApp::ShowMainWindow() {
     // The view draws once the window has its final size, not at every size on the way.
     View3DInventorViewer* viewer = m_pView ? m_pView->GetViewer() : nullptr;
@@ -590,8 +613,22 @@ void CKoltaApp::ShowMainWindow() {
     if (viewer) {
         QWidget* area = viewer->getWidget();
         const QSize size = area->size();
+        QWindow* native = viewer->getGLWidget() ? viewer->getGLWidget()->windowHandle() : nullptr;
+        ExposeWatcher exposed(native);
         area->resize(size.width(), size.height() - 1);
         area->resize(size);
+        // The resize exposes the view's window again; a busy X server sends that and the window's
+        // last size late, and each exposure asks for a frame of its own: they are handled while
+        // held.
+        QElapsedTimer clock;
+        clock.start();
+        const QWidget* gl = viewer->getGLWidget();
+        const auto settled = [&] {
+            const SbVec2s viewport = viewer->getViewportRegion().getWindowSize();
+            return exposed.seen && viewport[0] == gl->width() && viewport[1] == gl->height();
+        };
+        while (native && !settled() && clock.elapsed() < kExposeWaitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         QCoreApplication::processEvents();
         viewer->setRedrawHeld(false);
     }
