@@ -637,10 +637,12 @@ int ReadFromXML::DeserializeNote(TiXmlElement* note, UserNoteGroup* group) {
     }
     kit->getKAF_Info(true)->setID(std::uint32_t(id));
     const bool moved = !std::equal(std::begin(plane.m), std::end(plane.m), std::begin(pmi->GetDefPlane().m));
-    if (auto* host = static_cast<SoKAF_FdtKit*>(kit->getNodeEnt()))
-        if (host->isOfType(SoKAF_FdtKit::getClassTypeId()) &&
-            (moved || host->getAttchMoxPMI() != pmi || !host->getSub2DEntity()))
-            host->initData(pmi, true);
+    auto* host = static_cast<SoKAF_FdtKit*>(kit->getNodeEnt());
+    if (host && host->isOfType(SoKAF_FdtKit::getClassTypeId())) {
+        if (moved || host->getAttchMoxPMI() != pmi || !host->getSub2DEntity()) host->initData(pmi, true);
+        // A note stored hidden stays hidden.
+        if (!pmi->IsDisplay()) host->setVisible(false);
+    }
     group->AddPMINode(kit);
     return 1;
 }

@@ -461,6 +461,7 @@ TEST(UserNoteXml, ImportedNotesDraw) {
     rendertest::SavePng(image, "user_notes_imported");
     EXPECT_GT(rendertest::CountColor(image, SbColor(1, 0, 0)), 20);  // the screen note
     EXPECT_GT(rendertest::CountColor(image, SbColor(1, 1, 0)), 20);  // the fixed note's background
+    EXPECT_EQ(rendertest::CountColor(image, SbColor(0, 1, 0)), 0);   // the hidden note
 }
 
 // Geometry moved past the float range is written as the largest float, never as "inf", so that
@@ -621,6 +622,9 @@ TEST(UserNoteXml, ReadingRules) {
     EXPECT_TRUE(first->IsFix());  // anything but "false" is true
     EXPECT_FALSE(first->IsDisplay());
     EXPECT_TRUE(second->IsDisplay());
+    // And so do their kits: the hidden note is not drawn.
+    EXPECT_FALSE(notes.begin()->second->getNodeEnt()->getVisibleFlg());
+    EXPECT_TRUE(std::next(notes.begin())->second->getNodeEnt()->getVisibleFlg());
     EXPECT_EQ(first->GetColor().g, 1.0f);
     EXPECT_EQ(second->GetDefPlane().m[3], 0.0f);  // fifteen numbers leave the plane alone
     ASSERT_EQ(second->GetLeaders().size(), 1u);
