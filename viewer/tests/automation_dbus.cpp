@@ -3,6 +3,7 @@
 // and call, introspection data made from the tables, and its events arrive as signals.
 #include <Inventor/SoPath.h>
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/sensors/SoNodeSensor.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/mount.h>
@@ -419,7 +420,12 @@ TEST_F(AutomationBus, SrcConvertsAForeignFileAndAFailedConversionKeepsTheModel) 
         SCOPED_TRACE(c.file);
         const fs::path input = home / c.file;
         std::ofstream(input) << "ISO-10303-21;\n";
-        const SoKAF_ComponentKit* before = scene()->getTopPrototype();
+        SoKAF_ComponentKit* before = scene()->getTopPrototype();
+        // Whether the shown model's scene went: a new one may take its address.
+        bool gone = false;
+        SoNodeSensor watch([](void*, SoSensor*) {}, nullptr);
+        watch.setDeleteCallback([](void* flag, SoSensor*) { *static_cast<bool*>(flag) = true; }, &gone);
+        watch.attach(before);
         viewer->process.prompts.clear();
         // A conversion that fails is an error to the caller.
         ASSERT_EQ(Send(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
@@ -432,13 +438,14 @@ TEST_F(AutomationBus, SrcConvertsAForeignFileAndAFailedConversionKeepsTheModel) 
         const QString src = Property(QStringLiteral("Src")).toString();
         if (c.converts) {
             EXPECT_TRUE(src.endsWith(QStringLiteral("/gear.step.kaf"))) << src.toStdString();
-            EXPECT_NE(scene()->getTopPrototype(), before);
+            EXPECT_TRUE(gone || scene()->getTopPrototype() != before);
             EXPECT_TRUE(viewer->process.prompts.empty());
             EXPECT_EQ(viewer->doc()->GetDocData()->m_nConvertFlag, 1);
             // The tree shows the converted model.
             EXPECT_NE(TreeItem(viewer->app.GetAssemblyDlg()->GetTree(), QStringLiteral("Pin")), nullptr);
             viewer->doc()->GetDocData()->m_nConvertFlag = 0;
         } else {
+            EXPECT_FALSE(gone);
             EXPECT_EQ(scene()->getTopPrototype(), before);
             ASSERT_EQ(viewer->process.prompts.size(), 1u);
             EXPECT_NE(
