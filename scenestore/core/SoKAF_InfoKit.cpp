@@ -135,7 +135,8 @@ void SoKAF_InfoKit::setDrawStyle(SoDrawStyle* style) {
     setAnyPart("drawStyle", style);
 }
 SoPickStyle* SoKAF_InfoKit::getPickStyle() {
-    return SO_CHECK_ANY_PART(this, "pickStyle", SoPickStyle);
+    // The catalog takes nothing but a pick style into this part.
+    return static_cast<SoPickStyle*>(pickStyle.getValue());
 }
 void SoKAF_InfoKit::setPickStyle(SoPickStyle* style) {
     static const SbName name("pickStyle");

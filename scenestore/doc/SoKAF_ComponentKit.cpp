@@ -127,7 +127,7 @@ SbBool SoKAF_ComponentKit::affectsState() const {
 // --- structure ---
 
 SoKAF_NodeKit* SoKAF_ComponentKit::getRootNode() {
-    return static_cast<SoKAF_NodeKit*>(getAnyPart("rootNode", FALSE, FALSE, FALSE));
+    return static_cast<SoKAF_NodeKit*>(rootNode.getValue());
 }
 
 SoKAF_ComponentKit* SoKAF_ComponentKit::getPrototype() {

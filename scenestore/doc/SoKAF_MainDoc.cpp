@@ -346,7 +346,7 @@ unsigned int SoKAF_MainDoc::getMoxProtoList(std::vector<Mox_ProtoType*>& list) c
 }
 
 SoKAF_ComponentKit* SoKAF_MainDoc::getTopPrototype() {
-    return static_cast<SoKAF_ComponentKit*>(getAnyPart("topProto", FALSE, FALSE, FALSE));
+    return static_cast<SoKAF_ComponentKit*>(topProto.getValue());
 }
 
 SoKAF_ComponentKit* SoKAF_MainDoc::getActiveComp() const {

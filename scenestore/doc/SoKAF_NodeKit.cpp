@@ -412,10 +412,10 @@ void SoKAF_NodeKit::setParentNode(SoKAF_NodeKit* parent) {
 }
 
 SoKAF_EntityKit* SoKAF_NodeKit::getNodeEnt() {
-    return static_cast<SoKAF_EntityKit*>(getAnyPart("kaf_Entity", FALSE, FALSE, FALSE));
+    return static_cast<SoKAF_EntityKit*>(kaf_Entity.getValue());
 }
 SoKAF_EntityKit* SoKAF_NodeKit::getNodeFeat() {
-    return static_cast<SoKAF_EntityKit*>(getAnyPart("kaf_Feat", FALSE, FALSE, FALSE));
+    return static_cast<SoKAF_EntityKit*>(kaf_Feat.getValue());
 }
 SoKAF_LayerInfosSet* SoKAF_NodeKit::getLayerInfosSet() const {
     SoNode* node = kaf_LayerSet.getValue();

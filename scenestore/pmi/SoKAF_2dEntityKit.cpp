@@ -25,7 +25,7 @@ SoKAF_2dEntityKit::~SoKAF_2dEntityKit() = default;
 
 int SoKAF_2dEntityKit::initData() {
     inherited::initData();
-    if (auto* list = static_cast<SoGroup*>(getPart("additionnalGeoList", FALSE))) list->removeAllChildren();
+    if (auto* list = static_cast<SoGroup*>(additionnalGeoList.getValue())) list->removeAllChildren();
     return 0;
 }
 

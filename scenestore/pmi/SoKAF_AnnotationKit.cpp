@@ -37,7 +37,8 @@ SoKAF_AnnotationKit::~SoKAF_AnnotationKit() {
 }
 
 SoGroup* SoKAF_AnnotationKit::leaderGroup(bool make) {
-    return static_cast<SoGroup*>(getPart("leaders", make ? TRUE : FALSE));
+    static const SbName name("leaders");
+    return static_cast<SoGroup*>(ownPart(leaders, name, make));
 }
 
 int SoKAF_AnnotationKit::initData() {

@@ -131,7 +131,7 @@ short SoKAF_CompositeTextKit::SetMargin(const int& lines, const short& height) {
 
 bool SoKAF_CompositeTextKit::measure(short& W, short& H) {
     W = H = 0;
-    SoNode* list = getPart("textList", FALSE);
+    SoNode* list = textList.getValue();
     SoKAF_State* state = getKAFState();
     if (!list || !state) return false;
     const SbBox2s box = ScnStoreTools::getText2DBoundingBoxToScreen(state->getViewportRegion(), list);
@@ -152,7 +152,7 @@ int SoKAF_CompositeTextKit::initData(Mox_ComText* comText) {
     if (!comText) return 1;
     const MOX_BOX32 box = comText->GetOuterBox();
     if (box.p1.x < box.p2.x) outerBox.setValue(SbBox3f(toVec(box.p1), toVec(box.p2)));
-    if (auto* list = static_cast<SoGroup*>(getPart("textList", FALSE))) list->removeAllChildren();
+    if (auto* list = static_cast<SoGroup*>(textList.getValue())) list->removeAllChildren();
 
     const std::vector<Mox_Text*> texts = comText->GetTexts();
     if (!texts.empty()) {
@@ -195,7 +195,7 @@ int SoKAF_CompositeTextKit::createEnvelope(Mox_ComText* comText, short& offX, sh
     const std::vector<Mox_Text*> texts = comText->GetTexts();
     Mox_Envelope* model = comText->GetEnvelope();
     const MOX_PNT32 L = texts.front() ? texts.front()->GetInnerLoc() : MOX_PNT32{0, 0, 0};
-    if (!getPart("textList", FALSE)) return 0;
+    if (!textList.getValue()) return 0;
     const int type = m_envelopeType.getValue();
 
     bool hasFrame = false;
@@ -219,7 +219,8 @@ int SoKAF_CompositeTextKit::createEnvelope(Mox_ComText* comText, short& offX, sh
             break;
         }
     if (n <= 0) return 0;
-    if (hasFrame || type == kafenvelope::Arch) getPart("envelope", TRUE);
+    static const SbName envelopeName("envelope");
+    if (hasFrame || type == kafenvelope::Arch) ownPart(envelope, envelopeName, true);
     const int dir = bPositive.getValue();
     const int stub = bStub.getValue() ? kStubPixels : 0;
     if (!getKAFState()) return 0;
@@ -262,7 +263,7 @@ int SoKAF_CompositeTextKit::createEnvelope(Mox_ComText* comText, short& offX, sh
 }
 
 void SoKAF_CompositeTextKit::setHeightAndWidth() {
-    if (!getPart("textList", FALSE)) return;
+    if (!textList.getValue()) return;
     short W = 0, H = 0;
     if (!measure(W, H)) return;
     const int n = getTextNum();
@@ -302,7 +303,7 @@ void SoKAF_CompositeTextKit::setOffset(int side) {
 
 void SoKAF_CompositeTextKit::setEnvelopeOtherAttribute(const SbColor& fill, const SbColor& frameColour) {
     SoKAF_EnvelopeKit* frame = getEnvelope();
-    if (!frame || !getPart("textList", FALSE) || !getKAFState()) return;
+    if (!frame || !textList.getValue() || !getKAFState()) return;
     short W = 0, H = 0;
     measure(W, H);
     const short m = SetMargin(getTextNum(), H);
@@ -362,19 +363,19 @@ bool SoKAF_CompositeTextKit::haveEnvelope() const {
 }
 
 int SoKAF_CompositeTextKit::getTextNum() {
-    auto* list = static_cast<SoGroup*>(getPart("textList", FALSE));
+    auto* list = static_cast<SoGroup*>(textList.getValue());
     return list ? list->getNumChildren() : 0;
 }
 
 SoKAF_TextKit* SoKAF_CompositeTextKit::getTextByIndex(int index) {
-    auto* list = static_cast<SoGroup*>(getPart("textList", FALSE));
+    auto* list = static_cast<SoGroup*>(textList.getValue());
     if (!list || index < 0 || index >= list->getNumChildren()) return nullptr;
     SoNode* child = list->getChild(index);
     return child->isOfType(SoKAF_TextKit::getClassTypeId()) ? static_cast<SoKAF_TextKit*>(child) : nullptr;
 }
 
 SoKAF_EnvelopeKit* SoKAF_CompositeTextKit::getEnvelope() {
-    return static_cast<SoKAF_EnvelopeKit*>(getPart("envelope", FALSE));
+    return static_cast<SoKAF_EnvelopeKit*>(envelope.getValue());
 }
 
 SbXfBox3f SoKAF_CompositeTextKit::getXfBoundingBox() {
@@ -419,7 +420,7 @@ void SoKAF_CompositeTextKit::serializeFromMOX_ComTextKit(Mox_ComText* comText, b
     std::vector<Mox_Text*> texts = comText->GetTexts();
     Mox_Envelope* model = comText->GetEnvelope();
     SoKAF_EnvelopeKit* frame = getEnvelope();
-    if (!getPart("textList", FALSE)) return;
+    if (!textList.getValue()) return;
 
     int reference = -1;
     for (int i = static_cast<int>(texts.size()) - 1; i >= 0; --i) {

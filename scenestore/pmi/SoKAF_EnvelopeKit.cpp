@@ -8,6 +8,8 @@
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
+#include <utility>
+
 #include "Mox_Envelope.h"
 #include "coinext/SoFace2DSet.h"
 #include "coinext/SoLine2DSet.h"
@@ -97,8 +99,14 @@ SoKAF_EnvelopeKit::~SoKAF_EnvelopeKit() {
 }
 
 int SoKAF_EnvelopeKit::initData() {
-    for (const char* part : {"fillColor", "frameColor", "fillMaterial", "envelope", "frame"})
-        if (getPart(part, FALSE)) setPart(part, nullptr);
+    // Read from the fields: a kit just made has none of them.
+    const std::pair<const SoSFNode*, const char*> cleared[] = {{&fillColor, "fillColor"},
+                                                               {&frameColor, "frameColor"},
+                                                               {&fillMaterial, "fillMaterial"},
+                                                               {&envelope, "envelope"},
+                                                               {&frame, "frame"}};
+    for (const auto& [field, part] : cleared)
+        if (field->getValue()) setPart(part, nullptr);
     inherited::initData();
     return 1;
 }
@@ -150,8 +158,9 @@ int SoKAF_EnvelopeKit::setEnvelopeOrientation(const int& orientation) {
     if (orientation != 0 && orientation != 1) return -1;
     if (orientation == m_p->orientation) return 0;
     m_p->orientation = orientation;
-    auto* frame = SO_GET_ANY_PART(this, "frame", SoLine2DSet);
-    auto* fill = SO_GET_ANY_PART(this, "envelope", SoFace2DSet);
+    static const SbName frameName("frame"), fillName("envelope");
+    auto* frame = static_cast<SoLine2DSet*>(ownPart(this->frame, frameName, true));
+    auto* fill = static_cast<SoFace2DSet*>(ownPart(envelope, fillName, true));
     if (!frame->vertexProperty.getValue() && !fill->vertexProperty.getValue()) return 0;
     kafenvelope::Outline points;
     const int w = m_p->width, h = m_p->height;
@@ -214,14 +223,16 @@ void SoKAF_EnvelopeKit::getEnvelopeData(SbVec3f& start, int& w, int& h) const {
 }
 
 void SoKAF_EnvelopeKit::setFillColor(const SbColor& color) {
-    SO_GET_ANY_PART(this, "fillColor", SoBaseColor)->rgb = color;
-    auto* material = SO_GET_ANY_PART(this, "fillMaterial", SoMaterial);
+    static const SbName colorName("fillColor"), materialName("fillMaterial");
+    static_cast<SoBaseColor*>(ownPart(fillColor, colorName, true))->rgb = color;
+    auto* material = static_cast<SoMaterial*>(ownPart(fillMaterial, materialName, true));
     material->diffuseColor = color;
     material->emissiveColor = color;
 }
 
 void SoKAF_EnvelopeKit::setFrameColor(const SbColor& color) {
-    SO_GET_ANY_PART(this, "frameColor", SoBaseColor)->rgb = color;
+    static const SbName name("frameColor");
+    static_cast<SoBaseColor*>(ownPart(frameColor, name, true))->rgb = color;
 }
 
 void SoKAF_EnvelopeKit::setTransparency(const float& transparency) {

@@ -422,7 +422,7 @@ Mox_PMI* SoKAF_FdtKit::getAttchMoxPMI() const {
 }
 
 SoKAF_2dEntityKit* SoKAF_FdtKit::getSub2DEntity() {
-    return static_cast<SoKAF_2dEntityKit*>(getAnyPart("sub2DEntity", FALSE, FALSE, FALSE));
+    return static_cast<SoKAF_2dEntityKit*>(sub2DEntity.getValue());
 }
 
 int SoKAF_FdtKit::updateData(bool keepInformation) {

@@ -177,7 +177,8 @@ int SoKAF_LeaderKit::initData() {
     auto* style = new SoDrawStyle;
     style->lineWidth = 1.7f;
     style->linePattern = 0xFFFF;
-    static_cast<SoKAF_InfoKit*>(getPart("information", TRUE))->setDrawStyle(style);
+    static const SbName infoName("information");
+    static_cast<SoKAF_InfoKit*>(ownPart(information, infoName, true))->setDrawStyle(style);
     return inherited::initData();
 }
 

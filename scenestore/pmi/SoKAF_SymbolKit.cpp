@@ -145,8 +145,10 @@ SoKAF_SymbolKit::~SoKAF_SymbolKit() {
 
 int SoKAF_SymbolKit::initData() {
     SoKAF_2dEntityKit::initData();
-    for (const char* part : {"compositeTexts", "outFrames", "information"})
-        if (getPart(part, FALSE)) setPart(part, nullptr);
+    // Read from the fields: a kit just made has none of them, and a look-up by name costs more.
+    if (compositeTexts.getValue()) setPart("compositeTexts", nullptr);
+    if (outFrames.getValue()) setPart("outFrames", nullptr);
+    if (information.getValue()) setPart("information", nullptr);
     return 0;
 }
 
@@ -164,7 +166,8 @@ int SoKAF_SymbolKit::initData(Mox_PMI* pmi) {
     if (type == kNoteType && converted && pmi->IsParallelScreen() && !pmi->IsFix())
         ComputeCreatedNoteTxtPos(pmi);
 
-    auto* texts = static_cast<SoGroup*>(getPart("compositeTexts", TRUE));
+    static const SbName textsName("compositeTexts");
+    auto* texts = static_cast<SoGroup*>(ownPart(compositeTexts, textsName, true));
     for (Mox_ComText* comText : pmi->GetComText()) {
         if (!comText) continue;
         auto* text = new SoKAF_CompositeTextKit(getKAFState(), this);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "CMathVector.h"
 #include "Mox_OutFrame.h"
@@ -157,15 +158,19 @@ void SoKAF_TextKit::setFontName(const std::vector<std::wstring>& lines) {
 }
 
 int SoKAF_TextKit::initData() {
-    if (getPart("trans", FALSE)) setPart("trans", nullptr);
-    auto* f = SO_GET_ANY_PART(this, "font", SoFont);
+    // The parts are read from their fields: a kit just made has none of those it clears.
+    static const SbName fontName("font");
+    if (trans.getValue()) setPart("trans", nullptr);
+    auto* f = static_cast<SoFont*>(ownPart(font, fontName, true));
     f->name = kaftext::fontNameFor(std::wstring()).c_str();
     f->size = kDefaultFontSize;
-    for (const char* part : {"color", "label2d", "label3d", "label3dTri", "label3dMesh", "txtOutFrame"})
-        if (getPart(part, FALSE)) setPart(part, nullptr);
-    if (auto* complexity = static_cast<SoComplexity*>(getPart("txtcomplex", FALSE))) complexity->value = 0.1f;
-    if (auto* pick = static_cast<SoPickStyle*>(getPart("pickStyle", FALSE)))
-        pick->style = SoPickStyle::BOUNDING_BOX;
+    const std::pair<const SoSFNode*, const char*> cleared[] = {
+        {&color, "color"},           {&label2d, "label2d"},         {&label3d, "label3d"},
+        {&label3dTri, "label3dTri"}, {&label3dMesh, "label3dMesh"}, {&txtOutFrame, "txtOutFrame"}};
+    for (const auto& [field, part] : cleared)
+        if (field->getValue()) setPart(part, nullptr);
+    if (auto* complexity = static_cast<SoComplexity*>(txtcomplex.getValue())) complexity->value = 0.1f;
+    if (auto* pick = static_cast<SoPickStyle*>(pickStyle.getValue())) pick->style = SoPickStyle::BOUNDING_BOX;
     return inherited::initData();
 }
 
