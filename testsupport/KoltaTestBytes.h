@@ -71,5 +71,8 @@ private:
 
 bool WriteFile(const std::string& path, const Bytes& bytes);
 Bytes ReadFile(const std::string& path);
+// A file of /proc/<pid>/ whole, or what was read of it before the process went: a stream there
+// throws when the process ends while it reads.
+std::string ReadProcFile(const std::string& path);
 
 }  // namespace koltatest

@@ -29,6 +29,7 @@
 #include "CMainFrame.h"
 #include "CStringTable.h"
 #include "KoltaPrompt.h"
+#include "KoltaTestBytes.h"
 #include "KoltaViewerIds.h"
 #include "Mox_DocumentManager.h"
 #include "Mox_Instance.h"
@@ -292,7 +293,7 @@ TEST_F(Automation, FileCloseDuringAConversionEndsItAndClosesTheModel) {
         Call("FileClose");
         // The converter has ended by the time the answer goes.
         const std::string stat =
-            ReadText("/proc/" + ReadText(pid).substr(0, ReadText(pid).find('\n')) + "/stat");
+            koltatest::ReadProcFile("/proc/" + ReadText(pid).substr(0, ReadText(pid).find('\n')) + "/stat");
         closedDuring = !doc().HasModel() && (stat.empty() || stat.find(") Z") != std::string::npos);
         WriteText(go, "");
     });

@@ -233,7 +233,7 @@ TEST(ForeignOpen, TheWaitCanBeCancelledAndRefusesAnotherOpen) {
     const std::string pid = ReadAll(child);
     ASSERT_FALSE(pid.empty());
     auto running = [&] {
-        const std::string stat = ReadAll("/proc/" + std::to_string(std::stol(pid)) + "/stat");
+        const std::string stat = koltatest::ReadProcFile("/proc/" + std::to_string(std::stol(pid)) + "/stat");
         return !stat.empty() && stat.find(") Z") == std::string::npos;
     };
     viewer_test::WaitUntil([&] { return !running(); }, 5000);
@@ -280,7 +280,7 @@ TEST(ForeignOpen, ACancelledConverterCleansUpAndItsTemporaryFolderGoes) {
         ASSERT_EQ(temp.size(), 1u);
         EXPECT_EQ(fs::path(temp[0]).parent_path(), kolta::shell::GetTempWorkDir());
         EXPECT_FALSE(fs::exists(temp[0]));
-        const std::string stat = ReadAll("/proc/" + Lines(pid).at(0) + "/stat");
+        const std::string stat = koltatest::ReadProcFile("/proc/" + Lines(pid).at(0) + "/stat");
         EXPECT_TRUE(stat.empty() || stat.find(") Z") != std::string::npos) << stat;
         // The next open goes ahead.
         EXPECT_TRUE(s.doc.OnOpenDocument(s.model));

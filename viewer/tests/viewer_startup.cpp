@@ -23,6 +23,7 @@
 #include "KoltaConfig.pb.h"
 #include "KoltaConfigPaths.h"
 #include "KoltaPrompt.h"
+#include "KoltaTestBytes.h"
 #include "KoltaViewerIds.h"
 #include "ShellFolders.h"
 #include "support/LoopbackServer.h"
@@ -375,11 +376,9 @@ std::vector<pid_t> ProcessesNaming(const std::string& text) {
     for (const auto& entry : fs::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        const std::string line = koltatest::ReadProcFile((entry.path() / "cmdline").string());
         if (line.find(text) == std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        const std::string status((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::string status = koltatest::ReadProcFile((entry.path() / "stat").string());
         if (status.find(") Z") == std::string::npos) found.push_back(pid_t(std::stol(name)));
     }
     return found;
@@ -399,9 +398,9 @@ TEST(KoltaStartup, ATerminationSignalDuringAConversionLeavesNoProcessNorFolder) 
         KOLTA_PROGRAM, {step.string()}, With(home.Env(), {{"TMPDIR", temp.string()}}), 120, [&](pid_t child) {
             for (int i = 0; i < 6000 && !seen; ++i) {
                 for (pid_t pid : ProcessesNaming(temp.string())) {
-                    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
-                    std::string program;
-                    std::getline(cmdline, program, '\0');
+                    const std::string cmdline =
+                        koltatest::ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
+                    const std::string program = cmdline.substr(0, cmdline.find('\0'));
                     seen = seen || fs::path(program).filename() == "kaTrelonWorker";
                 }
                 if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));

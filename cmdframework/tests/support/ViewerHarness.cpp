@@ -80,12 +80,8 @@ ViewerWindow::ViewerWindow(int width, int height, SoSeparator* scene) {
     window_->show();
     window_->resize(width, height);
     // Shown, at its size, and the viewer's GL area taking all of it.
-    koltatest::WaitUntil([this, width, height] {
-        const QWidget* gl = glWidget();
-        return window_->windowHandle() && window_->windowHandle()->isExposed() &&
-               window_->size() == QSize(width, height) && gl->size() == window_->centralWidget()->size() &&
-               viewer_->getGLSize() == SbVec2s(short(gl->width()), short(gl->height()));
-    });
+    koltatest::WaitUntil(
+        [this, width, height] { return window_->size() == QSize(width, height) && Settled(); });
     viewer_->viewAll();
     viewer_->render();
     koltatest::ProcessPendingEvents();
@@ -101,7 +97,17 @@ QWidget* ViewerWindow::glWidget() const {
     return viewer_->getGLWidget();
 }
 
+bool ViewerWindow::Settled() const {
+    const QWidget* gl = glWidget();
+    return window_->windowHandle() && window_->windowHandle()->isExposed() &&
+           gl->size() == window_->centralWidget()->size() &&
+           viewer_->getGLSize() == SbVec2s(short(gl->width()), short(gl->height()));
+}
+
 QImage ViewerWindow::Grab(bool renderFirst) {
+    // A viewer that made its drawing area again (a new GL format) lays it out on a busy X server
+    // a while later.
+    koltatest::WaitUntil([this] { return Settled(); });
     if (renderFirst) viewer_->render();
     koltatest::ProcessPendingEvents();
     QWidget* gl = glWidget();

@@ -53,6 +53,8 @@ public:
               Qt::KeyboardModifiers mods = Qt::NoModifier);
 
 private:
+    // Shown, and the viewer's drawing area taking all of the window at the viewer's size.
+    bool Settled() const;
     void SendMouse(int type, Qt::MouseButton button, int x, int y, Qt::KeyboardModifiers mods);
 
     std::unique_ptr<QMainWindow> window_;

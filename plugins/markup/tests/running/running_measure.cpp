@@ -429,6 +429,21 @@ TEST(RunningMeasure, AMagneticLineIsPickedOnItsDash) {
     ProcessPendingEvents();
     ASSERT_EQ(host->GetCommandMgr()->GetNumRunningCmd(), 0);
     Picture(viewer, "running-magnetic-line.png");
+    // The items of each menu as it shows: a late deactivation from the X server may close the
+    // popup again before the test looks.
+    struct ShownMenus : QObject {
+        std::vector<UINT> ids;
+        bool shown = false;
+        bool eventFilter(QObject* object, QEvent* event) override {
+            if (auto* menu = qobject_cast<QMenu*>(object); menu && event->type() == QEvent::Show) {
+                shown = true;
+                ids.clear();
+                for (QAction* action : menu->actions()) ids.push_back(action->data().toUInt());
+            }
+            return false;
+        }
+    } menus;
+    qApp->installEventFilter(&menus);
     // Each time the mouse comes over the dash as a user's does, then clicks with either button.
     const auto pickAlong = [&](const char* where) {
         for (int x : {120, 200, 300}) {
@@ -440,15 +455,14 @@ TEST(RunningMeasure, AMagneticLineIsPickedOnItsDash) {
             Click(viewer, at);
             ASSERT_EQ(scene->getNumSelected(), 1);
             EXPECT_NE(CGraphOperation::GetMagneticLineKit(scene->getPath(0)), nullptr);
+            menus.shown = false;
             Mouse(viewer, QEvent::MouseButtonPress, at, Qt::RightButton);
             Mouse(viewer, QEvent::MouseButtonRelease, at, Qt::RightButton);
             ProcessPendingEvents();
-            QMenu* menu = view->GetContextMenu();
-            ASSERT_NE(menu, nullptr);
-            std::vector<UINT> ids;
-            for (QAction* action : menu->actions()) ids.push_back(action->data().toUInt());
-            menu->close();
-            EXPECT_NE(std::find(ids.begin(), ids.end(), 33091u), ids.end()) << "the line's properties";
+            ASSERT_TRUE(menus.shown);
+            if (QMenu* menu = view->GetContextMenu()) menu->close();
+            EXPECT_NE(std::find(menus.ids.begin(), menus.ids.end(), 33091u), menus.ids.end())
+                << "the line's properties";
         }
     };
     ASSERT_FALSE(view->IsPerspective());
@@ -466,6 +480,7 @@ TEST(RunningMeasure, AMagneticLineIsPickedOnItsDash) {
     scene = running.doc()->GetSceneDocument();
     WaitUntilDrawn(frame);
     pickAlong("read back");
+    qApp->removeEventFilter(&menus);
     // Beside the dash, a click selects nothing.
     scene->deselectAll(TRUE);
     Click(viewer, QPoint(200, 60));
