@@ -78,6 +78,8 @@ KAF_FULL_PATH_ACCESS bool CCollisionManager::StartCalculate() {
     ShowIns(1);
     int idle = 0;
     if (!m_bRunning.compare_exchange_strong(idle, 1)) return false;
+    // The panels read the display switches while the worker runs: they change here, not there.
+    m_bShowClipPlane = 0;
     m_bWorkerActive = 1;
     m_worker = std::thread([this] {
         Run();
@@ -105,6 +107,7 @@ void CCollisionManager::WaitCalculate() {
 void CCollisionManager::Calculate() {
     int idle = 0;
     if (!m_bRunning.compare_exchange_strong(idle, 1)) return;
+    m_bShowClipPlane = 0;
     Run();
 }
 
@@ -118,7 +121,6 @@ void CCollisionManager::Run() {
     GetAllInputIns();
     const float t = (m_nToleranceMode == 0 || m_nToleranceMode == 1) ? m_fTolerance : m_fTolerance2;
     m_pAction->setIntersectionDetectionEpsilon(t + kMargin);
-    m_bShowClipPlane = 0;
     m_nCurPair = 0;
     m_curTopIns1.pPath = m_curTopIns2.pPath = nullptr;
     m_pCurPath1 = m_pCurPath2 = nullptr;
